@@ -1,0 +1,52 @@
+# Shared compile settings and the helpers every folder uses to declare its targets.
+
+add_library(virel_options INTERFACE)
+target_include_directories(virel_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(virel_options INTERFACE -Wall -Wextra)
+target_compile_definitions(virel_options INTERFACE
+  VIREL_SOURCE_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+if(VIREL_WERROR)
+  target_compile_options(virel_options INTERFACE -Werror)
+endif()
+if(VIREL_SANITIZE)
+  target_compile_options(virel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(virel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+# virel_library(NAME DIRS dir... [DEPS target...])
+# A static library of every .cpp below the given folders (relative to the current folder).
+function(virel_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE virel_options ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC virel_options ${ARG_DEPS})
+endfunction()
+
+# virel_test(NAME DIRS dir... [DEPS target...])
+# One GoogleTest executable of every .cpp below the given folders, registered with CTest.
+function(virel_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} virel_testing GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

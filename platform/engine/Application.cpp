@@ -1,0 +1,142 @@
+#include "platform/engine/Application.h"
+
+#include <cstdlib>
+
+#include "platform/engine/StaticReset.h"
+#include "platform/engine/World.h"
+
+namespace virel::engine {
+namespace {
+
+std::string DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/virel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/virel";
+    return "./virel-data";
+}
+
+struct AppFacts {
+    RuntimePlatform platform = RuntimePlatform::Android;
+    std::string version = "0.1.0";
+    std::string identifier = "com.virel.app";
+    std::string productName = "Virel";
+    std::string dataPath = DefaultDataPath();
+    bool batchMode = false;
+    bool debugBuild = false;
+    int targetFrameRate = 60;
+    bool focused = true;
+    bool paused = false;
+    bool quitRequested = false;
+};
+
+// A phone: 1080x2340 with the status bar and camera cut-out at the top.
+struct ScreenFacts {
+    int width = 1080;
+    int height = 2340;
+    float dpi = 420;
+    Rect safeArea{0, 0, 1080, 2244};
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    int sleepTimeout = -2;
+};
+
+struct DeviceFacts {
+    std::string model = "Virel Simulated Phone";
+    std::string os = "Android OS 14 / API-34";
+    int memoryMb = 8192;
+    float batteryLevel = 0.8f;
+    BatteryStatus battery = BatteryStatus::Discharging;
+    std::string uniqueId = "00000000000000000000000000000000";
+};
+
+AppFacts g_app;
+ScreenFacts g_screen;
+DeviceFacts g_device;
+
+const bool g_reset = StaticReset::Register([] {
+    g_app = AppFacts{};
+    g_screen = ScreenFacts{};
+    g_device = DeviceFacts{};
+    Application::Quitting.RemoveAll();
+});
+
+}  // namespace
+
+namespace detail {
+void SetPausedFlag(bool paused) { g_app.paused = paused; }
+void SetFocusedFlag(bool focused) { g_app.focused = focused; }
+}  // namespace detail
+
+const char* RuntimePlatformName(RuntimePlatform platform) {
+    switch (platform) {
+        case RuntimePlatform::Android: return "Android";
+        case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+        case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
+        case RuntimePlatform::OSXPlayer: return "OSXPlayer";
+        case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+        case RuntimePlatform::WindowsEditor: return "WindowsEditor";
+        case RuntimePlatform::OSXEditor: return "OSXEditor";
+        case RuntimePlatform::LinuxEditor: return "LinuxEditor";
+    }
+    return "Android";
+}
+
+Event<> Application::Quitting;
+
+RuntimePlatform Application::Platform() { return g_app.platform; }
+void Application::SetPlatform(RuntimePlatform platform) {
+    (void)g_reset;
+    g_app.platform = platform;
+}
+bool Application::IsEditor() {
+    return g_app.platform == RuntimePlatform::WindowsEditor || g_app.platform == RuntimePlatform::OSXEditor ||
+           g_app.platform == RuntimePlatform::LinuxEditor;
+}
+bool Application::IsMobilePlatform() {
+    return g_app.platform == RuntimePlatform::Android || g_app.platform == RuntimePlatform::IPhonePlayer;
+}
+std::string Application::Version() { return g_app.version; }
+void Application::SetVersion(std::string version) { g_app.version = std::move(version); }
+std::string Application::Identifier() { return g_app.identifier; }
+void Application::SetIdentifier(std::string identifier) { g_app.identifier = std::move(identifier); }
+std::string Application::ProductName() { return g_app.productName; }
+std::string Application::PersistentDataPath() { return g_app.dataPath; }
+void Application::SetPersistentDataPath(std::string path) { g_app.dataPath = std::move(path); }
+bool Application::IsBatchMode() { return g_app.batchMode; }
+void Application::SetBatchMode(bool batch) { g_app.batchMode = batch; }
+bool Application::IsDebugBuild() { return g_app.debugBuild; }
+void Application::SetDebugBuild(bool debug) { g_app.debugBuild = debug; }
+int Application::TargetFrameRate() { return g_app.targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { g_app.targetFrameRate = fps; }
+bool Application::IsFocused() { return g_app.focused; }
+bool Application::IsPaused() { return g_app.paused; }
+void Application::Quit() { g_app.quitRequested = true; }
+bool Application::QuitRequested() { return g_app.quitRequested; }
+
+int Screen::Width() { return g_screen.width; }
+int Screen::Height() { return g_screen.height; }
+void Screen::SetSize(int width, int height) {
+    g_screen.width = width;
+    g_screen.height = height;
+}
+float Screen::Dpi() { return g_screen.dpi; }
+void Screen::SetDpi(float dpi) { g_screen.dpi = dpi; }
+Rect Screen::SafeArea() { return g_screen.safeArea; }
+void Screen::SetSafeArea(Rect area) { g_screen.safeArea = area; }
+ScreenOrientation Screen::Orientation() { return g_screen.orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) { g_screen.orientation = orientation; }
+int Screen::SleepTimeout() { return g_screen.sleepTimeout; }
+void Screen::SetSleepTimeout(int timeout) { g_screen.sleepTimeout = timeout; }
+
+std::string SystemInfo::DeviceModel() { return g_device.model; }
+void SystemInfo::SetDeviceModel(std::string model) { g_device.model = std::move(model); }
+std::string SystemInfo::OperatingSystem() { return g_device.os; }
+void SystemInfo::SetOperatingSystem(std::string os) { g_device.os = std::move(os); }
+int SystemInfo::SystemMemorySizeMb() { return g_device.memoryMb; }
+void SystemInfo::SetSystemMemorySizeMb(int mb) { g_device.memoryMb = mb; }
+float SystemInfo::BatteryLevel() { return g_device.batteryLevel; }
+void SystemInfo::SetBatteryLevel(float level) { g_device.batteryLevel = level; }
+BatteryStatus SystemInfo::Battery() { return g_device.battery; }
+void SystemInfo::SetBatteryStatus(BatteryStatus status) { g_device.battery = status; }
+std::string SystemInfo::DeviceUniqueIdentifier() { return g_device.uniqueId; }
+void SystemInfo::SetDeviceUniqueIdentifier(std::string id) { g_device.uniqueId = std::move(id); }
+
+}  // namespace virel::engine

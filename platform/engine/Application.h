@@ -1,0 +1,91 @@
+#pragma once
+// Facts about the running application, screen and device. All settable, so tests and the app host
+// can describe the machine they pretend to be. Main thread only.
+#include <string>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Values.h"
+
+namespace virel::engine {
+
+enum class RuntimePlatform {
+    Android,
+    IPhonePlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    LinuxPlayer,
+    WindowsEditor,
+    OSXEditor,
+    LinuxEditor,
+};
+
+const char* RuntimePlatformName(RuntimePlatform platform);
+
+class Application {
+public:
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform platform);
+    static bool IsEditor();
+    static bool IsMobilePlatform();
+
+    static std::string Version();
+    static void SetVersion(std::string version);
+    static std::string Identifier();
+    static void SetIdentifier(std::string identifier);
+    static std::string ProductName();
+    static std::string PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    static bool IsBatchMode();
+    static void SetBatchMode(bool batch);
+    static bool IsDebugBuild();
+    static void SetDebugBuild(bool debug);
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static bool IsFocused();
+    static bool IsPaused();
+
+    // Asks the frame loop to quit after the current frame (see Engine.h).
+    static void Quit();
+    static bool QuitRequested();
+    // Raised once when the application quits, after every component's OnApplicationQuit.
+    static Event<> Quitting;
+};
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+class Screen {
+public:
+    static int Width();
+    static int Height();
+    static void SetSize(int width, int height);
+    static float Dpi();
+    static void SetDpi(float dpi);
+    // In pixels from the bottom-left corner.
+    static Rect SafeArea();
+    static void SetSafeArea(Rect area);
+    static ScreenOrientation Orientation();
+    static void SetOrientation(ScreenOrientation orientation);
+    // Seconds; -1 means the device never sleeps, -2 the system setting.
+    static int SleepTimeout();
+    static void SetSleepTimeout(int timeout);
+};
+
+enum class BatteryStatus { Unknown, Charging, Discharging, NotCharging, Full };
+
+class SystemInfo {
+public:
+    static std::string DeviceModel();
+    static void SetDeviceModel(std::string model);
+    static std::string OperatingSystem();
+    static void SetOperatingSystem(std::string os);
+    static int SystemMemorySizeMb();
+    static void SetSystemMemorySizeMb(int mb);
+    static float BatteryLevel();  // 0..1, -1 when unknown
+    static void SetBatteryLevel(float level);
+    static BatteryStatus Battery();
+    static void SetBatteryStatus(BatteryStatus status);
+    static std::string DeviceUniqueIdentifier();
+    static void SetDeviceUniqueIdentifier(std::string id);
+};
+
+}  // namespace virel::engine

@@ -1,0 +1,222 @@
+#include "platform/engine/Object.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/World.h"
+
+namespace virel::engine {
+namespace {
+
+// "a/b/c" split on '/', empty parts dropped.
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+// ---- Transform ----
+
+Transform* Transform::parent() const { return parent_ ? &parent_->transform() : nullptr; }
+
+void Transform::SetParent(Transform* newParent) {
+    GameObject* target = newParent ? &newParent->gameObject() : nullptr;
+    if (target == parent_) return;
+    for (Transform* t = newParent; t; t = t->parent())
+        if (t == this) {
+            Debug::LogError("Cannot parent an object to itself or one of its descendants.", &owner_);
+            return;
+        }
+    World& world = World::Get();
+    Scene* formerScene = owner_.scene();
+    if (parent_) {
+        auto& siblings = parent_->transform_.children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &owner_), siblings.end());
+    } else {
+        world.DetachRoot(owner_);
+    }
+    parent_ = target;
+    if (target) {
+        target->transform_.children_.push_back(&owner_);
+        owner_.scene_ = nullptr;
+    } else {
+        world.MoveToScene(owner_, formerScene ? *formerScene : world.SceneForNewRoots());
+    }
+    owner_.RefreshActiveInHierarchy();
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &children_[static_cast<size_t>(index)]->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<GameObject*>* siblings = nullptr;
+    if (parent_) {
+        siblings = &parent_->transform_.children_;
+    } else if (Scene* scene = owner_.scene()) {
+        siblings = &scene->roots;
+    }
+    if (!siblings) return 0;
+    auto it = std::find(siblings->begin(), siblings->end(), &owner_);
+    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<GameObject*>* siblings = nullptr;
+    if (parent_) {
+        siblings = &parent_->transform_.children_;
+    } else if (Scene* scene = owner_.scene()) {
+        siblings = &scene->roots;
+    }
+    if (!siblings) return;
+    siblings->erase(std::remove(siblings->begin(), siblings->end(), &owner_), siblings->end());
+    index = std::clamp(index, 0, static_cast<int>(siblings->size()));
+    siblings->insert(siblings->begin() + index, &owner_);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    for (std::string_view part : SplitPath(path)) {
+        const Transform* next = nullptr;
+        for (GameObject* child : current->children_)
+            if (child->name() == part) {
+                next = &child->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return current == this ? nullptr : const_cast<Transform*>(current);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent()) t = t->parent();
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = object.get();
+    World::Get().AdoptObject(std::move(object), parent);
+    return raw;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    World& world = World::Get();
+    if (name.find('/') != std::string_view::npos) {
+        auto parts = SplitPath(name);
+        if (parts.empty()) return nullptr;
+        for (GameObject* root : world.AllRoots()) {
+            if (root->name() != parts.front()) continue;
+            Transform* found = &root->transform();
+            if (parts.size() > 1) {
+                std::string rest;
+                for (size_t i = 1; i < parts.size(); ++i) rest += std::string(parts[i]) + "/";
+                found = root->transform().Find(rest);
+            }
+            if (found && found->gameObject().activeInHierarchy()) return &found->gameObject();
+        }
+        return nullptr;
+    }
+    for (GameObject* root : world.AllRoots()) {
+        GameObject* found = nullptr;
+        root->VisitSubtree(false, [&](GameObject& go) {
+            if (go.name() == name) found = &go;
+            return found == nullptr;
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* root = this;
+    while (root->transform_.parent_) root = root->transform_.parent_;
+    return root->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    bool parentActive = !transform_.parent_ || transform_.parent_->activeInHierarchy_;
+    bool now = activeSelf_ && parentActive;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    World& world = World::Get();
+    if (now)
+        world.Activate(*this);
+    else
+        world.Deactivate(*this);
+    for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->RefreshActiveInHierarchy();
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    components_.push_back(std::move(component));
+    World::Get().RegisterComponent(c);
+}
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+std::string Component::GetName() const { return gameObject_ ? gameObject_->name() : std::string(); }
+
+void Component::SetEnabled(bool enabled) { World::Get().SetComponentEnabled(*this, enabled); }
+
+Coroutine Component::StartCoroutine(Routine routine) { return World::Get().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopCoroutine(const Coroutine& routine) {
+    if (routine) World::Get().StopRoutine(routine.id);
+}
+
+void Component::StopAllCoroutines() { World::Get().StopRoutinesOf(*this); }
+
+// ---- Destroy ----
+
+void Destroy(GameObject* object) {
+    if (object) World::Get().RequestDestroy(*object);
+}
+void Destroy(Component* component) {
+    if (component) World::Get().RequestDestroy(*component);
+}
+void DestroyImmediate(GameObject* object) {
+    if (object) World::Get().DestroyObjectNow(*object);
+}
+void DestroyImmediate(Component* component) {
+    if (component) World::Get().DestroyComponentNow(*component);
+}
+
+std::vector<GameObject*> AllRootObjects() { return World::Get().AllRoots(); }
+
+}  // namespace virel::engine

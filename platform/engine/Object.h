@@ -1,0 +1,300 @@
+#pragma once
+// Scene objects, their transforms and components, and weak handles to them.
+//
+// Lifecycle of a component (all on the main thread):
+//   AddComponent on an object that is active in the hierarchy: Awake, then OnEnable when enabled,
+//   both at once. On an inactive object both wait until the object becomes active.
+//   Start runs at the beginning of the update phase of the first frame in which the component is
+//   enabled and active; a component added during a frame's updates starts on the next frame.
+//   Update / LateUpdate run every frame for started, enabled components of active objects, in the
+//   order the components were created.
+//   Deactivating an object calls OnDisable on its enabled components and stops their routines;
+//   disabling a component calls OnDisable but leaves its routines running.
+//   Destroy takes effect at the end of the frame: OnDisable (when enabled), then OnDestroy (when it
+//   had woken), then every Ref to it reads as absent and the memory is freed.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Values.h"
+
+namespace virel::engine {
+
+class GameObject;
+class Component;
+class Transform;
+struct Scene;
+class World;
+
+// Base of everything that can be destroyed and referenced weakly.
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+
+    virtual std::string GetName() const = 0;
+    // False once the object was destroyed (its memory may already be gone; ask through a Ref).
+    const std::weak_ptr<const void> AliveToken() const { return alive_; }
+
+private:
+    friend class World;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
+};
+
+// A weak handle: reads as absent once the object is destroyed. Main thread only.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : ptr_(object) {
+        if (object) alive_ = static_cast<const Object*>(object)->AliveToken();
+    }
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return ptr_ && !alive_.expired() ? ptr_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+    bool operator==(const T* other) const { return Get() == other; }
+    void Reset() { *this = Ref(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<const void> alive_;
+};
+
+template <class T>
+Ref<T> MakeRef(T* object) {
+    return Ref<T>(object);
+}
+
+// Position, rotation and scale relative to the parent, and the place in the hierarchy.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+    // Reparents; the object keeps its local values. A null parent makes it a root of its scene.
+    void SetParent(Transform* parent);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // Descendant by path "a/b/c" relative to this transform, inactive objects included.
+    Transform* Find(std::string_view path) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+    Vector3 localPosition{};
+    Quaternion localRotation = Quaternion::Identity();
+    Vector3 localScale{1, 1, 1};
+
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject& owner_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+};
+
+class GameObject final : public Object {
+public:
+    // Creates an active object at the end of the active scene's roots, or as the last child of parent.
+    static GameObject* Create(std::string name, Transform* parent = nullptr);
+    // The first active object with this name, depth-first pre-order over the loaded scenes; a name
+    // with "/" is a path from a root ("/a/b" or "a/b").
+    static GameObject* Find(std::string_view name);
+
+    std::string GetName() const override { return name_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        AttachComponent(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* found = dynamic_cast<T*>(c.get());found) return found;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* found = dynamic_cast<T*>(c.get());found) out.push_back(found);
+        return out;
+    }
+    // This object and its descendants, depth-first pre-order; inactive ones only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        T* found = nullptr;
+        VisitSubtree(includeInactive, [&](GameObject& go) {
+            found = go.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        VisitSubtree(includeInactive, [&](GameObject& go) {
+            for (T* c : go.GetComponents<T>()) out.push_back(c);
+            return true;
+        });
+        return out;
+    }
+    // This object, then its ancestors.
+    template <class T>
+    T* GetComponentInParent() {
+        for (GameObject* go = this; go; go = go->transform_.parent_)
+            if (T* found = go->GetComponent<T>()) return found;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Visits this object and its descendants pre-order until the visitor returns false.
+    // Returns false when the visit was stopped.
+    template <class Visitor>
+    bool VisitSubtree(bool includeInactive, Visitor&& visit) {
+        if (!includeInactive && !activeInHierarchy_) return true;
+        if (!visit(*this)) return false;
+        for (size_t i = 0; i < transform_.children_.size(); ++i)
+            if (!transform_.children_[i]->VisitSubtree(includeInactive, visit)) return false;
+        return true;
+    }
+
+    explicit GameObject(std::string name);
+    ~GameObject() override;
+
+private:
+    friend class World;
+    friend class Transform;
+    void AttachComponent(std::unique_ptr<Component> component);
+    void RefreshActiveInHierarchy();
+
+    std::string name_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool pendingDestroy_ = false;
+    Scene* scene_ = nullptr;  // the scene of the root object
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Declares the registered, namespace-qualified type name of a component ("Kyt.ConnectionManager").
+#define VIREL_COMPONENT(QualifiedName)                                     \
+public:                                                                    \
+    static constexpr std::string_view StaticTypeName = QualifiedName;      \
+    std::string_view TypeName() const override { return StaticTypeName; } \
+                                                                           \
+private:
+
+class Routine;
+struct Coroutine;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    virtual std::string_view TypeName() const = 0;
+    std::string GetName() const override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+
+    // Starts a timed routine owned by this component; it runs at once up to its first wait.
+    // Refused (logged, no routine) while the object is inactive.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(const Coroutine& routine);
+    void StopAllCoroutines();
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnLowMemory() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnabled_ = false;  // OnEnable ran and OnDisable has not
+    bool pendingDestroy_ = false;
+    uint64_t creationOrder_ = 0;
+};
+
+// Destroys at the end of the frame (see the lifecycle above).
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+// Destroys at once; not for use while the object's own callbacks run.
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+
+// Every component of type T in the loaded scenes: scene load order, roots in order, depth-first
+// pre-order, components in order on each object.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+// Roots of every loaded scene, in scene load order; used by the lookups above.
+std::vector<GameObject*> AllRootObjects();
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* root : AllRootObjects()) {
+        auto found = root->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    for (GameObject* root : AllRootObjects())
+        if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+}
+
+}  // namespace virel::engine

@@ -1,0 +1,134 @@
+#pragma once
+// The engine's own state behind the public headers: objects in creation order, routines, timers,
+// scenes and the frame clock. Only the engine's .cpp files include this.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Task.h"
+
+namespace virel::engine {
+
+struct RoutineEntry {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    Routine::Handle top;
+    std::coroutine_handle<> resumePoint;
+    RoutineWait wait;
+    bool running = false;
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+struct DelayTimer {
+    double deadline;
+    TaskCompletionSource<void> source;
+};
+
+enum class AppEvent { Pause, Focus, LowMemory, Quit };
+
+namespace detail {
+void SetPausedFlag(bool paused);
+void SetFocusedFlag(bool focused);
+}  // namespace detail
+
+enum class FramePhase { Idle, Drain, Start, Update, Routines, LateUpdate, EndOfFrame, Destroy };
+
+class World {
+public:
+    explicit World(const EngineOptions& options);
+    ~World();
+
+    static World& Get();  // boots a default engine when none runs
+    static World* Current();
+
+    // Objects and components.
+    void AdoptObject(std::unique_ptr<GameObject> object, Transform* parent);
+    void RegisterComponent(Component& component);
+    void Activate(GameObject& object);    // newly active in hierarchy
+    void Deactivate(GameObject& object);  // newly inactive in hierarchy
+    void SetComponentEnabled(Component& component, bool enabled);
+    void RequestDestroy(GameObject& object);
+    void RequestDestroy(Component& component);
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void ProcessDestroys();
+    std::vector<GameObject*> AllRoots() const;
+
+    // Routines.
+    Coroutine StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(uint64_t id);
+    void StopRoutinesOf(const Component& owner);
+    void Suspend(RoutineEntry* entry, std::coroutine_handle<> resumePoint, RoutineWait wait);
+
+    // Timers.
+    Task<void> AddDelay(double seconds);
+
+    // Scenes.
+    Scene& ActiveScene() { return *activeScene_; }
+    Scene& SurvivorScene() { return *survivorScene_; }
+    Scene& SceneForNewRoots() { return buildingScene_ ? *buildingScene_ : *activeScene_; }
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* SceneByName(std::string_view name) const;
+    void QueueLoad(std::string name, LoadSceneMode mode);
+    void PerformLoad(const std::string& name, LoadSceneMode mode);
+    void MoveToScene(GameObject& root, Scene& scene);
+    void DetachRoot(GameObject& root);
+
+    // Frames.
+    void Frame(double dt);
+    double RealNow() const;
+    bool InFrame() const { return phase_ != FramePhase::Idle; }
+    // Pause, focus and low memory reach the components of active objects; quit reaches every woken one.
+    void Broadcast(AppEvent event, bool value);
+    void QuitOnce();
+    void Teardown();
+
+    ClockKind clock() const { return options_.clock; }
+
+    double scaledNow = 0;
+    double scaledDelta = 0;
+    double unscaledNow = 0;
+    double unscaledDelta = 0;
+    double timeScale = 1;
+    uint64_t frameCount = 0;
+
+private:
+    void RunEntry(RoutineEntry& entry, std::coroutine_handle<> point);
+    void FinishEntry(RoutineEntry& entry);
+    void ResumeDue(bool endOfFrame);
+    void CompleteDueTimers();
+    template <class F>
+    void Guarded(Component& c, F&& f);
+
+    EngineOptions options_;
+    std::chrono::steady_clock::time_point steadyStart_ = std::chrono::steady_clock::now();
+    double virtualNow_ = kVirtualClockStart;
+    FramePhase phase_ = FramePhase::Idle;
+    bool quitDone_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; null once destroyed
+    uint64_t nextCreationOrder_ = 1;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint64_t nextRoutineId_ = 1;
+
+    std::vector<DelayTimer> timers_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order
+    std::unique_ptr<Scene> survivorScene_;
+    Scene* activeScene_ = nullptr;
+    Scene* buildingScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::vector<std::pair<std::string, LoadSceneMode>> pendingLoads_;
+};
+
+}  // namespace virel::engine

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/host/AppHost.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+
+namespace virel::app {
+namespace {
+
+TEST(AppHostTest, ParsesTheRunOptions) {
+    auto parsed = ParseCommandLine({"run", "--for", "2.5", "--virtual-clock", "--data-dir", "/tmp/x", "--log-level",
+                                    "warning"});
+    ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.forSeconds, 2.5);
+    EXPECT_TRUE(parsed.options.virtualClock);
+    EXPECT_EQ(parsed.options.dataDir, "/tmp/x");
+    EXPECT_EQ(parsed.options.minimumLog, engine::LogType::Warning);
+}
+
+TEST(AppHostTest, RefusesBadCommandLines) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"fly"}, {"run", "--for"}, {"run", "--for", "-1"}, {"run", "--for", "2s"}, {"run", "--log-level", "loud"},
+             {"run", "--data-dir"}, {"run", "--bogus"}}) {
+        EXPECT_EQ(ParseCommandLine(args).kind, ParsedCommand::Kind::Error) << args.back();
+    }
+    EXPECT_EQ(ParseCommandLine({}).kind, ParsedCommand::Kind::Help);
+    EXPECT_EQ(ParseCommandLine({"--help"}).kind, ParsedCommand::Kind::Help);
+}
+
+class QuitWatcher : public engine::Component {
+    VIREL_COMPONENT("Test.QuitWatcher")
+public:
+    static inline int quits = 0;
+
+protected:
+    void OnApplicationQuit() override { ++quits; }
+};
+
+TEST(AppHostTest, VirtualRunStopsAfterItsAppTimeAndRaisesQuit) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "virel-host-test";
+    std::filesystem::remove_all(dir);
+    engine::SceneManager::Register("HostTest", [](engine::Scene&) {
+        engine::GameObject::Create("watcher")->AddComponent<QuitWatcher>();
+    });
+    QuitWatcher::quits = 0;
+    int quitting = 0;
+    engine::Application::Quitting.Add([&] { ++quitting; });
+    engine::ScopedLogCapture log;
+    RunOptions options;
+    options.forSeconds = 1.0;
+    options.virtualClock = true;
+    options.dataDir = dir.string();
+    options.firstScene = "HostTest";
+    EXPECT_EQ(RunApp(options), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_EQ(QuitWatcher::quits, 1);
+    EXPECT_EQ(quitting, 1);
+    EXPECT_TRUE(log->Contains("[virel] Stopped after 60 frames"));
+}
+
+}  // namespace
+}  // namespace virel::app

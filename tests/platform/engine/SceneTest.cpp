@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SingleInstance.h"
+#include "tests/support/EngineTest.h"
+
+namespace virel::engine {
+namespace {
+
+class Marker : public Component {
+    VIREL_COMPONENT("Test.Marker")
+};
+
+class Solo : public Component {
+    VIREL_COMPONENT("Test.Solo")
+public:
+    bool duplicate = false;
+
+protected:
+    void Awake() override { duplicate = !SingleInstance<Solo>::Claim(this); }
+    void OnDestroy() override { SingleInstance<Solo>::Release(this); }
+};
+
+class SceneTest : public testing::EngineTest {};
+
+TEST_F(SceneTest, SingleLoadKeepsOnlySurvivorsAndRaisesLoaded) {
+    SceneManager::Register("First", [](Scene&) { GameObject::Create("first-only"); });
+    SceneManager::Register("Second", [](Scene&) { GameObject::Create("second-only")->AddComponent<Marker>(); });
+    std::vector<std::string> loaded;
+    SceneManager::SceneLoaded.Add([&](Scene& s, LoadSceneMode) { loaded.push_back(s.name); });
+
+    ASSERT_TRUE(SceneManager::LoadScene("First"));
+    auto* keeper = GameObject::Create("keeper");
+    DontDestroyOnLoad(keeper);
+    Ref<GameObject> firstOnly = GameObject::Find("first-only");
+    ASSERT_TRUE(firstOnly);
+
+    ASSERT_TRUE(SceneManager::LoadScene("Second"));
+    EXPECT_FALSE(firstOnly);
+    EXPECT_EQ(GameObject::Find("keeper"), keeper);
+    EXPECT_NE(GameObject::Find("second-only"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(FindObjectsOfType<Marker>().size(), 1u);
+}
+
+TEST_F(SceneTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
+    SceneManager::Register("Next", [](Scene&) { GameObject::Create("next"); });
+    MainThread::Post([] { SceneManager::LoadScene("Next"); });
+    Engine::Step();
+    EXPECT_NE(GameObject::Find("next"), nullptr);
+
+    SceneManager::Register("Extra", [](Scene&) { GameObject::Create("extra"); });
+    ASSERT_TRUE(SceneManager::LoadScene("Extra", LoadSceneMode::Additive));
+    EXPECT_NE(GameObject::Find("next"), nullptr);
+    EXPECT_EQ(GameObject::Find("extra")->scene()->name, "Extra");
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Next");
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(SceneManager::LoadScene("Missing"));
+    EXPECT_TRUE(log->Contains("Scene 'Missing' couldn't be loaded"));
+}
+
+TEST_F(SceneTest, LookupRules) {
+    auto* body = GameObject::Create("Body");
+    auto* arm = GameObject::Create("Arm", &body->transform());
+    auto* hand = GameObject::Create("Hand", &arm->transform());
+    hand->AddComponent<Marker>();
+    arm->SetActive(false);
+
+    EXPECT_EQ(GameObject::Find("Hand"), nullptr) << "global find sees only active objects";
+    EXPECT_EQ(body->transform().Find("Arm/Hand"), &hand->transform()) << "path find includes inactive ones";
+    EXPECT_EQ(GameObject::Find("/Body/Arm/Hand"), nullptr);
+    EXPECT_EQ(body->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(body->GetComponentInChildren<Marker>(true), nullptr);
+    EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 1u);
+    arm->SetActive(true);
+    EXPECT_EQ(GameObject::Find("/Body/Arm/Hand"), hand);
+    EXPECT_EQ(hand->GetComponentInParent<Marker>(), hand->GetComponent<Marker>());
+
+    auto* sibling = GameObject::Create("Leg", &body->transform());
+    EXPECT_EQ(sibling->transform().GetSiblingIndex(), 1);
+    arm->transform().SetAsLastSibling();
+    EXPECT_EQ(arm->transform().GetSiblingIndex(), 1);
+    EXPECT_EQ(body->transform().GetChild(0), &sibling->transform());
+
+    ScopedLogCapture log;
+    body->transform().SetParent(&hand->transform());
+    EXPECT_EQ(body->transform().parent(), nullptr);
+    EXPECT_EQ(log->Messages(LogType::Error).size(), 1u);
+}
+
+TEST_F(SceneTest, SecondInstanceDestroysItselfAndEnsureInstanceCreatesAPersistentOne) {
+    auto* first = GameObject::Create("a")->AddComponent<Solo>();
+    auto* second = GameObject::Create("b")->AddComponent<Solo>();
+    EXPECT_FALSE(first->duplicate);
+    EXPECT_TRUE(second->duplicate);
+    Ref<Solo> secondRef = second;
+    Engine::Step();
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(SingleInstance<Solo>::Instance(), first);
+
+    Destroy(&first->gameObject());
+    Engine::Step();
+    EXPECT_EQ(SingleInstance<Solo>::Instance(), nullptr);
+    Solo* created = SingleInstance<Solo>::EnsureInstance("Solo Runtime");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->gameObject().name(), "Solo Runtime");
+    EXPECT_EQ(created->gameObject().scene()->name, "DontDestroyOnLoad");
+    EXPECT_EQ(SingleInstance<Solo>::EnsureInstance("other"), created);
+}
+
+}  // namespace
+}  // namespace virel::engine

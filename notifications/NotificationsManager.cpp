@@ -32,7 +32,8 @@ void NotificationsManager::RequestNotificationsFromPreferences() {
             engine::Debug::LogWarning("[NotificationsManager] iOS notification support is not compiled in this build.");
             break;
         default:
-            engine::Debug::LogWarning("[NotificationsManager] Desktop notifications are not supported on this platform.");
+            engine::Debug::LogWarning(
+                "[NotificationsManager] Desktop notifications are not supported on this platform.");
             break;
     }
 }
@@ -76,7 +77,9 @@ public:
     bool HasStoredNotificationPreference() const override {
         return NotificationsManager::HasStoredNotificationPreference();
     }
-    bool GetStoredNotificationsGranted() const override { return NotificationsManager::GetStoredNotificationsGranted(); }
+    bool GetStoredNotificationsGranted() const override {
+        return NotificationsManager::GetStoredNotificationsGranted();
+    }
 };
 
 }  // namespace

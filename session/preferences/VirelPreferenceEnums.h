@@ -14,7 +14,11 @@ enum class VirelNotificationCategory : int {
     ProductNews = 3,
     ContentExperiences = 4,
 };
-enum class VirelNotificationPreferenceGroup : int { ProductDeviceUpdates = 0, ContentExperiences = 1, NewsPromotions = 2 };
+enum class VirelNotificationPreferenceGroup : int {
+    ProductDeviceUpdates = 0,
+    ContentExperiences = 1,
+    NewsPromotions = 2
+};
 
 bool IsPreferredTransportMember(int value);
 bool IsAppColorSchemeMember(int value);

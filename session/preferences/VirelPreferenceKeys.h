@@ -24,8 +24,7 @@ struct VirelPreferenceKeys {
     static constexpr std::string_view SleepTimeoutMinutesKey = "virel_preferences_sleep_timeout_minutes";
     static constexpr std::string_view CalibrationIntensityLevelKey = "virel_preferences_calibration_intensity_level";
     static constexpr std::string_view LastCalibrationUtcTicksKey = "virel_preferences_last_calibration_utc_ticks";
-    static constexpr std::string_view AutomaticAppUpdatesEnabledKey =
-        "virel_preferences_automatic_app_updates_enabled";
+    static constexpr std::string_view AutomaticAppUpdatesEnabledKey = "virel_preferences_automatic_app_updates_enabled";
     static constexpr std::string_view AnalyticsEnabledKey = "virel_preferences_analytics_enabled";
     static constexpr std::string_view CrashReportsEnabledKey = "virel_preferences_crash_reports_enabled";
     static constexpr std::string_view NotificationsEnabledKey = "virel_preferences_notifications_enabled";

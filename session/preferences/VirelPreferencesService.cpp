@@ -85,8 +85,8 @@ void VirelPreferencesService::CommitChange(std::string_view key, std::string_vie
     NotifyPreferenceChanged(key, category, oldValue, newValue, surface);
 }
 
-void VirelPreferencesService::SetBoolPreference(bool VirelPreferenceValues::*field, bool enabled,
-                                                std::string_view key, std::string_view category) {
+void VirelPreferencesService::SetBoolPreference(bool VirelPreferenceValues::*field, bool enabled, std::string_view key,
+                                                std::string_view category) {
     const bool old = store_.values.*field;
     store_.values.*field = enabled;
     CommitChange(key, category, old, enabled);
@@ -108,8 +108,7 @@ void VirelPreferencesService::SetCrashReportsEnabled(bool enabled) {
 }
 
 void VirelPreferencesService::SetCameraPermissionEnabled(bool enabled) {
-    SetBoolPreference(&VirelPreferenceValues::cameraPermissionEnabled, enabled, "camera_permission_enabled",
-                      "privacy");
+    SetBoolPreference(&VirelPreferenceValues::cameraPermissionEnabled, enabled, "camera_permission_enabled", "privacy");
 }
 
 void VirelPreferencesService::SetNearbyPermissionEnabled(bool enabled) {
@@ -126,7 +125,8 @@ void VirelPreferencesService::SetNearbyPermissionEnabled(bool enabled) {
 
 void VirelPreferencesService::SetAppColorScheme(VirelAppColorScheme scheme) {
     const VirelAppColorScheme old = store_.values.appColorScheme;
-    store_.values.appColorScheme = VirelPreferenceStore::NormalizeAppColorScheme(scheme, VirelAppColorScheme::MatchSystem);
+    store_.values.appColorScheme =
+        VirelPreferenceStore::NormalizeAppColorScheme(scheme, VirelAppColorScheme::MatchSystem);
     CommitChange("app_color_scheme", "appearance", old, store_.values.appColorScheme);
 }
 
@@ -147,7 +147,8 @@ std::string VirelPreferencesService::BuildAppColorSchemeSummary() const {
 // --- Notification preferences ---
 
 void VirelPreferencesService::SyncExternalNotificationSubscription() {
-    if (auto* services = VirelNotificationServices::Current()) services->SyncExternalNotificationSubscriptionFromPreferences();
+    if (auto* services = VirelNotificationServices::Current())
+        services->SyncExternalNotificationSubscriptionFromPreferences();
 }
 
 bool VirelPreferencesService::ProductDeviceUpdatesNotificationsEnabled() const {
@@ -232,9 +233,7 @@ void VirelPreferencesService::SetNotificationPreferenceGroupEnabled(VirelNotific
         case VirelNotificationPreferenceGroup::ContentExperiences:
             SetContentExperiencesNotificationsEnabled(enabled);
             break;
-        case VirelNotificationPreferenceGroup::NewsPromotions:
-            SetProductNewsNotificationsEnabled(enabled);
-            break;
+        case VirelNotificationPreferenceGroup::NewsPromotions: SetProductNewsNotificationsEnabled(enabled); break;
     }
 }
 

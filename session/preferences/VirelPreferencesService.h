@@ -68,9 +68,7 @@ public:
     }
     bool UpdateAvailableNotificationsEnabled() const { return store_.values.updateAvailableNotificationsEnabled; }
     bool ProductNewsNotificationsEnabled() const { return store_.values.productNewsNotificationsEnabled; }
-    bool ContentExperiencesNotificationsEnabled() const {
-        return store_.values.contentExperiencesNotificationsEnabled;
-    }
+    bool ContentExperiencesNotificationsEnabled() const { return store_.values.contentExperiencesNotificationsEnabled; }
     bool NearbyPermissionEnabled() const { return store_.values.nearbyPermissionEnabled; }
     bool CameraPermissionEnabled() const { return store_.values.cameraPermissionEnabled; }
     VirelAppColorScheme AppColorScheme() const { return store_.values.appColorScheme; }

@@ -54,12 +54,10 @@ protected:
 TEST(PreferencesRunTest, PreferencesSurviveARestartOnTheSameDataDir) {
     auto dir = std::filesystem::path(::testing::TempDir()) / "virel-preferences-run-test";
     std::filesystem::remove_all(dir);
-    engine::SceneManager::Register("PrefsWrite", [](engine::Scene&) {
-        engine::GameObject::Create("writer")->AddComponent<PreferenceWriter>();
-    });
-    engine::SceneManager::Register("PrefsRead", [](engine::Scene&) {
-        engine::GameObject::Create("reader")->AddComponent<PreferenceReader>();
-    });
+    engine::SceneManager::Register(
+        "PrefsWrite", [](engine::Scene&) { engine::GameObject::Create("writer")->AddComponent<PreferenceWriter>(); });
+    engine::SceneManager::Register(
+        "PrefsRead", [](engine::Scene&) { engine::GameObject::Create("reader")->AddComponent<PreferenceReader>(); });
     RunOptions options;
     options.forSeconds = 0.1;
     options.virtualClock = true;

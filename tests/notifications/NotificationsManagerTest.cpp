@@ -94,8 +94,9 @@ TEST_F(NotificationsManagerTest, OnIosTheRequestIsAnsweredUnavailable) {
     EXPECT_TRUE(NotificationsManager::HasStoredNotificationPreference());
     EXPECT_EQ(NotificationsManager::GetNotificationPermissionState(), NotificationPermissionState::Unavailable);
     EXPECT_FALSE(preferences->NotificationsEnabled());
-    EXPECT_EQ(log->Messages(engine::LogType::Warning),
-              std::vector<std::string>{"[NotificationsManager] iOS notification support is not compiled in this build."});
+    EXPECT_EQ(
+        log->Messages(engine::LogType::Warning),
+        std::vector<std::string>{"[NotificationsManager] iOS notification support is not compiled in this build."});
 }
 
 TEST_F(NotificationsManagerTest, AnAnswerIsStoredEvenBeforeThePreferencesExist) {

@@ -121,7 +121,8 @@ TEST_F(NotificationPreferencesTest, TheMasterSwitchIsOnWhileAnyCategoryIs) {
          "scent_empty_or_expired_notifications_enabled"},
         {[&](bool on) { s.SetUpdateAvailableNotificationsEnabled(on); }, "update_available_notifications_enabled"},
         {[&](bool on) { s.SetProductNewsNotificationsEnabled(on); }, "product_news_notifications_enabled"},
-        {[&](bool on) { s.SetContentExperiencesNotificationsEnabled(on); }, "content_experiences_notifications_enabled"},
+        {[&](bool on) { s.SetContentExperiencesNotificationsEnabled(on); },
+         "content_experiences_notifications_enabled"},
     };
     for (size_t i = 0; i < setters.size(); ++i) {
         SCOPED_TRACE(setters[i].second);
@@ -145,8 +146,9 @@ TEST_F(NotificationPreferencesTest, TheDeviceUpdatesGroupSwitchesItsThreeCategor
     const int syncs = notifications->syncs;
 
     s.SetProductDeviceUpdatesNotificationsEnabled(false);
-    EXPECT_EQ(TakeEvents(), (Events{"changed", Detailed("product_device_updates_notifications_enabled",
-                                                         "notification", "true", "false")}));
+    EXPECT_EQ(
+        TakeEvents(),
+        (Events{"changed", Detailed("product_device_updates_notifications_enabled", "notification", "true", "false")}));
     EXPECT_FALSE(s.ScentEmptyOrExpiredNotificationsEnabled());
     EXPECT_FALSE(s.UpdateAvailableNotificationsEnabled());
     EXPECT_TRUE(s.NotificationsEnabled());  // news and content are still on
@@ -210,12 +212,7 @@ TEST_F(NotificationPreferencesTest, OsPermissionAnswersAdjustTheSwitches) {
          false,
          {true, false, true, true, true, true},
          false},
-        {"granted and asked to enable",
-         {{Service::LowBatteryNotificationsEnabledKey, 0}},
-         true,
-         true,
-         kAllOn,
-         true},
+        {"granted and asked to enable", {{Service::LowBatteryNotificationsEnabledKey, 0}}, true, true, kAllOn, true},
         {"granted while all on", {}, true, true, kAllOn, false},
     };
     for (const auto& c : cases) {
@@ -228,7 +225,7 @@ TEST_F(NotificationPreferencesTest, OsPermissionAnswersAdjustTheSwitches) {
         s.SyncNotificationPermissionPreference(c.granted, c.enableWhenGranted);
         EXPECT_EQ(Flags(s), c.flags);
         EXPECT_EQ(TakeEvents(), c.announced ? Events{"changed"} : Events{});  // never a detailed change
-        EXPECT_EQ(Prefs::HasKey(Service::AutoReconnectKey), c.announced);    // saved only when changed
+        EXPECT_EQ(Prefs::HasKey(Service::AutoReconnectKey), c.announced);     // saved only when changed
         EXPECT_EQ(notifications->syncs, syncs + 1);
     }
 }

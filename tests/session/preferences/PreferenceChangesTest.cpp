@@ -44,8 +44,8 @@ TEST_F(PreferencesTest, AppPreferenceSettersReportTheirKeyCategoryAndSurface) {
          Detailed("camera_permission_enabled", "privacy", "true", "false")},
         {"nearby", [](Service& s) { s.SetNearbyPermissionEnabled(false); }, Service::NearbyPermissionEnabledKey, 0,
          Detailed("nearby_permission_enabled", "connection", "true", "false")},
-        {"colour scheme", [](Service& s) { s.SetAppColorScheme(VirelAppColorScheme::Dark); }, Service::AppColorSchemeKey,
-         2, Detailed("app_color_scheme", "appearance", "MatchSystem", "Dark")},
+        {"colour scheme", [](Service& s) { s.SetAppColorScheme(VirelAppColorScheme::Dark); },
+         Service::AppColorSchemeKey, 2, Detailed("app_color_scheme", "appearance", "MatchSystem", "Dark")},
         {"onboarding", [](Service& s) { s.MarkOnboardingComplete(); }, Service::OnboardingCompleteKey, 1,
          Detailed("onboarding_complete", "onboarding", "false", "true", "onboarding")},
     };

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/Scene.h"
@@ -59,7 +59,8 @@ void ExpectDefaultSave() {
     }
     for (auto key : kLedAndSleepKeys) EXPECT_FALSE(Prefs::HasKey(key)) << key;
     for (int channel = 0; channel < 16; ++channel)
-        EXPECT_FALSE(Prefs::HasKey(std::string(Service::ScentLabChannelIntensityLevelKeyPrefix) + std::to_string(channel)));
+        EXPECT_FALSE(
+            Prefs::HasKey(std::string(Service::ScentLabChannelIntensityLevelKeyPrefix) + std::to_string(channel)));
 }
 
 TEST_F(PreferencesTest, EmptyStoreGivesTheDefaultsAndWritesNothingUntilAChange) {
@@ -194,7 +195,10 @@ TEST_F(PreferencesTest, StoredMasterSwitchIsOnlyTheDefaultOfAbsentCategories) {
         std::vector<bool> categories;  // in member order
     };
     const Case cases[] = {
-        {"master off, no categories", {{Service::NotificationsEnabledKey, 0}}, false, {false, false, false, false, false}},
+        {"master off, no categories",
+         {{Service::NotificationsEnabledKey, 0}},
+         false,
+         {false, false, false, false, false}},
         {"master off, low battery on",
          {{Service::NotificationsEnabledKey, 0}, {Service::LowBatteryNotificationsEnabledKey, 1}},
          true,
@@ -227,9 +231,10 @@ TEST_F(PreferencesTest, StoredRefusalSwitchesNotificationsOffAndSavesAtOnceWitho
     Prefs::SetInt(Service::LowBatteryNotificationsEnabledKey, 1);
     Service& s = Preferences();
     EXPECT_FALSE(s.NotificationsEnabled());
-    for (auto key : {Service::NotificationsEnabledKey, Service::LowBatteryNotificationsEnabledKey,
-                     Service::ScentEmptyOrExpiredNotificationsEnabledKey, Service::UpdateAvailableNotificationsEnabledKey,
-                     Service::ProductNewsNotificationsEnabledKey, Service::ContentExperiencesNotificationsEnabledKey})
+    for (auto key :
+         {Service::NotificationsEnabledKey, Service::LowBatteryNotificationsEnabledKey,
+          Service::ScentEmptyOrExpiredNotificationsEnabledKey, Service::UpdateAvailableNotificationsEnabledKey,
+          Service::ProductNewsNotificationsEnabledKey, Service::ContentExperiencesNotificationsEnabledKey})
         EXPECT_EQ(Prefs::GetInt(key, -1), 0) << key;
     s.Load();
     EXPECT_TRUE(TakeEvents().empty());

@@ -6,27 +6,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/Text.h"
 #include "session/errors/VirelDeviceErrorTable.h"
 
 namespace virel::session {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view TrimView(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    }
-    return true;
-}
+using engine::text::StartsWithIgnoreCase;
+using engine::text::Trim;
 
 struct Table {
     std::map<int, VirelDeviceErrorDefinitionPtr> byCode;
@@ -94,9 +81,9 @@ bool VirelDeviceErrorCatalog::IsDepletedChannelCode(int code) {
 
 bool VirelDeviceErrorCatalog::TryParseNotificationErrorCode(std::string_view notificationId, int& code) {
     code = 0;
-    if (TrimView(notificationId).empty() || !StartsWithIgnoreCase(notificationId, NotificationEventIdPrefix))
+    if (Trim(notificationId).empty() || !StartsWithIgnoreCase(notificationId, NotificationEventIdPrefix))
         return false;
-    const std::string_view digits = TrimView(notificationId.substr(NotificationEventIdPrefix.size()));
+    const std::string digits = Trim(notificationId.substr(NotificationEventIdPrefix.size()));
     if (digits.empty()) return false;
     // Codes are never negative, so a tail past INT_MAX is not a code.
     std::int64_t value = 0;
@@ -122,8 +109,8 @@ bool VirelDeviceErrorCatalog::Validate(std::string& errorMessage) {
             errorMessage = "Missing error definition for code " + std::to_string(code) + ".";
             return false;
         }
-        if (TrimView(definition->CustomerTitle()).empty() || TrimView(definition->Explanation()).empty() ||
-            TrimView(definition->EngineeringDescription()).empty()) {
+        if (Trim(definition->CustomerTitle()).empty() || Trim(definition->Explanation()).empty() ||
+            Trim(definition->EngineeringDescription()).empty()) {
             errorMessage = "Incomplete error definition for code " + std::to_string(code) + ".";
             return false;
         }

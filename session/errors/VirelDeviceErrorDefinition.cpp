@@ -3,21 +3,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/engine/Text.h"
 #include "session/errors/VirelDeviceErrorCatalog.h"
 
 namespace virel::session {
-namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view TrimView(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
-
+using engine::text::Trim;
 VirelDeviceErrorDefinition::VirelDeviceErrorDefinition(
     int code, int firmwarePriority, std::string ledState, std::string engineeringDescription,
     std::string customerTitle, std::string explanation, std::string recommendedAction,
@@ -46,22 +37,22 @@ int VirelDeviceErrorDefinition::DepletedChannelNumber() const {
 }
 
 std::string VirelDeviceErrorDefinition::BuildNotificationTitle() const {
-    std::string_view title = TrimView(customerTitle_);
+    std::string title = Trim(customerTitle_);
     if (title.empty()) title = "Virel needs attention";
-    return std::string(title) + " (Error " + std::to_string(code_) + ")";
+    return title + " (Error " + std::to_string(code_) + ")";
 }
 
 std::string VirelDeviceErrorDefinition::BuildCompactNotificationTitle() const {
     // Table titles are ASCII, so byte positions are character positions.
-    std::string_view title = TrimView(customerTitle_);
+    std::string title = Trim(customerTitle_);
     if (title.empty()) title = "Needs attention";
     std::string shortened(title);
     if (title.size() > CompactDescriptionMaxCharacters) {
         const std::size_t keep = CompactDescriptionMaxCharacters - 1;
         // Prefer a word boundary, unless it would leave too little of the title.
         const std::size_t space = title.rfind(' ', keep);
-        const std::size_t cut = space != std::string_view::npos && space >= 8 ? space : keep;
-        shortened = std::string(TrimView(title.substr(0, cut))) + "\u2026";
+        const std::size_t cut = space != std::string::npos && space >= 8 ? space : keep;
+        shortened = Trim(std::string_view(title).substr(0, cut)) + "\u2026";
     }
     return "Error " + std::to_string(code_) + ": " + shortened;
 }
@@ -73,11 +64,11 @@ std::string VirelDeviceErrorDefinition::BuildNotificationBody() const {
         if (!body.empty()) body += "\n\n";
         body += paragraph;
     };
-    append(TrimView(explanation_));
-    append(TrimView(recommendedAction_));
-    append(TrimView(availabilityGuidance_));
-    const std::string_view led = TrimView(ledState_);
-    if (!led.empty()) append("Device indicator: " + std::string(led) + ".");
+    append(Trim(explanation_));
+    append(Trim(recommendedAction_));
+    append(Trim(availabilityGuidance_));
+    const std::string led = Trim(ledState_);
+    if (!led.empty()) append("Device indicator: " + led + ".");
     return body;
 }
 

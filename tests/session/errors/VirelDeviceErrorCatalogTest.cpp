@@ -104,6 +104,13 @@ TEST(VirelDeviceErrorCatalogTest, GetOrCreateUnknownNeverReturnsEmpty) {
     EXPECT_EQ(first->Code(), 150);
     EXPECT_EQ(first->CustomerTitle(), "Virel reported an unfamiliar issue");
     EXPECT_EQ(first->EngineeringDescription(), "Unknown firmware status code");
+    EXPECT_EQ(first->Explanation(),
+              "Virel reported a device condition that this version of the app does not recognize.");
+    EXPECT_EQ(first->RecommendedAction(),
+              "Restart Virel and reconnect it. If the message returns, contact support and provide the error code "
+              "shown here.");
+    EXPECT_EQ(first->AvailabilityGuidance(), "Scent playback may be unavailable while this issue is active.");
+    EXPECT_EQ(first->LedState(), "");
     EXPECT_EQ(first->Severity(), "error");
     EXPECT_EQ(first->DeepLink(), "preferences/feedback");
     EXPECT_EQ(first->ActionLabel(), "Contact Support");

@@ -72,7 +72,9 @@ protected:
 };
 
 TEST_F(OdorCatalogDatabaseTest, ShippedCataloguesLoadAndThePhoneUsesTheMobileOne) {
+    engine::ScopedLogCapture log;
     OdorCatalogDatabase* db = Create();
+    EXPECT_EQ(log->Messages(engine::LogType::Warning), std::vector<std::string>{});
     ASSERT_TRUE(db->desktopCatalog);
     ASSERT_TRUE(db->mobileCatalog);
     EXPECT_EQ(db->ActiveCatalog(), db->mobileCatalog);

@@ -50,7 +50,7 @@ OdorCatalogDatabase::EntryPtr ReadEntry(const json& object) {
     auto entry = std::make_shared<OdorCatalogDatabase::OdorCatalogEntry>();
     entry->odorKey = Text(object, "odorKey");
     if (const std::string picture = Text(object, "imageAsset"); !picture.empty())
-        entry->imageAsset = std::make_shared<const std::string>(picture);
+        entry->imageAsset = LoadOdorPicture(picture);
     if (const auto asset = object.find("odorAsset"); asset != object.end()) entry->odorAsset = ReadOdorAsset(*asset);
     if (const auto colour = object.find("uiBaseColor"); colour != object.end() && colour->is_object())
         entry->uiBaseColor = {Number<float>(*colour, "r", 0), Number<float>(*colour, "g", 0),

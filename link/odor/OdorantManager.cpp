@@ -13,6 +13,8 @@ OdorantManager* OdorantManager::instance() { return Instance::Instance(); }
 
 void OdorantManager::Awake() {
     (void)g_reset;
+    // The manager that woke last is the live one.
+    Instance::Reset();
     Instance::Claim(this);
 }
 

@@ -1,5 +1,7 @@
 #include "link/protocol/ByteHelper.h"
 
+#include <stdexcept>
+
 #include "platform/engine/Text.h"
 
 namespace Kyt {
@@ -10,9 +12,8 @@ std::array<std::uint8_t, 3> ByteHelper::ConvertIntTo3Bytes(int value) {
 }
 
 int ByteHelper::Convert3BytesToInt(std::span<const std::uint8_t> bytes) {
-    int value = 0;
-    for (std::size_t i = 0; i < 3; ++i) value = value * 256 + (i < bytes.size() ? bytes[i] : 0);
-    return value;
+    if (bytes.size() < 3) throw std::out_of_range("Convert3BytesToInt needs three bytes");
+    return bytes[0] * 65536 + bytes[1] * 256 + bytes[2];
 }
 
 std::string ByteHelper::CovertToReadableByteString(std::span<const std::uint8_t> bytes) {

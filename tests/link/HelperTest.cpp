@@ -129,6 +129,8 @@ TEST(ByteHelperTest, ThreeByteIntegersAndByteText) {
     EXPECT_EQ(ByteHelper::Convert3BytesToInt(max), (1 << 24) - 1);
     const auto bytes = ByteHelper::ConvertIntTo3Bytes(10000);
     EXPECT_EQ(ByteHelper::Convert3BytesToInt(bytes), 10000);
+    const std::uint8_t short2[] = {1, 2};
+    EXPECT_THROW(ByteHelper::Convert3BytesToInt(short2), std::out_of_range);
     const std::uint8_t two[] = {10, 255};
     EXPECT_EQ(ByteHelper::CovertToReadableByteString(two), "0x0A, 0xFF");
     EXPECT_EQ(ByteHelper::CovertToReadableByteString({}), "");

@@ -1,11 +1,7 @@
 #pragma once
 // The record types a catalogue entry refers to.
 //
-// TEMPORARY stand-ins, each to be replaced by its real type when that lands on main:
-//   the odor record:  #include "link/odor/OdorAsset.h", then
-//                     using OdorAsset = Kyt::OdorAsset; using FormulaData = Kyt::Data::FormulaData;
-//                     (and virel_link in session/CMakeLists.txt);
-//   the picture:      using OdorPicturePtr = std::shared_ptr<const ui::Sprite>, loaded with ui::Sprite::Load.
+// The picture is named by its built-in sprite asset until the UI toolkit's sprites exist.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,24 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "link/odor/OdorAsset.h"
+
 namespace virel::session {
 
-// Field for field the link's odor record.
-struct FormulaData {
-    std::string odor;
-    int intensity = 0;
-    std::string notes;
-
-    FormulaData() = default;
-    FormulaData(std::string odor_, int intensity_) : odor(std::move(odor_)), intensity(intensity_) {}
-};
-struct OdorAsset {
-    std::string name;
-    std::string cartridgeName;
-    std::uint32_t mixCount = 0;
-    std::string odorName;
-    std::vector<FormulaData> formulasData;
-};
+using OdorAsset = Kyt::OdorAsset;
+using FormulaData = Kyt::Data::FormulaData;
 using OdorAssetPtr = std::shared_ptr<const OdorAsset>;
 
 // A picture is named by its built-in sprite asset.

@@ -8,6 +8,7 @@
 #include "app/host/Scenes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace virel::app {
 namespace {
@@ -108,6 +109,14 @@ int RunApp(const RunOptions& options) {
         return 1;
     }
 
+    try {
+        storage::Prefs::Use(std::make_shared<storage::SqliteKeyValueStore>(
+            (std::filesystem::path(Application::PersistentDataPath()) / "settings.sqlite").string()));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("[virel] Cannot open the settings store: ") + e.what());
+        return 1;
+    }
+
     g_interrupted = false;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -125,6 +134,8 @@ int RunApp(const RunOptions& options) {
     Engine::QuitNow();
     Debug::Log("[virel] Stopped after " + std::to_string(Time::FrameCount()) + " frames");
     Engine::Shutdown();
+    storage::Prefs::Save();
+    storage::Prefs::Use(nullptr);
     return 0;
 }
 

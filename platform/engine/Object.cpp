@@ -114,6 +114,46 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+Quaternion Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation : localRotation;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale;
+    if (const Transform* p = parent()) {
+        Vector3 ps = p->lossyScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 scale = lossyScale();
+    return position() + rotation() * Vector3{local.x * scale.x, local.y * scale.y, local.z * scale.z};
+}
+
+Vector3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    const Transform* p = parent();
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    Quaternion r = p->rotation();
+    Quaternion inverse{-r.x, -r.y, -r.z, r.w};
+    Vector3 local = inverse * (world - p->position());
+    Vector3 s = p->lossyScale();
+    auto safeDiv = [](float v, float d) { return d == 0 ? 0.0f : v / d; };
+    localPosition = {safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)};
+}
+
+Vector3 Transform::forward() const { return rotation() * Vector3{0, 0, 1}; }
+
 // ---- GameObject ----
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}

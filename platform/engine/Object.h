@@ -96,8 +96,16 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     Vector3 localPosition{};
-    Quaternion localRotation = Quaternion::Identity();
+    Quaternion localRotation = Quaternion::identity;
     Vector3 localScale{1, 1, 1};
+
+    // World space, composed through the parents (scale is applied per axis, no skew).
+    Vector3 position() const;
+    void SetPosition(const Vector3& world);
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 forward() const;
 
 
 private:

@@ -57,7 +57,7 @@ TEST(AppHostTest, VirtualRunStopsAfterItsAppTimeAndRaisesQuit) {
     options.dataDir = dir.string();
     options.firstScene = "HostTest";
     EXPECT_EQ(RunApp(options), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "settings.sqlite"));
     EXPECT_EQ(QuitWatcher::quits, 1);
     EXPECT_EQ(quitting, 1);
     EXPECT_TRUE(log->Contains("[virel] Stopped after 60 frames"));

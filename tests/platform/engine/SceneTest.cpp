@@ -115,3 +115,26 @@ TEST_F(SceneTest, SecondInstanceDestroysItselfAndEnsureInstanceCreatesAPersisten
 
 }  // namespace
 }  // namespace virel::engine
+
+namespace virel::engine {
+namespace {
+
+TEST_F(SceneTest, WorldPositionComposesThroughParents) {
+    auto* parent = GameObject::Create("p");
+    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().localRotation = Quaternion::Euler(0, 90, 0);
+    parent->transform().localScale = {2, 2, 2};
+    auto* child = GameObject::Create("c", &parent->transform());
+    child->transform().localPosition = {0, 0, 1};
+    // A quarter turn about y takes +z to +x; the parent's scale doubles the offset.
+    Vector3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 12, 1e-4);
+    EXPECT_NEAR(p.y, 0, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    child->transform().SetPosition({10, 4, 0});
+    EXPECT_NEAR(child->transform().localPosition.y, 2, 1e-4);
+    EXPECT_NEAR(child->transform().position().y, 4, 1e-4);
+}
+
+}  // namespace
+}  // namespace virel::engine

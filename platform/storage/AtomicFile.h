@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file writes that either fully replace the file or leave it as it was, even when the
+// process is killed or the machine loses power part way through.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Files.h"
+
+namespace virel::storage {
+
+// Writes to a temporary file in the same folder, flushes it to disk, renames it over path and
+// flushes the folder. Creates missing parent folders. False (and the old file untouched) on any
+// failure.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// The read side lives in the engine, which built-in assets use too.
+using engine::ReadFile;
+
+}  // namespace virel::storage

@@ -35,6 +35,8 @@ public:
     std::shared_ptr<SimulatedDevice> Find(std::string_view id) const;
 
     const std::shared_ptr<SimScheduler>& Scheduler() const { return scheduler_; }
+    // The devices' lane: fronts run the devices' transport operations there.
+    SimScheduler::LaneId DeviceLane() const { return deviceLane_; }
     // Appends every device's record to path as JSON lines; false when it cannot be opened.
     bool OpenDeviceLog(const std::string& path) { return log_->Open(path); }
 

@@ -28,7 +28,7 @@ public:
     SimScheduler(const SimScheduler&) = delete;
     SimScheduler& operator=(const SimScheduler&) = delete;
 
-    // Starts a worker thread. Not after the first pump.
+    // Starts a worker thread.
     LaneId AddLane(std::string name);
 
     // From any thread.

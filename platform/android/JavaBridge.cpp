@@ -22,7 +22,8 @@ JavaValue ToJava(double v) { return v; }
 JavaValue ToJava(const char* v) { return v ? JavaValue(std::string(v)) : JavaValue(); }
 JavaValue ToJava(std::string v) { return v; }
 JavaValue ToJava(std::string_view v) { return std::string(v); }
-JavaValue ToJava(JavaBytes v) { return v; }
+JavaValue ToJava(JavaBytes v) { return std::make_shared<JavaBytes>(std::move(v)); }
+JavaValue ToJava(JavaByteArray v) { return v ? JavaValue(std::move(v)) : JavaValue(); }
 JavaValue ToJava(JavaStrings v) { return v; }
 JavaValue ToJava(std::nullptr_t) { return {}; }
 JavaValue ToJava(const JavaObject& v) { return v ? JavaValue(v.Raw()) : JavaValue(); }

@@ -27,13 +27,15 @@ namespace virel::android {
 
 class JavaInstance;
 using JavaRef = std::shared_ptr<JavaInstance>;
-// Java byte[] is signed.
+// Java byte[] is signed. A Java array is a reference: JavaByteArray is the array itself, which its
+// owner may change after a call; JavaBytes is a copy of its contents.
 using JavaBytes = std::vector<int8_t>;
+using JavaByteArray = std::shared_ptr<JavaBytes>;
 using JavaStrings = std::vector<std::string>;
 
 // One Java value: null (also void), boolean, int, long, float, double, String, byte[], String[] or
 // an object reference.
-using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, JavaBytes,
+using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, JavaByteArray,
                                JavaStrings, JavaRef>;
 
 // A Java exception: its Java class name ("java.lang.IllegalStateException") and its message.
@@ -124,7 +126,9 @@ JavaValue ToJava(double v);
 JavaValue ToJava(const char* v);
 JavaValue ToJava(std::string v);
 JavaValue ToJava(std::string_view v);
+// A new array with these contents.
 JavaValue ToJava(JavaBytes v);
+JavaValue ToJava(JavaByteArray v);
 JavaValue ToJava(JavaStrings v);
 JavaValue ToJava(std::nullptr_t);
 JavaValue ToJava(const JavaObject& v);
@@ -251,8 +255,16 @@ T FromJava(const JavaValue& value, const std::string& what) {
         if (std::holds_alternative<std::monostate>(value)) return JavaObject();
         if (auto* ref = std::get_if<JavaRef>(&value)) return JavaObject(*ref);
         ThrowTypeMismatch(what, value, "object");
-    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, JavaBytes> ||
-                         std::is_same_v<T, JavaStrings>) {
+    } else if constexpr (std::is_same_v<T, JavaBytes>) {
+        // A copy of the array's contents as they are now; null reads as empty.
+        if (std::holds_alternative<std::monostate>(value)) return T{};
+        if (auto* v = std::get_if<JavaByteArray>(&value)) return *v ? **v : T{};
+        ThrowTypeMismatch(what, value, "byte[]");
+    } else if constexpr (std::is_same_v<T, JavaByteArray>) {
+        if (std::holds_alternative<std::monostate>(value)) return nullptr;
+        if (auto* v = std::get_if<JavaByteArray>(&value)) return *v;
+        ThrowTypeMismatch(what, value, "byte[]");
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, JavaStrings>) {
         // Reference types: null reads as the empty value.
         if (std::holds_alternative<std::monostate>(value)) return T{};
         if (auto* v = std::get_if<T>(&value)) return *v;

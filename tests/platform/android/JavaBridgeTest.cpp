@@ -21,7 +21,11 @@ public:
         });
         DefineMethod("getName", [this](const JavaArgs&) -> JavaValue { return name_; });
         DefineMethod("getNothing", [](const JavaArgs&) -> JavaValue { return {}; });
-        DefineMethod("echoBytes", [](const JavaArgs& args) -> JavaValue { return args.Get<JavaBytes>(0); });
+        DefineMethod("echoBytes", [](const JavaArgs& args) -> JavaValue { return args[0]; });
+        DefineMethod("zeroFirst", [](const JavaArgs& args) -> JavaValue {
+            if (auto array = args.Get<JavaByteArray>(0); array && !array->empty()) (*array)[0] = 0;
+            return {};
+        });
         DefineMethod("countFilters", [](const JavaArgs& args) -> JavaValue {
             return int32_t(args.Get<JavaStrings>(0).size());
         });
@@ -78,6 +82,14 @@ TEST_F(JavaBridgeTest, CallsMethodsByNameWithTypedArgumentsAndResults) {
     EXPECT_EQ(counter.Call<int32_t>("add", 3), 5);
     EXPECT_EQ(counter.Call<std::string>("getName"), "beans");
     EXPECT_EQ(counter.Call<JavaBytes>("echoBytes", JavaBytes{-1, 0, 127}), (JavaBytes{-1, 0, 127}));
+    // Arrays are references: the Java side may change the caller's array; a JavaBytes is a copy.
+    auto array = std::make_shared<JavaBytes>(JavaBytes{5, 6});
+    JavaBytes copy = counter.Call<JavaBytes>("echoBytes", array);
+    counter.Call("zeroFirst", array);
+    EXPECT_EQ(*array, (JavaBytes{0, 6}));
+    EXPECT_EQ(copy, (JavaBytes{5, 6}));
+    EXPECT_EQ(counter.Call<JavaByteArray>("echoBytes", array), array);
+    EXPECT_EQ(counter.Call<JavaByteArray>("getNothing"), nullptr);
     EXPECT_EQ(counter.Call<int32_t>("countFilters", JavaStrings{"a", "b"}), 2);
     // Java null for reference results reads as the empty value.
     EXPECT_EQ(counter.Call<std::string>("getNothing"), "");

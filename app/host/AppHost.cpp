@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "app/host/Scenes.h"
+#include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/KeyValueStore.h"
+#include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::app {
 namespace {
@@ -120,6 +122,10 @@ int RunApp(const RunOptions& options) {
     g_interrupted = false;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+
+    // The services that live for the whole run, before the first scene.
+    notifications::InstallNotificationServicesForPreferences();
+    session::VirelPreferencesService::EnsureInstance();
 
     RegisterScenes();
     Engine::Start(options.firstScene);

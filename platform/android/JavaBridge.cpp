@@ -117,11 +117,7 @@ const JavaRef& JavaObject::Target(std::string_view member) const {
 }
 
 JavaObject JavaObject::Construct(std::string_view className, const JavaArgs& args) {
-    auto definition = JavaClassRegistry::Find(className);
-    if (!definition) throw JavaException("java.lang.ClassNotFoundException", std::string(className));
-    if (!definition->construct)
-        throw JavaException("java.lang.InstantiationException", std::string(className));
-    return JavaObject(definition->construct(args));
+    return JavaClass(className).Instantiate(args);
 }
 
 JavaClass::JavaClass(std::string_view name) : definition_(JavaClassRegistry::Find(name)) {
@@ -142,6 +138,12 @@ JavaValue JavaClass::InvokeStaticRaw(std::string_view method, const JavaArgs& ar
     if (found == definition.staticMethods.end())
         throw JavaException("java.lang.NoSuchMethodError", definition.name + "." + std::string(method));
     return found->second(args);
+}
+
+JavaObject JavaClass::Instantiate(const JavaArgs& args) const {
+    const auto& definition = Definition("<init>");
+    if (!definition.construct) throw JavaException("java.lang.InstantiationException", definition.name);
+    return JavaObject(definition.construct(args));
 }
 
 JavaValue JavaClass::GetStaticRaw(std::string_view field) const {

@@ -209,12 +209,19 @@ public:
         return detail::FromJava<R>(GetStaticRaw(field), std::string(field));
     }
 
+    // A new object of this class.
+    template <class... A>
+    JavaObject New(A&&... args) const {
+        return Instantiate(detail::Pack(std::forward<A>(args)...));
+    }
+
     explicit operator bool() const { return definition_ != nullptr; }
     std::string Name() const;
     void Dispose() { definition_.reset(); }
 
     JavaValue InvokeStaticRaw(std::string_view method, const JavaArgs& args) const;
     JavaValue GetStaticRaw(std::string_view field) const;
+    JavaObject Instantiate(const JavaArgs& args) const;
 
 private:
     const JavaClassDefinition& Definition(std::string_view member) const;

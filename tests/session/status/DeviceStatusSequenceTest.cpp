@@ -290,5 +290,22 @@ TEST_F(StatusTest, OlderScreensAreClearedAndRefilledAroundAVisibleSequence) {
     EXPECT_EQ(screen->tubeGauges[2].name, "Scent2");
 }
 
+TEST_F(StatusTest, ALowBatteryAtCompletionShowsTheOlderWarnings) {
+    engine::ScopedLogCapture log;
+    auto* screen = engine::GameObject::Create("Device Screen")->AddComponent<MyScreen_Device_Status>();
+    auto* overlay = engine::GameObject::Create("Warnings Overlay");
+    auto* warnings = overlay->AddComponent<Warnings>();
+    overlay->SetActive(false);
+    status->warningsOverlay = overlay;
+    device.battery = 51;
+    status->Init();
+    ASSERT_TRUE(RunUntilCompleted());
+    EXPECT_TRUE(status->isWarning);
+    screen->UpdateData();
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_TRUE(log->Contains("Warnings: Show()"));
+    EXPECT_EQ(warnings->Messages(), std::vector<std::string>{"The batter is low, it is at: 20%"});
+}
+
 }  // namespace
 }  // namespace virel::session::testing

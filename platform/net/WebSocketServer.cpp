@@ -165,6 +165,8 @@ private:
     }
 
     void OnRead(beast::error_code ec) {
+        // Closing cancels the read; the close's own completion ends the session.
+        if (ec == asio::error::operation_aborted && closeQueued_ && !aborted_) return;
         if (ec) return End(ec);
         WebSocketServerEvent event;
         event.kind = WebSocketServerEventKind::Message;
@@ -194,7 +196,7 @@ private:
             closeSent_ = item.reason;
             // The pending read completes once the peer answers (or the close times out).
             ws_.async_close(item.reason, [self = shared_from_this()](beast::error_code ec) {
-                if (ec) self->Drop();
+                self->End(ec ? ec : websocket::error::closed);
             });
             return;
         }
@@ -213,6 +215,7 @@ private:
 
     // Breaks the connection; the pending read then ends the session.
     void Abort() {
+        aborted_ = true;
         boost::system::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
@@ -263,6 +266,7 @@ private:
     bool writing_ = false;
     bool closeQueued_ = false;
     bool ended_ = false;
+    bool aborted_ = false;
 };
 
 void WebSocketServer::Impl::Remove(int id) {

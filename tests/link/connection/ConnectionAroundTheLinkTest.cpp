@@ -1,5 +1,7 @@
 // Around the link: saved-device auto-connect, the liveness probe, the deferred disconnect notice,
 // a duplicate link component and the stubs of this build.
+#include "link/KytRuntimeState.h"
+#include "link/helper/MainThreadDispatcher.h"
 #include "link/protocol/MessageTypes.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 
@@ -173,6 +175,30 @@ TEST_F(ConnectionTest, SerialAndCompanionOperationsReportThatTheyAreUnavailable)
     link->Init(API::DeviceState::SERIAL_STATE, Style::SCAN);
     EXPECT_EQ(started, std::vector<std::string>{"2:init"});
     EXPECT_EQ(link->PreferredTransport(), API::DeviceState::BLE_STATE);
+}
+
+TEST_F(ConnectionTest, TheLaunchResetForgetsTheLinkAndResetsTheSpatialListenerBetweenQueueAndDispatcher) {
+    struct Seen {
+        bool queueReset = false;
+        bool dispatcherStillThere = false;
+        int calls = 0;
+    } seen;
+    MessageQueueManager::Add(Frame(Hex({0, 12, 0, 0})));
+    KytRuntimeState::SetOlfactoryEpitheliumReset([&] {
+        ++seen.calls;
+        seen.queueReset = !MessageQueueManager::messageQueue().has_value();
+        seen.dispatcherStillThere = Helper::MainThreadDispatcher::PendingCount() == 1;
+    });
+    Helper::MainThreadDispatcher::ExecuteOnMainThread([] {});
+    KytRuntimeState::ResetForPlayMode();
+    KytRuntimeState::SetOlfactoryEpitheliumReset(nullptr);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_TRUE(seen.queueReset);
+    EXPECT_TRUE(seen.dispatcherStillThere);
+    EXPECT_EQ(Helper::MainThreadDispatcher::PendingCount(), 0u);
+    EXPECT_EQ(ConnectionManager::instance(), nullptr);
+    KytRuntimeState::ResetForPlayMode();
+    EXPECT_EQ(seen.calls, 1) << "an uninstalled hook is not called";
 }
 
 }  // namespace

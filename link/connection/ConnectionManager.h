@@ -345,6 +345,11 @@ public:
     void StartSerialAutoConnect();
     void MaybeAutoConnectSerial(std::string_view) {}
     void LogSerialDebug(std::string_view, bool) {}
+    void MaybeLogSerialEnqueue(const Frame&) {}
+    void ApplySerialDebugLoggingFlag() {}
+    void ApplySerialRawBufferLoggingFlag() {}
+    void ApplySerialRawFileLoggingFlag() {}
+    void ApplySerialLivenessSettingsFlag() {}
     void ApplySerialInspectorToggles(bool initializing);
     void ConnectCompanionBridge();
     void DisconnectCompanionBridge();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
 #include "app/host/Scenes.h"
 #include "notifications/NotificationsManager.h"
@@ -59,7 +60,9 @@ std::string HelpText() {
            "  --device-config FILE       simulated devices from a JSON description (default: one device)\n"
            "  --device none              no simulated device in range\n"
            "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n"
-           "  --pair-first               scan and connect the first supported device (or the saved one)\n";
+           "  --pair-first               scan and connect the first supported device (or the saved one)\n"
+           "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
+           "  --no-game-link             do not start the Game Link server\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -71,6 +74,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         return parsed;
     }
     parsed.kind = ParsedCommand::Kind::Run;
+    parsed.options.gameLinkPort = 8080;
+    bool noGameLink = false;
     auto fail = [&](std::string message) {
         parsed.kind = ParsedCommand::Kind::Error;
         parsed.error = std::move(message);
@@ -115,10 +120,20 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || v->empty()) return fail("--device-log needs a file");
             parsed.options.deviceLog = *v;
+        } else if (arg == "--game-link-port") {
+            auto v = value();
+            char* end = nullptr;
+            const long number = v ? std::strtol(v->c_str(), &end, 10) : 0;
+            if (!v || end == v->c_str() || *end != '\0' || number < 1 || number > 65535)
+                return fail("--game-link-port needs a port from 1 to 65535");
+            parsed.options.gameLinkPort = static_cast<int>(number);
+        } else if (arg == "--no-game-link") {
+            noGameLink = true;
         } else {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (noGameLink) parsed.options.gameLinkPort.reset();
     if (parsed.options.noDevice && !parsed.options.deviceConfig.empty())
         return fail("--device none and --device-config exclude each other");
     return parsed;
@@ -176,6 +191,7 @@ int RunApp(const RunOptions& options) {
     notifications::InstallNotificationServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
+    if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
 
     RegisterScenes();
     Engine::Start(options.firstScene);

@@ -26,6 +26,9 @@ struct RunOptions {
     std::string deviceConfig;
     bool noDevice = false;
     std::string deviceLog;  // appends what the devices receive and send, as JSON lines
+    // The Game Link server's loopback port; none runs no server. `virel run` has it on 8080 unless
+    // told otherwise.
+    std::optional<int> gameLinkPort;
 };
 
 struct ParsedCommand {

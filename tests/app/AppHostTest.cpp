@@ -64,7 +64,7 @@ TEST(AppHostTest, VirtualRunStopsAfterItsAppTimeAndRaisesQuit) {
 }
 
 TEST(AppHostTest, PairFirstLinksTheSimulatedDeviceAtTheRequestedLogLevel) {
-    auto parsed = ParseCommandLine({"run", "--pair-first", "--log-level", "verbose"});
+    auto parsed = ParseCommandLine({"run", "--pair-first", "--log-level", "verbose", "--no-game-link"});
     ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
     EXPECT_TRUE(parsed.options.pairFirst);
     EXPECT_EQ(parsed.options.pluginLogLevel, Kyt::API::KytLogLevel::Verbose);

@@ -1,0 +1,180 @@
+#pragma once
+// Fixture of the Game Link server tests: the phone with the simulated device and the link (from the
+// connection tests), an odor catalogue, a recording analytics sink, and the bridge on a free
+// loopback port. Peers are python3-websockets clients run as child processes; the engine steps its
+// virtual clock while their socket events are awaited with bounded real-time waits.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Text.h"
+#include "session/catalog/OdorCatalogDatabase.h"
+#include "tests/link/connection/ConnectionTestSupport.h"
+#include "tests/platform/net/NetTestSupport.h"
+#include "triggers/gamelink/GameLinkAnalytics.h"
+#include "triggers/gamelink/GameLinkMessages.h"
+#include "triggers/gamelink/VirelWebSocketBridge.h"
+
+namespace virel::triggers::testing {
+
+// Each analytics call as one line: "started|path|role|version", "command|key|intensity|dispatched|reason",
+// "ended|path|role|version|received|dispatched|failed|reason".
+class RecordingAnalyticsSink final : public GameLinkAnalyticsSink {
+public:
+    void RecordModBridgeSessionStarted(std::string_view id, std::string_view path, std::string_view role,
+                                       int version) override {
+        sessionIds.emplace_back(id);
+        lines.push_back("started|" + std::string(path) + "|" + std::string(role) + "|" + std::to_string(version));
+    }
+    void RecordModScentCommand(std::string_view, std::string_view, std::string_view, int, std::string_view key,
+                               float intensity, bool dispatched, std::string_view reason) override {
+        lines.push_back("command|" + std::string(key) + "|" + engine::text::ToInvariantString(intensity) + "|" +
+                        (dispatched ? "true" : "false") + "|" + std::string(reason));
+    }
+    void RecordModBridgeSessionEnded(std::string_view id, std::string_view path, std::string_view role, int version,
+                                     int, int received, int dispatched, int failed,
+                                     std::string_view reason) override {
+        endedIds.emplace_back(id);
+        lines.push_back("ended|" + std::string(path) + "|" + std::string(role) + "|" + std::to_string(version) + "|" +
+                        std::to_string(received) + "|" + std::to_string(dispatched) + "|" + std::to_string(failed) +
+                        "|" + std::string(reason));
+    }
+    std::vector<std::string> lines;
+    std::vector<std::string> sessionIds;
+    std::vector<std::string> endedIds;
+};
+
+// A port nothing listens on right now.
+inline int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Holds a loopback port while it lives.
+class PortBlocker {
+public:
+    explicit PortBlocker(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 1) == 0;
+    }
+    ~PortBlocker() { Release(); }
+    bool Bound() const { return bound_; }
+    void Release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+class GameLinkTest : public Kyt::testing::ConnectionTest {
+protected:
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        analytics = std::make_shared<RecordingAnalyticsSink>();
+        GameLinkAnalytics::SetSink(analytics);
+        CreateCatalog();
+        port = FreePort();
+    }
+    void TearDown() override {
+        bridge = nullptr;
+        ConnectionTest::TearDown();
+    }
+
+    void CreateCatalog() {
+        auto* object = engine::GameObject::Create("Odor Catalog");
+        object->SetActive(false);
+        catalog = object->AddComponent<session::OdorCatalogDatabase>();
+        auto data = std::make_shared<session::OdorCatalogData>();
+        for (auto [key, odorName] : {std::pair{"Sweet", "Sweet"}, std::pair{"Citrus", "citrus_odor"}}) {
+            auto entry = std::make_shared<session::OdorCatalogDatabase::OdorCatalogEntry>();
+            entry->odorKey = key;
+            auto asset = std::make_shared<Kyt::OdorAsset>(std::string(key) + " Asset");
+            asset->odorName = odorName;
+            entry->odorAsset = asset;
+            data->entries.push_back(entry);
+        }
+        catalog->desktopCatalog = data;
+        catalog->mobileCatalog = data;
+        object->SetActive(true);
+    }
+
+    VirelWebSocketBridge* CreateBridge(const std::function<void(VirelWebSocketBridge&)>& configure = {}) {
+        auto* object = engine::GameObject::Create("Game Link");
+        object->SetActive(false);
+        bridge = object->AddComponent<VirelWebSocketBridge>();
+        bridge->port = port;
+        bridge->StatusChanged.Add([this] { ++statusChanges; });
+        if (configure) configure(*bridge);
+        object->SetActive(true);
+        return bridge;
+    }
+
+    std::string Url(const std::string& path = "/") const { return "ws://127.0.0.1:" + std::to_string(port) + path; }
+
+    // Runs the peer to its end while the engine steps; onLine sees each line as it comes.
+    std::vector<std::string> Peer(const std::vector<std::string>& steps, const std::string& path = "/",
+                                  const std::function<void(const std::string&)>& onLine = {}) {
+        std::vector<std::string> args{Url(path)};
+        args.insert(args.end(), steps.begin(), steps.end());
+        virel::testing::ChildProcess child(virel::testing::PythonCommand(VIREL_GAME_LINK_PEER, args));
+        EXPECT_TRUE(child.Started());
+        std::vector<std::string> lines;
+        bool ended = false;
+        const bool done = virel::testing::PollUntil(
+            [&] { return ended; }, std::chrono::seconds(20), [&] {
+                engine::Engine::Step(kFrame);
+                const bool exited = child.Exited();
+                // ReadLine truncates its wait to whole milliseconds: 2 polls for at least 1.
+                while (auto line = child.ReadLine(std::chrono::milliseconds(exited ? 100 : 2))) {
+                    lines.push_back(*line);
+                    if (onLine) onLine(*line);
+                }
+                ended = exited;
+            });
+        EXPECT_TRUE(done) << "the peer did not finish";
+        // Let the bridge see the peer's close.
+        Step(3);
+        return lines;
+    }
+
+    // The JSON of a "binary ..." line.
+    static Json Message(const std::string& line) {
+        EXPECT_EQ(line.rfind("binary ", 0), 0u) << line;
+        return Json::parse(line.substr(line.find(' ') + 1));
+    }
+    static std::vector<std::string> Replies(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const auto& line : lines)
+            if (line.rfind("binary ", 0) == 0 || line.rfind("text ", 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    std::shared_ptr<RecordingAnalyticsSink> analytics;
+    session::OdorCatalogDatabase* catalog = nullptr;
+    VirelWebSocketBridge* bridge = nullptr;
+    int port = 0;
+    int statusChanges = 0;
+};
+
+}  // namespace virel::triggers::testing

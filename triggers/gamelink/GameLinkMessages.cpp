@@ -1,0 +1,214 @@
+#include "triggers/gamelink/GameLinkMessages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Text.h"
+
+namespace virel::triggers {
+
+namespace text = engine::text;
+
+namespace {
+
+bool IsBlank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+void SkipSpace(std::string_view s, size_t& i) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+}
+
+// Every index just past `"key"` followed by optional space and a colon, in text order.
+template <class Visit>
+void ForEachQuotedKey(std::string_view s, std::string_view key, Visit&& visit) {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    for (size_t at = s.find(quoted); at != std::string_view::npos; at = s.find(quoted, at + 1)) {
+        size_t i = at + quoted.size();
+        SkipSpace(s, i);
+        if (i < s.size() && s[i] == ':' && visit(i + 1)) return;
+    }
+}
+
+}  // namespace
+
+std::string NormalizePath(std::string_view path) {
+    if (IsBlank(path)) return "/";
+    std::string p = text::Trim(path);
+    if (p == "/") return p;
+    if (p.front() != '/') p.insert(p.begin(), '/');
+    while (p.size() >= 2 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string RequestPathFromRequestLine(std::string_view requestLine) {
+    const auto parts = text::Split(requestLine, " ");
+    if (parts.size() < 2 || IsBlank(parts[1])) return "/";
+    std::string target = text::Trim(parts[1]);
+    if (auto q = target.find('?'); q != std::string::npos) target.resize(q);
+    return NormalizePath(target);
+}
+
+std::string NormalizeUuidKey(std::string_view uuid) {
+    if (IsBlank(uuid)) return {};
+    std::string u = text::Trim(uuid);
+    if (u.size() > 2 && u.front() == '{' && u.back() == '}') u = u.substr(1, u.size() - 2);
+    return text::ToLowerInvariant(u);
+}
+
+std::string NormalizeTypedClientRole(std::string_view role) {
+    if (IsBlank(role)) return "typed_client";
+    std::string r = text::Trim(role);
+    std::replace(r.begin(), r.end(), '-', '_');
+    std::replace(r.begin(), r.end(), ' ', '_');
+    r = text::ToLowerInvariant(r);
+    if (r == "plexo_plugin" || r == "plexoplugin") return "plexo_plugin";
+    if (r == "unreal_plugin" || r == "unrealplugin") return "unreal_plugin";
+    if (r == "legacy_client" || r == "legacyclient") return "legacy_client";
+    return "typed_client";
+}
+
+int ConvertToDeviceIntensity(float intensity) {
+    const float scaled = intensity <= 1.0f ? intensity * 255.0f : intensity;
+    if (std::isnan(scaled)) return 0;
+    // nearbyint rounds half to even in the default rounding mode.
+    const float rounded = std::nearbyint(std::clamp(scaled, 0.0f, 255.0f));
+    return static_cast<int>(rounded);
+}
+
+ParsedOdorCommand TryParseCommand(std::string_view payload) {
+    if (IsBlank(payload)) return {std::nullopt, "JSON payload is empty."};
+    Json root;
+    try {
+        root = Json::parse(payload);
+    } catch (const Json::exception& e) {
+        return {std::nullopt, std::string("Invalid JSON: ") + e.what()};
+    }
+    if (!root.is_object()) return {std::nullopt, "Unable to parse payload."};
+    OdorCommandMessage command;
+    if (auto it = root.find("odor"); it != root.end() && it->is_string()) command.odor = it->get<std::string>();
+    if (IsBlank(command.odor)) return {std::nullopt, "Missing required field 'odor'."};
+    if (auto it = root.find("intensity"); it != root.end() && it->is_number())
+        command.intensity = static_cast<float>(it->get<double>());
+    if (!std::isfinite(command.intensity)) return {std::nullopt, "Field 'intensity' must be a finite number."};
+    return {std::move(command), {}};
+}
+
+std::string BridgeResponseMessage::ToJson() const {
+    // Built by hand so the float prints in its shortest single-precision form (0.1, not 0.100000001).
+    std::string out = "{\"ok\":";
+    out += ok ? "true" : "false";
+    out += ",\"error\":" + DumpCompact(error);
+    out += ",\"odor\":" + DumpCompact(odor);
+    out += ",\"requestedIntensity\":" +
+           (std::isfinite(requestedIntensity) ? text::ToInvariantString(requestedIntensity) : std::string("0"));
+    out += ",\"deviceIntensity\":" + std::to_string(deviceIntensity);
+    out += ",\"message\":" + DumpCompact(message);
+    out += "}";
+    return out;
+}
+
+bool LooksLikeTypedMessage(std::string_view s) {
+    bool found = false;
+    ForEachQuotedKey(s, "type", [&](size_t) { return found = true; });
+    return found;
+}
+
+std::optional<Json> TryExtractMalformedRequestId(std::string_view s) {
+    std::optional<Json> id;
+    ForEachQuotedKey(s, "id", [&](size_t i) {
+        SkipSpace(s, i);
+        if (i >= s.size()) return false;
+        if (s[i] == '"') {
+            const size_t end = s.find('"', i + 1);
+            if (end == std::string_view::npos) return false;
+            id = Json(std::string(s.substr(i + 1, end - i - 1)));
+            return true;
+        }
+        size_t j = i;
+        if (s[j] == '-') ++j;
+        const size_t digits = j;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j == digits) return false;
+        int64_t value = 0;
+        // An integer too large for 64 bits gives no id.
+        if (text::TryParseInt(s.substr(i, j - i), value)) id = Json(value);
+        return true;
+    });
+    return id;
+}
+
+const Json* FindMember(const Json& object, std::string_view name) {
+    if (!object.is_object()) return nullptr;
+    if (auto it = object.find(std::string(name)); it != object.end()) return &*it;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (text::EqualsIgnoreCase(it.key(), name)) return &it.value();
+    return nullptr;
+}
+
+TypedEnvelope TryGetTypedEnvelope(std::string_view payload) {
+    TypedEnvelope envelope;
+    if (IsBlank(payload)) return envelope;
+    try {
+        envelope.root = Json::parse(payload);
+    } catch (const Json::exception& e) {
+        if (!LooksLikeTypedMessage(payload)) return envelope;
+        envelope.isTyped = true;
+        envelope.id = TryExtractMalformedRequestId(payload);
+        envelope.error = std::string("Invalid typed JSON: ") + e.what();
+        return envelope;
+    }
+    const Json* type = FindMember(envelope.root, "type");
+    if (!type) return envelope;
+    envelope.isTyped = true;
+    if (const Json* id = FindMember(envelope.root, "id"); id && !id->is_null()) envelope.id = *id;
+    if (type->is_null()) {
+        envelope.error = "Missing required field 'type'.";
+    } else if (!type->is_string()) {
+        envelope.error = "Field 'type' must be a string.";
+    } else if (IsBlank(type->get_ref<const std::string&>())) {
+        envelope.error = "Missing required field 'type'.";
+    } else {
+        envelope.type = text::Trim(type->get_ref<const std::string&>());
+    }
+    return envelope;
+}
+
+RequiredString TryReadRequiredString(const Json& object, std::string_view name) {
+    const std::string field(name);
+    const Json* value = FindMember(object, name);
+    if (!value || value->is_null()) return {{}, "Missing required field '" + field + "'."};
+    if (!value->is_string()) return {{}, "Field '" + field + "' must be a string."};
+    std::string trimmed = text::Trim(value->get_ref<const std::string&>());
+    if (trimmed.empty()) return {{}, "Field '" + field + "' cannot be empty."};
+    return {std::move(trimmed), {}};
+}
+
+std::optional<std::string> ReadOptionalString(const Json& object, std::string_view name) {
+    const Json* value = FindMember(object, name);
+    if (!value || value->is_null()) return std::nullopt;
+    if (value->is_string()) return text::Trim(value->get_ref<const std::string&>());
+    return text::Trim(DumpCompact(*value));
+}
+
+int ReadOptionalNonNegativeInt(const Json& object, std::string_view name) {
+    const Json* value = FindMember(object, name);
+    if (!value || value->is_null()) return 0;
+    if (value->is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(value->get<uint64_t>(), 1000));
+    int64_t parsed = 0;
+    if (value->is_number_integer()) {
+        parsed = value->get<int64_t>();
+    } else {
+        const std::string textValue = value->is_string() ? value->get<std::string>() : DumpCompact(*value);
+        if (!text::TryParseInt(textValue, parsed)) return 0;
+    }
+    return static_cast<int>(std::clamp<int64_t>(parsed, 0, 1000));
+}
+
+std::string DumpCompact(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace virel::triggers

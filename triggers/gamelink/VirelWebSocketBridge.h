@@ -1,0 +1,194 @@
+#pragma once
+// "Game Link": the loopback WebSocket server through which games and mods on this machine play
+// scents and talk to the device. The socket thread queues events; every handler, reply and piece of
+// state below runs on the main thread in the per-frame processing.
+//
+// Its files:
+//   VirelWebSocketBridge.cpp           settings, start/stop, bind retry and recovery, admission,
+//                                      client tracking, quit after session, status publication
+//   VirelWebSocketBridgeProtocol.cpp   legacy and typed messages, replies, notification relay
+//   VirelWebSocketBridgeAnalytics.cpp  the per-client analytics sessions
+//   GameLinkMessages.h                 wire texts that need no server
+//   GameLinkHandshake.h                which opening handshakes are let in
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/protocol/Frame.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "triggers/gamelink/BridgeAnalyticsSession.h"
+#include "triggers/gamelink/BridgeProtocolNames.h"
+#include "triggers/gamelink/GameLinkMessages.h"
+
+namespace Kyt {
+class ConnectionManager;
+}
+
+namespace virel::net {
+class WebSocketServer;
+struct WebSocketServerEvent;
+struct NetStatus;
+}  // namespace virel::net
+
+namespace virel::session {
+class OdorCatalogDatabase;
+}
+
+namespace virel::triggers {
+
+class VirelWebSocketBridge final : public engine::Component {
+    VIREL_COMPONENT("VirelWebSocketBridge")
+public:
+    static constexpr double BindRetryBaseDelaySeconds = 0.25;
+    static constexpr double BindRetryMaxDelaySeconds = 2;
+    static constexpr double RuntimeRecoveryRetryIntervalSeconds = 1;
+    static constexpr int TypedProtocolVersion = Kyt::BridgeProtocol::ProtocolVersion;
+    static constexpr std::string_view DefaultGattServiceUuid = Kyt::BridgeProtocol::DefaultGattServiceUuid;
+
+    // --- Settings (a scene may set them) ---
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string webSocketPath = "/";
+    bool autoStart = true;
+    bool retryBindWhenAddressInUse = true;
+    bool noDelay = true;
+    int sendTimeoutMs = 5000;
+    int receiveTimeoutMs = 20000;
+    int maxMessagesPerTick = 5000;
+    int maxMessageSize = 65535;
+    int handshakeMaxSize = 5000;
+    engine::Ref<session::OdorCatalogDatabase> odorCatalogDatabase;
+    bool quitApplicationAfterBridgeSessionEnds = false;
+    bool verboseLogs = true;
+    // Web origins let in beside loopback ones ("https://tool.example:8443"); a handshake with any
+    // other Origin is refused, one without Origin is let in.
+    std::vector<std::string> allowedOrigins;
+
+    // --- Status ---
+    bool IsServerRunning() const;
+    bool HasConnectedGameClient() const;
+    int ConnectedGameClientCount() const { return static_cast<int>(allowedClientIds.size()); }
+    std::string WebSocketUrl() const { return BuildWsUrl(); }
+    std::string BuildWsUrl() const;
+    int Port() const { return port; }
+    bool AutoStart() const { return autoStart; }
+    void SetAutoStart(bool value) { autoStart = value; }
+    // Raised when (running, admitted client count) differs from the last published pair, and once
+    // at the first publication.
+    engine::Event<> StatusChanged;
+
+    // --- Control ---
+    void StartWebSocketServer();
+    void StopWebSocketServer();
+    void RestartWebSocketServer();
+    void SetPort(int newPort);
+    void CancelPendingBindRetry();
+
+    // Repaints (publication only until the status label exists) and publishes the status.
+    void UpdateBridgeConnectionVisual();
+    void RefreshBridgeConnectionVisualIfStateChanged();
+
+    // The device link's raw notification of a characteristic, relayed to subscribed clients.
+    void HandleRawCharacteristicNotification(const std::string& characteristicUuid, const Kyt::Bytes& bytes);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    // --- Server (VirelWebSocketBridge.cpp) ---
+    void StartWebSocketServerInternal(bool isRetryAttempt);
+    void HandleBindStartFailure(const net::NetStatus& error, int attempt);
+    void CleanupServerInstance(bool logStopErrors);
+    void ResetRetryState();
+    void ClearClientTrackingState();
+    void ProcessServerEvent(const net::WebSocketServerEvent& event);
+    void HandleClientConnected(int connectionId, std::string_view requestLine);
+    void HandleClientDisconnected(int connectionId);
+    void HandleClientError(int connectionId, std::string_view error);
+    bool IsPathAllowed(std::string_view path) const;
+    void TryQuitApplicationAfterBridgeSessionEnded();
+    void BindRawNotificationManager();
+    void UnbindRawNotificationManager();
+    void HandleAnalyticsApplicationQuit();
+    session::OdorCatalogDatabase* ResolveOdorCatalog();
+    void Log(std::string_view message) const;
+    void Warn(std::string_view message) const;
+
+    // --- Protocol (VirelWebSocketBridgeProtocol.cpp) ---
+    void HandleClientData(int connectionId, const std::string& data);
+    void HandleLegacyOdorCommand(int connectionId, std::string_view text);
+    void HandleTypedMessage(int connectionId, const Json& root, const std::string& type, const std::optional<Json>& id);
+    void HandleTypedHello(int connectionId, const Json& root, const std::optional<Json>& id);
+    void HandleTypedDeviceStatus(int connectionId, const std::optional<Json>& id);
+    void HandleTypedGattWrite(int connectionId, const Json& root, const std::optional<Json>& id);
+    void HandleTypedGattSubscribe(int connectionId, const Json& root, const std::optional<Json>& id);
+    void HandleTypedGattUnsubscribe(int connectionId, const Json& root, const std::optional<Json>& id);
+    void SendJson(int connectionId, const BridgeResponseMessage& reply);
+    void SendError(int connectionId, std::string_view error);
+    void SendTypedJson(int connectionId, const Json& object);
+    void SendTypedError(int connectionId, const std::optional<Json>& id, std::string_view error);
+    void SendTypedResult(int connectionId, std::string_view replyType, const std::optional<Json>& id, bool ok,
+                         std::string_view error);
+    void SendText(int connectionId, const std::string& json);
+    void AddGattSubscription(const std::string& characteristic, int connectionId);
+    void RemoveGattSubscription(const std::string& characteristic, int connectionId);
+    void RemoveConnectionFromGattSubscriptions(int connectionId);
+
+    // --- Analytics (VirelWebSocketBridgeAnalytics.cpp) ---
+    void BeginBridgeAnalyticsSession(int connectionId);
+    void EndBridgeAnalyticsSession(int connectionId, std::string_view reason);
+    void EndAllBridgeAnalyticsSessions(std::string_view reason);
+    void UpdateBridgeAnalyticsIdentity(int connectionId, std::string_view path, std::string_view role,
+                                       int protocolVersion);
+    void RecordBridgeScentCommand(int connectionId, const TrackedOdorCommand& command, bool dispatched,
+                                  std::string_view reason);
+    bool ReadTrackedOdorCommands(std::span<const std::uint8_t> bytes, std::vector<TrackedOdorCommand>& commands);
+    void RecordTypedBridgeScentCommands(int connectionId, bool isOdorFrame,
+                                        const std::vector<TrackedOdorCommand>& commands, bool dispatched,
+                                        std::string_view reason);
+    std::string ResolveTelemetryOdorKey(std::string_view odorNameOrKey);
+    static std::string ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link);
+
+    // Ordinal ignoring case, for characteristic keys.
+    struct IgnoreCaseLess {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
+    std::shared_ptr<net::WebSocketServer> server;
+    std::set<int> connectedClients;
+    std::set<int> allowedClientIds;
+    std::map<int, std::string> requestPathByClientId;
+    std::map<std::string, std::set<int>, IgnoreCaseLess> gattSubscriptionsByCharacteristic;
+    std::map<int, BridgeAnalyticsSession> analyticsSessionsByClientId;
+    engine::Ref<Kyt::ConnectionManager> rawNotificationManager;
+    engine::ListenerId rawNotificationListener = 0;
+    engine::ListenerId quitRecordingListener = 0;
+
+    bool pendingBindRetry = false;
+    double bindRetryNotBeforeRealtime = -1;
+    int bindRetryAttemptCount = 0;
+    bool hasLoggedBindFailureWindow = false;
+    double runtimeRecoveryNotBeforeRealtime = -1;
+    bool hasLoggedRuntimeRecoveryWindow = false;
+
+    bool hasObservedAllowedBridgeSession = false;
+    bool hasTriggeredBridgeSessionQuit = false;
+    bool suppressBridgeSessionQuit = false;
+
+    bool hasPublishedBridgeStatus = false;
+    bool publishedServerRunning = false;
+    int publishedAllowedClientCount = -1;
+};
+
+}  // namespace virel::triggers

@@ -1,0 +1,308 @@
+// The Game Link protocol on the server: legacy odor messages, typed requests and their replies, and
+// the relay of raw characteristic notifications to subscribed clients.
+#include <exception>
+
+#include "link/android/BleDevice.h"
+#include "link/connection/ConnectionManager.h"
+#include "link/protocol/Frame.h"
+#include "platform/engine/Base64.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/net/WebSocketServer.h"
+#include "session/catalog/OdorCatalogDatabase.h"
+#include "triggers/gamelink/VirelWebSocketBridge.h"
+
+namespace virel::triggers {
+
+namespace Type = Kyt::BridgeProtocol::Type;
+namespace Member = Kyt::BridgeProtocol::Member;
+
+namespace {
+
+constexpr std::string_view NotAuthorized = "Connection is not authorized for this endpoint.";
+constexpr std::string_view NoLink = "ConnectionManager instance not found.";
+
+Json WithMember(Json object, std::string_view name, Json value) {
+    object[std::string(name)] = std::move(value);
+    return object;
+}
+
+// The firmware-update service and its characteristic: a local client must never reach the
+// bootloader (erase, upload, reset).
+bool IsFirmwareUpdateTarget(std::string_view service, std::string_view characteristic) {
+    return service == Kyt::BleDevice::SMPServiceUuid || characteristic == Kyt::BleDevice::SMPCharacteristicUuid;
+}
+
+}  // namespace
+
+// --- Sending ---
+
+void VirelWebSocketBridge::SendText(int connectionId, const std::string& json) {
+    if (!server) return;
+    Log("TX id=" + std::to_string(connectionId) + ": " + json);
+    server->Send(connectionId, json, true);
+}
+
+void VirelWebSocketBridge::SendJson(int connectionId, const BridgeResponseMessage& reply) {
+    SendText(connectionId, reply.ToJson());
+}
+
+void VirelWebSocketBridge::SendError(int connectionId, std::string_view error) {
+    Warn(error);
+    BridgeResponseMessage reply;
+    reply.error = std::string(error);
+    SendJson(connectionId, reply);
+}
+
+void VirelWebSocketBridge::SendTypedJson(int connectionId, const Json& object) { SendText(connectionId, DumpCompact(object)); }
+
+namespace {
+Json CreateTypedResponse(std::string_view type, bool ok, const std::optional<Json>& id) {
+    Json reply = Json::object();
+    reply[std::string(Member::Type)] = std::string(type);
+    reply[std::string(Member::Ok)] = ok;
+    if (id) reply[std::string(Member::Id)] = *id;
+    return reply;
+}
+}  // namespace
+
+void VirelWebSocketBridge::SendTypedError(int connectionId, const std::optional<Json>& id, std::string_view error) {
+    Warn(error);
+    SendTypedJson(connectionId,
+                  WithMember(CreateTypedResponse(Type::Error, false, id), Member::Error, std::string(error)));
+}
+
+void VirelWebSocketBridge::SendTypedResult(int connectionId, std::string_view replyType, const std::optional<Json>& id,
+                                           bool ok, std::string_view error) {
+    Json reply = CreateTypedResponse(replyType, ok, id);
+    if (!ok && !engine::text::Trim(error).empty()) reply[std::string(Member::Error)] = std::string(error);
+    SendTypedJson(connectionId, reply);
+}
+
+// --- Incoming ---
+
+void VirelWebSocketBridge::HandleClientData(int connectionId, const std::string& data) {
+    if (!server) return;
+    if (data.empty()) {
+        SendError(connectionId, "Empty WebSocket payload.");
+        return;
+    }
+    if (!allowedClientIds.count(connectionId)) {
+        const TypedEnvelope envelope = TryGetTypedEnvelope(data);
+        if (envelope.isTyped) {
+            SendTypedError(connectionId, envelope.id, envelope.error.empty() ? NotAuthorized : envelope.error);
+        } else {
+            BridgeResponseMessage reply;
+            reply.error = std::string(NotAuthorized);
+            SendJson(connectionId, reply);
+        }
+        return;
+    }
+    Log("RX id=" + std::to_string(connectionId) + ": " + data);
+    const TypedEnvelope envelope = TryGetTypedEnvelope(data);
+    if (!envelope.isTyped) {
+        HandleLegacyOdorCommand(connectionId, data);
+    } else if (!envelope.error.empty()) {
+        SendTypedError(connectionId, envelope.id, envelope.error);
+    } else {
+        HandleTypedMessage(connectionId, envelope.root, envelope.type, envelope.id);
+    }
+}
+
+void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string_view payload) {
+    UpdateBridgeAnalyticsIdentity(connectionId, "legacy_odor_json", "legacy_client", 0);
+    const ParsedOdorCommand parsed = TryParseCommand(payload);
+    if (!parsed.command) {
+        RecordBridgeScentCommand(connectionId, {"unknown", 0}, false, "invalid_payload");
+        SendError(connectionId, parsed.error);
+        return;
+    }
+    const OdorCommandMessage& command = *parsed.command;
+    auto* catalog = ResolveOdorCatalog();
+    if (!catalog) {
+        RecordBridgeScentCommand(connectionId, {"unknown", command.intensity}, false, "catalog_unavailable");
+        SendError(connectionId, "OdorCatalogDatabase not found in scene.");
+        return;
+    }
+    session::OdorAssetPtr asset;
+    if (!catalog->TryGetOdorAsset(command.odor, asset) || !asset) {
+        RecordBridgeScentCommand(connectionId, {"unknown", command.intensity}, false, "unknown_odor");
+        SendError(connectionId, "Unknown odor '" + command.odor + "'.");
+        return;
+    }
+    const TrackedOdorCommand tracked{ResolveTelemetryOdorKey(command.odor), command.intensity};
+    auto* link = Kyt::ConnectionManager::instance();
+    if (!link) {
+        RecordBridgeScentCommand(connectionId, tracked, false, "connection_manager_missing");
+        SendError(connectionId, NoLink);
+        return;
+    }
+    const int deviceIntensity = ConvertToDeviceIntensity(command.intensity);
+    if (!link->PlayOdor(asset.get(), static_cast<float>(deviceIntensity))) {
+        RecordBridgeScentCommand(connectionId, tracked, false, ResolvePlayOdorFailureReason(link));
+        SendError(connectionId, "PlayOdor was not dispatched (device may be disconnected or not ready).");
+        return;
+    }
+    RecordBridgeScentCommand(connectionId, tracked, true, {});
+    BridgeResponseMessage reply;
+    reply.ok = true;
+    reply.odor = command.odor;
+    reply.requestedIntensity = command.intensity;
+    reply.deviceIntensity = deviceIntensity;
+    reply.message = "Odor command dispatched.";
+    SendJson(connectionId, reply);
+    Log("Played odor='" + command.odor + "' client=" + std::to_string(connectionId) +
+        " deviceIntensity=" + std::to_string(deviceIntensity));
+}
+
+void VirelWebSocketBridge::HandleTypedMessage(int connectionId, const Json& root, const std::string& type,
+                                              const std::optional<Json>& id) {
+    UpdateBridgeAnalyticsIdentity(connectionId, "typed_gatt", "typed_client", 0);
+    if (type == Type::Hello) {
+        HandleTypedHello(connectionId, root, id);
+    } else if (type == Type::DeviceStatus) {
+        HandleTypedDeviceStatus(connectionId, id);
+    } else if (type == Type::GattWrite) {
+        HandleTypedGattWrite(connectionId, root, id);
+    } else if (type == Type::GattRead) {
+        SendTypedResult(connectionId, Type::GattReadResult, id, false,
+                        "GATT read is not supported by this Companion app build.");
+    } else if (type == Type::GattSubscribe) {
+        HandleTypedGattSubscribe(connectionId, root, id);
+    } else if (type == Type::GattUnsubscribe) {
+        HandleTypedGattUnsubscribe(connectionId, root, id);
+    } else {
+        SendTypedError(connectionId, id, "Unsupported message type '" + type + "'.");
+    }
+}
+
+void VirelWebSocketBridge::HandleTypedHello(int connectionId, const Json& root, const std::optional<Json>& id) {
+    const std::string role = NormalizeTypedClientRole(ReadOptionalString(root, Member::Role).value_or(""));
+    const int protocol = ReadOptionalNonNegativeInt(root, Member::Protocol);
+    UpdateBridgeAnalyticsIdentity(connectionId, "typed_gatt", role, protocol);
+    SendTypedJson(connectionId,
+                  WithMember(CreateTypedResponse(Type::HelloOk, true, id), Member::Protocol, TypedProtocolVersion));
+}
+
+void VirelWebSocketBridge::HandleTypedDeviceStatus(int connectionId, const std::optional<Json>& id) {
+    auto* link = Kyt::ConnectionManager::instance();
+    Json reply = CreateTypedResponse(Type::DeviceStatus, true, id);
+    reply[std::string(Member::DeviceConnected)] = link && link->isConnected;
+    reply[std::string(Member::DeviceReady)] = link && link->CanAcceptNextOdorCommand();
+    if (link) {
+        if (const std::string name = link->GetDeviceName(); !engine::text::Trim(name).empty())
+            reply[std::string(Member::DeviceName)] = name;
+        if (const std::string deviceId = link->GetActiveDeviceId(); !engine::text::Trim(deviceId).empty())
+            reply[std::string(Member::DeviceId)] = deviceId;
+    }
+    SendTypedJson(connectionId, reply);
+}
+
+void VirelWebSocketBridge::HandleTypedGattWrite(int connectionId, const Json& root, const std::optional<Json>& id) {
+    const auto fail = [&](std::string_view error) { SendTypedResult(connectionId, Type::GattWriteResult, id, false, error); };
+    const RequiredString characteristic = TryReadRequiredString(root, Member::Characteristic);
+    if (!characteristic.error.empty()) return fail(characteristic.error);
+    const RequiredString encoded = TryReadRequiredString(root, Member::Bytes);
+    if (!encoded.error.empty()) return fail(encoded.error);
+    const auto payload = engine::base64::Decode(encoded.value);
+    if (!payload) return fail("Field 'bytes' must be valid base64.");
+
+    std::vector<TrackedOdorCommand> commands;
+    const bool isOdorFrame = ReadTrackedOdorCommands(*payload, commands);
+    auto* link = Kyt::ConnectionManager::instance();
+    if (!link) {
+        RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "connection_manager_missing");
+        return fail(NoLink);
+    }
+    if (!link->IsBleConnected()) {
+        RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "device_disconnected");
+        return fail("GATT write requires an active BLE connection.");
+    }
+    const std::string serviceText = ReadOptionalString(root, Member::Service).value_or("");
+    const std::string service =
+        NormalizeUuidKey(serviceText.empty() ? std::string(DefaultGattServiceUuid) : serviceText);
+    const std::string target = NormalizeUuidKey(characteristic.value);
+    if (IsFirmwareUpdateTarget(service, target))
+        return fail("GATT write to the firmware update service is not allowed.");
+    try {
+        link->Send(*payload, service, target);
+    } catch (const std::exception& e) {
+        RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "gatt_write_failed");
+        return fail(std::string("GATT write failed: ") + e.what());
+    }
+    RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, true, {});
+    SendTypedResult(connectionId, Type::GattWriteResult, id, true, {});
+}
+
+void VirelWebSocketBridge::HandleTypedGattSubscribe(int connectionId, const Json& root, const std::optional<Json>& id) {
+    const auto fail = [&](std::string_view error) { SendTypedResult(connectionId, Type::GattSubscribe, id, false, error); };
+    const RequiredString characteristic = TryReadRequiredString(root, Member::Characteristic);
+    if (!characteristic.error.empty()) return fail(characteristic.error);
+    auto* link = Kyt::ConnectionManager::instance();
+    if (!link) return fail(NoLink);
+    if (!link->IsBleConnected()) return fail("GATT subscribe requires an active BLE connection.");
+    const std::string serviceText = ReadOptionalString(root, Member::Service).value_or("");
+    const std::string service =
+        NormalizeUuidKey(serviceText.empty() ? std::string(DefaultGattServiceUuid) : serviceText);
+    const std::string key = NormalizeUuidKey(characteristic.value);
+    try {
+        BindRawNotificationManager();
+        link->SubscribeToCharacteristic(service, key);
+    } catch (const std::exception& e) {
+        return fail(std::string("GATT subscribe failed: ") + e.what());
+    }
+    AddGattSubscription(key, connectionId);
+    SendTypedResult(connectionId, Type::GattSubscribe, id, true, {});
+}
+
+void VirelWebSocketBridge::HandleTypedGattUnsubscribe(int connectionId, const Json& root, const std::optional<Json>& id) {
+    const RequiredString characteristic = TryReadRequiredString(root, Member::Characteristic);
+    if (!characteristic.error.empty())
+        return SendTypedResult(connectionId, Type::GattUnsubscribe, id, false, characteristic.error);
+    RemoveGattSubscription(NormalizeUuidKey(characteristic.value), connectionId);
+    SendTypedResult(connectionId, Type::GattUnsubscribe, id, true, {});
+}
+
+// --- Subscriptions and the relay ---
+
+void VirelWebSocketBridge::AddGattSubscription(const std::string& characteristic, int connectionId) {
+    gattSubscriptionsByCharacteristic[characteristic].insert(connectionId);
+}
+
+void VirelWebSocketBridge::RemoveGattSubscription(const std::string& characteristic, int connectionId) {
+    auto it = gattSubscriptionsByCharacteristic.find(characteristic);
+    if (it == gattSubscriptionsByCharacteristic.end()) return;
+    it->second.erase(connectionId);
+    if (it->second.empty()) gattSubscriptionsByCharacteristic.erase(it);
+}
+
+void VirelWebSocketBridge::RemoveConnectionFromGattSubscriptions(int connectionId) {
+    for (auto it = gattSubscriptionsByCharacteristic.begin(); it != gattSubscriptionsByCharacteristic.end();) {
+        it->second.erase(connectionId);
+        it = it->second.empty() ? gattSubscriptionsByCharacteristic.erase(it) : std::next(it);
+    }
+}
+
+void VirelWebSocketBridge::HandleRawCharacteristicNotification(const std::string& characteristicUuid,
+                                                               const Kyt::Bytes& bytes) {
+    const std::string key = NormalizeUuidKey(characteristicUuid);
+    if (key.empty() || bytes.empty()) return;
+    auto it = gattSubscriptionsByCharacteristic.find(key);
+    if (it == gattSubscriptionsByCharacteristic.end() || it->second.empty()) return;
+    Json push = Json::object();
+    push[std::string(Member::Type)] = std::string(Type::GattNotify);
+    push[std::string(Member::Characteristic)] = key;
+    push[std::string(Member::Bytes)] = engine::base64::Encode(bytes);
+    const std::string text = DumpCompact(push);
+    std::vector<int> gone;
+    for (int connection : it->second) {
+        if (connectedClients.count(connection) && allowedClientIds.count(connection))
+            SendText(connection, text);
+        else
+            gone.push_back(connection);
+    }
+    for (int connection : gone) it->second.erase(connection);
+    if (it->second.empty()) gattSubscriptionsByCharacteristic.erase(it);
+}
+
+}  // namespace virel::triggers

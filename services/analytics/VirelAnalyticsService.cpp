@@ -166,7 +166,8 @@ bool VirelAnalyticsService::ApplyAnalyticsConsentFromPreferences() {
         consent.analytics = enabled ? cloud::ConsentStatus::Granted : cloud::ConsentStatus::Denied;
         CloudServices::SetConsent(consent);
     } catch (const std::exception& e) {
-        Warn(std::string("Failed to apply analytics consent. Analytics will no-op until consent is valid. ") + e.what());
+        Warn(std::string("Failed to apply analytics consent. Analytics will no-op until consent is valid. ") +
+             e.what());
         return false;
     }
     consentStateApplied_ = true;

@@ -12,7 +12,9 @@ std::string Code(std::string_view text) { return Service::NormalizeCode(text); }
 
 const char* SuccessOrFailed(bool dispatched) { return dispatched ? "success" : "failed"; }
 
-std::string FailureReason(bool dispatched, std::string_view reason) { return dispatched ? std::string() : Code(reason); }
+std::string FailureReason(bool dispatched, std::string_view reason) {
+    return dispatched ? std::string() : Code(reason);
+}
 
 VirelAnalyticsParameters ModBridgeIdentity(std::string_view modSessionId, std::string_view clientPath,
                                            std::string_view clientRole, int bridgeProtocolVersion) {

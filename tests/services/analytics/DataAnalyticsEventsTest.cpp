@@ -112,8 +112,8 @@ TEST_F(DataAnalyticsEventsTest, EachCartridgePastItsBestByDateIsReportedOnce) {
         Hooks::RecordCartridgePastBestBy(serial, "Starter", "2026-01-01");
     EXPECT_EQ(Intents(), Strings(4, "cartridge_best_by_expired"));
     EXPECT_EQ(Prefs::GetString(Hooks::StoredCartridgesPastBestByKey),
-              std::string("cartridge_") + kHashABC123 + "\ncartridge_" + kHashKyt42 + "\ncartridge_" + kHashSpaceABC123 +
-                  "\nunknown_cartridge");
+              std::string("cartridge_") + kHashABC123 + "\ncartridge_" + kHashKyt42 + "\ncartridge_" +
+                  kHashSpaceABC123 + "\nunknown_cartridge");
 
     Restart();
     Hooks::RecordCartridgePastBestBy("ABC123", "", "");

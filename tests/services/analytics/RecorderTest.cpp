@@ -92,7 +92,8 @@ TEST_F(RecorderTest, AFullQueueDropsTheOldestEventAndWarnsOnceUntilCleared) {
     Service::Bootstrap();
     Engine::Step();  // launch and session start: 2 queued
     engine::ScopedLogCapture log;
-    for (int i = 0; i < 64; ++i) EXPECT_TRUE(Service::Record("vad_firmware_check_started", nullptr, "n" + std::to_string(i)));
+    for (int i = 0; i < 64; ++i)
+        EXPECT_TRUE(Service::Record("vad_firmware_check_started", nullptr, "n" + std::to_string(i)));
     EXPECT_EQ(Service::Instance()->PendingEventCount(), 64u);
     EXPECT_EQ(log->CountContaining(kQueueFull), 1u);
 
@@ -268,7 +269,7 @@ TEST_F(RecorderTest, QuitEndsTheSessionOnceWithItsElapsedSeconds) {
             ++raised;
             EXPECT_TRUE(Service::Record("vad_firmware_check_started", nullptr, "quit"));
         });
-        Engine::QuitNow();                          // the component's quit callback, then the quitting notification
+        Engine::QuitNow();                      // the component's quit callback, then the quitting notification
         engine::Application::Quitting.Raise();  // and once more
         EXPECT_EQ(raised, 1);
         EXPECT_FALSE(Service::Record("vad_firmware_check_started", nullptr, "late"));
@@ -315,12 +316,13 @@ TEST_F(RecorderTest, PauseFlushesAndAFailedFlushOrRecordIsLogged) {
     std::filesystem::create_directories(cloud::Analytics::EventsFilePath());
     engine::ScopedLogCapture log;
     Engine::Step();
-    EXPECT_TRUE(log->Contains("[VirelAnalyticsService] Failed to record analytics event 'vad_app_launch'. Could not open"));
+    EXPECT_TRUE(
+        log->Contains("[VirelAnalyticsService] Failed to record analytics event 'vad_app_launch'. Could not open"));
     Engine::SendPause(false);
     EXPECT_FALSE(log->Contains("Analytics flush failed"));
     Engine::SendPause(true);
-    EXPECT_TRUE(log->Contains(
-        "[VirelAnalyticsService] Analytics flush failed during application_pause. Could not open analytics-events.jsonl"));
+    EXPECT_TRUE(log->Contains("[VirelAnalyticsService] Analytics flush failed during application_pause. "
+                              "Could not open analytics-events.jsonl"));
 }
 
 TEST_F(RecorderTest, SceneLoadsAreRecordedWithTheirLoadMode) {

@@ -249,9 +249,11 @@ void WinBLEManager::PollModelRead() {
     link->TrySetConnectedDeviceModel(std::string(reinterpret_cast<const char*>(data.buf), data.size), session, device);
 }
 
-// Ends the read without the native cancel, telling the link it is no longer pending.
+// Ends the read without the native cancel, telling the link it is no longer pending. The link takes
+// the news only for a device it knows, so without a read there is nothing to tell.
 void WinBLEManager::EndModelRead() {
-    if (IWinBleLink* link = ConnectionManagerRef.Get())
+    IWinBleLink* link = ConnectionManagerRef.Get();
+    if (link && !modelReadDeviceId_.empty())
         link->TrySetConnectedDeviceModelReadPending(false, modelReadSessionId_, modelReadDeviceId_);
     modelReadActive_ = false;
     modelReadDeviceId_.clear();

@@ -168,7 +168,7 @@ DeviceUpdate MakeDeviceUpdate(std::uint64_t mac, const std::string& name, std::i
 BLEData MakeData(const std::string& deviceId, const std::string& characteristic, const std::vector<std::uint8_t>& bytes,
                  const std::string& service) {
     BLEData data{};
-    std::memcpy(data.buf, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof data.buf));
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), sizeof data.buf), data.buf);
     data.size = static_cast<std::int16_t>(bytes.size());
     SetFieldText(data.deviceId, deviceId);
     SetFieldText(data.serviceUuid, service);

@@ -64,12 +64,18 @@ public:
     WinBleLinkRef() = default;
     WinBleLinkRef(IWinBleLink* link, const virel::engine::Object* owner = nullptr)
         : link_(link), owned_(owner != nullptr), owner_(owner ? owner->AliveToken() : std::weak_ptr<const void>{}) {}
+    // Keeps an adapter alive for as long as the reference is held.
+    WinBleLinkRef(std::shared_ptr<IWinBleLink> adapter, const virel::engine::Object* owner)
+        : WinBleLinkRef(adapter.get(), owner) {
+        adapter_ = std::move(adapter);
+    }
 
     IWinBleLink* Get() const { return owned_ && owner_.expired() ? nullptr : link_; }
     IWinBleLink* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
+    std::shared_ptr<IWinBleLink> adapter_;
     IWinBleLink* link_ = nullptr;
     bool owned_ = false;
     std::weak_ptr<const void> owner_;

@@ -19,6 +19,7 @@
 #include "session/preferences/VirelPreferenceEnums.h"
 #include "session/preferences/VirelPreferenceKeys.h"
 #include "session/preferences/VirelPreferenceStore.h"
+#include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
 
@@ -129,6 +130,23 @@ public:
             return std::to_string(value);
         else
             return std::string(value);
+    }
+
+    // --- Firmware gates of the device-settings messages (VirelDeviceFirmwareGates) ---
+    static constexpr VirelFirmwareVersion DeviceSettingsReadbackMinFirmwareVersion =
+        VirelDeviceFirmwareGates::DeviceSettingsReadbackMinFirmwareVersion;
+    static constexpr VirelFirmwareVersion DeviceChannelVolumeMinFirmwareVersion =
+        VirelDeviceFirmwareGates::DeviceChannelVolumeMinFirmwareVersion;
+    static bool IsValidFirmwareVersion(std::string_view firmwareVersion) {
+        return VirelDeviceFirmwareGates::IsValidFirmwareVersion(firmwareVersion);
+    }
+    static bool DeviceSupportsSettingsReadback() { return VirelDeviceFirmwareGates::DeviceSupportsSettingsReadback(); }
+    static bool DeviceSupportsChannelVolume() { return VirelDeviceFirmwareGates::DeviceSupportsChannelVolume(); }
+    static bool DeviceSupportsLegacyMasterVolume() {
+        return VirelDeviceFirmwareGates::DeviceSupportsLegacyMasterVolume();
+    }
+    static bool DeviceSupportsLegacyChannelMuting() {
+        return VirelDeviceFirmwareGates::DeviceSupportsLegacyChannelMuting();
     }
 
     // Android, iOS and macOS need an OS permission before notifications can be shown.

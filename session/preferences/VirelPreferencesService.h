@@ -15,6 +15,8 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "session/firmware/VirelPreferencesFirmwareCheck.h"
 #include "session/preferences/VirelPreferenceChange.h"
 #include "session/preferences/VirelPreferenceEnums.h"
 #include "session/preferences/VirelPreferenceKeys.h"
@@ -147,6 +149,22 @@ public:
     }
     static bool DeviceSupportsLegacyChannelMuting() {
         return VirelDeviceFirmwareGates::DeviceSupportsLegacyChannelMuting();
+    }
+
+    // --- Firmware check (VirelPreferencesFirmwareCheck) ---
+    // Timed routines the caller runs on its own component; their nested routines run on this one.
+    engine::Routine CheckFirmwareUpdateStatus(float firmwareVersionReadTimeoutSeconds,
+                                              VirelPreferencesFirmwareCheck::OnCheckComplete onComplete) {
+        return VirelPreferencesFirmwareCheck::CheckFirmwareUpdateStatus(*this, firmwareVersionReadTimeoutSeconds,
+                                                                        std::move(onComplete));
+    }
+    engine::Routine WaitForConnectedDeviceFirmwareVersion(float timeoutSeconds,
+                                                          VirelPreferencesFirmwareCheck::OnFirmwareVersion onComplete) {
+        return VirelPreferencesFirmwareCheck::WaitForConnectedDeviceFirmwareVersion(*this, timeoutSeconds,
+                                                                                    std::move(onComplete));
+    }
+    static VirelFirmwareReleaseService* ResolveFirmwareUploadManager() {
+        return VirelPreferencesFirmwareCheck::ResolveFirmwareUploadManager();
     }
 
     // Android, iOS and macOS need an OS permission before notifications can be shown.

@@ -1,5 +1,6 @@
 #include "link/KytRuntimeState.h"
 
+#include "link/android/KytAndroidBLE.h"
 #include "link/helper/GradientColor.h"
 #include "link/helper/MainThreadDispatcher.h"
 #include "link/log/KytLog.h"
@@ -20,6 +21,7 @@ void KytRuntimeState::ResetForPlayMode() {
     Helper::OdorLatencyMetrics::ResetRuntimeState();
     GradientColor::ResetRuntimeState();
     KytLog::ResetRuntimeState();
+    KytAndroidBLE::ResetRuntimeState();
 }
 
 }  // namespace Kyt

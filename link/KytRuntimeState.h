@@ -5,7 +5,8 @@ namespace Kyt {
 class KytRuntimeState {
 public:
     // Forgets the bound link, then resets, in order, the odor command list, the codec, the request
-    // queue, the dispatcher, the latency metrics, the level gradient and the logger.
+    // queue, the dispatcher, the latency metrics, the level gradient, the logger and the
+    // Android plug-in handles.
     static void ResetForPlayMode();
 };
 

@@ -11,6 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "sim/SimRadio.h"
+#include "sim/android/SimulatedBlePlugin.h"
 
 namespace virel::app {
 namespace {
@@ -47,7 +49,10 @@ std::string HelpText() {
            "  --for SECONDS              stop after that much app time\n"
            "  --virtual-clock            advance a virtual clock frame by frame as fast as possible\n"
            "  --data-dir DIR             where settings and files are kept\n"
-           "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n";
+           "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n"
+           "  --device-config FILE       simulated devices from a JSON description (default: one device)\n"
+           "  --device none              no simulated device in range\n"
+           "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -89,10 +94,24 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || !ParseLogLevel(*v, parsed.options))
                 return fail("--log-level must be off, error, warning, info or verbose");
+        } else if (arg == "--device-config") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--device-config needs a file");
+            parsed.options.deviceConfig = *v;
+        } else if (arg == "--device") {
+            auto v = value();
+            if (!v || *v != "none") return fail("--device takes only 'none'");
+            parsed.options.noDevice = true;
+        } else if (arg == "--device-log") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--device-log needs a file");
+            parsed.options.deviceLog = *v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (parsed.options.noDevice && !parsed.options.deviceConfig.empty())
+        return fail("--device none and --device-config exclude each other");
     return parsed;
 }
 
@@ -110,6 +129,27 @@ int RunApp(const RunOptions& options) {
         Debug::LogError("[virel] Cannot create the data folder path=" + Application::PersistentDataPath());
         return 1;
     }
+
+    // The phone runs the device maker's BLE plug-in, here the simulated one with simulated devices.
+    std::vector<sim::DeviceDescription> devices;
+    try {
+        if (options.deviceConfig.empty()) {
+            if (!options.noDevice) devices.push_back(sim::DefaultDeviceDescription());
+        } else {
+            devices = sim::LoadDeviceDescriptions(options.deviceConfig);
+        }
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("[virel] Cannot load the devices: ") + e.what());
+        return 1;
+    }
+    auto radio = sim::SimRadio::Create();
+    for (auto& device : devices) radio->AddDevice(std::move(device));
+    if (!options.deviceLog.empty() && !radio->OpenDeviceLog(options.deviceLog)) {
+        Debug::LogError("[virel] Cannot open the device log path=" + options.deviceLog);
+        return 1;
+    }
+    auto blePlugin = sim::android::SimulatedBlePlugin::Install(radio);
+    Debug::Log("[virel] Simulated radio devices=" + std::to_string(radio->Devices().size()));
 
     try {
         storage::Prefs::Use(std::make_shared<storage::SqliteKeyValueStore>(

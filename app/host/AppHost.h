@@ -17,6 +17,10 @@ struct RunOptions {
     engine::LogType minimumLog = engine::LogType::Log;
     bool logOff = false;
     std::string firstScene = "MainMobile";
+    // The simulated radio: the default device, the devices of a description file, or none.
+    std::string deviceConfig;
+    bool noDevice = false;
+    std::string deviceLog;  // appends what the devices receive and send, as JSON lines
 };
 
 struct ParsedCommand {

@@ -91,7 +91,9 @@ std::string VirelExternalLinks::GetSocialFallbackText(VirelSocialPlatform platfo
 }
 
 bool VirelExternalLinks::TryOpenUrl(const std::string& url) {
-    if (engine::text::Trim(url).empty()) return false;
+    // Only web pages and new e-mails: the system would also run file: or app-specific addresses.
+    if (!engine::text::StartsWithIgnoreCase(url, "https://") && !engine::text::StartsWithIgnoreCase(url, "mailto:"))
+        return false;
     engine::Application::OpenURL(url);
     return true;
 }

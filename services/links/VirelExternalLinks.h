@@ -53,7 +53,8 @@ public:
     static std::string GetSocialIconResourceName(VirelSocialPlatform platform);
     static std::string GetSocialFallbackText(VirelSocialPlatform platform);
 
-    // False for a blank address; any other is handed to the system unchanged.
+    // Hands an https or mailto address to the system unchanged; false (nothing opened) for anything
+    // else, blank addresses included.
     static bool TryOpenUrl(const std::string& url);
 };
 

@@ -42,14 +42,15 @@ TEST(VirelExternalLinksTest, AddressesFollowTheConfiguredHosts) {
               "mailto:reg@maker.test?subject=Regulatory%20%26%20Certification%20Request");
 }
 
-TEST(VirelExternalLinksTest, OpenRefusesBlankAddressesAndHandsOthersOverUnchanged) {
-    EXPECT_FALSE(VirelExternalLinks::TryOpenUrl(""));
-    EXPECT_FALSE(VirelExternalLinks::TryOpenUrl(" \t\n"));
+TEST(VirelExternalLinksTest, OpensOnlyWebPagesAndMailUnchanged) {
+    for (const char* refused : {"", " \t\n", "  ", "file:///etc/passwd", "http://www.virel.example/",
+                                "intent://scan#Intent;end", "not a url", " https://leading.space/"})
+        EXPECT_FALSE(VirelExternalLinks::TryOpenUrl(refused)) << refused;
     EXPECT_TRUE(Application::OpenedUrls().empty());
     EXPECT_TRUE(VirelExternalLinks::TryOpenUrl(VirelExternalLinks::SupportEmailUrl()));
-    EXPECT_TRUE(VirelExternalLinks::TryOpenUrl("not a url"));
+    EXPECT_TRUE(VirelExternalLinks::TryOpenUrl("HTTPS://Shop.Example.com/a?b=c"));
     EXPECT_EQ(Application::OpenedUrls(),
-              (std::vector<std::string>{VirelExternalLinks::SupportEmailUrl(), "not a url"}));
+              (std::vector<std::string>{VirelExternalLinks::SupportEmailUrl(), "HTTPS://Shop.Example.com/a?b=c"}));
 }
 
 }  // namespace

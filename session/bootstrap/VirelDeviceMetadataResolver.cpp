@@ -5,7 +5,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
-#include "session/settings/VirelConnectedDevice.h"
+#include "session/status/DeviceStatus.h"
+#include "session/status/DeviceStatusLink.h"
 
 namespace virel::session {
 namespace {
@@ -22,7 +23,7 @@ struct Asked {
     bool name = false;
 };
 
-void Ask(VirelDeviceStatusView& status, const std::string& source, bool firmware, Asked& asked) {
+void Ask(DeviceStatus& status, const std::string& source, bool firmware, Asked& asked) {
     engine::Debug::Log(kTag + "Queue critical metadata request. source=" + source +
                        ", request=" + (firmware ? "firmware_version" : "device_name"));
     if (firmware) {
@@ -36,7 +37,7 @@ void Ask(VirelDeviceStatusView& status, const std::string& source, bool firmware
 
 // At most one request per step, each kind at most once: the second value is only asked for once the
 // first has arrived.
-bool QueueNextRequest(VirelDeviceStatusView& status, const std::string& source, bool needFirmware, bool needName,
+bool QueueNextRequest(DeviceStatus& status, const std::string& source, bool needFirmware, bool needName,
                       bool nameFirst, Asked& asked) {
     if (nameFirst) {
         if (needName) {
@@ -84,8 +85,8 @@ engine::Routine VirelDeviceMetadataResolver::ResolveCriticalMetadata(std::string
         if (onComplete) onComplete(result);
     };
 
-    VirelDeviceLinkView* link = VirelConnectedDevice::Link();
-    VirelDeviceStatusView* status = VirelConnectedDevice::Status();
+    DeviceStatusLink* link = DeviceStatusLink::Current();
+    DeviceStatus* status = DeviceStatus::instance();
     if (!link) {
         engine::Debug::LogWarning(kTag + "Cannot resolve critical metadata for " + source +
                                   ": ConnectionManager unavailable.");
@@ -102,7 +103,7 @@ engine::Routine VirelDeviceMetadataResolver::ResolveCriticalMetadata(std::string
         complete(Result::Build(Status::Unavailable, "device_status_unavailable", nullptr));
         co_return;
     }
-    if (!status->BeginConnectionSession(*link)) {
+    if (!status->BeginConnectionSession(link)) {
         complete(Result::Build(Status::Unavailable, "connection_session_unavailable", status));
         co_return;
     }
@@ -115,9 +116,9 @@ engine::Routine VirelDeviceMetadataResolver::ResolveCriticalMetadata(std::string
     while (true) {
         if (remaining <= 0) {
             // The current status model: the remembered one unless it was replaced or went away.
-            const VirelDeviceStatusView* last = VirelConnectedDevice::Status();
-            const std::string firmware = last ? last->FirmwareVersion() : "";
-            const std::string name = last ? last->DeviceName() : "";
+            const DeviceStatus* last = DeviceStatus::instance();
+            const std::string firmware = last ? last->firmwareVersion : "";
+            const std::string name = last ? last->deviceName : "";
             const bool needFirmware = requireFirmwareVersion && !Result::IsValidValue(firmware);
             const bool needName = requireDeviceName && !Result::IsValidValue(name);
             Result result = Result::Build(
@@ -129,20 +130,20 @@ engine::Routine VirelDeviceMetadataResolver::ResolveCriticalMetadata(std::string
             complete(result);
             co_return;
         }
-        VirelDeviceLinkView* current = VirelConnectedDevice::Link();
+        DeviceStatusLink* current = DeviceStatusLink::Current();
         if (!current || current != link || !current->IsConnected() || current->ConnectionSessionId() != sessionId) {
             engine::Debug::LogWarning(kTag + "Critical metadata stopped for " + source +
                                       ": connection session changed or disconnected.");
-            complete(Result::Build(Status::Disconnected, "connection_session_changed", VirelConnectedDevice::Status()));
+            complete(Result::Build(Status::Disconnected, "connection_session_changed", DeviceStatus::instance()));
             co_return;
         }
-        status = VirelConnectedDevice::Status();
+        status = DeviceStatus::instance();
         if (!status) {
             complete(Result::Build(Status::Unavailable, "device_status_unavailable", nullptr));
             co_return;
         }
-        const bool needFirmware = requireFirmwareVersion && !Result::IsValidValue(status->FirmwareVersion());
-        const bool needName = requireDeviceName && !Result::IsValidValue(status->DeviceName());
+        const bool needFirmware = requireFirmwareVersion && !Result::IsValidValue(status->firmwareVersion);
+        const bool needName = requireDeviceName && !Result::IsValidValue(status->deviceName);
         if (!needFirmware && !needName) {
             complete(Result::Build(Status::Success, "success", status));
             co_return;

@@ -1,6 +1,6 @@
 #include "session/bootstrap/VirelDeviceMetadataResult.h"
 
-#include "session/settings/VirelConnectedDevice.h"
+#include "session/status/DeviceStatus.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
@@ -21,14 +21,14 @@ bool VirelDeviceMetadataResult::IsValidValue(std::string_view value) {
 }
 
 VirelDeviceMetadataResult VirelDeviceMetadataResult::Build(VirelDeviceMetadataStatus status, std::string reason,
-                                                           const VirelDeviceStatusView* deviceStatus) {
+                                                           const DeviceStatus* deviceStatus) {
     VirelDeviceMetadataResult result;
     result.Status = status;
     result.Reason = std::move(reason);
     if (deviceStatus) {
-        result.FirmwareVersion = deviceStatus->FirmwareVersion();
-        result.DeviceName = deviceStatus->DeviceName();
-        result.DeviceVersion = deviceStatus->DeviceVersion();
+        result.FirmwareVersion = deviceStatus->firmwareVersion;
+        result.DeviceName = deviceStatus->deviceName;
+        result.DeviceVersion = deviceStatus->deviceVersion;
     }
     return result;
 }

@@ -10,7 +10,7 @@ enum class VirelDeviceMetadataStatus : int { Success = 0, Unavailable = 1, Disco
 
 std::string_view MetadataStatusName(VirelDeviceMetadataStatus status);
 
-class VirelDeviceStatusView;
+class DeviceStatus;
 
 struct VirelDeviceMetadataResult {
     VirelDeviceMetadataStatus Status = VirelDeviceMetadataStatus::Success;
@@ -27,7 +27,7 @@ struct VirelDeviceMetadataResult {
     static bool IsValidValue(std::string_view value);
     // With the three values of the status model, or empty ones without it.
     static VirelDeviceMetadataResult Build(VirelDeviceMetadataStatus status, std::string reason,
-                                           const VirelDeviceStatusView* deviceStatus);
+                                           const DeviceStatus* deviceStatus);
 };
 
 }  // namespace virel::session

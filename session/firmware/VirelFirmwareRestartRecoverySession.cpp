@@ -34,11 +34,10 @@ float VirelFirmwareRestartRecoverySession::ResolveReconnectTimeoutSeconds(float 
                                                                      : configuredTimeoutSeconds;
 }
 
-KytConnectionTransportMode VirelFirmwareRestartRecoverySession::CaptureTransport(const VirelDeviceLinkView* manager,
+KytConnectionTransportMode VirelFirmwareRestartRecoverySession::CaptureTransport(const DeviceStatusLink* manager,
                                                                                KytConnectionTransportMode fallback) {
-    if (manager && manager->ActiveTransportMode() != KytConnectionTransportMode::None)
-        return manager->ActiveTransportMode();
-    return fallback;
+    const KytConnectionTransportMode mode = VirelConnectedDevice::ActiveTransportMode(manager);
+    return mode != KytConnectionTransportMode::None ? mode : fallback;
 }
 
 void VirelFirmwareRestartRecoverySession::Begin(std::string_view owner, std::string_view expectedDeviceId,

@@ -35,7 +35,7 @@ public:
     // Never below the minimum reconnect time-out.
     static float ResolveReconnectTimeoutSeconds(float configuredTimeoutSeconds);
     // The link's active transport, else the fallback (no link, or a link that reports none).
-    static KytConnectionTransportMode CaptureTransport(const VirelDeviceLinkView* manager,
+    static KytConnectionTransportMode CaptureTransport(const DeviceStatusLink* manager,
                                                        KytConnectionTransportMode fallback);
 
     // Starts over whatever the current phase.

@@ -5,7 +5,8 @@
 
 #include "session/bootstrap/VirelDeviceMetadataResolver.h"
 #include "session/preferences/VirelNotificationServices.h"
-#include "session/settings/VirelConnectedDevice.h"
+#include "session/status/DeviceStatus.h"
+#include "session/status/DeviceStatusLink.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
@@ -39,8 +40,8 @@ engine::Routine RunOn(engine::Component& owner, engine::Routine routine) {
 }
 
 std::string CurrentFirmwareText() {
-    const VirelDeviceStatusView* status = VirelConnectedDevice::Status();
-    return status ? status->FirmwareVersion() : "";
+    const DeviceStatus* status = DeviceStatus::instance();
+    return status ? status->firmwareVersion : "";
 }
 
 struct Lookup {
@@ -63,8 +64,8 @@ engine::Routine VirelPreferencesFirmwareCheck::WaitForConnectedDeviceFirmwareVer
     const auto report = [&](const std::string& version) {
         if (onComplete) onComplete(VirelDeviceFirmwareGates::IsValidFirmwareVersion(version) ? version : "");
     };
-    const VirelDeviceLinkView* link = VirelConnectedDevice::Link();
-    if (!VirelConnectedDevice::Status() || !link || !link->IsConnected()) {
+    const DeviceStatusLink* link = DeviceStatusLink::Current();
+    if (!DeviceStatus::instance() || !link || !link->IsConnected()) {
         report("");
         co_return;
     }
@@ -101,7 +102,7 @@ engine::Routine VirelPreferencesFirmwareCheck::CheckFirmwareUpdateStatus(engine:
     Result result;
     VirelFirmwareReleaseService* releaseService = nullptr;
     if (!VirelDeviceFirmwareGates::IsValidFirmwareVersion(*version)) {
-        const VirelDeviceLinkView* link = VirelConnectedDevice::Link();
+        const DeviceStatusLink* link = DeviceStatusLink::Current();
         result = Result::ForStatus(link && link->IsConnected() ? Status::DeviceFirmwareUnavailable
                                                                : Status::NoConnectedDevice,
                                    "", "", std::nullopt);

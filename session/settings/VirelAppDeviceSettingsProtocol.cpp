@@ -37,7 +37,7 @@ void Warn(std::string_view before, int value, std::string_view after = "") {
 // Everything of the send gate but the packet.
 bool SendWouldBeAllowed(Protocol::Manager manager, bool sendIfConnected) {
     return sendIfConnected && manager && manager->IsConnected() && engine::Engine::IsBooted() &&
-           manager->IsActiveAndEnabled();
+           VirelConnectedDevice::IsActiveAndEnabled(*manager);
 }
 
 int ChannelBound(Protocol::Manager manager) {
@@ -91,11 +91,11 @@ bool VirelAppDeviceSettingsProtocol::SetLedDarkMode(Manager manager, bool darkMo
 }
 
 bool VirelAppDeviceSettingsProtocol::SetLedDarkMode(bool darkMode, bool sendIfConnected) {
-    return SetLedDarkMode(VirelConnectedDevice::Link(), darkMode, sendIfConnected);
+    return SetLedDarkMode(DeviceStatusLink::Current(), darkMode, sendIfConnected);
 }
 
 bool VirelAppDeviceSettingsProtocol::SetAppType(bool internalApp, bool sendIfConnected) {
-    return SendSingleByte(VirelConnectedDevice::Link(), DeviceSetLedMode, internalApp ? 1 : 0, sendIfConnected);
+    return SendSingleByte(DeviceStatusLink::Current(), DeviceSetLedMode, internalApp ? 1 : 0, sendIfConnected);
 }
 
 bool VirelAppDeviceSettingsProtocol::SetLedBrightnessPercent(Manager manager, int percent, bool sendIfConnected) {
@@ -103,7 +103,7 @@ bool VirelAppDeviceSettingsProtocol::SetLedBrightnessPercent(Manager manager, in
 }
 
 bool VirelAppDeviceSettingsProtocol::SetLedBrightnessPercent(int percent, bool sendIfConnected) {
-    return SetLedBrightnessPercent(VirelConnectedDevice::Link(), percent, sendIfConnected);
+    return SetLedBrightnessPercent(DeviceStatusLink::Current(), percent, sendIfConnected);
 }
 
 bool VirelAppDeviceSettingsProtocol::SetSleepTimeoutMinutes(Manager manager, int minutes, bool sendIfConnected) {
@@ -111,7 +111,7 @@ bool VirelAppDeviceSettingsProtocol::SetSleepTimeoutMinutes(Manager manager, int
 }
 
 bool VirelAppDeviceSettingsProtocol::SetSleepTimeoutMinutes(int minutes, bool sendIfConnected) {
-    return SetSleepTimeoutMinutes(VirelConnectedDevice::Link(), minutes, sendIfConnected);
+    return SetSleepTimeoutMinutes(DeviceStatusLink::Current(), minutes, sendIfConnected);
 }
 
 // --- Legacy master volume ---
@@ -185,7 +185,7 @@ bool VirelAppDeviceSettingsProtocol::SetChannelMuting(Manager manager, std::span
 }
 
 bool VirelAppDeviceSettingsProtocol::SetChannelMuting(std::span<const bool> muted, bool sendIfConnected) {
-    return SetChannelMuting(VirelConnectedDevice::Link(), muted, sendIfConnected);
+    return SetChannelMuting(DeviceStatusLink::Current(), muted, sendIfConnected);
 }
 
 bool VirelAppDeviceSettingsProtocol::SetChannelMuted(Manager manager, int channel, bool muted, bool sendIfConnected) {
@@ -200,7 +200,7 @@ bool VirelAppDeviceSettingsProtocol::SetChannelMuted(Manager manager, int channe
 }
 
 bool VirelAppDeviceSettingsProtocol::SetChannelMuted(int channel, bool muted, bool sendIfConnected) {
-    return SetChannelMuted(VirelConnectedDevice::Link(), channel, muted, sendIfConnected);
+    return SetChannelMuted(DeviceStatusLink::Current(), channel, muted, sendIfConnected);
 }
 
 bool VirelAppDeviceSettingsProtocol::RequestChannelMuting(Manager manager) {
@@ -208,20 +208,20 @@ bool VirelAppDeviceSettingsProtocol::RequestChannelMuting(Manager manager) {
     return SendRequest(manager, LegacyDeviceChannelMutingRequest);
 }
 
-bool VirelAppDeviceSettingsProtocol::RequestChannelMuting() { return RequestChannelMuting(VirelConnectedDevice::Link()); }
+bool VirelAppDeviceSettingsProtocol::RequestChannelMuting() { return RequestChannelMuting(DeviceStatusLink::Current()); }
 
 // --- Readback requests without a gate ---
 
 bool VirelAppDeviceSettingsProtocol::RequestLedMode(Manager manager) { return SendRequest(manager, DeviceLedModeRequest); }
-bool VirelAppDeviceSettingsProtocol::RequestLedMode() { return RequestLedMode(VirelConnectedDevice::Link()); }
+bool VirelAppDeviceSettingsProtocol::RequestLedMode() { return RequestLedMode(DeviceStatusLink::Current()); }
 bool VirelAppDeviceSettingsProtocol::RequestLedBrightness(Manager manager) {
     return SendRequest(manager, DeviceLedBrightnessRequest);
 }
-bool VirelAppDeviceSettingsProtocol::RequestLedBrightness() { return RequestLedBrightness(VirelConnectedDevice::Link()); }
+bool VirelAppDeviceSettingsProtocol::RequestLedBrightness() { return RequestLedBrightness(DeviceStatusLink::Current()); }
 bool VirelAppDeviceSettingsProtocol::RequestSleepTimeout(Manager manager) {
     return SendRequest(manager, DeviceSleepTimeoutRequest);
 }
-bool VirelAppDeviceSettingsProtocol::RequestSleepTimeout() { return RequestSleepTimeout(VirelConnectedDevice::Link()); }
+bool VirelAppDeviceSettingsProtocol::RequestSleepTimeout() { return RequestSleepTimeout(DeviceStatusLink::Current()); }
 
 // --- Channel on/off ---
 

@@ -43,7 +43,8 @@ class VirelAppDeviceSettingsProtocol {
 public:
     VirelAppDeviceSettingsProtocol() = delete;
 
-    using Manager = VirelDeviceLinkView*;
+    // The device link.
+    using Manager = DeviceStatusLink*;
 
     static constexpr std::uint8_t DeviceSetLedMode = 52;
     static constexpr std::uint8_t DeviceSetLedBrightness = 53;

@@ -1,23 +1,6 @@
 #include "session/settings/VirelConnectedDevice.h"
 
-#include "platform/engine/StaticReset.h"
-
 namespace virel::session {
-namespace {
-
-struct Installed {
-    VirelDeviceLinkView* link = nullptr;
-    VirelDeviceStatusView* status = nullptr;
-};
-
-Installed& Current() {
-    static Installed installed;
-    return installed;
-}
-
-[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { Current() = {}; });
-
-}  // namespace
 
 std::string_view TransportModeName(KytConnectionTransportMode mode) {
     switch (mode) {
@@ -29,9 +12,14 @@ std::string_view TransportModeName(KytConnectionTransportMode mode) {
     return "None";
 }
 
-VirelDeviceLinkView* VirelConnectedDevice::Link() { return Current().link; }
-VirelDeviceStatusView* VirelConnectedDevice::Status() { return Current().status; }
-void VirelConnectedDevice::InstallLink(VirelDeviceLinkView* link) { Current().link = link; }
-void VirelConnectedDevice::InstallStatus(VirelDeviceStatusView* status) { Current().status = status; }
+bool VirelConnectedDevice::IsActiveAndEnabled(const DeviceStatusLink& link) {
+    const auto* state = dynamic_cast<const VirelDeviceLinkState*>(&link);
+    return !state || state->IsActiveAndEnabled();
+}
+
+KytConnectionTransportMode VirelConnectedDevice::ActiveTransportMode(const DeviceStatusLink* link) {
+    const auto* state = dynamic_cast<const VirelDeviceLinkState*>(link);
+    return state ? state->ActiveTransportMode() : KytConnectionTransportMode::None;
+}
 
 }  // namespace virel::session

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/Text.h"
-#include "session/settings/VirelConnectedDevice.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::session {
 namespace text = engine::text;
@@ -28,11 +28,10 @@ bool VirelDeviceFirmwareGates::IsValidFirmwareVersion(std::string_view firmwareV
 }
 
 std::optional<VirelFirmwareVersion> VirelDeviceFirmwareGates::ConnectedFirmwareVersion() {
-    const VirelDeviceStatusView* status = VirelConnectedDevice::Status();
+    const DeviceStatus* status = DeviceStatus::instance();
     if (!status || !status->IsBoundToCurrentConnectionSession()) return std::nullopt;
-    const std::string firmware = status->FirmwareVersion();
-    if (!IsValidFirmwareVersion(firmware)) return std::nullopt;
-    return VirelFirmwareVersion::TryParse(firmware);
+    if (!IsValidFirmwareVersion(status->firmwareVersion)) return std::nullopt;
+    return VirelFirmwareVersion::TryParse(status->firmwareVersion);
 }
 
 bool VirelDeviceFirmwareGates::DeviceSupportsSettingsReadback() {
@@ -52,8 +51,7 @@ bool VirelDeviceFirmwareGates::DeviceSupportsLegacyMasterVolume() {
 }
 
 bool VirelDeviceFirmwareGates::DeviceSupportsLegacyChannelMuting() {
-    const VirelDeviceStatusView* status = VirelConnectedDevice::Status();
-    return status && status->ActiveChannelCount() == 16 && DeviceSupportsLegacyMasterVolume();
+    return DeviceStatus::ActiveChannelCount() == 16 && DeviceSupportsLegacyMasterVolume();
 }
 
 }  // namespace virel::session

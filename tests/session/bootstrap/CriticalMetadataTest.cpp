@@ -93,8 +93,8 @@ TEST_F(CriticalMetadataTest, BlankSourceIsUnknownAndAMovedScopeClosesOnce) {
 
 TEST_F(CriticalMetadataTest, KnownFirmwareSucceedsAtOnceAndThePhaseClosesAfterTheCallback) {
     Connect("3.4.0");
-    status.deviceName = "Virel-7F3A";
-    status.deviceVersion = "B2";
+    status->deviceName = "Virel-7F3A";
+    status->deviceVersion = "B2";
     Resolve(8, true, false);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Status, Status::Success);
@@ -102,7 +102,7 @@ TEST_F(CriticalMetadataTest, KnownFirmwareSucceedsAtOnceAndThePhaseClosesAfterTh
     EXPECT_EQ(result->FirmwareVersion, "3.4.0");
     EXPECT_EQ(result->DeviceName, "Virel-7F3A");
     EXPECT_EQ(result->DeviceVersion, "B2");
-    EXPECT_TRUE(status.requests.empty());
+    EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(events, (std::vector<std::string>{"complete", "ended test_source"}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(CriticalMetadataTest, FirmwareThatNeverArrivesIsAskedForOnceAndTimesOutAf
     EXPECT_EQ(result->Reason, "firmware_version_timeout");
     EXPECT_EQ(result->FirmwareVersion, "ERROR");
     EXPECT_NEAR(completedAt - startedAt, 0.5, 0.02);
-    EXPECT_EQ(status.requests, std::vector<std::string>{"firmware_version"});
+    EXPECT_EQ(Requests(), std::vector<std::string>{"firmware_version"});
     EXPECT_EQ(FirmwareWrites(), 1);
     EXPECT_EQ(events, (std::vector<std::string>{"complete", "ended test_source"}));
     EXPECT_TRUE(log->Contains("[VirelDeviceMetadataResolver] Queue critical metadata request. source=test_source, "
@@ -130,14 +130,14 @@ TEST_F(CriticalMetadataTest, FirmwareThatNeverArrivesIsAskedForOnceAndTimesOutAf
 TEST_F(CriticalMetadataTest, NameFirstAsksForTheFirmwareOnlyAfterTheNameArrived) {
     Connect("");
     Resolve(8, true, true, true);
-    EXPECT_EQ(status.requests, std::vector<std::string>{"device_name"});
+    EXPECT_EQ(Requests(), std::vector<std::string>{"device_name"});
     Run(0.5);
-    EXPECT_EQ(status.requests, std::vector<std::string>{"device_name"});
-    status.deviceName = "Virel-7F3A";
+    EXPECT_EQ(Requests(), std::vector<std::string>{"device_name"});
+    status->deviceName = "Virel-7F3A";
     Run(0.05);
-    EXPECT_EQ(status.requests, (std::vector<std::string>{"device_name", "firmware_version"}));
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"device_name", "firmware_version"}));
     EXPECT_FALSE(result);
-    status.firmwareVersion = "3.3.0";
+    status->firmwareVersion = "3.3.0";
     Run(0.05);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Status, Status::Success);
@@ -166,7 +166,7 @@ TEST_F(CriticalMetadataTest, ValueArrivingInTheFrameTheTimeRunsOutStillTimesOut)
     Resolve(0.5, true, false);
     engine::Engine::Step(0.5);  // the remaining time is spent by the end of this frame
     ASSERT_FALSE(result);
-    status.firmwareVersion = "3.4.0";
+    status->firmwareVersion = "3.4.0";
     Step();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Status, Status::Timeout);
@@ -197,21 +197,25 @@ TEST_F(CriticalMetadataTest, MissingPiecesAtTheStartEndTheResolveAtOnce) {
         std::string firmware;
     };
     const std::vector<Case> cases = {
-        {"no link", [] { VirelConnectedDevice::InstallLink(nullptr); }, Status::Unavailable,
+        {"no link", [&] { DeviceStatusLink::Uninstall(&linkView); }, Status::Unavailable,
          "connection_manager_unavailable", "3.1.0"},
         {"not connected", [&] { linkView.connected = false; }, Status::Disconnected, "device_disconnected", "3.1.0"},
-        {"no status model", [] { VirelConnectedDevice::InstallStatus(nullptr); }, Status::Unavailable,
-         "device_status_unavailable", ""},
-        {"cannot bind", [&] { status.canBind = false; }, Status::Unavailable, "connection_session_unavailable",
+        {"no status model",
+         [&] {
+             engine::DestroyImmediate(status);
+             status = nullptr;
+         },
+         Status::Unavailable, "device_status_unavailable", ""},
+        {"cannot bind", [&] { linkView.sessionId = 0; }, Status::Unavailable, "connection_session_unavailable",
          "3.1.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VirelConnectedDevice::InstallLink(&linkView);
-        VirelConnectedDevice::InstallStatus(&status);
+        DeviceStatusLink::Install(&linkView);
         linkView.connected = true;
-        status.canBind = true;
-        status.firmwareVersion = "3.1.0";
+        ++linkView.sessionId;
+        if (!status) status = engine::GameObject::Create("Device Status")->AddComponent<DeviceStatus>();
+        Connect("3.1.0");
         result.reset();
         c.arrange();
         Resolve(8, true, false);
@@ -221,7 +225,7 @@ TEST_F(CriticalMetadataTest, MissingPiecesAtTheStartEndTheResolveAtOnce) {
         EXPECT_EQ(result->FirmwareVersion, c.firmware);
         EXPECT_FALSE(Coordinator::CriticalMetadataInProgress());
     }
-    EXPECT_TRUE(status.requests.empty());
+    EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(CriticalMetadataTest, StoppingTheOwnerClosesThePhaseWithoutACallback) {

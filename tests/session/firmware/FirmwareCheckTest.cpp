@@ -136,7 +136,7 @@ TEST_F(FirmwareCheckTest, FirmwareThatStaysUnknownForTheTimeoutIsUnavailable) {
     EXPECT_EQ(result->Status, Status::DeviceFirmwareUnavailable);
     EXPECT_EQ(result->DeviceFirmwareVersion, "");
     EXPECT_NEAR(completedAt - startedAt, 3.0, 0.05);
-    EXPECT_EQ(status.requests, std::vector<std::string>{"firmware_version"});
+    EXPECT_EQ(Requests(), std::vector<std::string>{"firmware_version"});
     EXPECT_EQ(phasesEnded, std::vector<std::string>{"preferences_firmware_check"});
     EXPECT_EQ(releaseService.runs, 0);
     EXPECT_EQ(notifications->reports, std::vector<std::string>{"DeviceFirmwareUnavailable preferences"});
@@ -183,7 +183,7 @@ TEST_F(FirmwareCheckTest, ReleaseServiceOutcomesBecomeCheckResults) {
         EXPECT_EQ(notifications->reports,
                   std::vector<std::string>{std::string(FirmwareCheckStatusName(c.status)) + " preferences"});
     }
-    EXPECT_TRUE(status.requests.empty());
+    EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(FirmwareCheckTest, WithoutAReleaseServiceTheServiceIsUnavailable) {
@@ -211,7 +211,7 @@ TEST_F(FirmwareCheckTest, FirmwareArrivingWithinTheTimeoutIsChecked) {
     releaseService.hasUpdate = true;
     Check(3);
     Run(0.3);
-    status.firmwareVersion = "3.1.0";
+    status->firmwareVersion = "3.1.0";
     Run(0.2);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Status, Status::UpdateAvailable);

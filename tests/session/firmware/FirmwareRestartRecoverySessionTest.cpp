@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "session/firmware/VirelFirmwareRestartRecoverySession.h"
+#include "tests/session/settings/ConnectedDeviceFixture.h"
 
 namespace virel::session {
 namespace {
@@ -14,25 +15,14 @@ using Phase = VirelFirmwareRestartRecoveryPhase;
 using Transport = KytConnectionTransportMode;
 using Session = VirelFirmwareRestartRecoverySession;
 
-class TransportLink final : public VirelDeviceLinkView {
-public:
-    explicit TransportLink(Transport mode) : mode_(mode) {}
-    bool IsConnected() const override { return true; }
-    bool IsActiveAndEnabled() const override { return true; }
-    int ActiveScentChannelCount() const override { return 16; }
-    std::uint32_t ConnectionSessionId() const override { return 1; }
-    Transport ActiveTransportMode() const override { return mode_; }
-
-private:
-    Transport mode_;
-};
-
 TEST(FirmwareRestartRecoverySessionTest, ReconnectTimeoutAndTransportCapture) {
     EXPECT_EQ(Session::ResolveReconnectTimeoutSeconds(30), 75);
     EXPECT_EQ(Session::ResolveReconnectTimeoutSeconds(75), 75);
     EXPECT_EQ(Session::ResolveReconnectTimeoutSeconds(90), 90);
 
-    const TransportLink none(Transport::None), serial(Transport::Serial);
+    testing::FakeSessionLink none, serial;
+    none.transport = Transport::None;
+    serial.transport = Transport::Serial;
     EXPECT_EQ(Session::CaptureTransport(nullptr, Transport::NativeBle), Transport::NativeBle);
     EXPECT_EQ(Session::CaptureTransport(&none, Transport::NativeBle), Transport::NativeBle);
     EXPECT_EQ(Session::CaptureTransport(&serial, Transport::NativeBle), Transport::Serial);

@@ -59,14 +59,14 @@ TEST_F(FirmwareGatesTest, GatesAreClosedWithoutAStatusModelBoundToTheCurrentSess
     linkView.sessionId = 2;  // a new connection the status model is not bound to yet
     EXPECT_FALSE(Service::DeviceSupportsChannelVolume());
     EXPECT_FALSE(Service::DeviceSupportsSettingsReadback());
-    status.BindNow();
+    Connect("3.4.0");
     EXPECT_TRUE(Service::DeviceSupportsChannelVolume());
 
     linkView.connected = false;
     EXPECT_FALSE(Service::DeviceSupportsSettingsReadback());
 
     linkView.connected = true;
-    VirelConnectedDevice::InstallStatus(nullptr);
+    engine::DestroyImmediate(status);
     EXPECT_FALSE(Service::DeviceSupportsSettingsReadback());
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The request queue talking to a simulated device: frames the queue writes go to the device's write
-// characteristic, the device's framed replies come back through the queue's reply hand-over. The
-// fake status model learns the firmware version and device name from the device's replies, as the
-// real one does.
+// characteristic, the device's framed replies come back through the queue's reply hand-over, where
+// the status model reads them.
 #include <memory>
 #include <string>
 
@@ -37,12 +36,6 @@ protected:
     void SetUp() override {
         ConnectedDeviceTest::SetUp();
         radio = sim::SimRadio::Create();
-        Kyt::MessageQueueManager::OnHandleResponse.Add([this](const Kyt::Frame& reply) {
-            if (reply.size() < 4) return;
-            const std::string text(reply.bytes().begin() + 4, reply.bytes().end());
-            if (reply[1] == 5) status.firmwareVersion = text;
-            if (reply[1] == 7) status.deviceName = text;
-        });
     }
     void TearDown() override {
         if (simLink) {
@@ -66,8 +59,7 @@ protected:
         ASSERT_FALSE(device->Subscribe(simLink.get(), std::string(sim::gatt::kPrimaryService),
                                        std::string(sim::gatt::kData)));
         Kyt::DeviceLink::Bind(simLink.get());
-        linkView.channelCount = model == "Virel Core" ? 10 : 16;
-        Connect("ERROR", linkView.channelCount);
+        Connect("ERROR", model == "Virel Core" ? 10 : 16);
     }
 
     std::shared_ptr<sim::SimRadio> radio;

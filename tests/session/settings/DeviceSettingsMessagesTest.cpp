@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "session/settings/VirelAppDeviceSettingsProtocol.h"
 #include "tests/session/settings/ConnectedDeviceFixture.h"
+#include "tests/session/status/StatusTestSupport.h"
 
 namespace virel::session::testing {
 namespace {
@@ -81,6 +82,15 @@ TEST_F(DeviceSettingsMessagesTest, SendGateRefusesWithoutAConnectedActiveLink) {
     EXPECT_FALSE(P::QueueIfAllowed(&linkView, Kyt::Frame(Bytes{}), true, false, -1, false));
     EXPECT_TRUE(Queued().empty());
     EXPECT_TRUE(Pumped().empty());
+}
+
+TEST_F(DeviceSettingsMessagesTest, LinkThatDoesNotReportItsComponentStateCountsAsActive) {
+    FakeStatusLink plainLink;
+    DeviceStatusLink::Install(&plainLink);
+    EXPECT_TRUE(P::SetSleepTimeoutMinutes(5, true));
+    plainLink.connected = false;
+    EXPECT_FALSE(P::SetSleepTimeoutMinutes(6, true));
+    EXPECT_EQ(Queued(), std::vector<Bytes>{Bytes({0, 54, 1, 0, 5})});
 }
 
 TEST_F(DeviceSettingsMessagesTest, UnusableFirmwareTextsSendNoGatedMessageButTheUngatedOnes) {

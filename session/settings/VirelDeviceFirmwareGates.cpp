@@ -23,8 +23,7 @@ std::optional<VirelFirmwareVersion> VirelFirmwareVersion::TryParse(std::string_v
 }
 
 bool VirelDeviceFirmwareGates::IsValidFirmwareVersion(std::string_view firmwareVersion) {
-    const std::string trimmed = text::Trim(firmwareVersion);
-    return !trimmed.empty() && !text::EqualsIgnoreCase(trimmed, "ERROR");
+    return !text::Trim(firmwareVersion).empty() && !text::EqualsIgnoreCase(firmwareVersion, "ERROR");
 }
 
 std::optional<VirelFirmwareVersion> VirelDeviceFirmwareGates::ConnectedFirmwareVersion() {

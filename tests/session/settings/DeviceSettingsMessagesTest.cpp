@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/KeyValueStore.h"
+#include "session/preferences/VirelPreferencesService.h"
 #include "session/settings/VirelAppDeviceSettingsProtocol.h"
 #include "tests/session/settings/ConnectedDeviceFixture.h"
 #include "tests/session/status/StatusTestSupport.h"
@@ -186,6 +188,15 @@ TEST_F(DeviceSettingsMessagesTest, ChannelVolumeWritesKeepOnlyTheNewestPerChanne
     const std::vector<Bytes> expected = {
         {0, 64, 2, 0, 9, 0}, {0, 64, 2, 0, 3, 191}, {0, 64, 2, 0, 5, 255}, {0, 64, 2, 0, 7, 128}};
     EXPECT_EQ(Queued(), expected);
+}
+
+TEST_F(DeviceSettingsMessagesTest, SwitchingAChannelOnUsesThePreferencesCalibrationLevel) {
+    Connect("3.4.0");
+    ASSERT_TRUE(P::SetChannelEnabled(&linkView, 1, true, true));  // no preferences service: level 4
+    storage::Prefs::SetInt(VirelPreferencesService::CalibrationIntensityLevelKey, 2);
+    ASSERT_NE(VirelPreferencesService::EnsureInstance(), nullptr);
+    ASSERT_TRUE(P::SetChannelEnabled(&linkView, 2, true, true));
+    EXPECT_EQ(Queued(), (std::vector<Bytes>{{0, 64, 2, 0, 1, 255}, {0, 64, 2, 0, 2, 128}}));
 }
 
 TEST_F(DeviceSettingsMessagesTest, RefusedVolumeWriteLeavesTheQueuedOneInPlace) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/host/HostLink.h"
 #include "app/host/Scenes.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
@@ -23,14 +24,19 @@ extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {
     using engine::LogType;
+    using Kyt::API::KytLogLevel;
     if (text == "off") {
         options.logOff = true;
+        options.pluginLogLevel = KytLogLevel::Off;
     } else if (text == "error") {
         options.minimumLog = LogType::Error;
+        options.pluginLogLevel = KytLogLevel::Error;
     } else if (text == "warning") {
         options.minimumLog = LogType::Warning;
+        options.pluginLogLevel = KytLogLevel::Warning;
     } else if (text == "info" || text == "verbose") {
         options.minimumLog = LogType::Log;
+        options.pluginLogLevel = text == "info" ? KytLogLevel::Info : KytLogLevel::Verbose;
     } else {
         return false;
     }
@@ -52,7 +58,8 @@ std::string HelpText() {
            "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n"
            "  --device-config FILE       simulated devices from a JSON description (default: one device)\n"
            "  --device none              no simulated device in range\n"
-           "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n";
+           "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n"
+           "  --pair-first               scan and connect the first supported device (or the saved one)\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -94,6 +101,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || !ParseLogLevel(*v, parsed.options))
                 return fail("--log-level must be off, error, warning, info or verbose");
+        } else if (arg == "--pair-first") {
+            parsed.options.pairFirst = true;
         } else if (arg == "--device-config") {
             auto v = value();
             if (!v || v->empty()) return fail("--device-config needs a file");
@@ -166,6 +175,7 @@ int RunApp(const RunOptions& options) {
     // The services that live for the whole run, before the first scene.
     notifications::InstallNotificationServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
+    CreateHostLink({options.pluginLogLevel, options.pairFirst});
 
     RegisterScenes();
     Engine::Start(options.firstScene);

@@ -51,9 +51,9 @@ void VirelFirmwareRestartRecoverySession::Begin(std::string_view owner, std::str
     disconnectObserved_ = disconnectObserved;
     phase_ = disconnectObserved ? Phase::Reconnecting : Phase::WaitingForDisconnect;
     transport_ = transport;
-    Log("Recovery ownership started. source=" + source_ + ", transport=" + std::string(TransportModeName(transport_)) +
-        ", phase=" + std::string(RecoveryPhaseName(phase_)) + ", deviceId='" + expectedDeviceId_ + "', deviceName='" +
-        expectedDeviceName_ + "'.");
+    Log("Recovery ownership started. source=" + source_ + ", transport=" +
+        std::string(Kyt::API::TransportModeName(transport_)) + ", phase=" + std::string(RecoveryPhaseName(phase_)) +
+        ", deviceId='" + expectedDeviceId_ + "', deviceName='" + expectedDeviceName_ + "'.");
 }
 
 void VirelFirmwareRestartRecoverySession::ObserveDisconnect() {
@@ -77,7 +77,7 @@ void VirelFirmwareRestartRecoverySession::MarkReady(std::string_view firmwareVer
     validatedFirmwareVersion_ = Normalize(firmwareVersion);
     phase_ = Phase::ReadyForHandoff;
     Log("Reconnected device is ready for ownership handoff. source=" + source_ + ", transport=" +
-        std::string(TransportModeName(transport_)) + ", firmwareVersion='" + validatedFirmwareVersion_ + "'.");
+        std::string(Kyt::API::TransportModeName(transport_)) + ", firmwareVersion='" + validatedFirmwareVersion_ + "'.");
 }
 
 bool VirelFirmwareRestartRecoverySession::MatchesDevice(std::string_view deviceId, std::string_view deviceName) const {

@@ -4,16 +4,12 @@
 // link component is active and enabled, and the transport that carries the link. A link that
 // implements VirelDeviceLinkState as well reports them; for any other link the component counts as
 // active and enabled and the transport as unknown.
-#include <string_view>
-
+#include "link/connection/ConnectionTypes.h"
 #include "session/status/DeviceStatusLink.h"
 
 namespace virel::session {
 
-// The transport that actually carries the link.
-enum class KytConnectionTransportMode : int { None = 0, NativeBle = 1, Serial = 2, CompanionWebSocket = 3 };
-
-std::string_view TransportModeName(KytConnectionTransportMode mode);
+using Kyt::API::KytConnectionTransportMode;
 
 class VirelDeviceLinkState {
 public:

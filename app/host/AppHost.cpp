@@ -7,6 +7,7 @@
 
 #include "app/host/HostLink.h"
 #include "app/host/Scenes.h"
+#include "firmware/FirmwareServicesForPreferences.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -188,6 +189,7 @@ int RunApp(const RunOptions& options) {
 
     // The services that live for the whole run, before the first scene.
     notifications::InstallNotificationServicesForPreferences();
+    firmware::InstallFirmwareServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
     RegisterStartupHooks();

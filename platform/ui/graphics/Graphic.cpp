@@ -125,7 +125,11 @@ void Graphic::Draw(DrawContext& ctx) {
 }
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
-    if (!RectUtility::RectangleContainsScreenPoint(*rectTransform(), screenPoint, raycastPadding)) return false;
+    return RectUtility::RectangleContainsScreenPoint(*rectTransform(), screenPoint, raycastPadding) &&
+           PassesRaycastFilters(screenPoint);
+}
+
+bool Graphic::PassesRaycastFilters(Vector2 screenPoint) const {
     bool ignoreParentGroups = false;
     for (const Transform* t = &transform(); t; t = t->parent()) {
         bool stop = false;

@@ -68,7 +68,9 @@ public:
     virtual void Draw(DrawContext& context);
     // Whether a ray at the screen point hits: inside the padded rectangle, and no raycast filter on
     // this node or above it (up to a canvas group that ignores its parents) refuses it.
-    virtual bool Raycast(Vector2 screenPoint) const;
+    bool Raycast(Vector2 screenPoint) const;
+    // The filter part of Raycast, for callers that tested the rectangle already.
+    bool PassesRaycastFilters(Vector2 screenPoint) const;
 
     // Fades the renderer colour (and alpha when useAlpha) to target over duration seconds; at once
     // when duration <= 0. Fades advance in the canvas update.

@@ -147,6 +147,7 @@ PangoLayout* Build(const TextLayoutRequest& r) {
     return layout;
 }
 
+
 }  // namespace
 
 std::shared_ptr<FontAsset> FontAsset::Load(std::string_view name) {
@@ -204,3 +205,9 @@ std::shared_ptr<const TextLayout> LayoutText(const TextLayoutRequest& request) {
 }
 
 }  // namespace virel::ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps the patterns of the fonts it scanned for the life of the process and frees them
+// only in FcFini, which cannot run while the font map may still be in use.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Application.h"
+#include "platform/ui/events/EventSystem.h"
 #include "platform/ui/rect/Canvas.h"
 #include "tests/support/EngineTest.h"
 
@@ -16,6 +17,8 @@ protected:
         engine::Screen::SetSize(400, 800);
         canvasRect = RectTransform::Create("Canvas");
         canvas = canvasRect->gameObject().AddComponent<Canvas>();
+        canvasRect->gameObject().AddComponent<GraphicRaycaster>();
+        events = engine::GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         Canvas::ForceUpdateCanvases();
     }
 
@@ -33,6 +36,7 @@ protected:
 
     RectTransform* canvasRect = nullptr;
     Canvas* canvas = nullptr;
+    EventSystem* events = nullptr;
 };
 
 #define EXPECT_RECT_NEAR(rect, ex, ey, ew, eh)      \

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/host/Scenes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace virel::app {
@@ -45,7 +47,10 @@ std::string HelpText() {
            "  --for SECONDS              stop after that much app time\n"
            "  --virtual-clock            advance a virtual clock frame by frame as fast as possible\n"
            "  --data-dir DIR             where settings and files are kept\n"
-           "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n";
+           "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n"
+           "  --scene NAME               the first scene (default MainMobile)\n"
+           "  --screen WIDTHxHEIGHT      screen size in pixels (default 1080x2340, a phone with a top inset)\n"
+           "  --capture FILE.png         write the last frame to FILE.png\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -87,6 +92,22 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || !ParseLogLevel(*v, parsed.options))
                 return fail("--log-level must be off, error, warning, info or verbose");
+        } else if (arg == "--scene") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--scene needs a scene name");
+            parsed.options.firstScene = *v;
+        } else if (arg == "--capture") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--capture needs a file");
+            parsed.options.capturePath = *v;
+        } else if (arg == "--screen") {
+            auto v = value();
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (!v || std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 || h <= 0 ||
+                w > 16384 || h > 16384)
+                return fail("--screen needs WIDTHxHEIGHT in pixels");
+            parsed.options.screen = std::make_pair(w, h);
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -101,6 +122,11 @@ int RunApp(const RunOptions& options) {
 
     Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, RuntimePlatform::Android});
     Application::SetBatchMode(true);
+    if (options.screen) {
+        // A given screen has no cut-outs: the safe area is all of it.
+        Screen::SetSize(options.screen->first, options.screen->second);
+        Screen::SetSafeArea({0, 0, static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)});
+    }
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(Application::PersistentDataPath(), ec);
@@ -131,12 +157,21 @@ int RunApp(const RunOptions& options) {
         if (g_interrupted) Application::Quit();
         return options.forSeconds && Time::UnscaledNow() - start >= *options.forSeconds - kTimeEpsilon;
     });
+    int status = 0;
+    if (!options.capturePath.empty()) {
+        if (ui::Renderer::RenderScreen().WritePng(options.capturePath)) {
+            Debug::Log("[virel] Captured the last frame path=" + options.capturePath);
+        } else {
+            Debug::LogError("[virel] Cannot write the frame capture path=" + options.capturePath);
+            status = 1;
+        }
+    }
     Engine::QuitNow();
     Debug::Log("[virel] Stopped after " + std::to_string(Time::FrameCount()) + " frames");
     Engine::Shutdown();
     storage::Prefs::Save();
     storage::Prefs::Use(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace virel::app

@@ -3,6 +3,7 @@
 // first scene and runs the frame loop until the run ends.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -17,6 +18,8 @@ struct RunOptions {
     engine::LogType minimumLog = engine::LogType::Log;
     bool logOff = false;
     std::string firstScene = "MainMobile";
+    std::string capturePath;        // when set, the last frame is written there as PNG
+    std::optional<std::pair<int, int>> screen;  // width, height in pixels
 };
 
 struct ParsedCommand {

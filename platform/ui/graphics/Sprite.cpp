@@ -52,12 +52,13 @@ std::shared_ptr<Texture2D> Texture2D::FromPng(const std::vector<uint8_t>& bytes)
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
     auto texture = std::make_shared<Texture2D>(w, h);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
-            const uint32_t p = row[x];  // premultiplied ARGB
-            const int a = static_cast<int>(p >> 24);
+            const uint32_t p = row[x];  // premultiplied ARGB; RGB24 leaves the top byte unused
+            const int a = opaque ? 255 : static_cast<int>(p >> 24);
             auto un = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a)); };
             texture->pixels_[static_cast<size_t>(h - 1 - y) * w + x] =
                 Color32(un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), static_cast<uint8_t>(a));

@@ -42,7 +42,12 @@ public:
     void Apply() { ++version_; }
     uint64_t version() const { return version_; }
 
+    // What drawing keeps with the texture (render/TextureCache.cpp); freed with it.
+    struct SurfaceCache;
+    SurfaceCache& surfaceCache() const;
+
 private:
+    mutable std::shared_ptr<SurfaceCache> surfaceCache_;
     int width_, height_;
     std::vector<Color32> pixels_;
     uint64_t version_ = 1;

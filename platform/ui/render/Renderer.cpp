@@ -1,6 +1,7 @@
 #include "platform/ui/render/Renderer.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,6 @@ using engine::Color;
 using engine::Color32;
 
 namespace {
-
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::vector<uint8_t>*>(closure)->insert(static_cast<std::vector<uint8_t>*>(closure)->end(), data,
-                                                         data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 class DrawVisitor final : public CanvasVisitor {
 public:
@@ -153,19 +148,41 @@ std::vector<uint8_t> Frame::Rgba() const {
 
 std::vector<uint8_t> Frame::EncodePng(PngFormat format) const {
     std::vector<uint8_t> bytes;
-    if (format == PngFormat::Rgba) {
-        cairo_surface_write_to_png_stream(surface_, AppendBytes, &bytes);
-        return bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return bytes;
+    png_infop info = png_create_info_struct(png);
+    const std::vector<uint8_t> rgba = Rgba();
+    const int channels = format == PngFormat::Rgba ? 4 : 3;
+    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * channels);
+    for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        uint8_t* o = &rows[i * channels];
+        if (channels == 4) {
+            std::memcpy(o, p, 4);
+        } else {
+            // Composed over black.
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+        }
     }
-    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
-    cairo_t* cr = cairo_create(rgb);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png_stream(rgb, AppendBytes, &bytes);
-    cairo_surface_destroy(rgb);
+    std::vector<png_bytep> pointers(static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y) pointers[y] = &rows[static_cast<size_t>(y) * width_ * channels];
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
     return bytes;
 }
 

@@ -1,41 +1,37 @@
 #include "platform/ui/render/TextureCache.h"
 
 #include <map>
-#include <tuple>
 
-#include "platform/engine/StaticReset.h"
 #include "platform/ui/render/DrawContext.h"
 
 namespace virel::ui {
 
-namespace {
-
-struct Entry {
-    uint64_t version;
-    cairo_surface_t* surface;
+struct Texture2D::SurfaceCache {
+    uint64_t version = 0;
+    std::map<uint32_t, cairo_surface_t*> byTint;
+    void Clear() {
+        for (auto& [tint, surface] : byTint) cairo_surface_destroy(surface);
+        byTint.clear();
+    }
+    ~SurfaceCache() { Clear(); }
 };
-using Key = std::tuple<const Texture2D*, uint32_t>;
-std::map<Key, Entry> g_surfaces;
 
-void Clear() {
-    for (auto& [key, e] : g_surfaces) cairo_surface_destroy(e.surface);
-    g_surfaces.clear();
+Texture2D::SurfaceCache& Texture2D::surfaceCache() const {
+    if (!surfaceCache_) surfaceCache_ = std::make_shared<SurfaceCache>();
+    return *surfaceCache_;
 }
 
-[[maybe_unused]] const bool kReset = engine::StaticReset::Register(Clear);
-
+namespace {
 uint32_t Pack(Color32 c) { return (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a; }
-
 }  // namespace
 
 cairo_surface_t* TextureSurface(const Texture2D& texture, Color32 tint) {
-    const Key key{&texture, Pack(tint)};
-    auto it = g_surfaces.find(key);
-    if (it != g_surfaces.end() && it->second.version == texture.version()) return it->second.surface;
-    if (it != g_surfaces.end()) {
-        cairo_surface_destroy(it->second.surface);
-        g_surfaces.erase(it);
+    Texture2D::SurfaceCache& cache = texture.surfaceCache();
+    if (cache.version != texture.version()) {
+        cache.Clear();
+        cache.version = texture.version();
     }
+    if (auto it = cache.byTint.find(Pack(tint)); it != cache.byTint.end()) return it->second;
     const int w = texture.width(), h = texture.height();
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(s);
@@ -52,7 +48,7 @@ cairo_surface_t* TextureSurface(const Texture2D& texture, Color32 tint) {
         }
     }
     cairo_surface_mark_dirty(s);
-    g_surfaces[key] = {texture.version(), s};
+    cache.byTint[Pack(tint)] = s;
     return s;
 }
 

@@ -25,6 +25,8 @@ int Hex(char c) {
     return -1;
 }
 
+}  // namespace
+
 std::optional<Color> ParseColor(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
@@ -55,6 +57,8 @@ std::optional<Color> ParseColor(std::string_view v) {
         if (text::EqualsIgnoreCase(v, n.name)) return n.color;
     return std::nullopt;
 }
+
+namespace {
 
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);

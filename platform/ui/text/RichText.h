@@ -42,6 +42,9 @@ struct ParsedText {
     std::vector<TextLink> links;
 };
 
+// "#RRGGBB[AA]", "#RGB[A]" or a colour name (quoted or not), as the color tag takes it.
+std::optional<engine::Color> ParseColor(std::string_view value);
+
 // With richText off the source is shown as written (no tags, no entities). baseSize resolves
 // relative sizes.
 ParsedText ParseRichText(std::string_view source, bool richText, float baseSize);

@@ -16,9 +16,11 @@ using engine::Transform;
 namespace {
 
 std::vector<Ref<EventSystem>> g_systems;
+std::vector<GraphicRaycaster*> g_raycasters;
 
 [[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
     g_systems.clear();
+    g_raycasters.clear();
 });
 
 class HitVisitor final : public CanvasVisitor {
@@ -26,10 +28,10 @@ public:
     HitVisitor(Canvas* canvas, Vector2 point) : canvas_(canvas), point_(point) {}
     void OnGraphic(const WalkedGraphic& g) override {
         Graphic* graphic = g.graphic;
-        if (!graphic->raycastTarget || graphic->canvas() != canvas_) return;
+        if (!graphic->raycastTarget || g.canvas != canvas_) return;
         if (std::fabs(g.world.Determinant()) < 1e-12f) return;
         const Vector2 local = g.world.Inverse().Apply(point_);
-        const Rect r = graphic->rectTransform()->rect();
+        const Rect& r = g.rect;
         const Vector4 pad = graphic->raycastPadding;
         if (local.x < r.xMin() + pad.x || local.x > r.xMax() - pad.z || local.y < r.yMin() + pad.y ||
             local.y > r.yMax() - pad.w)
@@ -61,6 +63,9 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 }
 
 }  // namespace
+
+void GraphicRaycaster::OnEnable() { g_raycasters.push_back(this); }
+void GraphicRaycaster::OnDisable() { std::erase(g_raycasters, this); }
 
 int GraphicRaycaster::sortOrderPriority() const {
     Canvas* c = canvas();
@@ -117,8 +122,13 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
         int sortOrder, renderOrder;
     };
     std::vector<Module> modules;
-    for (GraphicRaycaster* r : engine::FindObjectsOfType<GraphicRaycaster>())
-        if (r->isActiveAndEnabled()) modules.push_back({r, r->sortOrderPriority(), r->renderOrderPriority()});
+    const auto roots = Canvas::RootCanvases();
+    for (GraphicRaycaster* r : std::vector<GraphicRaycaster*>(g_raycasters)) {
+        Canvas* c = r->canvas();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        const auto it = std::find(roots.begin(), roots.end(), c->rootCanvas());
+        modules.push_back({r, c->sortingCanvas()->sortingOrder, it == roots.end() ? 0 : static_cast<int>(it - roots.begin())});
+    }
     for (const Module& m : modules) m.raycaster->Raycast(screenPoint, results);
     auto moduleOf = [&](const RaycastResult& r) {
         for (const Module& m : modules)

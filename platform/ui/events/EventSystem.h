@@ -29,6 +29,10 @@ public:
     Canvas* canvas() const { return gameObject().GetComponent<Canvas>(); }
     int sortOrderPriority() const;
     int renderOrderPriority() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class EventSystem final : public engine::Component {

@@ -13,20 +13,12 @@ namespace {
 
 bool Enabled(const Component* c) { return c->isActiveAndEnabled(); }
 
-template <class I>
-void CollectEnabled(const GameObject& object, std::vector<I*>& out) {
-    out.clear();
-    for (auto& c : object.components())
-        if (auto* i = dynamic_cast<I*>(c.get()); i && Enabled(c.get())) out.push_back(i);
-}
-
 template <class Property>
 float LayoutProperty(const RectTransform& rect, Property property, float fallback) {
     float value = fallback;
     int maxPriority = INT_MIN;
-    for (auto& c : rect.gameObject().components()) {
-        auto* element = dynamic_cast<ILayoutElement*>(c.get());
-        if (!element || !Enabled(c.get())) continue;
+    for (const auto& [element, component] : NodeComponents::Of(rect).layoutElements) {
+        if (!Enabled(component)) continue;
         const int priority = element->layoutPriority();
         if (priority < maxPriority) continue;
         const float v = property(*element);
@@ -41,58 +33,56 @@ float LayoutProperty(const RectTransform& rect, Property property, float fallbac
     return value;
 }
 
-bool HasLayoutGroup(const GameObject& object) {
-    for (auto& c : object.components())
-        if (dynamic_cast<ILayoutGroup*>(c.get()) && Enabled(c.get())) return true;
+bool HasLayoutGroup(const RectTransform& rect) {
+    for (const auto& [group, component] : NodeComponents::Of(rect).groupsOfLayout)
+        if (Enabled(component)) return true;
     return false;
+}
+
+bool HasController(const RectTransform& rect) {
+    for (const auto& [controller, component] : NodeComponents::Of(rect).controllers)
+        if (Enabled(component)) return true;
+    return false;
+}
+
+template <class F>
+void ForActiveChildren(RectTransform& rect, F&& f) {
+    Transform& t = rect.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.GetChild(i)->gameObject();
+        if (!child.activeInHierarchy()) continue;
+        if (RectTransform* rt = RectTransform::Of(child)) f(*rt);
+    }
 }
 
 void CalculateInputs(RectTransform& rect, int axis) {
-    std::vector<ILayoutElement*> elements;
-    CollectEnabled(rect.gameObject(), elements);
-    if (elements.empty() && !HasLayoutGroup(rect.gameObject())) return;
-    Transform& t = rect.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& child = t.GetChild(i)->gameObject();
-        if (!child.activeInHierarchy()) continue;
-        if (RectTransform* rt = RectTransform::Of(child)) CalculateInputs(*rt, axis);
-    }
-    for (ILayoutElement* e : elements) axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
+    const NodeComponents& node = NodeComponents::Of(rect);
+    bool any = false;
+    for (const auto& [e, c] : node.layoutElements) any = any || Enabled(c);
+    if (!any && !HasLayoutGroup(rect)) return;
+    ForActiveChildren(rect, [axis](RectTransform& child) { CalculateInputs(child, axis); });
+    // The node's list can change while its elements run; iterate a copy.
+    const auto elements = NodeComponents::Of(rect).layoutElements;
+    for (const auto& [e, c] : elements)
+        if (Enabled(c)) axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
 }
 
 void Control(RectTransform& rect, int axis) {
-    std::vector<ILayoutController*> controllers;
-    CollectEnabled(rect.gameObject(), controllers);
-    if (controllers.empty()) return;
-    auto run = [axis](ILayoutController* c) { axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical(); };
-    for (ILayoutController* c : controllers)
-        if (dynamic_cast<ILayoutSelfController*>(c)) run(c);
-    for (ILayoutController* c : controllers)
-        if (!dynamic_cast<ILayoutSelfController*>(c)) run(c);
-    Transform& t = rect.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& child = t.GetChild(i)->gameObject();
-        if (!child.activeInHierarchy()) continue;
-        if (RectTransform* rt = RectTransform::Of(child)) Control(*rt, axis);
+    const auto controllers = NodeComponents::Of(rect).controllers;  // self controllers first
+    bool any = false;
+    for (const auto& [controller, c] : controllers) {
+        if (!Enabled(c)) continue;
+        any = true;
+        axis == 0 ? controller->SetLayoutHorizontal() : controller->SetLayoutVertical();
     }
-}
-
-bool HasController(const GameObject& object) {
-    for (auto& c : object.components())
-        if (dynamic_cast<ILayoutController*>(c.get()) && Enabled(c.get())) return true;
-    return false;
+    if (!any) return;
+    ForActiveChildren(rect, [axis](RectTransform& child) { Control(child, axis); });
 }
 
 void FindRoots(RectTransform& rect, bool parentHasGroup, std::vector<RectTransform*>& roots) {
-    GameObject& object = rect.gameObject();
-    if (!parentHasGroup && HasController(object)) roots.push_back(&rect);
-    const bool group = HasLayoutGroup(object);
-    Transform& t = rect.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& child = t.GetChild(i)->gameObject();
-        if (!child.activeInHierarchy()) continue;
-        if (RectTransform* rt = RectTransform::Of(child)) FindRoots(*rt, group, roots);
-    }
+    if (!parentHasGroup && HasController(rect)) roots.push_back(&rect);
+    const bool group = HasLayoutGroup(rect);
+    ForActiveChildren(rect, [&](RectTransform& child) { FindRoots(child, group, roots); });
 }
 
 }  // namespace
@@ -117,10 +107,10 @@ float GetFlexibleSize(const RectTransform& rect, int axis) {
 }
 
 bool IgnoresLayout(const GameObject& object) {
+    const RectTransform* rect = RectTransform::Of(object);
+    if (!rect) return false;
     bool any = false;
-    for (auto& c : object.components()) {
-        auto* ignorer = dynamic_cast<ILayoutIgnorer*>(c.get());
-        if (!ignorer) continue;
+    for (const auto& [ignorer, component] : NodeComponents::Of(*rect).ignorers) {
         if (!ignorer->ignoreLayout()) return false;
         any = true;
     }

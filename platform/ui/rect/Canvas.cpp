@@ -18,10 +18,12 @@ namespace {
 
 uint64_t g_nextCanvasOrder = 1;
 uint64_t g_lastUpdateFrame = UINT64_MAX;
+std::vector<Canvas*> g_canvases;
 
 [[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
     g_nextCanvasOrder = 1;
     g_lastUpdateFrame = UINT64_MAX;
+    g_canvases.clear();
 });
 
 engine::Routine UpdateAtEndOfFrames() {
@@ -40,7 +42,14 @@ void Canvas::Awake() {
     if (!rectTransform()) gameObject().AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { StartCoroutine(UpdateAtEndOfFrames()); }
+void Canvas::OnEnable() {
+    g_canvases.push_back(this);
+    StartCoroutine(UpdateAtEndOfFrames());
+}
+
+void Canvas::OnDisable() { std::erase(g_canvases, this); }
+
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return g_canvases; }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* p = transform().parent(); p; p = p->parent())
@@ -70,8 +79,8 @@ float Canvas::scaleFactor() {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : engine::FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    for (Canvas* c : g_canvases)
+        if (c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->renderOrder() < b->renderOrder();

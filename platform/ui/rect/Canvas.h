@@ -43,10 +43,13 @@ public:
     static void ForceUpdateCanvases();
     // Root canvases in draw order.
     static std::vector<Canvas*> RootCanvases();
+    // Every enabled canvas of an active object, in the order they were enabled.
+    static const std::vector<Canvas*>& EnabledCanvases();
 
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float scaleFactor_ = 1;

@@ -7,6 +7,9 @@ namespace virel::ui {
 using engine::GameObject;
 using engine::Transform;
 
+RectTransform::RectTransform() = default;
+RectTransform::~RectTransform() = default;
+
 RectTransform* RectTransform::Create(std::string name, RectTransform* parent) {
     GameObject* object = GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
     return object->AddComponent<RectTransform>();
@@ -44,9 +47,13 @@ void RectTransform::SetAnchoredPosition3D(Vector3 value) {
 }
 
 Rect RectTransform::rect() const {
-    const Vector2 parent = ParentSize();
-    const Vector2 size(parent.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-                       parent.y * (anchorMax.y - anchorMin.y) + sizeDelta.y);
+    const RectTransform* parent = parentRect();
+    return RectIn(parent ? parent->rect() : Rect{});
+}
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    const Vector2 size(parentRect.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                       parentRect.height * (anchorMax.y - anchorMin.y) + sizeDelta.y);
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
@@ -93,9 +100,13 @@ void RectTransform::Stretch() {
 }
 
 Affine2D RectTransform::LocalMatrix() const {
+    const RectTransform* parent = parentRect();
+    return parent ? LocalMatrixIn(parent->rect()) : LocalMatrixIn(Rect{});
+}
+
+Affine2D RectTransform::LocalMatrixIn(const Rect& pr) const {
     Vector2 position = anchoredPosition;
-    if (const RectTransform* parent = parentRect()) {
-        const Rect pr = parent->rect();
+    {
         const Vector2 lo(pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y);
         const Vector2 hi(pr.x + pr.width * anchorMax.x, pr.y + pr.height * anchorMax.y);
         position += Vector2(lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y);
@@ -103,9 +114,11 @@ Affine2D RectTransform::LocalMatrix() const {
     Transform& t = transform();
     t.localPosition.x = position.x;
     t.localPosition.y = position.y;
-    const Vector3 right = t.localRotation * Vector3(1, 0, 0);
-    const Vector3 up = t.localRotation * Vector3(0, 1, 0);
     const Vector3 s = t.localScale;
+    const engine::Quaternion& q = t.localRotation;
+    if (q.x == 0 && q.y == 0 && q.z == 0) return {s.x, 0, 0, s.y, position.x, position.y};
+    const Vector3 right = q * Vector3(1, 0, 0);
+    const Vector3 up = q * Vector3(0, 1, 0);
     return {right.x * s.x, right.y * s.x, up.x * s.y, up.y * s.y, position.x, position.y};
 }
 

@@ -5,10 +5,14 @@
 // of the pivot relative to the anchor reference point, and the size delta (size beyond the
 // distance between the anchors). The rectangle values are the source of truth: the Transform's
 // local x and y follow them whenever a rectangle or a matrix is computed.
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/ui/rect/Geometry.h"
+#include "platform/ui/rect/NodeComponents.h"
 
 namespace virel::ui {
 
@@ -20,7 +24,15 @@ public:
 
     // A new active UI object with a rectangle, as the last child of parent (a root when null).
     static RectTransform* Create(std::string name, RectTransform* parent = nullptr);
-    static RectTransform* Of(const engine::GameObject& object) { return object.GetComponent<RectTransform>(); }
+    // The object's rectangle, or null; compares type names rather than casting (this runs for
+    // every node in every pass, and the class is final).
+    static RectTransform* Of(const engine::GameObject& object) {
+        for (const auto& c : object.components())
+            if (c->TypeName() == StaticTypeName) return static_cast<RectTransform*>(c.get());
+        return nullptr;
+    }
+    RectTransform();
+    ~RectTransform() override;
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -40,6 +52,9 @@ public:
 
     // The rectangle in local space: its origin is the pivot.
     Rect rect() const;
+    // The rectangle and the local matrix for a known parent rectangle (top-down passes).
+    Rect RectIn(const Rect& parentRect) const;
+    Affine2D LocalMatrixIn(const Rect& parentRect) const;
     // Corners bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(Vector3 corners[4]) const;
     // In world space, which for a screen overlay canvas is screen pixels from the bottom-left.
@@ -60,7 +75,10 @@ public:
     void ForceUpdateRectTransforms();
 
 private:
+    friend struct NodeComponents;
     Vector2 ParentSize() const;
+    mutable std::vector<std::pair<const engine::Component*, const char*>> signature_;
+    mutable std::unique_ptr<NodeComponents> nodeComponents_;
 };
 
 // Conversions between screen points and rectangles (screen overlay canvases: world = screen).

@@ -9,48 +9,42 @@ using engine::Transform;
 
 namespace {
 
-Affine2D TransformMatrix(const Transform& t) {
-    const Vector3 right = t.localRotation * Vector3(1, 0, 0);
-    const Vector3 up = t.localRotation * Vector3(0, 1, 0);
-    const Vector3 s = t.localScale;
-    return {right.x * s.x, right.y * s.x, up.x * s.y, up.y * s.y, t.localPosition.x, t.localPosition.y};
-}
-
-Affine2D LocalMatrixOf(GameObject& object) {
-    if (RectTransform* rt = RectTransform::Of(object)) return rt->LocalMatrix();
-    return TransformMatrix(object.transform());
-}
-
 struct Walker {
     CanvasVisitor& visitor;
-    Canvas& root;
     int depth = 0;
 
-    void Visit(GameObject& object, const Affine2D& parentWorld, float parentAlpha, bool isRoot) {
+    void Visit(GameObject& object, const Affine2D& parentWorld, const Rect& parentRect, float parentAlpha,
+               Canvas* parentCanvas, bool isRoot) {
         if (!object.activeInHierarchy()) return;
-        if (!isRoot)
-            if (Canvas* c = object.GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->overrideSorting) return;
-        const Affine2D world = parentWorld * LocalMatrixOf(object);
+        RectTransform* rt = RectTransform::Of(object);
+        if (!rt) return;  // UI below a node without a rectangle is not drawn
+        const NodeComponents& node = NodeComponents::Of(*rt);
+        Canvas* canvas = parentCanvas;
+        if (node.canvas && node.canvas->isActiveAndEnabled()) {
+            if (!isRoot && node.canvas->overrideSorting) return;  // drawn as a layer of its own
+            canvas = node.canvas;
+        }
+        const Affine2D world = parentWorld * rt->LocalMatrixIn(parentRect);
+        const Rect rect = rt->RectIn(parentRect);
         float alpha = parentAlpha;
-        for (CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
+        for (CanvasGroup* g : node.groups) {
             if (!g->isActiveAndEnabled()) continue;
             alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
         }
         int masks = 0;
-        for (RectMask* m : object.GetComponents<RectMask>()) {
+        for (RectMask* m : node.masks) {
             if (!m->isActiveAndEnabled()) continue;
             visitor.OnPushMask(*m, world);
             ++masks;
         }
-        for (auto& c : object.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->isActiveAndEnabled()) continue;
-            const CanvasRenderer* r = object.GetComponent<CanvasRenderer>();
-            const Color tint = r ? r->GetColor() : Color::white;
-            visitor.OnGraphic({g, world, alpha * tint.a, {tint.r, tint.g, tint.b, 1}, depth++});
+        if (!node.graphics.empty()) {
+            const Color tint = node.renderer ? node.renderer->GetColor() : Color::white;
+            for (Graphic* g : node.graphics)
+                if (g->isActiveAndEnabled())
+                    visitor.OnGraphic({g, world, alpha * tint.a, {tint.r, tint.g, tint.b, 1}, depth++, canvas, rect});
         }
         Transform& t = object.transform();
-        for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->gameObject(), world, alpha, false);
+        for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->gameObject(), world, rect, alpha, canvas, false);
         for (int i = 0; i < masks; ++i) visitor.OnPopMask();
     }
 };
@@ -65,8 +59,8 @@ int Depth(const Transform& t) {
 
 std::vector<Canvas*> SortingCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : engine::FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) out.push_back(c);
+    for (Canvas* c : Canvas::EnabledCanvases())
+        if (c->isRootCanvas() || c->overrideSorting) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         const uint64_t ra = a->rootCanvas()->renderOrder(), rb = b->rootCanvas()->renderOrder();
@@ -79,10 +73,14 @@ std::vector<Canvas*> SortingCanvases() {
 void WalkCanvas(Canvas& canvas, CanvasVisitor& visitor) {
     GameObject& object = canvas.gameObject();
     Affine2D parentWorld;
+    Rect parentRect;
     float alpha = 1;
     int masks = 0;
     if (Transform* parent = object.transform().parent()) {
-        if (RectTransform* prt = RectTransform::Of(parent->gameObject())) parentWorld = prt->LocalToWorld();
+        if (RectTransform* prt = RectTransform::Of(parent->gameObject())) {
+            parentWorld = prt->LocalToWorld();
+            parentRect = prt->rect();
+        }
         alpha = CanvasGroup::AlphaFor(parent->gameObject());
         for (Transform* p = parent; p; p = p->parent())
             for (RectMask* m : p->gameObject().GetComponents<RectMask>())
@@ -91,8 +89,8 @@ void WalkCanvas(Canvas& canvas, CanvasVisitor& visitor) {
                     ++masks;
                 }
     }
-    Walker walker{visitor, canvas};
-    walker.Visit(object, parentWorld, alpha, true);
+    Walker walker{visitor};
+    walker.Visit(object, parentWorld, parentRect, alpha, &canvas, true);
     for (int i = 0; i < masks; ++i) visitor.OnPopMask();
 }
 

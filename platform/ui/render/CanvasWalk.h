@@ -15,6 +15,8 @@ struct WalkedGraphic {
     float alpha = 1;    // canvas groups times the renderer alpha
     Color tint = Color::white;
     int depth = 0;      // index in the canvas's draw order
+    Canvas* canvas = nullptr;  // the nearest enabled canvas at or above the graphic
+    Rect rect;                 // the graphic's rectangle in local space
 };
 
 class CanvasVisitor {

@@ -39,6 +39,22 @@ public:
             cairo_restore(cr_);
             return;
         }
+        // The group covers the graphic, room for text running past its box, and the offsets.
+        {
+            const Rect r = g.graphic->rectTransform()->rect();
+            float reach = 0.5f * std::max(r.width, r.height);
+            for (GraphicEffect* e : effects)
+                for (Vector2 o : e->Offsets()) reach = std::max(reach, ctx.toDevice.ApplyVector(o).Magnitude() + 2);
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (Vector2 corner : {Vector2(r.xMin(), r.yMin()), Vector2(r.xMax(), r.yMin()), Vector2(r.xMin(), r.yMax()),
+                                   Vector2(r.xMax(), r.yMax())}) {
+                const Vector2 d = ctx.toDevice.Apply(corner);
+                x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+            }
+            cairo_identity_matrix(cr_);
+            cairo_rectangle(cr_, x0 - reach, y0 - reach, x1 - x0 + 2 * reach, y1 - y0 + 2 * reach);
+            cairo_clip(cr_);
+        }
         cairo_push_group(cr_);
         g.graphic->Draw(ctx);
         cairo_pattern_t* shape = cairo_pop_group(cr_);

@@ -164,10 +164,20 @@ void Label::Draw(DrawContext& ctx) {
     if (p.visibleLines <= 0) return;
     cairo_t* cr = ctx.cr;
     cairo_save(cr);
-    cairo_push_group(cr);
-    ctx.UseFlippedSpace(p.origin);
     const Color c = ctx.Final(color);
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, 1);
+    // Runs with colours of their own ignore the source alpha: fade them through a group, clipped
+    // to the text so the group stays small.
+    bool ownColours = false;
+    for (const TextRun& run : p.layout->content().runs) ownColours = ownColours || run.color.has_value();
+    const bool group = ownColours && c.a < 1;
+    ctx.UseFlippedSpace(p.origin);
+    if (group) {
+        const float h = p.layout->HeightOfLines(p.visibleLines);
+        cairo_rectangle(cr, p.layout->offsetX() - 4, -4, p.layout->width() + 8, h + 8);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+    }
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, group ? 1 : c.a);
     PangoLayout* layout = p.layout->pango();
     if (p.visibleLines >= static_cast<int>(p.layout->lines().size())) {
         pango_cairo_show_layout(cr, layout);
@@ -183,9 +193,10 @@ void Label::Draw(DrawContext& ctx) {
         } while (++index < p.visibleLines && pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
     }
-    cairo_pop_group_to_source(cr);
-    cairo_identity_matrix(cr);
-    cairo_paint_with_alpha(cr, c.a);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, c.a);
+    }
     cairo_restore(cr);
 }
 

@@ -6,7 +6,7 @@
 
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/engine/Assets.h"
@@ -66,13 +66,35 @@ std::mutex g_cacheMutex;
 std::unordered_map<std::string, std::shared_ptr<const TextLayout>> g_cache;
 constexpr size_t kCacheLimit = 4096;
 
+// The request's fields as raw bytes: cheap to build and compare.
 std::string Key(const TextLayoutRequest& r) {
-    std::ostringstream k;
-    k << r.content.get() << '|' << r.font << '|' << r.size << '|' << r.bold << r.italic << r.underline << r.strikethrough
-      << '|' << r.wrapWidth << '|' << static_cast<int>(r.alignment) << '|' << r.lineSpacing << '|' << r.characterSpacing
-      << '|' << r.kerning << '|' << r.ellipsis << '|' << r.maxLines << '|' << r.ellipsisHeight << '|' << r.ellipsisWidth;
-    for (const auto& f : r.features) k << '|' << f;
-    return k.str();
+    struct Fields {
+        const void* content;
+        const void* font;
+        float size, wrapWidth, lineSpacing, characterSpacing, ellipsisHeight, ellipsisWidth;
+        int maxLines, alignment;
+        unsigned char bold, italic, underline, strikethrough, kerning, ellipsis;
+    } f;
+    std::memset(&f, 0, sizeof f);  // padding bytes take part in the key
+    f.content = r.content.get();
+    f.font = r.font;
+    f.size = r.size;
+    f.wrapWidth = r.wrapWidth;
+    f.lineSpacing = r.lineSpacing;
+    f.characterSpacing = r.characterSpacing;
+    f.ellipsisHeight = r.ellipsisHeight;
+    f.ellipsisWidth = r.ellipsisWidth;
+    f.maxLines = r.maxLines;
+    f.alignment = static_cast<int>(r.alignment);
+    f.bold = r.bold;
+    f.italic = r.italic;
+    f.underline = r.underline;
+    f.strikethrough = r.strikethrough;
+    f.kerning = r.kerning;
+    f.ellipsis = r.ellipsis;
+    std::string key(reinterpret_cast<const char*>(&f), sizeof f);
+    for (const auto& feature : r.features) key.append(feature).push_back('\0');
+    return key;
 }
 
 int PangoUnits(float v) { return static_cast<int>(v * PANGO_SCALE + (v >= 0 ? 0.5f : -0.5f)); }

@@ -56,6 +56,7 @@ public:
     // The id of the link at a point in layout coordinates (y down from the top), or empty.
     std::string LinkAt(float x, float y) const;
     PangoLayout* pango() const { return layout_; }
+    const ParsedText& content() const { return *content_; }
 
 private:
     PangoLayout* layout_;

@@ -1,5 +1,7 @@
 #include "platform/engine/Assets.h"
 
+#include "platform/engine/Files.h"
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -53,13 +55,6 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return content;
-}
 }  // namespace
 
 void Assets::SetRoot(const std::filesystem::path& root) {
@@ -101,7 +96,7 @@ bool Assets::Exists(std::string_view name) { return Find(name).has_value(); }
 std::optional<std::string> Assets::LoadText(std::string_view name) {
     const auto path = Find(name);
     if (!path) return std::nullopt;
-    return ReadWhole(*path);
+    return ReadFile(*path);
 }
 
 std::optional<std::vector<std::uint8_t>> Assets::LoadBytes(std::string_view name) {

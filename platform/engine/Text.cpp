@@ -384,15 +384,21 @@ std::string_view PrepareNumber(std::string_view text) {
 }
 }  // namespace
 
-bool TryParseInt(std::string_view text, int& value) {
+namespace {
+template <class Integer>
+bool TryParseInteger(std::string_view text, Integer& value) {
     text = PrepareNumber(text);
     if (text.empty()) return false;
-    int parsed = 0;
+    Integer parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (error != std::errc{} || end != text.data() + text.size()) return false;
     value = parsed;
     return true;
 }
+}  // namespace
+
+bool TryParseInt(std::string_view text, int& value) { return TryParseInteger(text, value); }
+bool TryParseInt(std::string_view text, std::int64_t& value) { return TryParseInteger(text, value); }
 
 bool TryParseDouble(std::string_view text, double& value) {
     text = PrepareNumber(text);

@@ -63,6 +63,7 @@ std::string ToInvariantString(float value);
 
 // Decimal digits only; false on overflow.
 bool TryParseInt(std::string_view text, int& value);
+bool TryParseInt(std::string_view text, std::int64_t& value);
 // Digits with an optional '.' and exponent, or "NaN"/"Infinity"/"-Infinity" in any case. No
 // thousands separators; false when out of the double range.
 bool TryParseDouble(std::string_view text, double& value);

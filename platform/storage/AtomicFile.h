@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Files.h"
+
 namespace virel::storage {
 
 // Writes to a temporary file in the same folder, flushes it to disk, renames it over path and
@@ -16,7 +18,7 @@ namespace virel::storage {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-// The whole file, or nullopt when it is missing, not a regular file or unreadable.
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// The read side lives in the engine, which built-in assets use too.
+using engine::ReadFile;
 
 }  // namespace virel::storage

@@ -191,6 +191,29 @@ TEST(ParseTest, Int) {
     }
 }
 
+TEST(ParseTest, Int64) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {" 638000000000000000 ", true, 638000000000000000},
+        {"2147483648", true, 2147483648},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},
+        {"12 34", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int64_t value = -99;
+        EXPECT_EQ(TryParseInt(c.text, value), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : -99);
+    }
+}
+
 TEST(ParseTest, Double) {
     struct Case {
         const char* text;

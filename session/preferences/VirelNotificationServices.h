@@ -1,0 +1,28 @@
+#pragma once
+// What the preference store asks of the notification services, which live in a higher layer. The
+// notification layer installs its implementation at start-up; without one there is no
+// notification-layer instance, no stored OS permission result and no push subscription to sync.
+#include <memory>
+
+namespace virel::session {
+
+class VirelNotificationServices {
+public:
+    virtual ~VirelNotificationServices() = default;
+
+    // Starts the OS permission request on the notification layer's instance and returns at once;
+    // false when no such instance exists.
+    virtual bool TryRequestNotificationsFromPreferences() = 0;
+    // Re-sends the push subscription built from the current notification preferences. Never fails.
+    virtual void SyncExternalNotificationSubscriptionFromPreferences() = 0;
+    // The OS permission question was answered at least once.
+    virtual bool HasStoredNotificationPreference() const = 0;
+    // The stored answer is a grant.
+    virtual bool GetStoredNotificationsGranted() const = 0;
+
+    // A null pointer uninstalls. Tests start without one.
+    static void Install(std::shared_ptr<VirelNotificationServices> services);
+    static VirelNotificationServices* Current();
+};
+
+}  // namespace virel::session

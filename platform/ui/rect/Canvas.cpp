@@ -47,7 +47,10 @@ void Canvas::OnEnable() {
     StartCoroutine(UpdateAtEndOfFrames());
 }
 
-void Canvas::OnDisable() { std::erase(g_canvases, this); }
+void Canvas::OnDisable() {
+    std::erase(g_canvases, this);
+    StopAllCoroutines();  // a disabled component keeps its routines; OnEnable starts a new one
+}
 
 const std::vector<Canvas*>& Canvas::EnabledCanvases() { return g_canvases; }
 

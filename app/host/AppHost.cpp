@@ -5,10 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/host/HostLink.h"
 #include "app/host/Scenes.h"
+#include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/StaticReset.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "sim/SimRadio.h"
+#include "sim/android/SimulatedBlePlugin.h"
 
 namespace virel::app {
 namespace {
@@ -17,16 +25,32 @@ std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
+// Start-up hooks are process-wide and a process may run the app more than once (tests); the static
+// reset forgets the hooks and this flag together.
+bool g_startupHooksRegistered = false;
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_startupHooksRegistered = false; });
+
+void RegisterStartupHooks() {
+    if (g_startupHooksRegistered) return;
+    g_startupHooksRegistered = true;
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene, services::VirelAnalyticsService::Bootstrap);
+}
+
 bool ParseLogLevel(const std::string& text, RunOptions& options) {
     using engine::LogType;
+    using Kyt::API::KytLogLevel;
     if (text == "off") {
         options.logOff = true;
+        options.pluginLogLevel = KytLogLevel::Off;
     } else if (text == "error") {
         options.minimumLog = LogType::Error;
+        options.pluginLogLevel = KytLogLevel::Error;
     } else if (text == "warning") {
         options.minimumLog = LogType::Warning;
+        options.pluginLogLevel = KytLogLevel::Warning;
     } else if (text == "info" || text == "verbose") {
         options.minimumLog = LogType::Log;
+        options.pluginLogLevel = text == "info" ? KytLogLevel::Info : KytLogLevel::Verbose;
     } else {
         return false;
     }
@@ -45,7 +69,11 @@ std::string HelpText() {
            "  --for SECONDS              stop after that much app time\n"
            "  --virtual-clock            advance a virtual clock frame by frame as fast as possible\n"
            "  --data-dir DIR             where settings and files are kept\n"
-           "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n";
+           "  --log-level LEVEL          off, error, warning, info or verbose (default info)\n"
+           "  --device-config FILE       simulated devices from a JSON description (default: one device)\n"
+           "  --device none              no simulated device in range\n"
+           "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n"
+           "  --pair-first               scan and connect the first supported device (or the saved one)\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -87,10 +115,26 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || !ParseLogLevel(*v, parsed.options))
                 return fail("--log-level must be off, error, warning, info or verbose");
+        } else if (arg == "--pair-first") {
+            parsed.options.pairFirst = true;
+        } else if (arg == "--device-config") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--device-config needs a file");
+            parsed.options.deviceConfig = *v;
+        } else if (arg == "--device") {
+            auto v = value();
+            if (!v || *v != "none") return fail("--device takes only 'none'");
+            parsed.options.noDevice = true;
+        } else if (arg == "--device-log") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--device-log needs a file");
+            parsed.options.deviceLog = *v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (parsed.options.noDevice && !parsed.options.deviceConfig.empty())
+        return fail("--device none and --device-config exclude each other");
     return parsed;
 }
 
@@ -109,6 +153,27 @@ int RunApp(const RunOptions& options) {
         return 1;
     }
 
+    // The phone runs the device maker's BLE plug-in, here the simulated one with simulated devices.
+    std::vector<sim::DeviceDescription> devices;
+    try {
+        if (options.deviceConfig.empty()) {
+            if (!options.noDevice) devices.push_back(sim::DefaultDeviceDescription());
+        } else {
+            devices = sim::LoadDeviceDescriptions(options.deviceConfig);
+        }
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("[virel] Cannot load the devices: ") + e.what());
+        return 1;
+    }
+    auto radio = sim::SimRadio::Create();
+    for (auto& device : devices) radio->AddDevice(std::move(device));
+    if (!options.deviceLog.empty() && !radio->OpenDeviceLog(options.deviceLog)) {
+        Debug::LogError("[virel] Cannot open the device log path=" + options.deviceLog);
+        return 1;
+    }
+    auto blePlugin = sim::android::SimulatedBlePlugin::Install(radio);
+    Debug::Log("[virel] Simulated radio devices=" + std::to_string(radio->Devices().size()));
+
     try {
         storage::Prefs::Use(std::make_shared<storage::SqliteKeyValueStore>(
             (std::filesystem::path(Application::PersistentDataPath()) / "settings.sqlite").string()));
@@ -120,6 +185,12 @@ int RunApp(const RunOptions& options) {
     g_interrupted = false;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+
+    // The services that live for the whole run, before the first scene.
+    notifications::InstallNotificationServicesForPreferences();
+    session::VirelPreferencesService::EnsureInstance();
+    CreateHostLink({options.pluginLogLevel, options.pairFirst});
+    RegisterStartupHooks();
 
     RegisterScenes();
     Engine::Start(options.firstScene);

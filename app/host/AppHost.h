@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "link/log/KytLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -16,7 +17,15 @@ struct RunOptions {
     std::string dataDir;                // empty: the platform default
     engine::LogType minimumLog = engine::LogType::Log;
     bool logOff = false;
+    // Set by --log-level; the link keeps its own default (Warning) without it.
+    std::optional<Kyt::API::KytLogLevel> pluginLogLevel;
+    // Connect the first supported device found (or the saved one).
+    bool pairFirst = false;
     std::string firstScene = "MainMobile";
+    // The simulated radio: the default device, the devices of a description file, or none.
+    std::string deviceConfig;
+    bool noDevice = false;
+    std::string deviceLog;  // appends what the devices receive and send, as JSON lines
 };
 
 struct ParsedCommand {

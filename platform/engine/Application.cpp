@@ -26,6 +26,8 @@ struct AppFacts {
     bool focused = true;
     bool paused = false;
     bool quitRequested = false;
+    std::vector<std::string> openedUrls;
+    std::string clipboard;
 };
 
 // A phone: 1080x2340 with the status bar and camera cut-out at the top.
@@ -108,6 +110,10 @@ int Application::TargetFrameRate() { return g_app.targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_app.targetFrameRate = fps; }
 bool Application::IsFocused() { return g_app.focused; }
 bool Application::IsPaused() { return g_app.paused; }
+void Application::OpenURL(const std::string& url) { g_app.openedUrls.push_back(url); }
+const std::vector<std::string>& Application::OpenedUrls() { return g_app.openedUrls; }
+std::string Application::ClipboardText() { return g_app.clipboard; }
+void Application::SetClipboardText(std::string text) { g_app.clipboard = std::move(text); }
 void Application::Quit() { g_app.quitRequested = true; }
 bool Application::QuitRequested() { return g_app.quitRequested; }
 

@@ -2,6 +2,7 @@
 // Facts about the running application, screen and device. All settable, so tests and the app host
 // can describe the machine they pretend to be. Main thread only.
 #include <string>
+#include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Values.h"
@@ -43,6 +44,13 @@ public:
     static void SetTargetFrameRate(int fps);
     static bool IsFocused();
     static bool IsPaused();
+
+    // Hands an address to the system (browser, mail client or the app that handles it). Headless,
+    // the system is a record of what was handed over, in order.
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedUrls();
+    static std::string ClipboardText();
+    static void SetClipboardText(std::string text);
 
     // Asks the frame loop to quit after the current frame (see Engine.h).
     static void Quit();

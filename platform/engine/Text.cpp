@@ -293,6 +293,21 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = DecodeUtf8(utf8, i).value_or(kReplacement);
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
 std::string CodePointsToUtf8(std::u32string_view codePoints) {
     std::string out;
     out.reserve(codePoints.size());
@@ -384,15 +399,21 @@ std::string_view PrepareNumber(std::string_view text) {
 }
 }  // namespace
 
-bool TryParseInt(std::string_view text, int& value) {
+namespace {
+template <class Integer>
+bool TryParseInteger(std::string_view text, Integer& value) {
     text = PrepareNumber(text);
     if (text.empty()) return false;
-    int parsed = 0;
+    Integer parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (error != std::errc{} || end != text.data() + text.size()) return false;
     value = parsed;
     return true;
 }
+}  // namespace
+
+bool TryParseInt(std::string_view text, int& value) { return TryParseInteger(text, value); }
+bool TryParseInt(std::string_view text, std::int64_t& value) { return TryParseInteger(text, value); }
 
 bool TryParseDouble(std::string_view text, double& value) {
     text = PrepareNumber(text);

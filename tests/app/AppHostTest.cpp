@@ -63,5 +63,27 @@ TEST(AppHostTest, VirtualRunStopsAfterItsAppTimeAndRaisesQuit) {
     EXPECT_TRUE(log->Contains("[virel] Stopped after 60 frames"));
 }
 
+TEST(AppHostTest, PairFirstLinksTheSimulatedDeviceAtTheRequestedLogLevel) {
+    auto parsed = ParseCommandLine({"run", "--pair-first", "--log-level", "verbose"});
+    ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
+    EXPECT_TRUE(parsed.options.pairFirst);
+    EXPECT_EQ(parsed.options.pluginLogLevel, Kyt::API::KytLogLevel::Verbose);
+    EXPECT_EQ(ParseCommandLine({"run", "--log-level", "off"}).options.pluginLogLevel, Kyt::API::KytLogLevel::Off);
+    EXPECT_FALSE(ParseCommandLine({"run"}).options.pluginLogLevel.has_value());
+
+    auto dir = std::filesystem::path(::testing::TempDir()) / "virel-host-pair-test";
+    std::filesystem::remove_all(dir);
+    engine::ScopedLogCapture log;
+    RunOptions options = parsed.options;
+    options.forSeconds = 3.0;
+    options.virtualClock = true;
+    options.dataDir = dir.string();
+    EXPECT_EQ(RunApp(options), 0);
+    EXPECT_TRUE(log->Contains("[Kyt][BLE] Added device to discovered list: Virel-7F3A"));
+    EXPECT_TRUE(log->Contains("[Kyt][Connection] Started connection session 1."));
+    EXPECT_TRUE(log->Contains("[Kyt][BLE] Subscription queue resumed via android-gatt-ready"));
+    EXPECT_TRUE(log->Contains("[Kyt][Connection] Disconnected. reason=ApplicationQuit"));
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -45,6 +45,12 @@ TEST(Utf8Test, FromUtf16AndCodePoints) {
     EXPECT_EQ(CodePointsToUtf8(invalid), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf8Test, ToUtf16) {
+    EXPECT_EQ(Utf8ToUtf16("caf\xC3\xA9 \xE2\x82\xAC"), u"caf\u00E9 \u20AC");
+    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");  // surrogate pair
+    EXPECT_EQ(Utf8ToUtf16("a\xC3" "b"), u"a\uFFFDb");
+}
+
 TEST(Utf8Test, AsciiAndLength) {
     EXPECT_EQ(ToAscii("caf\xC3\xA9 \xF0\x9F\x98\x80!"), "caf? ?!");
     EXPECT_EQ(ToAscii("a\xFF" "b"), "a?b");
@@ -188,6 +194,29 @@ TEST(ParseTest, Int) {
         int value = -99;
         EXPECT_EQ(TryParseInt(c.text, value), c.ok);
         EXPECT_EQ(value, c.ok ? c.value : -99);  // untouched on failure
+    }
+}
+
+TEST(ParseTest, Int64) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {" 638000000000000000 ", true, 638000000000000000},
+        {"2147483648", true, 2147483648},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},
+        {"12 34", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int64_t value = -99;
+        EXPECT_EQ(TryParseInt(c.text, value), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : -99);
     }
 }
 

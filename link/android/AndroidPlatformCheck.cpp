@@ -1,0 +1,27 @@
+#include "link/android/AndroidPlatformCheck.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "link/helper/MainThreadDispatcher.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/engine/Log.h"
+
+namespace Kyt::AndroidSupport {
+
+bool RunsOnAndroidOrWarn() {
+    if (virel::android::RunsOnAndroid()) return true;
+    virel::engine::Debug::LogWarning("Method is for Android platforms only");
+    return false;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+void DispatchToPlexoMainThread(std::function<void()> action) {
+    if (!action) return;
+    Helper::MainThreadDispatcher::ExecuteOnMainThread(std::move(action));
+}
+
+}  // namespace Kyt::AndroidSupport

@@ -1,0 +1,432 @@
+// An Android link coming up: the device callbacks with their stale guards, the connected step, the
+// notification setup that holds the request queue, and the dispatch of every notification.
+#include "link/android/BleDevice.h"
+#include "link/connection/ConnectionInternal.h"
+#include "link/connection/ConnectionManager.h"
+#include "link/connection/ConnectionUI.h"
+#include "link/protocol/KytMessage.h"
+#include "link/protocol/MessageQueueManager.h"
+#include "platform/engine/Time.h"
+
+namespace Kyt {
+namespace {
+using Category = API::KytLogCategory;
+using detail::Bool;
+namespace text = virel::engine::text;
+
+std::string StripDashes(std::string_view uuid) {
+    return text::Replace(ConnectionManager::NormalizeSubscriptionUuid(uuid), "-", "");
+}
+
+}  // namespace
+
+// --- Device callbacks ---
+
+bool ConnectionManager::IsCurrentAndroidCallbackDevice(const BleDevice* device) const {
+    return device && _androidCallbackDevice.get() == device && kytBLEDevice.get() == device;
+}
+
+void ConnectionManager::BindAndroidBleDeviceCallbacks(const std::shared_ptr<BleDevice>& device) {
+    UnbindAndroidBleDeviceCallbacks();
+    if (!device) return;
+    _androidCallbackDevice = device;
+    const BleDevice* made = device.get();
+    auto stale = [this](std::string_view textLine) { KytLog::Info(Category::BLE, textLine, this); };
+    _androidCallbackHandlers = {
+        device->OnConnected.Add(*this,
+                                [this, made, stale](const std::string&, const std::string&) {
+                                    if (!IsCurrentAndroidCallbackDevice(made) || !_isConnecting)
+                                        return stale("Ignoring stale Android BLE connected callback.");
+                                    ReadyToInitConnect = true;
+                                }),
+        device->OnDisconnected.Add(*this,
+                                   [this, made, stale](const std::string&, const std::string&) {
+                                       if (!IsCurrentAndroidCallbackDevice(made))
+                                           return stale("Ignoring stale Android BLE disconnected callback.");
+                                       KytLog::Warning(Category::BLE, "Android BLE GATT disconnected.", this);
+                                       QueueDisconnectReason("AndroidGattDisconnected");
+                                       Disconnected();
+                                   }),
+        device->OnConnectionFailed.Add(*this,
+                                       [this, made, stale](const std::string& reason) {
+                                           if (!IsCurrentAndroidCallbackDevice(made))
+                                               return stale("Ignoring stale Android BLE connection-failure callback.");
+                                           FailAndroidConnectionSetup("AndroidGattSetupFailed:" +
+                                                                      (detail::IsBlank(reason) ? "Unknown" : reason));
+                                       }),
+        device->OnNotificationReceived.Add(
+            *this,
+            [this, made, stale](const std::string& characteristic, const std::vector<std::int8_t>& data) {
+                if (!IsCurrentAndroidCallbackDevice(made) || !isConnected)
+                    return stale("Ignoring stale Android BLE notification callback.");
+                OnDataReceived(characteristic, data);
+            }),
+        device->OnNotificationSubscribed.Add(*this,
+                                             [this, made, stale](const std::string& characteristic) {
+                                                 if (!IsCurrentAndroidCallbackDevice(made) || !isConnected)
+                                                     return stale("Ignoring stale Android BLE subscription callback.");
+                                                 OnSubscribed(characteristic);
+                                             }),
+        device->OnNotificationSubscriptionFailed.Add(
+            *this,
+            [this, made, stale](const std::string& characteristic, const std::string& error) {
+                if (!IsCurrentAndroidCallbackDevice(made) || !isConnected)
+                    return stale("Ignoring stale Android BLE subscription-failure callback.");
+                OnSubscriptionFailed(characteristic, error);
+            }),
+        device->OnNotificationSetupComplete.Add(*this,
+                                                [this, made, stale]() {
+                                                    if (!IsCurrentAndroidCallbackDevice(made) || !isConnected)
+                                                        return stale("Ignoring stale Android BLE setup-complete callback.");
+                                                    _androidNotificationSetupComplete = true;
+                                                    TryCompleteAndroidNotificationSetup();
+                                                }),
+    };
+}
+
+void ConnectionManager::UnbindAndroidBleDeviceCallbacks() {
+    if (_androidCallbackDevice && _androidCallbackHandlers.size() == 7) {
+        BleDevice& device = *_androidCallbackDevice;
+        device.OnConnected.Remove(_androidCallbackHandlers[0]);
+        device.OnDisconnected.Remove(_androidCallbackHandlers[1]);
+        device.OnConnectionFailed.Remove(_androidCallbackHandlers[2]);
+        device.OnNotificationReceived.Remove(_androidCallbackHandlers[3]);
+        device.OnNotificationSubscribed.Remove(_androidCallbackHandlers[4]);
+        device.OnNotificationSubscriptionFailed.Remove(_androidCallbackHandlers[5]);
+        device.OnNotificationSetupComplete.Remove(_androidCallbackHandlers[6]);
+    }
+    _androidCallbackDevice.reset();
+    _androidCallbackHandlers.clear();
+    _androidPendingNotificationSubscriptions.clear();
+    _androidNotificationSetupComplete = false;
+    ReadyToInitConnect = false;
+}
+
+void ConnectionManager::OnSubscribed(const std::string& characteristic) {
+    const std::string id = NormalizeSubscriptionUuid(characteristic);
+    if (auto it = _androidPendingNotificationSubscriptions.find(id); it != _androidPendingNotificationSubscriptions.end()) {
+        _activeNotificationSubscriptions.insert(it->second);
+        _androidPendingNotificationSubscriptions.erase(it);
+    }
+    KytLog::Info(Category::BLE, "Android BLE notification confirmed: " + characteristic, this);
+    TryCompleteAndroidNotificationSetup();
+}
+
+void ConnectionManager::OnSubscriptionFailed(const std::string& characteristic, const std::string& error) {
+    const std::string id = NormalizeSubscriptionUuid(characteristic);
+    _androidPendingNotificationSubscriptions.erase(id);
+    KytLog::Warning(Category::BLE,
+                    "Android BLE notification subscription failed. characteristic=" + characteristic +
+                        ", error=" + (detail::IsBlank(error) ? std::string("Unknown") : error),
+                    this);
+    if (IsRequiredAndroidNotificationUuid(characteristic))
+        FailAndroidConnectionSetup("AndroidRequiredNotificationFailed:" + characteristic);
+}
+
+// --- The connected step ---
+
+void ConnectionManager::InitConnected() {
+    KytLog::Info(Category::Connection, "InitConnected", this);
+    const bool wasConnected = isConnected;
+    if (!wasConnected) {
+        ClearConnectedDeviceModel();
+        _isConnectedDeviceModelReadPending =
+            expectDeviceModelReadOnNextConnection && deviceState == DeviceState::BLE_STATE;
+    }
+    expectDeviceModelReadOnNextConnection = false;
+    _lastDisconnectWasDeviceSleep = false;
+    bIsDeviceSleeping = false;
+    ResetSubscriptionBookkeeping();
+    ClearDeferredDisconnectNotification();
+    _latestErrorStatusBytes.clear();
+    _errorStatusVersion = 0;
+    _lastBatteryPercent = UnknownBatteryPercent;
+    if (!wasConnected) {
+        _connectionSessionId = NextConnectionSessionId(_connectionSessionId);
+        KytLog::Info(Category::Connection,
+                     "Started connection session " + std::to_string(_connectionSessionId) +
+                         ". deviceState=" + std::string(API::DeviceStateName(deviceState)) + ", deviceId='" +
+                         GetActiveDeviceId() + "'",
+                     this);
+    }
+    _isConnecting = false;
+    isConnected = true;
+    _connectingDeviceId.clear();
+    StopConnectTimeout();
+    StopScan();
+    if (deviceState == DeviceState::BLE_STATE) {
+        if (activeTransportMode != TransportMode::CompanionWebSocket) SetActiveTransportMode(TransportMode::NativeBle);
+        BeginSubscriptionHold();
+        SubEssentialNotifications();
+        if (ConnectionUI* ui = connectionUI.Get()) ui->Connected("bluetooth");
+        connectionType = "BLE";
+    }
+    if (kytBLEDevice) activeDeviceName = kytBLEDevice->GetDeviceName();
+    OnBLEConnected.Raise();
+    HandleConnected();
+}
+
+void ConnectionManager::HandleConnected() { KytLog::Info(Category::Connection, "HandleConnected", this); }
+
+// --- The notification setup ---
+
+void ConnectionManager::ResetSubscriptionBookkeeping() {
+    _activeNotificationSubscriptions.clear();
+    _androidPendingNotificationSubscriptions.clear();
+    _androidNotificationSetupComplete = false;
+    bIsSubbedToReadyState = false;
+    bHasReceivedErrorStatusNotification = false;
+    _errorStatusSubscriptionAttempts = 0;
+    _lastErrorStatusSubscriptionAttemptRealtime = -999;
+}
+
+void ConnectionManager::BeginSubscriptionHold() {
+    MessageQueueManager::PauseQueue();
+    _waitingForNotificationReady = true;
+    if (isConnected && bIsDeviceReady) {
+        const bool wasLocal = bIsDeviceReadyLocal;
+        bIsDeviceReady = false;
+        bIsDeviceReadyLocal = false;
+        if (wasLocal) OnDeviceReadyStateChanged.Raise(false);
+    } else {
+        bIsDeviceReady = false;
+        bIsDeviceReadyLocal = false;
+    }
+    StopSubscriptionGuard();
+    _subscriptionGuardRoutine = StartCoroutine(SubscriptionGuardRoutine());
+}
+
+void ConnectionManager::StopSubscriptionGuard() {
+    if (_subscriptionGuardRoutine) StopCoroutine(_subscriptionGuardRoutine);
+    _subscriptionGuardRoutine = {};
+}
+
+virel::engine::Routine ConnectionManager::SubscriptionGuardRoutine() {
+    co_await virel::engine::WaitForSecondsRealtime{SUBSCRIPTION_READY_TIMEOUT};
+    // This routine is ending: nothing may stop it from inside.
+    _subscriptionGuardRoutine = {};
+    FailAndroidConnectionSetup("AndroidNotificationSetupTimeout");
+}
+
+void ConnectionManager::SubEssentialNotifications() {
+    if (kytBLEDevice) kytBLEDevice->BeginNotificationSubscriptionBatch();
+    SubscribeToCharacteristic(Qim_Primary_Service, Qim_Sub_Characteristic, false);
+    SubscribeToCharacteristic(Qim_Primary_Service, Qim_Sub_ReadyStateCharacteristic, false);
+    TrySubscribeToBatteryLevelCharacteristic(false, "connect");
+    TrySubscribeToErrorStatusCharacteristic(false, "connect");
+    if (kytBLEDevice) kytBLEDevice->CompleteNotificationSubscriptionBatch();
+    StartCoroutine(ResubscribeRetryRoutine());
+}
+
+virel::engine::Routine ConnectionManager::ResubscribeRetryRoutine() {
+    co_await virel::engine::WaitForSeconds{0.3};
+    if (!bIsSubbedToReadyState) SubscribeToCharacteristic(Qim_Primary_Service, Qim_Sub_ReadyStateCharacteristic, true);
+    TrySubscribeToBatteryLevelCharacteristic(true, "connect-retry");
+    TrySubscribeToErrorStatusCharacteristic(true, "connect-retry");
+}
+
+void ConnectionManager::SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid) {
+    SubscribeToCharacteristic(service, characteristicUuid, false);
+}
+
+bool ConnectionManager::IsSubscriptionConfirmed(std::string_view service, std::string_view characteristic) const {
+    return _activeNotificationSubscriptions.contains(BuildSubscriptionKey(service, characteristic));
+}
+
+void ConnectionManager::SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid,
+                                                  bool forceResubscribe) {
+    const std::string lowerService = text::ToLowerInvariant(service);
+    const std::string lowerCharacteristic = text::ToLowerInvariant(characteristicUuid);
+    const std::string key = BuildSubscriptionKey(lowerService, lowerCharacteristic);
+    const bool confirmed = _activeNotificationSubscriptions.contains(key);
+    if (!forceResubscribe && confirmed) return;
+    if (!isConnected) {
+        KytLog::Warning(Category::BLE, "Cannot subscribe to " + lowerCharacteristic + ": Not connected.", this);
+        return;
+    }
+    if (deviceState != DeviceState::BLE_STATE) {
+        KytLog::Warning(Category::BLE, "SubscribeToCharacteristic: Not in BLE_STATE or not supported.", this);
+        return;
+    }
+    if (!kytBLEDevice) {
+        KytLog::Warning(Category::BLE, "Android: kytBLEDevice is null; cannot subscribe.", this);
+        return;
+    }
+    const std::string pendingId = NormalizeSubscriptionUuid(lowerCharacteristic);
+    if (_androidPendingNotificationSubscriptions.contains(pendingId)) {
+        KytLog::Info(Category::BLE, "Android notification subscription is already pending: " + lowerCharacteristic,
+                     this);
+        return;
+    }
+    if (confirmed) return;
+    _androidPendingNotificationSubscriptions[pendingId] = key;
+    kytBLEDevice->SubscribeForNotifications(lowerService, lowerCharacteristic);
+}
+
+bool ConnectionManager::TrySubscribeToBatteryLevelCharacteristic(bool forceResubscribe, std::string_view source) {
+    if (!IsBleConnected()) return false;
+    if (!forceResubscribe && IsSubscriptionConfirmed(Battery_Service, Battery_Level_Characteristic)) return false;
+    SubscribeToCharacteristic(Battery_Service, Battery_Level_Characteristic, forceResubscribe);
+    KytLog::Info(Category::BLE, "Battery-level subscribe via " + std::string(source), this);
+    return true;
+}
+
+bool ConnectionManager::TrySubscribeToErrorStatusCharacteristic(bool forceResubscribe, std::string_view source) {
+    if (!IsBleConnected() || bHasReceivedErrorStatusNotification) return false;
+    const double now = virel::engine::Time::Realtime();
+    if (_errorStatusSubscriptionAttempts >= MAX_ERROR_STATUS_SUBSCRIPTION_ATTEMPTS) return false;
+    if (forceResubscribe) {
+        if (now - _lastErrorStatusSubscriptionAttemptRealtime < ERROR_STATUS_SUBSCRIPTION_RETRY_INTERVAL_SECONDS)
+            return false;
+    } else if (IsSubscriptionConfirmed(Qim_Primary_Service, Qim_Sub_ErrorCharacteristic)) {
+        return false;
+    }
+    SubscribeToCharacteristic(Qim_Primary_Service, Qim_Sub_ErrorCharacteristic, forceResubscribe);
+    ++_errorStatusSubscriptionAttempts;
+    _lastErrorStatusSubscriptionAttemptRealtime = now;
+    KytLog::Info(Category::BLE,
+                 "Error-status subscribe attempt " + std::to_string(_errorStatusSubscriptionAttempts) + "/" +
+                     std::to_string(MAX_ERROR_STATUS_SUBSCRIPTION_ATTEMPTS) + " via " + std::string(source),
+                 this);
+    return true;
+}
+
+void ConnectionManager::TryCompleteAndroidNotificationSetup() {
+    if (!_androidNotificationSetupComplete || !_waitingForNotificationReady) return;
+    const bool data = IsSubscriptionConfirmed(Qim_Primary_Service, Qim_Sub_Characteristic);
+    const bool ready = IsSubscriptionConfirmed(Qim_Primary_Service, Qim_Sub_ReadyStateCharacteristic);
+    if (data && ready) {
+        ResumeQueueFromSubscription("android-gatt-ready", true);
+        return;
+    }
+    KytLog::Info(Category::BLE,
+                 "Android GATT setup completed without both required notifications. data=" + Bool(data) +
+                     ", ready=" + Bool(ready),
+                 this);
+}
+
+void ConnectionManager::ResumeQueueFromSubscription(std::string_view source, bool ensureReady, bool) {
+    if (!_waitingForNotificationReady) return;
+    if (!_androidNotificationSetupComplete) {
+        KytLog::Info(Category::BLE, "Ignoring " + std::string(source) + " readiness until Android GATT setup is complete.",
+                     this);
+        return;
+    }
+    _waitingForNotificationReady = false;
+    StopSubscriptionGuard();
+    MessageQueueManager::ResumeQueue();
+    KytLog::Info(Category::BLE, "Subscription queue resumed via " + std::string(source), this);
+    if (ensureReady) {
+        bIsSubbedToReadyState = true;
+        bIsDeviceReady = true;
+        bIsDeviceReadyLocal = true;
+        OnDeviceReadyStateChanged.Raise(true);
+    }
+}
+
+void ConnectionManager::FailAndroidConnectionSetup(std::string reason) {
+    if (!isConnected && !_isConnecting && !_waitingForNotificationReady) return;
+    if (detail::IsBlank(reason)) reason = "AndroidGattSetupFailed";
+    KytLog::Warning(Category::Connection, "Android BLE setup failed: " + reason, this);
+    StopSubscriptionGuard();
+    const std::shared_ptr<BleDevice> device = kytBLEDevice;
+    UnbindAndroidBleDeviceCallbacks();
+    kytBLEDevice.reset();
+    QueueDisconnectReason(reason);
+    OnBLEConnectionAttemptFailed.Raise(reason);
+    DisconnectDevice(device);
+    Disconnected();
+}
+
+// --- Notification dispatch ---
+
+void ConnectionManager::OnDataReceived(const std::string& CharacteristicUUID,
+                                       std::span<const std::int8_t> DataRecieved) {
+    if (!isConnected) return;
+    const Bytes bytes(reinterpret_cast<const std::uint8_t*>(DataRecieved.data()),
+                      reinterpret_cast<const std::uint8_t*>(DataRecieved.data()) + DataRecieved.size());
+    RaiseRawCharacteristicNotification(CharacteristicUUID, bytes);
+    if (CharacteristicUUID == Qim_Sub_Characteristic) {
+        KytMessage::ReceiveMessage(bytes);
+        KytLog::Verbose(Category::Messages, "Message Received Response", this);
+        ResumeQueueFromSubscription("data-notify", false);
+    } else if (CharacteristicUUID == Qim_Sub_ErrorCharacteristic) {
+        RaiseErrorUpdateResponse(bytes);
+        KytLog::Verbose(Category::Messages, "Error Update Response", this);
+    } else if (CharacteristicUUID == Qim_Sub_ReadyStateCharacteristic) {
+        if (!bytes.empty())
+            KytLog::Verbose(Category::BLE, "ReadyState Notification value: " + std::to_string(bytes[0]), this);
+        OnDeviceReadyStateNotify(bytes);
+    } else if (IsBatteryLevelCharacteristicUuid(CharacteristicUUID)) {
+        OnBatteryLevelNotify(bytes);
+    } else {
+        RaiseFirmwareUpdateResponse(bytes);
+        KytLog::Verbose(Category::Messages, "Firmware Update Response", this);
+    }
+}
+
+// --- Identifiers ---
+
+std::string ConnectionManager::NormalizeSubscriptionUuid(std::string_view uuid) {
+    std::string id = text::Trim(uuid);
+    while (!id.empty() && id.front() == '{') id.erase(id.begin());
+    while (!id.empty() && id.back() == '}') id.pop_back();
+    return text::ToLowerInvariant(id);
+}
+
+std::string ConnectionManager::BuildSubscriptionKey(std::string_view service, std::string_view characteristic) {
+    return NormalizeSubscriptionUuid(service) + "|" + NormalizeSubscriptionUuid(characteristic);
+}
+
+bool ConnectionManager::IsUuidMatch(std::string_view uuid, std::string_view fullUuid, std::string_view shortUuid) {
+    const std::string id = StripDashes(uuid);
+    if (id.empty()) return false;
+    const std::string full = StripDashes(fullUuid);
+    const std::string shortId = StripDashes(shortUuid);
+    return text::EqualsIgnoreCase(id, full) || text::EqualsIgnoreCase(id, shortId) ||
+           (!shortId.empty() && id.find(shortId) != std::string::npos);
+}
+
+bool ConnectionManager::IsBatteryLevelCharacteristicUuid(std::string_view uuid) {
+    return IsUuidMatch(uuid, Battery_Level_Characteristic, Battery_Level_Characteristic_Short);
+}
+
+bool ConnectionManager::IsBatteryServiceUuid(std::string_view uuid) {
+    return IsUuidMatch(uuid, Battery_Service, Battery_Service_Short);
+}
+
+bool ConnectionManager::IsQimPrimaryServiceUuid(std::string_view uuid) {
+    return IsUuidMatch(uuid, Qim_Primary_Service, "6e400001");
+}
+
+std::string ConnectionManager::ExtractBluetoothShortUuid(std::string_view uuid) {
+    if (uuid.size() == 4) return std::string(uuid);
+    if (uuid.size() == 32 && text::StartsWithIgnoreCase(uuid, "0000") &&
+        text::EndsWithIgnoreCase(uuid, "00001000800000805f9b34fb"))
+        return std::string(uuid.substr(4, 4));
+    return {};
+}
+
+bool ConnectionManager::AreEquivalentBluetoothUuid(std::string_view left, std::string_view right) {
+    const std::string a = StripDashes(left);
+    const std::string b = StripDashes(right);
+    if (text::EqualsIgnoreCase(a, b)) return true;
+    const std::string shortA = ExtractBluetoothShortUuid(a);
+    const std::string shortB = ExtractBluetoothShortUuid(b);
+    return !shortA.empty() && !shortB.empty() && text::EqualsIgnoreCase(shortA, shortB);
+}
+
+bool ConnectionManager::IsRequiredAndroidNotificationUuid(std::string_view uuid) {
+    return AreEquivalentBluetoothUuid(uuid, Qim_Sub_Characteristic) ||
+           AreEquivalentBluetoothUuid(uuid, Qim_Sub_ReadyStateCharacteristic);
+}
+
+std::string ConnectionManager::InsertDashesIntoUuid(std::string_view value) {
+    if (value.size() != 32) return std::string(value);
+    std::string out(value.substr(0, 8));
+    for (auto [start, length] : {std::pair{8, 4}, {12, 4}, {16, 4}, {20, 12}})
+        out += "-" + std::string(value.substr(start, length));
+    return out;
+}
+
+}  // namespace Kyt

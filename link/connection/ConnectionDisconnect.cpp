@@ -1,0 +1,134 @@
+// Disconnect reasons, manual disconnect, the clean-up after any disconnect and the deferred notice.
+#include "link/connection/ConnectionInternal.h"
+#include "link/connection/ConnectionManager.h"
+#include "link/protocol/MessageQueueManager.h"
+#include "link/protocol/MessageTypes.h"
+#include "platform/engine/Time.h"
+
+namespace Kyt {
+namespace {
+using Category = API::KytLogCategory;
+using detail::Bool;
+namespace text = virel::engine::text;
+
+double Now() { return virel::engine::Time::Realtime(); }
+
+}  // namespace
+
+void ConnectionManager::QueueDisconnectReason(std::string_view reason) {
+    if (detail::IsBlank(reason)) return;
+    _pendingDisconnectReason = text::Trim(reason);
+    _hasPendingDisconnectReason = true;
+}
+
+std::string ConnectionManager::PeekDisconnectReason(std::string_view fallback) const {
+    return _hasPendingDisconnectReason ? _pendingDisconnectReason : std::string(fallback);
+}
+
+bool ConnectionManager::ShouldSuppressAutoReconnectForDisconnectReason(std::string_view reason) {
+    if (detail::IsBlank(reason)) return false;
+    for (std::string_view prefix : {"Manual", "ProtocolInitializationFailed", "Lifecycle", "ApplicationQuit"})
+        if (text::StartsWithIgnoreCase(reason, prefix)) return true;
+    return text::EqualsIgnoreCase(reason, "CompanionBridgeManualDisconnect");
+}
+
+void ConnectionManager::Disconnect() {
+    if (!_hasPendingDisconnectReason) QueueDisconnectReason("ManualDisconnect");
+    const std::string reason = PeekDisconnectReason({});
+    KytLog::Info(Category::Connection,
+                 (isConnected ? "Disconnect requested. reason=" : "Disconnect requested while not connected. reason=") +
+                     reason,
+                 this);
+    if (CanDispatchOutboundPacket("Disconnect state write")) {
+        const std::uint8_t idle = 0;
+        SendData(API::ToInt(API::MessageTypes::DEVICE_SET_STATE), -1, std::span(&idle, 1));
+    }
+    if (deviceState == DeviceState::BLE_STATE && kytBLEDevice) DisconnectDevice(kytBLEDevice);
+    Disconnected();
+}
+
+void ConnectionManager::Disconnected() {
+    const bool probeWasRunning = _protocolLivenessProbeInProgress;
+    const std::string probeTrigger = _protocolLivenessProbeTrigger;
+    ClearProtocolLivenessProbe();
+
+    _lastDisconnectWasDeviceSleep =
+        bIsDeviceSleeping || std::find(_latestErrorStatusBytes.begin(), _latestErrorStatusBytes.end(),
+                                       SLEEP_ERROR_CODE) != _latestErrorStatusBytes.end();
+
+    _lastDisconnectReason = _hasPendingDisconnectReason ? _pendingDisconnectReason : "ExternalOrUnknown";
+    _pendingDisconnectReason.clear();
+    _hasPendingDisconnectReason = false;
+    _lastDisconnectSuppressesAutoReconnect = ShouldSuppressAutoReconnectForDisconnectReason(_lastDisconnectReason);
+
+    const bool shouldNotify = isConnected || _isConnecting || !connectionType.empty() || _waitingForNotificationReady;
+    const bool suppressNotify = _isLifecycleShuttingDown || !detail::IsAppPlaying() || !isActiveAndEnabled();
+
+    isConnected = false;
+    _isConnectedDeviceModelReadPending = false;
+    expectDeviceModelReadOnNextConnection = false;
+    ClearConnectedDeviceModel();
+    connectionType.clear();
+    _isConnecting = false;
+    _connectingDeviceId.clear();
+    _latestErrorStatusBytes.clear();
+    StopConnectTimeout();
+    _errorStatusVersion = 0;
+    _lastBatteryPercent = UnknownBatteryPercent;
+    UnbindAndroidBleDeviceCallbacks();
+    kytBLEDevice.reset();
+    bIsSubbedToReadyState = false;
+    ResetSubscriptionBookkeeping();
+    _waitingForNotificationReady = false;
+    MessageQueueManager::ClearPendingMessagesForDisconnect();
+    StopSubscriptionGuard();
+    if (MessageQueueManager::IsPaused()) MessageQueueManager::ResumeQueue();
+    MessageQueueManager::ResetDeviceAppConnectState();
+    // An upload cut off by the disconnect starts over on the next link; a late answer resumes nothing.
+    StopCsvUpload();
+    bcanUploadCSV = true;
+    SetActiveTransportMode(TransportMode::None);
+
+    if (shouldNotify) {
+        if (suppressNotify) {
+            QueueDeferredDisconnectNotification(false);
+        } else {
+            ClearDeferredDisconnectNotification();
+            OnBLEDisconnected.Raise();
+        }
+    }
+    KytLog::Info(Category::Connection,
+                 "Disconnected. reason=" + _lastDisconnectReason + ", shouldNotify=" + Bool(shouldNotify) +
+                     ", suppressNotify=" + Bool(suppressNotify),
+                 this);
+    if (probeWasRunning) ProtocolLivenessRevalidationCompleted.Raise(false, probeTrigger);
+}
+
+// --- Deferred notice ---
+
+void ConnectionManager::QueueDeferredDisconnectNotification(bool resetDispatchWindow) {
+    const bool wasOwed = _pendingDeferredDisconnectNotification;
+    _pendingDeferredDisconnectNotification = true;
+    if (resetDispatchWindow || !wasOwed || _deferredDisconnectQueuedRealtime < 0)
+        _deferredDisconnectQueuedRealtime = Now();
+}
+
+void ConnectionManager::ClearDeferredDisconnectNotification() {
+    _pendingDeferredDisconnectNotification = false;
+    _deferredDisconnectQueuedRealtime = -1;
+}
+
+void ConnectionManager::FlushDeferredDisconnectNotification() {
+    if (!_pendingDeferredDisconnectNotification || !IsLinkActive()) return;
+    if (_isConnecting || isConnected) {
+        ClearDeferredDisconnectNotification();
+        return;
+    }
+    if (_deferredDisconnectQueuedRealtime < 0) _deferredDisconnectQueuedRealtime = Now();
+    if (Now() - _deferredDisconnectQueuedRealtime + virel::engine::kTimeEpsilon < DeferredDisconnectInitialDelaySeconds)
+        return;
+    ClearDeferredDisconnectNotification();
+    OnBLEDisconnected.Raise();
+}
+
+}  // namespace Kyt

@@ -1,0 +1,216 @@
+#include "platform/android/AndroidSystem.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/android/PlatformClasses.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/StaticReset.h"
+
+namespace virel::android {
+namespace {
+
+struct Phone {
+    BuildFacts build;
+    bool bluetoothSupported = true;
+    bool bluetoothEnabled = true;
+    bool locationEnabled = true;
+    bool activityAvailable = true;
+    std::set<std::string, std::less<>> granted;
+    std::map<std::string, PermissionAnswer, std::less<>> answers;
+    PermissionAnswer defaultAnswer = PermissionAnswer::Grant;
+    std::set<std::string, std::less<>> rationale;
+    std::vector<std::string> requested;
+    std::vector<SettingsScreen> settings;
+};
+
+std::mutex g_mutex;
+Phone g_phone;
+
+const bool g_reset = engine::StaticReset::Register([] {
+    std::lock_guard lock(g_mutex);
+    g_phone = Phone{};
+});
+
+template <class F>
+auto WithPhone(F&& f) {
+    (void)g_reset;
+    std::lock_guard lock(g_mutex);
+    return f(g_phone);
+}
+
+class Activity final : public JavaInstance {
+public:
+    Activity() : JavaInstance(std::string(kPlayerActivityClass)) {
+        DefineMethod("shouldShowRequestPermissionRationale", [](const JavaArgs& args) -> JavaValue {
+            return AndroidSystem::ShowRationale(args.Get<std::string>(0));
+        });
+        DefineMethod("startActivity", [](const JavaArgs& args) -> JavaValue {
+            auto intent = args.Get<JavaObject>(0);
+            if (!intent) throw JavaException("java.lang.NullPointerException", "startActivity without an intent");
+            SettingsScreen screen{intent.Call<std::string>("getAction"), intent.Call<std::string>("getDataString")};
+            WithPhone([&](Phone& p) { p.settings.push_back(std::move(screen)); });
+            return {};
+        });
+    }
+};
+
+class Intent final : public JavaInstance {
+public:
+    Intent(std::string action, std::string data)
+        : JavaInstance("android.content.Intent"), action_(std::move(action)), data_(std::move(data)) {
+        DefineMethod("getAction", [this](const JavaArgs&) -> JavaValue { return action_; });
+        DefineMethod("getDataString", [this](const JavaArgs&) -> JavaValue { return data_; });
+    }
+
+private:
+    std::string action_;
+    std::string data_;
+};
+
+JavaValue BuildField(std::optional<std::string> BuildFacts::*field) {
+    auto facts = AndroidSystem::Build();
+    if (facts.readFails) throw JavaException("java.lang.SecurityException", "Build fields are not readable");
+    const auto& value = facts.*field;
+    return value ? JavaValue(*value) : JavaValue();
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<JavaClassDefinition> PlatformClassDefinitions() {
+    std::vector<JavaClassDefinition> out;
+
+    JavaClassDefinition player;
+    player.name = std::string(kPlayerActivityClass);
+    // One activity for the whole run, as the real player has.
+    auto activity = std::make_shared<Activity>();
+    player.staticFields["currentActivity"] = [activity]() -> JavaValue {
+        bool available = WithPhone([](Phone& p) { return p.activityAvailable; });
+        return available ? JavaValue(JavaRef(activity)) : JavaValue();
+    };
+    out.push_back(std::move(player));
+
+    JavaClassDefinition build;
+    build.name = "android.os.Build";
+    build.staticFields["MANUFACTURER"] = [] { return BuildField(&BuildFacts::manufacturer); };
+    build.staticFields["BRAND"] = [] { return BuildField(&BuildFacts::brand); };
+    build.staticFields["MODEL"] = [] { return BuildField(&BuildFacts::model); };
+    build.staticFields["PRODUCT"] = [] { return BuildField(&BuildFacts::product); };
+    out.push_back(std::move(build));
+
+    JavaClassDefinition version;
+    version.name = "android.os.Build$VERSION";
+    version.staticFields["SDK_INT"] = []() -> JavaValue {
+        auto facts = AndroidSystem::Build();
+        if (facts.readFails) throw JavaException("java.lang.SecurityException", "Build fields are not readable");
+        return int32_t(facts.sdkInt);
+    };
+    out.push_back(std::move(version));
+
+    JavaClassDefinition intent;
+    intent.name = "android.content.Intent";
+    intent.construct = [](const JavaArgs& args) -> JavaRef {
+        std::string data = args.Size() > 1 ? args.Get<std::string>(1) : std::string();
+        return std::make_shared<Intent>(args.Get<std::string>(0), std::move(data));
+    };
+    out.push_back(std::move(intent));
+    return out;
+}
+
+}  // namespace detail
+
+bool RunsOnAndroid() { return engine::Application::Platform() == engine::RuntimePlatform::Android; }
+
+BuildFacts AndroidSystem::Build() {
+    return WithPhone([](Phone& p) { return p.build; });
+}
+void AndroidSystem::SetBuild(BuildFacts facts) {
+    WithPhone([&](Phone& p) { p.build = std::move(facts); });
+}
+bool AndroidSystem::BluetoothSupported() {
+    return WithPhone([](Phone& p) { return p.bluetoothSupported; });
+}
+bool AndroidSystem::BluetoothEnabled() {
+    return WithPhone([](Phone& p) { return p.bluetoothSupported && p.bluetoothEnabled; });
+}
+void AndroidSystem::SetBluetooth(bool supported, bool enabled) {
+    WithPhone([&](Phone& p) {
+        p.bluetoothSupported = supported;
+        p.bluetoothEnabled = enabled;
+    });
+}
+bool AndroidSystem::LocationServicesEnabled() {
+    return WithPhone([](Phone& p) { return p.locationEnabled; });
+}
+void AndroidSystem::SetLocationServicesEnabled(bool enabled) {
+    WithPhone([&](Phone& p) { p.locationEnabled = enabled; });
+}
+void AndroidSystem::SetActivityAvailable(bool available) {
+    WithPhone([&](Phone& p) { p.activityAvailable = available; });
+}
+JavaObject AndroidSystem::CurrentActivity() {
+    return JavaClass(kPlayerActivityClass).GetStatic<JavaObject>("currentActivity");
+}
+void AndroidSystem::SetPermissionGranted(std::string_view permission, bool granted) {
+    WithPhone([&](Phone& p) {
+        if (granted)
+            p.granted.insert(std::string(permission));
+        else if (auto found = p.granted.find(permission); found != p.granted.end())
+            p.granted.erase(found);
+    });
+}
+void AndroidSystem::SetDefaultPermissionAnswer(PermissionAnswer answer) {
+    WithPhone([&](Phone& p) { p.defaultAnswer = answer; });
+}
+void AndroidSystem::SetPermissionAnswer(std::string_view permission, PermissionAnswer answer) {
+    WithPhone([&](Phone& p) { p.answers[std::string(permission)] = answer; });
+}
+void AndroidSystem::SetShowRationale(std::string_view permission, bool show) {
+    WithPhone([&](Phone& p) {
+        if (show)
+            p.rationale.insert(std::string(permission));
+        else if (auto found = p.rationale.find(permission); found != p.rationale.end())
+            p.rationale.erase(found);
+    });
+}
+bool AndroidSystem::ShowRationale(std::string_view permission) {
+    return WithPhone([&](Phone& p) { return p.rationale.contains(permission); });
+}
+std::vector<std::string> AndroidSystem::RequestedPermissions() {
+    return WithPhone([](Phone& p) { return p.requested; });
+}
+std::vector<SettingsScreen> AndroidSystem::StartedSettingsScreens() {
+    return WithPhone([](Phone& p) { return p.settings; });
+}
+
+bool Permissions::IsGranted(std::string_view permission) {
+    return WithPhone([&](Phone& p) { return p.granted.contains(permission); });
+}
+
+void Permissions::Request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> callbacks) {
+    for (const auto& permission : permissions) {
+        auto answer = WithPhone([&](Phone& p) {
+            if (p.granted.contains(permission)) return PermissionAnswer::Grant;
+            p.requested.push_back(permission);
+            auto found = p.answers.find(permission);
+            PermissionAnswer a = found == p.answers.end() ? p.defaultAnswer : found->second;
+            if (a == PermissionAnswer::Grant) p.granted.insert(permission);
+            return a;
+        });
+        if (answer == PermissionAnswer::NoAnswer || !callbacks) continue;
+        engine::MainThread::Post([callbacks, permission, answer] {
+            auto& callback = answer == PermissionAnswer::Grant ? callbacks->granted : callbacks->denied;
+            if (callback) callback(permission);
+        });
+    }
+}
+
+void Permissions::Request(const std::string& permission, std::shared_ptr<PermissionCallbacks> callbacks) {
+    Request(std::vector<std::string>{permission}, std::move(callbacks));
+}
+
+}  // namespace virel::android

@@ -1,0 +1,12 @@
+#pragma once
+// The Java classes the platform itself provides (the player activity, Build facts, intents).
+// Internal to the bridge: the registry brings them back after every static reset.
+#include <vector>
+
+#include "platform/android/JavaBridge.h"
+
+namespace virel::android::detail {
+
+std::vector<JavaClassDefinition> PlatformClassDefinitions();
+
+}  // namespace virel::android::detail

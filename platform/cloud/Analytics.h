@@ -1,0 +1,55 @@
+#pragma once
+// Analytics events of the cloud services. The local backend appends each recorded event as one JSON
+// line to <data>/cloud/analytics-events.jsonl, so the user can see exactly what would be uploaded:
+//   {"eventname":"vad_app_launch","eventid":"…","eventtimestamp":"2026-01-02T03:04:05.0000000Z",
+//    "platform":"Android","sessionid":"…","installationid":"…","userid":"…","parameters":{…}}
+// ("playerid" follows "installationid" once signed in). Main thread only.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace virel::cloud {
+
+using AnalyticsValue = std::variant<std::string, bool, std::int32_t, std::int64_t, float, double>;
+
+// An event of a name and typed parameters, in the order they were first set.
+class AnalyticsEvent {
+public:
+    explicit AnalyticsEvent(std::string name) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+    // A later set of the same name replaces the value and keeps its place.
+    void SetParameter(std::string_view name, AnalyticsValue value);
+    const std::vector<std::pair<std::string, AnalyticsValue>>& Parameters() const { return parameters_; }
+
+private:
+    std::string name_;
+    std::vector<std::pair<std::string, AnalyticsValue>> parameters_;
+};
+
+class Analytics {
+public:
+    // The fields the services fill in on every event themselves: event timestamp, event id,
+    // platform, session id, installation id, player id and user id.
+    static constexpr std::array<std::string_view, 7> ManagedParameterNames = {
+        "eventtimestamp", "eventid", "platform", "sessionid", "installationid", "playerid", "userid"};
+
+    // The analytics user id of this installation (kept across runs). Throws CloudServicesError
+    // unless the services are initialised.
+    static std::string UserId();
+    // Writes the event when the analytics consent is granted and drops it otherwise. Throws
+    // CloudServicesError unless the services are initialised, or when the line cannot be written.
+    static void RecordEvent(const AnalyticsEvent& event);
+    // Makes the recorded events durable (the local stand-in for an upload). Throws
+    // CloudServicesError unless the services are initialised, or when that fails.
+    static void Flush();
+
+    static std::filesystem::path EventsFilePath();
+};
+
+}  // namespace virel::cloud

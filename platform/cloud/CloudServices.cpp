@@ -1,0 +1,156 @@
+#include "platform/cloud/CloudServices.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+#include <openssl/rand.h>
+
+#include "platform/cloud/LocalBackend.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/storage/AtomicFile.h"
+
+namespace virel::cloud {
+namespace detail {
+namespace {
+
+constexpr std::string_view kInstallationFile = "installation.json";
+
+[[maybe_unused]] const bool g_reset = engine::StaticReset::Register([] {
+    auto& state = State();
+    const auto generation = state.generation + 1;
+    state = BackendState{};
+    state.generation = generation;
+});
+
+bool IsId(const nlohmann::json& value) { return value.is_string() && !value.get<std::string>().empty(); }
+
+// Loads the installation's ids, creating them on the first start (or when the file is unreadable).
+void OpenInstallation(BackendState& state) {
+    std::error_code error;
+    std::filesystem::create_directories(state.directory, error);
+    if (error) throw CloudServicesError("Could not create the cloud services folder: " + error.message());
+    const auto text = engine::ReadFile(state.directory / kInstallationFile);
+    if (text) {
+        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_object() && IsId(json.value("installationId", nlohmann::json()))) {
+            state.installationId = json["installationId"].get<std::string>();
+            if (IsId(json.value("playerId", nlohmann::json()))) state.playerId = json["playerId"].get<std::string>();
+            return;
+        }
+    }
+    state.installationId = RandomHex(16);
+    state.playerId.clear();
+    if (!SaveInstallation()) throw CloudServicesError("Could not store the installation id.");
+}
+
+engine::Task<void> Start(std::uint64_t generation) {
+    auto& state = State();
+    try {
+        if (state.startHook) co_await state.startHook();
+        if (State().generation != generation) co_return;
+        state.directory = CloudServices::DataDirectory();
+        OpenInstallation(state);
+        state.sessionId = RandomHex(16);
+        state.state = ServicesState::Initialized;
+    } catch (...) {
+        if (State().generation == generation) {
+            state.state = ServicesState::Uninitialized;
+            state.installationId.clear();
+            state.playerId.clear();
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+BackendState& State() {
+    static BackendState state;
+    return state;
+}
+
+void RequireInitialized(std::string_view operation) {
+    if (State().state != ServicesState::Initialized)
+        throw CloudServicesError(std::string(operation) + " needs the cloud services to be initialized.");
+}
+
+std::string RandomHex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
+        throw CloudServicesError("The secure random generator failed.");
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes * 2);
+    for (unsigned char c : raw) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return hex;
+}
+
+void AppendLine(const std::filesystem::path& file, std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) throw CloudServicesError("Could not open " + file.filename().string() + ": " + std::strerror(errno));
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const auto n = ::write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int saved = errno;
+            ::close(fd);
+            throw CloudServicesError("Could not write " + file.filename().string() + ": " + std::strerror(saved));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+bool SaveInstallation() {
+    const auto& state = State();
+    nlohmann::json json{{"installationId", state.installationId}};
+    if (!state.playerId.empty()) json["playerId"] = state.playerId;
+    return storage::WriteFileAtomically(state.directory / kInstallationFile, json.dump());
+}
+
+}  // namespace detail
+
+ServicesState CloudServices::State() { return detail::State().state; }
+
+engine::Task<void> CloudServices::InitializeAsync() {
+    auto& state = detail::State();
+    if (state.state == ServicesState::Initialized) return engine::Task<void>::Completed();
+    if (state.state == ServicesState::Initializing) return state.initialization;
+    state.state = ServicesState::Initializing;
+    const auto generation = state.generation;
+    auto task = detail::Start(generation);
+    // A start that finished at once has already set the state; keep the task only while it runs.
+    if (!task.IsCompleted() && state.generation == generation) state.initialization = task;
+    return task;
+}
+
+ConsentState CloudServices::GetConsent() { return detail::State().consent; }
+
+void CloudServices::SetConsent(const ConsentState& consent) { detail::State().consent = consent; }
+
+std::string CloudServices::ProjectId() { return detail::State().projectId; }
+
+void CloudServices::SetProjectId(std::string projectId) { detail::State().projectId = std::move(projectId); }
+
+std::filesystem::path CloudServices::DataDirectory() {
+    return std::filesystem::path(engine::Application::PersistentDataPath()) / "cloud";
+}
+
+void CloudServices::SetStartHook(std::function<engine::Task<void>()> hook) {
+    detail::State().startHook = std::move(hook);
+}
+
+}  // namespace virel::cloud

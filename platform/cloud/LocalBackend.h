@@ -1,0 +1,40 @@
+#pragma once
+// State shared by the parts of the local backend. Internal to platform/cloud.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/cloud/CloudServices.h"
+
+namespace virel::cloud::detail {
+
+struct BackendState {
+    ServicesState state = ServicesState::Uninitialized;
+    engine::Task<void> initialization;  // while Initializing
+    std::uint64_t generation = 0;        // bumped by every reset, so a stale start changes nothing
+    std::function<engine::Task<void>()> startHook;
+    ConsentState consent;
+    std::string projectId;
+
+    std::filesystem::path directory;  // set when the start begins
+    std::string installationId;
+    std::string playerId;             // created on the first sign-in
+    std::string sessionId;            // new for every start
+    bool signedIn = false;
+    std::string accessToken;          // memory only
+};
+
+BackendState& State();
+
+// Throws CloudServicesError naming the operation unless the services are initialised.
+void RequireInitialized(std::string_view operation);
+// Lower-case hexadecimal text of that many random bytes from the system's secure generator.
+std::string RandomHex(std::size_t bytes);
+// Appends text and a newline to the file in one write, creating it; throws CloudServicesError.
+void AppendLine(const std::filesystem::path& file, std::string_view text);
+// Writes the installation's ids to <directory>/installation.json; false on failure.
+bool SaveInstallation();
+
+}  // namespace virel::cloud::detail

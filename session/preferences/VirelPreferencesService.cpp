@@ -1,0 +1,284 @@
+#include "session/preferences/VirelPreferencesService.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SingleInstance.h"
+#include "session/preferences/VirelNotificationPreferences.h"
+#include "session/preferences/VirelNotificationServices.h"
+#include "session/preferences/VirelPreferencesConnectionHooks.h"
+
+namespace virel::session {
+
+using Single = engine::SingleInstance<VirelPreferencesService>;
+using Rules = VirelNotificationPreferences;
+
+// --- Instance and lifecycle ---
+
+VirelPreferencesService* VirelPreferencesService::Instance() { return Single::Instance(); }
+
+VirelPreferencesService* VirelPreferencesService::EnsureInstance() {
+    if (VirelPreferencesService* current = Single::Instance()) return current;
+    VirelPreferencesService* service = Single::EnsureInstance(RootName);
+    service->Load();
+    return service;
+}
+
+void VirelPreferencesService::Awake() {
+    if (!Single::Claim(this, engine::DuplicatePolicy::DestroyGameObject)) return;
+    engine::DontDestroyOnLoad(&gameObject());
+    Load();
+}
+
+void VirelPreferencesService::OnEnable() {
+    // A duplicate destroys itself in Awake but is still enabled until the end of the frame.
+    if (Instance() != this) return;
+    if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceEnabled();
+}
+
+void VirelPreferencesService::Update() {
+    if (Instance() != this) return;
+    if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceFrame();
+}
+
+void VirelPreferencesService::OnDisable() {
+    if (Instance() != this) return;
+    if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceDisabled();
+}
+
+void VirelPreferencesService::OnDestroy() { Single::Release(this); }
+
+void VirelPreferencesService::Load() { store_.Load(VirelNotificationServices::Current()); }
+
+bool VirelPreferencesService::IsExternalNotificationPlatform() {
+    using engine::RuntimePlatform;
+    switch (engine::Application::Platform()) {
+        case RuntimePlatform::Android:
+        case RuntimePlatform::IPhonePlayer:
+        case RuntimePlatform::OSXPlayer:
+        case RuntimePlatform::OSXEditor: return true;
+        default: return false;
+    }
+}
+
+// --- The change pattern ---
+
+void VirelPreferencesService::SaveAndNotify() {
+    Save();
+    PreferencesChanged.Raise();
+}
+
+template <class Value>
+void VirelPreferencesService::NotifyPreferenceChanged(std::string_view key, std::string_view category,
+                                                      const Value& oldValue, const Value& newValue,
+                                                      std::string_view surface) {
+    const std::string oldText = FormatPreferenceValue(oldValue);
+    const std::string newText = FormatPreferenceValue(newValue);
+    if (oldText == newText) return;
+    PreferenceChangedDetailed.Raise(VirelPreferenceChange(key, category, oldText, newText, surface));
+}
+
+template <class Value>
+void VirelPreferencesService::CommitChange(std::string_view key, std::string_view category, const Value& oldValue,
+                                           const Value& newValue, std::string_view surface) {
+    SaveAndNotify();
+    NotifyPreferenceChanged(key, category, oldValue, newValue, surface);
+}
+
+void VirelPreferencesService::SetBoolPreference(bool VirelPreferenceValues::*field, bool enabled, std::string_view key,
+                                                std::string_view category) {
+    const bool old = store_.values.*field;
+    store_.values.*field = enabled;
+    CommitChange(key, category, old, enabled);
+}
+
+// --- App preferences ---
+
+void VirelPreferencesService::SetAutomaticAppUpdatesEnabled(bool enabled) {
+    SetBoolPreference(&VirelPreferenceValues::automaticAppUpdatesEnabled, enabled, "automatic_app_updates_enabled",
+                      "app");
+}
+
+void VirelPreferencesService::SetAnalyticsEnabled(bool enabled) {
+    SetBoolPreference(&VirelPreferenceValues::analyticsEnabled, enabled, "analytics_enabled", "privacy");
+}
+
+void VirelPreferencesService::SetCrashReportsEnabled(bool enabled) {
+    SetBoolPreference(&VirelPreferenceValues::crashReportsEnabled, enabled, "crash_reports_enabled", "privacy");
+}
+
+void VirelPreferencesService::SetCameraPermissionEnabled(bool enabled) {
+    SetBoolPreference(&VirelPreferenceValues::cameraPermissionEnabled, enabled, "camera_permission_enabled", "privacy");
+}
+
+void VirelPreferencesService::SetNearbyPermissionEnabled(bool enabled) {
+    const bool old = store_.values.nearbyPermissionEnabled;
+    store_.values.nearbyPermissionEnabled = enabled;
+    if (auto* hooks = VirelPreferencesConnectionHooks::Current()) {
+        if (enabled)
+            hooks->RearmAutoReconnect();
+        else
+            hooks->StopAutoReconnect();
+    }
+    CommitChange("nearby_permission_enabled", "connection", old, enabled);
+}
+
+void VirelPreferencesService::SetAppColorScheme(VirelAppColorScheme scheme) {
+    const VirelAppColorScheme old = store_.values.appColorScheme;
+    store_.values.appColorScheme =
+        VirelPreferenceStore::NormalizeAppColorScheme(scheme, VirelAppColorScheme::MatchSystem);
+    CommitChange("app_color_scheme", "appearance", old, store_.values.appColorScheme);
+}
+
+void VirelPreferencesService::MarkOnboardingComplete() {
+    if (store_.values.onboardingComplete) return;
+    store_.values.onboardingComplete = true;
+    CommitChange("onboarding_complete", "onboarding", false, true, "onboarding");
+}
+
+std::string VirelPreferencesService::BuildAppColorSchemeSummary() const {
+    switch (store_.values.appColorScheme) {
+        case VirelAppColorScheme::Light: return "Light";
+        case VirelAppColorScheme::Dark: return "Dark";
+        default: return "Match system";
+    }
+}
+
+// --- Notification preferences ---
+
+void VirelPreferencesService::SyncExternalNotificationSubscription() {
+    if (auto* services = VirelNotificationServices::Current())
+        services->SyncExternalNotificationSubscriptionFromPreferences();
+}
+
+bool VirelPreferencesService::ProductDeviceUpdatesNotificationsEnabled() const {
+    return Rules::ProductDeviceUpdatesEnabled(store_.values);
+}
+
+void VirelPreferencesService::SetNotificationsEnabled(bool enabled) {
+    if (enabled && IsExternalNotificationPlatform()) {
+        VirelNotificationServices* services = VirelNotificationServices::Current();
+        const bool granted = services && services->GetStoredNotificationsGranted();
+        if (!services || !services->TryRequestNotificationsFromPreferences())
+            engine::Debug::LogWarning(
+                "[VirelPreferencesService] Cannot enable external notifications because NotificationsManager is "
+                "unavailable.");
+        // Without a grant the switch waits for the OS answer (SyncNotificationPermissionPreference).
+        if (!granted) return;
+    }
+    const bool old = store_.values.notificationsEnabled;
+    Rules::SetAllNotificationCategories(store_.values, enabled);
+    CommitChange("notifications_enabled", "notification", old, store_.values.notificationsEnabled);
+    SyncExternalNotificationSubscription();
+}
+
+void VirelPreferencesService::SetNotificationCategory(VirelNotificationCategory category, bool enabled,
+                                                      std::string_view key) {
+    bool& flag = store_.values.*Rules::CategoryFlag(category);
+    const bool old = flag;
+    flag = enabled;
+    Rules::UpdateNotificationsAggregate(store_.values);
+    CommitChange(key, "notification", old, enabled);
+    SyncExternalNotificationSubscription();
+}
+
+void VirelPreferencesService::SetLowBatteryNotificationsEnabled(bool enabled) {
+    SetNotificationCategory(VirelNotificationCategory::LowBattery, enabled, "low_battery_notifications_enabled");
+}
+
+void VirelPreferencesService::SetScentEmptyOrExpiredNotificationsEnabled(bool enabled) {
+    SetNotificationCategory(VirelNotificationCategory::ScentEmptyOrExpired, enabled,
+                            "scent_empty_or_expired_notifications_enabled");
+}
+
+void VirelPreferencesService::SetUpdateAvailableNotificationsEnabled(bool enabled) {
+    SetNotificationCategory(VirelNotificationCategory::UpdateAvailable, enabled,
+                            "update_available_notifications_enabled");
+}
+
+void VirelPreferencesService::SetProductNewsNotificationsEnabled(bool enabled) {
+    SetNotificationCategory(VirelNotificationCategory::ProductNews, enabled, "product_news_notifications_enabled");
+}
+
+void VirelPreferencesService::SetContentExperiencesNotificationsEnabled(bool enabled) {
+    SetNotificationCategory(VirelNotificationCategory::ContentExperiences, enabled,
+                            "content_experiences_notifications_enabled");
+}
+
+void VirelPreferencesService::SetNewsPromotionsNotificationsEnabled(bool enabled) {
+    SetProductNewsNotificationsEnabled(enabled);
+}
+
+void VirelPreferencesService::SetProductDeviceUpdatesNotificationsEnabled(bool enabled) {
+    VirelPreferenceValues& v = store_.values;
+    if (v.lowBatteryNotificationsEnabled == enabled && v.scentEmptyOrExpiredNotificationsEnabled == enabled &&
+        v.updateAvailableNotificationsEnabled == enabled)
+        return;
+    const bool old = Rules::ProductDeviceUpdatesEnabled(v);
+    v.lowBatteryNotificationsEnabled = enabled;
+    v.scentEmptyOrExpiredNotificationsEnabled = enabled;
+    v.updateAvailableNotificationsEnabled = enabled;
+    Rules::UpdateNotificationsAggregate(v);
+    CommitChange("product_device_updates_notifications_enabled", "notification", old,
+                 Rules::ProductDeviceUpdatesEnabled(v));
+    SyncExternalNotificationSubscription();
+}
+
+void VirelPreferencesService::SetNotificationPreferenceGroupEnabled(VirelNotificationPreferenceGroup group,
+                                                                    bool enabled) {
+    switch (group) {
+        case VirelNotificationPreferenceGroup::ProductDeviceUpdates:
+            SetProductDeviceUpdatesNotificationsEnabled(enabled);
+            break;
+        case VirelNotificationPreferenceGroup::ContentExperiences:
+            SetContentExperiencesNotificationsEnabled(enabled);
+            break;
+        case VirelNotificationPreferenceGroup::NewsPromotions: SetProductNewsNotificationsEnabled(enabled); break;
+    }
+}
+
+bool VirelPreferencesService::IsNotificationCategoryEnabled(VirelNotificationCategory category) const {
+    return Rules::IsCategoryEnabled(store_.values, category);
+}
+
+bool VirelPreferencesService::IsNotificationPreferenceGroupEnabled(VirelNotificationPreferenceGroup group) const {
+    return Rules::IsGroupEnabled(store_.values, group);
+}
+
+void VirelPreferencesService::SyncNotificationPermissionPreference(bool granted,
+                                                                   bool enableAppNotificationsWhenGranted) {
+    VirelPreferenceValues& v = store_.values;
+    bool changed = false;
+    if (granted && !enableAppNotificationsWhenGranted && Rules::HasStoredNotificationCategoryPreference()) {
+        // The user chose categories before: keep them.
+        const bool old = v.notificationsEnabled;
+        Rules::UpdateNotificationsAggregate(v);
+        changed = v.notificationsEnabled != old;
+    } else {
+        changed = Rules::SetAllNotificationCategories(v, granted);
+    }
+    if (changed) SaveAndNotify();
+    SyncExternalNotificationSubscription();
+}
+
+// --- Stored readers ---
+
+bool VirelPreferencesService::GetStoredNotificationsEnabledOrDefault(bool fallback) {
+    return Rules::GetStoredNotificationsEnabledOrDefault(fallback);
+}
+
+bool VirelPreferencesService::GetStoredAnalyticsEnabledOrDefault(bool fallback) {
+    return VirelPreferenceStore::ReadBool(AnalyticsEnabledKey, fallback);
+}
+
+bool VirelPreferencesService::GetStoredNotificationCategoryEnabledOrDefault(VirelNotificationCategory category,
+                                                                            bool fallback) {
+    return Rules::GetStoredNotificationCategoryEnabledOrDefault(category, fallback);
+}
+
+bool VirelPreferencesService::GetStoredNotificationPreferenceGroupEnabledOrDefault(
+    VirelNotificationPreferenceGroup group, bool fallback) {
+    return Rules::GetStoredNotificationPreferenceGroupEnabledOrDefault(group, fallback);
+}
+
+}  // namespace virel::session

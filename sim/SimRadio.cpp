@@ -1,0 +1,70 @@
+#include "sim/SimRadio.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+
+namespace virel::sim {
+namespace {
+
+class SimulatorPump final : public engine::Component {
+    VIREL_COMPONENT("Virel.SimulatorPump")
+public:
+    explicit SimulatorPump(std::weak_ptr<SimRadio> radio) : radio_(std::move(radio)) {}
+
+protected:
+    void LateUpdate() override {
+        if (auto radio = radio_.lock()) radio->Pump();
+    }
+
+private:
+    std::weak_ptr<SimRadio> radio_;
+};
+
+}  // namespace
+
+std::shared_ptr<SimRadio> SimRadio::Create(std::function<double()> clock) {
+    auto radio = std::make_shared<SimRadio>(std::move(clock));
+    if (engine::Engine::IsBooted()) {
+        auto* object = engine::GameObject::Create("SimulatedRadio");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<SimulatorPump>(radio);
+    }
+    return radio;
+}
+
+SimRadio::SimRadio(std::function<double()> clock)
+    : scheduler_(std::make_shared<SimScheduler>(std::move(clock))), deviceLane_(scheduler_->AddLane("device")) {}
+
+SimRadio::~SimRadio() {
+    // Jobs hold devices and fronts; stopping drops them and ends the threads.
+    scheduler_->Stop();
+}
+
+std::shared_ptr<SimulatedDevice> SimRadio::AddDevice(DeviceDescription description) {
+    auto device = std::make_shared<SimulatedDevice>(std::move(description), DeviceContext{scheduler_, deviceLane_, log_});
+    std::lock_guard lock(mutex_);
+    devices_.push_back(device);
+    return device;
+}
+
+void SimRadio::RemoveDevice(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(devices_, [&](const auto& d) { return d->Id() == id; });
+}
+
+std::vector<std::shared_ptr<SimulatedDevice>> SimRadio::Devices() const {
+    std::lock_guard lock(mutex_);
+    return devices_;
+}
+
+std::shared_ptr<SimulatedDevice> SimRadio::Find(std::string_view id) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& d : devices_)
+        if (d->Id() == id) return d;
+    return nullptr;
+}
+
+size_t SimRadio::Pump() { return scheduler_->RunDue(scheduler_->Now()); }
+
+}  // namespace virel::sim

@@ -10,7 +10,10 @@
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/StaticReset.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -21,6 +24,17 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
+
+// Start-up hooks are process-wide and a process may run the app more than once (tests); the static
+// reset forgets the hooks and this flag together.
+bool g_startupHooksRegistered = false;
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_startupHooksRegistered = false; });
+
+void RegisterStartupHooks() {
+    if (g_startupHooksRegistered) return;
+    g_startupHooksRegistered = true;
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene, services::VirelAnalyticsService::Bootstrap);
+}
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {
     using engine::LogType;
@@ -176,6 +190,7 @@ int RunApp(const RunOptions& options) {
     notifications::InstallNotificationServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
+    RegisterStartupHooks();
 
     RegisterScenes();
     Engine::Start(options.firstScene);

@@ -17,6 +17,8 @@ namespace virel::engine::text {
 bool IsValidUtf8(std::string_view bytes);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// Each byte that is not valid UTF-8 becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
 // Surrogates and values past U+10FFFF become U+FFFD.
 std::string CodePointsToUtf8(std::u32string_view codePoints);
 void AppendUtf8(std::string& out, char32_t codePoint);

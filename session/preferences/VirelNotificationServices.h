@@ -3,6 +3,9 @@
 // notification layer installs its implementation at start-up; without one there is no
 // notification-layer instance, no stored OS permission result and no push subscription to sync.
 #include <memory>
+#include <string_view>
+
+#include "session/firmware/VirelFirmwareCheckResult.h"
 
 namespace virel::session {
 
@@ -19,6 +22,10 @@ public:
     virtual bool HasStoredNotificationPreference() const = 0;
     // The stored answer is a grant.
     virtual bool GetStoredNotificationsGranted() const = 0;
+    // Raises (UpdateAvailable) or clears (UpToDate) the local firmware-update notification; other
+    // results change nothing. The local notification manager implements it; until it stands,
+    // nothing is raised.
+    virtual void ReportFirmwareCheckResult(const VirelFirmwareCheckResult& /*result*/, std::string_view /*surface*/) {}
 
     // A null pointer uninstalls. Tests start without one.
     static void Install(std::shared_ptr<VirelNotificationServices> services);

@@ -107,4 +107,14 @@ engine::ListenerList<int>& ConnectionManagerStatusLink::BatteryPercentChanged() 
     return noBatteryEvent_;
 }
 
+bool ConnectionManagerStatusLink::IsActiveAndEnabled() const {
+    const ConnectionManager* m = Manager();
+    return m && m->isActiveAndEnabled();
+}
+
+KytConnectionTransportMode ConnectionManagerStatusLink::ActiveTransportMode() const {
+    const ConnectionManager* m = Manager();
+    return m ? m->ActiveTransportMode() : KytConnectionTransportMode::None;
+}
+
 }  // namespace virel::session

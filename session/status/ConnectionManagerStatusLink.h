@@ -11,11 +11,12 @@
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "session/settings/VirelConnectedDevice.h"
 #include "session/status/DeviceStatusLink.h"
 
 namespace virel::session {
 
-class ConnectionManagerStatusLink final : public DeviceStatusLink {
+class ConnectionManagerStatusLink final : public DeviceStatusLink, public VirelDeviceLinkState {
 public:
     explicit ConnectionManagerStatusLink(Kyt::ConnectionManager& manager);
 
@@ -40,6 +41,9 @@ public:
     void SendData(int messageType, int tube, std::span<const std::uint8_t> data) override;
     void SendData(int messageType, int tube, std::string_view text) override;
     engine::ListenerList<int>& BatteryPercentChanged() override;
+
+    bool IsActiveAndEnabled() const override;
+    KytConnectionTransportMode ActiveTransportMode() const override;
 
 private:
     engine::Ref<Kyt::ConnectionManager> manager_;

@@ -13,6 +13,7 @@
 #include "platform/engine/WallClock.h"
 #include "session/cache/CartridgeDataCache.h"
 #include "session/legacy/OlderScreens.h"
+#include "session/settings/VirelConnectedDevice.h"
 #include "session/status/ConnectionManagerStatusLink.h"
 #include "session/status/DeviceStatus.h"
 #include "session/status/DeviceStatusLink.h"
@@ -148,6 +149,8 @@ TEST_F(StatusOnDeviceTest, AdapterFollowsTheLiveLinkAndALinkCreatedLater) {
     EXPECT_EQ(adapter->ConnectedDeviceModel(), "");
     EXPECT_EQ(adapter->ActiveScentChannelCount(), 16);
     EXPECT_EQ(adapter->GetDeviceSetStateValue(DeviceStatusLink::DeviceState::SERIAL_STATE), 1);
+    EXPECT_EQ(VirelConnectedDevice::ActiveTransportMode(adapter), KytConnectionTransportMode::NativeBle);
+    EXPECT_TRUE(VirelConnectedDevice::IsActiveAndEnabled(*adapter));
     // The device notified its battery after the subscription; the model took it from the link.
     EXPECT_EQ(adapter->LastBatteryPercent(), 80);
     ASSERT_TRUE(status->BeginConnectionSession());
@@ -162,6 +165,8 @@ TEST_F(StatusOnDeviceTest, AdapterFollowsTheLiveLinkAndALinkCreatedLater) {
     EXPECT_EQ(DeviceStatusLink::Current(), nullptr);
     EXPECT_FALSE(status->IsBoundToCurrentConnectionSession());
     EXPECT_EQ(DeviceStatus::ActiveChannelCount(), 16);
+    EXPECT_FALSE(adapter->IsActiveAndEnabled());
+    EXPECT_EQ(adapter->ActiveTransportMode(), KytConnectionTransportMode::None);
 
     // A link created after the model woke is picked up, under another adapter: its session 1 is
     // not the old link's session 1.

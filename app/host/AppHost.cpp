@@ -10,6 +10,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/feedback/VirelFeedbackService.h"
+#include "services/update/VirelDesktopAppUpdateMonitor.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -166,6 +168,8 @@ int RunApp(const RunOptions& options) {
     // The services that live for the whole run, before the first scene.
     notifications::InstallNotificationServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
+    services::VirelFeedbackService::Bootstrap();
+    services::VirelDesktopAppUpdateMonitor::Bootstrap();
 
     RegisterScenes();
     Engine::Start(options.firstScene);

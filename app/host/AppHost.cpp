@@ -17,6 +17,8 @@
 #include "platform/ui/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/analytics/VirelAnalyticsService.h"
+#include "services/feedback/VirelFeedbackService.h"
+#include "services/update/VirelDesktopAppUpdateMonitor.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -219,6 +221,8 @@ int RunApp(const RunOptions& options) {
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
     RegisterStartupHooks();
+    services::VirelFeedbackService::Bootstrap();
+    services::VirelDesktopAppUpdateMonitor::Bootstrap();
 
     RegisterScenes();
     Engine::Start(options.firstScene);

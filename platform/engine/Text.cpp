@@ -331,6 +331,27 @@ std::size_t CodePointLength(std::string_view utf8) {
     return count;
 }
 
+namespace {
+std::size_t Utf16Units(const std::optional<char32_t>& codePoint) { return codePoint && *codePoint > 0xFFFF ? 2 : 1; }
+}  // namespace
+
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) units += Utf16Units(DecodeUtf8(utf8, i));
+    return units;
+}
+
+std::string TruncateUtf16(std::string_view utf8, std::size_t maxUnits) {
+    std::size_t units = 0;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        units += Utf16Units(DecodeUtf8(utf8, i));
+        if (units > maxUnits) break;
+        end = i;
+    }
+    return std::string(utf8.substr(0, end));
+}
+
 std::string FormatNumber(double value, std::string_view format) {
     if (auto special = NonFiniteText(value)) return *special;
     if (auto text = FormatDecimal(ToDecimal(value), format)) return *text;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "platform/android/AndroidSystem.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -64,6 +67,13 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     const int messagesPerFrame = static_cast<int>(state.range(0));
     engine::Debug::Console().SetEnabled(false);
     engine::Engine::Boot({engine::ClockKind::Steady, engine::RuntimePlatform::Android});
+    // The analytics recorder writes its events file here.
+    char dataDir[] = "/tmp/virel-bench-game-link-XXXXXX";
+    if (!mkdtemp(dataDir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    engine::Application::SetPersistentDataPath(dataDir);
     for (const char* permission : {"android.permission.BLUETOOTH_CONNECT", "android.permission.BLUETOOTH_SCAN",
                                    "android.permission.ACCESS_FINE_LOCATION"})
         android::AndroidSystem::SetPermissionGranted(permission, true);
@@ -160,6 +170,8 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     engine::Engine::Shutdown();
     plugin.reset();
     radio.reset();
+    std::error_code error;
+    std::filesystem::remove_all(dataDir, error);
 }
 BENCHMARK(GameLinkLegacyFlood)->Arg(10)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,16 +2,24 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
 #include "app/host/Scenes.h"
+#include "firmware/FirmwareServicesForPreferences.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "services/feedback/VirelFeedbackService.h"
+#include "services/update/VirelDesktopAppUpdateMonitor.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -22,6 +30,17 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
+
+// Start-up hooks are process-wide and a process may run the app more than once (tests); the static
+// reset forgets the hooks and this flag together.
+bool g_startupHooksRegistered = false;
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_startupHooksRegistered = false; });
+
+void RegisterStartupHooks() {
+    if (g_startupHooksRegistered) return;
+    g_startupHooksRegistered = true;
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene, services::VirelAnalyticsService::Bootstrap);
+}
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {
     using engine::LogType;
@@ -61,6 +80,9 @@ std::string HelpText() {
            "  --device none              no simulated device in range\n"
            "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n"
            "  --pair-first               scan and connect the first supported device (or the saved one)\n"
+           "  --scene NAME               the first scene (default MainMobile)\n"
+           "  --screen WIDTHxHEIGHT      screen size in pixels (default 1080x2340, a phone with a top inset)\n"
+           "  --capture FILE.png         write the last frame to FILE.png\n"
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
            "  --no-game-link             do not start the Game Link server\n";
 }
@@ -120,6 +142,22 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || v->empty()) return fail("--device-log needs a file");
             parsed.options.deviceLog = *v;
+        } else if (arg == "--scene") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--scene needs a scene name");
+            parsed.options.firstScene = *v;
+        } else if (arg == "--capture") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--capture needs a file");
+            parsed.options.capturePath = *v;
+        } else if (arg == "--screen") {
+            auto v = value();
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (!v || std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 || h <= 0 ||
+                w > 16384 || h > 16384)
+                return fail("--screen needs WIDTHxHEIGHT in pixels");
+            parsed.options.screen = std::make_pair(w, h);
         } else if (arg == "--game-link-port") {
             auto v = value();
             char* end = nullptr;
@@ -146,6 +184,11 @@ int RunApp(const RunOptions& options) {
 
     Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, RuntimePlatform::Android});
     Application::SetBatchMode(true);
+    if (options.screen) {
+        // A given screen has no cut-outs: the safe area is all of it.
+        Screen::SetSize(options.screen->first, options.screen->second);
+        Screen::SetSafeArea({0, 0, static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)});
+    }
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(Application::PersistentDataPath(), ec);
@@ -189,8 +232,12 @@ int RunApp(const RunOptions& options) {
 
     // The services that live for the whole run, before the first scene.
     notifications::InstallNotificationServicesForPreferences();
+    firmware::InstallFirmwareServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
+    RegisterStartupHooks();
+    services::VirelFeedbackService::Bootstrap();
+    services::VirelDesktopAppUpdateMonitor::Bootstrap();
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
 
     RegisterScenes();
@@ -203,12 +250,21 @@ int RunApp(const RunOptions& options) {
         if (g_interrupted) Application::Quit();
         return options.forSeconds && Time::UnscaledNow() - start >= *options.forSeconds - kTimeEpsilon;
     });
+    int status = 0;
+    if (!options.capturePath.empty()) {
+        if (ui::Renderer::RenderScreen().WritePng(options.capturePath)) {
+            Debug::Log("[virel] Captured the last frame path=" + options.capturePath);
+        } else {
+            Debug::LogError("[virel] Cannot write the frame capture path=" + options.capturePath);
+            status = 1;
+        }
+    }
     Engine::QuitNow();
     Debug::Log("[virel] Stopped after " + std::to_string(Time::FrameCount()) + " frames");
     Engine::Shutdown();
     storage::Prefs::Save();
     storage::Prefs::Use(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace virel::app

@@ -3,6 +3,7 @@
 // first scene and runs the frame loop until the run ends.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/log/KytLog.h"
@@ -26,6 +27,8 @@ struct RunOptions {
     std::string deviceConfig;
     bool noDevice = false;
     std::string deviceLog;  // appends what the devices receive and send, as JSON lines
+    std::string capturePath;        // when set, the last frame is written there as PNG
+    std::optional<std::pair<int, int>> screen;  // width, height in pixels
     // The Game Link server's loopback port; none runs no server. `virel run` has it on 8080 unless
     // told otherwise.
     std::optional<int> gameLinkPort;

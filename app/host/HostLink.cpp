@@ -1,10 +1,17 @@
 #include "app/host/HostLink.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "link/KytRuntimeState.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::app {
 namespace {
@@ -13,8 +20,53 @@ using Kyt::ConnectionManager;
 using Kyt::CrossPlatformDevice;
 using DeviceState = Kyt::API::DeviceState;
 using Style = Kyt::API::BLEConnectionStyle;
+using session::DeviceStatus;
+
+std::string Percent(float level01) {
+    return engine::text::ToInvariantString(std::round(std::clamp(level01, 0.0f, 1.0f) * 1000) / 10) + "%";
+}
+
+void LogSession(const DeviceStatus& status) {
+    engine::Debug::Log("[virel] Device session loaded. device='" + status.deviceName + "' firmware=" +
+                       status.firmwareVersion + " battery=" +
+                       (status.batteryLevelKnown ? Percent(status.batteryLevel) : std::string("unknown")) + " pack='" +
+                       status.scentPackName + "' cartridge=" + status.cartridgeSerial +
+                       " channels=" + std::to_string(status.channelData.size()));
+    for (size_t i = 0; i < status.channelData.size(); ++i) {
+        const session::TubeData& channel = status.channelData[i];
+        // The older gauges' level: what is left of the bursts a channel holds.
+        const float level = 1 - static_cast<float>(channel.burstCount) / DeviceStatus::MAX_BURST_COUNT;
+        engine::Debug::Log("[virel] Channel. channel=" + std::to_string(i) + " scent='" + channel.name +
+                           "' level=" + Percent(level));
+    }
+}
+
+// Until the session supervisor does it on connect: the status model's start-up sequence, once per
+// connection session, when the link first reports the device ready.
+void StartDeviceStatusOnReady(ConnectionManager& link) {
+    if (!DeviceStatus::instance()) {
+        auto* object = engine::GameObject::Create("DeviceStatus");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<DeviceStatus>();
+    }
+    DeviceStatus::OnInitComplete.Add(link, [](bool success) {
+        const DeviceStatus* status = DeviceStatus::instance();
+        if (success && status)
+            LogSession(*status);
+        else if (!success)
+            engine::Debug::LogWarning("[virel] Device session failed to load.");
+    });
+    auto startedSession = std::make_shared<std::uint32_t>(0);
+    link.OnDeviceReadyStateChanged.Add(link, [&link, startedSession](bool ready) {
+        DeviceStatus* status = DeviceStatus::instance();
+        if (!ready || !status || link.ConnectionSessionId() == *startedSession) return;
+        *startedSession = link.ConnectionSessionId();
+        status->EnsureInitializedForCurrentConnection(false);
+    });
+}
 
 void PairFirst(ConnectionManager& link) {
+    StartDeviceStatusOnReady(link);
     auto* prefs = session::VirelPreferencesService::Instance();
     if (prefs && (!prefs->LastBleDeviceId().empty() || !prefs->LastBleDeviceName().empty())) {
         engine::Debug::Log("[virel] Auto-connecting to the saved device id=" + prefs->LastBleDeviceId());

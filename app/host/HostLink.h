@@ -1,6 +1,7 @@
 #pragma once
 // The device link of a run: the host holds the link component until the mobile flow's scene does,
-// and with --pair-first stands in for that flow's pairing.
+// and with --pair-first stands in for that flow's pairing and for the session supervisor's start
+// of the device status model, whose result it logs.
 #include <optional>
 
 #include "link/log/KytLog.h"
@@ -14,7 +15,8 @@ namespace virel::app {
 struct HostLinkOptions {
     // The link's log level; its own default (Warning) when absent.
     std::optional<Kyt::API::KytLogLevel> pluginLogLevel;
-    // Scan and connect the first supported device, or the saved one when the preferences hold it.
+    // Scan and connect the first supported device, or the saved one when the preferences hold it;
+    // load the device status once the device is ready.
     bool pairFirst = false;
 };
 

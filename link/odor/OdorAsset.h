@@ -16,6 +16,8 @@ struct FormulaData {
 
     FormulaData() = default;
     FormulaData(std::string odor_, int intensity_) : odor(std::move(odor_)), intensity(intensity_) {}
+
+    bool operator==(const FormulaData&) const = default;
 };
 
 }  // namespace Kyt::Data

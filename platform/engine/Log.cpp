@@ -34,15 +34,17 @@ void Emit(LogType type, std::string_view message, const Object* context) {
     for (auto& sink : sinks) sink->Write(entry);
 }
 
-std::string DescribeException(const std::exception& e) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    std::string type = status == 0 && demangled ? demangled : typeid(e).name();
-    std::free(demangled);
-    return type + ": " + e.what();
-}
+std::string DescribeException(const std::exception& e) { return ExceptionTypeName(e) + ": " + e.what(); }
 
 }  // namespace
+
+std::string ExceptionTypeName(const std::exception& exception) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(exception).name(), nullptr, nullptr, &status);
+    std::string type = status == 0 && demangled ? demangled : typeid(exception).name();
+    std::free(demangled);
+    return type;
+}
 
 std::string_view LogTypeName(LogType type) {
     switch (type) {

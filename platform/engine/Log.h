@@ -15,6 +15,10 @@ enum class LogType { Log, Warning, Error, Exception };
 
 std::string_view LogTypeName(LogType type);
 
+// The exception's type name as written in code ("std::runtime_error"), for logs that must not carry
+// the message.
+std::string ExceptionTypeName(const std::exception& exception);
+
 struct LogEntry {
     LogType type = LogType::Log;
     std::string message;

@@ -293,6 +293,21 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = DecodeUtf8(utf8, i).value_or(kReplacement);
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
 std::string CodePointsToUtf8(std::u32string_view codePoints) {
     std::string out;
     out.reserve(codePoints.size());
@@ -314,6 +329,27 @@ std::size_t CodePointLength(std::string_view utf8) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < utf8.size(); ++count) DecodeUtf8(utf8, i);
     return count;
+}
+
+namespace {
+std::size_t Utf16Units(const std::optional<char32_t>& codePoint) { return codePoint && *codePoint > 0xFFFF ? 2 : 1; }
+}  // namespace
+
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) units += Utf16Units(DecodeUtf8(utf8, i));
+    return units;
+}
+
+std::string TruncateUtf16(std::string_view utf8, std::size_t maxUnits) {
+    std::size_t units = 0;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        units += Utf16Units(DecodeUtf8(utf8, i));
+        if (units > maxUnits) break;
+        end = i;
+    }
+    return std::string(utf8.substr(0, end));
 }
 
 std::string FormatNumber(double value, std::string_view format) {

@@ -17,6 +17,8 @@ namespace virel::engine::text {
 bool IsValidUtf8(std::string_view bytes);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// Each byte that is not valid UTF-8 becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
 // Surrogates and values past U+10FFFF become U+FFFD.
 std::string CodePointsToUtf8(std::u32string_view codePoints);
 void AppendUtf8(std::string& out, char32_t codePoint);
@@ -24,6 +26,11 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 std::string ToAscii(std::string_view utf8);
 // Number of code points; each invalid byte counts as one. The byte length is utf8.size().
 std::size_t CodePointLength(std::string_view utf8);
+// Number of UTF-16 code units, as other systems count a text's length: characters past U+FFFF take
+// two; each invalid byte counts as one.
+std::size_t Utf16Length(std::string_view utf8);
+// The longest start of the text of at most maxUnits UTF-16 code units; never splits a character.
+std::string TruncateUtf16(std::string_view utf8, std::size_t maxUnits);
 
 // --- Formatting ---
 //

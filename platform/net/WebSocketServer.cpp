@@ -276,7 +276,8 @@ void WebSocketServer::Impl::Remove(int id) {
         sessions.erase(id);
         last = sessions.empty();
     }
-    if (stopping && last) stopTimer.cancel();
+    // Library timers of closed streams may still be pending; nothing else is left to run.
+    if (stopping && last) io.stop();
 }
 
 void WebSocketServer::Impl::Accept() {
@@ -301,7 +302,10 @@ void WebSocketServer::Impl::BeginStop() {
         std::lock_guard lock(mutex);
         for (auto& [id, s] : sessions) all.push_back(s);
     }
-    if (all.empty()) return;
+    if (all.empty()) {
+        io.stop();
+        return;
+    }
     stopTimer.expires_after(kStopGrace);
     stopTimer.async_wait([this](beast::error_code ec) {
         if (!ec) io.stop();

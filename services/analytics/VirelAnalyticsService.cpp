@@ -1,178 +1,322 @@
 #include "services/analytics/VirelAnalyticsService.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
-#include <cstddef>
+#include <cmath>
+#include <exception>
+#include <random>
 
+#include "platform/cloud/Analytics.h"
+#include "platform/cloud/CloudServices.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Scene.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SingleInstance.h"
+#include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
+#include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::services {
+
+using Single = engine::SingleInstance<VirelAnalyticsService>;
+using cloud::CloudServices;
+using cloud::ServicesState;
+
+engine::Callback<VirelAnalyticsService> VirelAnalyticsService::ApplicationQuitRecording;
+
 namespace {
 
-constexpr std::size_t kMaxCodeLength = 64;
-constexpr std::size_t kMaxVersionLength = 40;
+// A start that another part of the app began is awaited for at most about 10 s.
+constexpr int kMaxStartWaits = 100;
+constexpr double kStartWaitSeconds = 0.1;
 
-// Unicode classes and case mapping from a fixed locale, so the process locale plays no part.
-locale_t UnicodeLocale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return locale;
+[[maybe_unused]] const bool kResetRegistered =
+    engine::StaticReset::Register([] { VirelAnalyticsService::ApplicationQuitRecording.RemoveAll(); });
+
+void Warn(std::string_view message) { engine::Debug::LogWarning("[VirelAnalyticsService] " + std::string(message)); }
+
+std::string ErrorMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error.";
+    }
 }
 
-// Decodes one code point at text[i], advancing i; an invalid byte decodes as U+FFFD and is consumed
-// alone.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return cp;
-}
-
-// Letters and digits of the basic multilingual plane; a character beyond it is two UTF-16 units,
-// neither of which is a letter, so it counts as another character.
-bool IsLetterOrDigit(char32_t cp) {
-    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
-    if (cp > 0xFFFF) return false;
-    const locale_t locale = UnicodeLocale();
-    return locale && iswalnum_l(static_cast<wint_t>(cp), locale);
-}
-
-char32_t ToLower(char32_t cp) {
-    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
-    const locale_t locale = UnicodeLocale();
-    return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), locale)) : cp;
+// A random (version 4) GUID as 32 lower-case hexadecimal digits.
+std::string NewSessionId() {
+    std::random_device random;
+    unsigned char bytes[16];
+    for (auto& b : bytes) b = static_cast<unsigned char>(random() & 0xFF);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    std::string id;
+    for (unsigned char b : bytes) id += engine::text::FormatInteger(b, "x2");
+    return id;
 }
 
 bool IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
 
-bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
-    return engine::text::ToLowerInvariant(text).find(engine::text::ToLowerInvariant(part)) != std::string::npos;
-}
-
-// The first maxLength code points.
-std::string CutCodePoints(std::string_view text, std::size_t maxLength) {
-    std::size_t i = 0, count = 0;
-    while (i < text.size() && count < maxLength) {
-        NextCodePoint(text, i);
-        ++count;
-    }
-    return std::string(text.substr(0, i));
-}
-
 }  // namespace
 
-std::string VirelAnalyticsService::NormalizeCode(std::string_view text) {
-    if (IsBlank(text)) return {};
-    std::u32string code;
-    bool lastWasOther = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = NextCodePoint(text, i);
-        if (IsLetterOrDigit(cp)) {
-            code += ToLower(cp);
-            lastWasOther = false;
-        } else if (!lastWasOther) {
-            code += U'_';
-            lastWasOther = true;
+// --- Lifecycle and access ---
+
+void VirelAnalyticsService::Bootstrap() { EnsureInstance(); }
+
+VirelAnalyticsService* VirelAnalyticsService::Instance() { return Single::Instance(); }
+
+VirelAnalyticsService* VirelAnalyticsService::EnsureInstance() {
+    if (VirelAnalyticsService* current = Single::Instance()) return current;
+    if (auto* found = engine::FindObjectOfType<VirelAnalyticsService>()) {
+        Single::Claim(found);
+        return found;
+    }
+    engine::GameObject* object = engine::GameObject::Create(std::string(RootName));
+    engine::DontDestroyOnLoad(object);
+    object->AddComponent<VirelAnalyticsService>();  // wakes at once and claims the instance
+    return Single::Instance();
+}
+
+void VirelAnalyticsService::Awake() {
+    if (!Single::Claim(this, engine::DuplicatePolicy::DestroyGameObject)) return;
+    engine::DontDestroyOnLoad(&gameObject());
+    sessionId_ = NewSessionId();
+    sessionStartRealtime_ = engine::Time::Realtime();
+    HookPreferencesService();
+
+    engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
+    sceneLoadedListener_ = engine::SceneManager::SceneLoaded.Add(
+        *this, [this](engine::Scene& scene, engine::LoadSceneMode mode) { HandleSceneLoaded(scene, mode); });
+    engine::Application::Quitting.Remove(quittingListener_);
+    quittingListener_ = engine::Application::Quitting.Add(*this, [this] { FinalizeAnalyticsSession(); });
+
+    EnsurePlexoServicesInitializedAsync();
+}
+
+void VirelAnalyticsService::Start() {
+    // A duplicate destroys itself in Awake but lives until the end of the frame.
+    if (Instance() != this) return;
+    RecordInternal("vad_app_launch", nullptr, ResolveCurrentSurface());
+    RecordInternal("vad_app_session_started", nullptr, ResolveCurrentSurface());
+}
+
+void VirelAnalyticsService::Update() {
+    if (Instance() != this) return;
+    HookPreferencesService();
+}
+
+void VirelAnalyticsService::OnApplicationPause(bool paused) {
+    if (Instance() != this || !paused) return;
+    FlushAnalyticsIfAvailable("application_pause");
+}
+
+void VirelAnalyticsService::OnApplicationQuit() {
+    if (Instance() != this) return;
+    FinalizeAnalyticsSession();
+}
+
+void VirelAnalyticsService::OnDestroy() {
+    if (Instance() != this) return;
+    engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
+    UnhookPreferencesService();
+    engine::Application::Quitting.Remove(quittingListener_);
+    Single::Release(this);
+}
+
+void VirelAnalyticsService::HandleSceneLoaded(const engine::Scene&, engine::LoadSceneMode mode) {
+    const VirelAnalyticsParameters parameters{
+        {"load_mode", mode == engine::LoadSceneMode::Single ? "Single" : "Additive"}};
+    RecordInternal("vad_scene_loaded", &parameters, ResolveCurrentSurface());
+}
+
+// --- Preferences and consent ---
+
+void VirelAnalyticsService::HookPreferencesService() {
+    session::VirelPreferencesService* service = session::VirelPreferencesService::EnsureInstance();
+    if (!service || preferencesService_ == service) return;
+    UnhookPreferencesService();
+    preferencesService_ = service;
+    preferenceListener_ = service->PreferenceChangedDetailed.Add(
+        *this, [this](const session::VirelPreferenceChange& change) { HandlePreferenceChanged(change); });
+    ApplyAnalyticsConsentFromPreferences();
+}
+
+void VirelAnalyticsService::UnhookPreferencesService() {
+    if (session::VirelPreferencesService* old = preferencesService_.Get())
+        old->PreferenceChangedDetailed.Remove(preferenceListener_);
+    preferenceListener_ = 0;
+    preferencesService_.Reset();
+}
+
+void VirelAnalyticsService::HandlePreferenceChanged(const session::VirelPreferenceChange& change) {
+    if (change.Key == "analytics_enabled") ApplyAnalyticsConsentFromPreferences();
+}
+
+bool VirelAnalyticsService::IsAnalyticsEnabled() const {
+    if (const session::VirelPreferencesService* service = preferencesService_.Get()) return service->AnalyticsEnabled();
+    return session::VirelPreferencesService::GetStoredAnalyticsEnabledOrDefault(true);
+}
+
+bool VirelAnalyticsService::ApplyAnalyticsConsentFromPreferences() {
+    const bool enabled = IsAnalyticsEnabled();
+    consentStateApplied_ = false;
+    try {
+        cloud::ConsentState consent = CloudServices::GetConsent();
+        consent.analytics = enabled ? cloud::ConsentStatus::Granted : cloud::ConsentStatus::Denied;
+        CloudServices::SetConsent(consent);
+    } catch (const std::exception& e) {
+        Warn(std::string("Failed to apply analytics consent. Analytics will no-op until consent is valid. ") +
+             e.what());
+        return false;
+    }
+    consentStateApplied_ = true;
+    if (!enabled) ClearPendingEvents();
+    return true;
+}
+
+bool VirelAnalyticsService::CanUseAnalyticsSdk() const {
+    return servicesReady_ && consentStateApplied_ && IsAnalyticsEnabled() &&
+           CloudServices::State() == ServicesState::Initialized;
+}
+
+// --- Cloud services start-up and support id ---
+
+engine::Task<void> VirelAnalyticsService::EnsurePlexoServicesInitializedAsync() {
+    if (servicesReady_) return engine::Task<void>::Completed();
+    // One start per run: a finished start, failed or not, is not tried again.
+    if (!initializationTask_.Valid()) initializationTask_ = InitializePlexoServicesAsync();
+    return initializationTask_;
+}
+
+engine::Task<void> VirelAnalyticsService::InitializePlexoServicesAsync() {
+    const engine::Ref<VirelAnalyticsService> self(this);
+    std::exception_ptr error;
+    try {
+        int waits = 0;
+        while (CloudServices::State() == ServicesState::Initializing && waits < kMaxStartWaits) {
+            co_await engine::Tasks::Delay(kStartWaitSeconds);
+            ++waits;
+        }
+        if (CloudServices::State() != ServicesState::Initialized) co_await CloudServices::InitializeAsync();
+        if (!self) co_return;
+        servicesReady_ = CloudServices::State() == ServicesState::Initialized;
+        if (ApplyAnalyticsConsentFromPreferences() && servicesReady_ && IsAnalyticsEnabled()) DrainPendingEvents();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !error) co_return;
+    servicesReady_ = false;
+    Warn("Plexo Services initialization failed. Analytics will no-op. " + ErrorMessage(error));
+}
+
+engine::Task<void> VirelAnalyticsService::EnsurePlexoServicesInitializedForExternalUse() {
+    return EnsureInstance()->EnsurePlexoServicesInitializedAsync();
+}
+
+engine::Task<std::string> VirelAnalyticsService::GetSupportIdAsync() {
+    co_await EnsurePlexoServicesInitializedForExternalUse();
+    std::string supportId;
+    if (!TryGetSupportId(supportId)) co_return std::string();
+    co_return supportId;
+}
+
+bool VirelAnalyticsService::TryGetSupportId(std::string& supportId) {
+    supportId.clear();
+    if (CloudServices::State() != ServicesState::Initialized) return false;
+    try {
+        supportId = engine::text::Trim(cloud::Analytics::UserId());
+    } catch (const std::exception& e) {
+        Warn(std::string("Support ID is temporarily unavailable. ") + e.what());
+        supportId.clear();
+        return false;
+    }
+    return !supportId.empty();
+}
+
+// --- Record path and queue ---
+
+bool VirelAnalyticsService::Record(std::string_view eventName, const VirelAnalyticsParameters* parameters,
+                                   std::string_view surface) {
+    return EnsureInstance()->RecordInternal(eventName, parameters, surface);
+}
+
+bool VirelAnalyticsService::RecordInternal(std::string_view eventName, const VirelAnalyticsParameters* parameters,
+                                           std::string_view surface) {
+    if (appQuitting_ || IsBlank(eventName)) return false;
+    if (!IsAnalyticsEnabled()) {
+        ClearPendingEvents();
+        return false;
+    }
+    if (servicesReady_ && CloudServices::State() == ServicesState::Initialized)
+        return consentStateApplied_ && RecordNow(eventName, parameters, surface);
+    // The services stopped (or never started): keep the event until a start drains the queue.
+    servicesReady_ = false;
+    if (finalizingAnalytics_) return false;
+    QueuePendingEvent(eventName, parameters, surface);
+    return true;
+}
+
+void VirelAnalyticsService::QueuePendingEvent(std::string_view eventName, const VirelAnalyticsParameters* parameters,
+                                              std::string_view surface) {
+    if (pendingEvents_.size() >= MaxPendingEventCount) {
+        pendingEvents_.pop_front();
+        if (!pendingQueueOverflowLogged_) {
+            pendingQueueOverflowLogged_ = true;
+            Warn("Pending analytics queue reached capacity. The oldest event was discarded.");
         }
     }
-    const auto first = code.find_first_not_of(U'_');
-    if (first == std::u32string::npos) return {};
-    const auto last = code.find_last_not_of(U'_');
-    code = code.substr(first, last - first + 1).substr(0, kMaxCodeLength);
-    return engine::text::CodePointsToUtf8(code);
+    pendingEvents_.push_back(PendingAnalyticsEvent{
+        std::string(eventName), parameters ? std::optional(*parameters) : std::nullopt, std::string(surface)});
 }
 
-std::string VirelAnalyticsService::NormalizeVersion(std::string_view text) {
-    if (IsBlank(text)) return {};
-    return CutCodePoints(engine::text::Trim(text), kMaxVersionLength);
+void VirelAnalyticsService::ClearPendingEvents() {
+    pendingEvents_.clear();
+    pendingQueueOverflowLogged_ = false;
 }
 
-std::string VirelAnalyticsService::NormalizeTransport(std::string_view text) {
-    const std::string code = NormalizeCode(text);
-    if (code.empty()) return "Unknown";
-    if (code == "usb" || code == "serial_state") return "Serial";
-    if (code == "ble_state") return "BLE";
-    return code;
+void VirelAnalyticsService::DrainPendingEvents() {
+    if (!servicesReady_ || !consentStateApplied_ || !IsAnalyticsEnabled()) return;
+    while (!pendingEvents_.empty()) {
+        const PendingAnalyticsEvent event = std::move(pendingEvents_.front());
+        pendingEvents_.pop_front();
+        RecordNow(event.EventName, event.Parameters ? &*event.Parameters : nullptr, event.Surface);
+    }
+    pendingQueueOverflowLogged_ = false;
 }
 
-std::string VirelAnalyticsService::NormalizeParameterKey(std::string_view key) {
-    return NormalizeCode(engine::text::ToLowerInvariant(key));
-}
+// --- Pause and quit ---
 
-std::string VirelAnalyticsService::Truncate(std::string_view text, int maxLength) {
-    return CutCodePoints(text, static_cast<std::size_t>(std::max(maxLength, 0)));
-}
-
-std::string VirelAnalyticsService::BuildIntensityBucket(float intensity) {
-    if (intensity > 1.0f) intensity = std::min(intensity / 255.0f, 1.0f);
-    if (intensity < 0.0f) return "0_25";
-    if (intensity <= 0.25f) return "0_25";
-    if (intensity <= 0.5f) return "26_50";
-    if (intensity <= 0.75f) return "51_75";
-    return "76_100";
-}
-
-std::string VirelAnalyticsService::ResolveCurrentSurface() {
-    const std::string& name = engine::SceneManager::GetActiveScene().name;
-    if (IsBlank(name)) return "unknown";
-    if (ContainsIgnoreCase(name, "Mobile")) return "mobile";
-    if (ContainsIgnoreCase(name, "Desktop")) return "desktop";
-    if (ContainsIgnoreCase(name, "Minigame")) return "minigame";
-    return NormalizeCode(name);
-}
-
-bool VirelAnalyticsService::IsBleSupportedByPlatform() {
-    using engine::RuntimePlatform;
-    switch (engine::Application::Platform()) {
-        case RuntimePlatform::OSXPlayer:
-        case RuntimePlatform::WindowsPlayer:
-        case RuntimePlatform::Android:
-        case RuntimePlatform::IPhonePlayer: return true;
-        default: return engine::Application::IsEditor();
+void VirelAnalyticsService::FlushAnalyticsIfAvailable(std::string_view context) {
+    if (!CanUseAnalyticsSdk()) return;
+    try {
+        cloud::Analytics::Flush();
+    } catch (const std::exception& e) {
+        Warn("Analytics flush failed during " + std::string(context) + ". " + e.what());
     }
 }
 
-bool VirelAnalyticsService::IsWebSocketSupportedByPlatform() {
-    using engine::RuntimePlatform;
-    switch (engine::Application::Platform()) {
-        case RuntimePlatform::OSXPlayer:
-        case RuntimePlatform::WindowsPlayer: return true;
-        default: return engine::Application::IsEditor();
+void VirelAnalyticsService::FinalizeAnalyticsSession() {
+    if (shutdownAnalyticsFinalized_) return;
+    finalizingAnalytics_ = true;
+    shutdownAnalyticsFinalized_ = true;
+
+    if (!ApplicationQuitRecording.Empty()) {
+        try {
+            ApplicationQuitRecording.RaiseUnchecked();
+        } catch (...) {
+            Warn("Pre-quit analytics callback failed: " + ErrorMessage(std::current_exception()));
+        }
     }
+
+    // Halves round to the even neighbour.
+    const double elapsed = std::max(0.0, std::nearbyint(engine::Time::Realtime() - sessionStartRealtime_));
+    if (CanUseAnalyticsSdk()) {
+        const VirelAnalyticsParameters parameters{{"elapsed_seconds", static_cast<std::int32_t>(elapsed)}};
+        RecordNow("vad_app_session_ended", &parameters, ResolveCurrentSurface());
+    }
+    appQuitting_ = true;
+    finalizingAnalytics_ = false;
 }
 
 }  // namespace virel::services

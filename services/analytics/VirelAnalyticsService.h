@@ -1,14 +1,124 @@
 #pragma once
-// The analytics recorder's text helpers, shared with the automatic device analytics and the older
-// analytics hooks: codes, versions, transports, parameter keys, intensity buckets, the surface of
-// the active scene and what the platform supports.
+// The app's usage-analytics recorder. Every analytics event passes through it: it checks the event
+// against the local schema, adds the fifteen common parameters of the moment of sending and hands it
+// to the cloud services' analytics. It honours the analytics preference through the end-user consent,
+// keeps up to 64 events while the cloud services start, flushes when the app pauses and closes the
+// analytics session when the app quits. It also owns the cloud services' start-up for the whole app
+// and gives out the support id.
+//
+// One component that lives for the whole run; callers use the static operations. Its files:
+//   VirelAnalyticsService.cpp          lifecycle, start-up, consent, record path, queue, quit
+//   VirelAnalyticsServiceSend.cpp      sending: the common parameters and their values
+//   VirelAnalyticsServiceRecords.cpp   the static record operations
+//   VirelAnalyticsServiceText.cpp      codes, versions, transports, buckets, surface
+// Main thread only.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Task.h"
+#include "services/analytics/VirelAnalyticsDeviceContext.h"
+#include "services/analytics/VirelAnalyticsValue.h"
+
+namespace Kyt {
+class OdorAsset;
+}
+
+namespace virel::cloud {
+class AnalyticsEvent;
+}
+
+namespace virel::session {
+class VirelPreferencesService;
+struct VirelPreferenceChange;
+}  // namespace virel::session
+
 namespace virel::services {
 
-class VirelAnalyticsService {
+// An event kept until the cloud services are ready. The common parameters are computed when it is sent.
+struct PendingAnalyticsEvent {
+    std::string EventName;
+    std::optional<VirelAnalyticsParameters> Parameters;  // a copy of the caller's, or none
+    std::string Surface;                                 // as the caller passed it
+};
+
+class VirelAnalyticsService final : public engine::Component {
+    VIREL_COMPONENT("VirelAnalyticsService")
 public:
+    static constexpr std::string_view RootName = "Virel Analytics Service";
+    static constexpr std::size_t MaxPendingEventCount = 64;
+    // Used by the automatic device analytics.
+    static constexpr float LowBatteryThreshold = 0.2f;
+    static constexpr int DeviceSleepStatusCode = 2;
+    static constexpr std::string_view DepletedChannelDedupeKey = "virel_analytics_depleted_channels_v1";
+    static constexpr std::string_view ExpiredCartridgeDedupeKey = "virel_analytics_expired_cartridges_v1";
+    static constexpr std::string_view HardwareErrorDedupeKey = "virel_analytics_hw_errors_v1";
+
+    // --- Lifecycle and access ---
+    // The start-up hook before the first scene loads.
+    static void Bootstrap();
+    // The live instance; else the first active one in the loaded scenes; else a new persistent object
+    // RootName holding a new one (which wakes at once).
+    static VirelAnalyticsService* EnsureInstance();
+    static VirelAnalyticsService* Instance();
+    // Raised once when the app quits, before the session-ended event. Events recorded from it are sent
+    // when the cloud services are usable and dropped otherwise.
+    static engine::Callback<VirelAnalyticsService> ApplicationQuitRecording;
+
+    // --- Recording ---
+    // True when the event was sent or queued; false when it was refused, dropped or rejected.
+    static bool Record(std::string_view eventName, const VirelAnalyticsParameters* parameters,
+                       std::string_view surface);
+
+    static void RecordDeveloperModeToggled(bool enabled, std::string_view surface);
+    // Skips a step equal to the flow's last recorded step of this run.
+    static void RecordOnboardingStepViewed(std::string_view flow, std::string_view step);
+    static void RecordOnboardingConnectionMethodSelected(std::string_view flow, std::string_view transport,
+                                                         std::string_view connectionStyle);
+    static void RecordOnboardingPermissionResult(std::string_view flow, std::string_view permission,
+                                                 std::string_view result, std::string_view reason);
+    static void RecordFirmwareCheckStarted(std::string_view surface);
+    static void RecordFirmwareCheckResult(std::string_view surface, std::string_view result, bool updateAvailable,
+                                          std::string_view reason, std::string_view currentFirmwareVersion,
+                                          std::string_view latestFirmwareVersion);
+    static void RecordFirmwareUpdateChoice(std::string_view surface, std::string_view choice);
+    static void RecordFirmwareDownloadResult(std::string_view surface, std::string_view result,
+                                             std::string_view reason);
+    static void RecordFirmwareUpdateResult(std::string_view surface, std::string_view result, std::string_view reason);
+    // "vad_scent_previewed", and "vad_scent_play_failed" as well when not dispatched.
+    static void RecordScentPreview(std::string_view surface, std::string_view odorKey, int channelIndex,
+                                   float intensity, bool dispatched, std::string_view reason);
+    static void RecordScentPreview(std::string_view surface, const Kyt::OdorAsset* odorAsset, int channelIndex,
+                                   float intensity, bool dispatched, std::string_view reason);
+    static void RecordModBridgeSessionStarted(std::string_view modSessionId, std::string_view clientPath,
+                                              std::string_view clientRole, int bridgeProtocolVersion);
+    static void RecordModScentCommand(std::string_view modSessionId, std::string_view clientPath,
+                                      std::string_view clientRole, int bridgeProtocolVersion,
+                                      std::string_view odorKey, float intensity, bool dispatched,
+                                      std::string_view reason);
+    static void RecordModBridgeSessionEnded(std::string_view modSessionId, std::string_view clientPath,
+                                            std::string_view clientRole, int bridgeProtocolVersion,
+                                            int elapsedSeconds, int commandsReceived, int commandsDispatched,
+                                            int commandsFailed, std::string_view reason);
+    // An older event whose payload is not sent: only its name, as a code.
+    static void RecordLegacyQorIntent(std::string_view legacyEventName, std::string_view surface);
+
+    // --- Cloud services and support id ---
+    // Completes when the start routine has finished, whether the start succeeded or not; never faults.
+    static engine::Task<void> EnsurePlexoServicesInitializedForExternalUse();
+    // The support id once the start routine has finished; the empty text when there is none.
+    static engine::Task<std::string> GetSupportIdAsync();
+    // The analytics user id of this installation, trimmed; empty (false) unless the services are
+    // initialised and the id is not blank.
+    static bool TryGetSupportId(std::string& supportId);
+
+    // --- Normalisation (also used by the automatic device analytics and the older hooks) ---
     // Letters and digits of any script in lower case, every run of other characters one "_", no "_"
     // at either end, at most 64 characters ("  Hello, World__" -> "hello_world"). Blank gives "".
     static std::string NormalizeCode(std::string_view text);
@@ -21,11 +131,83 @@ public:
     static std::string Truncate(std::string_view text, int maxLength);
     // "0_25", "26_50", "51_75" or "76_100"; intensities above 1 are on the 0..255 scale.
     static std::string BuildIntensityBucket(float intensity);
+    // The asset's odor name when not blank, else its object name; no asset gives "".
+    static std::string ResolveOdorKey(const Kyt::OdorAsset* odorAsset);
 
     // From the active scene's name: "mobile", "desktop", "minigame", its code, or "unknown" when blank.
     static std::string ResolveCurrentSurface();
     static bool IsBleSupportedByPlatform();
     static bool IsWebSocketSupportedByPlatform();
+    // The connection style of a serial link, a companion bridge (named by source) or a BLE style:
+    // "serial_auto", "websocket_bridge", "system_picker", "in_app_ble" or "manual_scan".
+    static std::string BuildConnectionStyle(bool serialState, VirelAnalyticsBleStyle style, std::string_view source);
+
+    // --- What the common parameters read of the link and the device ---
+    // "None" without a link, "WebSocket" over the companion bridge, else "Serial" or "BLE".
+    static std::string ResolveTransport();
+    // "unknown" without a link, else BuildConnectionStyle of the link.
+    static std::string ResolveConnectionStyle();
+    // "none", "connected", "connecting" or "disconnected".
+    static std::string ResolveConnectionState();
+    // NormalizeVersion of the device's firmware version; "" without a device.
+    static std::string ResolveFirmwareVersion();
+    // NormalizeCode of the device's scent pack; "" without a device.
+    static std::string ResolveScentPack();
+
+    // --- State ---
+    const std::string& SessionId() const { return sessionId_; }
+    std::size_t PendingEventCount() const { return pendingEvents_.size(); }
+    bool ServicesReady() const { return servicesReady_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+private:
+    engine::Task<void> EnsurePlexoServicesInitializedAsync();
+    engine::Task<void> InitializePlexoServicesAsync();
+    bool ApplyAnalyticsConsentFromPreferences();
+    bool IsAnalyticsEnabled() const;
+    bool CanUseAnalyticsSdk() const;
+
+    void HookPreferencesService();
+    void UnhookPreferencesService();
+    void HandlePreferenceChanged(const session::VirelPreferenceChange& change);
+    void HandleSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
+
+    bool RecordInternal(std::string_view eventName, const VirelAnalyticsParameters* parameters,
+                        std::string_view surface);
+    void QueuePendingEvent(std::string_view eventName, const VirelAnalyticsParameters* parameters,
+                           std::string_view surface);
+    void ClearPendingEvents();
+    void DrainPendingEvents();
+    bool RecordNow(std::string_view eventName, const VirelAnalyticsParameters* parameters, std::string_view surface);
+    void AddCommonParameters(cloud::AnalyticsEvent& event, std::string_view surface) const;
+    static void AddParameter(cloud::AnalyticsEvent& event, std::string_view key, const VirelAnalyticsValue& value);
+
+    void FlushAnalyticsIfAvailable(std::string_view context);
+    void FinalizeAnalyticsSession();
+
+    std::map<std::string, std::string, std::less<>> lastOnboardingStepByFlow_;
+    std::deque<PendingAnalyticsEvent> pendingEvents_;
+    std::string sessionId_;
+    bool servicesReady_ = false;
+    bool consentStateApplied_ = false;
+    bool initializationStarted_ = false;
+    bool appQuitting_ = false;
+    bool finalizingAnalytics_ = false;
+    bool shutdownAnalyticsFinalized_ = false;
+    bool pendingQueueOverflowLogged_ = false;
+    double sessionStartRealtime_ = 0;
+    engine::Task<void> initializationTask_;
+    engine::Ref<session::VirelPreferencesService> preferencesService_;
+    engine::ListenerId preferenceListener_ = 0;
+    engine::ListenerId sceneLoadedListener_ = 0;
+    engine::ListenerId quittingListener_ = 0;
 };
 
 }  // namespace virel::services

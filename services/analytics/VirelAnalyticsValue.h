@@ -30,18 +30,7 @@ public:
     VirelAnalyticsValue(T value) : kind_(Kind::Boolean), data_(value) {}
     template <std::integral T>
         requires(!std::same_as<T, bool>)
-    VirelAnalyticsValue(T value) {
-        if constexpr (std::signed_integral<T> && sizeof(T) == 4) {
-            kind_ = Kind::Int32;
-            data_ = static_cast<std::int32_t>(value);
-        } else if constexpr (std::signed_integral<T> && sizeof(T) == 8) {
-            kind_ = Kind::Int64;
-            data_ = static_cast<std::int64_t>(value);
-        } else {
-            kind_ = Kind::Other;
-            data_ = std::to_string(value);
-        }
-    }
+    VirelAnalyticsValue(T value) : kind_(IntegerKind<T>()), data_(IntegerData(value)) {}
     VirelAnalyticsValue(float value) : kind_(Kind::Single), data_(value) {}
     VirelAnalyticsValue(double value) : kind_(Kind::Double), data_(value) {}
 
@@ -63,8 +52,25 @@ public:
     friend bool operator==(const VirelAnalyticsValue&, const VirelAnalyticsValue&) = default;
 
 private:
+    using Data = std::variant<std::monostate, std::string, bool, std::int32_t, std::int64_t, float, double>;
+
+    // Built in the member initialisers: assigning the variant in the constructor's body makes GCC
+    // warn of an uninitialised string in every temporary value.
+    template <class T>
+    static constexpr Kind IntegerKind() {
+        if constexpr (std::signed_integral<T> && sizeof(T) == 4) return Kind::Int32;
+        if constexpr (std::signed_integral<T> && sizeof(T) == 8) return Kind::Int64;
+        return Kind::Other;
+    }
+    template <class T>
+    static Data IntegerData(T value) {
+        if constexpr (std::signed_integral<T> && sizeof(T) == 4) return Data(std::in_place_type<std::int32_t>, value);
+        if constexpr (std::signed_integral<T> && sizeof(T) == 8) return Data(std::in_place_type<std::int64_t>, value);
+        return Data(std::to_string(value));
+    }
+
     Kind kind_ = Kind::Missing;
-    std::variant<std::monostate, std::string, bool, std::int32_t, std::int64_t, float, double> data_;
+    Data data_;
 };
 
 // Parameters of one event: names compared ordinally, kept in the order they were first set.

@@ -4,6 +4,7 @@
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/rect/Canvas.h"
 
 namespace virel::session {
 namespace {
@@ -96,6 +97,7 @@ void AppLoadingBlocker::EnsureBoundRefs() {
             }
         }
     }
+    if (!blockerText && blockerRoot) blockerText = blockerRoot->GetComponentInChildren<ui::Label>(true);
 }
 
 void AppLoadingBlocker::ShowToken(const std::string& token, std::string_view message, float timeoutSeconds) {
@@ -109,6 +111,7 @@ void AppLoadingBlocker::ShowToken(const std::string& token, std::string_view mes
     lastShownAt_ = engine::Time::UnscaledNow();
     StopDelayedHide();
     text_ = engine::text::Trim(message).empty() ? std::string(DefaultMessage) : std::string(message);
+    if (ui::Label* label = blockerText.Get()) label->text = text_;
     SetBlockerVisible(true);
     StopWatchdog(token);
     if (timeoutSeconds > 0) {
@@ -153,14 +156,31 @@ void AppLoadingBlocker::StopDelayedHide() {
     StopCoroutine(routine);
 }
 
-// The visual itself comes with the UI toolkit; until then visibility is this component's state
-// and, for a separate visual root, the root's active flag.
 void AppLoadingBlocker::SetBlockerVisible(bool visible) {
     EnsureBoundRefs();
     visible_ = visible;
     engine::GameObject* root = blockerRoot.Get();
     if (!root) return;
-    if (root != &gameObject()) root->SetActive(visible);
+    if (root == &gameObject()) {
+        // The own object must stay active for this component to run: fade it out and let input through.
+        ui::CanvasGroup* group = root->GetComponent<ui::CanvasGroup>();
+        if (!group) group = root->AddComponent<ui::CanvasGroup>();
+        group->alpha = visible ? 1.0f : 0.0f;
+        group->blocksRaycasts = visible;
+        group->interactable = visible;
+        ownGroupHidden_ = !visible;
+    } else {
+        // A "Blocker Visual" child that appeared after the own object was faded out: show the
+        // own object again, or it would hide the visual with it.
+        if (ownGroupHidden_)
+            if (ui::CanvasGroup* group = gameObject().GetComponent<ui::CanvasGroup>()) {
+                group->alpha = 1;
+                group->blocksRaycasts = true;
+                group->interactable = true;
+            }
+        ownGroupHidden_ = false;
+        root->SetActive(visible);
+    }
     if (!visible || !root->activeInHierarchy()) return;
     engine::Transform* parent = root->transform().parent();
     if (parent && parent->gameObject().activeInHierarchy()) root->transform().SetAsLastSibling();

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/ui/text/Label.h"
 
 namespace virel::session {
 
@@ -28,8 +29,10 @@ public:
     // The registered overlay, else the first one in the scenes (inactive included), else none.
     static AppLoadingBlocker* TryEnsureInstance();
 
-    // Settings of the scene object.
+    // Settings of the scene object. Unset: the own object (or its "Blocker Visual" child) and the
+    // first text element under the root.
     engine::Ref<engine::GameObject> blockerRoot;
+    engine::Ref<ui::Label> blockerText;
     bool hideOnEnable = true;
     float minimumVisibleSeconds = 0.25f;
 
@@ -62,6 +65,7 @@ private:
     std::string text_;
     bool visible_ = false;
     bool duplicate_ = false;
+    bool ownGroupHidden_ = false;  // the own object's canvas group was faded out by this component
 };
 
 }  // namespace virel::session

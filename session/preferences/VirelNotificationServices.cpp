@@ -10,7 +10,15 @@ std::shared_ptr<VirelNotificationServices>& Installed() {
     return services;
 }
 
-[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { Installed().reset(); });
+std::shared_ptr<VirelNotificationInbox>& InstalledInbox() {
+    static std::shared_ptr<VirelNotificationInbox> inbox;
+    return inbox;
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] {
+    Installed().reset();
+    InstalledInbox().reset();
+});
 
 }  // namespace
 
@@ -19,5 +27,11 @@ void VirelNotificationServices::Install(std::shared_ptr<VirelNotificationService
 }
 
 VirelNotificationServices* VirelNotificationServices::Current() { return Installed().get(); }
+
+void VirelNotificationInbox::Install(std::shared_ptr<VirelNotificationInbox> inbox) {
+    InstalledInbox() = std::move(inbox);
+}
+
+VirelNotificationInbox* VirelNotificationInbox::Current() { return InstalledInbox().get(); }
 
 }  // namespace virel::session

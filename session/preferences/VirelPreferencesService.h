@@ -15,10 +15,13 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "session/firmware/VirelPreferencesFirmwareCheck.h"
 #include "session/preferences/VirelPreferenceChange.h"
 #include "session/preferences/VirelPreferenceEnums.h"
 #include "session/preferences/VirelPreferenceKeys.h"
 #include "session/preferences/VirelPreferenceStore.h"
+#include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
 
@@ -129,6 +132,39 @@ public:
             return std::to_string(value);
         else
             return std::string(value);
+    }
+
+    // --- Firmware gates of the device-settings messages (VirelDeviceFirmwareGates) ---
+    static constexpr VirelFirmwareVersion DeviceSettingsReadbackMinFirmwareVersion =
+        VirelDeviceFirmwareGates::DeviceSettingsReadbackMinFirmwareVersion;
+    static constexpr VirelFirmwareVersion DeviceChannelVolumeMinFirmwareVersion =
+        VirelDeviceFirmwareGates::DeviceChannelVolumeMinFirmwareVersion;
+    static bool IsValidFirmwareVersion(std::string_view firmwareVersion) {
+        return VirelDeviceFirmwareGates::IsValidFirmwareVersion(firmwareVersion);
+    }
+    static bool DeviceSupportsSettingsReadback() { return VirelDeviceFirmwareGates::DeviceSupportsSettingsReadback(); }
+    static bool DeviceSupportsChannelVolume() { return VirelDeviceFirmwareGates::DeviceSupportsChannelVolume(); }
+    static bool DeviceSupportsLegacyMasterVolume() {
+        return VirelDeviceFirmwareGates::DeviceSupportsLegacyMasterVolume();
+    }
+    static bool DeviceSupportsLegacyChannelMuting() {
+        return VirelDeviceFirmwareGates::DeviceSupportsLegacyChannelMuting();
+    }
+
+    // --- Firmware check (VirelPreferencesFirmwareCheck) ---
+    // Timed routines the caller runs on its own component; their nested routines run on this one.
+    engine::Routine CheckFirmwareUpdateStatus(float firmwareVersionReadTimeoutSeconds,
+                                              VirelPreferencesFirmwareCheck::OnCheckComplete onComplete) {
+        return VirelPreferencesFirmwareCheck::CheckFirmwareUpdateStatus(*this, firmwareVersionReadTimeoutSeconds,
+                                                                        std::move(onComplete));
+    }
+    engine::Routine WaitForConnectedDeviceFirmwareVersion(float timeoutSeconds,
+                                                          VirelPreferencesFirmwareCheck::OnFirmwareVersion onComplete) {
+        return VirelPreferencesFirmwareCheck::WaitForConnectedDeviceFirmwareVersion(*this, timeoutSeconds,
+                                                                                    std::move(onComplete));
+    }
+    static VirelFirmwareReleaseService* ResolveFirmwareUploadManager() {
+        return VirelPreferencesFirmwareCheck::ResolveFirmwareUploadManager();
     }
 
     // Android, iOS and macOS need an OS permission before notifications can be shown.

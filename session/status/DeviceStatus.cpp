@@ -13,6 +13,7 @@
 #include "session/cache/CartridgeDataCache.h"
 #include "session/legacy/OlderScreens.h"
 #include "session/overlay/AppLoadingBlocker.h"
+#include "session/status/ConnectionManagerStatusLink.h"
 
 namespace virel::session {
 namespace {
@@ -74,6 +75,7 @@ void DeviceStatus::Awake() {
     engine::SingleInstance<DeviceStatus>::Claim(this);
     isInstance_ = true;
     Kyt::GradientColor::Init();
+    ConnectionManagerStatusLink::EnsureInstalled();
 }
 
 void DeviceStatus::OnEnable() {
@@ -94,6 +96,8 @@ void DeviceStatus::Start() {
 
 void DeviceStatus::Update() {
     if (!isInstance_) return;
+    // A link created after the model woke, or one that replaced another.
+    ConnectionManagerStatusLink::EnsureInstalled();
     DeviceStatusLink* link = DeviceStatusLink::Current();
     if (!batteryTelemetryConnection_ || batteryTelemetryConnection_ != link) EnsureBatteryTelemetry();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the device status model needs of the device link: the connection and its session id, the
 // transport state, the connected model, the cached battery percent and its event, and the send
-// operations that frame a request and queue it. The link component fills it in and installs
-// itself while it lives; with nothing installed the model sees no link.
+// operations that frame a request and queue it. The session's adapter over the link
+// (ConnectionManagerStatusLink) fills it in and is installed while its link lives; with nothing
+// installed the model sees no link.
 #include <cstdint>
 #include <span>
 #include <string>

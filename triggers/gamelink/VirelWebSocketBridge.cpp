@@ -11,7 +11,7 @@
 #include "platform/net/Net.h"
 #include "platform/net/WebSocketServer.h"
 #include "session/catalog/OdorCatalogDatabase.h"
-#include "triggers/gamelink/GameLinkAnalytics.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "triggers/gamelink/GameLinkHandshake.h"
 
 namespace virel::triggers {
@@ -84,9 +84,9 @@ void VirelWebSocketBridge::OnEnable() {
     hasObservedAllowedBridgeSession = false;
     hasTriggeredBridgeSessionQuit = false;
     suppressBridgeSessionQuit = false;
-    GameLinkAnalytics::ApplicationQuitRecording.Remove(quitRecordingListener);
-    quitRecordingListener =
-        GameLinkAnalytics::ApplicationQuitRecording.Add(*this, [this] { HandleAnalyticsApplicationQuit(); });
+    services::VirelAnalyticsService::ApplicationQuitRecording.Remove(quitRecordingListener);
+    quitRecordingListener = services::VirelAnalyticsService::ApplicationQuitRecording.Add(
+        *this, [this] { HandleAnalyticsApplicationQuit(); });
     BindRawNotificationManager();
     if (autoStart) {
         ResetRetryState();
@@ -96,7 +96,7 @@ void VirelWebSocketBridge::OnEnable() {
 }
 
 void VirelWebSocketBridge::OnDisable() {
-    GameLinkAnalytics::ApplicationQuitRecording.Remove(quitRecordingListener);
+    services::VirelAnalyticsService::ApplicationQuitRecording.Remove(quitRecordingListener);
     quitRecordingListener = 0;
     ResetRetryState();
     UnbindRawNotificationManager();
@@ -105,7 +105,7 @@ void VirelWebSocketBridge::OnDisable() {
 }
 
 void VirelWebSocketBridge::OnDestroy() {
-    GameLinkAnalytics::ApplicationQuitRecording.Remove(quitRecordingListener);
+    services::VirelAnalyticsService::ApplicationQuitRecording.Remove(quitRecordingListener);
     quitRecordingListener = 0;
     ResetRetryState();
     UnbindRawNotificationManager();

@@ -24,7 +24,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "triggers/gamelink/BridgeAnalyticsSession.h"
-#include "triggers/gamelink/BridgeProtocolNames.h"
+#include "link/bridge/BridgeProtocol.h"
 #include "triggers/gamelink/GameLinkMessages.h"
 
 namespace Kyt {

@@ -7,19 +7,19 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "session/catalog/OdorCatalogDatabase.h"
-#include "triggers/gamelink/GameLinkAnalytics.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
 
 namespace virel::triggers {
 
 namespace {
 
+using services::VirelAnalyticsService;
+
 template <class Call>
 void TryRecordBridgeAnalytics(Call&& call) {
-    GameLinkAnalyticsSink* sink = GameLinkAnalytics::Sink();
-    if (!sink) return;
     try {
-        call(*sink);
+        call();
     } catch (const std::exception& e) {
         engine::Debug::LogWarning(
             std::string("[VirelWebSocketBridge] Analytics recording failed without interrupting bridge traffic: ") +
@@ -37,8 +37,8 @@ void VirelWebSocketBridge::BeginBridgeAnalyticsSession(int connectionId) {
     const auto& session =
         analyticsSessionsByClientId.emplace(connectionId, BridgeAnalyticsSession::Begin(engine::Time::Realtime()))
             .first->second;
-    TryRecordBridgeAnalytics([&](GameLinkAnalyticsSink& sink) {
-        sink.RecordModBridgeSessionStarted(session.SessionId, session.ClientPath, session.ClientRole,
+    TryRecordBridgeAnalytics([&] {
+        VirelAnalyticsService::RecordModBridgeSessionStarted(session.SessionId, session.ClientPath, session.ClientRole,
                                            session.ProtocolVersion);
     });
 }
@@ -50,8 +50,8 @@ void VirelWebSocketBridge::EndBridgeAnalyticsSession(int connectionId, std::stri
     analyticsSessionsByClientId.erase(it);
     const std::string finalReason = session.FinalReason(reason);
     const int elapsed = session.ElapsedSeconds(engine::Time::Realtime());
-    TryRecordBridgeAnalytics([&](GameLinkAnalyticsSink& sink) {
-        sink.RecordModBridgeSessionEnded(session.SessionId, session.ClientPath, session.ClientRole,
+    TryRecordBridgeAnalytics([&] {
+        VirelAnalyticsService::RecordModBridgeSessionEnded(session.SessionId, session.ClientPath, session.ClientRole,
                                          session.ProtocolVersion, elapsed, session.CommandsReceived,
                                          session.CommandsDispatched, session.CommandsFailed, finalReason);
     });
@@ -77,8 +77,8 @@ void VirelWebSocketBridge::RecordBridgeScentCommand(int connectionId, const Trac
     ++session.CommandsReceived;
     ++(dispatched ? session.CommandsDispatched : session.CommandsFailed);
     const std::string key = engine::text::Trim(command.OdorKey).empty() ? std::string("unknown") : command.OdorKey;
-    TryRecordBridgeAnalytics([&](GameLinkAnalyticsSink& sink) {
-        sink.RecordModScentCommand(session.SessionId, session.ClientPath, session.ClientRole, session.ProtocolVersion,
+    TryRecordBridgeAnalytics([&] {
+        VirelAnalyticsService::RecordModScentCommand(session.SessionId, session.ClientPath, session.ClientRole, session.ProtocolVersion,
                                    key, command.Intensity, dispatched, dispatched ? std::string_view{} : reason);
     });
 }

@@ -45,6 +45,12 @@ TEST(Utf8Test, FromUtf16AndCodePoints) {
     EXPECT_EQ(CodePointsToUtf8(invalid), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf8Test, ToUtf16) {
+    EXPECT_EQ(Utf8ToUtf16("caf\xC3\xA9 \xE2\x82\xAC"), u"caf\u00E9 \u20AC");
+    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");  // surrogate pair
+    EXPECT_EQ(Utf8ToUtf16("a\xC3" "b"), u"a\uFFFDb");
+}
+
 TEST(Utf8Test, AsciiAndLength) {
     EXPECT_EQ(ToAscii("caf\xC3\xA9 \xF0\x9F\x98\x80!"), "caf? ?!");
     EXPECT_EQ(ToAscii("a\xFF" "b"), "a?b");

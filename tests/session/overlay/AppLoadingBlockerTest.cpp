@@ -3,6 +3,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/text/Label.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "tests/support/EngineTest.h"
 
@@ -97,15 +99,45 @@ TEST_F(AppLoadingBlockerTest, DisablingAndEnablingReleasesEveryToken) {
     EXPECT_FALSE(blocker->IsVisible());
 }
 
+TEST_F(AppLoadingBlockerTest, OnItsOwnObjectTheCanvasGroupFadesAndTheTextShowsTheMessage) {
+    // The first text element under the root, an inactive one included.
+    auto* textObject = engine::GameObject::Create("Message", &object->transform());
+    auto* label = textObject->AddComponent<ui::TextLabel>();
+    textObject->SetActive(false);
+    AppLoadingBlocker::Show("a", "", 0);
+    auto* group = object->GetComponent<ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_TRUE(group->blocksRaycasts);
+    EXPECT_TRUE(group->interactable);
+    EXPECT_EQ(label->text, "Loading Data");
+    AppLoadingBlocker::Show("b", "Waking Virel", 0);
+    AppLoadingBlocker::Hide("b");
+    EXPECT_EQ(label->text, "Waking Virel");
+
+    AppLoadingBlocker::HideAll();
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_FALSE(group->interactable);
+    EXPECT_TRUE(object->activeSelf());
+}
+
 TEST_F(AppLoadingBlockerTest, AVisualChildIsShownAndHiddenAndAnInactiveOverlayIsActivated) {
     auto* visual = engine::GameObject::Create("Blocker Visual", &object->transform());
+    auto* label = engine::GameObject::Create("Message", &visual->transform())->AddComponent<ui::TextLabel>();
     auto* other = engine::GameObject::Create("Other");
     other->transform().SetParent(&object->transform());
+    auto* outside = other->AddComponent<ui::TextLabel>();
     object->SetActive(false);
     AppLoadingBlocker::Show("a", "A", 0);
     EXPECT_TRUE(object->activeSelf());
     EXPECT_TRUE(visual->activeSelf());
     EXPECT_EQ(visual->transform().GetSiblingIndex(), 1);
+    EXPECT_EQ(label->text, "A");
+    EXPECT_EQ(outside->text, "");
+    // The visual came after the overlay woke (and faded its own object out): it still shows.
+    EXPECT_FLOAT_EQ(ui::CanvasGroup::AlphaFor(*visual), 1);
+    EXPECT_TRUE(ui::CanvasGroup::BlocksRaycastsFor(*visual));
     AppLoadingBlocker::HideAll();
     EXPECT_FALSE(visual->activeSelf());
 }

@@ -33,12 +33,12 @@ TEST_F(GameLinkLegacyTest, AnOdorMessagePlaysOnTheDeviceAndIsAnsweredWithAllSixF
     EXPECT_EQ(Replies(lines), std::vector<std::string>{"binary " + std::string(Dispatched)});
     ASSERT_TRUE(RunUntil([&] { return !device->ReceivedFrames().empty(); }));
     EXPECT_EQ(device->ReceivedFrames().front(), SweetFrame(128));
-    EXPECT_EQ(analytics->lines, (std::vector<std::string>{
+    EXPECT_EQ(ReadBridgeEvents().lines, (std::vector<std::string>{
                                     "started|unknown|unknown|0",
-                                    "command|Sweet|0.5|true|",
+                                    "command|sweet|26_50|true|",
                                     "ended|legacy_odor_json|legacy_client|0|1|1|0|socket_disconnected",
                                 }));
-    EXPECT_EQ(analytics->sessionIds, analytics->endedIds);
+    EXPECT_EQ(ReadBridgeEvents().sessionIds, ReadBridgeEvents().endedIds);
 }
 
 TEST_F(GameLinkLegacyTest, RefusedMessagesGetTheirErrorTextAndCountAsFailedCommands) {
@@ -62,14 +62,14 @@ TEST_F(GameLinkLegacyTest, RefusedMessagesGetTheirErrorTextAndCountAsFailedComma
     EXPECT_EQ(replies[4], LegacyError("Empty WebSocket payload."));
     EXPECT_EQ(Message(replies[5])["deviceIntensity"], 255);
     EXPECT_EQ(replies[6], LegacyError("PlayOdor was not dispatched (device may be disconnected or not ready)."));
-    EXPECT_EQ(analytics->lines, (std::vector<std::string>{
+    EXPECT_EQ(ReadBridgeEvents().lines, (std::vector<std::string>{
                                     "started|unknown|unknown|0",
-                                    "command|unknown|1|false|unknown_odor",
-                                    "command|unknown|0|false|invalid_payload",
-                                    "command|unknown|0|false|invalid_payload",
-                                    "command|unknown|0|false|invalid_payload",
-                                    "command|Citrus|300|true|",
-                                    "command|Sweet|1|false|device_not_ready",
+                                    "command|unknown|76_100|false|unknown_odor",
+                                    "command|unknown|0_25|false|invalid_payload",
+                                    "command|unknown|0_25|false|invalid_payload",
+                                    "command|unknown|0_25|false|invalid_payload",
+                                    "command|citrus|76_100|true|",
+                                    "command|sweet|76_100|false|device_not_ready",
                                     "ended|legacy_odor_json|legacy_client|0|6|1|5|socket_disconnected",
                                 }));
     EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] Unknown odor 'Nope'."));
@@ -87,10 +87,11 @@ TEST_F(GameLinkLegacyTest, WithoutADeviceOrALinkTheOdorIsNotPlayed) {
     engine::DestroyImmediate(&catalog->gameObject());
     lines = Peer({R"(send={"odor":"Sweet"})", "recv"});
     EXPECT_EQ(Replies(lines), std::vector<std::string>{LegacyError("OdorCatalogDatabase not found in scene.")});
-    EXPECT_EQ(std::count(analytics->lines.begin(), analytics->lines.end(), "command|Sweet|1|false|device_disconnected"), 1);
-    EXPECT_EQ(std::count(analytics->lines.begin(), analytics->lines.end(),
-                         "command|Sweet|1|false|connection_manager_missing"), 1);
-    EXPECT_EQ(std::count(analytics->lines.begin(), analytics->lines.end(), "command|unknown|1|false|catalog_unavailable"), 1);
+    const auto lines2 = ReadBridgeEvents().lines;
+    for (const char* line : {"command|sweet|76_100|false|device_disconnected",
+                             "command|sweet|76_100|false|connection_manager_missing",
+                             "command|unknown|76_100|false|catalog_unavailable"})
+        EXPECT_EQ(std::count(lines2.begin(), lines2.end(), line), 1) << line;
 }
 
 using GameLinkTypedTest = GameLinkTest;
@@ -141,9 +142,9 @@ TEST_F(GameLinkTypedTest, RequestsAreAnsweredWithTheirOwnTypeAndEchoTheirId) {
     for (const auto& record : device->Records())
         EXPECT_NE(record.service, "8d53dc1d-1db7-4cd3-868b-8a527460aa84") << "a firmware-update write reached the device";
     // The refused firmware write and the field errors count no command.
-    EXPECT_EQ(analytics->lines, (std::vector<std::string>{
+    EXPECT_EQ(ReadBridgeEvents().lines, (std::vector<std::string>{
                                     "started|unknown|unknown|0",
-                                    "command|Sweet|200|true|",
+                                    "command|sweet|76_100|true|",
                                     "ended|typed_gatt|unreal_plugin|3|1|1|0|socket_disconnected",
                                 }));
 }
@@ -189,7 +190,9 @@ TEST_F(GameLinkTypedTest, WithoutABleConnectionGattRequestsFail) {
                           R"("error":"GATT subscribe requires an active BLE connection."})");
     EXPECT_EQ(Message(replies[2])["deviceConnected"], false);
     EXPECT_EQ(Message(replies[2])["deviceReady"], false);
-    EXPECT_EQ(analytics->lines[1], "command|Sweet|9|false|device_disconnected");
+    const auto events = ReadBridgeEvents().lines;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1], "command|sweet|0_25|false|device_disconnected");
 }
 
 }  // namespace

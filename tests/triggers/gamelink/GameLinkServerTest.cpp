@@ -29,7 +29,7 @@ TEST_F(GameLinkServerTest, TheRootPathIsAlwaysAdmittedAndAnotherPathIsAnsweredTh
                          "closed 1008",
                      }));
     EXPECT_TRUE(log->Contains("Rejected client id="));
-    EXPECT_TRUE(analytics->lines.empty()) << "a rejected client starts no session";
+    EXPECT_TRUE(ReadBridgeEvents().lines.empty()) << "a rejected client starts no session";
     EXPECT_EQ(statusChanges, published) << "a rejected client changes no status";
 
     for (const std::string path : {"/game", "/?x=1"}) {
@@ -38,7 +38,8 @@ TEST_F(GameLinkServerTest, TheRootPathIsAlwaysAdmittedAndAnotherPathIsAnsweredTh
         EXPECT_EQ(Message(Replies(lines)[0])["type"], "hello.ok") << path;
     }
     EXPECT_EQ(statusChanges, published + 4) << "each admitted client raises it on arrival and on leaving";
-    EXPECT_EQ(std::count_if(analytics->lines.begin(), analytics->lines.end(),
+    const auto events = ReadBridgeEvents().lines;
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const std::string& l) { return l.rfind("started|", 0) == 0; }),
               2);
 }
@@ -49,7 +50,7 @@ TEST_F(GameLinkServerTest, HandshakesFromForeignWebPagesAreRefused) {
     EXPECT_EQ(Peer({"origin=http://localhost:3000", "close"}), (std::vector<std::string>{"open", "closed 1000"}));
     EXPECT_EQ(Peer({"origin=https://tool.example", "close"}), (std::vector<std::string>{"open", "closed 1000"}));
     // Only the two let in started a session.
-    EXPECT_EQ(analytics->sessionIds.size(), 2u);
+    EXPECT_EQ(ReadBridgeEvents().sessionIds.size(), 2u);
 }
 
 TEST_F(GameLinkServerTest, APortInUseIsRetriedWithBackOffAndTheRecoveryIsLogged) {
@@ -132,10 +133,13 @@ TEST_F(GameLinkServerTest, AServerStopEndsTheOpenSessionsWithoutQuitting) {
             bridge->StopWebSocketServer();
         }
     });
+    ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "closed 1001");
     EXPECT_FALSE(bridge->IsServerRunning());
     EXPECT_FALSE(engine::Application::QuitRequested());
-    EXPECT_EQ(analytics->lines.back(), "ended|legacy_odor_json|legacy_client|0|1|0|1|server_stopped");
+    const auto events = ReadBridgeEvents().lines;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "ended|legacy_odor_json|legacy_client|0|1|0|1|server_stopped");
     EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] WebSocket server stopped."));
 }
 
@@ -148,13 +152,14 @@ TEST_F(GameLinkServerTest, TheAppQuitRecordingEndsEverySessionOnce) {
             ASSERT_TRUE(virel::testing::PollUntil([&] { return bridge->HasConnectedGameClient(); },
                                                   std::chrono::seconds(5), [] { engine::Engine::Step(kFrame); }));
             raised = true;
-            GameLinkAnalytics::ApplicationQuitRecording.Raise();
+            engine::Engine::QuitNow();
             bridge->StopWebSocketServer();
         }
     });
     ASSERT_TRUE(raised);
-    ASSERT_EQ(analytics->endedIds.size(), 1u);
-    EXPECT_EQ(analytics->lines.back(), "ended|unknown|unknown|0|0|0|0|app_quit");
+    const auto events = ReadBridgeEvents();
+    ASSERT_EQ(events.endedIds.size(), 1u);
+    EXPECT_EQ(events.lines.back(), "ended|unknown|unknown|0|0|0|0|app_quit");
 }
 
 }  // namespace

@@ -7,50 +7,65 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Text.h"
 #include "session/catalog/OdorCatalogDatabase.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/platform/net/NetTestSupport.h"
-#include "triggers/gamelink/GameLinkAnalytics.h"
+#include "platform/cloud/Analytics.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "triggers/gamelink/GameLinkMessages.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
 
 namespace virel::triggers::testing {
 
-// Each analytics call as one line: "started|path|role|version", "command|key|intensity|dispatched|reason",
-// "ended|path|role|version|received|dispatched|failed|reason".
-class RecordingAnalyticsSink final : public GameLinkAnalyticsSink {
-public:
-    void RecordModBridgeSessionStarted(std::string_view id, std::string_view path, std::string_view role,
-                                       int version) override {
-        sessionIds.emplace_back(id);
-        lines.push_back("started|" + std::string(path) + "|" + std::string(role) + "|" + std::to_string(version));
-    }
-    void RecordModScentCommand(std::string_view, std::string_view, std::string_view, int, std::string_view key,
-                               float intensity, bool dispatched, std::string_view reason) override {
-        lines.push_back("command|" + std::string(key) + "|" + engine::text::ToInvariantString(intensity) + "|" +
-                        (dispatched ? "true" : "false") + "|" + std::string(reason));
-    }
-    void RecordModBridgeSessionEnded(std::string_view id, std::string_view path, std::string_view role, int version,
-                                     int, int received, int dispatched, int failed,
-                                     std::string_view reason) override {
-        endedIds.emplace_back(id);
-        lines.push_back("ended|" + std::string(path) + "|" + std::string(role) + "|" + std::to_string(version) + "|" +
-                        std::to_string(received) + "|" + std::to_string(dispatched) + "|" + std::to_string(failed) +
-                        "|" + std::string(reason));
-    }
+// The mod-bridge events the analytics recorder wrote, one line each: "started|path|role|version",
+// "command|key|bucket|dispatched|reason", "ended|path|role|version|received|dispatched|failed|reason".
+struct BridgeEvents {
     std::vector<std::string> lines;
     std::vector<std::string> sessionIds;
     std::vector<std::string> endedIds;
 };
+
+inline BridgeEvents ReadBridgeEvents() {
+    BridgeEvents events;
+    std::ifstream in(cloud::Analytics::EventsFilePath());
+    for (std::string text; std::getline(in, text);) {
+        const auto line = nlohmann::json::parse(text);
+        const auto& p = line["parameters"];
+        const std::string name = line["eventname"];
+        if (name.rfind("vad_mod_", 0) != 0) continue;
+        auto str = [&](const char* key) {
+            if (!p.contains(key)) return std::string("<missing>");
+            return p[key].is_string() ? p[key].get<std::string>() : p[key].dump();
+        };
+        const std::string identity = str("client_path") + "|" + str("client_role") + "|" + str("bridge_protocol_version");
+        if (name == "vad_mod_bridge_session_started") {
+            events.lines.push_back("started|" + identity);
+            events.sessionIds.push_back(str("mod_session_id"));
+        } else if (name == "vad_mod_scent_command") {
+            events.lines.push_back("command|" + str("odor_key") + "|" + str("intensity_bucket") + "|" + str("dispatched") +
+                                   "|" + str("reason"));
+        } else if (name == "vad_mod_bridge_session_ended") {
+            events.lines.push_back("ended|" + identity + "|" + str("commands_received") + "|" +
+                                   str("commands_dispatched") + "|" + str("commands_failed") + "|" + str("reason"));
+            events.endedIds.push_back(str("mod_session_id"));
+        }
+    }
+    return events;
+}
 
 // A port nothing listens on right now.
 inline int FreePort() {
@@ -91,14 +106,20 @@ class GameLinkTest : public Kyt::testing::ConnectionTest {
 protected:
     void SetUp() override {
         ConnectionTest::SetUp();
-        analytics = std::make_shared<RecordingAnalyticsSink>();
-        GameLinkAnalytics::SetSink(analytics);
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "gamelink-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        engine::Application::SetPersistentDataPath(dataDir.string());
+        services::VirelAnalyticsService::Bootstrap();
+        Step();
         CreateCatalog();
         port = FreePort();
     }
     void TearDown() override {
         bridge = nullptr;
         ConnectionTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove_all(dataDir, error);
     }
 
     void CreateCatalog() {
@@ -170,7 +191,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<RecordingAnalyticsSink> analytics;
+    std::filesystem::path dataDir;
     session::OdorCatalogDatabase* catalog = nullptr;
     VirelWebSocketBridge* bridge = nullptr;
     int port = 0;

@@ -1,0 +1,43 @@
+#pragma once
+// The ".omd" scene file: one compact JSON object in UTF-8 with its keys in a fixed order.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "link/media/OMD.h"
+
+namespace Kyt::Data {
+
+// A text that is not a scene of the ".omd" layout.
+class OmdFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class OlfactoryMediaDataHandler {
+public:
+    // Keys in the file's order; the avatar is left out.
+    static std::string OMDToJSON(const OMD& OlfactoryMediaData);
+    // Keys in any order, unknown keys skipped, missing ones left at their defaults. Throws
+    // OmdFormatError for text that is not JSON of the layout, and for a scene or media file name
+    // that could reach outside its folder (see IsPlainFileName).
+    static OMD JSONToOMD(std::string_view JSONPayLoad);
+
+    // Creates or replaces the file; whether it exists afterwards. A write error throws
+    // std::filesystem::filesystem_error.
+    static bool SaveOMDAsByteFile(const OMD& OlfactoryMediaData, const std::filesystem::path& FilePath);
+    static bool SaveFile(const std::filesystem::path& FilePath, std::span<const std::uint8_t> bArray);
+    // False, leaving the record as it was, when there is no file; otherwise the record becomes the
+    // file's scene, keeping its avatar. A file that cannot be read throws
+    // std::filesystem::filesystem_error; one that is not a scene throws OmdFormatError.
+    static bool LoadOMDFile(const std::filesystem::path& FilePath, OMD& OlfactoryMediaData);
+
+    // A name read from a file may name a file in its folder and nothing else: no "/" or "\", and
+    // not "." or "..". The empty name passes (an absent text).
+    static bool IsPlainFileName(std::string_view name);
+};
+
+}  // namespace Kyt::Data

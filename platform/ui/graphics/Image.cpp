@@ -1,0 +1,289 @@
+#include "platform/ui/graphics/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/render/DrawContext.h"
+#include "platform/ui/render/TextureCache.h"
+
+namespace virel::ui {
+
+using engine::Mathf::Clamp01;
+
+namespace {
+
+void FillRect(DrawContext& ctx, Rect r, Color c) {
+    ctx.UseLocalSpace();
+    cairo_rectangle(ctx.cr, r.x, r.y, r.width, r.height);
+    ctx.SetSource(c);
+    cairo_fill(ctx.cr);
+}
+
+// Borders scaled down when the rectangle is smaller than their sum.
+Vector4 AdjustedBorders(Vector4 border, Rect r) {
+    float s[2] = {border.x + border.z, border.y + border.w};
+    float size[2] = {r.width, r.height};
+    float f[2] = {1, 1};
+    for (int i = 0; i < 2; ++i)
+        if (size[i] < s[i] && s[i] != 0) f[i] = size[i] / s[i];
+    return {border.x * f[0], border.y * f[1], border.z * f[0], border.w * f[1]};
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Adds the pie that a radial fill leaves visible, as a clip, in local coordinates.
+void ClipRadial(cairo_t* cr, Rect r, Image::FillMethod method, int origin, float amount, bool clockwise) {
+    double cx, cy, inward, span;
+    const double big = 2 * (r.width + r.height) + 1;
+    switch (method) {
+        case Image::FillMethod::Radial90: {
+            const double corners[4][3] = {{r.xMin(), r.yMin(), 45}, {r.xMin(), r.yMax(), -45}, {r.xMax(), r.yMax(), -135},
+                                          {r.xMax(), r.yMin(), 135}};
+            const auto& c = corners[std::clamp(origin, 0, 3)];
+            cx = c[0], cy = c[1], inward = c[2], span = 90;
+            break;
+        }
+        case Image::FillMethod::Radial180: {
+            const double edges[4][3] = {{r.center().x, r.yMin(), 90}, {r.xMin(), r.center().y, 0},
+                                        {r.center().x, r.yMax(), -90}, {r.xMax(), r.center().y, 180}};
+            const auto& e = edges[std::clamp(origin, 0, 3)];
+            cx = e[0], cy = e[1], inward = e[2], span = 180;
+            break;
+        }
+        default: {
+            const double starts[4] = {-90, 0, 90, 180};
+            cx = r.center().x, cy = r.center().y, inward = starts[std::clamp(origin, 0, 3)], span = 360;
+            break;
+        }
+    }
+    const double sweep = span * amount;
+    double start = span == 360 ? inward : inward + (clockwise ? span / 2 : -span / 2);
+    start *= kPi / 180;
+    const double end = start + (clockwise ? -sweep : sweep) * kPi / 180;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy);
+    if (clockwise)
+        cairo_arc_negative(cr, cx, cy, big, start, end);
+    else
+        cairo_arc(cr, cx, cy, big, start, end);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+}
+
+}  // namespace
+
+float Image::pixelsPerUnit() const {
+    const Sprite* s = activeSprite();
+    float reference = 100;
+    if (Canvas* c = canvas()) reference = c->referencePixelsPerUnit;
+    return (s ? s->pixelsPerUnit : 100) / reference * (pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1);
+}
+
+float Image::preferredWidth() const {
+    const Sprite* s = activeSprite();
+    if (!s) return 0;
+    if (type == Type::Sliced) return (s->border.x + s->border.z) / pixelsPerUnit();
+    return s->rect.width / pixelsPerUnit();
+}
+
+float Image::preferredHeight() const {
+    const Sprite* s = activeSprite();
+    if (!s) return 0;
+    if (type == Type::Sliced) return (s->border.y + s->border.w) / pixelsPerUnit();
+    return s->rect.height / pixelsPerUnit();
+}
+
+void Image::SetNativeSize() {
+    const Sprite* s = activeSprite();
+    if (!s) return;
+    RectTransform* rt = rectTransform();
+    rt->anchorMax = rt->anchorMin;
+    rt->sizeDelta = {s->rect.width / pixelsPerUnit(), s->rect.height / pixelsPerUnit()};
+}
+
+Rect Image::DrawingRect() const {
+    Rect r = GetPixelAdjustedRect();
+    const Sprite* s = activeSprite();
+    if (!s || !preserveAspect || type == Type::Sliced || r.width <= 0 || r.height <= 0 || s->rect.height <= 0) return r;
+    const float spriteRatio = s->rect.width / s->rect.height;
+    const float rectRatio = r.width / r.height;
+    const Vector2 pivot = rectTransform()->pivot;
+    if (spriteRatio > rectRatio) {
+        const float old = r.height;
+        r.height = r.width / spriteRatio;
+        r.y += (old - r.height) * pivot.y;
+    } else {
+        const float old = r.width;
+        r.width = r.height * spriteRatio;
+        r.x += (old - r.width) * pivot.x;
+    }
+    return r;
+}
+
+void Image::Draw(DrawContext& ctx) {
+    const Sprite* s = activeSprite();
+    const Rect r = DrawingRect();
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    if (type == Type::Filled) {
+        ctx.UseLocalSpace();
+        const float amount = Clamp01(fillAmount);
+        if (amount <= 0) {
+            cairo_restore(cr);
+            return;
+        }
+        if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
+            Rect visible = r;
+            if (fillMethod == FillMethod::Horizontal) {
+                visible.width = r.width * amount;
+                if (fillOrigin == 1) visible.x = r.xMax() - visible.width;
+            } else {
+                visible.height = r.height * amount;
+                if (fillOrigin == 1) visible.y = r.yMax() - visible.height;
+            }
+            cairo_rectangle(cr, visible.x, visible.y, visible.width, visible.height);
+            cairo_clip(cr);
+        } else if (amount < 1) {
+            ClipRadial(cr, r, fillMethod, fillOrigin, amount, fillClockwise);
+        }
+    }
+    if (!s || !s->texture) {
+        FillRect(ctx, r, color);
+    } else if (type != Type::Sliced) {
+        PaintTextureRegion(ctx, *s->texture, s->rect, r, color);
+    } else {
+        const float ppu = pixelsPerUnit();
+        const Vector4 px = s->border;
+        const Vector4 b = AdjustedBorders({px.x / ppu, px.y / ppu, px.z / ppu, px.w / ppu}, r);
+        const float xs[4] = {r.xMin(), r.xMin() + b.x, r.xMax() - b.z, r.xMax()};
+        const float ys[4] = {r.yMin(), r.yMin() + b.y, r.yMax() - b.w, r.yMax()};
+        const Rect sr = s->rect;
+        const float us[4] = {sr.xMin(), sr.xMin() + px.x, sr.xMax() - px.z, sr.xMax()};
+        const float vs[4] = {sr.yMin(), sr.yMin() + px.y, sr.yMax() - px.w, sr.yMax()};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1 && !fillCenter) continue;
+                PaintTextureRegion(ctx, *s->texture, Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]),
+                                   Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), color);
+            }
+    }
+    cairo_restore(cr);
+}
+
+bool Image::IsRaycastLocationValid(Vector2 screenPoint) const {
+    if (alphaHitTestMinimumThreshold <= 0) return true;
+    if (alphaHitTestMinimumThreshold > 1) return false;
+    const Sprite* s = activeSprite();
+    if (!s || !s->texture) return true;
+    Vector2 local;
+    if (!RectUtility::ScreenPointToLocalPointInRectangle(*rectTransform(), screenPoint, local)) return false;
+    const Rect r = GetPixelAdjustedRect();
+    Vector2 texel;  // in sprite pixels from the sprite rect's corner
+    if (type == Type::Sliced) {
+        const float ppu = pixelsPerUnit();
+        const Vector4 px = s->border;
+        const Vector4 b = AdjustedBorders({px.x / ppu, px.y / ppu, px.z / ppu, px.w / ppu}, r);
+        auto map = [](float p, float lo, float hi, float b0, float b1, float size, float pb0, float pb1) {
+            const float d = p - lo, total = hi - lo;
+            if (d < b0) return b0 > 0 ? d / b0 * pb0 : 0.0f;
+            if (d > total - b1) return b1 > 0 ? size - (total - d) / b1 * pb1 : size;
+            const float mid = total - b0 - b1;
+            return pb0 + (mid > 0 ? (d - b0) / mid : 0) * (size - pb0 - pb1);
+        };
+        texel = {map(local.x, r.xMin(), r.xMax(), b.x, b.z, s->rect.width, px.x, px.z),
+                 map(local.y, r.yMin(), r.yMax(), b.y, b.w, s->rect.height, px.y, px.w)};
+    } else {
+        const Rect d = DrawingRect();
+        if (d.width <= 0 || d.height <= 0) return false;
+        texel = {(local.x - d.x) / d.width * s->rect.width, (local.y - d.y) / d.height * s->rect.height};
+    }
+    const float u = (s->rect.x + texel.x) / s->texture->width();
+    const float v = (s->rect.y + texel.y) / s->texture->height();
+    return s->texture->GetPixelBilinear(u, v).a >= alphaHitTestMinimumThreshold;
+}
+
+void RawImage::Draw(DrawContext& ctx) {
+    const Rect r = GetPixelAdjustedRect();
+    if (!texture) {
+        FillRect(ctx, r, color);
+        return;
+    }
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    PaintTextureRegion(ctx, *texture, {uvRect.x * w, uvRect.y * h, uvRect.width * w, uvRect.height * h}, r, color);
+}
+
+namespace {
+
+void RoundedPath(cairo_t* cr, Rect r, Vector4 radii) {
+    const double limit = std::max(0.0f, std::min(r.width, r.height) / 2);
+    auto cl = [limit](float v) { return std::clamp(static_cast<double>(v), 0.0, limit); };
+    const double tl = cl(radii.x), tr = cl(radii.y), br = cl(radii.z), bl = cl(radii.w);
+    const double x0 = r.xMin(), x1 = r.xMax(), y0 = r.yMin(), y1 = r.yMax();
+    cairo_new_path(cr);
+    // y is up: the top edge is y1.
+    cairo_move_to(cr, x0 + bl, y0);
+    cairo_line_to(cr, x1 - br, y0);
+    if (br > 0) cairo_arc(cr, x1 - br, y0 + br, br, -kPi / 2, 0);
+    cairo_line_to(cr, x1, y1 - tr);
+    if (tr > 0) cairo_arc(cr, x1 - tr, y1 - tr, tr, 0, kPi / 2);
+    cairo_line_to(cr, x0 + tl, y1);
+    if (tl > 0) cairo_arc(cr, x0 + tl, y1 - tl, tl, kPi / 2, kPi);
+    cairo_line_to(cr, x0, y0 + bl);
+    if (bl > 0) cairo_arc(cr, x0 + bl, y0 + bl, bl, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void ShapePath(cairo_t* cr, RoundedImage::Shape shape, Rect r, Vector4 radii) {
+    if (shape == RoundedImage::Shape::Circle) {
+        cairo_new_path(cr);
+        cairo_arc(cr, r.center().x, r.center().y, std::max(0.0f, std::min(r.width, r.height) / 2), 0, 2 * kPi);
+        cairo_close_path(cr);
+    } else {
+        RoundedPath(cr, r, radii);
+    }
+}
+
+}  // namespace
+
+void RoundedImage::Draw(DrawContext& ctx) {
+    const Rect r = GetPixelAdjustedRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    cairo_t* cr = ctx.cr;
+    ctx.UseLocalSpace();
+    if (!strokeOnly) {
+        ShapePath(cr, shape, r, cornerRadii);
+        ctx.SetSource(color);
+        cairo_fill(cr);
+    }
+    const float w = std::min(outlineWidth, std::min(r.width, r.height) / 2);
+    if (w > 0) {
+        // The stroke lies inside the edge: the path inset by half the width.
+        const Rect inner{r.x + w / 2, r.y + w / 2, r.width - w, r.height - w};
+        const float d = w / 2;
+        ShapePath(cr, shape, inner,
+                  {std::max(0.0f, cornerRadii.x - d), std::max(0.0f, cornerRadii.y - d), std::max(0.0f, cornerRadii.z - d),
+                   std::max(0.0f, cornerRadii.w - d)});
+        cairo_set_line_width(cr, w);
+        ctx.SetSource(outlineColor);
+        cairo_stroke(cr);
+    }
+}
+
+Rect RectMask::ClipRect() const {
+    const Rect r = RectTransform::Of(gameObject())->rect();
+    return Rect::MinMaxRect(r.xMin() + padding.x, r.yMin() + padding.y, r.xMax() - padding.z, r.yMax() - padding.w);
+}
+
+bool RectMask::IsRaycastLocationValid(Vector2 screenPoint) const {
+    Vector2 local;
+    if (!RectUtility::ScreenPointToLocalPointInRectangle(*RectTransform::Of(gameObject()), screenPoint, local)) return false;
+    const Rect c = ClipRect();
+    return local.x >= c.xMin() && local.x <= c.xMax() && local.y >= c.yMin() && local.y <= c.yMax();
+}
+
+std::vector<Vector2> Outline::Offsets() const {
+    const Vector2 d = effectDistance;
+    return {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+}
+
+}  // namespace virel::ui

@@ -1,0 +1,135 @@
+#include "platform/ui/layout/Layout.h"
+
+#include <climits>
+#include <vector>
+
+namespace virel::ui {
+
+using engine::Component;
+using engine::GameObject;
+using engine::Transform;
+
+namespace {
+
+bool Enabled(const Component* c) { return c->isActiveAndEnabled(); }
+
+template <class Property>
+float LayoutProperty(const RectTransform& rect, Property property, float fallback) {
+    float value = fallback;
+    int maxPriority = INT_MIN;
+    for (const auto& [element, component] : NodeComponents::Of(rect).layoutElements) {
+        if (!Enabled(component)) continue;
+        const int priority = element->layoutPriority();
+        if (priority < maxPriority) continue;
+        const float v = property(*element);
+        if (v < 0) continue;
+        if (priority > maxPriority) {
+            value = v;
+            maxPriority = priority;
+        } else if (v > value) {
+            value = v;
+        }
+    }
+    return value;
+}
+
+bool HasLayoutGroup(const RectTransform& rect) {
+    for (const auto& [group, component] : NodeComponents::Of(rect).groupsOfLayout)
+        if (Enabled(component)) return true;
+    return false;
+}
+
+bool HasController(const RectTransform& rect) {
+    for (const auto& [controller, component] : NodeComponents::Of(rect).controllers)
+        if (Enabled(component)) return true;
+    return false;
+}
+
+template <class F>
+void ForActiveChildren(RectTransform& rect, F&& f) {
+    Transform& t = rect.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.GetChild(i)->gameObject();
+        if (!child.activeInHierarchy()) continue;
+        if (RectTransform* rt = RectTransform::Of(child)) f(*rt);
+    }
+}
+
+void CalculateInputs(RectTransform& rect, int axis) {
+    const NodeComponents& node = NodeComponents::Of(rect);
+    bool any = false;
+    for (const auto& [e, c] : node.layoutElements) any = any || Enabled(c);
+    if (!any && !HasLayoutGroup(rect)) return;
+    ForActiveChildren(rect, [axis](RectTransform& child) { CalculateInputs(child, axis); });
+    // The node's list can change while its elements run; iterate a copy.
+    const auto elements = NodeComponents::Of(rect).layoutElements;
+    for (const auto& [e, c] : elements)
+        if (Enabled(c)) axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
+}
+
+void Control(RectTransform& rect, int axis) {
+    const auto controllers = NodeComponents::Of(rect).controllers;  // self controllers first
+    bool any = false;
+    for (const auto& [controller, c] : controllers) {
+        if (!Enabled(c)) continue;
+        any = true;
+        axis == 0 ? controller->SetLayoutHorizontal() : controller->SetLayoutVertical();
+    }
+    if (!any) return;
+    ForActiveChildren(rect, [axis](RectTransform& child) { Control(child, axis); });
+}
+
+void FindRoots(RectTransform& rect, bool parentHasGroup, std::vector<RectTransform*>& roots) {
+    if (!parentHasGroup && HasController(rect)) roots.push_back(&rect);
+    const bool group = HasLayoutGroup(rect);
+    ForActiveChildren(rect, [&](RectTransform& child) { FindRoots(child, group, roots); });
+}
+
+}  // namespace
+
+namespace LayoutUtility {
+
+float GetMinSize(const RectTransform& rect, int axis) {
+    return axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.minWidth(); }, 0)
+                     : LayoutProperty(rect, [](ILayoutElement& e) { return e.minHeight(); }, 0);
+}
+
+float GetPreferredSize(const RectTransform& rect, int axis) {
+    const float min = GetMinSize(rect, axis);
+    const float preferred = axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.preferredWidth(); }, 0)
+                                      : LayoutProperty(rect, [](ILayoutElement& e) { return e.preferredHeight(); }, 0);
+    return std::max(min, preferred);
+}
+
+float GetFlexibleSize(const RectTransform& rect, int axis) {
+    return axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0)
+                     : LayoutProperty(rect, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0);
+}
+
+bool IgnoresLayout(const GameObject& object) {
+    const RectTransform* rect = RectTransform::Of(object);
+    if (!rect) return false;
+    bool any = false;
+    for (const auto& [ignorer, component] : NodeComponents::Of(*rect).ignorers) {
+        if (!ignorer->ignoreLayout()) return false;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace LayoutUtility
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
+    CalculateInputs(rect, 0);
+    Control(rect, 0);
+    CalculateInputs(rect, 1);
+    Control(rect, 1);
+}
+
+void LayoutRebuilder::RebuildAll(RectTransform& root) {
+    std::vector<RectTransform*> roots;
+    FindRoots(root, false, roots);
+    for (RectTransform* r : roots) ForceRebuildLayoutImmediate(*r);
+}
+
+}  // namespace virel::ui

@@ -1,0 +1,163 @@
+#include "platform/ui/rect/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/graphics/Graphic.h"
+#include "platform/ui/layout/Layout.h"
+
+namespace virel::ui {
+
+using engine::GameObject;
+using engine::Transform;
+
+namespace {
+
+uint64_t g_nextCanvasOrder = 1;
+uint64_t g_lastUpdateFrame = UINT64_MAX;
+std::vector<Canvas*> g_canvases;
+
+[[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
+    g_nextCanvasOrder = 1;
+    g_lastUpdateFrame = UINT64_MAX;
+    g_canvases.clear();
+});
+
+engine::Routine UpdateAtEndOfFrames() {
+    for (;;) {
+        co_await engine::EndOfFrame{};
+        if (g_lastUpdateFrame == engine::Time::FrameCount()) continue;
+        g_lastUpdateFrame = engine::Time::FrameCount();
+        Canvas::ForceUpdateCanvases();
+    }
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+    order_ = g_nextCanvasOrder++;
+    if (!rectTransform()) gameObject().AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+    g_canvases.push_back(this);
+    StartCoroutine(UpdateAtEndOfFrames());
+}
+
+void Canvas::OnDisable() {
+    std::erase(g_canvases, this);
+    StopAllCoroutines();  // a disabled component keeps its routines; OnEnable starts a new one
+}
+
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return g_canvases; }
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) root = c;
+    return root;
+}
+
+Canvas* Canvas::sortingCanvas() {
+    if (overrideSorting) return this;
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled())
+            if (c->overrideSorting || c->isRootCanvas()) return c;
+    return this;
+}
+
+float Canvas::scaleFactor() {
+    Canvas* root = rootCanvas();
+    return root->scaleFactor_;
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : g_canvases)
+        if (c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->renderOrder() < b->renderOrder();
+    });
+    return roots;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    const Vector2 screen(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+    for (Canvas* canvas : RootCanvases()) {
+        if (auto* scaler = canvas->gameObject().GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+            canvas->SetScaleFactor(scaler->ComputeScaleFactor(screen));
+        RectTransform* rt = canvas->rectTransform();
+        const float s = canvas->scaleFactor_;
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0.5f, 0.5f};
+        rt->sizeDelta = screen / s;
+        rt->anchoredPosition = screen / 2;
+        canvas->transform().localScale = {s, s, 1};
+        canvas->transform().localRotation = engine::Quaternion::identity;
+        LayoutRebuilder::RebuildAll(*rt);
+        rt->ForceUpdateRectTransforms();
+    }
+    Graphic::AdvanceFades();
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+    const float rx = referenceResolution.x > 0 ? screen.x / referenceResolution.x : 1;
+    const float ry = referenceResolution.y > 0 ? screen.y / referenceResolution.y : 1;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(rx, ry);
+        case ScreenMatchMode::Shrink:
+            return std::max(rx, ry);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    const float t = engine::Mathf::Clamp01(matchWidthOrHeight);
+    const double logAverage = std::log2(rx) * (1 - t) + std::log2(ry) * t;
+    return static_cast<float>(std::exp2(logAverage));
+}
+
+namespace {
+template <class F>
+void VisitGroups(const GameObject& object, F&& visit) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        bool stop = false;
+        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
+            if (!g->isActiveAndEnabled()) continue;
+            visit(*g);
+            if (g->ignoreParentGroups) stop = true;
+        }
+        if (stop) return;
+    }
+}
+}  // namespace
+
+float CanvasGroup::AlphaFor(const GameObject& object) {
+    float alpha = 1;
+    VisitGroups(object, [&](CanvasGroup& g) { alpha *= g.alpha; });
+    return alpha;
+}
+
+bool CanvasGroup::InteractableFor(const GameObject& object) {
+    bool on = true;
+    VisitGroups(object, [&](CanvasGroup& g) { on = on && g.interactable; });
+    return on;
+}
+
+bool CanvasGroup::BlocksRaycastsFor(const GameObject& object) {
+    bool on = true;
+    VisitGroups(object, [&](CanvasGroup& g) { on = on && g.blocksRaycasts; });
+    return on;
+}
+
+}  // namespace virel::ui

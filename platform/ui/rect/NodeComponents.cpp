@@ -1,0 +1,46 @@
+#include "platform/ui/rect/NodeComponents.h"
+
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/rect/Canvas.h"
+
+namespace virel::ui {
+
+const NodeComponents& NodeComponents::Of(const RectTransform& rect) {
+    const auto& components = rect.gameObject().components();
+    auto& signature = rect.signature_;
+    // A component's address and type name identify it: a new component at a freed address of
+    // another type shows as a change.
+    bool same = rect.nodeComponents_ && signature.size() == components.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = signature[i].first == components[i].get() && signature[i].second == components[i]->TypeName().data();
+    if (same) return *rect.nodeComponents_;
+
+    signature.clear();
+    auto node = std::make_unique<NodeComponents>();
+    std::vector<With<ILayoutController>> others;
+    for (const auto& owned : components) {
+        engine::Component* c = owned.get();
+        signature.emplace_back(c, c->TypeName().data());
+        if (auto* x = dynamic_cast<Canvas*>(c)) node->canvas = x;
+        if (auto* x = dynamic_cast<CanvasRenderer*>(c)) node->renderer = x;
+        if (auto* x = dynamic_cast<Graphic*>(c)) node->graphics.push_back(x);
+        if (auto* x = dynamic_cast<CanvasGroup*>(c)) node->groups.push_back(x);
+        if (auto* x = dynamic_cast<RectMask*>(c)) node->masks.push_back(x);
+        if (auto* x = dynamic_cast<GraphicEffect*>(c)) node->effects.push_back(x);
+        if (auto* x = dynamic_cast<ILayoutElement*>(c)) node->layoutElements.emplace_back(x, c);
+        if (auto* x = dynamic_cast<ILayoutIgnorer*>(c)) node->ignorers.emplace_back(x, c);
+        if (auto* x = dynamic_cast<ILayoutController*>(c)) {
+            if (dynamic_cast<ILayoutSelfController*>(c))
+                node->controllers.emplace_back(x, c);
+            else
+                others.emplace_back(x, c);
+            if (dynamic_cast<ILayoutGroup*>(c)) node->groupsOfLayout.emplace_back(x, c);
+        }
+    }
+    node->controllers.insert(node->controllers.end(), others.begin(), others.end());
+    rect.nodeComponents_ = std::move(node);
+    return *rect.nodeComponents_;
+}
+
+}  // namespace virel::ui

@@ -1,0 +1,246 @@
+#include "platform/ui/render/Renderer.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/Application.h"
+#include "platform/ui/render/CanvasWalk.h"
+#include "platform/ui/render/DrawContext.h"
+
+namespace virel::ui {
+
+using engine::Color;
+using engine::Color32;
+
+namespace {
+
+class DrawVisitor final : public CanvasVisitor {
+public:
+    DrawVisitor(cairo_t* cr, float height) : cr_(cr), flip_{1, 0, 0, -1, 0, height} {}
+
+    void OnGraphic(const WalkedGraphic& g) override {
+        DrawContext ctx;
+        ctx.cr = cr_;
+        ctx.toDevice = flip_ * g.world;
+        if (std::fabs(ctx.toDevice.Determinant()) < 1e-9f) return;
+        ctx.alpha = g.alpha;
+        ctx.tint = g.tint;
+        if (ctx.alpha <= 0) return;
+        std::vector<GraphicEffect*> effects;
+        for (GraphicEffect* e : g.graphic->gameObject().GetComponents<GraphicEffect>())
+            if (e->isActiveAndEnabled()) effects.push_back(e);
+        cairo_save(cr_);
+        if (effects.empty()) {
+            g.graphic->Draw(ctx);
+            cairo_restore(cr_);
+            return;
+        }
+        // The group covers the graphic, room for text running past its box, and the offsets.
+        {
+            const Rect r = g.graphic->rectTransform()->rect();
+            float reach = 0.5f * std::max(r.width, r.height);
+            for (GraphicEffect* e : effects)
+                for (Vector2 o : e->Offsets()) reach = std::max(reach, ctx.toDevice.ApplyVector(o).Magnitude() + 2);
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (Vector2 corner : {Vector2(r.xMin(), r.yMin()), Vector2(r.xMax(), r.yMin()), Vector2(r.xMin(), r.yMax()),
+                                   Vector2(r.xMax(), r.yMax())}) {
+                const Vector2 d = ctx.toDevice.Apply(corner);
+                x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+            }
+            cairo_identity_matrix(cr_);
+            cairo_rectangle(cr_, x0 - reach, y0 - reach, x1 - x0 + 2 * reach, y1 - y0 + 2 * reach);
+            cairo_clip(cr_);
+        }
+        cairo_push_group(cr_);
+        g.graphic->Draw(ctx);
+        cairo_pattern_t* shape = cairo_pop_group(cr_);
+        cairo_pattern_t* opaqueShape = nullptr;  // the silhouette without the graphic's own alpha
+        cairo_identity_matrix(cr_);
+        for (GraphicEffect* e : effects) {
+            cairo_pattern_t* mask = shape;
+            if (!e->useGraphicAlpha) {
+                if (!opaqueShape) {
+                    const float ownAlpha = g.graphic->color.a;
+                    g.graphic->color.a = 1;
+                    cairo_push_group(cr_);
+                    g.graphic->Draw(ctx);
+                    opaqueShape = cairo_pop_group(cr_);
+                    g.graphic->color.a = ownAlpha;
+                    cairo_identity_matrix(cr_);
+                }
+                mask = opaqueShape;
+            }
+            for (Vector2 offset : e->Offsets()) {
+                const Vector2 d = ctx.toDevice.ApplyVector(offset);
+                cairo_matrix_t m;
+                cairo_matrix_init_translate(&m, -d.x, -d.y);
+                cairo_pattern_set_matrix(mask, &m);
+                const Color c = e->effectColor;
+                cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+                cairo_mask(cr_, mask);
+            }
+        }
+        if (opaqueShape) cairo_pattern_destroy(opaqueShape);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        cairo_pattern_set_matrix(shape, &identity);
+        cairo_set_source(cr_, shape);
+        cairo_paint(cr_);
+        cairo_pattern_destroy(shape);
+        cairo_restore(cr_);
+    }
+
+    void OnPushMask(const RectMask& mask, const Affine2D& world) override {
+        cairo_save(cr_);
+        const Affine2D m = flip_ * world;
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+        if (std::fabs(m.Determinant()) < 1e-9f) {
+            cairo_identity_matrix(cr_);
+            cairo_rectangle(cr_, 0, 0, 0, 0);
+        } else {
+            cairo_set_matrix(cr_, &cm);
+            const Rect r = mask.ClipRect();
+            cairo_rectangle(cr_, r.x, r.y, std::max(0.0f, r.width), std::max(0.0f, r.height));
+        }
+        cairo_identity_matrix(cr_);
+        cairo_clip(cr_);
+    }
+
+    void OnPopMask() override { cairo_restore(cr_); }
+
+private:
+    cairo_t* cr_;
+    Affine2D flip_;
+};
+
+}  // namespace
+
+Frame::Frame(int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {}
+
+Frame::~Frame() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+Frame::Frame(Frame&& o) noexcept : width_(o.width_), height_(o.height_), surface_(o.surface_) { o.surface_ = nullptr; }
+
+Frame& Frame::operator=(Frame&& o) noexcept {
+    if (this != &o) {
+        if (surface_) cairo_surface_destroy(surface_);
+        width_ = o.width_;
+        height_ = o.height_;
+        surface_ = o.surface_;
+        o.surface_ = nullptr;
+    }
+    return *this;
+}
+
+Color32 Frame::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface_))[x];
+    const uint32_t a = p >> 24;
+    auto un = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a)); };
+    return {un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), static_cast<uint8_t>(a)};
+}
+
+std::vector<uint8_t> Frame::Rgba() const {
+    std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const Color32 c = GetPixel(x, y);
+            uint8_t* o = &out[(static_cast<size_t>(y) * width_ + x) * 4];
+            o[0] = c.r, o[1] = c.g, o[2] = c.b, o[3] = c.a;
+        }
+    return out;
+}
+
+std::vector<uint8_t> Frame::EncodePng(PngFormat format) const {
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return bytes;
+    png_infop info = png_create_info_struct(png);
+    const std::vector<uint8_t> rgba = Rgba();
+    const int channels = format == PngFormat::Rgba ? 4 : 3;
+    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * channels);
+    for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        uint8_t* o = &rows[i * channels];
+        if (channels == 4) {
+            std::memcpy(o, p, 4);
+        } else {
+            // Composed over black.
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+        }
+    }
+    std::vector<png_bytep> pointers(static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y) pointers[y] = &rows[static_cast<size_t>(y) * width_ * channels];
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+bool Frame::WritePng(const std::string& path, PngFormat format) const {
+    const std::vector<uint8_t> bytes = EncodePng(format);
+    if (bytes.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+Frame Frame::Crop(int x, int y, int width, int height) const {
+    const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
+    const int x1 = std::clamp(x + width, x0, width_), y1 = std::clamp(y + height, y0, height_);
+    Frame out(std::max(x1 - x0, 1), std::max(y1 - y0, 1));
+    cairo_t* cr = cairo_create(out.surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface_, -x0, -y0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
+}
+
+Frame Renderer::Render(int width, int height, Color background) {
+    Canvas::ForceUpdateCanvases();
+    Frame frame(width, height);
+    cairo_t* cr = cairo_create(frame.surface());
+    cairo_set_source_rgba(cr, background.r, background.g, background.b, background.a);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    DrawVisitor visitor(cr, static_cast<float>(frame.height()));
+    for (Canvas* canvas : SortingCanvases()) WalkCanvas(*canvas, visitor);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame.surface());
+    return frame;
+}
+
+Frame Renderer::RenderScreen(Color background) {
+    return Render(engine::Screen::Width(), engine::Screen::Height(), background);
+}
+
+}  // namespace virel::ui

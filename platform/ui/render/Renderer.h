@@ -1,0 +1,51 @@
+#pragma once
+// Draws every canvas to an RGBA frame with Cairo and Pango, and writes frames as PNG.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Values.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace virel::ui {
+
+enum class PngFormat { Rgba, Rgb };
+
+class Frame {
+public:
+    Frame(int width, int height);
+    ~Frame();
+    Frame(Frame&& other) noexcept;
+    Frame& operator=(Frame&& other) noexcept;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Straight (not premultiplied) colour; x from the left, y from the top.
+    engine::Color32 GetPixel(int x, int y) const;
+    // Rows top-down, four bytes a pixel.
+    std::vector<uint8_t> Rgba() const;
+    // Rgb composes the frame over black.
+    std::vector<uint8_t> EncodePng(PngFormat format = PngFormat::Rgba) const;
+    bool WritePng(const std::string& path, PngFormat format = PngFormat::Rgba) const;
+    // The part of the frame in a rectangle of pixels (x from the left, y from the top), clamped.
+    Frame Crop(int x, int y, int width, int height) const;
+
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    int width_, height_;
+    cairo_surface_t* surface_;
+};
+
+class Renderer {
+public:
+    // Brings the canvases up to date, then draws them over the background.
+    static Frame Render(int width, int height, engine::Color background = engine::Color::black);
+    // The screen's size (Screen::Width/Height).
+    static Frame RenderScreen(engine::Color background = engine::Color::black);
+};
+
+}  // namespace virel::ui

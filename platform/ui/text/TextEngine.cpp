@@ -1,0 +1,235 @@
+#include "platform/ui/text/TextEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <map>
+#include <mutex>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/engine/Assets.h"
+#include "platform/engine/Log.h"
+
+namespace virel::ui {
+
+namespace {
+
+struct Catalogue {
+    std::map<std::string, std::shared_ptr<FontAsset>, std::less<>> assets;
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+};
+
+// Fonts are process-wide: they are read once and never change, so they survive engine resets.
+Catalogue& Fonts() {
+    static Catalogue* catalogue = [] {
+        auto* c = new Catalogue;
+        FcConfig* config = FcConfigCreate();
+        if (auto json = engine::Assets::LoadJson("fonts/Fonts"); json && json->is_object()) {
+            for (auto& [name, entry] : json->items()) {
+                const std::string file = entry.value("file", "");
+                auto path = engine::Assets::Find("fonts/" + file);
+                if (!path || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path->c_str()))) {
+                    engine::Debug::LogWarning("[Fonts] Cannot load font file " + file + " for " + name);
+                    continue;
+                }
+                auto asset = std::make_shared<FontAsset>();
+                asset->name = name;
+                asset->family = entry.value("family", "DejaVu Sans");
+                asset->weight = entry.value("weight", 400);
+                asset->italic = entry.value("italic", false);
+                c->assets.emplace(name, asset);
+            }
+        } else {
+            engine::Debug::LogWarning("[Fonts] The font catalogue fonts/Fonts is missing");
+        }
+        FcConfigSetRescanInterval(config, 0);
+        c->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(c->fontMap), config);
+        FcConfigDestroy(config);
+        c->context = pango_font_map_create_context(c->fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c->context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(c->context, FALSE);
+        return c;
+    }();
+    return *catalogue;
+}
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, std::shared_ptr<const TextLayout>> g_cache;
+constexpr size_t kCacheLimit = 4096;
+
+// The request's fields as raw bytes: cheap to build and compare.
+std::string Key(const TextLayoutRequest& r) {
+    struct Fields {
+        const void* content;
+        const void* font;
+        float size, wrapWidth, lineSpacing, characterSpacing, ellipsisHeight, ellipsisWidth;
+        int maxLines, alignment;
+        unsigned char bold, italic, underline, strikethrough, kerning, ellipsis;
+    } f;
+    std::memset(&f, 0, sizeof f);  // padding bytes take part in the key
+    f.content = r.content.get();
+    f.font = r.font;
+    f.size = r.size;
+    f.wrapWidth = r.wrapWidth;
+    f.lineSpacing = r.lineSpacing;
+    f.characterSpacing = r.characterSpacing;
+    f.ellipsisHeight = r.ellipsisHeight;
+    f.ellipsisWidth = r.ellipsisWidth;
+    f.maxLines = r.maxLines;
+    f.alignment = static_cast<int>(r.alignment);
+    f.bold = r.bold;
+    f.italic = r.italic;
+    f.underline = r.underline;
+    f.strikethrough = r.strikethrough;
+    f.kerning = r.kerning;
+    f.ellipsis = r.ellipsis;
+    std::string key(reinterpret_cast<const char*>(&f), sizeof f);
+    for (const auto& feature : r.features) key.append(feature).push_back('\0');
+    return key;
+}
+
+int PangoUnits(float v) { return static_cast<int>(v * PANGO_SCALE + (v >= 0 ? 0.5f : -0.5f)); }
+
+void Insert(PangoAttrList* list, PangoAttribute* attr, int start, int end) {
+    attr->start_index = static_cast<guint>(start);
+    attr->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attr);
+}
+
+PangoLayout* Build(const TextLayoutRequest& r) {
+    Catalogue& fonts = Fonts();
+    PangoLayout* layout = pango_layout_new(fonts.context);
+    const ParsedText& content = *r.content;
+    pango_layout_set_text(layout, content.text.c_str(), static_cast<int>(content.text.size()));
+    const FontAsset* font = r.font ? r.font : FontAsset::Default().get();
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, font ? font->family.c_str() : "DejaVu Sans");
+    const int baseWeight = font ? font->weight : 400;
+    pango_font_description_set_weight(desc, static_cast<PangoWeight>(r.bold ? std::max(baseWeight, 700) : baseWeight));
+    pango_font_description_set_style(desc, (r.italic || (font && font->italic)) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(desc, std::max(r.size, 0.01f) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    const int length = static_cast<int>(content.text.size());
+    if (r.underline) Insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), 0, length);
+    if (r.strikethrough) Insert(attrs, pango_attr_strikethrough_new(TRUE), 0, length);
+    if (r.characterSpacing != 0) Insert(attrs, pango_attr_letter_spacing_new(PangoUnits(r.characterSpacing)), 0, length);
+    std::string features;
+    if (!r.kerning) features = "kern 0";
+    for (const auto& f : r.features) features += (features.empty() ? "" : ", ") + f;
+    if (!features.empty()) Insert(attrs, pango_attr_font_features_new(features.c_str()), 0, length);
+    for (const TextRun& run : content.runs) {
+        if (run.bold && run.weight == 0)
+            Insert(attrs, pango_attr_weight_new(static_cast<PangoWeight>(std::max(baseWeight, 700))), run.start, run.end);
+        if (run.weight > 0) Insert(attrs, pango_attr_weight_new(static_cast<PangoWeight>(run.weight)), run.start, run.end);
+        if (run.italic) Insert(attrs, pango_attr_style_new(PANGO_STYLE_ITALIC), run.start, run.end);
+        if (run.underline) Insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run.start, run.end);
+        if (run.strikethrough) Insert(attrs, pango_attr_strikethrough_new(TRUE), run.start, run.end);
+        if (run.size > 0) Insert(attrs, pango_attr_size_new_absolute(PangoUnits(run.size)), run.start, run.end);
+        if (run.color) {
+            auto c16 = [](float v) { return static_cast<guint16>(std::clamp(v, 0.0f, 1.0f) * 65535 + 0.5f); };
+            Insert(attrs, pango_attr_foreground_new(c16(run.color->r), c16(run.color->g), c16(run.color->b)), run.start,
+                   run.end);
+            Insert(attrs, pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(run.color->a))), run.start, run.end);
+        }
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    if (r.lineSpacing != 0) pango_layout_set_spacing(layout, PangoUnits(r.lineSpacing));
+    if (r.wrapWidth > 0) {
+        pango_layout_set_width(layout, PangoUnits(r.wrapWidth));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    } else if (r.ellipsis && r.ellipsisWidth > 0) {
+        pango_layout_set_width(layout, PangoUnits(r.ellipsisWidth));
+    }
+    if (r.ellipsis) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        if (r.wrapWidth > 0) {
+            if (r.maxLines > 0)
+                pango_layout_set_height(layout, -r.maxLines);
+            else if (r.ellipsisHeight > 0)
+                pango_layout_set_height(layout, PangoUnits(r.ellipsisHeight));
+        }
+    }
+    pango_layout_set_alignment(layout, r.alignment == HorizontalAlignment::Center  ? PANGO_ALIGN_CENTER
+                                       : r.alignment == HorizontalAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                                   : PANGO_ALIGN_LEFT);
+    return layout;
+}
+
+
+}  // namespace
+
+std::shared_ptr<FontAsset> FontAsset::Load(std::string_view name) {
+    Catalogue& fonts = Fonts();
+    auto it = fonts.assets.find(name);
+    return it == fonts.assets.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<FontAsset> FontAsset::Default() { return Load("DejaVuSans"); }
+
+TextLayout::TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> content)
+    : layout_(layout), content_(std::move(content)) {
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout_, &ink, &logical);
+    width_ = static_cast<float>(logical.width) / PANGO_SCALE;
+    height_ = static_cast<float>(logical.height) / PANGO_SCALE;
+    offsetX_ = static_cast<float>(logical.x) / PANGO_SCALE;
+    inkTop_ = static_cast<float>(ink.y) / PANGO_SCALE;
+    inkHeight_ = static_cast<float>(ink.height) / PANGO_SCALE;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        lines_.push_back({static_cast<float>(line.y) / PANGO_SCALE, static_cast<float>(line.height) / PANGO_SCALE,
+                          static_cast<float>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+}
+
+TextLayout::~TextLayout() { g_object_unref(layout_); }
+
+float TextLayout::HeightOfLines(int n) const {
+    if (lines_.empty()) return 0;
+    if (n <= 0 || n >= static_cast<int>(lines_.size())) return height_;
+    const TextLine& last = lines_[static_cast<size_t>(n) - 1];
+    return last.top + last.height - lines_.front().top;
+}
+
+std::string TextLayout::LinkAt(float x, float y) const {
+    int index = 0, trailing = 0;
+    if (!pango_layout_xy_to_index(layout_, PangoUnits(x), PangoUnits(y), &index, &trailing)) return {};
+    for (const TextLink& link : content_->links)
+        if (index >= link.start && index < link.end) return link.id;
+    return {};
+}
+
+std::shared_ptr<const TextLayout> LayoutText(const TextLayoutRequest& request) {
+    const std::string key = Key(request);
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
+    if (g_cache.size() >= kCacheLimit) g_cache.clear();
+    auto layout = std::make_shared<const TextLayout>(Build(request), request.content);
+    g_cache.emplace(key, layout);
+    return layout;
+}
+
+}  // namespace virel::ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps the patterns of the fonts it scanned for the life of the process and frees them
+// only in FcFini, which cannot run while the font map may still be in use.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

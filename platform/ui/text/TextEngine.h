@@ -1,0 +1,70 @@
+#pragma once
+// Pango layout of parsed rich text, shared by the labels for measuring, drawing and hit tests.
+// Layouts are cached by their inputs.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/RichText.h"
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace virel::ui {
+
+enum class HorizontalAlignment { Left, Center, Right };
+
+struct TextLayoutRequest {
+    std::shared_ptr<const ParsedText> content;
+    const FontAsset* font = nullptr;
+    float size = 36;
+    bool bold = false, italic = false, underline = false, strikethrough = false;
+    float wrapWidth = -1;   // <= 0: no wrapping
+    HorizontalAlignment alignment = HorizontalAlignment::Left;
+    float lineSpacing = 0;  // extra units between lines
+    float characterSpacing = 0;  // extra units between characters
+    bool kerning = true;
+    std::vector<std::string> features;  // OpenType feature settings ("liga 0")
+    // Ellipsis at the end of what fits: the last of maxLines lines, or the last line that fits
+    // ellipsisHeight when that is > 0, or (no wrapping) the line at ellipsisWidth.
+    bool ellipsis = false;
+    int maxLines = 0;
+    float ellipsisHeight = 0;
+    float ellipsisWidth = 0;
+};
+
+struct TextLine {
+    float top = 0, height = 0, baseline = 0;  // from the layout's top, y down
+};
+
+class TextLayout {
+public:
+    explicit TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> content);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Logical extents in units.
+    float width() const { return width_; }
+    float height() const { return height_; }
+    float inkTop() const { return inkTop_; }
+    float inkHeight() const { return inkHeight_; }
+    float offsetX() const { return offsetX_; }  // left of the logical box
+    const std::vector<TextLine>& lines() const { return lines_; }
+    // Height of the first n lines (all when n <= 0 or more than there are).
+    float HeightOfLines(int n) const;
+    // The id of the link at a point in layout coordinates (y down from the top), or empty.
+    std::string LinkAt(float x, float y) const;
+    PangoLayout* pango() const { return layout_; }
+    const ParsedText& content() const { return *content_; }
+
+private:
+    PangoLayout* layout_;
+    std::shared_ptr<const ParsedText> content_;
+    float width_ = 0, height_ = 0, inkTop_ = 0, inkHeight_ = 0, offsetX_ = 0;
+    std::vector<TextLine> lines_;
+};
+
+std::shared_ptr<const TextLayout> LayoutText(const TextLayoutRequest& request);
+
+}  // namespace virel::ui

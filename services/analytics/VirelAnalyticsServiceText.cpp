@@ -1,0 +1,199 @@
+#include "services/analytics/VirelAnalyticsService.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "link/odor/OdorAsset.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+
+namespace virel::services {
+namespace {
+
+constexpr std::size_t kMaxCodeLength = 64;
+constexpr std::size_t kMaxVersionLength = 40;
+
+// Unicode classes and case mapping from a fixed locale, so the process locale plays no part.
+locale_t UnicodeLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Decodes one code point at text[i], advancing i; an invalid byte decodes as U+FFFD and is consumed
+// alone.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + length > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += length;
+    return cp;
+}
+
+// Letters and digits of the basic multilingual plane; a character beyond it is two UTF-16 units,
+// neither of which is a letter, so it counts as another character.
+bool IsLetterOrDigit(char32_t cp) {
+    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
+    if (cp > 0xFFFF) return false;
+    const locale_t locale = UnicodeLocale();
+    return locale && iswalnum_l(static_cast<wint_t>(cp), locale);
+}
+
+char32_t ToLower(char32_t cp) {
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    const locale_t locale = UnicodeLocale();
+    return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), locale)) : cp;
+}
+
+bool IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+    return engine::text::ToLowerInvariant(text).find(engine::text::ToLowerInvariant(part)) != std::string::npos;
+}
+
+// The first maxLength code points.
+std::string CutCodePoints(std::string_view text, std::size_t maxLength) {
+    std::size_t i = 0, count = 0;
+    while (i < text.size() && count < maxLength) {
+        NextCodePoint(text, i);
+        ++count;
+    }
+    return std::string(text.substr(0, i));
+}
+
+}  // namespace
+
+std::string VirelAnalyticsService::NormalizeCode(std::string_view text) {
+    if (IsBlank(text)) return {};
+    std::u32string code;
+    bool lastWasOther = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        if (IsLetterOrDigit(cp)) {
+            code += ToLower(cp);
+            lastWasOther = false;
+        } else if (!lastWasOther) {
+            code += U'_';
+            lastWasOther = true;
+        }
+    }
+    const auto first = code.find_first_not_of(U'_');
+    if (first == std::u32string::npos) return {};
+    const auto last = code.find_last_not_of(U'_');
+    code = code.substr(first, last - first + 1).substr(0, kMaxCodeLength);
+    return engine::text::CodePointsToUtf8(code);
+}
+
+std::string VirelAnalyticsService::NormalizeVersion(std::string_view text) {
+    if (IsBlank(text)) return {};
+    return CutCodePoints(engine::text::Trim(text), kMaxVersionLength);
+}
+
+std::string VirelAnalyticsService::NormalizeTransport(std::string_view text) {
+    const std::string code = NormalizeCode(text);
+    if (code.empty()) return "Unknown";
+    if (code == "usb" || code == "serial_state") return "Serial";
+    if (code == "ble_state") return "BLE";
+    return code;
+}
+
+std::string VirelAnalyticsService::NormalizeParameterKey(std::string_view key) {
+    return NormalizeCode(engine::text::ToLowerInvariant(key));
+}
+
+std::string VirelAnalyticsService::Truncate(std::string_view text, int maxLength) {
+    return CutCodePoints(text, static_cast<std::size_t>(std::max(maxLength, 0)));
+}
+
+std::string VirelAnalyticsService::BuildIntensityBucket(float intensity) {
+    if (intensity > 1.0f) intensity = std::min(intensity / 255.0f, 1.0f);
+    if (intensity < 0.0f) return "0_25";
+    if (intensity <= 0.25f) return "0_25";
+    if (intensity <= 0.5f) return "26_50";
+    if (intensity <= 0.75f) return "51_75";
+    return "76_100";
+}
+
+std::string VirelAnalyticsService::ResolveOdorKey(const Kyt::OdorAsset* odorAsset) {
+    if (!odorAsset) return {};
+    if (!IsBlank(odorAsset->odorName)) return odorAsset->odorName;
+    return odorAsset->GetName();
+}
+
+std::string VirelAnalyticsService::BuildConnectionStyle(bool serialState, VirelAnalyticsBleStyle style,
+                                                        std::string_view source) {
+    if (serialState) return "serial_auto";
+    const std::string sourceCode = NormalizeCode(source);
+    if (ContainsIgnoreCase(sourceCode, "websocket") || ContainsIgnoreCase(sourceCode, "companion"))
+        return "websocket_bridge";
+    switch (style) {
+        case VirelAnalyticsBleStyle::OS: return "system_picker";
+        case VirelAnalyticsBleStyle::InApp: return "in_app_ble";
+        case VirelAnalyticsBleStyle::Scan: break;
+    }
+    return "manual_scan";
+}
+
+std::string VirelAnalyticsService::ResolveCurrentSurface() {
+    const std::string& name = engine::SceneManager::GetActiveScene().name;
+    if (IsBlank(name)) return "unknown";
+    if (ContainsIgnoreCase(name, "Mobile")) return "mobile";
+    if (ContainsIgnoreCase(name, "Desktop")) return "desktop";
+    if (ContainsIgnoreCase(name, "Minigame")) return "minigame";
+    return NormalizeCode(name);
+}
+
+bool VirelAnalyticsService::IsBleSupportedByPlatform() {
+    using engine::RuntimePlatform;
+    switch (engine::Application::Platform()) {
+        case RuntimePlatform::OSXPlayer:
+        case RuntimePlatform::WindowsPlayer:
+        case RuntimePlatform::Android:
+        case RuntimePlatform::IPhonePlayer: return true;
+        default: return engine::Application::IsEditor();
+    }
+}
+
+bool VirelAnalyticsService::IsWebSocketSupportedByPlatform() {
+    using engine::RuntimePlatform;
+    switch (engine::Application::Platform()) {
+        case RuntimePlatform::OSXPlayer:
+        case RuntimePlatform::WindowsPlayer: return true;
+        default: return engine::Application::IsEditor();
+    }
+}
+
+}  // namespace virel::services

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host/AppHost.h"
+#include "platform/storage/KeyValueStore.h"
+#include "session/preferences/VirelPreferencesService.h"
+
+namespace virel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> EventLines(const fs::path& dataDir) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(dataDir / "cloud" / "analytics-events.jsonl");
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+RunOptions OneSecondRun(const fs::path& dataDir) {
+    RunOptions options;
+    options.forSeconds = 1.0;
+    options.virtualClock = true;
+    options.dataDir = dataDir.string();
+    options.logOff = true;
+    return options;
+}
+
+TEST(AnalyticsRunTest, ARunWritesItsSessionEventsToTheDataFolder) {
+    const auto dir = fs::path(::testing::TempDir()) / "virel-analytics-run-test";
+    fs::remove_all(dir);
+    ASSERT_EQ(RunApp(OneSecondRun(dir)), 0);
+
+    const auto lines = EventLines(dir);
+    std::vector<std::string> names;
+    for (const auto& line : lines) names.push_back(line["eventname"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"vad_scene_loaded", "vad_app_launch", "vad_app_session_started",
+                                               "vad_app_session_ended"}));
+    ASSERT_EQ(lines.size(), 4u);
+    const auto sessionId = lines[0]["parameters"]["session_id"];
+    for (const auto& line : lines) {
+        EXPECT_EQ(line["parameters"]["session_id"], sessionId);
+        EXPECT_EQ(line["parameters"]["scene"], "MainMobile");
+        EXPECT_EQ(line["parameters"]["surface"], "mobile");
+        EXPECT_EQ(line["parameters"]["transport"], "None");
+    }
+    EXPECT_EQ(lines[0]["parameters"]["load_mode"], "Single");
+    EXPECT_EQ(lines[3]["parameters"]["elapsed_seconds"], 1);
+}
+
+TEST(AnalyticsRunTest, WithAnalyticsOffInThePreferencesARunWritesNoEvents) {
+    const auto dir = fs::path(::testing::TempDir()) / "virel-analytics-off-run-test";
+    fs::remove_all(dir);
+    {
+        storage::SqliteKeyValueStore settings(dir / "settings.sqlite");
+        settings.SetInt(session::VirelPreferencesService::AnalyticsEnabledKey, 0);
+        settings.Save();
+    }
+    ASSERT_EQ(RunApp(OneSecondRun(dir)), 0);
+    EXPECT_TRUE(fs::is_regular_file(dir / "cloud" / "installation.json"));  // the services did start
+    EXPECT_FALSE(fs::exists(dir / "cloud" / "analytics-events.jsonl"));
+}
+
+}  // namespace
+}  // namespace virel::app

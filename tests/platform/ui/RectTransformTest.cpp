@@ -1,0 +1,142 @@
+// Rectangles from anchors, pivot, offsets and size delta, checked against hand-computed screen
+// rectangles on a 400 x 800 canvas.
+#include "platform/ui/rect/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ui/rect/Canvas.h"
+#include "tests/platform/ui/UiTest.h"
+
+namespace virel::ui::testing {
+namespace {
+
+using engine::Quaternion;
+
+class RectTransformTest : public UiTest {};
+
+TEST_F(RectTransformTest, RootCanvasCoversTheScreen) {
+    EXPECT_RECT_NEAR(RectUtility::ScreenRect(*canvasRect), 0, 0, 400, 800);
+}
+
+TEST_F(RectTransformTest, StretchedCentredAndTopLeftPlacements) {
+    struct Case {
+        const char* name;
+        Vector2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        Rect screen;
+    } cases[] = {
+        // Stretched with 10 in from each side: offsets (10, 10) and (-10, -10).
+        {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10, 380, 780}},
+        // Centred 100 x 50, moved 20 right.
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 0}, {100, 50}, {170, 375, 100, 50}},
+        // Top-left corner at (30, 40) from the parent's top-left, 60 x 20.
+        {"top-left", {0, 1}, {0, 1}, {0, 1}, {30, -40}, {60, 20}, {30, 740, 60, 20}},
+        // A bar across the top, 72 high, pivot on its top edge.
+        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 72}, {0, 728, 400, 72}},
+        // Anchored to the right half, pivot right: size delta adds to the anchor span.
+        {"right half", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-5, 0}, {10, 0}, {185, 0, 210, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* r = Node(c.name);
+        r->anchorMin = c.anchorMin;
+        r->anchorMax = c.anchorMax;
+        r->pivot = c.pivot;
+        r->anchoredPosition = c.position;
+        r->sizeDelta = c.sizeDelta;
+        EXPECT_RECT_NEAR(RectUtility::ScreenRect(*r), c.screen.x, c.screen.y, c.screen.width, c.screen.height);
+        EXPECT_NEAR(r->rect().x, -c.pivot.x * c.screen.width, 1e-3);
+    }
+}
+
+TEST_F(RectTransformTest, OffsetsMoveOneCornerOnly) {
+    RectTransform* r = Node("r");
+    r->Stretch();
+    r->SetOffsetMin({10, 20});
+    r->SetOffsetMax({-30, -40});
+    EXPECT_RECT_NEAR(RectUtility::ScreenRect(*r), 10, 20, 360, 740);
+    EXPECT_EQ(r->offsetMin(), Vector2(10, 20));
+    EXPECT_EQ(r->offsetMax(), Vector2(-30, -40));
+    EXPECT_EQ(r->sizeDelta, Vector2(-40, -60));
+}
+
+TEST_F(RectTransformTest, SizeWithCurrentAnchorsAndInsetFromEdges) {
+    RectTransform* r = Node("r");
+    r->anchorMin = {0.25f, 0};
+    r->anchorMax = {0.75f, 1};
+    r->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 150);
+    EXPECT_NEAR(r->rect().width, 150, 1e-3);
+    EXPECT_NEAR(r->sizeDelta.x, -50, 1e-3);
+
+    r->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 12, 30);
+    r->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Right, 8, 40);
+    EXPECT_RECT_NEAR(RectUtility::ScreenRect(*r), 352, 758, 40, 30);
+}
+
+TEST_F(RectTransformTest, NestedScaleAndRotationReachWorldCorners) {
+    RectTransform* parent = Node("parent");
+    parent->sizeDelta = {200, 100};
+    parent->transform().localScale = {2, 2, 1};
+    RectTransform* child = Node("child", parent);
+    child->anchorMin = child->anchorMax = {1, 1};
+    child->sizeDelta = {10, 10};
+    // Parent centre (200, 400); the child's centre sits on the parent's top-right corner, at
+    // (100, 50) local units times 2.
+    EXPECT_RECT_NEAR(RectUtility::ScreenRect(*child), 390, 490, 20, 20);
+
+    child->transform().localRotation = Quaternion::Euler(0, 0, 90);
+    Vector3 corners[4];
+    child->sizeDelta = {20, 10};
+    child->GetWorldCorners(corners);
+    // Rotated a quarter turn counter-clockwise: bottom-left goes to the lower right of the centre.
+    EXPECT_NEAR(corners[0].x, 400 + 10, 1e-3);
+    EXPECT_NEAR(corners[0].y, 500 - 20, 1e-3);
+}
+
+TEST_F(RectTransformTest, ScreenPointsConvertToLocalAndBetweenRects) {
+    RectTransform* a = Node("a");
+    SetTopLeft(a, 100, 100, 50, 50);
+    RectTransform* b = Node("b");
+    b->sizeDelta = {10, 10};
+    Vector2 local;
+    ASSERT_TRUE(RectUtility::ScreenPointToLocalPointInRectangle(*a, {110, 690}, local));
+    EXPECT_EQ(local, Vector2(10, -10));
+    EXPECT_TRUE(RectUtility::RectangleContainsScreenPoint(*a, {149, 651}));
+    EXPECT_FALSE(RectUtility::RectangleContainsScreenPoint(*a, {151, 651}));
+    EXPECT_TRUE(RectUtility::RectangleContainsScreenPoint(*a, {151, 651}, {-2, -2, -2, -2}));
+    // a's top-left corner (local (0, 0)) is (100, 700) on screen, (-100, 300) from b's centre.
+    EXPECT_EQ(RectUtility::ConvertPoint(*a, *b, {0, 0}), Vector2(-100, 300));
+    a->ForceUpdateRectTransforms();
+    EXPECT_NEAR(a->transform().localPosition.x, -100, 1e-3);
+    EXPECT_NEAR(a->transform().localPosition.y, 300, 1e-3);
+}
+
+TEST_F(RectTransformTest, CanvasScalerMatchesWidthOrHeightAndExpands) {
+    auto* scaler = canvas->gameObject().AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {375, 812};
+    engine::Screen::SetSize(1080, 2340);
+    struct Case {
+        CanvasScaler::ScreenMatchMode mode;
+        float match;
+        float expected;
+    } cases[] = {
+        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0, 1080.0f / 375},
+        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 1, 2340.0f / 812},
+        // Geometric mean of the two ratios.
+        {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(1080.0f / 375 * (2340.0f / 812))},
+        {CanvasScaler::ScreenMatchMode::Expand, 0, 1080.0f / 375},
+        {CanvasScaler::ScreenMatchMode::Shrink, 0, 2340.0f / 812},
+    };
+    for (const Case& c : cases) {
+        scaler->screenMatchMode = c.mode;
+        scaler->matchWidthOrHeight = c.match;
+        Canvas::ForceUpdateCanvases();
+        EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4);
+        EXPECT_NEAR(canvasRect->rect().width, 1080 / c.expected, 1e-2);
+    }
+}
+
+}  // namespace
+}  // namespace virel::ui::testing

@@ -1,0 +1,104 @@
+// Scene descriptions: nodes, rectangles, component fields, references and prefabs.
+#include <gtest/gtest.h>
+
+#include "platform/engine/Log.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/scene/SceneDescription.h"
+#include "platform/ui/text/Label.h"
+#include "tests/platform/ui/UiTest.h"
+
+namespace virel::ui::testing {
+namespace {
+
+using nlohmann::json;
+
+class SceneDescriptionTest : public UiTest {};
+
+TEST_F(SceneDescriptionTest, BuildsTheTreeWithFieldsAndReferences) {
+    const json description = json::parse(R"({
+      "root": {
+        "name": "Panel",
+        "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [10, -20],
+                 "sizeDelta": [200, 300], "rotation": 90},
+        "components": [
+          {"type": "UI.Image", "color": "#FF000080", "raycastPadding": [-4, -4, -4, -4]},
+          {"type": "UI.ScrollRect", "content": "View/Content", "viewport": "View", "horizontal": false,
+           "movementType": "Clamped"},
+          {"type": "Game.Unknown"}
+        ],
+        "children": [
+          {"name": "View", "children": [
+            {"name": "Content", "active": false, "components": [
+              {"type": "UI.VerticalLayoutGroup", "padding": [1, 2, 3, 4], "spacing": -2, "childAlignment": "LowerRight"},
+              {"type": "UI.RichText", "text": "<b>x</b>", "font": "Inter-Bold", "fontSize": 12.5,
+               "fontStyle": "Bold|Italic", "alignment": "Midline", "overflowMode": "Ellipsis"}
+            ]}
+          ]}
+        ]
+      }
+    })");
+    engine::ScopedLogCapture log;
+    engine::GameObject* root = SceneDescription::Instantiate(description, &canvasRect->transform());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "Panel");
+    EXPECT_EQ(root->transform().parent(), &canvasRect->transform());
+    RectTransform* rt = RectTransform::Of(*root);
+    EXPECT_EQ(rt->anchoredPosition, Vector2(10, -20));
+    EXPECT_EQ(rt->sizeDelta, Vector2(200, 300));
+    EXPECT_EQ(root->transform().localRotation, engine::Quaternion::Euler(0, 0, 90));
+    auto* image = root->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NEAR(image->color.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(image->raycastPadding.x, -4);
+    auto* scroll = root->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->viewport.Get(), RectTransform::Of(root->transform().Find("View")->gameObject()));
+    EXPECT_EQ(scroll->content.Get(), RectTransform::Of(root->transform().Find("View/Content")->gameObject()));
+    EXPECT_FALSE(scroll->horizontal);
+    EXPECT_EQ(scroll->movementType, ScrollRect::MovementType::Clamped);
+    engine::GameObject& content = root->transform().Find("View/Content")->gameObject();
+    EXPECT_FALSE(content.activeSelf());
+    auto* group = content.GetComponent<VerticalLayoutGroup>();
+    EXPECT_EQ(group->padding.bottom, 4);
+    EXPECT_EQ(group->spacing, -2);
+    EXPECT_EQ(group->childAlignment, TextAnchor::LowerRight);
+    auto* label = content.GetComponent<RichTextLabel>();
+    EXPECT_EQ(label->font, FontAsset::Load("Inter-Bold"));
+    EXPECT_EQ(label->fontSize, 12.5f);
+    EXPECT_EQ(label->fontStyle, FontStyle::Bold | FontStyle::Italic);
+    EXPECT_EQ(label->alignment, TextAlignment::Midline);
+    EXPECT_EQ(label->overflowMode, TextOverflow::Ellipsis);
+    EXPECT_TRUE(log->Contains("Unknown component type Game.Unknown on Panel"));
+}
+
+TEST_F(SceneDescriptionTest, PrefabsInstantiateWithOverridesAndTheirOwnReferences) {
+    const json description = json::parse(R"({
+      "root": {"name": "List", "children": [
+        {"prefab": "prefabs/DemoCard", "name": "First",
+         "overrides": [{"path": "Texts/Text Body Scent", "type": "UI.RichText", "text": "Lavender"}]},
+        {"prefab": "prefabs/DemoCard", "name": "Second", "rect": {"sizeDelta": [300, 88]}},
+        {"prefab": "prefabs/NoSuchPrefab"}
+      ]}
+    })");
+    engine::ScopedLogCapture log;
+    engine::GameObject* root = SceneDescription::Instantiate(description, &canvasRect->transform());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->transform().childCount(), 2);
+    engine::GameObject& first = root->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(first.name(), "First");
+    EXPECT_EQ(first.transform().Find("Texts/Text Body Scent")->gameObject().GetComponent<RichTextLabel>()->text,
+              "Lavender");
+    engine::GameObject& second = root->transform().GetChild(1)->gameObject();
+    EXPECT_EQ(second.transform().Find("Texts/Text Body Scent")->gameObject().GetComponent<RichTextLabel>()->text, "Scent");
+    EXPECT_EQ(RectTransform::Of(second)->sizeDelta, Vector2(300, 88));
+    // The play button's target graphic resolved inside each instance.
+    auto* button = second.transform().Find("btn - Button Play Scent")->gameObject().GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->targetGraphic->gameObject().transform().parent(), &second.transform());
+    EXPECT_TRUE(log->Contains("Missing prefab prefabs/NoSuchPrefab"));
+    EXPECT_EQ(SceneDescription::Instantiate(std::string_view("scenes/Missing")), nullptr);
+}
+
+}  // namespace
+}  // namespace virel::ui::testing

@@ -1,0 +1,91 @@
+#pragma once
+// A fresh engine, data folder and cloud backend for every recorder test, with a scripted start of the
+// cloud services and the events the local backend wrote.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cloud/Analytics.h"
+#include "platform/cloud/CloudServices.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Task.h"
+#include "services/analytics/VirelAnalyticsDeviceContext.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "tests/support/EngineTest.h"
+
+namespace virel::services::testing {
+
+// Link and device facts the test sets.
+class FakeDeviceContext final : public VirelAnalyticsDeviceContext {
+public:
+    std::optional<VirelAnalyticsLinkState> link;
+    std::optional<VirelAnalyticsDeviceState> device;
+
+    std::optional<VirelAnalyticsLinkState> Link() const override { return link; }
+    std::optional<VirelAnalyticsDeviceState> Device() const override { return device; }
+};
+
+class RecorderTest : public virel::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "recorder-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir_ = pattern;
+        engine::Application::SetPersistentDataPath(dataDir_.string());
+    }
+    void TearDown() override {
+        start_.reset();  // an abandoned start is canceled, so nothing waits on it
+        EngineTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove_all(dataDir_, error);
+    }
+
+    // The cloud services stay initialising until ReleaseStart.
+    void HoldStart() {
+        start_.emplace();
+        cloud::CloudServices::SetStartHook([this] { return start_->GetTask(); });
+    }
+    void ReleaseStart() {
+        start_->TrySetResult();
+        engine::Engine::RunFrames(3);
+    }
+    static void FailStart(const std::string& message) {
+        cloud::CloudServices::SetStartHook([message] {
+            return engine::Task<void>::FromException(std::make_exception_ptr(std::runtime_error(message)));
+        });
+    }
+
+    static std::vector<nlohmann::ordered_json> EventLines() {
+        std::vector<nlohmann::ordered_json> lines;
+        std::ifstream in(cloud::Analytics::EventsFilePath());
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+        return lines;
+    }
+    static std::vector<std::string> EventNames() {
+        std::vector<std::string> names;
+        for (const auto& line : EventLines()) names.push_back(line["eventname"]);
+        return names;
+    }
+    // The sent events of one name, by their parameters.
+    static std::vector<nlohmann::ordered_json> Sent(const std::string& name) {
+        std::vector<nlohmann::ordered_json> found;
+        for (const auto& line : EventLines())
+            if (line["eventname"] == name) found.push_back(line["parameters"]);
+        return found;
+    }
+
+    std::filesystem::path dataDir_;
+    std::optional<engine::TaskCompletionSource<void>> start_;
+};
+
+}  // namespace virel::services::testing

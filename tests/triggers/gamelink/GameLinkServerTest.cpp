@@ -125,7 +125,12 @@ TEST_F(GameLinkServerTest, TheAppQuitsWhenTheLastAdmittedClientLeavesButNotOnASt
 }
 
 TEST_F(GameLinkServerTest, AServerStopEndsTheOpenSessionsWithoutQuitting) {
-    CreateBridge([](VirelWebSocketBridge& b) { b.quitApplicationAfterBridgeSessionEnds = true; });
+    // With AutoStart on, the run-time recovery would start it again on the next frame.
+    CreateBridge([](VirelWebSocketBridge& b) {
+        b.quitApplicationAfterBridgeSessionEnds = true;
+        b.autoStart = false;
+    });
+    bridge->StartWebSocketServer();
     bool stopped = false;
     const auto lines = Peer({R"(send={"odor":"Sweet"})", "recv", "wait"}, "/", [&](const std::string& line) {
         if (!stopped && line.rfind("binary ", 0) == 0) {

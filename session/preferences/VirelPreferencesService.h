@@ -190,6 +190,9 @@ public:
     // --- Calibration level, channel levels, volumes and muting (VirelChannelSettings) ---
     void SetCalibrationIntensityLevel(int level) { channels_.SetCalibrationIntensityLevel(level); }
     std::string BuildCalibrationIntensitySummary() const { return channels_.BuildCalibrationIntensitySummary(); }
+    void RecordCalibrationCompleted() { channels_.RecordCalibrationCompleted(); }
+    void RecordCalibrationCompleted(engine::DateTime completedUtc) { channels_.RecordCalibrationCompleted(completedUtc); }
+    std::string BuildLastCalibrationSummary() const { return channels_.BuildLastCalibrationSummary(); }
     static std::string BuildScentLabChannelIntensityPreferenceKey(int channelIndex) {
         return VirelChannelSettings::BuildScentLabChannelIntensityPreferenceKey(channelIndex);
     }

@@ -1,6 +1,7 @@
 #include "session/preferences/channels/VirelChannelSettings.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "link/protocol/MessageQueueManager.h"
 #include "platform/engine/Log.h"
@@ -75,6 +76,27 @@ void VirelChannelSettings::SetCalibrationIntensityLevel(int level) {
 std::string VirelChannelSettings::BuildCalibrationIntensitySummary() const {
     return "Default intensity level is Level " + std::to_string(ClampLevel(service_.CalibrationIntensityLevel())) +
            ".";
+}
+
+void VirelChannelSettings::RecordCalibrationCompleted() { RecordCalibrationCompleted(engine::DateTime()); }
+
+void VirelChannelSettings::RecordCalibrationCompleted(engine::DateTime completedUtc) {
+    const engine::DateTime completed =
+        completedUtc.Ticks() == 0 ? engine::WallClock::UtcNow() : completedUtc.ToUniversalTime();
+    service_.store_.values.lastCalibrationUtcTicks = completed.Ticks();
+    service_.SaveAndNotify();
+}
+
+std::string VirelChannelSettings::BuildLastCalibrationSummary() const {
+    const std::int64_t ticks = service_.LastCalibrationUtcTicks();
+    if (ticks <= 0 || ticks > engine::DateTime::MaxTicks) return "Last full calibration: not recorded";
+    try {
+        return "Last full calibration: " +
+               engine::DateTime(ticks, engine::DateTimeKind::Utc).ToLocalTime().ToString("MMMM d, yyyy");
+    } catch (const std::out_of_range&) {
+        // The local offset took the date past either end of the calendar.
+        return "Last full calibration: not recorded";
+    }
 }
 
 VirelChannelVolumes VirelChannelSettings::BuildDesiredChannelVolumes() const {

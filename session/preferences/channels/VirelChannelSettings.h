@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "link/protocol/Frame.h"
+#include "platform/engine/WallClock.h"
 #include "session/settings/VirelAppDeviceSettingsProtocol.h"
 
 namespace virel::session {
@@ -31,6 +32,11 @@ public:
     // --- Calibration level ---
     void SetCalibrationIntensityLevel(int level);
     std::string BuildCalibrationIntensitySummary() const;
+    // Now, or the given time (the zero time counts as now), stored as UTC ticks.
+    void RecordCalibrationCompleted();
+    void RecordCalibrationCompleted(engine::DateTime completedUtc);
+    // "Last full calibration: " and the local date, or "not recorded".
+    std::string BuildLastCalibrationSummary() const;
 
     // --- The scent lab's per-channel levels and switches ---
     // A negative index is written as 0.

@@ -116,6 +116,32 @@ TEST_P(LedOnDeviceTest, ADisconnectEndsAWaitingVerificationQuietly) {
     EXPECT_TRUE(Warnings("Sleep timeout readback").empty());
 }
 
+TEST_P(LedOnDeviceTest, DarkModeAlreadyOnTheDeviceIsNotWrittenAndStillVerified) {
+    sim::DeviceDescription description = Personality(GetParam());
+    description.settings.ledDarkMode = true;
+    ConnectWith(description);
+    ReadBackLedAndSleep();
+    EXPECT_FALSE(preferences->SetLedPreset(VirelLedPreset::Off, true));
+    Run(2.5);
+    EXPECT_TRUE(ReceivedOfType(0x34).empty());
+    EXPECT_TRUE(ReceivedOfType(0x35).empty());
+    EXPECT_EQ(ReceivedAt({0, 67, 0, 0}).size(), 1u);
+    EXPECT_TRUE(Warnings("LED preset readback").empty());
+}
+
+TEST_P(LedOnDeviceTest, DisablingTheServiceStopsItsVerifications) {
+    ConnectWith(Personality(GetParam()));
+    EXPECT_TRUE(preferences->SetLedPreset(VirelLedPreset::Dim, true));
+    EXPECT_TRUE(preferences->SetSleepTimeoutMinutes(45, true));
+    preferences->SetEnabled(false);
+    Run(4);
+    EXPECT_TRUE(ReceivedOfType(67).empty());
+    EXPECT_TRUE(ReceivedOfType(71).empty());
+    // The mode went out; the brightness that was to follow it is dropped.
+    EXPECT_EQ(ReceivedOfType(0x34).size(), 1u);
+    EXPECT_TRUE(ReceivedOfType(0x35).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Firmware, LedOnDeviceTest, ::testing::Values("3.2.0", "3.3.0", "3.4.0"),
                          [](const auto& info) {
                              std::string name = info.param;

@@ -169,6 +169,23 @@ TEST_F(ChannelsOnDeviceTest, AScentNameOnMutingFirmwareSendsItsFlagOverTheReadBa
     EXPECT_FALSE(device->Memory().channels[4].muted);
 }
 
+TEST_F(ChannelsOnDeviceTest, OneChannelsMutingStartsFromTheReadBackMutingInANewConnection) {
+    ConnectWith(Personality("3.3.0"));
+    VirelChannelMuting earlier{};
+    earlier[5] = true;
+    ASSERT_TRUE(P::SetChannelMuting(Link(), earlier, true));
+    P::ResetTransientState();
+    ASSERT_TRUE(P::RequestChannelMuting(Link()));
+    Run(0.5);
+    P::ResetTransientState();  // as a new connection session does, after the readback
+    device->ClearRecords();
+
+    ASSERT_TRUE(P::SetChannelMuted(Link(), 7, true, true));
+    Run(0.3);
+    EXPECT_TRUE(device->Memory().channels[5].muted);
+    EXPECT_TRUE(device->Memory().channels[7].muted);
+}
+
 TEST_F(ChannelsOnDeviceTest, ALevelForAChannelNotYetConfirmedIsOnlyStored) {
     ConnectWith(Personality("3.4.0"));
     preferences->SetScentLabChannelIntensityLevel(ScentOf(6), 6, 9);

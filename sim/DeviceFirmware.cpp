@@ -214,6 +214,12 @@ std::optional<Bytes> DeviceFirmware::Answer(const DeviceFrame& frame, bool& unde
             case 64:
                 if (volumes && p.size() == 2) {
                     ChannelState* c = Channel(p);
+                    if (rejectVolumeWrites_ > 0) {
+                        --rejectVolumeWrites_;
+                        // 3.4.x has no refusal of its own in the two-byte form: the single byte 0.
+                        if (AtLeast("3.5.0")) return reply(66, {channel, uint8_t(c ? c->volume : 0), 0});
+                        return reply(66, {0});
+                    }
                     if (c) c->volume = p[1];
                     const uint8_t applied = c ? p[1] : 0;
                     // 3.4.x acknowledges with channel and volume; 3.5.0 on adds a success flag.

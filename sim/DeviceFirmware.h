@@ -90,6 +90,8 @@ public:
     bool AtLeast(const char* version) const { return CompareFirmware(memory_.firmwareVersion, version) >= 0; }
     // Battery percent on the protocol's 0..255 scale.
     uint8_t BatteryByte() const;
+    // The next n channel-volume writes are refused: nothing changes and the acknowledgement says so.
+    void RejectChannelVolumeWrites(int n) { rejectVolumeWrites_ = n > 0 ? n : 0; }
 
 private:
     std::optional<Bytes> Answer(const DeviceFrame& frame, bool& understood);
@@ -97,6 +99,7 @@ private:
     ChannelState* Channel(const Bytes& payload);
 
     DeviceMemory memory_;
+    int rejectVolumeWrites_ = 0;
 };
 
 }  // namespace virel::sim

@@ -124,6 +124,7 @@ void SimulatedDevice::OnFrame(const Bytes& value) {
     std::vector<Notification> now;
     {
         std::lock_guard lock(mutex_);
+        if (faults_.ignoredTypes.count(frame->type)) return;
         if (sleeping_ && frame->type == 20) {
             sleeping_ = false;
             now.push_back({kPrimary, kError, ErrorStatusLocked()});
@@ -307,6 +308,14 @@ void SimulatedDevice::SetNotificationSetupNeverCompletes(bool never) {
 void SimulatedDevice::AdvertiseLate(double seconds) {
     std::lock_guard lock(mutex_);
     faults_.advertiseLate = std::max(0.0, seconds);
+}
+void SimulatedDevice::IgnoreFrames(uint8_t type) {
+    std::lock_guard lock(mutex_);
+    faults_.ignoredTypes.insert(type);
+}
+void SimulatedDevice::RejectVolumeWrites(int n) {
+    std::lock_guard lock(mutex_);
+    firmware_.RejectChannelVolumeWrites(n);
 }
 void SimulatedDevice::DropLink(std::string reason) {
     std::weak_ptr<SimulatedDevice> weak = weak_from_this();

@@ -103,6 +103,8 @@ public:
     void SetNotificationSetupNeverCompletes(bool never);
     void DropLink(std::string reason = "link lost");
     void AdvertiseLate(double seconds);         // advertisements begin that much later after a scan starts
+    void IgnoreFrames(uint8_t type);            // frames of this type are recorded, then ignored
+    void RejectVolumeWrites(int n);             // the next n channel-volume writes are refused
 
     // ---- what the device saw ----
     std::vector<GattRecord> Records() const;
@@ -128,6 +130,7 @@ private:
         std::optional<std::string> failNextConnect;
         bool setupNever = false;
         double advertiseLate = 0;
+        std::set<uint8_t> ignoredTypes;
     };
     struct Notification {
         std::string service;

@@ -1,5 +1,10 @@
 #include "session/preferences/VirelPreferencesService.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "link/protocol/KytMessage.h"
+#include "link/protocol/MessageQueueManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -33,6 +38,7 @@ void VirelPreferencesService::Awake() {
 void VirelPreferencesService::OnEnable() {
     // A duplicate destroys itself in Awake but is still enabled until the end of the frame.
     if (Instance() != this) return;
+    SubscribeChannelHandlers();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceEnabled();
 }
 
@@ -43,10 +49,32 @@ void VirelPreferencesService::Update() {
 
 void VirelPreferencesService::OnDisable() {
     if (Instance() != this) return;
+    UnsubscribeChannelHandlers();
+    StopLedBrightnessApplyRoutine();
+    StopLedPresetVerificationRoutine();
+    StopSleepTimeoutVerificationRoutine();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceDisabled();
 }
 
 void VirelPreferencesService::OnDestroy() { Single::Release(this); }
+
+void VirelPreferencesService::SubscribeChannelHandlers() {
+    UnsubscribeChannelHandlers();
+    scentNameListener_ = Kyt::KytMessage::OnScentNameReceived.Add(
+        *this, [this](const std::string& name, int channel) { channels_.HandleScentNameReceived(name, channel); });
+    requestCompletedListener_ = Kyt::MessageQueueManager::OnRequestCompleted.Add(
+        *this, [this](const Kyt::Frame& request, const Kyt::Frame& response) {
+            channels_.HandleDeviceSettingsRequestCompleted(request, response);
+        });
+    requestTimedOutListener_ = Kyt::MessageQueueManager::OnRequestTimedOut.Add(
+        *this, [this](const Kyt::Frame& request) { channels_.HandleDeviceSettingsRequestTimedOut(request); });
+}
+
+void VirelPreferencesService::UnsubscribeChannelHandlers() {
+    Kyt::KytMessage::OnScentNameReceived.Remove(std::exchange(scentNameListener_, 0));
+    Kyt::MessageQueueManager::OnRequestCompleted.Remove(std::exchange(requestCompletedListener_, 0));
+    Kyt::MessageQueueManager::OnRequestTimedOut.Remove(std::exchange(requestTimedOutListener_, 0));
+}
 
 void VirelPreferencesService::Load() { store_.Load(VirelNotificationServices::Current()); }
 
@@ -66,23 +94,6 @@ bool VirelPreferencesService::IsExternalNotificationPlatform() {
 void VirelPreferencesService::SaveAndNotify() {
     Save();
     PreferencesChanged.Raise();
-}
-
-template <class Value>
-void VirelPreferencesService::NotifyPreferenceChanged(std::string_view key, std::string_view category,
-                                                      const Value& oldValue, const Value& newValue,
-                                                      std::string_view surface) {
-    const std::string oldText = FormatPreferenceValue(oldValue);
-    const std::string newText = FormatPreferenceValue(newValue);
-    if (oldText == newText) return;
-    PreferenceChangedDetailed.Raise(VirelPreferenceChange(key, category, oldText, newText, surface));
-}
-
-template <class Value>
-void VirelPreferencesService::CommitChange(std::string_view key, std::string_view category, const Value& oldValue,
-                                           const Value& newValue, std::string_view surface) {
-    SaveAndNotify();
-    NotifyPreferenceChanged(key, category, oldValue, newValue, surface);
 }
 
 void VirelPreferencesService::SetBoolPreference(bool VirelPreferenceValues::*field, bool enabled, std::string_view key,
@@ -259,6 +270,23 @@ void VirelPreferencesService::SyncNotificationPermissionPreference(bool granted,
     }
     if (changed) SaveAndNotify();
     SyncExternalNotificationSubscription();
+}
+
+// --- Device settings as last read back ---
+
+void VirelPreferencesService::StoreDeviceLedMode(bool darkMode) {
+    readback_.hasLedMode = true;
+    readback_.ledDarkMode = darkMode;
+}
+
+void VirelPreferencesService::StoreDeviceLedBrightnessPercent(int percent) {
+    readback_.hasLedBrightnessPercent = true;
+    readback_.ledBrightnessPercent = std::clamp(percent, 1, 100);
+}
+
+void VirelPreferencesService::StoreDeviceSleepTimeoutMinutes(int minutes) {
+    readback_.hasSleepTimeoutMinutes = true;
+    readback_.sleepTimeoutMinutes = std::clamp(minutes, 0, 60);
 }
 
 // --- Stored readers ---

@@ -9,6 +9,7 @@
 // collaborators in their own files, and the device-settings, channel, LED, sleep and firmware
 // concerns join the same way.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,16 +18,22 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "session/firmware/VirelPreferencesFirmwareCheck.h"
+#include "session/preferences/VirelDeviceSettingsReadback.h"
 #include "session/preferences/VirelPreferenceChange.h"
 #include "session/preferences/VirelPreferenceEnums.h"
 #include "session/preferences/VirelPreferenceKeys.h"
 #include "session/preferences/VirelPreferenceStore.h"
+#include "session/preferences/channels/VirelChannelSettings.h"
+#include "session/preferences/led/VirelLedSleepSettings.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
 
 class VirelPreferencesService final : public engine::Component, public VirelPreferenceKeys {
     VIREL_COMPONENT("VirelPreferencesService")
+    friend class VirelLedSleepSettings;
+    friend class VirelChannelSettings;
+
 public:
     static constexpr std::string_view RootName = "Virel Preferences Service";
 
@@ -134,6 +141,111 @@ public:
             return std::string(value);
     }
 
+    // --- The device's LED and sleep settings as last read back ---
+    bool HasDeviceLedMode() const { return readback_.hasLedMode; }
+    bool DeviceLedDarkMode() const { return readback_.ledDarkMode; }
+    bool HasDeviceLedBrightnessPercent() const { return readback_.hasLedBrightnessPercent; }
+    int DeviceLedBrightnessPercent() const { return readback_.ledBrightnessPercent; }
+    bool HasDeviceSleepTimeoutMinutes() const { return readback_.hasSleepTimeoutMinutes; }
+    int DeviceSleepTimeoutMinutes() const { return readback_.sleepTimeoutMinutes; }
+    // Brightness clamped to 1..100, minutes to 0..60.
+    void StoreDeviceLedMode(bool darkMode);
+    void StoreDeviceLedBrightnessPercent(int percent);
+    void StoreDeviceSleepTimeoutMinutes(int minutes);
+
+    // --- LED and sleep (VirelLedSleepSettings) ---
+    VirelLedPreset GetLedPreset() const { return led_.GetLedPreset(); }
+    std::string BuildLedPresetSummary() const { return led_.BuildLedPresetSummary(); }
+    std::string BuildLedPresetDetails() const { return led_.BuildLedPresetDetails(); }
+    std::string BuildSleepTimeoutSummary() const { return led_.BuildSleepTimeoutSummary(); }
+    static std::string FormatSleepTimeoutMinutes(int minutes) {
+        return VirelLedSleepSettings::FormatSleepTimeoutMinutes(minutes);
+    }
+    static int NormalizeSleepTimeoutMinutes(int minutes) {
+        return VirelPreferenceStore::NormalizeSleepTimeoutMinutes(minutes);
+    }
+    int GetDesiredSleepTimeoutMinutesForDevice() const { return led_.GetDesiredSleepTimeoutMinutesForDevice(); }
+    bool SetLedPreset(VirelLedPreset preset, bool sendIfConnected = true) {
+        return led_.SetLedPreset(preset, sendIfConnected);
+    }
+    bool SetLedDarkMode(bool darkMode, bool sendIfConnected = true) {
+        return led_.SetLedDarkMode(darkMode, sendIfConnected);
+    }
+    bool SetLedBrightnessPercent(int percent, bool sendIfConnected = true) {
+        return led_.SetLedBrightnessPercent(percent, sendIfConnected);
+    }
+    bool SetSleepTimer(bool enabled, bool sendIfConnected = true) { return led_.SetSleepTimer(enabled, sendIfConnected); }
+    bool SetSleepTimeoutMinutes(int minutes, bool sendIfConnected = true) {
+        return led_.SetSleepTimeoutMinutes(minutes, sendIfConnected);
+    }
+    bool ApplyLedPreferencesToConnectionManager(DeviceStatusLink* manager, bool sendIfConnected,
+                                                bool compareAgainstObserved) {
+        return led_.ApplyLedPreferencesToConnectionManager(manager, sendIfConnected, compareAgainstObserved);
+    }
+    void StopLedBrightnessApplyRoutine() { led_.StopLedBrightnessApplyRoutine(); }
+    void StopLedPresetVerificationRoutine() { led_.StopLedPresetVerificationRoutine(); }
+    void StopSleepTimeoutVerificationRoutine() { led_.StopSleepTimeoutVerificationRoutine(); }
+    double LedReadbackDispatchRealtime() const { return led_.ledReadbackDispatchRealtime; }
+
+    // --- Calibration level, channel levels, volumes and muting (VirelChannelSettings) ---
+    void SetCalibrationIntensityLevel(int level) { channels_.SetCalibrationIntensityLevel(level); }
+    std::string BuildCalibrationIntensitySummary() const { return channels_.BuildCalibrationIntensitySummary(); }
+    void RecordCalibrationCompleted() { channels_.RecordCalibrationCompleted(); }
+    void RecordCalibrationCompleted(engine::DateTime completedUtc) { channels_.RecordCalibrationCompleted(completedUtc); }
+    std::string BuildLastCalibrationSummary() const { return channels_.BuildLastCalibrationSummary(); }
+    static std::string BuildScentLabChannelIntensityPreferenceKey(int channelIndex) {
+        return VirelChannelSettings::BuildScentLabChannelIntensityPreferenceKey(channelIndex);
+    }
+    int GetSavedScentLabChannelIntensityLevel(int channelIndex, int fallbackLevel) const {
+        return channels_.GetSavedScentLabChannelIntensityLevel(channelIndex, fallbackLevel);
+    }
+    void SetScentLabChannelIntensityLevel(std::string_view scentName, int channelIndex, int level) {
+        channels_.SetScentLabChannelIntensityLevel(scentName, channelIndex, level);
+    }
+    bool TryGetCurrentScentLabChannelIntensityLevel(int channelIndex, int& level) const {
+        return channels_.TryGetCurrentScentLabChannelIntensityLevel(channelIndex, level);
+    }
+    bool ApplyScentLabChannelEnabledState(std::string_view scentName, int channelIndex, bool enabled,
+                                          bool restoreEnabledClamp) {
+        return channels_.ApplyScentLabChannelEnabledState(scentName, channelIndex, enabled, restoreEnabledClamp);
+    }
+    bool TryGetDeviceChannelEnabled(int channelIndex, bool& enabled) const {
+        return channels_.TryGetDeviceChannelEnabled(channelIndex, enabled);
+    }
+    bool TryGetDeviceChannelVolume(int channelIndex, int& volume) const {
+        return channels_.TryGetDeviceChannelVolume(channelIndex, volume);
+    }
+    bool IsDeviceChannelVolumeApplyPending(int channelIndex) const {
+        return channels_.IsDeviceChannelVolumeApplyPending(channelIndex);
+    }
+    bool HasDeviceChannelMuting() const { return channels_.HasDeviceChannelMuting(); }
+    bool HasDeviceChannelVolumes() const { return channels_.HasDeviceChannelVolumes(); }
+    std::optional<VirelChannelMuting> GetDeviceChannelMutingSnapshot() const {
+        return channels_.GetDeviceChannelMutingSnapshot();
+    }
+    std::optional<VirelChannelVolumes> GetDeviceChannelVolumeSnapshot() const {
+        return channels_.GetDeviceChannelVolumeSnapshot();
+    }
+    bool RequestDeviceChannelVolumeIfUnknown(int channelIndex) {
+        return channels_.RequestDeviceChannelVolumeIfUnknown(channelIndex);
+    }
+    bool RequestDeviceChannelVolume(int channelIndex, bool force) {
+        return channels_.RequestDeviceChannelVolume(channelIndex, force);
+    }
+    void RequestDeviceChannelVolumesFromConnectedDevice(bool force) {
+        channels_.RequestDeviceChannelVolumesFromConnectedDevice(force);
+    }
+    void StoreDeviceChannelMuting(const std::optional<VirelChannelMuting>& muted) {
+        channels_.StoreDeviceChannelMuting(muted);
+    }
+    void StoreDeviceChannelVolume(int channel, int volume) { channels_.StoreDeviceChannelVolume(channel, volume); }
+    bool ApplySavedScentLabChannelOutputSettingsToConnectedDevice(bool sendIfConnected, bool compareAgainstObserved) {
+        return channels_.ApplySavedScentLabChannelOutputSettingsToConnectedDevice(sendIfConnected,
+                                                                                  compareAgainstObserved);
+    }
+    // Forgets every channel fact of the connection; part of clearing the device-settings cache.
+    void ClearDeviceChannelState() { channels_.Clear(); }
+
     // --- Firmware gates of the device-settings messages (VirelDeviceFirmwareGates) ---
     static constexpr VirelFirmwareVersion DeviceSettingsReadbackMinFirmwareVersion =
         VirelDeviceFirmwareGates::DeviceSettingsReadbackMinFirmwareVersion;
@@ -184,19 +296,36 @@ protected:
 private:
     void Save() { store_.Save(); }
     void SaveAndNotify();
+    void RaiseDeviceSettingsChanged() { DeviceSettingsChanged.Raise(); }
+    void SubscribeChannelHandlers();
+    void UnsubscribeChannelHandlers();
     template <class Value>
     void NotifyPreferenceChanged(std::string_view key, std::string_view category, const Value& oldValue,
-                                 const Value& newValue, std::string_view surface);
+                                 const Value& newValue, std::string_view surface) {
+        const std::string oldText = FormatPreferenceValue(oldValue);
+        const std::string newText = FormatPreferenceValue(newValue);
+        if (oldText == newText) return;
+        PreferenceChangedDetailed.Raise(VirelPreferenceChange(key, category, oldText, newText, surface));
+    }
     // Steps 4 to 6 of every change: save, PreferencesChanged, the detailed change.
     template <class Value>
     void CommitChange(std::string_view key, std::string_view category, const Value& oldValue, const Value& newValue,
-                      std::string_view surface = "preferences");
+                      std::string_view surface = "preferences") {
+        SaveAndNotify();
+        NotifyPreferenceChanged(key, category, oldValue, newValue, surface);
+    }
     void SetBoolPreference(bool VirelPreferenceValues::*field, bool enabled, std::string_view key,
                            std::string_view category);
     void SetNotificationCategory(VirelNotificationCategory category, bool enabled, std::string_view key);
     static void SyncExternalNotificationSubscription();
 
     VirelPreferenceStore store_;
+    VirelDeviceSettingsReadback readback_;
+    VirelLedSleepSettings led_{*this};
+    VirelChannelSettings channels_{*this};
+    engine::ListenerId scentNameListener_ = 0;
+    engine::ListenerId requestCompletedListener_ = 0;
+    engine::ListenerId requestTimedOutListener_ = 0;
 };
 
 }  // namespace virel::session

@@ -194,7 +194,11 @@ bool VirelAppDeviceSettingsProtocol::SetChannelMuted(Manager manager, int channe
         Warn("Invalid channel muting index: ", channel);
         return false;
     }
-    VirelChannelMuting flags = LastQueuedMuting().value_or(VirelChannelMuting{});
+    std::optional<VirelChannelMuting> start = LastQueuedMuting();
+    if (!start)
+        if (const VirelPreferencesService* preferences = VirelPreferencesService::Instance())
+            start = preferences->GetDeviceChannelMutingSnapshot();
+    VirelChannelMuting flags = start.value_or(VirelChannelMuting{});
     flags[channel] = muted;
     return SetChannelMuting(manager, flags, sendIfConnected);
 }

@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "link/connection/ConnectionTypes.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Task.h"
-#include "services/analytics/VirelAnalyticsDeviceContext.h"
 #include "services/analytics/VirelAnalyticsValue.h"
 
 namespace Kyt {
@@ -140,9 +140,10 @@ public:
     static bool IsWebSocketSupportedByPlatform();
     // The connection style of a serial link, a companion bridge (named by source) or a BLE style:
     // "serial_auto", "websocket_bridge", "system_picker", "in_app_ble" or "manual_scan".
-    static std::string BuildConnectionStyle(bool serialState, VirelAnalyticsBleStyle style, std::string_view source);
+    static std::string BuildConnectionStyle(Kyt::API::DeviceState state, Kyt::API::BLEConnectionStyle style,
+                                            std::string_view source);
 
-    // --- What the common parameters read of the link and the device ---
+    // --- What the common parameters read of the live link and status model (VirelDeviceReader) ---
     // "None" without a link, "WebSocket" over the companion bridge, else "Serial" or "BLE".
     static std::string ResolveTransport();
     // "unknown" without a link, else BuildConnectionStyle of the link.

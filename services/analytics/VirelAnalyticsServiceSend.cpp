@@ -10,22 +10,13 @@
 #include "services/analytics/VirelAnalyticsSchemaCatalog.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "services/build/VirelBuildVersion.h"
+#include "services/device/VirelDeviceReader.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::services {
 namespace {
 
 constexpr int kMaxTextParameterLength = 128;
-
-std::optional<VirelAnalyticsLinkState> CurrentLink() {
-    const VirelAnalyticsDeviceContext* context = VirelAnalyticsDeviceContext::Current();
-    return context ? context->Link() : std::nullopt;
-}
-
-std::optional<VirelAnalyticsDeviceState> CurrentDevice() {
-    const VirelAnalyticsDeviceContext* context = VirelAnalyticsDeviceContext::Current();
-    return context ? context->Device() : std::nullopt;
-}
 
 }  // namespace
 
@@ -92,32 +83,33 @@ void VirelAnalyticsService::AddParameter(cloud::AnalyticsEvent& event, std::stri
 }
 
 std::string VirelAnalyticsService::ResolveTransport() {
-    const auto link = CurrentLink();
+    const auto link = VirelDeviceReader::Link();
     if (!link) return "None";
-    if (link->activeTransportMode == "CompanionWebSocket") return "WebSocket";
-    return link->serialState ? "Serial" : "BLE";
+    if (link->activeTransportMode == Kyt::API::KytConnectionTransportMode::CompanionWebSocket) return "WebSocket";
+    return link->deviceState == Kyt::API::DeviceState::SERIAL_STATE ? "Serial" : "BLE";
 }
 
 std::string VirelAnalyticsService::ResolveConnectionStyle() {
-    const auto link = CurrentLink();
+    const auto link = VirelDeviceReader::Link();
     if (!link) return "unknown";
-    return BuildConnectionStyle(link->serialState, link->bleStyle, link->activeTransportMode);
+    return BuildConnectionStyle(link->deviceState, link->bleStyle,
+                                Kyt::API::TransportModeName(link->activeTransportMode));
 }
 
 std::string VirelAnalyticsService::ResolveConnectionState() {
-    const auto link = CurrentLink();
+    const auto link = VirelDeviceReader::Link();
     if (!link) return "none";
     if (link->connected) return "connected";
     return link->connecting ? "connecting" : "disconnected";
 }
 
 std::string VirelAnalyticsService::ResolveFirmwareVersion() {
-    const auto device = CurrentDevice();
+    const auto device = VirelDeviceReader::Device();
     return device ? NormalizeVersion(device->firmwareVersion) : std::string();
 }
 
 std::string VirelAnalyticsService::ResolveScentPack() {
-    const auto device = CurrentDevice();
+    const auto device = VirelDeviceReader::Device();
     return device ? NormalizeCode(device->scentPackName) : std::string();
 }
 

@@ -153,16 +153,16 @@ std::string VirelAnalyticsService::ResolveOdorKey(const Kyt::OdorAsset* odorAsse
     return odorAsset->GetName();
 }
 
-std::string VirelAnalyticsService::BuildConnectionStyle(bool serialState, VirelAnalyticsBleStyle style,
-                                                        std::string_view source) {
-    if (serialState) return "serial_auto";
+std::string VirelAnalyticsService::BuildConnectionStyle(Kyt::API::DeviceState state,
+                                                        Kyt::API::BLEConnectionStyle style, std::string_view source) {
+    if (state == Kyt::API::DeviceState::SERIAL_STATE) return "serial_auto";
     const std::string sourceCode = NormalizeCode(source);
     if (ContainsIgnoreCase(sourceCode, "websocket") || ContainsIgnoreCase(sourceCode, "companion"))
         return "websocket_bridge";
     switch (style) {
-        case VirelAnalyticsBleStyle::OS: return "system_picker";
-        case VirelAnalyticsBleStyle::InApp: return "in_app_ble";
-        case VirelAnalyticsBleStyle::Scan: break;
+        case Kyt::API::BLEConnectionStyle::OS: return "system_picker";
+        case Kyt::API::BLEConnectionStyle::InApp: return "in_app_ble";
+        case Kyt::API::BLEConnectionStyle::SCAN: break;
     }
     return "manual_scan";
 }

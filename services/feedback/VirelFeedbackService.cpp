@@ -7,9 +7,9 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SingleInstance.h"
-#include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
 #include "platform/net/HttpClient.h"
+#include "services/analytics/VirelAnalyticsService.h"
 
 namespace virel::services {
 namespace {
@@ -23,16 +23,7 @@ constexpr std::string_view kLogPrefix = "[VirelFeedbackService] ";
 constexpr int kInitializationWaitLimit = 100;
 constexpr double kInitializationWaitSeconds = 0.1;
 
-VirelFeedbackService::SupportIdSource g_supportIdSource;
-[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_supportIdSource = {}; });
-
 bool IsBlank(std::string_view value) { return Trim(value).empty(); }
-
-Task<std::string> GetSupportIdAsync() {
-    std::string supportId;
-    if (g_supportIdSource) supportId = co_await g_supportIdSource();
-    co_return supportId;
-}
 
 }  // namespace
 
@@ -41,8 +32,6 @@ VirelFeedbackService* VirelFeedbackService::Instance() { return Instances::Insta
 void VirelFeedbackService::Bootstrap() { EnsureInstance(); }
 
 VirelFeedbackService* VirelFeedbackService::EnsureInstance() { return Instances::EnsureInstance(RootName); }
-
-void VirelFeedbackService::SetSupportIdSource(SupportIdSource source) { g_supportIdSource = std::move(source); }
 
 void VirelFeedbackService::OnDestroy() { Instances::Release(this); }
 
@@ -72,7 +61,7 @@ Task<VirelFeedbackSubmitResult> VirelFeedbackService::SubmitInternalAsync(
     const VirelFeedbackSubmission form = *submission;
 
     std::string supportId;
-    if (form.IncludeSystemInfo) supportId = co_await GetSupportIdAsync();
+    if (form.IncludeSystemInfo) supportId = co_await VirelAnalyticsService::GetSupportIdAsync();
     const FeedbackBackendConfig config = ResolveBackendConfig();
     if (!config.IsConfigured()) {
         VirelFeedbackSubmitResult fallback = co_await TrySubmitPlexoUserReportAsync(form, supportId);

@@ -4,7 +4,6 @@
 // optional user-report service. Main thread only; every wait is awaited.
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,11 +44,6 @@ public:
     // A missing form is invalid. Completes with a result for every expected outcome; faults only
     // when something unexpected escapes.
     static engine::Task<VirelFeedbackSubmitResult> SubmitAsync(std::optional<VirelFeedbackSubmission> submission);
-
-    // Where the support id comes from (the analytics recorder installs its own); without a source the
-    // id is empty.
-    using SupportIdSource = std::function<engine::Task<std::string>()>;
-    static void SetSupportIdSource(SupportIdSource source);
 
     // Settings of the first submission of this run, kept for the rest of it.
     const FeedbackBackendConfig& ResolveBackendConfig();

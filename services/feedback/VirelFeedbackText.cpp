@@ -5,7 +5,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "services/build/VirelBuildVersion.h"
-#include "services/feedback/VirelFeedbackDeviceContext.h"
+#include "services/device/VirelDeviceReader.h"
 #include "services/feedback/VirelFeedbackService.h"
 
 namespace virel::services {
@@ -78,8 +78,7 @@ std::string VirelFeedbackService::ResolveBackendPlatform() {
 }
 
 std::string VirelFeedbackService::ResolveBackendTransport() {
-    const auto* context = VirelFeedbackDeviceContext::Current();
-    const auto link = context ? context->Link() : std::nullopt;
+    const auto link = VirelDeviceReader::Link();
     if (!link) return "none";
     if (link->serialConnected) return "serial";
     if (link->bleConnected) return "ble";
@@ -88,8 +87,7 @@ std::string VirelFeedbackService::ResolveBackendTransport() {
 }
 
 std::string VirelFeedbackService::ResolveTransport() {
-    const auto* context = VirelFeedbackDeviceContext::Current();
-    const auto link = context ? context->Link() : std::nullopt;
+    const auto link = VirelDeviceReader::Link();
     if (!link) return "none";
     if (link->serialConnected) return "serial";
     if (link->bleConnected) return "ble";
@@ -99,18 +97,17 @@ std::string VirelFeedbackService::ResolveTransport() {
 }
 
 std::string VirelFeedbackService::ResolveConnectionState() {
-    const auto* context = VirelFeedbackDeviceContext::Current();
-    const auto link = context ? context->Link() : std::nullopt;
+    const auto link = VirelDeviceReader::Link();
     if (!link) return "unknown";
     return link->connected || link->serialConnected || link->companionBridgeConnected ? "connected" : "disconnected";
 }
 
 std::string VirelFeedbackService::ResolveFirmwareVersion() {
-    const auto* context = VirelFeedbackDeviceContext::Current();
-    const auto version = context ? context->FirmwareVersion() : std::nullopt;
-    if (!version || IsBlank(*version) || engine::text::EqualsIgnoreCase(Trim(*version), DeviceStatusErrorValue))
+    const auto device = VirelDeviceReader::Device();
+    if (!device || IsBlank(device->firmwareVersion) ||
+        engine::text::EqualsIgnoreCase(Trim(device->firmwareVersion), DeviceStatusErrorValue))
         return "unknown";
-    return Truncate(Trim(*version), 64);
+    return Truncate(Trim(device->firmwareVersion), 64);
 }
 
 std::string VirelFeedbackService::BuildBackendFailureDetails(std::int64_t statusCode) {

@@ -48,7 +48,9 @@ TEST(AnalyticsRunTest, ARunWritesItsSessionEventsToTheDataFolder) {
         EXPECT_EQ(line["parameters"]["session_id"], sessionId);
         EXPECT_EQ(line["parameters"]["scene"], "MainMobile");
         EXPECT_EQ(line["parameters"]["surface"], "mobile");
-        EXPECT_EQ(line["parameters"]["transport"], "None");
+        // The host's link, never connected in this run.
+        EXPECT_EQ(line["parameters"]["transport"], "BLE");
+        EXPECT_EQ(line["parameters"]["connection_state"], "disconnected");
     }
     EXPECT_EQ(lines[0]["parameters"]["load_mode"], "Single");
     EXPECT_EQ(lines[3]["parameters"]["elapsed_seconds"], 1);

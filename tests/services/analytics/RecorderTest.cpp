@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "link/connection/ConnectionManager.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/cloud/CloudServices.h"
 #include "platform/engine/Application.h"
@@ -18,6 +19,7 @@
 #include "services/analytics/VirelAnalyticsSchemaCatalog.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
 #include "tests/services/analytics/RecorderTestSupport.h"
 
 namespace virel::services::testing {
@@ -46,10 +48,13 @@ TEST_F(RecorderTest, EventsQueuedDuringTheStartAreSentWithTheCommonParametersOfT
     EXPECT_FALSE(std::filesystem::exists(cloud::Analytics::EventsFilePath()));
 
     // The link comes up before the start completes: the queued events carry it.
-    auto context = std::make_shared<FakeDeviceContext>();
-    context->link = VirelAnalyticsLinkState{false, VirelAnalyticsBleStyle::OS, "NativeBle", true, false};
-    context->device = VirelAnalyticsDeviceState{" 3.4.0 ", "Starter Pack"};
-    VirelAnalyticsDeviceContext::Install(context);
+    auto* link = engine::GameObject::Create("Link")->AddComponent<Kyt::ConnectionManager>();
+    link->bleStyle = Kyt::API::BLEConnectionStyle::OS;
+    link->SetActiveTransportMode(Kyt::API::KytConnectionTransportMode::NativeBle);
+    link->isConnected = true;
+    auto* status = engine::GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
+    status->firmwareVersion = " 3.4.0 ";
+    status->scentPackName = "Starter Pack";
     ReleaseStart();
 
     ASSERT_TRUE(Service::Instance()->ServicesReady());

@@ -18,21 +18,10 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Task.h"
-#include "services/analytics/VirelAnalyticsDeviceContext.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::services::testing {
-
-// Link and device facts the test sets.
-class FakeDeviceContext final : public VirelAnalyticsDeviceContext {
-public:
-    std::optional<VirelAnalyticsLinkState> link;
-    std::optional<VirelAnalyticsDeviceState> device;
-
-    std::optional<VirelAnalyticsLinkState> Link() const override { return link; }
-    std::optional<VirelAnalyticsDeviceState> Device() const override { return device; }
-};
 
 class RecorderTest : public virel::testing::EngineTest {
 protected:

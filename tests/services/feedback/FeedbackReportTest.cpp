@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/UserReporting.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "tests/services/feedback/FeedbackTestSupport.h"
 
 namespace virel::services {
@@ -85,7 +86,6 @@ TEST_F(FeedbackReportTest, WithoutABackendTheFormGoesToTheUserReportService) {
 TEST_F(FeedbackReportTest, SystemInfoAddsTheSupportIdAndADiagnosticReport) {
     virel::testing::LoopbackHttpServer server;
     SetEndpoint(server.Url("/feedback"));
-    VirelFeedbackService::SetSupportIdSource([] { return engine::Task<std::string>::FromResult("  support-42 "); });
     engine::SystemInfo::SetOperatingSystem("Android OS 14");
     engine::SystemInfo::SetDeviceModel("Pixel Test");
     VirelFeedbackSubmission form = BugReport();
@@ -93,9 +93,12 @@ TEST_F(FeedbackReportTest, SystemInfoAddsTheSupportIdAndADiagnosticReport) {
 
     const VirelFeedbackSubmitResult result = Submit(form);
     EXPECT_EQ(result.Details(), "Your feedback was submitted and a diagnostic report was sent.");
+    // The support id is the analytics recorder's.
+    std::string supportId;
+    ASSERT_TRUE(VirelAnalyticsService::TryGetSupportId(supportId));
     ASSERT_EQ(server.Requests().size(), 1u);
     const auto body = nlohmann::ordered_json::parse(server.Requests()[0].body);
-    EXPECT_EQ(body["supportId"], "support-42");
+    EXPECT_EQ(body["supportId"], supportId);
     EXPECT_EQ(body["os"], "Android OS 14");
     EXPECT_EQ(body["deviceModel"], "Pixel Test");
     EXPECT_EQ(body["includeDiagnostics"], true);
@@ -104,7 +107,7 @@ TEST_F(FeedbackReportTest, SystemInfoAddsTheSupportIdAndADiagnosticReport) {
     ASSERT_EQ(reports.size(), 1u);
     std::map<std::string, std::string> metadata;
     for (const auto& pair : reports[0]["metadata"]) metadata[pair["key"]] = pair["value"];
-    EXPECT_EQ(metadata["support_id"], "support-42");
+    EXPECT_EQ(metadata["support_id"], supportId);
     EXPECT_EQ(metadata["include_system_info"], "true");
     EXPECT_EQ(metadata["firmware_version"], "unknown");
     EXPECT_EQ(metadata["connection_state"], "unknown");

@@ -122,7 +122,10 @@ constexpr const char* kAnchors[] = {"UpperLeft", "UpperCenter", "UpperRight", "M
 constexpr const char* kFit[] = {"Unconstrained", "MinSize", "PreferredSize"};
 constexpr const char* kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
 constexpr const char* kAlignments[] = {"TopLeft", "Top", "TopRight", "Left", "Center", "Right",
-                                       "BottomLeft", "Bottom", "BottomRight", "MidlineLeft", "Midline", "MidlineRight"};
+                                       "BottomLeft", "Bottom", "BottomRight", "MidlineLeft", "Midline", "MidlineRight",
+                                       "BaselineLeft", "Baseline", "BaselineRight", "CaplineLeft", "Capline",
+                                       "CaplineRight", "TopJustified", "Justified", "BottomJustified",
+                                       "MidlineJustified", "BaselineJustified", "CaplineJustified"};
 
 void ReadGraphic(Graphic& g, const Fields& f) {
     f.Read("color", g.color);
@@ -180,6 +183,7 @@ void ReadLabel(Label& l, const Fields& f) {
     f.Read("wordWrapping", l.wordWrapping);
     f.Read("maxVisibleLines", l.maxVisibleLines);
     f.Read("lineSpacing", l.lineSpacing);
+    f.Read("paragraphSpacing", l.paragraphSpacing);
     f.Read("characterSpacing", l.characterSpacing);
     f.Read("margin", l.margin);
     f.Read("richText", l.richText);

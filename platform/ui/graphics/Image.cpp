@@ -243,12 +243,64 @@ void ShapePath(cairo_t* cr, RoundedImage::Shape shape, Rect r, Vector4 radii) {
     }
 }
 
+// Signed distance from the shape's edge in local units, negative inside.
+float EdgeDistance(RoundedImage::Shape shape, Rect r, Vector4 radii, Vector2 p) {
+    const Vector2 c = r.center();
+    const float dx = p.x - c.x, dy = p.y - c.y;
+    const float half = std::min(r.width, r.height) / 2;
+    if (shape == RoundedImage::Shape::Circle) return std::sqrt(dx * dx + dy * dy) - half;
+    float radius = dx > 0 ? (dy > 0 ? radii.y : radii.z) : (dy > 0 ? radii.x : radii.w);
+    radius = std::clamp(radius, 0.0f, half);
+    const float qx = std::fabs(dx) - r.width / 2 + radius, qy = std::fabs(dy) - r.height / 2 + radius;
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// Masks what was drawn into the current group by a fade over width pixels inside the shape's
+// edge, and paints it.
+void PaintSoftened(const DrawContext& ctx, RoundedImage::Shape shape, Rect r, Vector4 radii, float width) {
+    cairo_t* cr = ctx.cr;
+    cairo_pop_group_to_source(cr);
+    cairo_identity_matrix(cr);
+    const Affine2D& m = ctx.toDevice;
+    const Affine2D toLocal = m.Inverse();
+    const float pixelsPerUnit = std::sqrt(std::fabs(m.Determinant()));
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    float minX = static_cast<float>(x1), minY = static_cast<float>(y1), maxX = static_cast<float>(x0),
+          maxY = static_cast<float>(y0);
+    for (Vector2 corner : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()}, Vector2{r.xMin(), r.yMax()},
+                           Vector2{r.xMax(), r.yMax()}}) {
+        const Vector2 d = m.Apply(corner);
+        minX = std::min(minX, d.x), minY = std::min(minY, d.y), maxX = std::max(maxX, d.x), maxY = std::max(maxY, d.y);
+    }
+    const int left = std::max(static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(x0)));
+    const int top = std::max(static_cast<int>(std::floor(minY)), static_cast<int>(std::floor(y0)));
+    const int w = std::min(static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(x1))) - left;
+    const int h = std::min(static_cast<int>(std::ceil(maxY)), static_cast<int>(std::ceil(y1))) - top;
+    if (w <= 0 || h <= 0) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vector2 local = toLocal.Apply({static_cast<float>(left + x) + 0.5f, static_cast<float>(top + y) + 0.5f});
+            const float inside = -EdgeDistance(shape, r, radii, local) * pixelsPerUnit;
+            data[y * stride + x] = static_cast<unsigned char>(std::clamp(inside / width, 0.0f, 1.0f) * 255 + 0.5f);
+        }
+    cairo_surface_mark_dirty(mask);
+    cairo_mask_surface(cr, mask, left, top);
+    cairo_surface_destroy(mask);
+}
+
 }  // namespace
 
 void RoundedImage::Draw(DrawContext& ctx) {
     const Rect r = GetPixelAdjustedRect();
     if (r.width <= 0 || r.height <= 0) return;
     cairo_t* cr = ctx.cr;
+    const bool soft = softEdge > 1;
+    if (soft) cairo_push_group(cr);
     ctx.UseLocalSpace();
     if (!strokeOnly) {
         ShapePath(cr, shape, r, cornerRadii);
@@ -267,6 +319,7 @@ void RoundedImage::Draw(DrawContext& ctx) {
         ctx.SetSource(outlineColor);
         cairo_stroke(cr);
     }
+    if (soft) PaintSoftened(ctx, shape, r, cornerRadii, softEdge);
 }
 
 Rect RectMask::ClipRect() const {

@@ -72,6 +72,9 @@ public:
     float outlineWidth = 0;
     Color outlineColor = Color::black;
     bool strokeOnly = false;  // outline only, no fill
+    // Device pixels inside the edge over which the shape fades in; up to one pixel the edge is
+    // only anti-aliased.
+    float softEdge = 0;
 
     void SetAllRadii(float radius) { cornerRadii = {radius, radius, radius, radius}; }
     void Draw(DrawContext& context) override;

@@ -315,6 +315,7 @@ const std::map<std::string, Reader>& Readers() {
             f.Read("outlineWidth", r.outlineWidth);
             f.Read("outlineColor", r.outlineColor);
             f.Read("strokeOnly", r.strokeOnly);
+            f.Read("softEdge", r.softEdge);
         }),
         Entry<RectMask>([](RectMask& m, const Fields& f) { f.Read("padding", m.padding); }),
         Entry<Shadow>([](Shadow& s, const Fields& f) {

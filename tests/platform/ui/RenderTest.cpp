@@ -90,6 +90,42 @@ TEST_F(RenderTest, RoundedShapesLeaveTheirCornersAndOutlinesSitInside) {
     ExpectColor(At(g, 200, 400), {255, 255, 255, 255});
 }
 
+TEST_F(RenderTest, SoftEdgesFadeInOverTheirWidthInPixels) {
+    // White on black, so a pixel's value is the fade at its centre: (distance inside) / 4 pixels.
+    RectTransform* r = Node("shape");
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->anchoredPosition = {150, 400};
+    r->sizeDelta = {100, 100};  // x 100..200
+    auto* shape = r->gameObject().AddComponent<RoundedImage>();
+    shape->softEdge = 4;
+    struct Case {
+        RoundedImage::Shape shape;
+        float scale;
+        int firstColumn;  // of the shape on screen
+    } cases[] = {
+        {RoundedImage::Shape::RoundedRectangle, 1, 100},
+        {RoundedImage::Shape::Circle, 1, 100},      // on the row through the centre, as the square
+        {RoundedImage::Shape::RoundedRectangle, 2, 50},  // 200 pixels wide; the fade stays 4 pixels
+    };
+    for (const Case& c : cases) {
+        shape->shape = c.shape;
+        r->transform().localScale = {c.scale, c.scale, 1};
+        const Frame f = Renderer::Render(400, 800, Color::black);
+        const int expected[] = {0, 32, 96, 159, 223, 255};  // 0.5, 1.5, 2.5 and 3.5 pixels inside
+        for (int i = 0; i < 6; ++i) {
+            const uint8_t v = static_cast<uint8_t>(expected[i]);
+            ExpectColor(At(f, c.firstColumn - 1 + i, 400), {v, v, v, 255});
+        }
+    }
+    // Up to a pixel, the edge is the plain anti-aliased one: a pixel-aligned edge is sharp.
+    shape->shape = RoundedImage::Shape::RoundedRectangle;
+    r->transform().localScale = {1, 1, 1};
+    shape->softEdge = 1;
+    const Frame f = Renderer::Render(400, 800, Color::black);
+    ExpectColor(At(f, 99, 400), {0, 0, 0, 255});
+    ExpectColor(At(f, 100, 400), {255, 255, 255, 255});
+}
+
 TEST_F(RenderTest, RotationSlicesTintsAndPlaceholders) {
     // A 100 x 20 bar turned a quarter: it covers a 20 x 100 area.
     Image* bar = Solid("bar", 100, 600, 100, 20, {0, 0, 0, 1});

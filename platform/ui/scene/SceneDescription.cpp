@@ -285,7 +285,7 @@ const std::map<std::string, Reader>& Readers() {
                 i.sprite = Sprite::Load(sprite, border);
                 if (!i.sprite) Debug::LogWarning("[SceneDescription] Missing sprite " + sprite);
             }
-            constexpr const char* kTypes[] = {"Simple", "Sliced", "Filled"};
+            constexpr const char* kTypes[] = {"Simple", "Sliced", "Filled", "Tiled"};
             constexpr const char* kMethods[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
             f.ReadEnum("imageType", i.type, kTypes);
             f.ReadEnum("fillMethod", i.fillMethod, kMethods);

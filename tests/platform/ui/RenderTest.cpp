@@ -150,6 +150,43 @@ TEST_F(RenderTest, RotationSlicesTintsAndPlaceholders) {
     ExpectColor(At(f, 300, 100), {128, 128, 128, 255});
 }
 
+TEST_F(RenderTest, TiledImagesRepeatTheSpriteFromTheBottomLeftAndHitTestPerTile) {
+    // A 4 x 2 texture at 10 pixels per unit is a 40 x 20 tile: columns 0-1 red and 2-3 blue in the
+    // bottom row, green and yellow in the top row, whose last pixel is transparent.
+    auto texture = std::make_shared<Texture2D>(4, 2);
+    texture->filterMode = Texture2D::FilterMode::Point;
+    for (int x = 0; x < 4; ++x) {
+        texture->SetPixel(x, 0, x < 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+        texture->SetPixel(x, 1, x < 2 ? Color{0, 1, 0, 1} : Color{1, 1, 0, 1});
+    }
+    texture->SetPixel(3, 1, {1, 1, 0, 0});
+    // 100 x 50 from (100, 100): tiles start at x 100, 140, 180 (cut to 20) and y 100, 120, 140 (cut to 10).
+    Image* tiled = Solid("tiled", 150, 125, 100, 50, Color::white);
+    tiled->sprite = Sprite::Create(texture, {0, 0, 4, 2}, {0.5f, 0.5f}, 10);
+    tiled->type = Image::Type::Tiled;
+    const Frame f = Renderer::Render(400, 800, Color::black);
+    struct Case {
+        int x, y;
+        Color32 color;
+    } cases[] = {
+        {110, 105, {255, 0, 0, 255}},   {130, 105, {0, 0, 255, 255}}, {150, 105, {255, 0, 0, 255}},
+        {175, 105, {0, 0, 255, 255}},   {195, 105, {255, 0, 0, 255}},  // the cut tile shows its left half
+        {110, 115, {0, 255, 0, 255}},   {110, 125, {255, 0, 0, 255}},  {110, 135, {0, 255, 0, 255}},
+        {110, 145, {255, 0, 0, 255}},   // the cut top tile shows its bottom row
+        {175, 115, {0, 0, 0, 255}},     // the transparent pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+        ExpectColor(At(f, c.x, c.y), c.color);
+    }
+    // Rays read the tile under the point, not the sprite stretched over the rectangle.
+    tiled->alphaHitTestMinimumThreshold = 0.5f;
+    EXPECT_TRUE(events->RaycastAll({135, 105}).size() == 1);
+    EXPECT_TRUE(events->RaycastAll({175, 115}).empty());  // stretched, this would be the opaque bottom row
+    EXPECT_TRUE(events->RaycastAll({135, 115}).empty());
+    EXPECT_TRUE(events->RaycastAll({195, 145}).size() == 1);
+}
+
 TEST_F(RenderTest, FilledImagesShowTheirShare) {
     Image* h = Solid("h", 100, 100, 100, 20, {0, 0, 0, 1});
     h->type = Image::Type::Filled;

@@ -389,6 +389,9 @@ const std::map<std::string, Reader>& Readers() {
             f.ReadEnum("contentType", i.contentType, kContent);
             f.ReadEnum("lineType", i.lineType, kLines);
             f.Read("readOnly", i.readOnly);
+            f.Read("caretColor", i.caretColor);
+            f.Read("caretWidth", i.caretWidth);
+            f.Read("selectionColor", i.selectionColor);
             std::string text;
             f.Read("text", text);
             if (f.Find("text")) i.SetTextWithoutNotify(text);

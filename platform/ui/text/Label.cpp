@@ -156,6 +156,26 @@ Label::Placed Label::Place() const {
 
 int Label::lineCount() const { return Place().visibleLines; }
 
+namespace {
+
+Rect ToLocal(Vector2 origin, const TextLayout::Box& b) {
+    return {origin.x + b.x, origin.y - b.top - b.height, b.width, b.height};
+}
+
+}  // namespace
+
+Rect Label::CaretRect(int index) const {
+    const Placed p = Place();
+    return ToLocal(p.origin, p.layout->CaretAt(index));
+}
+
+std::vector<Rect> Label::RangeRects(int start, int end) const {
+    const Placed p = Place();
+    std::vector<Rect> rects;
+    for (const TextLayout::Box& b : p.layout->RangeBoxes(start, end)) rects.push_back(ToLocal(p.origin, b));
+    return rects;
+}
+
 std::string Label::FindIntersectingLink(Vector2 screenPoint) const {
     Vector2 local;
     if (!RectUtility::ScreenPointToLocalPointInRectangle(*rectTransform(), screenPoint, local)) return {};

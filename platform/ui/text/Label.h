@@ -67,6 +67,10 @@ public:
     Vector2 GetPreferredValues(float width) const;
     // Lines drawn at the current rectangle.
     int lineCount() const;
+    // In local space, for the byte index of the shown text: the caret line before it (width 0), and
+    // the boxes covering a byte range.
+    Rect CaretRect(int index) const;
+    std::vector<Rect> RangeRects(int start, int end) const;
     // The id of the <link> under a screen point, or empty.
     std::string FindIntersectingLink(Vector2 screenPoint) const;
     const ParsedText& parsed() const;

@@ -227,6 +227,35 @@ float TextLayout::HeightOfLines(int n) const {
     return last.top + last.height - lines_.front().top;
 }
 
+TextLayout::Box TextLayout::CaretAt(int index) const {
+    int line = 0, x = 0;
+    pango_layout_index_to_line_x(layout_, index, FALSE, &line, &x);
+    if (lines_.empty()) return {};
+    const TextLine& l = lines_[static_cast<size_t>(std::clamp(line, 0, static_cast<int>(lines_.size()) - 1))];
+    return {static_cast<float>(x) / PANGO_SCALE, l.top, 0, l.height};
+}
+
+std::vector<TextLayout::Box> TextLayout::RangeBoxes(int start, int end) const {
+    std::vector<Box> boxes;
+    if (start >= end) return boxes;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    size_t index = 0;
+    do {
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(pango_layout_iter_get_line_readonly(iter), start, end, &ranges, &count);
+        const TextLine& line = lines_[index];
+        for (int i = 0; i < count; ++i) {
+            const float x0 = static_cast<float>(ranges[2 * i]) / PANGO_SCALE, x1 = static_cast<float>(ranges[2 * i + 1]) / PANGO_SCALE;
+            if (x1 > x0) boxes.push_back({x0, line.top, x1 - x0, line.height});
+        }
+        g_free(ranges);
+        ++index;
+    } while (index < lines_.size() && pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return boxes;
+}
+
 std::string TextLayout::LinkAt(float x, float y) const {
     // Back to Pango's placement: take off the paragraph spacing above the line at y.
     for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)

@@ -56,6 +56,14 @@ public:
     const std::vector<TextLine>& lines() const { return lines_; }
     // Height of the first n lines (all when n <= 0 or more than there are).
     float HeightOfLines(int n) const;
+    // A box in layout coordinates (y down from the top).
+    struct Box {
+        float x = 0, top = 0, width = 0, height = 0;
+    };
+    // Where a caret before the byte index goes: its x, and its line's top and height (width 0).
+    Box CaretAt(int index) const;
+    // The boxes covering the bytes [start, end), one per line run.
+    std::vector<Box> RangeBoxes(int start, int end) const;
     // The id of the link at a point in layout coordinates (y down from the top), or empty.
     std::string LinkAt(float x, float y) const;
     PangoLayout* pango() const { return layout_; }

@@ -9,6 +9,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/render/Renderer.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace virel::ui::testing {
@@ -230,6 +231,52 @@ TEST_F(InputFieldTest, TypingThroughFocusHonoursTheCharacterLimit) {
     EXPECT_EQ(log[log.size() - 2], "submit !héll");
     field->SetText("abcdefgh");
     EXPECT_EQ(field->text(), "abcde");
+}
+
+TEST_F(InputFieldTest, FocusDrawsTheCaretAfterTheTextAndASelectionInsteadOfIt) {
+    // The text is drawn white on white so only the caret and the selection show. At size 20 with
+    // kerning off, "aaa" ends 3 x 1255 / 2048 x 20 = 36.77 right of the label's left (100); its
+    // line spans 420 down to 420 - 23.28.
+    label->fontSize = 20;
+    label->enableKerning = false;
+    label->color = Color::white;
+    field->caretColor = Color::black;
+    field->caretWidth = 2;
+    field->selectionColor = {0, 0, 1, 1};
+    field->SetText("aaa");
+    const float a = 1255.0f / 2048 * 20;
+    auto at = [](const Frame& f, float x, float y) { return f.GetPixel(static_cast<int>(x), f.height() - 1 - static_cast<int>(y)); };
+    auto expect = [](Color32 actual, Color32 expected) {
+        EXPECT_EQ(actual.r, expected.r);
+        EXPECT_EQ(actual.g, expected.g);
+        EXPECT_EQ(actual.b, expected.b);
+    };
+    const Color32 white{255, 255, 255, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    Frame f = Renderer::Render(400, 800, Color::white);
+    expect(at(f, 100 + 3 * a + 1, 410), white);  // not focused: no caret
+    field->ActivateInputField();
+    f = Renderer::Render(400, 800, Color::white);
+    expect(at(f, 100 + 3 * a + 1, 410), black);
+    expect(at(f, 100 + 3 * a - 2, 410), white);
+    expect(at(f, 100 + 3 * a + 1, 395), white);  // below the line
+    field->SetSelection(1, 3);
+    f = Renderer::Render(400, 800, Color::white);
+    expect(at(f, 100 + a + 1, 410), blue);
+    expect(at(f, 100 + 3 * a - 1, 410), blue);
+    expect(at(f, 100 + a - 1, 410), white);
+    expect(at(f, 100 + 3 * a + 1, 410), white);  // no caret beside a selection
+    // Typing replaces the selection; a refused character leaves it.
+    field->contentType = InputField::ContentType::Alphanumeric;
+    events->SendText("!");
+    EXPECT_EQ(field->text(), "aaa");
+    EXPECT_EQ(field->selectionAnchorPosition(), 1);
+    events->SendText("b");
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(field->caretPosition(), 2);
+    EXPECT_EQ(field->selectionAnchorPosition(), 2);
+    field->SetSelection(0, 2);
+    events->SendKey(Key::Backspace);
+    EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(InputFieldTest, ContentTypesValidateAndSetTextWithoutNotifyStaysQuiet) {

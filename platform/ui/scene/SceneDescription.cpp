@@ -377,6 +377,11 @@ const std::map<std::string, Reader>& Readers() {
             f.Read("inertia", s.inertia);
             f.Read("decelerationRate", s.decelerationRate);
             f.Read("scrollSensitivity", s.scrollSensitivity);
+            constexpr const char* kVisibility[] = {"Permanent", "AutoHide", "AutoHideAndExpandViewport"};
+            f.ReadEnum("horizontalScrollbarVisibility", s.horizontalScrollbarVisibility, kVisibility);
+            f.ReadEnum("verticalScrollbarVisibility", s.verticalScrollbarVisibility, kVisibility);
+            f.Read("horizontalScrollbarSpacing", s.horizontalScrollbarSpacing);
+            f.Read("verticalScrollbarSpacing", s.verticalScrollbarSpacing);
         }),
         Entry<InputField>([](InputField& i, const Fields& f) {
             ReadSelectable(i, f);

@@ -127,6 +127,60 @@ TEST_F(ScrollRectTest, ScrollbarFollowsAndDrivesThePosition) {
     EXPECT_NEAR(content->anchoredPosition.y, 400, 1e-3);
 }
 
+TEST_F(ScrollRectTest, AutoHiddenScrollbarsShowOnlyWhenTheContentOverflowsAndCanGiveUpTheirRoom) {
+    // A vertical bar 20 wide along the right edge and a horizontal one 10 tall along the bottom.
+    RectTransform* root = RectTransform::Of(scroll->gameObject());
+    auto makeBar = [&](const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 size) {
+        RectTransform* r = Node(name, root);
+        r->anchorMin = anchorMin;
+        r->anchorMax = anchorMax;
+        r->pivot = anchorMin;
+        r->sizeDelta = size;
+        return r->gameObject().AddComponent<Scrollbar>();
+    };
+    scroll->verticalScrollbar = makeBar("vbar", {1, 0}, {1, 1}, {20, 0});
+    scroll->horizontalScrollbar = makeBar("hbar", {0, 0}, {1, 0}, {0, 10});
+    scroll->horizontal = true;
+    scroll->verticalScrollbarSpacing = 5;
+    scroll->horizontalScrollbarSpacing = 2;
+    RectTransform* view = scroll->viewport.Get();
+    struct Case {
+        ScrollRect::ScrollbarVisibility visibility;
+        float contentWidth, contentHeight;  // content is anchored across the view's width (size delta 0)
+        bool vertical, horizontal;
+        float viewWidth, viewHeight;  // from the scroll view's top-left corner
+    } cases[] = {
+        {ScrollRect::ScrollbarVisibility::AutoHide, 0, 1000, true, false, 200, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHide, 0, 150, false, false, 200, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 0, 150, false, false, 200, 200},
+        // The vertical bar takes 20 + 5; the content, stretched across the view, narrows with it.
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 0, 1000, true, false, 175, 200},
+        // 300 wider than the view: the horizontal bar takes 10 + 2.
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 100, 150, false, true, 200, 188},
+        // Only 195 tall, which fits 200 but not the 188 left by the horizontal bar: both show.
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 100, 195, true, true, 175, 188},
+        {ScrollRect::ScrollbarVisibility::Permanent, 0, 150, true, true, 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.contentWidth << " x " << c.contentHeight);
+        scroll->horizontalScrollbarVisibility = scroll->verticalScrollbarVisibility = c.visibility;
+        scroll->verticalScrollbar->gameObject().SetActive(true);
+        scroll->horizontalScrollbar->gameObject().SetActive(true);
+        view->Stretch();
+        content->sizeDelta = {c.contentWidth, c.contentHeight};
+        Engine::Step();
+        EXPECT_EQ(scroll->verticalScrollbar->gameObject().activeSelf(), c.vertical);
+        EXPECT_EQ(scroll->horizontalScrollbar->gameObject().activeSelf(), c.horizontal);
+        Vector3 corners[4];
+        view->GetWorldCorners(corners);  // bottom-left first; the scroll view spans 100..300 x 300..500
+        EXPECT_NEAR(corners[0].x, 100, 1e-3);
+        EXPECT_NEAR(corners[0].y, 500 - c.viewHeight, 1e-3);
+        EXPECT_NEAR(corners[2].x, 100 + c.viewWidth, 1e-3);
+        EXPECT_NEAR(corners[2].y, 500, 1e-3);
+        EXPECT_NEAR(content->rect().width, c.viewWidth + c.contentWidth, 1e-3);
+    }
+}
+
 class ControlsTest : public UiTest {};
 
 TEST_F(ControlsTest, ToggleGroupKeepsExactlyOneOn) {

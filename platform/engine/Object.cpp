@@ -223,6 +223,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
+    ++componentsRevision_;
     World::Get().RegisterComponent(c);
 }
 

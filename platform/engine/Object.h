@@ -12,6 +12,7 @@
 //   disabling a component calls OnDisable but leaves its routines running.
 //   Destroy takes effect at the end of the frame: OnDisable (when enabled), then OnDestroy (when it
 //   had woken), then every Ref to it reads as absent and the memory is freed.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +129,10 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
+    // Changes whenever a component is added to or removed from the object, so caches of its
+    // components know when to look again.
+    uint64_t componentsRevision() const { return componentsRevision_; }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
@@ -213,6 +218,7 @@ private:
     Scene* scene_ = nullptr;  // the scene of the root object
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsRevision_ = 0;
 };
 
 // Declares the registered, namespace-qualified type name of a component ("Kyt.ConnectionManager").

@@ -169,9 +169,13 @@ void World::DestroyComponentNow(Component& c) {
     if (it != components_.end()) *it = nullptr;
     destroyComponents_.erase(std::remove(destroyComponents_.begin(), destroyComponents_.end(), &c),
                              destroyComponents_.end());
-    auto& owned = c.gameObject_->components_;
+    GameObject& object = *c.gameObject_;
+    auto& owned = object.components_;
     auto own = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &c; });
-    if (own != owned.end()) owned.erase(own);  // frees c
+    if (own != owned.end()) {
+        owned.erase(own);  // frees c
+        ++object.componentsRevision_;
+    }
 }
 
 void World::DestroyObjectNow(GameObject& object) {

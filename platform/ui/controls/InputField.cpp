@@ -1,6 +1,7 @@
 #include "platform/ui/controls/InputField.h"
 
 #include "platform/engine/Text.h"
+#include "platform/ui/render/DrawContext.h"
 
 namespace virel::ui {
 
@@ -66,6 +67,7 @@ void InputField::Assign(std::string value, bool notify) {
     }
     std::string out = text::CodePointsToUtf8(cleaned);
     caret_ = std::min(caret_, static_cast<int>(cleaned.size()));
+    anchor_ = std::min(anchor_, static_cast<int>(cleaned.size()));
     if (out == text_) {
         ForceLabelUpdate();
         return;
@@ -84,14 +86,41 @@ void InputField::ForceLabelUpdate() {
 }
 
 void InputField::SetCaretPosition(int position) {
-    caret_ = std::clamp(position, 0, static_cast<int>(Decode(text_).size()));
+    caret_ = anchor_ = std::clamp(position, 0, static_cast<int>(Decode(text_).size()));
+}
+
+void InputField::SetSelection(int anchor, int caret) {
+    const int length = static_cast<int>(Decode(text_).size());
+    anchor_ = std::clamp(anchor, 0, length);
+    caret_ = std::clamp(caret, 0, length);
+}
+
+bool InputField::EraseSelection(std::u32string& t) {
+    if (anchor_ == caret_) return false;
+    const int from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
+    t.erase(t.begin() + from, t.begin() + to);
+    caret_ = anchor_ = from;
+    return true;
+}
+
+void InputField::EnsureCaret() {
+    if (caretGraphic_ || !textComponent) return;
+    RectTransform* text = textComponent->rectTransform();
+    engine::Transform* parent = text->transform().parent();
+    RectTransform* node = RectTransform::Create("Caret", parent ? RectTransform::Of(parent->gameObject()) : nullptr);
+    node->Stretch();
+    node->transform().SetSiblingIndex(text->transform().GetSiblingIndex());
+    caretGraphic_ = node->gameObject().AddComponent<InputFieldCaret>();
+    caretGraphic_->raycastTarget = false;
+    caretGraphic_->field = this;
 }
 
 void InputField::ActivateInputField() {
     if (readOnly || !IsInteractable() || focused_) return;
     focused_ = true;
     textAtFocus_ = text_;
-    caret_ = static_cast<int>(Decode(text_).size());
+    caret_ = anchor_ = static_cast<int>(Decode(text_).size());
+    EnsureCaret();
     // Keys and text reach the selected object: focus selects the field.
     if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() != &gameObject())
         es->SetSelectedGameObject(&gameObject());
@@ -128,10 +157,14 @@ void InputField::Changed() {
 
 void InputField::Insert(char32_t c) {
     std::u32string t = Decode(text_);
-    if (characterLimit > 0 && static_cast<int>(t.size()) >= characterLimit) return;
-    if (!Accepts(t, caret_, c)) return;
+    const int caret = caret_, anchor = anchor_;
+    EraseSelection(t);
+    if ((characterLimit > 0 && static_cast<int>(t.size()) >= characterLimit) || !Accepts(t, caret_, c)) {
+        caret_ = caret, anchor_ = anchor;  // a refused character leaves the selection
+        return;
+    }
     t.insert(t.begin() + caret_, c);
-    ++caret_;
+    caret_ = ++anchor_;
     text_ = text::CodePointsToUtf8(t);
     Changed();
 }
@@ -141,31 +174,31 @@ bool InputField::OnKey(Key key) {
     std::u32string t = Decode(text_);
     switch (key) {
         case Key::Backspace:
-            if (caret_ > 0) {
-                t.erase(t.begin() + caret_ - 1);
-                --caret_;
-                text_ = text::CodePointsToUtf8(t);
-                Changed();
-            }
-            return true;
         case Key::Delete:
-            if (caret_ < static_cast<int>(t.size())) {
-                t.erase(t.begin() + caret_);
-                text_ = text::CodePointsToUtf8(t);
-                Changed();
+            if (!EraseSelection(t)) {
+                if (key == Key::Backspace) {
+                    if (caret_ == 0) return true;
+                    t.erase(t.begin() + caret_ - 1);
+                    caret_ = --anchor_;
+                } else {
+                    if (caret_ >= static_cast<int>(t.size())) return true;
+                    t.erase(t.begin() + caret_);
+                }
             }
+            text_ = text::CodePointsToUtf8(t);
+            Changed();
             return true;
         case Key::Left:
-            caret_ = std::max(0, caret_ - 1);
+            SetCaretPosition(caret_ - 1);
             return true;
         case Key::Right:
-            caret_ = std::min(static_cast<int>(t.size()), caret_ + 1);
+            SetCaretPosition(caret_ + 1);
             return true;
         case Key::Home:
-            caret_ = 0;
+            SetCaretPosition(0);
             return true;
         case Key::End:
-            caret_ = static_cast<int>(t.size());
+            SetCaretPosition(static_cast<int>(t.size()));
             return true;
         case Key::Return:
             if (lineType == LineType::MultiLineNewline) {
@@ -198,6 +231,36 @@ bool InputField::OnText(const std::string& utf8) {
         Insert(c);
     }
     return true;
+}
+
+void InputFieldCaret::Draw(DrawContext& ctx) {
+    InputField* f = field.Get();
+    if (!f || !f->isFocused() || !f->textComponent) return;
+    const Label& label = *f->textComponent;
+    // Character positions to bytes of the shown text (masked text has one byte per character).
+    const std::u32string shown = Decode(label.text);
+    auto byteOf = [&](int position) {
+        const size_t n = std::min(static_cast<size_t>(std::max(position, 0)), shown.size());
+        return static_cast<int>(text::CodePointsToUtf8(shown.substr(0, n)).size());
+    };
+    const int anchor = f->selectionAnchorPosition(), caret = f->caretPosition();
+    std::vector<Rect> rects;
+    Color c = f->selectionColor;
+    if (anchor != caret) {
+        rects = label.RangeRects(byteOf(std::min(anchor, caret)), byteOf(std::max(anchor, caret)));
+    } else {
+        Rect r = label.CaretRect(byteOf(caret));
+        r.width = f->caretWidth;
+        rects.push_back(r);
+        c = f->caretColor;
+    }
+    // The label's space to this node's, so the caret's node may sit anywhere.
+    DrawContext inLabel = ctx;
+    inLabel.toDevice = ctx.toDevice * rectTransform()->WorldToLocal() * label.rectTransform()->LocalToWorld();
+    inLabel.UseLocalSpace();
+    for (const Rect& r : rects) cairo_rectangle(ctx.cr, r.x, r.y, r.width, r.height);
+    inLabel.SetSource(c);
+    cairo_fill(ctx.cr);
 }
 
 }  // namespace virel::ui

@@ -9,6 +9,17 @@
 
 namespace virel::ui {
 
+class InputField;
+
+// Draws a focused field's selection, or its caret when nothing is selected. The field places it
+// just before its text so the selection lies behind the glyphs.
+class InputFieldCaret final : public Graphic {
+    VIREL_COMPONENT("UI.InputFieldCaret")
+public:
+    engine::Ref<InputField> field;
+    void Draw(DrawContext& context) override;
+};
+
 class InputField final : public Selectable, public PointerClickHandler, public KeyboardHandler, public SubmitHandler {
     VIREL_COMPONENT("UI.InputField")
 public:
@@ -21,6 +32,9 @@ public:
     ContentType contentType = ContentType::Standard;
     LineType lineType = LineType::SingleLine;
     bool readOnly = false;
+    Color caretColor{50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1};
+    float caretWidth = 1;
+    Color selectionColor{168 / 255.0f, 206 / 255.0f, 1, 192 / 255.0f};
 
     engine::Event<std::string> onValueChanged;
     engine::Event<std::string> onEndEdit;
@@ -34,9 +48,12 @@ public:
     bool isFocused() const { return focused_; }
     void ActivateInputField();
     void DeactivateInputField();
-    // In characters from the start.
+    // In characters from the start. Moving the caret clears the selection.
     int caretPosition() const { return caret_; }
     void SetCaretPosition(int position);
+    // The selection runs from the anchor to the caret; typing or deleting replaces it.
+    int selectionAnchorPosition() const { return anchor_; }
+    void SetSelection(int anchor, int caret);
     // The shown text of the label refreshed now.
     void ForceLabelUpdate();
 
@@ -55,11 +72,16 @@ private:
     // Whether c may go in at position (in characters) of text.
     bool Accepts(const std::u32string& text, int position, char32_t c) const;
     void Insert(char32_t c);
+    // Removes the selected characters from t; false when nothing is selected.
+    bool EraseSelection(std::u32string& t);
     void Changed();
+    void EnsureCaret();
     std::string text_;
     std::string textAtFocus_;
     int caret_ = 0;
+    int anchor_ = 0;
     bool focused_ = false;
+    engine::Ref<InputFieldCaret> caretGraphic_;
 };
 
 }  // namespace virel::ui

@@ -220,6 +220,58 @@ void ScrollRect::UpdateScrollbars(Vector2 offset) {
     }
 }
 
+bool ScrollRect::ScrollingNeeded(int axis) const {
+    return Get(contentBounds_.size(), axis) > Get(viewBounds_.size(), axis) + 0.01f;
+}
+
+bool ScrollRect::Expands(int axis) const {
+    const Scrollbar* bar = axis == 0 ? horizontalScrollbar.Get() : verticalScrollbar.Get();
+    const ScrollbarVisibility v = axis == 0 ? horizontalScrollbarVisibility : verticalScrollbarVisibility;
+    const engine::Transform* parent = viewport ? viewport->transform().parent() : nullptr;
+    return bar && v == ScrollbarVisibility::AutoHideAndExpandViewport && parent == &transform();
+}
+
+void ScrollRect::SetLayoutHorizontal() {
+    if (!content || (!Expands(0) && !Expands(1))) return;
+    viewport->anchorMin = {0, 0};
+    viewport->anchorMax = {1, 1};
+    viewport->SetOffsetMin({});
+    viewport->SetOffsetMax({});
+    // Content is laid out again each time the view shrinks: a narrower view can make it taller.
+    auto relayout = [this] {
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+        UpdateBounds();
+    };
+    relayout();
+    // The vertical bar's room is taken on the right, the horizontal bar's at the bottom.
+    auto shrinkFor = [&](int axis) {
+        if (!Expands(axis) || !ScrollingNeeded(axis)) return;
+        if (axis == 1 && viewport->offsetMax().x == 0) {
+            const float room = RectTransform::Of(verticalScrollbar->gameObject())->rect().width + verticalScrollbarSpacing;
+            viewport->SetOffsetMax({-room, 0});
+            relayout();
+        } else if (axis == 0 && viewport->offsetMin().y == 0) {
+            const float room = RectTransform::Of(horizontalScrollbar->gameObject())->rect().height + horizontalScrollbarSpacing;
+            viewport->SetOffsetMin({0, room});
+            relayout();
+        }
+    };
+    shrinkFor(1);
+    shrinkFor(0);
+    shrinkFor(1);  // the horizontal bar may have made the content need the vertical one
+    UpdateScrollbarVisibility();
+}
+
+void ScrollRect::UpdateScrollbarVisibility() {
+    for (int axis = 0; axis < 2; ++axis) {
+        Scrollbar* bar = axis == 0 ? horizontalScrollbar.Get() : verticalScrollbar.Get();
+        const ScrollbarVisibility v = axis == 0 ? horizontalScrollbarVisibility : verticalScrollbarVisibility;
+        if (!bar || v == ScrollbarVisibility::Permanent) continue;
+        const bool needed = ScrollingNeeded(axis);
+        if (bar->gameObject().activeSelf() != needed) bar->gameObject().SetActive(needed);
+    }
+}
+
 void ScrollRect::UpdatePrevData() {
     prevPosition_ = content ? content->anchoredPosition : Vector2{};
     prevViewBounds_ = viewBounds_;
@@ -230,6 +282,7 @@ void ScrollRect::UpdatePrevData() {
 void ScrollRect::LateUpdate() {
     if (!content) return;
     UpdateBounds();
+    UpdateScrollbarVisibility();
     const float dt = static_cast<float>(engine::Time::UnscaledDelta());
     Vector2 offset = CalculateOffset({});
     if (dt > 0) {

@@ -2,7 +2,14 @@
 // A scroll view: content moved inside a viewport by drags, the wheel, scrollbars and the
 // normalised position (0 bottom or left, 1 top or right), with elastic or clamped ends and
 // inertia that decelerates over unscaled frame time.
+//
+// Scrollbars are permanent or hide while the content fits the view along their axis. Expanding
+// the viewport needs the viewport to be a child of the scroll view: the scroll view then stretches
+// it over its own rectangle less the shown scrollbars (their width plus the spacing; the vertical
+// bar's on the right, the horizontal bar's at the bottom), as a layout group of its children, and
+// lays the content out again at the new size.
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/layout/Layout.h"
 
 namespace virel::ui {
 
@@ -11,10 +18,12 @@ class ScrollRect final : public engine::Component,
                          public BeginDragHandler,
                          public DragHandler,
                          public EndDragHandler,
-                         public ScrollHandler {
+                         public ScrollHandler,
+                         public ILayoutGroup {
     VIREL_COMPONENT("UI.ScrollRect")
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
+    enum class ScrollbarVisibility { Permanent, AutoHide, AutoHideAndExpandViewport };
 
     engine::Ref<RectTransform> content;
     engine::Ref<RectTransform> viewport;  // null: the scroll view's own rectangle
@@ -26,6 +35,9 @@ public:
     float decelerationRate = 0.135f;
     float scrollSensitivity = 1;
     engine::Ref<Scrollbar> horizontalScrollbar, verticalScrollbar;
+    ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+    ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
+    float horizontalScrollbarSpacing = 0, verticalScrollbarSpacing = 0;
     engine::Event<Vector2> onValueChanged;
 
     Vector2 velocity() const { return velocity_; }
@@ -49,6 +61,8 @@ public:
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
     void OnScroll(PointerEventData& data) override;
+    void SetLayoutHorizontal() override;
+    void SetLayoutVertical() override {}
 
 protected:
     void OnEnable() override;
@@ -68,6 +82,10 @@ private:
     void SetContentAnchoredPosition(Vector2 position);
     void UpdateScrollbars(Vector2 offset);
     void UpdatePrevData();
+    // Whether the content is larger than the view along the axis.
+    bool ScrollingNeeded(int axis) const;
+    bool Expands(int axis) const;
+    void UpdateScrollbarVisibility();
 
     Bounds viewBounds_, contentBounds_, prevViewBounds_, prevContentBounds_;
     Vector2 velocity_, prevPosition_, pointerStartLocal_, contentStartPosition_;

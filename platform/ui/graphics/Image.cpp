@@ -31,6 +31,23 @@ Vector4 AdjustedBorders(Vector4 border, Rect r) {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Repeats the source region over dest in tiles of the given size from its bottom-left corner; a
+// tile cut off at the top or right shows the matching part of the region.
+void TileRegion(const DrawContext& ctx, const Texture2D& texture, Rect source, Rect dest, Vector2 tile, Color tint) {
+    if (dest.width <= 0 || dest.height <= 0) return;
+    // Tiles too small to see are not worth thousands of paints: stretch instead.
+    if (tile.x < 0.5f) tile.x = dest.width;
+    if (tile.y < 0.5f) tile.y = dest.height;
+    for (float y = dest.yMin(); y < dest.yMax() - 1e-4f; y += tile.y) {
+        const float h = std::min(tile.y, dest.yMax() - y);
+        for (float x = dest.xMin(); x < dest.xMax() - 1e-4f; x += tile.x) {
+            const float w = std::min(tile.x, dest.xMax() - x);
+            PaintTextureRegion(ctx, texture, {source.x, source.y, source.width * w / tile.x, source.height * h / tile.y},
+                               {x, y, w, h}, tint);
+        }
+    }
+}
+
 // Adds the pie that a radial fill leaves visible, as a clip, in local coordinates.
 void ClipRadial(cairo_t* cr, Rect r, Image::FillMethod method, int origin, float amount, bool clockwise) {
     double cx, cy, inward, span;
@@ -104,7 +121,7 @@ void Image::SetNativeSize() {
 Rect Image::DrawingRect() const {
     Rect r = GetPixelAdjustedRect();
     const Sprite* s = activeSprite();
-    if (!s || !preserveAspect || type == Type::Sliced || r.width <= 0 || r.height <= 0 || s->rect.height <= 0) return r;
+    if (!s || !preserveAspect || type == Type::Sliced || type == Type::Tiled || r.width <= 0 || r.height <= 0 || s->rect.height <= 0) return r;
     const float spriteRatio = s->rect.width / s->rect.height;
     const float rectRatio = r.width / r.height;
     const Vector2 pivot = rectTransform()->pivot;
@@ -149,7 +166,7 @@ void Image::Draw(DrawContext& ctx) {
     }
     if (!s || !s->texture) {
         FillRect(ctx, r, color);
-    } else if (type != Type::Sliced) {
+    } else if (type != Type::Sliced && type != Type::Tiled) {
         PaintTextureRegion(ctx, *s->texture, s->rect, r, color);
     } else {
         const float ppu = pixelsPerUnit();
@@ -163,8 +180,15 @@ void Image::Draw(DrawContext& ctx) {
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (i == 1 && j == 1 && !fillCenter) continue;
-                PaintTextureRegion(ctx, *s->texture, Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]),
-                                   Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), color);
+                const Rect source = Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]);
+                const Rect dest = Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+                if (type == Type::Sliced) {
+                    PaintTextureRegion(ctx, *s->texture, source, dest, color);
+                } else {
+                    // Corners keep their cell; edges repeat along it, the centre both ways.
+                    const Vector2 tile{i == 1 ? source.width / ppu : dest.width, j == 1 ? source.height / ppu : dest.height};
+                    TileRegion(ctx, *s->texture, source, dest, tile, color);
+                }
             }
     }
     cairo_restore(cr);
@@ -179,16 +203,18 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint) const {
     if (!RectUtility::ScreenPointToLocalPointInRectangle(*rectTransform(), screenPoint, local)) return false;
     const Rect r = GetPixelAdjustedRect();
     Vector2 texel;  // in sprite pixels from the sprite rect's corner
-    if (type == Type::Sliced) {
+    if (type == Type::Sliced || type == Type::Tiled) {
         const float ppu = pixelsPerUnit();
         const Vector4 px = s->border;
         const Vector4 b = AdjustedBorders({px.x / ppu, px.y / ppu, px.z / ppu, px.w / ppu}, r);
-        auto map = [](float p, float lo, float hi, float b0, float b1, float size, float pb0, float pb1) {
+        const bool tiled = type == Type::Tiled;
+        auto map = [tiled, ppu](float p, float lo, float hi, float b0, float b1, float size, float pb0, float pb1) {
             const float d = p - lo, total = hi - lo;
             if (d < b0) return b0 > 0 ? d / b0 * pb0 : 0.0f;
             if (d > total - b1) return b1 > 0 ? size - (total - d) / b1 * pb1 : size;
-            const float mid = total - b0 - b1;
-            return pb0 + (mid > 0 ? (d - b0) / mid : 0) * (size - pb0 - pb1);
+            const float mid = total - b0 - b1, centre = size - pb0 - pb1;
+            if (tiled && centre / ppu >= 0.5f) return pb0 + std::fmod(d - b0, centre / ppu) * ppu;
+            return pb0 + (mid > 0 ? (d - b0) / mid : 0) * centre;
         };
         texel = {map(local.x, r.xMin(), r.xMax(), b.x, b.z, s->rect.width, px.x, px.z),
                  map(local.y, r.yMin(), r.yMax(), b.y, b.w, s->rect.height, px.y, px.w)};
@@ -243,12 +269,64 @@ void ShapePath(cairo_t* cr, RoundedImage::Shape shape, Rect r, Vector4 radii) {
     }
 }
 
+// Signed distance from the shape's edge in local units, negative inside.
+float EdgeDistance(RoundedImage::Shape shape, Rect r, Vector4 radii, Vector2 p) {
+    const Vector2 c = r.center();
+    const float dx = p.x - c.x, dy = p.y - c.y;
+    const float half = std::min(r.width, r.height) / 2;
+    if (shape == RoundedImage::Shape::Circle) return std::sqrt(dx * dx + dy * dy) - half;
+    float radius = dx > 0 ? (dy > 0 ? radii.y : radii.z) : (dy > 0 ? radii.x : radii.w);
+    radius = std::clamp(radius, 0.0f, half);
+    const float qx = std::fabs(dx) - r.width / 2 + radius, qy = std::fabs(dy) - r.height / 2 + radius;
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// Masks what was drawn into the current group by a fade over width pixels inside the shape's
+// edge, and paints it.
+void PaintSoftened(const DrawContext& ctx, RoundedImage::Shape shape, Rect r, Vector4 radii, float width) {
+    cairo_t* cr = ctx.cr;
+    cairo_pop_group_to_source(cr);
+    cairo_identity_matrix(cr);
+    const Affine2D& m = ctx.toDevice;
+    const Affine2D toLocal = m.Inverse();
+    const float pixelsPerUnit = std::sqrt(std::fabs(m.Determinant()));
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    float minX = static_cast<float>(x1), minY = static_cast<float>(y1), maxX = static_cast<float>(x0),
+          maxY = static_cast<float>(y0);
+    for (Vector2 corner : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()}, Vector2{r.xMin(), r.yMax()},
+                           Vector2{r.xMax(), r.yMax()}}) {
+        const Vector2 d = m.Apply(corner);
+        minX = std::min(minX, d.x), minY = std::min(minY, d.y), maxX = std::max(maxX, d.x), maxY = std::max(maxY, d.y);
+    }
+    const int left = std::max(static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(x0)));
+    const int top = std::max(static_cast<int>(std::floor(minY)), static_cast<int>(std::floor(y0)));
+    const int w = std::min(static_cast<int>(std::ceil(maxX)), static_cast<int>(std::ceil(x1))) - left;
+    const int h = std::min(static_cast<int>(std::ceil(maxY)), static_cast<int>(std::ceil(y1))) - top;
+    if (w <= 0 || h <= 0) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vector2 local = toLocal.Apply({static_cast<float>(left + x) + 0.5f, static_cast<float>(top + y) + 0.5f});
+            const float inside = -EdgeDistance(shape, r, radii, local) * pixelsPerUnit;
+            data[y * stride + x] = static_cast<unsigned char>(std::clamp(inside / width, 0.0f, 1.0f) * 255 + 0.5f);
+        }
+    cairo_surface_mark_dirty(mask);
+    cairo_mask_surface(cr, mask, left, top);
+    cairo_surface_destroy(mask);
+}
+
 }  // namespace
 
 void RoundedImage::Draw(DrawContext& ctx) {
     const Rect r = GetPixelAdjustedRect();
     if (r.width <= 0 || r.height <= 0) return;
     cairo_t* cr = ctx.cr;
+    const bool soft = softEdge > 1;
+    if (soft) cairo_push_group(cr);
     ctx.UseLocalSpace();
     if (!strokeOnly) {
         ShapePath(cr, shape, r, cornerRadii);
@@ -267,6 +345,7 @@ void RoundedImage::Draw(DrawContext& ctx) {
         ctx.SetSource(outlineColor);
         cairo_stroke(cr);
     }
+    if (soft) PaintSoftened(ctx, shape, r, cornerRadii, softEdge);
 }
 
 Rect RectMask::ClipRect() const {

@@ -13,7 +13,9 @@ namespace virel::ui {
 class Image final : public Graphic, public ILayoutElement, public ICanvasRaycastFilter {
     VIREL_COMPONENT("UI.Image")
 public:
-    enum class Type { Simple, Sliced, Filled };
+    // Tiled repeats the sprite at its size in units from the rectangle's bottom-left corner (the
+    // last tiles cut off); with borders, the corners stay put and edges and centre repeat.
+    enum class Type { Simple, Sliced, Filled, Tiled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
     // Origins: Horizontal Left 0, Right 1; Vertical Bottom 0, Top 1; Radial90 BottomLeft 0,
     // TopLeft 1, TopRight 2, BottomRight 3; Radial180 and Radial360 Bottom 0, Left 1 (Radial360:
@@ -72,6 +74,9 @@ public:
     float outlineWidth = 0;
     Color outlineColor = Color::black;
     bool strokeOnly = false;  // outline only, no fill
+    // Device pixels inside the edge over which the shape fades in; up to one pixel the edge is
+    // only anti-aliased.
+    float softEdge = 0;
 
     void SetAllRadii(float radius) { cornerRadii = {radius, radius, radius, radius}; }
     void Draw(DrawContext& context) override;

@@ -7,21 +7,15 @@
 namespace virel::ui {
 
 const NodeComponents& NodeComponents::Of(const RectTransform& rect) {
-    const auto& components = rect.gameObject().components();
-    auto& signature = rect.signature_;
-    // A component's address and type name identify it: a new component at a freed address of
-    // another type shows as a change.
-    bool same = rect.nodeComponents_ && signature.size() == components.size();
-    for (size_t i = 0; same && i < components.size(); ++i)
-        same = signature[i].first == components[i].get() && signature[i].second == components[i]->TypeName().data();
-    if (same) return *rect.nodeComponents_;
+    const engine::GameObject& object = rect.gameObject();
+    if (rect.nodeComponents_ && rect.nodeRevision_ == object.componentsRevision()) return *rect.nodeComponents_;
 
-    signature.clear();
+    const auto& components = object.components();
+    rect.nodeRevision_ = object.componentsRevision();
     auto node = std::make_unique<NodeComponents>();
     std::vector<With<ILayoutController>> others;
     for (const auto& owned : components) {
         engine::Component* c = owned.get();
-        signature.emplace_back(c, c->TypeName().data());
         if (auto* x = dynamic_cast<Canvas*>(c)) node->canvas = x;
         if (auto* x = dynamic_cast<CanvasRenderer*>(c)) node->renderer = x;
         if (auto* x = dynamic_cast<Graphic*>(c)) node->graphics.push_back(x);

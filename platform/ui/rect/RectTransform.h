@@ -77,7 +77,7 @@ public:
 private:
     friend struct NodeComponents;
     Vector2 ParentSize() const;
-    mutable std::vector<std::pair<const engine::Component*, const char*>> signature_;
+    mutable uint64_t nodeRevision_ = 0;  // the object's components revision the cache was built at
     mutable std::unique_ptr<NodeComponents> nodeComponents_;
 };
 

@@ -122,7 +122,10 @@ constexpr const char* kAnchors[] = {"UpperLeft", "UpperCenter", "UpperRight", "M
 constexpr const char* kFit[] = {"Unconstrained", "MinSize", "PreferredSize"};
 constexpr const char* kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
 constexpr const char* kAlignments[] = {"TopLeft", "Top", "TopRight", "Left", "Center", "Right",
-                                       "BottomLeft", "Bottom", "BottomRight", "MidlineLeft", "Midline", "MidlineRight"};
+                                       "BottomLeft", "Bottom", "BottomRight", "MidlineLeft", "Midline", "MidlineRight",
+                                       "BaselineLeft", "Baseline", "BaselineRight", "CaplineLeft", "Capline",
+                                       "CaplineRight", "TopJustified", "Justified", "BottomJustified",
+                                       "MidlineJustified", "BaselineJustified", "CaplineJustified"};
 
 void ReadGraphic(Graphic& g, const Fields& f) {
     f.Read("color", g.color);
@@ -180,6 +183,7 @@ void ReadLabel(Label& l, const Fields& f) {
     f.Read("wordWrapping", l.wordWrapping);
     f.Read("maxVisibleLines", l.maxVisibleLines);
     f.Read("lineSpacing", l.lineSpacing);
+    f.Read("paragraphSpacing", l.paragraphSpacing);
     f.Read("characterSpacing", l.characterSpacing);
     f.Read("margin", l.margin);
     f.Read("richText", l.richText);
@@ -281,7 +285,7 @@ const std::map<std::string, Reader>& Readers() {
                 i.sprite = Sprite::Load(sprite, border);
                 if (!i.sprite) Debug::LogWarning("[SceneDescription] Missing sprite " + sprite);
             }
-            constexpr const char* kTypes[] = {"Simple", "Sliced", "Filled"};
+            constexpr const char* kTypes[] = {"Simple", "Sliced", "Filled", "Tiled"};
             constexpr const char* kMethods[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
             f.ReadEnum("imageType", i.type, kTypes);
             f.ReadEnum("fillMethod", i.fillMethod, kMethods);
@@ -311,6 +315,7 @@ const std::map<std::string, Reader>& Readers() {
             f.Read("outlineWidth", r.outlineWidth);
             f.Read("outlineColor", r.outlineColor);
             f.Read("strokeOnly", r.strokeOnly);
+            f.Read("softEdge", r.softEdge);
         }),
         Entry<RectMask>([](RectMask& m, const Fields& f) { f.Read("padding", m.padding); }),
         Entry<Shadow>([](Shadow& s, const Fields& f) {
@@ -372,6 +377,11 @@ const std::map<std::string, Reader>& Readers() {
             f.Read("inertia", s.inertia);
             f.Read("decelerationRate", s.decelerationRate);
             f.Read("scrollSensitivity", s.scrollSensitivity);
+            constexpr const char* kVisibility[] = {"Permanent", "AutoHide", "AutoHideAndExpandViewport"};
+            f.ReadEnum("horizontalScrollbarVisibility", s.horizontalScrollbarVisibility, kVisibility);
+            f.ReadEnum("verticalScrollbarVisibility", s.verticalScrollbarVisibility, kVisibility);
+            f.Read("horizontalScrollbarSpacing", s.horizontalScrollbarSpacing);
+            f.Read("verticalScrollbarSpacing", s.verticalScrollbarSpacing);
         }),
         Entry<InputField>([](InputField& i, const Fields& f) {
             ReadSelectable(i, f);
@@ -384,6 +394,9 @@ const std::map<std::string, Reader>& Readers() {
             f.ReadEnum("contentType", i.contentType, kContent);
             f.ReadEnum("lineType", i.lineType, kLines);
             f.Read("readOnly", i.readOnly);
+            f.Read("caretColor", i.caretColor);
+            f.Read("caretWidth", i.caretWidth);
+            f.Read("selectionColor", i.selectionColor);
             std::string text;
             f.Read("text", text);
             if (f.Find("text")) i.SetTextWithoutNotify(text);

@@ -11,29 +11,28 @@ namespace virel::ui {
 
 namespace {
 
-float HorizontalFactor(TextAlignment a) {
-    switch (a) {
-        case TextAlignment::Top:
-        case TextAlignment::Center:
-        case TextAlignment::Bottom:
-        case TextAlignment::Midline:
-            return 0.5f;
-        case TextAlignment::TopRight:
-        case TextAlignment::Right:
-        case TextAlignment::BottomRight:
-        case TextAlignment::MidlineRight:
-            return 1;
-        default:
-            return 0;
+enum class Row { Top, Middle, Bottom, Midline, Baseline, Capline };
+
+struct AlignmentParts {
+    Row row;
+    HorizontalAlignment horizontal;
+};
+
+AlignmentParts Parts(TextAlignment a) {
+    const int i = static_cast<int>(a);
+    if (a >= TextAlignment::TopJustified) {
+        constexpr Row kRows[] = {Row::Top, Row::Middle, Row::Bottom, Row::Midline, Row::Baseline, Row::Capline};
+        return {kRows[i - static_cast<int>(TextAlignment::TopJustified)], HorizontalAlignment::Justified};
     }
+    constexpr HorizontalAlignment kColumns[] = {HorizontalAlignment::Left, HorizontalAlignment::Center,
+                                                HorizontalAlignment::Right};
+    return {static_cast<Row>(i / 3), kColumns[i % 3]};
 }
 
-HorizontalAlignment Horizontal(TextAlignment a) {
-    const float f = HorizontalFactor(a);
-    return f == 0 ? HorizontalAlignment::Left : f == 1 ? HorizontalAlignment::Right : HorizontalAlignment::Center;
+// Where unwrapped text sits across the rectangle; justified text has nothing to stretch and sits left.
+float HorizontalFactor(HorizontalAlignment h) {
+    return h == HorizontalAlignment::Center ? 0.5f : h == HorizontalAlignment::Right ? 1.0f : 0.0f;
 }
-
-int VerticalRow(TextAlignment a) { return static_cast<int>(a) / 3; }  // 0 top, 1 middle, 2 bottom, 3 midline
 
 }  // namespace
 
@@ -59,8 +58,9 @@ TextLayoutRequest Label::Request(float size, float wrapWidth, bool forDrawing) c
     r.underline = HasStyle(fontStyle, FontStyle::Underline);
     r.strikethrough = HasStyle(fontStyle, FontStyle::Strikethrough);
     r.wrapWidth = wrapWidth;
-    r.alignment = wrapWidth > 0 ? Horizontal(alignment) : HorizontalAlignment::Left;
+    r.alignment = wrapWidth > 0 ? Parts(alignment).horizontal : HorizontalAlignment::Left;
     r.lineSpacing = lineSpacing * size / 100;
+    r.paragraphSpacing = paragraphSpacing * size / 100;
     r.characterSpacing = characterSpacing * size / 100;
     r.kerning = enableKerning;
     r.features = fontFeatures;
@@ -126,28 +126,55 @@ Label::Placed Label::Place() const {
     }
     p.visibleLines = visible;
     const float textHeight = visible > 0 ? p.layout->HeightOfLines(visible) : 0;
-    float top;
-    switch (VerticalRow(alignment)) {
-        case 0:
-            top = inner.yMax();
+    const AlignmentParts parts = Parts(alignment);
+    const float firstBaseline = lines.empty() ? 0 : lines.front().baseline;
+    float top = inner.yMax();
+    switch (parts.row) {
+        case Row::Top:
             break;
-        case 1:
+        case Row::Middle:
             top = inner.yMax() - (inner.height - textHeight) / 2;
             break;
-        case 2:
+        case Row::Bottom:
             top = inner.yMin() + textHeight;
             break;
-        default:
+        case Row::Midline:
             top = inner.center().y + p.layout->inkTop() + p.layout->inkHeight() / 2;
+            break;
+        case Row::Baseline:
+            top = inner.center().y + firstBaseline;
+            break;
+        case Row::Capline:
+            top = inner.center().y + firstBaseline - p.layout->capHeight() / 2;
             break;
     }
     float left = inner.xMin();
-    if (!wordWrapping) left += (inner.width - p.layout->width()) * HorizontalFactor(alignment) - p.layout->offsetX();
+    if (!wordWrapping) left += (inner.width - p.layout->width()) * HorizontalFactor(parts.horizontal) - p.layout->offsetX();
     p.origin = {left, top};
     return p;
 }
 
 int Label::lineCount() const { return Place().visibleLines; }
+
+namespace {
+
+Rect ToLocal(Vector2 origin, const TextLayout::Box& b) {
+    return {origin.x + b.x, origin.y - b.top - b.height, b.width, b.height};
+}
+
+}  // namespace
+
+Rect Label::CaretRect(int index) const {
+    const Placed p = Place();
+    return ToLocal(p.origin, p.layout->CaretAt(index));
+}
+
+std::vector<Rect> Label::RangeRects(int start, int end) const {
+    const Placed p = Place();
+    std::vector<Rect> rects;
+    for (const TextLayout::Box& b : p.layout->RangeBoxes(start, end)) rects.push_back(ToLocal(p.origin, b));
+    return rects;
+}
 
 std::string Label::FindIntersectingLink(Vector2 screenPoint) const {
     Vector2 local;
@@ -179,7 +206,8 @@ void Label::Draw(DrawContext& ctx) {
     }
     cairo_set_source_rgba(cr, c.r, c.g, c.b, group ? 1 : c.a);
     PangoLayout* layout = p.layout->pango();
-    if (p.visibleLines >= static_cast<int>(p.layout->lines().size())) {
+    const auto& lines = p.layout->lines();
+    if (p.visibleLines >= static_cast<int>(lines.size()) && lines.back().shift == 0) {
         pango_cairo_show_layout(cr, layout);
     } else {
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -187,8 +215,7 @@ void Label::Draw(DrawContext& ctx) {
         do {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            const double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
-            cairo_move_to(cr, static_cast<double>(logical.x) / PANGO_SCALE, baseline);
+            cairo_move_to(cr, static_cast<double>(logical.x) / PANGO_SCALE, lines[static_cast<size_t>(index)].baseline);
             pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
         } while (++index < p.visibleLines && pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);

@@ -2,8 +2,9 @@
 // Text labels. RichTextLabel is the rich label (markup per text/RichText.h, links, auto sizing);
 // TextLabel is the plain kind with the same fields and measuring and other defaults.
 //
-// Sizes are canvas units. Margins are left, top, right, bottom. Line and character spacing are in
-// hundredths of the font size, added between lines and between characters.
+// Sizes are canvas units. Margins are left, top, right, bottom. Line, paragraph and character
+// spacing are in hundredths of the font size, added between lines, between paragraphs (after a line
+// break, on top of the line spacing) and between characters.
 // Preferred width: the unwrapped text plus the horizontal margins. Preferred height: the text
 // wrapped at the rectangle's width less the margins (when wrapping), limited to maxVisibleLines
 // lines, plus the vertical margins.
@@ -29,6 +30,12 @@ enum class TextAlignment {
     BottomLeft, Bottom, BottomRight,
     // Vertically centred on the drawn glyphs rather than on the line boxes.
     MidlineLeft, Midline, MidlineRight,
+    // The first line's baseline on the rectangle's vertical centre.
+    BaselineLeft, Baseline, BaselineRight,
+    // The middle between the first line's baseline and its cap line on the vertical centre.
+    CaplineLeft, Capline, CaplineRight,
+    // Wrapped lines stretched to the full width, except the last line of each paragraph.
+    TopJustified, Justified, BottomJustified, MidlineJustified, BaselineJustified, CaplineJustified,
 };
 
 enum class TextOverflow { Overflow, Ellipsis, Truncate };
@@ -44,6 +51,7 @@ public:
     TextOverflow overflowMode = TextOverflow::Overflow;
     int maxVisibleLines = 0;  // 0: no limit
     float lineSpacing = 0;
+    float paragraphSpacing = 0;
     float characterSpacing = 0;
     Vector4 margin;
     bool richText = true;
@@ -59,6 +67,10 @@ public:
     Vector2 GetPreferredValues(float width) const;
     // Lines drawn at the current rectangle.
     int lineCount() const;
+    // In local space, for the byte index of the shown text: the caret line before it (width 0), and
+    // the boxes covering a byte range.
+    Rect CaretRect(int index) const;
+    std::vector<Rect> RangeRects(int start, int end) const;
     // The id of the <link> under a screen point, or empty.
     std::string FindIntersectingLink(Vector2 screenPoint) const;
     const ParsedText& parsed() const;

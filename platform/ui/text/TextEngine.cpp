@@ -71,7 +71,7 @@ std::string Key(const TextLayoutRequest& r) {
     struct Fields {
         const void* content;
         const void* font;
-        float size, wrapWidth, lineSpacing, characterSpacing, ellipsisHeight, ellipsisWidth;
+        float size, wrapWidth, lineSpacing, paragraphSpacing, characterSpacing, ellipsisHeight, ellipsisWidth;
         int maxLines, alignment;
         unsigned char bold, italic, underline, strikethrough, kerning, ellipsis;
     } f;
@@ -81,6 +81,7 @@ std::string Key(const TextLayoutRequest& r) {
     f.size = r.size;
     f.wrapWidth = r.wrapWidth;
     f.lineSpacing = r.lineSpacing;
+    f.paragraphSpacing = r.paragraphSpacing;
     f.characterSpacing = r.characterSpacing;
     f.ellipsisHeight = r.ellipsisHeight;
     f.ellipsisWidth = r.ellipsisWidth;
@@ -166,7 +167,20 @@ PangoLayout* Build(const TextLayoutRequest& r) {
     pango_layout_set_alignment(layout, r.alignment == HorizontalAlignment::Center  ? PANGO_ALIGN_CENTER
                                        : r.alignment == HorizontalAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                    : PANGO_ALIGN_LEFT);
+    pango_layout_set_justify(layout, r.alignment == HorizontalAlignment::Justified);
     return layout;
+}
+
+// The ink height of "H" above the baseline in the layout's base font.
+float CapHeight(PangoLayout* layout) {
+    PangoLayout* probe = pango_layout_new(pango_layout_get_context(layout));
+    pango_layout_set_font_description(probe, pango_layout_get_font_description(layout));
+    pango_layout_set_text(probe, "H", 1);
+    PangoRectangle ink;
+    pango_layout_get_extents(probe, &ink, nullptr);
+    const float height = static_cast<float>(pango_layout_get_baseline(probe) - ink.y) / PANGO_SCALE;
+    g_object_unref(probe);
+    return height;
 }
 
 
@@ -180,8 +194,9 @@ std::shared_ptr<FontAsset> FontAsset::Load(std::string_view name) {
 
 std::shared_ptr<FontAsset> FontAsset::Default() { return Load("DejaVuSans"); }
 
-TextLayout::TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> content)
-    : layout_(layout), content_(std::move(content)) {
+TextLayout::TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> content, float paragraphSpacing,
+                       float capHeight)
+    : layout_(layout), content_(std::move(content)), capHeight_(capHeight) {
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout_, &ink, &logical);
     width_ = static_cast<float>(logical.width) / PANGO_SCALE;
@@ -190,13 +205,17 @@ TextLayout::TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> co
     inkTop_ = static_cast<float>(ink.y) / PANGO_SCALE;
     inkHeight_ = static_cast<float>(ink.height) / PANGO_SCALE;
     PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    float shift = 0;
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(iter, nullptr, &line);
-        lines_.push_back({static_cast<float>(line.y) / PANGO_SCALE, static_cast<float>(line.height) / PANGO_SCALE,
-                          static_cast<float>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE});
+        if (!lines_.empty() && pango_layout_iter_get_line_readonly(iter)->is_paragraph_start) shift += paragraphSpacing;
+        lines_.push_back({static_cast<float>(line.y) / PANGO_SCALE + shift, static_cast<float>(line.height) / PANGO_SCALE,
+                          static_cast<float>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE + shift, shift});
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
+    height_ += shift;
+    inkHeight_ += shift;
 }
 
 TextLayout::~TextLayout() { g_object_unref(layout_); }
@@ -208,7 +227,43 @@ float TextLayout::HeightOfLines(int n) const {
     return last.top + last.height - lines_.front().top;
 }
 
+TextLayout::Box TextLayout::CaretAt(int index) const {
+    int line = 0, x = 0;
+    pango_layout_index_to_line_x(layout_, index, FALSE, &line, &x);
+    if (lines_.empty()) return {};
+    const TextLine& l = lines_[static_cast<size_t>(std::clamp(line, 0, static_cast<int>(lines_.size()) - 1))];
+    return {static_cast<float>(x) / PANGO_SCALE, l.top, 0, l.height};
+}
+
+std::vector<TextLayout::Box> TextLayout::RangeBoxes(int start, int end) const {
+    std::vector<Box> boxes;
+    if (start >= end) return boxes;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    size_t index = 0;
+    do {
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(pango_layout_iter_get_line_readonly(iter), start, end, &ranges, &count);
+        const TextLine& line = lines_[index];
+        for (int i = 0; i < count; ++i) {
+            const float x0 = static_cast<float>(ranges[2 * i]) / PANGO_SCALE, x1 = static_cast<float>(ranges[2 * i + 1]) / PANGO_SCALE;
+            if (x1 > x0) boxes.push_back({x0, line.top, x1 - x0, line.height});
+        }
+        g_free(ranges);
+        ++index;
+    } while (index < lines_.size() && pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return boxes;
+}
+
 std::string TextLayout::LinkAt(float x, float y) const {
+    // Back to Pango's placement: take off the paragraph spacing above the line at y.
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
+        if (y >= it->top) {
+            if (y > it->top + it->height && it != lines_.rbegin()) return {};  // in the gap below
+            y -= it->shift;
+            break;
+        }
     int index = 0, trailing = 0;
     if (!pango_layout_xy_to_index(layout_, PangoUnits(x), PangoUnits(y), &index, &trailing)) return {};
     for (const TextLink& link : content_->links)
@@ -221,7 +276,8 @@ std::shared_ptr<const TextLayout> LayoutText(const TextLayoutRequest& request) {
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
     if (g_cache.size() >= kCacheLimit) g_cache.clear();
-    auto layout = std::make_shared<const TextLayout>(Build(request), request.content);
+    PangoLayout* built = Build(request);
+    auto layout = std::make_shared<const TextLayout>(built, request.content, request.paragraphSpacing, CapHeight(built));
     g_cache.emplace(key, layout);
     return layout;
 }

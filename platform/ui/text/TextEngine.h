@@ -12,7 +12,7 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace virel::ui {
 
-enum class HorizontalAlignment { Left, Center, Right };
+enum class HorizontalAlignment { Left, Center, Right, Justified };
 
 struct TextLayoutRequest {
     std::shared_ptr<const ParsedText> content;
@@ -22,6 +22,7 @@ struct TextLayoutRequest {
     float wrapWidth = -1;   // <= 0: no wrapping
     HorizontalAlignment alignment = HorizontalAlignment::Left;
     float lineSpacing = 0;  // extra units between lines
+    float paragraphSpacing = 0;  // extra units before each paragraph but the first
     float characterSpacing = 0;  // extra units between characters
     bool kerning = true;
     std::vector<std::string> features;  // OpenType feature settings ("liga 0")
@@ -34,12 +35,13 @@ struct TextLayoutRequest {
 };
 
 struct TextLine {
-    float top = 0, height = 0, baseline = 0;  // from the layout's top, y down
+    float top = 0, height = 0, baseline = 0;  // from the layout's top, y down, paragraph spacing included
+    float shift = 0;  // the paragraph spacing above the line, added to Pango's placement
 };
 
 class TextLayout {
 public:
-    explicit TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> content);
+    TextLayout(PangoLayout* layout, std::shared_ptr<const ParsedText> content, float paragraphSpacing, float capHeight);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -49,10 +51,19 @@ public:
     float height() const { return height_; }
     float inkTop() const { return inkTop_; }
     float inkHeight() const { return inkHeight_; }
+    float capHeight() const { return capHeight_; }  // of the base font, above the baseline
     float offsetX() const { return offsetX_; }  // left of the logical box
     const std::vector<TextLine>& lines() const { return lines_; }
     // Height of the first n lines (all when n <= 0 or more than there are).
     float HeightOfLines(int n) const;
+    // A box in layout coordinates (y down from the top).
+    struct Box {
+        float x = 0, top = 0, width = 0, height = 0;
+    };
+    // Where a caret before the byte index goes: its x, and its line's top and height (width 0).
+    Box CaretAt(int index) const;
+    // The boxes covering the bytes [start, end), one per line run.
+    std::vector<Box> RangeBoxes(int start, int end) const;
     // The id of the link at a point in layout coordinates (y down from the top), or empty.
     std::string LinkAt(float x, float y) const;
     PangoLayout* pango() const { return layout_; }
@@ -61,7 +72,7 @@ public:
 private:
     PangoLayout* layout_;
     std::shared_ptr<const ParsedText> content_;
-    float width_ = 0, height_ = 0, inkTop_ = 0, inkHeight_ = 0, offsetX_ = 0;
+    float width_ = 0, height_ = 0, inkTop_ = 0, inkHeight_ = 0, offsetX_ = 0, capHeight_ = 0;
     std::vector<TextLine> lines_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/render/Renderer.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace virel::ui::testing {
@@ -126,6 +127,60 @@ TEST_F(ScrollRectTest, ScrollbarFollowsAndDrivesThePosition) {
     EXPECT_NEAR(content->anchoredPosition.y, 400, 1e-3);
 }
 
+TEST_F(ScrollRectTest, AutoHiddenScrollbarsShowOnlyWhenTheContentOverflowsAndCanGiveUpTheirRoom) {
+    // A vertical bar 20 wide along the right edge and a horizontal one 10 tall along the bottom.
+    RectTransform* root = RectTransform::Of(scroll->gameObject());
+    auto makeBar = [&](const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 size) {
+        RectTransform* r = Node(name, root);
+        r->anchorMin = anchorMin;
+        r->anchorMax = anchorMax;
+        r->pivot = anchorMin;
+        r->sizeDelta = size;
+        return r->gameObject().AddComponent<Scrollbar>();
+    };
+    scroll->verticalScrollbar = makeBar("vbar", {1, 0}, {1, 1}, {20, 0});
+    scroll->horizontalScrollbar = makeBar("hbar", {0, 0}, {1, 0}, {0, 10});
+    scroll->horizontal = true;
+    scroll->verticalScrollbarSpacing = 5;
+    scroll->horizontalScrollbarSpacing = 2;
+    RectTransform* view = scroll->viewport.Get();
+    struct Case {
+        ScrollRect::ScrollbarVisibility visibility;
+        float contentWidth, contentHeight;  // content is anchored across the view's width (size delta 0)
+        bool vertical, horizontal;
+        float viewWidth, viewHeight;  // from the scroll view's top-left corner
+    } cases[] = {
+        {ScrollRect::ScrollbarVisibility::AutoHide, 0, 1000, true, false, 200, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHide, 0, 150, false, false, 200, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 0, 150, false, false, 200, 200},
+        // The vertical bar takes 20 + 5; the content, stretched across the view, narrows with it.
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 0, 1000, true, false, 175, 200},
+        // 300 wider than the view: the horizontal bar takes 10 + 2.
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 100, 150, false, true, 200, 188},
+        // Only 195 tall, which fits 200 but not the 188 left by the horizontal bar: both show.
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 100, 195, true, true, 175, 188},
+        {ScrollRect::ScrollbarVisibility::Permanent, 0, 150, true, true, 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.contentWidth << " x " << c.contentHeight);
+        scroll->horizontalScrollbarVisibility = scroll->verticalScrollbarVisibility = c.visibility;
+        scroll->verticalScrollbar->gameObject().SetActive(true);
+        scroll->horizontalScrollbar->gameObject().SetActive(true);
+        view->Stretch();
+        content->sizeDelta = {c.contentWidth, c.contentHeight};
+        Engine::Step();
+        EXPECT_EQ(scroll->verticalScrollbar->gameObject().activeSelf(), c.vertical);
+        EXPECT_EQ(scroll->horizontalScrollbar->gameObject().activeSelf(), c.horizontal);
+        Vector3 corners[4];
+        view->GetWorldCorners(corners);  // bottom-left first; the scroll view spans 100..300 x 300..500
+        EXPECT_NEAR(corners[0].x, 100, 1e-3);
+        EXPECT_NEAR(corners[0].y, 500 - c.viewHeight, 1e-3);
+        EXPECT_NEAR(corners[2].x, 100 + c.viewWidth, 1e-3);
+        EXPECT_NEAR(corners[2].y, 500, 1e-3);
+        EXPECT_NEAR(content->rect().width, c.viewWidth + c.contentWidth, 1e-3);
+    }
+}
+
 class ControlsTest : public UiTest {};
 
 TEST_F(ControlsTest, ToggleGroupKeepsExactlyOneOn) {
@@ -230,6 +285,52 @@ TEST_F(InputFieldTest, TypingThroughFocusHonoursTheCharacterLimit) {
     EXPECT_EQ(log[log.size() - 2], "submit !héll");
     field->SetText("abcdefgh");
     EXPECT_EQ(field->text(), "abcde");
+}
+
+TEST_F(InputFieldTest, FocusDrawsTheCaretAfterTheTextAndASelectionInsteadOfIt) {
+    // The text is drawn white on white so only the caret and the selection show. At size 20 with
+    // kerning off, "aaa" ends 3 x 1255 / 2048 x 20 = 36.77 right of the label's left (100); its
+    // line spans 420 down to 420 - 23.28.
+    label->fontSize = 20;
+    label->enableKerning = false;
+    label->color = Color::white;
+    field->caretColor = Color::black;
+    field->caretWidth = 2;
+    field->selectionColor = {0, 0, 1, 1};
+    field->SetText("aaa");
+    const float a = 1255.0f / 2048 * 20;
+    auto at = [](const Frame& f, float x, float y) { return f.GetPixel(static_cast<int>(x), f.height() - 1 - static_cast<int>(y)); };
+    auto expect = [](Color32 actual, Color32 expected) {
+        EXPECT_EQ(actual.r, expected.r);
+        EXPECT_EQ(actual.g, expected.g);
+        EXPECT_EQ(actual.b, expected.b);
+    };
+    const Color32 white{255, 255, 255, 255}, black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    Frame f = Renderer::Render(400, 800, Color::white);
+    expect(at(f, 100 + 3 * a + 1, 410), white);  // not focused: no caret
+    field->ActivateInputField();
+    f = Renderer::Render(400, 800, Color::white);
+    expect(at(f, 100 + 3 * a + 1, 410), black);
+    expect(at(f, 100 + 3 * a - 2, 410), white);
+    expect(at(f, 100 + 3 * a + 1, 395), white);  // below the line
+    field->SetSelection(1, 3);
+    f = Renderer::Render(400, 800, Color::white);
+    expect(at(f, 100 + a + 1, 410), blue);
+    expect(at(f, 100 + 3 * a - 1, 410), blue);
+    expect(at(f, 100 + a - 1, 410), white);
+    expect(at(f, 100 + 3 * a + 1, 410), white);  // no caret beside a selection
+    // Typing replaces the selection; a refused character leaves it.
+    field->contentType = InputField::ContentType::Alphanumeric;
+    events->SendText("!");
+    EXPECT_EQ(field->text(), "aaa");
+    EXPECT_EQ(field->selectionAnchorPosition(), 1);
+    events->SendText("b");
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(field->caretPosition(), 2);
+    EXPECT_EQ(field->selectionAnchorPosition(), 2);
+    field->SetSelection(0, 2);
+    events->SendKey(Key::Backspace);
+    EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(InputFieldTest, ContentTypesValidateAndSetTextWithoutNotifyStaysQuiet) {

@@ -96,6 +96,22 @@ TEST_F(EventsTest, HitsComeInDrawOrderTopmostFirst) {
     EXPECT_EQ(hits[0].screenPosition, Vector2(220, 400));
 }
 
+TEST_F(EventsTest, RaysSeeGraphicsAddedToAndRemovedFromANodeAtOnce) {
+    Image* image = Box("box", 200, 400);
+    GameObject& box = image->gameObject();
+    EXPECT_EQ(HitNames({200, 400}), (Names{"box"}));
+    engine::DestroyImmediate(image);
+    EXPECT_TRUE(HitNames({200, 400}).empty());
+    // Another graphic in its place is hit, and a removed non-graphic changes nothing.
+    box.AddComponent<RoundedImage>();
+    auto* element = box.AddComponent<LayoutElement>();
+    EXPECT_EQ(HitNames({200, 400}), (Names{"box"}));
+    engine::DestroyImmediate(element);
+    EXPECT_EQ(HitNames({200, 400}), (Names{"box"}));
+    box.GetComponent<RoundedImage>()->raycastTarget = false;
+    EXPECT_TRUE(HitNames({200, 400}).empty());
+}
+
 TEST_F(EventsTest, PaddingGrowsOrShrinksTheHitArea) {
     Image* img = Box("img", 200, 400);
     EXPECT_TRUE(HitNames({255, 400}).empty());

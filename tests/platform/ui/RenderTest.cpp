@@ -90,6 +90,42 @@ TEST_F(RenderTest, RoundedShapesLeaveTheirCornersAndOutlinesSitInside) {
     ExpectColor(At(g, 200, 400), {255, 255, 255, 255});
 }
 
+TEST_F(RenderTest, SoftEdgesFadeInOverTheirWidthInPixels) {
+    // White on black, so a pixel's value is the fade at its centre: (distance inside) / 4 pixels.
+    RectTransform* r = Node("shape");
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->anchoredPosition = {150, 400};
+    r->sizeDelta = {100, 100};  // x 100..200
+    auto* shape = r->gameObject().AddComponent<RoundedImage>();
+    shape->softEdge = 4;
+    struct Case {
+        RoundedImage::Shape shape;
+        float scale;
+        int firstColumn;  // of the shape on screen
+    } cases[] = {
+        {RoundedImage::Shape::RoundedRectangle, 1, 100},
+        {RoundedImage::Shape::Circle, 1, 100},      // on the row through the centre, as the square
+        {RoundedImage::Shape::RoundedRectangle, 2, 50},  // 200 pixels wide; the fade stays 4 pixels
+    };
+    for (const Case& c : cases) {
+        shape->shape = c.shape;
+        r->transform().localScale = {c.scale, c.scale, 1};
+        const Frame f = Renderer::Render(400, 800, Color::black);
+        const int expected[] = {0, 32, 96, 159, 223, 255};  // 0.5, 1.5, 2.5 and 3.5 pixels inside
+        for (int i = 0; i < 6; ++i) {
+            const uint8_t v = static_cast<uint8_t>(expected[i]);
+            ExpectColor(At(f, c.firstColumn - 1 + i, 400), {v, v, v, 255});
+        }
+    }
+    // Up to a pixel, the edge is the plain anti-aliased one: a pixel-aligned edge is sharp.
+    shape->shape = RoundedImage::Shape::RoundedRectangle;
+    r->transform().localScale = {1, 1, 1};
+    shape->softEdge = 1;
+    const Frame f = Renderer::Render(400, 800, Color::black);
+    ExpectColor(At(f, 99, 400), {0, 0, 0, 255});
+    ExpectColor(At(f, 100, 400), {255, 255, 255, 255});
+}
+
 TEST_F(RenderTest, RotationSlicesTintsAndPlaceholders) {
     // A 100 x 20 bar turned a quarter: it covers a 20 x 100 area.
     Image* bar = Solid("bar", 100, 600, 100, 20, {0, 0, 0, 1});
@@ -112,6 +148,43 @@ TEST_F(RenderTest, RotationSlicesTintsAndPlaceholders) {
     ExpectColor(At(f, 300, 300), {0, 0, 0, 255}, 2);  // red tinted green
     ExpectColor(At(f, 300, 270), {0, 255, 0, 255}, 2);  // white border tinted green
     ExpectColor(At(f, 300, 100), {128, 128, 128, 255});
+}
+
+TEST_F(RenderTest, TiledImagesRepeatTheSpriteFromTheBottomLeftAndHitTestPerTile) {
+    // A 4 x 2 texture at 10 pixels per unit is a 40 x 20 tile: columns 0-1 red and 2-3 blue in the
+    // bottom row, green and yellow in the top row, whose last pixel is transparent.
+    auto texture = std::make_shared<Texture2D>(4, 2);
+    texture->filterMode = Texture2D::FilterMode::Point;
+    for (int x = 0; x < 4; ++x) {
+        texture->SetPixel(x, 0, x < 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+        texture->SetPixel(x, 1, x < 2 ? Color{0, 1, 0, 1} : Color{1, 1, 0, 1});
+    }
+    texture->SetPixel(3, 1, {1, 1, 0, 0});
+    // 100 x 50 from (100, 100): tiles start at x 100, 140, 180 (cut to 20) and y 100, 120, 140 (cut to 10).
+    Image* tiled = Solid("tiled", 150, 125, 100, 50, Color::white);
+    tiled->sprite = Sprite::Create(texture, {0, 0, 4, 2}, {0.5f, 0.5f}, 10);
+    tiled->type = Image::Type::Tiled;
+    const Frame f = Renderer::Render(400, 800, Color::black);
+    struct Case {
+        int x, y;
+        Color32 color;
+    } cases[] = {
+        {110, 105, {255, 0, 0, 255}},   {130, 105, {0, 0, 255, 255}}, {150, 105, {255, 0, 0, 255}},
+        {175, 105, {0, 0, 255, 255}},   {195, 105, {255, 0, 0, 255}},  // the cut tile shows its left half
+        {110, 115, {0, 255, 0, 255}},   {110, 125, {255, 0, 0, 255}},  {110, 135, {0, 255, 0, 255}},
+        {110, 145, {255, 0, 0, 255}},   // the cut top tile shows its bottom row
+        {175, 115, {0, 0, 0, 255}},     // the transparent pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+        ExpectColor(At(f, c.x, c.y), c.color);
+    }
+    // Rays read the tile under the point, not the sprite stretched over the rectangle.
+    tiled->alphaHitTestMinimumThreshold = 0.5f;
+    EXPECT_TRUE(events->RaycastAll({135, 105}).size() == 1);
+    EXPECT_TRUE(events->RaycastAll({175, 115}).empty());  // stretched, this would be the opaque bottom row
+    EXPECT_TRUE(events->RaycastAll({135, 115}).empty());
+    EXPECT_TRUE(events->RaycastAll({195, 145}).size() == 1);
 }
 
 TEST_F(RenderTest, FilledImagesShowTheirShare) {

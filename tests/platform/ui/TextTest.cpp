@@ -1,6 +1,7 @@
 // Rich-text parsing and label measuring. Expected sizes come from the metrics of DejaVu Sans
 // (the default font): 2048 units per em, ascent 1901 and descent 483 (a line is 2384/2048 em),
-// advance of 'a' 1255 and of the space 651. Kerning is switched off so advances add up.
+// advance of 'a' 1255 and of the space 651, cap height 1493. Kerning is switched off so advances
+// add up.
 #include <gtest/gtest.h>
 
 #include "platform/ui/layout/Fitters.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr float kLine = 2384.0f / 2048 * 20;  // one line at size 20
 constexpr float kA = 1255.0f / 2048 * 20;
 constexpr float kSpace = 651.0f / 2048 * 20;
+constexpr float kAscent = 1901.0f / 2048 * 20;
+constexpr float kCap = 1493.0f / 2048 * 20;
 
 TEST(RichTextTest, EscapeHelperReplacesAmpersandFirst) {
     EXPECT_EQ(EscapeRichText("<b>Virel</b> & co"), "&lt;b&gt;Virel&lt;/b&gt; &amp; co");
@@ -108,6 +111,70 @@ TEST_F(LabelTest, PreferredSizesWithWrappingMaxLinesSpacingAndMargins) {
     EXPECT_NEAR(label->preferredHeight(), kLine + 10, 0.01);
     label->text.clear();
     EXPECT_NEAR(label->preferredHeight(), 10, 0.01);
+}
+
+TEST_F(LabelTest, ParagraphSpacingGoesOnlyBetweenParagraphs) {
+    RichTextLabel* label = MakeLabel("aaaa aaaa aaaa", 100, 30);
+    label->paragraphSpacing = 50;  // 10 units at size 20
+    EXPECT_NEAR(label->preferredHeight(), 3 * kLine, 0.01);  // one paragraph wrapped into three lines
+    label->text = "aaaa aaaa aaaa\naaaa\n\naaaa";  // paragraphs of 3, 1, 1 (empty) and 1 lines
+    EXPECT_NEAR(label->preferredHeight(), 6 * kLine + 3 * 10, 0.01);
+    label->lineSpacing = 10;  // 2 units between all six lines, on top of the paragraph spacing
+    EXPECT_NEAR(label->preferredHeight(), 6 * kLine + 3 * 10 + 5 * 2, 0.01);
+    label->maxVisibleLines = 4;  // the fourth line starts the second paragraph
+    EXPECT_NEAR(label->preferredHeight(), 4 * kLine + 10 + 3 * 2, 0.01);
+}
+
+TEST_F(LabelTest, LinksOfLaterParagraphsAreFoundBelowTheParagraphSpacing) {
+    RichTextLabel* label = MakeLabel("aaaa\n<link=second>aaaa</link>", 200, 100);
+    label->paragraphSpacing = 100;  // 20 units
+    // The label's top is 450 on screen; the second line spans 20 + kLine .. 20 + 2 kLine below it.
+    EXPECT_EQ(label->FindIntersectingLink({110, 450 - (20 + 1.5f * kLine)}), "second");
+    EXPECT_EQ(label->FindIntersectingLink({110, 450 - 1.5f * kLine}), "");  // in the gap
+}
+
+TEST_F(LabelTest, BaselineAndCaplineAlignmentsCentreTheFirstLine) {
+    // The label is 200 x 100 about the canvas centre (400 on screen); the link covers the text, so
+    // a point just below the top of its first line hits it and a point just above does not.
+    RichTextLabel* label = MakeLabel("<link=t>aaaa\naaaa</link>", 200, 100);
+    struct Case {
+        TextAlignment alignment;
+        float top;  // of the text above the rectangle's centre
+        float x;    // a point inside the text's first line
+    } cases[] = {
+        {TextAlignment::BaselineLeft, kAscent, 105},
+        {TextAlignment::Baseline, kAscent, 200},
+        {TextAlignment::BaselineJustified, kAscent, 105},
+        {TextAlignment::CaplineRight, kAscent - kCap / 2, 295},
+        {TextAlignment::CaplineJustified, kAscent - kCap / 2, 105},
+        {TextAlignment::Center, kLine, 200},
+        {TextAlignment::TopJustified, 50, 105},
+    };
+    for (const Case& c : cases) {
+        label->alignment = c.alignment;
+        const float x = c.x;
+        EXPECT_EQ(label->FindIntersectingLink({x, 400 + c.top - 0.05f}), "t") << static_cast<int>(c.alignment);
+        EXPECT_EQ(label->FindIntersectingLink({x, 400 + c.top + 0.05f}), "") << static_cast<int>(c.alignment);
+    }
+}
+
+TEST_F(LabelTest, JustifiedLinesReachTheRightEdgeButTheLastLineDoesNot) {
+    // At 100 wide, "aa aa aa " is the first line (86.2) and "aa" the second. Justified, the first
+    // line's spaces widen so that its third word ends at 100.
+    RichTextLabel* label = MakeLabel("aa aa <link=third>aa</link> <link=last>aa</link>", 100, 100);
+    const float top = 450, left = 150;
+    const float leftStart = 4 * kA + 2 * kSpace, justifiedStart = 100 - 2 * kA;
+    ASSERT_LT(leftStart + 2, justifiedStart - 2);
+    label->alignment = TextAlignment::TopLeft;
+    EXPECT_EQ(label->FindIntersectingLink({left + leftStart + 2, top - kLine / 2}), "third");
+    EXPECT_EQ(label->FindIntersectingLink({left + 99, top - kLine / 2}), "");
+    label->alignment = TextAlignment::TopJustified;
+    EXPECT_EQ(label->FindIntersectingLink({left + leftStart + 2, top - kLine / 2}), "");
+    EXPECT_EQ(label->FindIntersectingLink({left + justifiedStart + 2, top - kLine / 2}), "third");
+    EXPECT_EQ(label->FindIntersectingLink({left + 99, top - kLine / 2}), "third");
+    // The last line keeps its natural start.
+    EXPECT_EQ(label->FindIntersectingLink({left + 2, top - 1.5f * kLine}), "last");
+    EXPECT_EQ(label->FindIntersectingLink({left + 60, top - 1.5f * kLine}), "");
 }
 
 TEST_F(LabelTest, ContentSizeFitterSizesALabelToItsWrappedText) {

@@ -186,6 +186,11 @@ bool VirelPreferencesService::TryBeginPreferredConnection() {
     return reconnect && reconnect->TryBeginPreferredConnection();
 }
 
+bool VirelPreferencesService::TryBeginNewDevicePairing() {
+    auto* reconnect = VirelSharedAutoReconnect::Current();
+    return reconnect && reconnect->TryBeginNewDevicePairing();
+}
+
 void VirelPreferencesService::SuppressAutoReconnectForCurrentSession() {
     if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->SuppressAutoReconnectForCurrentSession();
 }

@@ -207,6 +207,8 @@ public:
     std::string BuildLastConnectedSummary() const { return VirelSavedDevice::BuildLastConnectedSummary(store_.values); }
     // Without the connection side these do nothing (false, empty).
     bool TryBeginPreferredConnection();
+    bool TryBeginNewDevicePairing();
+    bool CanBeginNewDevicePairing() const { return store_.values.nearbyPermissionEnabled; }
     void SuppressAutoReconnectForCurrentSession();
     void ResumeAutoReconnectForCurrentSession();
     void QueueAutoReconnectIfPossible(float delaySeconds);

@@ -186,6 +186,19 @@ bool VirelSharedAutoReconnect::TryBeginPreferredConnection() {
                                              Kyt::API::BLEConnectionStyle::SCAN);
 }
 
+bool VirelSharedAutoReconnect::TryBeginNewDevicePairing() {
+    lastConnectionActionFailureReason_.clear();
+    suppressed_ = false;
+    VirelPreferencesService* service = Service();
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!service || !service->NearbyPermissionEnabled() || !link || link->isConnected ||
+        link->IsConnectingInProgress())
+        return false;
+    link->ClearBleAutoConnectTarget();
+    link->Init(DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
+    return true;
+}
+
 // --- The link's events ---
 
 void VirelSharedAutoReconnect::HookConnectionManager() {

@@ -48,6 +48,8 @@ public:
     void ScheduleAutoReconnectRetryAfterFailure(std::string_view reason);
     void TryBeginQueuedAutoReconnect();
     bool TryBeginPreferredConnection();
+    // A fresh pairing scan; lifts a suppression even when it does not start.
+    bool TryBeginNewDevicePairing();
     const std::string& LastConnectionActionFailureReason() const { return lastConnectionActionFailureReason_; }
 
     void HookConnectionManager();

@@ -145,5 +145,34 @@ TEST_F(SharedReconnectTest, SwitchingAutoReconnectOffStopsTheQueuedAttempt) {
     EXPECT_EQ(attempts.size(), 1u);
 }
 
+TEST_F(SharedReconnectTest, SuppressionHoldsUntilAReArmingChangeAndPairingLiftsIt) {
+    StoreDefaultDevice();
+    Service& service = Start();
+    Step();
+    service.SuppressAutoReconnectForCurrentSession();
+    Run(3);
+    EXPECT_TRUE(attempts.empty());
+    // Resuming keeps the attempt mark: still nothing queued.
+    service.ResumeAutoReconnectForCurrentSession();
+    Run(3);
+    EXPECT_TRUE(attempts.empty());
+
+    service.SuppressAutoReconnectForCurrentSession();
+    service.SetNearbyPermissionEnabled(false);
+    EXPECT_FALSE(service.TryBeginNewDevicePairing());
+    service.SetNearbyPermissionEnabled(true);
+    Run(3);
+    ASSERT_EQ(attempts.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return link->CanAcceptNextOdorCommand(); }));
+    EXPECT_FALSE(service.TryBeginNewDevicePairing());
+
+    link->Disconnect();
+    service.SuppressAutoReconnectForCurrentSession();
+    ASSERT_TRUE(service.TryBeginNewDevicePairing());
+    EXPECT_TRUE(RunUntil([&] { return !link->GetDiscoveredDevices().empty(); }));
+    EXPECT_FALSE(link->isConnected);
+    EXPECT_EQ(attempts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace virel::session::testing

@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::app {
@@ -66,11 +67,11 @@ void StartDeviceStatusOnReady(ConnectionManager& link) {
 }
 
 void PairFirst(ConnectionManager& link) {
-    StartDeviceStatusOnReady(link);
     auto* prefs = session::VirelPreferencesService::Instance();
-    if (prefs && (!prefs->LastBleDeviceId().empty() || !prefs->LastBleDeviceName().empty())) {
-        engine::Debug::Log("[virel] Auto-connecting to the saved device id=" + prefs->LastBleDeviceId());
-        link.BeginBleAutoConnectToDevice(prefs->LastBleDeviceId(), prefs->LastBleDeviceName(), Style::SCAN);
+    if (prefs && prefs->HasSavedBleDevice()) {
+        // The shared auto-reconnect connects to it.
+        engine::Debug::Log("[virel] A device is saved; pairing is left to the auto-reconnect id=" +
+                           prefs->LastBleDeviceId());
         return;
     }
     engine::Debug::Log("[virel] Pairing with the first supported device found");
@@ -90,6 +91,8 @@ ConnectionManager* CreateHostLink(const HostLinkOptions& options) {
     auto* link = object->AddComponent<ConnectionManager>();
     if (options.pluginLogLevel) link->PluginLogLevel = *options.pluginLogLevel;
     object->SetActive(true);
+    session::VirelSharedAutoReconnect::Install();
+    StartDeviceStatusOnReady(*link);
     if (options.pairFirst) PairFirst(*link);
     return link;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The device link of a run: the host holds the link component until the mobile flow's scene does,
-// and with --pair-first stands in for that flow's pairing and for the session supervisor's start
-// of the device status model, whose result it logs.
+// joins it to the preference service's shared auto-reconnect, stands in for the session
+// supervisor's start of the device status model, whose result it logs, and with --pair-first for
+// the mobile flow's pairing.
 #include <optional>
 
 #include "link/log/KytLog.h"
@@ -15,8 +16,8 @@ namespace virel::app {
 struct HostLinkOptions {
     // The link's log level; its own default (Warning) when absent.
     std::optional<Kyt::API::KytLogLevel> pluginLogLevel;
-    // Scan and connect the first supported device, or the saved one when the preferences hold it;
-    // load the device status once the device is ready.
+    // Scan and connect the first supported device unless the preferences hold a saved one, which
+    // the shared auto-reconnect connects to.
     bool pairFirst = false;
 };
 

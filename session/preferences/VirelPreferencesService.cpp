@@ -12,6 +12,7 @@
 #include "session/preferences/VirelNotificationPreferences.h"
 #include "session/preferences/VirelNotificationServices.h"
 #include "session/preferences/VirelPreferencesConnectionHooks.h"
+#include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 
 namespace virel::session {
 
@@ -153,6 +154,69 @@ std::string VirelPreferencesService::BuildAppColorSchemeSummary() const {
         case VirelAppColorScheme::Dark: return "Dark";
         default: return "Match system";
     }
+}
+
+// --- Saved device and shared auto-reconnect ---
+
+void VirelPreferencesService::SetAutoReconnectEnabled(bool enabled) {
+    const bool old = store_.values.autoReconnectEnabled;
+    store_.values.autoReconnectEnabled = enabled;
+    if (auto* hooks = VirelPreferencesConnectionHooks::Current()) {
+        if (enabled)
+            hooks->RearmAutoReconnect();
+        else
+            hooks->StopAutoReconnect();
+    }
+    CommitChange("auto_reconnect", "connection", old, enabled);
+}
+
+void VirelPreferencesService::SetPreferredTransport(VirelPreferredTransport transport) {
+    const VirelPreferredTransport old = store_.values.preferredTransport;
+    const bool member = IsPreferredTransportMember(static_cast<int>(transport));
+    store_.values.preferredTransport =
+        !member || transport == VirelPreferredTransport::Serial ? VirelPreferredTransport::LastUsed : transport;
+    if (store_.values.preferredTransport == VirelPreferredTransport::BLE) store_.values.bluetoothEnabled = true;
+    if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->RearmAutoReconnect();
+    CommitChange("preferred_transport", "connection", old, store_.values.preferredTransport);
+}
+
+void VirelPreferencesService::SetBluetoothEnabled(bool enabled) {
+    const bool old = store_.values.bluetoothEnabled;
+    store_.values.bluetoothEnabled = enabled;
+    store_.values.preferredTransport = enabled ? VirelPreferredTransport::BLE : VirelPreferredTransport::Manual;
+    if (enabled) {
+        if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->RearmAutoReconnect();
+    } else if (auto* reconnect = VirelSharedAutoReconnect::Current()) {
+        reconnect->StopForBluetoothOff();
+    }
+    CommitChange("bluetooth_enabled", "connection", old, enabled);
+}
+
+bool VirelPreferencesService::TryBeginPreferredConnection() {
+    auto* reconnect = VirelSharedAutoReconnect::Current();
+    return reconnect && reconnect->TryBeginPreferredConnection();
+}
+
+bool VirelPreferencesService::TryBeginNewDevicePairing() {
+    auto* reconnect = VirelSharedAutoReconnect::Current();
+    return reconnect && reconnect->TryBeginNewDevicePairing();
+}
+
+void VirelPreferencesService::SuppressAutoReconnectForCurrentSession() {
+    if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->SuppressAutoReconnectForCurrentSession();
+}
+
+void VirelPreferencesService::ResumeAutoReconnectForCurrentSession() {
+    if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->ResumeAutoReconnectForCurrentSession();
+}
+
+void VirelPreferencesService::QueueAutoReconnectIfPossible(float delaySeconds) {
+    if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->QueueAutoReconnectIfPossible(delaySeconds);
+}
+
+std::string VirelPreferencesService::LastConnectionActionFailureReason() const {
+    auto* reconnect = VirelSharedAutoReconnect::Current();
+    return reconnect ? reconnect->LastConnectionActionFailureReason() : std::string();
 }
 
 // --- Notification preferences ---

@@ -25,6 +25,7 @@
 #include "session/preferences/VirelPreferenceStore.h"
 #include "session/preferences/channels/VirelChannelSettings.h"
 #include "session/preferences/led/VirelLedSleepSettings.h"
+#include "session/preferences/reconnect/VirelSavedDevice.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
@@ -282,6 +283,49 @@ public:
     // Android, iOS and macOS need an OS permission before notifications can be shown.
     static bool IsExternalNotificationPlatform();
 
+    // --- Saved device and shared auto-reconnect (VirelSavedDevice, VirelSharedAutoReconnect) ---
+    // Off: the retry count and queue are cleared and queued BLE reconnect activity is stopped.
+    void SetAutoReconnectEnabled(bool enabled);
+    // Serial or a non-member becomes LastUsed; BLE also switches Bluetooth on.
+    void SetPreferredTransport(VirelPreferredTransport transport);
+    // The preferred transport becomes BLE (on) or Manual (off).
+    void SetBluetoothEnabled(bool enabled);
+    bool HasSavedBleDevice() const { return VirelSavedDevice::HasSavedBleDevice(store_.values); }
+    bool HasSavedConnection() const { return VirelSavedDevice::HasSavedConnection(store_.values); }
+    bool HasAutoReconnectTarget() const { return VirelSavedDevice::HasAutoReconnectTarget(store_.values); }
+    bool CanBeginPreferredConnection() const {
+        return store_.values.preferredTransport != VirelPreferredTransport::Manual &&
+               store_.values.nearbyPermissionEnabled && HasSavedBleDevice();
+    }
+    void SaveConnectedDeviceFromCurrentConnection(bool notify = true) {
+        VirelSavedDevice::SaveConnectedDeviceFromCurrentConnection(*this, notify);
+    }
+    void SaveConnectedBleDeviceName(std::string_view deviceName) {
+        VirelSavedDevice::SaveConnectedBleDeviceName(*this, deviceName);
+    }
+    void ForgetSavedDevice() { VirelSavedDevice::ForgetSavedDevice(*this); }
+    std::string BuildPreferredConnectionSummary() const {
+        return VirelSavedDevice::BuildPreferredConnectionSummary(store_.values);
+    }
+    std::string BuildSavedConnectionDisplayName() const {
+        return VirelSavedDevice::BuildSavedConnectionDisplayName(store_.values);
+    }
+    std::string BuildPreferredConnectionUnavailableReason() const {
+        return VirelSavedDevice::BuildPreferredConnectionUnavailableReason(store_.values);
+    }
+    std::string BuildNewDevicePairingUnavailableReason() const {
+        return VirelSavedDevice::BuildNewDevicePairingUnavailableReason(store_.values);
+    }
+    std::string BuildLastConnectedSummary() const { return VirelSavedDevice::BuildLastConnectedSummary(store_.values); }
+    // Without the connection side these do nothing (false, empty).
+    bool TryBeginPreferredConnection();
+    bool TryBeginNewDevicePairing();
+    bool CanBeginNewDevicePairing() const { return store_.values.nearbyPermissionEnabled; }
+    void SuppressAutoReconnectForCurrentSession();
+    void ResumeAutoReconnectForCurrentSession();
+    void QueueAutoReconnectIfPossible(float delaySeconds);
+    std::string LastConnectionActionFailureReason() const;
+
     // Re-reads every value (a stored OS refusal switches notifications off and saves); raises nothing.
     void Load();
     bool loaded() const { return store_.loaded; }
@@ -294,6 +338,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class VirelSavedDevice;
+    friend class VirelSharedAutoReconnect;
+
+    void RaiseAutoReconnectAttemptStarted() { AutoReconnectAttemptStarted.Raise(); }
+
     void Save() { store_.Save(); }
     void SaveAndNotify();
     void RaiseDeviceSettingsChanged() { DeviceSettingsChanged.Raise(); }

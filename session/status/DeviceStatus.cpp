@@ -170,26 +170,22 @@ void DeviceStatus::ShowInitBlocker() {
 
 void DeviceStatus::Init() {
     ShowInitBlocker();
-    suppressInitUI_ = false;
-    if (!BeginConnectionSession()) {
-        initInProgress_ = true;
-        FinishRefreshError();
-        return;
-    }
-    ClearAllData(false);
-    burstCountGood = batteryLevelGood = scentPackNameGood = true;
-    StartInitRoutine();
+    BeginInit(false);
 }
 
 void DeviceStatus::InitForOnboarding(bool showLoadingBlocker) {
     if (showLoadingBlocker) ShowInitBlocker();
-    suppressInitUI_ = true;
+    BeginInit(true);
+}
+
+void DeviceStatus::BeginInit(bool onboarding) {
+    suppressInitUI_ = onboarding;
     if (!BeginConnectionSession()) {
         initInProgress_ = true;
         FinishRefreshError();
         return;
     }
-    ClearAllData(true);
+    ClearAllData(onboarding);
     burstCountGood = batteryLevelGood = scentPackNameGood = true;
     StartInitRoutine();
 }

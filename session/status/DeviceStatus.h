@@ -189,6 +189,8 @@ private:
     DeviceStatusLink* BoundLink() const;
     void BindTo(DeviceStatusLink* link);
     void StopInitRoutine();
+    // The shared start of Init and InitForOnboarding; onboarding hides the init UI and keeps the identity metadata.
+    void BeginInit(bool onboarding);
     void StartInitRoutine();
     void ShowInitBlocker();
     void ShowStatusText(std::string_view text) const;

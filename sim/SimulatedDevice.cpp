@@ -239,32 +239,19 @@ void SimulatedDevice::SetErrorCodes(std::vector<uint8_t> codes) {
     });
 }
 
-void SimulatedDevice::Sleep() {
-    std::weak_ptr<SimulatedDevice> weak = weak_from_this();
-    context_.scheduler->After(context_.lane, 0, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        Bytes status;
-        {
-            std::lock_guard lock(self->mutex_);
-            if (self->sleeping_) return;
-            self->sleeping_ = true;
-            status = self->ErrorStatusLocked();
-        }
-        self->Notify(kPrimary, kError, status);
-    });
-}
+void SimulatedDevice::Sleep() { SetSleeping(true); }
+void SimulatedDevice::Wake() { SetSleeping(false); }
 
-void SimulatedDevice::Wake() {
+void SimulatedDevice::SetSleeping(bool sleeping) {
     std::weak_ptr<SimulatedDevice> weak = weak_from_this();
-    context_.scheduler->After(context_.lane, 0, [weak] {
+    context_.scheduler->After(context_.lane, 0, [weak, sleeping] {
         auto self = weak.lock();
         if (!self) return;
         Bytes status;
         {
             std::lock_guard lock(self->mutex_);
-            if (!self->sleeping_) return;
-            self->sleeping_ = false;
+            if (self->sleeping_ == sleeping) return;
+            self->sleeping_ = sleeping;
             status = self->ErrorStatusLocked();
         }
         self->Notify(kPrimary, kError, status);

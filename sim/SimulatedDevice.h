@@ -120,6 +120,8 @@ public:
     void ClearRecords();
 
 private:
+    // Sleep and Wake: the error status changes (and is notified) only when the state does.
+    void SetSleeping(bool sleeping);
     struct Faults {
         bool silent = false;
         std::set<uint64_t> dropReplies;

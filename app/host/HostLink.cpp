@@ -12,6 +12,7 @@
 #include "platform/engine/Text.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelAppManager.h"
 
 namespace virel::app {
 namespace {
@@ -41,14 +42,24 @@ void LogSession(const DeviceStatus& status) {
     }
 }
 
-// Until the session supervisor does it on connect: the status model's start-up sequence, once per
-// connection session, when the link first reports the device ready.
-void StartDeviceStatusOnReady(ConnectionManager& link) {
+// The status model and the session supervisor, which starts the model's sequence on connect; the
+// host logs the result.
+void StartDeviceSession(ConnectionManager& link) {
     if (!DeviceStatus::instance()) {
         auto* object = engine::GameObject::Create("DeviceStatus");
         engine::DontDestroyOnLoad(object);
         object->AddComponent<DeviceStatus>();
     }
+    // The scenes that will carry the supervisor are not built yet: it stays for the whole run.
+    if (!session::VirelAppManager::Instance()) {
+        auto* object = engine::GameObject::Create("VirelAppManager");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<session::VirelAppManager>();
+    }
+    // Until the connection side of the preferences does it: the settings sync of each connection.
+    link.OnBLEConnected.Add(link, [] {
+        if (auto* prefs = session::VirelPreferencesService::Instance()) prefs->BeginPostConnectDeviceSettingsSync();
+    });
     DeviceStatus::OnInitComplete.Add(link, [](bool success) {
         const DeviceStatus* status = DeviceStatus::instance();
         if (success && status)
@@ -56,17 +67,10 @@ void StartDeviceStatusOnReady(ConnectionManager& link) {
         else if (!success)
             engine::Debug::LogWarning("[virel] Device session failed to load.");
     });
-    auto startedSession = std::make_shared<std::uint32_t>(0);
-    link.OnDeviceReadyStateChanged.Add(link, [&link, startedSession](bool ready) {
-        DeviceStatus* status = DeviceStatus::instance();
-        if (!ready || !status || link.ConnectionSessionId() == *startedSession) return;
-        *startedSession = link.ConnectionSessionId();
-        status->EnsureInitializedForCurrentConnection(false);
-    });
 }
 
 void PairFirst(ConnectionManager& link) {
-    StartDeviceStatusOnReady(link);
+    StartDeviceSession(link);
     auto* prefs = session::VirelPreferencesService::Instance();
     if (prefs && (!prefs->LastBleDeviceId().empty() || !prefs->LastBleDeviceName().empty())) {
         engine::Debug::Log("[virel] Auto-connecting to the saved device id=" + prefs->LastBleDeviceId());

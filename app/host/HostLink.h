@@ -1,7 +1,7 @@
 #pragma once
 // The device link of a run: the host holds the link component until the mobile flow's scene does,
-// and with --pair-first stands in for that flow's pairing and for the session supervisor's start
-// of the device status model, whose result it logs.
+// and with --pair-first stands in for that flow's pairing, placing the session supervisor that
+// starts the device status model; the host logs the model's result.
 #include <optional>
 
 #include "link/log/KytLog.h"

@@ -1,12 +1,15 @@
 #include "session/preferences/VirelPreferencesService.h"
 
 #include "platform/engine/Application.h"
+#include "link/protocol/MessageQueueManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SingleInstance.h"
 #include "session/preferences/VirelNotificationPreferences.h"
 #include "session/preferences/VirelNotificationServices.h"
 #include "session/preferences/VirelPreferencesConnectionHooks.h"
+#include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::session {
 
@@ -33,17 +36,45 @@ void VirelPreferencesService::Awake() {
 void VirelPreferencesService::OnEnable() {
     // A duplicate destroys itself in Awake but is still enabled until the end of the frame.
     if (Instance() != this) return;
+    SubscribeDeviceSettingsHandlers();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceEnabled();
 }
 
 void VirelPreferencesService::Update() {
     if (Instance() != this) return;
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceFrame();
+    sync_.TryFlushDeferredPostConnectDeviceSettingsSync();
 }
 
 void VirelPreferencesService::OnDisable() {
     if (Instance() != this) return;
+    UnsubscribeDeviceSettingsHandlers();
+    sync_.StopDeviceSettingsReadbackRoutine();
+    sync_.StopPostConnectCriticalMetadataRoutine();
+    sync_.StopLedBrightnessApplyRoutine();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceDisabled();
+}
+
+void VirelPreferencesService::SubscribeDeviceSettingsHandlers() {
+    UnsubscribeDeviceSettingsHandlers();
+    responseListener_ = Kyt::MessageQueueManager::OnHandleResponse.Add(
+        *this, [this](const Kyt::Frame& packet) { sync_.HandleDeviceSettingsResponse(packet); });
+    initCompleteListener_ =
+        DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { sync_.HandleDeviceStatusInitComplete(success); });
+    phaseEndedListener_ = VirelDeviceBootstrapCoordinator::CriticalMetadataPhaseEnded.Add(
+        *this, [this](const std::string& source) { sync_.HandleCriticalMetadataPhaseEnded(source); });
+}
+
+void VirelPreferencesService::UnsubscribeDeviceSettingsHandlers() {
+    Kyt::MessageQueueManager::OnHandleResponse.Remove(responseListener_);
+    DeviceStatus::OnInitComplete.Remove(initCompleteListener_);
+    VirelDeviceBootstrapCoordinator::CriticalMetadataPhaseEnded.Remove(phaseEndedListener_);
+    responseListener_ = initCompleteListener_ = phaseEndedListener_ = 0;
+}
+
+bool VirelPreferencesService::ApplyPreferencesToConnectedDevice() {
+    DeviceStatusLink* link = DeviceStatusLink::Current();
+    return link && link->IsConnected() && sync_.ApplyDesiredDeviceSettings(link, true, true);
 }
 
 void VirelPreferencesService::OnDestroy() { Single::Release(this); }

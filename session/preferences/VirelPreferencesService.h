@@ -21,6 +21,7 @@
 #include "session/preferences/VirelPreferenceEnums.h"
 #include "session/preferences/VirelPreferenceKeys.h"
 #include "session/preferences/VirelPreferenceStore.h"
+#include "session/preferences/sync/VirelDeviceSettingsSync.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
@@ -167,6 +168,52 @@ public:
         return VirelPreferencesFirmwareCheck::ResolveFirmwareUploadManager();
     }
 
+    // --- Readback cache of the connected device's settings (VirelDeviceSettingsSync) ---
+    bool HasDeviceLedMode() const { return sync_.Readback().HasDeviceLedMode; }
+    bool DeviceLedDarkMode() const { return sync_.Readback().DeviceLedDarkMode; }
+    bool HasDeviceLedBrightnessPercent() const { return sync_.Readback().HasDeviceLedBrightnessPercent; }
+    int DeviceLedBrightnessPercent() const { return sync_.Readback().DeviceLedBrightnessPercent; }
+    bool HasDeviceSleepTimeoutMinutes() const { return sync_.Readback().HasDeviceSleepTimeoutMinutes; }
+    int DeviceSleepTimeoutMinutes() const { return sync_.Readback().DeviceSleepTimeoutMinutes; }
+    bool HasDeviceLegacyMasterVolumePercent() const { return sync_.Readback().HasDeviceLegacyMasterVolumePercent; }
+    int DeviceLegacyMasterVolumePercent() const { return sync_.Readback().DeviceLegacyMasterVolumePercent; }
+    bool HasDeviceChannelMuting() const { return sync_.Readback().HasDeviceChannelMuting; }
+    bool HasDeviceChannelVolumes() const { return sync_.Readback().HasDeviceChannelVolumes; }
+    std::int64_t DeviceSettingsLastSyncedUtcTicks() const { return sync_.Readback().DeviceSettingsLastSyncedUtcTicks; }
+    void ClearDeviceSettingsCache(bool notify) { sync_.ClearDeviceSettingsCache(notify); }
+    void MarkDeviceSettingsCacheSynced(bool notify) { sync_.MarkDeviceSettingsCacheSynced(notify); }
+    bool HasAnyDeviceSettingsCache() const { return sync_.HasAnyDeviceSettingsCache(); }
+    void StoreDeviceLedMode(bool darkMode) { sync_.StoreDeviceLedMode(darkMode); }
+    void StoreDeviceLedBrightnessPercent(int percent) { sync_.StoreDeviceLedBrightnessPercent(percent); }
+    void StoreDeviceSleepTimeoutMinutes(int minutes) { sync_.StoreDeviceSleepTimeoutMinutes(minutes); }
+    void StoreDeviceLegacyMasterVolumePercent(int percent) { sync_.StoreDeviceLegacyMasterVolumePercent(percent); }
+
+    // --- Post-connect device-settings sync (VirelDeviceSettingsSync) ---
+    // On every new connection session, after the cache was cleared and the status model bound.
+    void BeginPostConnectDeviceSettingsSync() { sync_.BeginPostConnectDeviceSettingsSync(); }
+    // The reason, or "" when nothing defers.
+    std::string ShouldDeferPostConnectDeviceSettingsSync() { return sync_.ShouldDeferPostConnectDeviceSettingsSync(); }
+    void DeferPostConnectDeviceSettingsSync(const std::string& reason) { sync_.DeferPostConnectDeviceSettingsSync(reason); }
+    void RunPostConnectDeviceSettingsSync(const std::string& reason) { sync_.RunPostConnectDeviceSettingsSync(reason); }
+    void TryFlushDeferredPostConnectDeviceSettingsSync() { sync_.TryFlushDeferredPostConnectDeviceSettingsSync(); }
+    void StartPostConnectCriticalMetadataResolve() { sync_.StartPostConnectCriticalMetadataResolve(); }
+    void RequestDeviceSettingsFromConnectedDevice(bool forceChannelVolumeReadback) {
+        sync_.RequestDeviceSettingsFromConnectedDevice(forceChannelVolumeReadback);
+    }
+    bool ApplyDesiredDeviceSettings(DeviceStatusLink* manager, bool sendIfConnected, bool compareAgainstObserved) {
+        return sync_.ApplyDesiredDeviceSettings(manager, sendIfConnected, compareAgainstObserved);
+    }
+    // When connected: every setting that differs from what the device reported.
+    bool ApplyPreferencesToConnectedDevice();
+    bool HasCompleteDeviceSettingsReadback() const { return sync_.HasCompleteDeviceSettingsReadback(); }
+    std::string BuildDeviceSettingsReadbackSummary() const { return sync_.BuildDeviceSettingsReadbackSummary(); }
+    void AdoptMissingPreferencesFromObservedDevice() { sync_.AdoptMissingPreferencesFromObservedDevice(); }
+    void HandleDeviceSettingsResponse(const Kyt::Frame& packet) { sync_.HandleDeviceSettingsResponse(packet); }
+    void HandleDeviceStatusInitComplete(bool success) { sync_.HandleDeviceStatusInitComplete(success); }
+    void HandleCriticalMetadataPhaseEnded(const std::string& source) { sync_.HandleCriticalMetadataPhaseEnded(source); }
+    void StopDeviceSettingsReadbackRoutine() { sync_.StopDeviceSettingsReadbackRoutine(); }
+    void StopPostConnectCriticalMetadataRoutine() { sync_.StopPostConnectCriticalMetadataRoutine(); }
+
     // Android, iOS and macOS need an OS permission before notifications can be shown.
     static bool IsExternalNotificationPlatform();
 
@@ -182,6 +229,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class VirelDeviceSettingsSync;
+    void RaiseDeviceSettingsChanged() { DeviceSettingsChanged.Raise(); }
+    void RaisePreferencesChanged() { PreferencesChanged.Raise(); }
+    void SubscribeDeviceSettingsHandlers();
+    void UnsubscribeDeviceSettingsHandlers();
+
     void Save() { store_.Save(); }
     void SaveAndNotify();
     template <class Value>
@@ -197,6 +250,8 @@ private:
     static void SyncExternalNotificationSubscription();
 
     VirelPreferenceStore store_;
+    VirelDeviceSettingsSync sync_{*this, store_.values, store_.stored};
+    engine::ListenerId responseListener_ = 0, initCompleteListener_ = 0, phaseEndedListener_ = 0;
 };
 
 }  // namespace virel::session

@@ -89,6 +89,12 @@ void PairFirst(ConnectionManager& link) {
 
 ConnectionManager* CreateHostLink(const HostLinkOptions& options) {
     Kyt::KytRuntimeState::ResetForPlayMode();
+    // The reset drops every listener of the request queue, the preference service's replies among
+    // them: enabling the service again subscribes it afresh.
+    if (auto* prefs = session::VirelPreferencesService::Instance()) {
+        prefs->gameObject().SetActive(false);
+        prefs->gameObject().SetActive(true);
+    }
     auto* object = engine::GameObject::Create("ConnectionManager");
     object->SetActive(false);
     auto* link = object->AddComponent<ConnectionManager>();

@@ -13,6 +13,7 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 #include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelAppManager.h"
 
 namespace virel::app {
 namespace {
@@ -42,13 +43,19 @@ void LogSession(const DeviceStatus& status) {
     }
 }
 
-// Until the session supervisor does it on connect: the status model's start-up sequence, once per
-// connection session, when the link first reports the device ready.
-void StartDeviceStatusOnReady(ConnectionManager& link) {
+// The status model and the session supervisor, which starts the model's sequence on connect; the
+// host logs the result.
+void StartDeviceSession(ConnectionManager& link) {
     if (!DeviceStatus::instance()) {
         auto* object = engine::GameObject::Create("DeviceStatus");
         engine::DontDestroyOnLoad(object);
         object->AddComponent<DeviceStatus>();
+    }
+    // The scenes that will carry the supervisor are not built yet: it stays for the whole run.
+    if (!session::VirelAppManager::Instance()) {
+        auto* object = engine::GameObject::Create("VirelAppManager");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<session::VirelAppManager>();
     }
     DeviceStatus::OnInitComplete.Add(link, [](bool success) {
         const DeviceStatus* status = DeviceStatus::instance();
@@ -56,13 +63,6 @@ void StartDeviceStatusOnReady(ConnectionManager& link) {
             LogSession(*status);
         else if (!success)
             engine::Debug::LogWarning("[virel] Device session failed to load.");
-    });
-    auto startedSession = std::make_shared<std::uint32_t>(0);
-    link.OnDeviceReadyStateChanged.Add(link, [&link, startedSession](bool ready) {
-        DeviceStatus* status = DeviceStatus::instance();
-        if (!ready || !status || link.ConnectionSessionId() == *startedSession) return;
-        *startedSession = link.ConnectionSessionId();
-        status->EnsureInitializedForCurrentConnection(false);
     });
 }
 
@@ -86,13 +86,19 @@ void PairFirst(ConnectionManager& link) {
 
 ConnectionManager* CreateHostLink(const HostLinkOptions& options) {
     Kyt::KytRuntimeState::ResetForPlayMode();
+    // The reset drops every listener of the request queue, the preference service's replies among
+    // them: enabling the service again subscribes it afresh.
+    if (auto* prefs = session::VirelPreferencesService::Instance()) {
+        prefs->gameObject().SetActive(false);
+        prefs->gameObject().SetActive(true);
+    }
     auto* object = engine::GameObject::Create("ConnectionManager");
     object->SetActive(false);
     auto* link = object->AddComponent<ConnectionManager>();
     if (options.pluginLogLevel) link->PluginLogLevel = *options.pluginLogLevel;
     object->SetActive(true);
     session::VirelSharedAutoReconnect::Install();
-    StartDeviceStatusOnReady(*link);
+    StartDeviceSession(*link);
     if (options.pairFirst) PairFirst(*link);
     return link;
 }

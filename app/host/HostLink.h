@@ -1,8 +1,8 @@
 #pragma once
 // The device link of a run: the host holds the link component until the mobile flow's scene does,
-// joins it to the preference service's shared auto-reconnect, stands in for the session
-// supervisor's start of the device status model, whose result it logs, and with --pair-first for
-// the mobile flow's pairing.
+// joins it to the preference service's shared auto-reconnect, places the session supervisor that
+// starts the device status model (the host logs the model's result) and with --pair-first stands
+// in for the mobile flow's pairing.
 #include <optional>
 
 #include "link/log/KytLog.h"

@@ -1,6 +1,8 @@
 #pragma once
-// The LED and sleep settings as the connected device last reported them. Forgotten at every connect
-// and disconnect; a value counts only with its flag.
+// The settings as the connected device last reported them. Forgotten at every connect and
+// disconnect; a value counts only with its flag. The channel facts live with the channel settings.
+#include <cstdint>
+
 namespace virel::session {
 
 struct VirelDeviceSettingsReadback {
@@ -10,6 +12,10 @@ struct VirelDeviceSettingsReadback {
     int ledBrightnessPercent = 0;  // 1..100
     bool hasSleepTimeoutMinutes = false;
     int sleepTimeoutMinutes = 0;  // 0..60, 0 = timer off
+    bool hasLegacyMasterVolumePercent = false;
+    int legacyMasterVolumePercent = 0;  // 0..100
+    // UTC ticks of the last reply that left any value known; 0 = none.
+    std::int64_t lastSyncedUtcTicks = 0;
 };
 
 }  // namespace virel::session

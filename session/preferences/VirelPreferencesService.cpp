@@ -12,7 +12,9 @@
 #include "session/preferences/VirelNotificationPreferences.h"
 #include "session/preferences/VirelNotificationServices.h"
 #include "session/preferences/VirelPreferencesConnectionHooks.h"
+#include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::session {
 
@@ -39,28 +41,43 @@ void VirelPreferencesService::Awake() {
 void VirelPreferencesService::OnEnable() {
     // A duplicate destroys itself in Awake but is still enabled until the end of the frame.
     if (Instance() != this) return;
-    SubscribeChannelHandlers();
+    SubscribeDeviceSettingsHandlers();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceEnabled();
 }
 
 void VirelPreferencesService::Update() {
     if (Instance() != this) return;
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceFrame();
+    sync_.TryFlushDeferredPostConnectDeviceSettingsSync();
 }
 
 void VirelPreferencesService::OnDisable() {
     if (Instance() != this) return;
-    UnsubscribeChannelHandlers();
+    UnsubscribeDeviceSettingsHandlers();
     StopLedBrightnessApplyRoutine();
     StopLedPresetVerificationRoutine();
     StopSleepTimeoutVerificationRoutine();
+    sync_.StopDeviceSettingsReadbackRoutine();
+    sync_.StopPostConnectCriticalMetadataRoutine();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceDisabled();
+}
+
+bool VirelPreferencesService::ApplyPreferencesToConnectedDevice() {
+    DeviceStatusLink* link = DeviceStatusLink::Current();
+    return link && link->IsConnected() && sync_.ApplyDesiredDeviceSettings(link, true, true);
 }
 
 void VirelPreferencesService::OnDestroy() { Single::Release(this); }
 
-void VirelPreferencesService::SubscribeChannelHandlers() {
-    UnsubscribeChannelHandlers();
+// The settings replies and the channel handlers, each removed before it is added.
+void VirelPreferencesService::SubscribeDeviceSettingsHandlers() {
+    UnsubscribeDeviceSettingsHandlers();
+    responseListener_ = Kyt::MessageQueueManager::OnHandleResponse.Add(
+        *this, [this](const Kyt::Frame& packet) { sync_.HandleDeviceSettingsResponse(packet); });
+    initCompleteListener_ =
+        DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { sync_.HandleDeviceStatusInitComplete(success); });
+    phaseEndedListener_ = VirelDeviceBootstrapCoordinator::CriticalMetadataPhaseEnded.Add(
+        *this, [this](const std::string& source) { sync_.HandleCriticalMetadataPhaseEnded(source); });
     scentNameListener_ = Kyt::KytMessage::OnScentNameReceived.Add(
         *this, [this](const std::string& name, int channel) { channels_.HandleScentNameReceived(name, channel); });
     requestCompletedListener_ = Kyt::MessageQueueManager::OnRequestCompleted.Add(
@@ -71,7 +88,10 @@ void VirelPreferencesService::SubscribeChannelHandlers() {
         *this, [this](const Kyt::Frame& request) { channels_.HandleDeviceSettingsRequestTimedOut(request); });
 }
 
-void VirelPreferencesService::UnsubscribeChannelHandlers() {
+void VirelPreferencesService::UnsubscribeDeviceSettingsHandlers() {
+    Kyt::MessageQueueManager::OnHandleResponse.Remove(std::exchange(responseListener_, 0));
+    DeviceStatus::OnInitComplete.Remove(std::exchange(initCompleteListener_, 0));
+    VirelDeviceBootstrapCoordinator::CriticalMetadataPhaseEnded.Remove(std::exchange(phaseEndedListener_, 0));
     Kyt::KytMessage::OnScentNameReceived.Remove(std::exchange(scentNameListener_, 0));
     Kyt::MessageQueueManager::OnRequestCompleted.Remove(std::exchange(requestCompletedListener_, 0));
     Kyt::MessageQueueManager::OnRequestTimedOut.Remove(std::exchange(requestTimedOutListener_, 0));
@@ -351,6 +371,11 @@ void VirelPreferencesService::StoreDeviceLedBrightnessPercent(int percent) {
 void VirelPreferencesService::StoreDeviceSleepTimeoutMinutes(int minutes) {
     readback_.hasSleepTimeoutMinutes = true;
     readback_.sleepTimeoutMinutes = std::clamp(minutes, 0, 60);
+}
+
+void VirelPreferencesService::StoreDeviceLegacyMasterVolumePercent(int percent) {
+    readback_.hasLegacyMasterVolumePercent = true;
+    readback_.legacyMasterVolumePercent = std::clamp(percent, 0, 100);
 }
 
 // --- Stored readers ---

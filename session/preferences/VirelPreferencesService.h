@@ -26,6 +26,7 @@
 #include "session/preferences/channels/VirelChannelSettings.h"
 #include "session/preferences/led/VirelLedSleepSettings.h"
 #include "session/preferences/reconnect/VirelSavedDevice.h"
+#include "session/preferences/sync/VirelDeviceSettingsSync.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
 namespace virel::session {
@@ -34,6 +35,7 @@ class VirelPreferencesService final : public engine::Component, public VirelPref
     VIREL_COMPONENT("VirelPreferencesService")
     friend class VirelLedSleepSettings;
     friend class VirelChannelSettings;
+    friend class VirelDeviceSettingsSync;
 
 public:
     static constexpr std::string_view RootName = "Virel Preferences Service";
@@ -142,17 +144,25 @@ public:
             return std::string(value);
     }
 
-    // --- The device's LED and sleep settings as last read back ---
+    // --- The device's settings as last read back (channel facts below, with the channels) ---
     bool HasDeviceLedMode() const { return readback_.hasLedMode; }
     bool DeviceLedDarkMode() const { return readback_.ledDarkMode; }
     bool HasDeviceLedBrightnessPercent() const { return readback_.hasLedBrightnessPercent; }
     int DeviceLedBrightnessPercent() const { return readback_.ledBrightnessPercent; }
     bool HasDeviceSleepTimeoutMinutes() const { return readback_.hasSleepTimeoutMinutes; }
     int DeviceSleepTimeoutMinutes() const { return readback_.sleepTimeoutMinutes; }
-    // Brightness clamped to 1..100, minutes to 0..60.
+    bool HasDeviceLegacyMasterVolumePercent() const { return readback_.hasLegacyMasterVolumePercent; }
+    int DeviceLegacyMasterVolumePercent() const { return readback_.legacyMasterVolumePercent; }
+    std::int64_t DeviceSettingsLastSyncedUtcTicks() const { return readback_.lastSyncedUtcTicks; }
+    // Brightness clamped to 1..100, minutes to 0..60, master volume to 0..100.
     void StoreDeviceLedMode(bool darkMode);
     void StoreDeviceLedBrightnessPercent(int percent);
     void StoreDeviceSleepTimeoutMinutes(int minutes);
+    void StoreDeviceLegacyMasterVolumePercent(int percent);
+    // Also forgets every channel fact; raises DeviceSettingsChanged only when notify and something was known.
+    void ClearDeviceSettingsCache(bool notify) { sync_.ClearDeviceSettingsCache(notify); }
+    void MarkDeviceSettingsCacheSynced(bool notify) { sync_.MarkDeviceSettingsCacheSynced(notify); }
+    bool HasAnyDeviceSettingsCache() const { return sync_.HasAnyDeviceSettingsCache(); }
 
     // --- LED and sleep (VirelLedSleepSettings) ---
     VirelLedPreset GetLedPreset() const { return led_.GetLedPreset(); }
@@ -244,8 +254,6 @@ public:
         return channels_.ApplySavedScentLabChannelOutputSettingsToConnectedDevice(sendIfConnected,
                                                                                   compareAgainstObserved);
     }
-    // Forgets every channel fact of the connection; part of clearing the device-settings cache.
-    void ClearDeviceChannelState() { channels_.Clear(); }
 
     // --- Firmware gates of the device-settings messages (VirelDeviceFirmwareGates) ---
     static constexpr VirelFirmwareVersion DeviceSettingsReadbackMinFirmwareVersion =
@@ -279,6 +287,34 @@ public:
     static VirelFirmwareReleaseService* ResolveFirmwareUploadManager() {
         return VirelPreferencesFirmwareCheck::ResolveFirmwareUploadManager();
     }
+
+    // --- Post-connect device-settings sync (VirelDeviceSettingsSync) ---
+    // On every new connection session, after the cache was cleared and the status model bound.
+    void BeginPostConnectDeviceSettingsSync() { sync_.BeginPostConnectDeviceSettingsSync(); }
+    // On disconnect: the sync's routines stopped and its gate state forgotten.
+    void EndPostConnectDeviceSettingsSync() { sync_.EndConnection(); }
+    // The reason, or "" when nothing defers.
+    std::string ShouldDeferPostConnectDeviceSettingsSync() { return sync_.ShouldDeferPostConnectDeviceSettingsSync(); }
+    void DeferPostConnectDeviceSettingsSync(const std::string& reason) { sync_.DeferPostConnectDeviceSettingsSync(reason); }
+    void RunPostConnectDeviceSettingsSync(const std::string& reason) { sync_.RunPostConnectDeviceSettingsSync(reason); }
+    void TryFlushDeferredPostConnectDeviceSettingsSync() { sync_.TryFlushDeferredPostConnectDeviceSettingsSync(); }
+    void StartPostConnectCriticalMetadataResolve() { sync_.StartPostConnectCriticalMetadataResolve(); }
+    void RequestDeviceSettingsFromConnectedDevice(bool forceChannelVolumeReadback) {
+        sync_.RequestDeviceSettingsFromConnectedDevice(forceChannelVolumeReadback);
+    }
+    bool ApplyDesiredDeviceSettings(DeviceStatusLink* manager, bool sendIfConnected, bool compareAgainstObserved) {
+        return sync_.ApplyDesiredDeviceSettings(manager, sendIfConnected, compareAgainstObserved);
+    }
+    // When connected: every setting that differs from what the device reported.
+    bool ApplyPreferencesToConnectedDevice();
+    bool HasCompleteDeviceSettingsReadback() const { return sync_.HasCompleteDeviceSettingsReadback(); }
+    std::string BuildDeviceSettingsReadbackSummary() const { return sync_.BuildDeviceSettingsReadbackSummary(); }
+    void AdoptMissingPreferencesFromObservedDevice() { sync_.AdoptMissingPreferencesFromObservedDevice(); }
+    void HandleDeviceSettingsResponse(const Kyt::Frame& packet) { sync_.HandleDeviceSettingsResponse(packet); }
+    void HandleDeviceStatusInitComplete(bool success) { sync_.HandleDeviceStatusInitComplete(success); }
+    void HandleCriticalMetadataPhaseEnded(const std::string& source) { sync_.HandleCriticalMetadataPhaseEnded(source); }
+    void StopDeviceSettingsReadbackRoutine() { sync_.StopDeviceSettingsReadbackRoutine(); }
+    void StopPostConnectCriticalMetadataRoutine() { sync_.StopPostConnectCriticalMetadataRoutine(); }
 
     // Android, iOS and macOS need an OS permission before notifications can be shown.
     static bool IsExternalNotificationPlatform();
@@ -346,8 +382,9 @@ private:
     void Save() { store_.Save(); }
     void SaveAndNotify();
     void RaiseDeviceSettingsChanged() { DeviceSettingsChanged.Raise(); }
-    void SubscribeChannelHandlers();
-    void UnsubscribeChannelHandlers();
+    void RaisePreferencesChanged() { PreferencesChanged.Raise(); }
+    void SubscribeDeviceSettingsHandlers();
+    void UnsubscribeDeviceSettingsHandlers();
     template <class Value>
     void NotifyPreferenceChanged(std::string_view key, std::string_view category, const Value& oldValue,
                                  const Value& newValue, std::string_view surface) {
@@ -372,9 +409,13 @@ private:
     VirelDeviceSettingsReadback readback_;
     VirelLedSleepSettings led_{*this};
     VirelChannelSettings channels_{*this};
+    VirelDeviceSettingsSync sync_{*this};
     engine::ListenerId scentNameListener_ = 0;
     engine::ListenerId requestCompletedListener_ = 0;
     engine::ListenerId requestTimedOutListener_ = 0;
+    engine::ListenerId responseListener_ = 0;
+    engine::ListenerId initCompleteListener_ = 0;
+    engine::ListenerId phaseEndedListener_ = 0;
 };
 
 }  // namespace virel::session

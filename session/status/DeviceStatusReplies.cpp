@@ -10,6 +10,7 @@
 #include "session/cache/VirelCartridgeDateUtility.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelAppManager.h"
 
 namespace virel::session {
 namespace {
@@ -191,6 +192,7 @@ void DeviceStatus::HandleCartridgeSerial(const std::string& text) {
     CartridgeDataCache::UpdateCartridgeIdentity(cartridgeSerial, scentPackName);
     RekeyPendingFirstUseWrite();
     TryBeginTemporary2026FirstUseDateCorrection();
+    if (auto* manager = VirelAppManager::Instance()) manager->ObserveCartridgeIdentity(scentPackName, cartridgeSerial);
 }
 
 void DeviceStatus::HandleScentPackName(const std::string& text) {
@@ -199,6 +201,7 @@ void DeviceStatus::HandleScentPackName(const std::string& text) {
     TryApplyLearnedCartridgeCache(true);
     CartridgeDataCache::UpdateCartridgeIdentity(cartridgeSerial, scentPackName);
     RekeyPendingFirstUseWrite();
+    if (auto* manager = VirelAppManager::Instance()) manager->ObserveCartridgeIdentity(scentPackName, cartridgeSerial);
 }
 
 // --- The learned cache ---

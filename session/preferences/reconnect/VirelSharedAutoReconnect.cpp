@@ -9,6 +9,7 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
 #include "session/preferences/reconnect/VirelSavedDevice.h"
+#include "session/settings/VirelAppDeviceSettingsProtocol.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::session {
@@ -238,18 +239,29 @@ void VirelSharedAutoReconnect::HandleConnected() {
     handled_ = link;
     handledSessionId_ = link->ConnectionSessionId();
     if (!service->loaded()) service->Load();
+    service->StopDeviceSettingsReadbackRoutine();
+    service->ClearDeviceSettingsCache(false);
+    VirelAppDeviceSettingsProtocol::ResetTransientState();
+    service->RaiseDeviceSettingsChanged();
     if (DeviceStatus* status = DeviceStatus::instance()) status->BeginConnectionSession();
     service->SaveConnectedDeviceFromCurrentConnection(true);
     ForgetRetries();
+    service->BeginPostConnectDeviceSettingsSync();
 }
 
 void VirelSharedAutoReconnect::HandleDisconnected() {
     VirelPreferencesService* service = Service();
     if (!service) return;
     if (!service->loaded()) service->Load();
+    service->StopLedBrightnessApplyRoutine();
+    service->StopLedPresetVerificationRoutine();
+    service->StopSleepTimeoutVerificationRoutine();
+    service->EndPostConnectDeviceSettingsSync();
     const bool endedConnection = handledSessionId_ != 0;
     handled_.Reset();
     handledSessionId_ = 0;
+    service->ClearDeviceSettingsCache(true);
+    VirelAppDeviceSettingsProtocol::ResetTransientState();
     if (DeviceStatus* status = DeviceStatus::instance()) status->InvalidateConnectionSession();
     // The link also reports an attempt that failed before connecting as a disconnect; its retry is
     // already scheduled, and re-arming here would reset the retry limit on every failure.

@@ -52,22 +52,6 @@ protected:
 
     void CreatePreferences() {
         preferences = VirelPreferencesService::EnsureInstance();
-        Kyt::MessageQueueManager::OnHandleResponse.Add(*preferences, [this](const Kyt::Frame& reply) {
-            VirelAppDeviceSettingResponse r;
-            if (!P::TryParseResponse(reply, r)) return;
-            switch (r.Kind) {
-                case VirelAppDeviceSettingKind::LedMode: preferences->StoreDeviceLedMode(r.BoolValue); break;
-                case VirelAppDeviceSettingKind::LedBrightness:
-                    preferences->StoreDeviceLedBrightnessPercent(r.IntValue);
-                    break;
-                case VirelAppDeviceSettingKind::SleepTimeout: preferences->StoreDeviceSleepTimeoutMinutes(r.IntValue); break;
-                case VirelAppDeviceSettingKind::ChannelVolume:
-                    preferences->StoreDeviceChannelVolume(r.ChannelIndex, r.IntValue);
-                    break;
-                case VirelAppDeviceSettingKind::ChannelMuting: preferences->StoreDeviceChannelMuting(r.ChannelMuting); break;
-                default: break;
-            }
-        });
     }
 
     static DeviceStatusLink* Link() { return DeviceStatusLink::Current(); }

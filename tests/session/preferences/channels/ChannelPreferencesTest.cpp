@@ -174,7 +174,7 @@ TEST_F(ChannelVolumeStateTest, TheVolumeSnapshotNeedsEveryActiveChannelAndClearF
     EXPECT_TRUE(service->TryGetDeviceChannelEnabled(0, enabled));
     EXPECT_FALSE(enabled);
 
-    service->ClearDeviceChannelState();
+    service->ClearDeviceSettingsCache(false);
     EXPECT_FALSE(service->HasDeviceChannelVolumes());
     EXPECT_FALSE(service->TryGetDeviceChannelEnabled(0, enabled));
     EXPECT_TRUE(enabled);

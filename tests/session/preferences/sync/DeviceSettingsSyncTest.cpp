@@ -105,6 +105,26 @@ TEST_F(DeviceSettingsSyncTest, MatchingDeviceOnChannelVolumeFirmwareIsOnlyRead) 
     EXPECT_TRUE(preferences->HasDeviceChannelVolumes());
 }
 
+TEST_F(DeviceSettingsSyncTest, ADisconnectForgetsWhatTheDeviceReported) {
+    ConnectAndSync(Described("3.4.0"));
+    ASSERT_TRUE(RunUntil([this] { return preferences->HasCompleteDeviceSettingsReadback(); }, 10));
+    EXPECT_NE(preferences->DeviceSettingsLastSyncedUtcTicks(), 0);
+    int volume = -1;
+    EXPECT_TRUE(preferences->TryGetDeviceChannelVolume(3, volume));
+    int changes = 0;
+    preferences->DeviceSettingsChanged.Add([&changes] { ++changes; });
+    preferences->SetAutoReconnectEnabled(false);
+
+    device->DropLink();
+    Run(0.5);
+    ASSERT_FALSE(link->isConnected);
+    EXPECT_GE(changes, 1);
+    EXPECT_FALSE(preferences->HasAnyDeviceSettingsCache());
+    EXPECT_EQ(preferences->DeviceSettingsLastSyncedUtcTicks(), 0);
+    EXPECT_FALSE(preferences->HasDeviceLedMode());
+    EXPECT_FALSE(preferences->TryGetDeviceChannelVolume(3, volume));
+}
+
 TEST_F(DeviceSettingsSyncTest, FirmwareWithoutReadbackGetsEverythingWrittenUnread) {
     ConnectAndSync(Described("3.1.0"));
     const double syncStarted = Now();

@@ -335,6 +335,13 @@ std::vector<Bytes> SimulatedDevice::ReceivedFrames() const {
     return out;
 }
 
+std::vector<int> SimulatedDevice::ReceivedTypes() const {
+    std::vector<int> types;
+    for (const auto& frame : ReceivedFrames())
+        if (frame.size() > 1) types.push_back(frame[1]);
+    return types;
+}
+
 std::vector<Bytes> SimulatedDevice::SentReplies() const {
     std::lock_guard lock(mutex_);
     std::vector<Bytes> out;

@@ -110,6 +110,8 @@ public:
     std::vector<GattRecord> Records() const;
     // The values written to the frame write characteristic, in order.
     std::vector<Bytes> ReceivedFrames() const;
+    // The message type (second byte) of each of those frames.
+    std::vector<int> ReceivedTypes() const;
     // The frames sent on the data characteristic.
     std::vector<Bytes> SentReplies() const;
     std::vector<PlayedOdor> PlayedOdors() const;

@@ -116,12 +116,7 @@ protected:
         return RunUntil([this] { return !completions.empty(); }, maxSeconds);
     }
 
-    std::vector<int> ReceivedTypes() const {
-        std::vector<int> types;
-        for (const auto& frame : device->ReceivedFrames())
-            if (frame.size() > 1) types.push_back(frame[1]);
-        return types;
-    }
+    std::vector<int> ReceivedTypes() const { return device->ReceivedTypes(); }
     int CountOf(int type) const {
         const auto types = ReceivedTypes();
         return static_cast<int>(std::count(types.begin(), types.end(), type));

@@ -48,15 +48,9 @@ protected:
                RunUntil([this] { return preferences->HasCompleteDeviceSettingsReadback(); }, maxSeconds);
     }
 
-    // Message types of the frames the device received since its records were last cleared.
-    std::vector<int> Types() const {
-        std::vector<int> types;
-        for (const auto& frame : device->ReceivedFrames())
-            if (frame.size() > 1) types.push_back(frame[1]);
-        return types;
-    }
+    // Frames of this type the device received since its records were last cleared.
     int CountOf(int type) const {
-        const auto types = Types();
+        const auto types = device->ReceivedTypes();
         return static_cast<int>(std::count(types.begin(), types.end(), type));
     }
     bool Logged(const std::string& text) { return log->Contains(text); }

@@ -172,9 +172,8 @@ void VirelPreferencesService::SetAutoReconnectEnabled(bool enabled) {
 
 void VirelPreferencesService::SetPreferredTransport(VirelPreferredTransport transport) {
     const VirelPreferredTransport old = store_.values.preferredTransport;
-    const bool member = IsPreferredTransportMember(static_cast<int>(transport));
     store_.values.preferredTransport =
-        !member || transport == VirelPreferredTransport::Serial ? VirelPreferredTransport::LastUsed : transport;
+        VirelPreferenceStore::NormalizePreferredTransport(transport, VirelPreferredTransport::LastUsed);
     if (store_.values.preferredTransport == VirelPreferredTransport::BLE) store_.values.bluetoothEnabled = true;
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->RearmAutoReconnect();
     CommitChange("preferred_transport", "connection", old, store_.values.preferredTransport);
@@ -200,6 +199,11 @@ bool VirelPreferencesService::TryBeginPreferredConnection() {
 bool VirelPreferencesService::TryBeginNewDevicePairing() {
     auto* reconnect = VirelSharedAutoReconnect::Current();
     return reconnect && reconnect->TryBeginNewDevicePairing();
+}
+
+bool VirelPreferencesService::TryBeginSerialAutoConnection(Kyt::ConnectionManager* link) {
+    auto* reconnect = VirelSharedAutoReconnect::Current();
+    return reconnect && reconnect->TryBeginSerialAutoConnection(link);
 }
 
 void VirelPreferencesService::SuppressAutoReconnectForCurrentSession() {

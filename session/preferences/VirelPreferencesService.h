@@ -28,6 +28,10 @@
 #include "session/preferences/reconnect/VirelSavedDevice.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
+namespace Kyt {
+class ConnectionManager;
+}
+
 namespace virel::session {
 
 class VirelPreferencesService final : public engine::Component, public VirelPreferenceKeys {
@@ -304,6 +308,25 @@ public:
         VirelSavedDevice::SaveConnectedBleDeviceName(*this, deviceName);
     }
     void ForgetSavedDevice() { VirelSavedDevice::ForgetSavedDevice(*this); }
+    // Serial or a non-member normalises as in SetPreferredTransport; LastUsed and Manual become BLE.
+    void RecordOnboardingConnectionPreference(VirelPreferredTransport transport) {
+        VirelSavedDevice::RecordOnboardingConnectionPreference(*this, transport);
+    }
+    bool CanBeginConnectionForState(Kyt::API::DeviceState state) const {
+        return VirelSavedDevice::CanBeginConnectionForState(store_.values, state);
+    }
+    // Both the saved device and a new one are reached over BLE.
+    static Kyt::API::DeviceState ResolvePreferredDeviceState() { return Kyt::API::DeviceState::BLE_STATE; }
+    static Kyt::API::DeviceState ResolveNewDevicePairingState() { return Kyt::API::DeviceState::BLE_STATE; }
+    static VirelPreferredTransport ResolveDesktopPreferredTransportConflict(VirelPreferredTransport preferred,
+                                                                            bool bluetoothEnabled,
+                                                                            bool serialSupported) {
+        return VirelSavedDevice::ResolveDesktopPreferredTransportConflict(preferred, bluetoothEnabled,
+                                                                          serialSupported);
+    }
+    static std::string BuildSerialConnectionFailureMessage(std::string_view reason) {
+        return VirelSavedDevice::BuildSerialConnectionFailureMessage(reason);
+    }
     std::string BuildPreferredConnectionSummary() const {
         return VirelSavedDevice::BuildPreferredConnectionSummary(store_.values);
     }
@@ -320,6 +343,8 @@ public:
     // Without the connection side these do nothing (false, empty).
     bool TryBeginPreferredConnection();
     bool TryBeginNewDevicePairing();
+    // The desktop serial path; nothing calls it on this platform.
+    bool TryBeginSerialAutoConnection(Kyt::ConnectionManager* link);
     bool CanBeginNewDevicePairing() const { return store_.values.nearbyPermissionEnabled; }
     void SuppressAutoReconnectForCurrentSession();
     void ResumeAutoReconnectForCurrentSession();

@@ -51,13 +51,17 @@ void VirelPreferencesService::Update() {
 void VirelPreferencesService::OnDisable() {
     if (Instance() != this) return;
     UnsubscribeChannelHandlers();
-    StopLedBrightnessApplyRoutine();
-    StopLedPresetVerificationRoutine();
-    StopSleepTimeoutVerificationRoutine();
+    StopLedAndSleepRoutines();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceDisabled();
 }
 
 void VirelPreferencesService::OnDestroy() { Single::Release(this); }
+
+void VirelPreferencesService::StopLedAndSleepRoutines() {
+    StopLedBrightnessApplyRoutine();
+    StopLedPresetVerificationRoutine();
+    StopSleepTimeoutVerificationRoutine();
+}
 
 void VirelPreferencesService::SubscribeChannelHandlers() {
     UnsubscribeChannelHandlers();

@@ -367,6 +367,8 @@ private:
     friend class VirelSharedAutoReconnect;
 
     void RaiseAutoReconnectAttemptStarted() { AutoReconnectAttemptStarted.Raise(); }
+    // The LED brightness apply and the LED and sleep readback verifications of the connection.
+    void StopLedAndSleepRoutines();
 
     void Save() { store_.Save(); }
     void SaveAndNotify();

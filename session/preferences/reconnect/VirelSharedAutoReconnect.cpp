@@ -266,6 +266,7 @@ void VirelSharedAutoReconnect::HandleDisconnected() {
     VirelPreferencesService* service = Service();
     if (!service) return;
     if (!service->loaded()) service->Load();
+    service->StopLedAndSleepRoutines();
     const bool endedConnection = handledSessionId_ != 0;
     handled_.Reset();
     handledSessionId_ = 0;

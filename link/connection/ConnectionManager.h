@@ -15,6 +15,7 @@
 //   ConnectionStubs.cpp           serial, companion-bridge and firmware hooks of this build
 // Everything runs on the main thread except OnAdvertisementReceived.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -342,6 +343,14 @@ public:
     bool AutoConnectSerial(int baudRate, bool logDetails);
     virel::engine::Task<bool> AutoConnectSerialAsync(int baudRate, bool logDetails);
     virel::engine::Task<bool> AutoConnectSerialAsync(int baudRate, bool logDetails, bool probeAllPorts);
+    // Where a serial transport reports a failed auto-connect: the reason is remembered, then
+    // OnSerialAutoConnectFailed is raised.
+    void ReportSerialAutoConnectFailed(std::string_view reason);
+    // Tests only: stands in for the serial transport this build lacks. While set, AutoConnectSerialAsync
+    // returns the script's attempt instead of reporting NativeSerialUnavailable; an empty script
+    // restores that report.
+    using SerialAutoConnectScript = std::function<virel::engine::Task<bool>(ConnectionManager&, int baudRate)>;
+    static void SetSerialAutoConnectScript(SerialAutoConnectScript script);
     void StartSerialAutoConnect();
     void MaybeAutoConnectSerial(std::string_view) {}
     void LogSerialDebug(std::string_view, bool) {}

@@ -2,17 +2,33 @@
 #include "link/connection/ConnectionInternal.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
+#include "platform/engine/StaticReset.h"
 
 namespace Kyt {
 namespace {
 using Category = API::KytLogCategory;
 constexpr std::string_view kCompanionDesktopOnly = "Companion WebSocket bridge is desktop-only.";
+
+ConnectionManager::SerialAutoConnectScript& SerialScript() {
+    static ConnectionManager::SerialAutoConnectScript script;
+    return script;
+}
+
+[[maybe_unused]] const bool kResetRegistered = virel::engine::StaticReset::Register([] { SerialScript() = {}; });
 }  // namespace
+
+void ConnectionManager::SetSerialAutoConnectScript(SerialAutoConnectScript script) {
+    SerialScript() = std::move(script);
+}
+
+void ConnectionManager::ReportSerialAutoConnectFailed(std::string_view reason) {
+    _lastSerialAutoConnectFailureReason = std::string(reason);
+    OnSerialAutoConnectFailed.Raise(std::string(reason));
+}
 
 void ConnectionManager::ReportSerialUnavailable() {
     OnConnectionAttemptStarted.Raise(DeviceState::SERIAL_STATE, bleStyle, "serial_auto_connect_unavailable");
-    _lastSerialAutoConnectFailureReason = SerialFailureNativeUnavailable;
-    OnSerialAutoConnectFailed.Raise(std::string(SerialFailureNativeUnavailable));
+    ReportSerialAutoConnectFailed(SerialFailureNativeUnavailable);
 }
 
 bool ConnectionManager::AutoConnectSerialBlocking(int, bool, bool) {
@@ -25,7 +41,8 @@ bool ConnectionManager::AutoConnectSerial(int, bool) {
     return false;
 }
 
-virel::engine::Task<bool> ConnectionManager::AutoConnectSerialAsync(int, bool) {
+virel::engine::Task<bool> ConnectionManager::AutoConnectSerialAsync(int baudRate, bool) {
+    if (const SerialAutoConnectScript& script = SerialScript()) return script(*this, baudRate);
     ReportSerialUnavailable();
     return virel::engine::Task<bool>::FromResult(false);
 }

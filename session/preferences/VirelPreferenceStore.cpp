@@ -25,11 +25,16 @@ std::int64_t VirelPreferenceStore::ReadLong(std::string_view key, std::int64_t f
 
 VirelPreferredTransport VirelPreferenceStore::ReadTransport(std::string_view key, VirelPreferredTransport fallback) {
     if (!Prefs::HasKey(key)) return fallback;
-    const int stored = Prefs::GetInt(key, static_cast<int>(fallback));
-    // Serial connections exist only on desktop builds; a stored choice of it falls back.
-    if (!IsPreferredTransportMember(stored) || stored == static_cast<int>(VirelPreferredTransport::Serial))
+    return NormalizePreferredTransport(
+        static_cast<VirelPreferredTransport>(Prefs::GetInt(key, static_cast<int>(fallback))), fallback);
+}
+
+VirelPreferredTransport VirelPreferenceStore::NormalizePreferredTransport(VirelPreferredTransport transport,
+                                                                          VirelPreferredTransport fallback) {
+    // Serial connections exist only on desktop builds; a choice of it falls back.
+    if (!IsPreferredTransportMember(static_cast<int>(transport)) || transport == VirelPreferredTransport::Serial)
         return fallback;
-    return static_cast<VirelPreferredTransport>(stored);
+    return transport;
 }
 
 VirelAppColorScheme VirelPreferenceStore::ReadAppColorScheme(std::string_view key, VirelAppColorScheme fallback) {

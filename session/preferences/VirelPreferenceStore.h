@@ -30,6 +30,9 @@ public:
     static std::int64_t ReadLong(std::string_view key, std::int64_t fallback);
     // Absent, no member, or Serial: fallback.
     static VirelPreferredTransport ReadTransport(std::string_view key, VirelPreferredTransport fallback);
+    // No member, or Serial: fallback.
+    static VirelPreferredTransport NormalizePreferredTransport(VirelPreferredTransport transport,
+                                                               VirelPreferredTransport fallback);
     static VirelAppColorScheme ReadAppColorScheme(std::string_view key, VirelAppColorScheme fallback);
     static VirelAppColorScheme NormalizeAppColorScheme(VirelAppColorScheme scheme, VirelAppColorScheme fallback);
     // Blank becomes empty, else trimmed.

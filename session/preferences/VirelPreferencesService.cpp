@@ -54,9 +54,7 @@ void VirelPreferencesService::Update() {
 void VirelPreferencesService::OnDisable() {
     if (Instance() != this) return;
     UnsubscribeDeviceSettingsHandlers();
-    StopLedBrightnessApplyRoutine();
-    StopLedPresetVerificationRoutine();
-    StopSleepTimeoutVerificationRoutine();
+    StopLedAndSleepRoutines();
     sync_.StopDeviceSettingsReadbackRoutine();
     sync_.StopPostConnectCriticalMetadataRoutine();
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->OnServiceDisabled();
@@ -68,6 +66,12 @@ bool VirelPreferencesService::ApplyPreferencesToConnectedDevice() {
 }
 
 void VirelPreferencesService::OnDestroy() { Single::Release(this); }
+
+void VirelPreferencesService::StopLedAndSleepRoutines() {
+    StopLedBrightnessApplyRoutine();
+    StopLedPresetVerificationRoutine();
+    StopSleepTimeoutVerificationRoutine();
+}
 
 // The settings replies and the channel handlers, each removed before it is added.
 void VirelPreferencesService::SubscribeDeviceSettingsHandlers() {
@@ -192,9 +196,8 @@ void VirelPreferencesService::SetAutoReconnectEnabled(bool enabled) {
 
 void VirelPreferencesService::SetPreferredTransport(VirelPreferredTransport transport) {
     const VirelPreferredTransport old = store_.values.preferredTransport;
-    const bool member = IsPreferredTransportMember(static_cast<int>(transport));
     store_.values.preferredTransport =
-        !member || transport == VirelPreferredTransport::Serial ? VirelPreferredTransport::LastUsed : transport;
+        VirelPreferenceStore::NormalizePreferredTransport(transport, VirelPreferredTransport::LastUsed);
     if (store_.values.preferredTransport == VirelPreferredTransport::BLE) store_.values.bluetoothEnabled = true;
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->RearmAutoReconnect();
     CommitChange("preferred_transport", "connection", old, store_.values.preferredTransport);
@@ -220,6 +223,11 @@ bool VirelPreferencesService::TryBeginPreferredConnection() {
 bool VirelPreferencesService::TryBeginNewDevicePairing() {
     auto* reconnect = VirelSharedAutoReconnect::Current();
     return reconnect && reconnect->TryBeginNewDevicePairing();
+}
+
+bool VirelPreferencesService::TryBeginSerialAutoConnection(Kyt::ConnectionManager* link) {
+    auto* reconnect = VirelSharedAutoReconnect::Current();
+    return reconnect && reconnect->TryBeginSerialAutoConnection(link);
 }
 
 void VirelPreferencesService::SuppressAutoReconnectForCurrentSession() {

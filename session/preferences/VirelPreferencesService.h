@@ -29,6 +29,10 @@
 #include "session/preferences/sync/VirelDeviceSettingsSync.h"
 #include "session/settings/VirelDeviceFirmwareGates.h"
 
+namespace Kyt {
+class ConnectionManager;
+}
+
 namespace virel::session {
 
 class VirelPreferencesService final : public engine::Component, public VirelPreferenceKeys {
@@ -340,6 +344,25 @@ public:
         VirelSavedDevice::SaveConnectedBleDeviceName(*this, deviceName);
     }
     void ForgetSavedDevice() { VirelSavedDevice::ForgetSavedDevice(*this); }
+    // Serial or a non-member normalises as in SetPreferredTransport; LastUsed and Manual become BLE.
+    void RecordOnboardingConnectionPreference(VirelPreferredTransport transport) {
+        VirelSavedDevice::RecordOnboardingConnectionPreference(*this, transport);
+    }
+    bool CanBeginConnectionForState(Kyt::API::DeviceState state) const {
+        return VirelSavedDevice::CanBeginConnectionForState(store_.values, state);
+    }
+    // Both the saved device and a new one are reached over BLE.
+    static Kyt::API::DeviceState ResolvePreferredDeviceState() { return Kyt::API::DeviceState::BLE_STATE; }
+    static Kyt::API::DeviceState ResolveNewDevicePairingState() { return Kyt::API::DeviceState::BLE_STATE; }
+    static VirelPreferredTransport ResolveDesktopPreferredTransportConflict(VirelPreferredTransport preferred,
+                                                                            bool bluetoothEnabled,
+                                                                            bool serialSupported) {
+        return VirelSavedDevice::ResolveDesktopPreferredTransportConflict(preferred, bluetoothEnabled,
+                                                                          serialSupported);
+    }
+    static std::string BuildSerialConnectionFailureMessage(std::string_view reason) {
+        return VirelSavedDevice::BuildSerialConnectionFailureMessage(reason);
+    }
     std::string BuildPreferredConnectionSummary() const {
         return VirelSavedDevice::BuildPreferredConnectionSummary(store_.values);
     }
@@ -356,6 +379,8 @@ public:
     // Without the connection side these do nothing (false, empty).
     bool TryBeginPreferredConnection();
     bool TryBeginNewDevicePairing();
+    // The desktop serial path; nothing calls it on this platform.
+    bool TryBeginSerialAutoConnection(Kyt::ConnectionManager* link);
     bool CanBeginNewDevicePairing() const { return store_.values.nearbyPermissionEnabled; }
     void SuppressAutoReconnectForCurrentSession();
     void ResumeAutoReconnectForCurrentSession();
@@ -378,6 +403,8 @@ private:
     friend class VirelSharedAutoReconnect;
 
     void RaiseAutoReconnectAttemptStarted() { AutoReconnectAttemptStarted.Raise(); }
+    // The LED brightness apply and the LED and sleep readback verifications of the connection.
+    void StopLedAndSleepRoutines();
 
     void Save() { store_.Save(); }
     void SaveAndNotify();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "link/connection/ConnectionManager.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/WallClock.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
@@ -91,6 +92,61 @@ void VirelSavedDevice::ForgetSavedDevice(VirelPreferencesService& service) {
     values.lastConnectedUtcTicks = 0;
     if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->ForgetRetries();
     service.SaveAndNotify();
+}
+
+void VirelSavedDevice::RecordOnboardingConnectionPreference(VirelPreferencesService& service,
+                                                            VirelPreferredTransport transport) {
+    VirelPreferenceValues& values = service.store_.values;
+    const bool oldOnboardingComplete = values.onboardingComplete;
+    const Transport oldTransport = values.preferredTransport;
+    Transport chosen = VirelPreferenceStore::NormalizePreferredTransport(transport, Transport::LastUsed);
+    if (chosen == Transport::LastUsed || chosen == Transport::Manual) chosen = Transport::BLE;
+    values.onboardingComplete = true;
+    values.preferredTransport = chosen;
+    // Serial normalises away above, so onboarding always ends on BLE here.
+    values.lastTransport = Transport::BLE;
+    values.bluetoothEnabled = true;
+    values.autoReconnectEnabled = true;
+    SaveConnectedDeviceFromCurrentConnection(service, false);
+    if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->ResetAutoReconnectState();
+    service.SaveAndNotify();
+    service.NotifyPreferenceChanged("onboarding_complete", "onboarding", oldOnboardingComplete, true, "onboarding");
+    service.NotifyPreferenceChanged("preferred_transport", "connection", oldTransport, chosen, "onboarding");
+}
+
+bool VirelSavedDevice::CanBeginConnectionForState(const VirelPreferenceValues& values, DeviceState state) {
+    switch (state) {
+        case DeviceState::BLE_STATE: return values.nearbyPermissionEnabled;
+        case DeviceState::SERIAL_STATE: return false;
+        default: return true;
+    }
+}
+
+VirelPreferredTransport VirelSavedDevice::ResolveDesktopPreferredTransportConflict(VirelPreferredTransport preferred,
+                                                                                   bool bluetoothEnabled,
+                                                                                   bool serialSupported) {
+    if (!serialSupported) return preferred;
+    if (preferred == Transport::Serial && bluetoothEnabled) return Transport::BLE;
+    if (preferred == Transport::BLE && !bluetoothEnabled) return Transport::Serial;
+    return preferred;
+}
+
+std::string VirelSavedDevice::BuildSerialConnectionFailureMessage(std::string_view reason) {
+    const std::string trimmed = engine::text::Trim(reason);
+    if (trimmed.empty()) return "Serial connection failed. Try reconnecting the Virel USB cable.";
+    const std::string code = engine::text::Trim(std::string_view(trimmed).substr(0, trimmed.find(':')));
+    if (code == ConnectionManager::SerialFailureNoSupportedAdapter ||
+        code == ConnectionManager::SerialFailureNoPortsFound)
+        return "No supported Virel USB serial adapter was found.";
+    if (code == ConnectionManager::SerialFailureHandshakeFailed)
+        return "The Virel USB serial adapter was found, but the device did not respond.";
+    if (code == ConnectionManager::SerialFailurePortOpenFailed)
+        return "The Virel serial port could not be opened. Close other apps using the device and try again.";
+    if (code == ConnectionManager::SerialFailureNativeUnavailable)
+        return "Serial connection support is unavailable on this platform.";
+    if (code == ConnectionManager::SerialFailureAlreadyRunning)
+        return "A serial connection attempt is already in progress.";
+    return "Serial connection failed: " + trimmed;
 }
 
 std::string VirelSavedDevice::BuildPreferredConnectionSummary(const VirelPreferenceValues& values) {

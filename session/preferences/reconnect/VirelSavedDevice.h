@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "link/connection/ConnectionTypes.h"
+#include "session/preferences/VirelPreferenceEnums.h"
+
 namespace virel::session {
 
 class VirelPreferencesService;
@@ -25,6 +28,21 @@ public:
     static void SaveConnectedBleDeviceName(VirelPreferencesService& service, std::string_view deviceName);
     // Clears the saved id, name, port and time; the shared auto-reconnect forgets its retries.
     static void ForgetSavedDevice(VirelPreferencesService& service);
+    // The end of onboarding: the chosen transport as the preferred one, auto-reconnect on, the
+    // connected device recorded, and the shared auto-reconnect reset without queueing an attempt.
+    static void RecordOnboardingConnectionPreference(VirelPreferencesService& service,
+                                                     VirelPreferredTransport transport);
+
+    // The BLE state needs the nearby permission; the serial state is never allowed here.
+    static bool CanBeginConnectionForState(const VirelPreferenceValues& values, Kyt::API::DeviceState state);
+    // Where the desktop offers serial: a serial choice with Bluetooth on becomes BLE, a BLE choice
+    // with Bluetooth off becomes Serial.
+    static VirelPreferredTransport ResolveDesktopPreferredTransportConflict(VirelPreferredTransport preferred,
+                                                                            bool bluetoothEnabled,
+                                                                            bool serialSupported);
+    // The user-facing text of a failed serial auto-connect, chosen by the reason's code (the part
+    // before the first colon).
+    static std::string BuildSerialConnectionFailureMessage(std::string_view reason);
 
     static std::string BuildPreferredConnectionSummary(const VirelPreferenceValues& values);
     static std::string BuildSavedConnectionDisplayName(const VirelPreferenceValues& values);

@@ -57,10 +57,14 @@ void VirelSharedAutoReconnect::OnServiceDisabled() {
 // --- Re-arming and stopping ---
 
 void VirelSharedAutoReconnect::RearmAutoReconnect() {
+    ResetAutoReconnectState();
+    QueueAutoReconnectIfPossible(AutoReconnectStartupDelaySeconds);
+}
+
+void VirelSharedAutoReconnect::ResetAutoReconnectState() {
     attempted_ = false;
     suppressed_ = false;
     retryAttempts_ = 0;
-    QueueAutoReconnectIfPossible(AutoReconnectStartupDelaySeconds);
 }
 
 void VirelSharedAutoReconnect::StopAutoReconnect() {
@@ -200,6 +204,18 @@ bool VirelSharedAutoReconnect::TryBeginNewDevicePairing() {
     return true;
 }
 
+bool VirelSharedAutoReconnect::TryBeginSerialAutoConnection(ConnectionManager* link) {
+    lastConnectionActionFailureReason_.clear();
+    if (!link) return false;
+    link->ClearBleAutoConnectTarget();
+    link->SetPreferredTransport(DeviceState::SERIAL_STATE);
+    const engine::Task<bool> attempt = link->AutoConnectSerialAsync(SerialAutoConnectBaudRate, false);
+    if (!attempt.IsCompleted() || (attempt.IsCompletedSuccessfully() && attempt.Result())) return true;
+    lastConnectionActionFailureReason_ =
+        VirelSavedDevice::BuildSerialConnectionFailureMessage(link->LastSerialAutoConnectFailureReason());
+    return false;
+}
+
 // --- The link's events ---
 
 void VirelSharedAutoReconnect::HookConnectionManager() {
@@ -211,6 +227,8 @@ void VirelSharedAutoReconnect::HookConnectionManager() {
     disconnectedId_ = link->OnBLEDisconnected.Add([this] { HandleDisconnected(); });
     failedId_ = link->OnBLEConnectionAttemptFailed.Add(
         [this](const std::string& reason) { HandleConnectionAttemptFailed(reason); });
+    serialFailedId_ = link->OnSerialAutoConnectFailed.Add(
+        [this](const std::string& reason) { HandleSerialConnectionAttemptFailed(reason); });
     QueueAutoReconnectIfPossible(AutoReconnectStartupDelaySeconds);
 }
 
@@ -219,9 +237,10 @@ void VirelSharedAutoReconnect::UnhookConnectionManager() {
         link->OnBLEConnected.Remove(connectedId_);
         link->OnBLEDisconnected.Remove(disconnectedId_);
         link->OnBLEConnectionAttemptFailed.Remove(failedId_);
+        link->OnSerialAutoConnectFailed.Remove(serialFailedId_);
     }
     hooked_.Reset();
-    connectedId_ = disconnectedId_ = failedId_ = 0;
+    connectedId_ = disconnectedId_ = failedId_ = serialFailedId_ = 0;
 }
 
 void VirelSharedAutoReconnect::EnsureCurrentConnectionSessionHandled() {
@@ -253,9 +272,7 @@ void VirelSharedAutoReconnect::HandleDisconnected() {
     VirelPreferencesService* service = Service();
     if (!service) return;
     if (!service->loaded()) service->Load();
-    service->StopLedBrightnessApplyRoutine();
-    service->StopLedPresetVerificationRoutine();
-    service->StopSleepTimeoutVerificationRoutine();
+    service->StopLedAndSleepRoutines();
     service->EndPostConnectDeviceSettingsSync();
     const bool endedConnection = handledSessionId_ != 0;
     handled_.Reset();
@@ -289,6 +306,11 @@ void VirelSharedAutoReconnect::HandleConnectionAttemptFailed(const std::string& 
         return;
     }
     ScheduleAutoReconnectRetryAfterFailure(reason);
+}
+
+void VirelSharedAutoReconnect::HandleSerialConnectionAttemptFailed(const std::string& reason) {
+    lastConnectionActionFailureReason_ = VirelSavedDevice::BuildSerialConnectionFailureMessage(reason);
+    HandleConnectionAttemptFailed(reason);
 }
 
 }  // namespace virel::session

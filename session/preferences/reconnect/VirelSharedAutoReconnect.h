@@ -24,6 +24,7 @@ public:
     static constexpr float AutoReconnectStartupDelaySeconds = 0.75f;
     static constexpr float AutoReconnectRetryDelaySeconds = 2;
     static constexpr int AutoReconnectMaxRetryAttempts = 3;
+    static constexpr int SerialAutoConnectBaudRate = 115200;
 
     // Installs a new one as the preference service's connection hooks.
     static void Install();
@@ -40,6 +41,8 @@ public:
     // As StopAutoReconnect, but only the link's saved-device target is cleared.
     void StopForBluetoothOff();
     void ForgetRetries();
+    // No attempt made, not suppressed, retry count 0; the queue is left as it is.
+    void ResetAutoReconnectState();
 
     void SuppressAutoReconnectForCurrentSession();
     // Lifts the suppression only: nothing is queued until a disconnect or a re-arming change.
@@ -50,6 +53,9 @@ public:
     bool TryBeginPreferredConnection();
     // A fresh pairing scan; lifts a suppression even when it does not start.
     bool TryBeginNewDevicePairing();
+    // The desktop's serial auto-connect on link: true while it runs or when it connected at once; a
+    // failure at once leaves its user-facing text in LastConnectionActionFailureReason.
+    bool TryBeginSerialAutoConnection(Kyt::ConnectionManager* link);
     const std::string& LastConnectionActionFailureReason() const { return lastConnectionActionFailureReason_; }
 
     void HookConnectionManager();
@@ -58,6 +64,8 @@ public:
     void HandleConnected();
     void HandleDisconnected();
     void HandleConnectionAttemptFailed(const std::string& reason);
+    // As a failed BLE attempt, after leaving the serial failure's text as the action's failure reason.
+    void HandleSerialConnectionAttemptFailed(const std::string& reason);
 
     // -1 when nothing is queued.
     double AutoReconnectNotBeforeRealtime() const { return notBeforeRealtime_; }
@@ -69,7 +77,7 @@ private:
     void StopBleReconnectAttemptForDisabledAutoReconnect();
 
     engine::Ref<Kyt::ConnectionManager> hooked_;
-    engine::ListenerId connectedId_{}, disconnectedId_{}, failedId_{};
+    engine::ListenerId connectedId_{}, disconnectedId_{}, failedId_{}, serialFailedId_{};
     engine::Ref<Kyt::ConnectionManager> handled_;
     std::uint32_t handledSessionId_ = 0;
     std::string lastConnectionActionFailureReason_;

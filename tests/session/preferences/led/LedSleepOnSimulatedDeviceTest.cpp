@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 #include "tests/session/preferences/PreferencesOnDeviceFixture.h"
 
 namespace virel::session::testing {
@@ -156,6 +157,29 @@ TEST_F(PreferencesOnDeviceTest, OlderFirmwareWritesWithoutVerifying) {
     EXPECT_TRUE(preferences->SetSleepTimeoutMinutes(45, true));
     Run(4);
     EXPECT_EQ(ReceivedAt({0, 0x36, 1, 0, 0x2D}).size(), 1u);
+    EXPECT_TRUE(ReceivedOfType(71).empty());
+}
+
+// A write's readback belongs to its connection: a link that drops and comes back before the
+// readback is due gets none.
+TEST_F(PreferencesOnDeviceTest, DisconnectEndsTheVerificationOfTheWrites) {
+    VirelSharedAutoReconnect::Install();
+    storage::Prefs::SetInt(VirelPreferencesService::LedDarkModeKey, 1);
+    sim::DeviceDescription description = Personality("3.4.0");
+    description.settings.ledDarkMode = true;
+    ConnectWith(description);
+    ReadBackLedAndSleep();
+    const double start = Now();
+    ASSERT_TRUE(preferences->SetLedPreset(VirelLedPreset::On, true));
+    ASSERT_TRUE(preferences->SetSleepTimeoutMinutes(45, true));
+    Run(0.3);
+    link->Disconnect();
+    Step();
+    ConnectReady();
+    ASSERT_LT(Now() - start, 1.4);
+    Run(2);
+    EXPECT_TRUE(ReceivedAt({0, 67, 0, 0}).empty());
+    EXPECT_TRUE(ReceivedAt({0, 69, 0, 0}).empty());
     EXPECT_TRUE(ReceivedOfType(71).empty());
 }
 

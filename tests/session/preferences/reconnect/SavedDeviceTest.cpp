@@ -103,6 +103,67 @@ TEST_F(SharedReconnectTest, TargetAndUnavailableReasonFollowTheConnectionPrefere
     }
 }
 
+TEST_F(SharedReconnectTest, OnboardingRecordsTheConnectedDeviceAndLiftsTheSuppression) {
+    Service& service = Start();
+    service.SetAutoReconnectEnabled(false);
+    service.SetBluetoothEnabled(false);
+    ConnectReady();
+    service.ForgetSavedDevice();
+    service.SuppressAutoReconnectForCurrentSession();
+    const DateTime now(2026, 3, 4, 15, 5, 0, DateTimeKind::Utc);
+    WallClock::SetFixedUtc(now);
+    int changes = 0;
+    std::vector<VirelPreferenceChange> detailed;
+    service.PreferencesChanged.Add([&] { ++changes; });
+    service.PreferenceChangedDetailed.Add([&](const VirelPreferenceChange& change) { detailed.push_back(change); });
+
+    service.RecordOnboardingConnectionPreference(Transport::Manual);
+    EXPECT_TRUE(service.OnboardingComplete());
+    EXPECT_EQ(service.PreferredTransport(), Transport::BLE);
+    EXPECT_EQ(service.LastTransport(), Transport::BLE);
+    EXPECT_TRUE(service.BluetoothEnabled());
+    EXPECT_TRUE(service.AutoReconnectEnabled());
+    EXPECT_EQ(service.LastBleDeviceId(), sim::DefaultDeviceDescription().id);
+    EXPECT_EQ(service.LastConnectedUtcTicks(), now.Ticks());
+    EXPECT_EQ(storage::Prefs::GetInt(Service::PreferredTransportKey, -1), static_cast<int>(Transport::BLE));
+    EXPECT_EQ(storage::Prefs::GetInt(Service::OnboardingCompleteKey, -1), 1);
+    EXPECT_EQ(changes, 1);
+    const std::vector<VirelPreferenceChange> expected = {
+        {"onboarding_complete", "onboarding", "false", "true", "onboarding"},
+        {"preferred_transport", "connection", "Manual", "BLE", "onboarding"},
+    };
+    EXPECT_EQ(detailed, expected);
+    EXPECT_EQ(Reconnect().AutoReconnectNotBeforeRealtime(), -1);
+
+    WallClock::UseSystemClock();
+
+    // The suppression is lifted: a dropped link is reconnected.
+    device->DropLink();
+    EXPECT_TRUE(RunUntil([&] { return attempts.size() == 1 && link->isConnected; }));
+
+    // Every choice ends as BLE on this build.
+    for (const Transport choice : {Transport::LastUsed, Transport::Serial, static_cast<Transport>(9)}) {
+        service.SetPreferredTransport(Transport::Manual);
+        service.RecordOnboardingConnectionPreference(choice);
+        EXPECT_EQ(service.PreferredTransport(), Transport::BLE) << static_cast<int>(choice);
+    }
+}
+
+TEST(SavedDeviceConnectionStateTest, BleNeedsNearbyAndSerialIsNeverBegun) {
+    using DeviceState = Kyt::API::DeviceState;
+    for (const bool nearby : {true, false}) {
+        SCOPED_TRACE(nearby ? "nearby on" : "nearby off");
+        VirelPreferenceValues values;
+        values.nearbyPermissionEnabled = nearby;
+        for (const DeviceState resolved : {VirelPreferencesService::ResolvePreferredDeviceState(),
+                                           VirelPreferencesService::ResolveNewDevicePairingState()})
+            EXPECT_EQ(VirelSavedDevice::CanBeginConnectionForState(values, resolved), nearby);
+        EXPECT_FALSE(VirelSavedDevice::CanBeginConnectionForState(values, DeviceState::SERIAL_STATE));
+        EXPECT_TRUE(VirelSavedDevice::CanBeginConnectionForState(values, DeviceState::NO_STATE));
+        EXPECT_TRUE(VirelSavedDevice::CanBeginConnectionForState(values, DeviceState::BT_STATE));
+    }
+}
+
 TEST(SavedDeviceSummaryTest, LastConnectedSummaryInLocalTime) {
     WallClock::SetLocalOffset(TimeSpan(2, 0, 0));
     WallClock::SetFixedUtc(DateTime(2026, 3, 6, 20, 0, 0, DateTimeKind::Utc));

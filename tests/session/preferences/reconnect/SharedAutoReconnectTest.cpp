@@ -86,6 +86,31 @@ TEST_F(SharedReconnectTest, FourFailuresInARowStopTheRetrying) {
     EXPECT_EQ(Reconnect().AutoReconnectNotBeforeRealtime(), -1);
 }
 
+TEST_F(SharedReconnectTest, OwnerTakingOverAfterTheRetryLimitReleasesTheEndedAttempt) {
+    StoreDefaultDevice();
+    Start();
+    const auto failEachAttempt =
+        Service::Instance()->AutoReconnectAttemptStarted.Add([this] { device->FailNextConnect("GATT_ERROR_133"); });
+    ASSERT_TRUE(RunUntil([&] { return failures.size() == 4; }, 30));
+    Service::Instance()->AutoReconnectAttemptStarted.Remove(failEachAttempt);
+    Run(5);
+    ASSERT_EQ(attempts.size(), 4u);
+
+    FlowOwner& flow = AddOwner("mobile_flow");
+    Step();
+    EXPECT_EQ(log->CountContaining("[VirelPreferencesService] Released the shared auto-reconnect attempt because "
+                                   "'mobile_flow' took ownership."),
+              1u);
+    EXPECT_FALSE(log->Contains("Canceled the in-flight shared auto-reconnect"));
+    Run(3);
+    EXPECT_EQ(attempts.size(), 4u);
+
+    // With the attempt mark released, the owner letting go brings a new attempt.
+    flow.defers = false;
+    ASSERT_TRUE(RunUntil([&] { return link->isConnected; }));
+    EXPECT_EQ(attempts.size(), 5u);
+}
+
 TEST_F(SharedReconnectTest, ForegroundOwnerPresentsAFailureWithoutABackgroundRetry) {
     StoreDefaultDevice();
     Service& service = Start();

@@ -6,6 +6,14 @@ namespace virel::ui {
 
 enum class SlideDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+// 0 for the horizontal directions, 1 for the vertical ones.
+constexpr int SlideAxis(SlideDirection d) {
+    return d == SlideDirection::LeftToRight || d == SlideDirection::RightToLeft ? 0 : 1;
+}
+constexpr bool IsReversed(SlideDirection d) {
+    return d == SlideDirection::RightToLeft || d == SlideDirection::TopToBottom;
+}
+
 class Slider final : public Selectable,
                      public DragHandler,
                      public InitializePotentialDragHandler {
@@ -35,8 +43,8 @@ protected:
 private:
     void Set(float v, bool notify);
     void UpdateDrag(const PointerEventData& data);
-    int axis() const { return direction == SlideDirection::LeftToRight || direction == SlideDirection::RightToLeft ? 0 : 1; }
-    bool reversed() const { return direction == SlideDirection::RightToLeft || direction == SlideDirection::TopToBottom; }
+    int axis() const { return SlideAxis(direction); }
+    bool reversed() const { return IsReversed(direction); }
     float value_ = 0;
     Vector2 offset_;
 };
@@ -68,8 +76,8 @@ protected:
 private:
     void Set(float v, bool notify);
     void UpdateDrag(const PointerEventData& data);
-    int axis() const { return direction == SlideDirection::LeftToRight || direction == SlideDirection::RightToLeft ? 0 : 1; }
-    bool reversed() const { return direction == SlideDirection::RightToLeft || direction == SlideDirection::TopToBottom; }
+    int axis() const { return SlideAxis(direction); }
+    bool reversed() const { return IsReversed(direction); }
     float value_ = 0;
     float size_ = 0.2f;
     Vector2 offset_;

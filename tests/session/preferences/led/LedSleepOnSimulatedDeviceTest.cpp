@@ -40,6 +40,9 @@ TEST_P(LedOnDeviceTest, SwitchingOnADarkDeviceWritesTheModeThenTheBrightnessAndV
     EXPECT_FALSE(device->Memory().ledDarkMode);
     EXPECT_EQ(device->Memory().ledBrightness, 100);
     EXPECT_TRUE(Warnings("LED preset readback").empty());
+    // The reply to the verification's brightness read reports its round trip once.
+    EXPECT_EQ(log->CountContaining("[VirelPreferencesService] LED readback round-trip "), 1u);
+    EXPECT_TRUE(log->Contains("s, device brightness=100%."));
 }
 
 TEST_P(LedOnDeviceTest, BrightnessWithinOneOfThePreferenceIsNotWritten) {

@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "services/analytics/VirelAnalyticsDigest.h"
+#include "session/supervisor/VirelAppManager.h"
 
 namespace virel::services {
 namespace {
@@ -128,7 +129,7 @@ std::string VirelAnalyticsService::NormalizeHardwareSerial(std::string_view seri
     for (const std::string_view placeholder : {"ERROR", "UNKNOWN", "N/A", "NULL"})
         if (engine::text::EqualsIgnoreCase(trimmed, placeholder)) return {};
     // The firmware reports this serial when no cartridge is in.
-    if (isCartridgeSerial && trimmed == "12345678") return {};
+    if (isCartridgeSerial && trimmed == session::VirelAppManager::FirmwareMissingCartridgeSerial) return {};
     std::string kept;
     std::size_t count = 0;
     for (std::size_t i = 0; i < trimmed.size() && count < kMaxHardwareSerialLength;) {

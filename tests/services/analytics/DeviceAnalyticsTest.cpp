@@ -82,6 +82,22 @@ protected:
     session::DeviceStatus* status = nullptr;
 };
 
+TEST_F(DeviceAnalyticsTest, TheRecorderFollowsANewLinkAndHearsTheStatusModelOnlyWhileEnabled) {
+    engine::DestroyImmediate(&link->gameObject());
+    link = engine::GameObject::Create("New Link")->AddComponent<Kyt::ConnectionManager>();
+    Engine::Step();
+    link->OnBLEConnected.Raise();
+    EXPECT_EQ(EventNames(), std::vector<std::string>{"vad_connection_result"});
+
+    Recorder().SetEnabled(false);
+    status->SetBatteryLevel01(0.1f);
+    Recorder().SetEnabled(true);
+    EXPECT_TRUE(Sent("vad_battery_low").empty());
+    status->SetBatteryLevel01(0.05f);
+    status->SetBatteryLevel01(0.04f);
+    EXPECT_EQ(Values("vad_battery_low", "battery_bucket"), std::vector<std::string>{"\"0_10\""});
+}
+
 TEST_F(DeviceAnalyticsTest, PreferenceChangesAreRecordedUnderTheEventOfTheirCategory) {
     struct Case {
         const char* category;

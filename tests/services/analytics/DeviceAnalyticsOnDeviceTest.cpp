@@ -120,6 +120,21 @@ TEST_F(DeviceAnalyticsOnDeviceTest, AConnectedSessionRecordsItsDeviceAndTheError
     EXPECT_TRUE(Sent("vad_channel_depleted").empty());
 }
 
+TEST_F(DeviceAnalyticsOnDeviceTest, ALostLinkIsADisconnectAndTheBackgroundReconnectAnAttempt) {
+    StartSession(sim::DefaultDeviceDescription());
+    ConnectReady();
+    ASSERT_TRUE(RunUntilLoaded());
+    device->DropLink("link lost");
+    ASSERT_TRUE(RunUntilRecorded("vad_auto_reconnect_attempt", 10));
+    const auto disconnected = Sent("vad_device_disconnected");
+    ASSERT_EQ(disconnected.size(), 1u);
+    EXPECT_EQ(disconnected[0]["reason"], "androidgattdisconnected");  // the link's "AndroidGattDisconnected"
+    const auto attempt = Sent("vad_auto_reconnect_attempt");
+    EXPECT_EQ(attempt[0]["surface"], "background");
+    EXPECT_EQ(attempt[0]["connection_style"], "auto_reconnect");
+    EXPECT_EQ(attempt[0]["result"], "started");
+}
+
 TEST_F(DeviceAnalyticsOnDeviceTest, AConnectAttemptThatTimesOutIsAFailedResultAndAFailedPairing) {
     StartSession(sim::DefaultDeviceDescription());
     device->DelayConnected(10);

@@ -56,9 +56,9 @@ std::string NewSessionId() {
     return id;
 }
 
-bool IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
-
 }  // namespace
+
+bool VirelAnalyticsService::IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
 
 // --- Lifecycle and access ---
 
@@ -83,7 +83,10 @@ void VirelAnalyticsService::Awake() {
     engine::DontDestroyOnLoad(&gameObject());
     sessionId_ = NewSessionId();
     sessionStartRealtime_ = engine::Time::Realtime();
+    LoadDedupeSets();
     HookPreferencesService();
+    HookConnectionManager();
+    HookAppManager();
 
     engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
     sceneLoadedListener_ = engine::SceneManager::SceneLoaded.Add(
@@ -94,6 +97,13 @@ void VirelAnalyticsService::Awake() {
     EnsurePlexoServicesInitializedAsync();
 }
 
+void VirelAnalyticsService::OnEnable() {
+    if (Instance() != this) return;
+    SubscribeDeviceStatusEvents();
+}
+
+void VirelAnalyticsService::OnDisable() { UnsubscribeDeviceStatusEvents(); }
+
 void VirelAnalyticsService::Start() {
     // A duplicate destroys itself in Awake but lives until the end of the frame.
     if (Instance() != this) return;
@@ -103,7 +113,10 @@ void VirelAnalyticsService::Start() {
 
 void VirelAnalyticsService::Update() {
     if (Instance() != this) return;
+    // A source created or replaced later is bound within a frame.
     HookPreferencesService();
+    HookConnectionManager();
+    HookAppManager();
 }
 
 void VirelAnalyticsService::OnApplicationPause(bool paused) {
@@ -120,6 +133,8 @@ void VirelAnalyticsService::OnDestroy() {
     if (Instance() != this) return;
     engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
     UnhookPreferencesService();
+    UnhookConnectionManager();
+    UnhookAppManager();
     engine::Application::Quitting.Remove(quittingListener_);
     Single::Release(this);
 }
@@ -130,28 +145,7 @@ void VirelAnalyticsService::HandleSceneLoaded(const engine::Scene&, engine::Load
     RecordInternal("vad_scene_loaded", &parameters, ResolveCurrentSurface());
 }
 
-// --- Preferences and consent ---
-
-void VirelAnalyticsService::HookPreferencesService() {
-    session::VirelPreferencesService* service = session::VirelPreferencesService::EnsureInstance();
-    if (!service || preferencesService_ == service) return;
-    UnhookPreferencesService();
-    preferencesService_ = service;
-    preferenceListener_ = service->PreferenceChangedDetailed.Add(
-        *this, [this](const session::VirelPreferenceChange& change) { HandlePreferenceChanged(change); });
-    ApplyAnalyticsConsentFromPreferences();
-}
-
-void VirelAnalyticsService::UnhookPreferencesService() {
-    if (session::VirelPreferencesService* old = preferencesService_.Get())
-        old->PreferenceChangedDetailed.Remove(preferenceListener_);
-    preferenceListener_ = 0;
-    preferencesService_.Reset();
-}
-
-void VirelAnalyticsService::HandlePreferenceChanged(const session::VirelPreferenceChange& change) {
-    if (change.Key == "analytics_enabled") ApplyAnalyticsConsentFromPreferences();
-}
+// --- Consent ---
 
 bool VirelAnalyticsService::IsAnalyticsEnabled() const {
     if (const session::VirelPreferencesService* service = preferencesService_.Get()) return service->AnalyticsEnabled();

@@ -11,15 +11,22 @@
 //   VirelAnalyticsServiceSend.cpp      sending: the common parameters and their values
 //   VirelAnalyticsServiceRecords.cpp   the static record operations
 //   VirelAnalyticsServiceText.cpp      codes, versions, transports, buckets, surface
+//   VirelAnalyticsServiceDevice.cpp    the automatic device analytics: bindings to the preference
+//                                      service, the link, the session supervisor and the status model
+//   VirelAnalyticsServiceCartridge.cpp hardware identities, channel snapshots, hardware errors, depleted
+//                                      and expired cartridges, and the persisted dedupe sets
 // Main thread only.
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/connection/ConnectionTypes.h"
+#include "link/protocol/Frame.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
@@ -27,14 +34,16 @@
 #include "services/analytics/VirelAnalyticsValue.h"
 
 namespace Kyt {
+class ConnectionManager;
 class OdorAsset;
-}
+}  // namespace Kyt
 
 namespace virel::cloud {
 class AnalyticsEvent;
 }
 
 namespace virel::session {
+class VirelAppManager;
 class VirelPreferencesService;
 struct VirelPreferenceChange;
 }  // namespace virel::session
@@ -155,6 +164,36 @@ public:
     // NormalizeCode of the device's scent pack; "" without a device.
     static std::string ResolveScentPack();
 
+    // --- Automatic device analytics ---
+    // The handlers of the bound sources' events (the preference service, the link, the session
+    // supervisor and the status model's static events).
+    void HandlePreferenceChanged(const session::VirelPreferenceChange& change);
+    void HandleAutoReconnectAttemptStarted();
+    void HandleConnectionAttemptStarted(Kyt::API::DeviceState state, Kyt::API::BLEConnectionStyle style,
+                                        std::string_view source);
+    void HandleConnected();
+    void HandleDisconnected();
+    void HandleConnectionAttemptFailed(std::string_view reason);
+    void HandleSerialAutoConnectFailed(std::string_view reason);
+    // Recorded when it differs from the last readiness recorded in this run.
+    void HandleDeviceReadyStateChanged(bool ready);
+    void HandleBatteryPercentChanged(int percent);
+    // One error code per byte; 0 and the sleep code are no hardware errors.
+    void HandleErrorUpdateResponse(const Kyt::Bytes& data);
+    void HandleDeviceModelChanged(std::string_view model);
+    void HandleCartridgeRefresh();
+    void HandleDeviceInitComplete(bool success);
+    void HandleDeviceBatteryChanged(float level);
+    void HandleDeviceSerialObserved(std::string_view serial);
+    void HandleCartridgeSerialObserved(std::string_view serial);
+    void HandleCartridgeBurstCountObserved(std::string_view cartridgeSerial, int channel, int burstCount);
+
+    // The first 16 hexadecimal digits of the SHA-256 of the trimmed text; "unknown" when blank.
+    static std::string HashStable(std::string_view identity);
+    // Trimmed, without control characters, at most 128 characters; placeholders ("ERROR", "UNKNOWN",
+    // "N/A", "NULL", and for a cartridge the firmware's "12345678") give "".
+    static std::string NormalizeHardwareSerial(std::string_view serial, bool isCartridgeSerial);
+
     // --- State ---
     const std::string& SessionId() const { return sessionId_; }
     std::size_t PendingEventCount() const { return pendingEvents_.size(); }
@@ -162,8 +201,10 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
@@ -177,7 +218,12 @@ private:
 
     void HookPreferencesService();
     void UnhookPreferencesService();
-    void HandlePreferenceChanged(const session::VirelPreferenceChange& change);
+    void HookConnectionManager();
+    void UnhookConnectionManager();
+    void HookAppManager();
+    void UnhookAppManager();
+    void SubscribeDeviceStatusEvents();
+    void UnsubscribeDeviceStatusEvents();
     void HandleSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
 
     bool RecordInternal(std::string_view eventName, const VirelAnalyticsParameters* parameters,
@@ -193,6 +239,32 @@ private:
     void FlushAnalyticsIfAvailable(std::string_view context);
     void FinalizeAnalyticsSession();
 
+    // Recorded on the current surface.
+    bool RecordDeviceEvent(std::string_view eventName, const VirelAnalyticsParameters* parameters);
+    void RecordBatteryLevel(float level);
+    void RecordCurrentHardwareIdentities();
+    void RecordDeviceIdentity(std::string_view rawSerial);
+    void RecordCartridgeIdentity(std::string_view rawCartridgeSerial);
+    void RecordCurrentCartridgeChannelSnapshots(std::string_view reason);
+    void RecordCartridgeChannelSnapshot(std::string_view rawCartridgeSerial, int channelIndex, int burstCount,
+                                        std::string_view reason);
+    void ScanCartridgeStatus();
+    void ScanDepletedChannels();
+    void ScanCartridgeBestBy();
+
+    // A persisted set of dedupe entries, in the order they were added; ordinal comparison.
+    struct DedupeSet {
+        std::string_view key;
+        std::vector<std::string> entries;
+    };
+    void LoadDedupeSets();
+    // Adds the entry and saves the set; false when it was there already.
+    static bool AddAndSaveDedupeEntry(DedupeSet& set, std::string entry);
+    static void SaveDedupeSet(const DedupeSet& set);
+    static std::string BuildDeviceScopedDedupeKey(std::string_view prefix, std::string_view suffix);
+    static std::string BuildCartridgeScopedDedupeKey(std::string_view prefix, std::string_view suffix);
+    static bool IsBlank(std::string_view text);
+
     std::map<std::string, std::string, std::less<>> lastOnboardingStepByFlow_;
     std::deque<PendingAnalyticsEvent> pendingEvents_;
     std::string sessionId_;
@@ -205,8 +277,24 @@ private:
     bool pendingQueueOverflowLogged_ = false;
     double sessionStartRealtime_ = 0;
     engine::Task<void> initializationTask_;
+    DedupeSet depletedChannelDedupe_{DepletedChannelDedupeKey, {}};
+    DedupeSet expiredCartridgeDedupe_{ExpiredCartridgeDedupeKey, {}};
+    DedupeSet hardwareErrorDedupe_{HardwareErrorDedupeKey, {}};
+    std::vector<int> activeHardwareErrors_;  // in the order they appeared
+    // Keys of this run, in lower case so that they compare ignoring case.
+    std::set<std::string, std::less<>> deviceIdentitiesRecordedThisSession_;
+    std::set<std::string, std::less<>> cartridgeContextsRecordedThisSession_;
+    std::set<std::string, std::less<>> cartridgeChannelSnapshotsRecordedThisSession_;
+    bool lowBatteryRecordedThisSession_ = false;
+    bool hasReadyState_ = false;
+    bool lastReadyState_ = false;
     engine::Ref<session::VirelPreferencesService> preferencesService_;
-    engine::ListenerId preferenceListener_ = 0;
+    std::vector<engine::ListenerId> preferenceListeners_;
+    engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
+    std::vector<engine::ListenerId> connectionListeners_;
+    engine::Ref<session::VirelAppManager> hookedAppManager_;
+    engine::ListenerId cartridgeRefreshListener_ = 0;
+    std::vector<engine::ListenerId> deviceStatusListeners_;
     engine::ListenerId sceneLoadedListener_ = 0;
     engine::ListenerId quittingListener_ = 0;
 };

@@ -10,12 +10,15 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
+#include "services/analytics/VirelAnalyticsDigest.h"
+#include "session/supervisor/VirelAppManager.h"
 
 namespace virel::services {
 namespace {
 
 constexpr std::size_t kMaxCodeLength = 64;
 constexpr std::size_t kMaxVersionLength = 40;
+constexpr std::size_t kMaxHardwareSerialLength = 128;
 
 // Unicode classes and case mapping from a fixed locale, so the process locale plays no part.
 locale_t UnicodeLocale() {
@@ -78,8 +81,6 @@ char32_t ToLower(char32_t cp) {
     return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), locale)) : cp;
 }
 
-bool IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
-
 bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
     return engine::text::ToLowerInvariant(text).find(engine::text::ToLowerInvariant(part)) != std::string::npos;
 }
@@ -120,6 +121,30 @@ std::string VirelAnalyticsService::NormalizeCode(std::string_view text) {
 std::string VirelAnalyticsService::NormalizeVersion(std::string_view text) {
     if (IsBlank(text)) return {};
     return CutCodePoints(engine::text::Trim(text), kMaxVersionLength);
+}
+
+std::string VirelAnalyticsService::NormalizeHardwareSerial(std::string_view serial, bool isCartridgeSerial) {
+    if (IsBlank(serial)) return {};
+    const std::string trimmed = engine::text::Trim(serial);
+    for (const std::string_view placeholder : {"ERROR", "UNKNOWN", "N/A", "NULL"})
+        if (engine::text::EqualsIgnoreCase(trimmed, placeholder)) return {};
+    // The firmware reports this serial when no cartridge is in.
+    if (isCartridgeSerial && trimmed == session::VirelAppManager::FirmwareMissingCartridgeSerial) return {};
+    std::string kept;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < trimmed.size() && count < kMaxHardwareSerialLength;) {
+        const std::size_t start = i;
+        const char32_t cp = NextCodePoint(trimmed, i);
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) continue;
+        kept.append(trimmed, start, i - start);
+        ++count;
+    }
+    return engine::text::Trim(kept);
+}
+
+std::string VirelAnalyticsService::HashStable(std::string_view identity) {
+    if (IsBlank(identity)) return "unknown";
+    return Sha256HexPrefix(engine::text::Trim(identity));
 }
 
 std::string VirelAnalyticsService::NormalizeTransport(std::string_view text) {

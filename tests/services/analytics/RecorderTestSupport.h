@@ -1,6 +1,6 @@
 #pragma once
 // A fresh engine, data folder and cloud backend for every recorder test, with a scripted start of the
-// cloud services and the events the local backend wrote.
+// cloud services; and the events the local backend wrote, for any test that records.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -23,20 +23,49 @@
 
 namespace virel::services::testing {
 
+// A new folder under the test's temporary folder, made the persistent data path (the cloud
+// backend's and the store's home); the engine must be booted.
+inline std::filesystem::path UseFreshDataFolder() {
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "recorder-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    engine::Application::SetPersistentDataPath(pattern);
+    return pattern;
+}
+
+inline void RemoveFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+inline std::vector<nlohmann::ordered_json> EventLines() {
+    std::vector<nlohmann::ordered_json> lines;
+    std::ifstream in(cloud::Analytics::EventsFilePath());
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+    return lines;
+}
+inline std::vector<std::string> EventNames() {
+    std::vector<std::string> names;
+    for (const auto& line : EventLines()) names.push_back(line["eventname"]);
+    return names;
+}
+// The sent events of one name, by their parameters.
+inline std::vector<nlohmann::ordered_json> Sent(const std::string& name) {
+    std::vector<nlohmann::ordered_json> found;
+    for (const auto& line : EventLines())
+        if (line["eventname"] == name) found.push_back(line["parameters"]);
+    return found;
+}
+
 class RecorderTest : public virel::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "recorder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::Application::SetPersistentDataPath(dataDir_.string());
+        dataDir_ = UseFreshDataFolder();
     }
     void TearDown() override {
         start_.reset();  // an abandoned start is canceled, so nothing waits on it
         EngineTest::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(dataDir_, error);
+        RemoveFolder(dataDir_);
     }
 
     // The cloud services stay initialising until ReleaseStart.
@@ -52,25 +81,6 @@ protected:
         cloud::CloudServices::SetStartHook([message] {
             return engine::Task<void>::FromException(std::make_exception_ptr(std::runtime_error(message)));
         });
-    }
-
-    static std::vector<nlohmann::ordered_json> EventLines() {
-        std::vector<nlohmann::ordered_json> lines;
-        std::ifstream in(cloud::Analytics::EventsFilePath());
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
-        return lines;
-    }
-    static std::vector<std::string> EventNames() {
-        std::vector<std::string> names;
-        for (const auto& line : EventLines()) names.push_back(line["eventname"]);
-        return names;
-    }
-    // The sent events of one name, by their parameters.
-    static std::vector<nlohmann::ordered_json> Sent(const std::string& name) {
-        std::vector<nlohmann::ordered_json> found;
-        for (const auto& line : EventLines())
-            if (line["eventname"] == name) found.push_back(line["parameters"]);
-        return found;
     }
 
     std::filesystem::path dataDir_;

@@ -15,10 +15,6 @@ bool RunsOnAndroidOrWarn() {
     return false;
 }
 
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
 void DispatchToPlexoMainThread(std::function<void()> action) {
     if (!action) return;
     Helper::MainThreadDispatcher::ExecuteOnMainThread(std::move(action));

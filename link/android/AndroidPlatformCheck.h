@@ -4,13 +4,14 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/engine/Text.h"
+
 namespace Kyt::AndroidSupport {
 
 // True on Android; elsewhere logs the warning "Method is for Android platforms only" and is false.
 bool RunsOnAndroidOrWarn();
 
-// Empty or only white space.
-bool IsBlank(std::string_view text);
+using virel::engine::text::IsBlank;
 
 // Posts the action to the main thread through the plug-in's dispatcher; an empty action is ignored.
 void DispatchToPlexoMainThread(std::function<void()> action);

@@ -19,7 +19,7 @@ using Category = API::KytLogCategory;
 
 constexpr std::string_view kDesktopOnly = "Companion WebSocket bridge is desktop-only.";
 
-bool IsBlank(std::string_view value) { return text::Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 // Requests keep their members in the order they are added; the library escapes every text.
 using Request = nlohmann::ordered_json;

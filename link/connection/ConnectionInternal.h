@@ -14,7 +14,7 @@ inline bool IsAppPlaying() { return virel::engine::Engine::IsBooted(); }
 
 inline std::string Bool(bool value) { return virel::engine::text::BoolText(value); }
 
-inline bool IsBlank(std::string_view text) { return virel::engine::text::Trim(text).empty(); }
+using virel::engine::text::IsBlank;
 
 inline std::string_view KytLogLevelName(API::KytLogLevel level) {
     switch (level) {

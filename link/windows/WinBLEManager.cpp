@@ -23,7 +23,7 @@ const bool g_reset = virel::engine::StaticReset::Register([] { WinBLEManager::Re
 
 constexpr const char* kRequiredService = "6e400001-b5a3-f393-e0a9-e50e24dcca9e";
 
-bool IsBlank(std::string_view value) { return text::Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 std::string Message(const std::exception& error) { return error.what(); }
 

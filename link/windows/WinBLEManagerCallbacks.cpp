@@ -16,7 +16,7 @@ namespace {
 using virel::engine::Debug;
 namespace text = virel::engine::text;
 
-bool IsBlank(std::string_view value) { return text::Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 std::string ZeroTerminated(const char16_t* value) {
     if (!value) return {};

@@ -17,7 +17,7 @@ namespace {
 using virel::engine::Debug;
 namespace text = virel::engine::text;
 
-bool IsBlank(std::string_view value) { return text::Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 bool ContainsIgnoringCase(const std::vector<std::string>& list, std::string_view value) {
     for (const auto& item : list)

@@ -1,5 +1,6 @@
 #include "platform/engine/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -463,6 +464,8 @@ std::string Trim(std::string_view text) {
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
 }
+
+bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsSpace); }
 
 std::string ToLowerInvariant(std::string_view text) {
     std::string out(text);

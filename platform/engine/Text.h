@@ -78,6 +78,8 @@ bool TryParseDouble(std::string_view text, double& value);
 // --- Strings (case folding is ASCII-only and ordinal) ---
 
 std::string Trim(std::string_view text);
+// Empty or only white space.
+bool IsBlank(std::string_view text);
 std::string ToLowerInvariant(std::string_view text);
 std::string ToUpperInvariant(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -113,7 +113,7 @@ const Schema& TheSchema() {
     return schema;
 }
 
-bool IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
+using virel::engine::text::IsBlank;
 
 }  // namespace
 

@@ -17,6 +17,8 @@
 
 namespace virel::services {
 
+using engine::text::IsBlank;
+
 using Single = engine::SingleInstance<VirelAnalyticsService>;
 using cloud::CloudServices;
 using cloud::ServicesState;
@@ -58,7 +60,6 @@ std::string NewSessionId() {
 
 }  // namespace
 
-bool VirelAnalyticsService::IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
 
 // --- Lifecycle and access ---
 

@@ -263,7 +263,6 @@ private:
     static void SaveDedupeSet(const DedupeSet& set);
     static std::string BuildDeviceScopedDedupeKey(std::string_view prefix, std::string_view suffix);
     static std::string BuildCartridgeScopedDedupeKey(std::string_view prefix, std::string_view suffix);
-    static bool IsBlank(std::string_view text);
 
     std::map<std::string, std::string, std::less<>> lastOnboardingStepByFlow_;
     std::deque<PendingAnalyticsEvent> pendingEvents_;

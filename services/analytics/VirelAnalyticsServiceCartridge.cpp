@@ -12,6 +12,8 @@
 #include "session/status/DeviceStatus.h"
 
 namespace virel::services {
+
+using engine::text::IsBlank;
 namespace {
 
 namespace text = engine::text;

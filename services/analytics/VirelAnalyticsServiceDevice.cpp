@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include "link/connection/ConnectionManager.h"
+#include "platform/engine/Text.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "session/supervisor/VirelAppManager.h"
 
 namespace virel::services {
+
+using engine::text::IsBlank;
 namespace {
 
 using session::DeviceStatus;

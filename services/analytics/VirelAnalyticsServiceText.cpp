@@ -14,6 +14,8 @@
 #include "session/supervisor/VirelAppManager.h"
 
 namespace virel::services {
+
+using engine::text::IsBlank;
 namespace {
 
 constexpr std::size_t kMaxCodeLength = 64;

@@ -14,7 +14,7 @@ std::optional<VirelAppReleaseInfo> g_cachedInfo;
 
 [[maybe_unused]] const bool g_reset = engine::StaticReset::Register([] { g_cachedInfo.reset(); });
 
-bool IsBlank(std::string_view text) { return engine::text::Trim(text).empty(); }
+using virel::engine::text::IsBlank;
 
 // A text field; null or another type reads as empty, a missing one keeps the default.
 void ReadText(const nlohmann::json& entry, const char* key, std::string& field) {

@@ -23,7 +23,7 @@ constexpr std::string_view kLogPrefix = "[VirelFeedbackService] ";
 constexpr int kInitializationWaitLimit = 100;
 constexpr double kInitializationWaitSeconds = 0.1;
 
-bool IsBlank(std::string_view value) { return Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 }  // namespace
 

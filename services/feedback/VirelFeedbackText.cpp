@@ -13,7 +13,7 @@ namespace {
 
 using engine::text::Trim;
 
-bool IsBlank(std::string_view value) { return Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 std::string OrDefault(std::string_view value, std::string_view fallback) {
     std::string trimmed = Trim(value);

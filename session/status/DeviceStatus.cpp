@@ -31,7 +31,7 @@ bool IsMissing(std::string_view value) {
     return value.empty() || engine::text::EqualsIgnoreCase(value, DeviceStatus::ERROR_MSG);
 }
 
-bool IsBlank(std::string_view value) { return engine::text::Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 [[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] {
     DeviceStatus::OnInitComplete.RemoveAll();

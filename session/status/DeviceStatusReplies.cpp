@@ -24,7 +24,7 @@ constexpr std::string_view kPackKeyPrefix = "pack:";
 // The pack name the firmware reports when no cartridge is inserted.
 constexpr std::string_view kFirmwareMissingCartridgePackName = "DEFAULT";
 
-bool IsBlank(std::string_view value) { return engine::text::Trim(value).empty(); }
+using virel::engine::text::IsBlank;
 
 bool IsMissingCartridgePackName(std::string_view packName) {
     return engine::text::EqualsIgnoreCase(engine::text::Trim(packName), kFirmwareMissingCartridgePackName);

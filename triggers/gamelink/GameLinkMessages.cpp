@@ -13,9 +13,7 @@ namespace text = engine::text;
 
 namespace {
 
-bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using virel::engine::text::IsBlank;
 
 void SkipSpace(std::string_view s, size_t& i) {
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;

@@ -248,6 +248,9 @@ TEST(ParseTest, Double) {
 TEST(StringTest, TrimAndCase) {
     EXPECT_EQ(Trim(" \t hello world\r\n"), "hello world");
     EXPECT_EQ(Trim("   "), "");
+    EXPECT_TRUE(IsBlank(""));
+    EXPECT_TRUE(IsBlank(" \t\r\n\v\f"));
+    EXPECT_FALSE(IsBlank(" \t x "));
     EXPECT_EQ(ToLowerInvariant("MiXeD 123 \xC3\x89"), "mixed 123 \xC3\x89");  // non-ASCII untouched
     EXPECT_EQ(ToUpperInvariant("istanbul"), "ISTANBUL");                    // no Turkish dotted I
     EXPECT_TRUE(EqualsIgnoreCase("Virel_Key", "virel_KEY"));

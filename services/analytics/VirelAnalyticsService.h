@@ -262,6 +262,8 @@ private:
     static bool AddAndSaveDedupeEntry(DedupeSet& set, std::string entry);
     static void SaveDedupeSet(const DedupeSet& set);
     static std::string BuildDeviceScopedDedupeKey(std::string_view prefix, std::string_view suffix);
+    void ReportHardwareErrorSeen(int code);
+    void ReportHardwareErrorsAwaitingDeviceSerial();
     static std::string BuildCartridgeScopedDedupeKey(std::string_view prefix, std::string_view suffix);
 
     std::map<std::string, std::string, std::less<>> lastOnboardingStepByFlow_;
@@ -280,6 +282,9 @@ private:
     DedupeSet expiredCartridgeDedupe_{ExpiredCartridgeDedupeKey, {}};
     DedupeSet hardwareErrorDedupe_{HardwareErrorDedupeKey, {}};
     std::vector<int> activeHardwareErrors_;  // in the order they appeared
+    // New codes seen while the status model was still loading without the device's serial: their
+    // entries wait for the serial, else every device's start-up errors would share one entry.
+    std::vector<int> hardwareErrorsAwaitingDeviceSerial_;
     // Keys of this run, in lower case so that they compare ignoring case.
     std::set<std::string, std::less<>> deviceIdentitiesRecordedThisSession_;
     std::set<std::string, std::less<>> cartridgeContextsRecordedThisSession_;

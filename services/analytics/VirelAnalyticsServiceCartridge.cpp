@@ -4,6 +4,7 @@
 // whose entries carry a short hash instead of the serial.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Text.h"
 #include "platform/engine/WallClock.h"
@@ -134,14 +135,30 @@ void VirelAnalyticsService::HandleErrorUpdateResponse(const Kyt::Bytes& data) {
         const VirelAnalyticsParameters parameters{{"error_code", code}, {"result", "cleared"}};
         RecordDeviceEvent("vad_hardware_error_cleared", &parameters);
     }
+    const DeviceStatus* status = DeviceStatus::instance();
+    const bool serialPending = status && !status->initDataLoaded && CleanDeviceSerial(status).empty();
     for (const int code : current) {
         if (std::find(activeHardwareErrors_.begin(), activeHardwareErrors_.end(), code) == activeHardwareErrors_.end())
             activeHardwareErrors_.push_back(code);
-        if (!AddAndSaveDedupeEntry(hardwareErrorDedupe_, BuildDeviceScopedDedupeKey("hw", std::to_string(code))))
-            continue;
-        const VirelAnalyticsParameters parameters{{"error_code", code}, {"result", "seen"}};
-        RecordDeviceEvent("vad_hardware_error_seen", &parameters);
+        if (!serialPending) {
+            ReportHardwareErrorSeen(code);
+        } else if (std::find(hardwareErrorsAwaitingDeviceSerial_.begin(), hardwareErrorsAwaitingDeviceSerial_.end(),
+                             code) == hardwareErrorsAwaitingDeviceSerial_.end()) {
+            hardwareErrorsAwaitingDeviceSerial_.push_back(code);
+        }
     }
+}
+
+void VirelAnalyticsService::ReportHardwareErrorSeen(int code) {
+    if (!AddAndSaveDedupeEntry(hardwareErrorDedupe_, BuildDeviceScopedDedupeKey("hw", std::to_string(code)))) return;
+    const VirelAnalyticsParameters parameters{{"error_code", code}, {"result", "seen"}};
+    RecordDeviceEvent("vad_hardware_error_seen", &parameters);
+}
+
+// Once the serial is known, or the start-up or the connection is over without it (then the codes
+// share the entry of an unknown device).
+void VirelAnalyticsService::ReportHardwareErrorsAwaitingDeviceSerial() {
+    for (const int code : std::exchange(hardwareErrorsAwaitingDeviceSerial_, {})) ReportHardwareErrorSeen(code);
 }
 
 // --- The cartridge scan after a successful start-up ---

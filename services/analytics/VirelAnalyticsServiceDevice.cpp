@@ -191,6 +191,8 @@ void VirelAnalyticsService::HandleDisconnected() {
     const VirelAnalyticsParameters parameters{
         {"result", "disconnected"}, {"reason", link ? NormalizeCode(link->LastDisconnectReason()) : std::string()}};
     RecordDeviceEvent("vad_device_disconnected", &parameters);
+    // The next connection may be another device: what waited for this one's serial goes now.
+    ReportHardwareErrorsAwaitingDeviceSerial();
 }
 
 void VirelAnalyticsService::HandleConnectionAttemptFailed(std::string_view reason) {
@@ -244,6 +246,7 @@ void VirelAnalyticsService::HandleCartridgeRefresh() {
 }
 
 void VirelAnalyticsService::HandleDeviceInitComplete(bool success) {
+    ReportHardwareErrorsAwaitingDeviceSerial();
     const VirelAnalyticsParameters parameters{{"result", success ? "success" : "failed"}};
     RecordDeviceEvent("vad_device_status_init_result", &parameters);
     if (!success) return;
@@ -252,7 +255,11 @@ void VirelAnalyticsService::HandleDeviceInitComplete(bool success) {
     ScanCartridgeStatus();
 }
 
-void VirelAnalyticsService::HandleDeviceSerialObserved(std::string_view serial) { RecordDeviceIdentity(serial); }
+void VirelAnalyticsService::HandleDeviceSerialObserved(std::string_view serial) {
+    RecordDeviceIdentity(serial);
+    const session::DeviceStatus* status = session::DeviceStatus::instance();
+    if (status && !NormalizeHardwareSerial(status->deviceSerial, false).empty()) ReportHardwareErrorsAwaitingDeviceSerial();
+}
 
 void VirelAnalyticsService::HandleCartridgeSerialObserved(std::string_view serial) { RecordCartridgeIdentity(serial); }
 

@@ -45,6 +45,19 @@ protected:
     std::filesystem::path dataDir_;
 };
 
+TEST_F(DeviceAnalyticsOnDeviceTest, ErrorsActiveAtConnectAreKeyedByTheDeviceOnceItsSerialIsKnown) {
+    auto description = sim::DefaultDeviceDescription();
+    description.errors = {5};
+    StartSession(description);
+    ConnectReady();
+    ASSERT_TRUE(RunUntilLoaded());
+    Step();
+    const auto seen = Sent("vad_hardware_error_seen");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["error_code"], 5);
+    EXPECT_EQ(Prefs::GetString(Service::HardwareErrorDedupeKey), std::string("hw:") + kHashDeviceSerial + ":5");
+}
+
 TEST_F(DeviceAnalyticsOnDeviceTest, AConnectedSessionRecordsItsDeviceAndTheErrorsTheDeviceReports) {
     auto description = sim::DefaultDeviceDescription();
     description.cartridge->channels[3].burstCount = 39800;

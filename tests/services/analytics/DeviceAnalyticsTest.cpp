@@ -309,11 +309,22 @@ TEST_F(DeviceAnalyticsTest, HardwareErrorsAreSeenOncePerDeviceAndClearedEachTime
     link->RaiseErrorUpdateResponse(Kyt::Bytes{0});
     EXPECT_TRUE(Sent("vad_hardware_error_seen").empty());
     EXPECT_EQ(Values("vad_hardware_error_cleared", "error_code"), (std::vector<std::string>{"9"}));
-    // Another device.
+    // Another device, still loading without its serial: the code waits for the serial, and is
+    // keyed as unknown when the start-up ends without one.
     status->deviceSerial = "";
+    ASSERT_FALSE(status->initDataLoaded);
     link->RaiseErrorUpdateResponse(Kyt::Bytes{9});
+    EXPECT_TRUE(Sent("vad_hardware_error_seen").empty());
+    Service::Instance()->HandleDeviceInitComplete(false);
     EXPECT_EQ(Values("vad_hardware_error_seen", "error_code"), (std::vector<std::string>{"9"}));
     EXPECT_TRUE(Prefs::GetString(Service::HardwareErrorDedupeKey).ends_with("|hw:unknown:9"));
+    // And one whose serial arrives: keyed by it.
+    link->RaiseErrorUpdateResponse(Kyt::Bytes{9, 4});
+    EXPECT_EQ(Values("vad_hardware_error_seen", "error_code"), (std::vector<std::string>{"9"}));
+    status->deviceSerial = " D-100 ";
+    Service::Instance()->HandleDeviceSerialObserved(status->deviceSerial);
+    EXPECT_EQ(Values("vad_hardware_error_seen", "error_code"), (std::vector<std::string>{"9", "4"}));
+    EXPECT_TRUE(Prefs::GetString(Service::HardwareErrorDedupeKey).ends_with("|hw:" + h + ":4"));
 }
 
 TEST_F(DeviceAnalyticsTest, ADepletedChannelIsReportedOncePerCartridgeAndChannel) {

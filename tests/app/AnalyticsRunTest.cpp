@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,9 +66,29 @@ TEST(AnalyticsRunTest, WithAnalyticsOffInThePreferencesARunWritesNoEvents) {
         settings.SetInt(session::VirelPreferencesService::AnalyticsEnabledKey, 0);
         settings.Save();
     }
-    ASSERT_EQ(RunApp(OneSecondRun(dir)), 0);
+    // Connected long enough for the device session and its automatic events.
+    RunOptions options = OneSecondRun(dir);
+    options.forSeconds = 15.0;
+    options.pairFirst = true;
+    ASSERT_EQ(RunApp(options), 0);
     EXPECT_TRUE(fs::is_regular_file(dir / "cloud" / "installation.json"));  // the services did start
     EXPECT_FALSE(fs::exists(dir / "cloud" / "analytics-events.jsonl"));
+    storage::SqliteKeyValueStore settings(dir / "settings.sqlite");
+    EXPECT_FALSE(settings.GetString(session::VirelPreferencesService::LastBleDeviceIdKey, "").empty());
+}
+
+TEST(AnalyticsRunTest, AConnectedRunAlsoWritesTheDeviceEvents) {
+    const auto dir = fs::path(::testing::TempDir()) / "virel-analytics-connected-run-test";
+    fs::remove_all(dir);
+    RunOptions options = OneSecondRun(dir);
+    options.forSeconds = 15.0;
+    options.pairFirst = true;
+    ASSERT_EQ(RunApp(options), 0);
+    std::vector<std::string> names;
+    for (const auto& line : EventLines(dir)) names.push_back(line["eventname"]);
+    for (const char* event : {"vad_connection_attempt_started", "vad_connection_result", "vad_device_identity_observed",
+                              "vad_cartridge_identity_observed", "vad_device_status_init_result"})
+        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
 }
 
 }  // namespace

@@ -257,8 +257,8 @@ void VirelAnalyticsService::HandleDeviceInitComplete(bool success) {
 
 void VirelAnalyticsService::HandleDeviceSerialObserved(std::string_view serial) {
     RecordDeviceIdentity(serial);
-    const session::DeviceStatus* status = session::DeviceStatus::instance();
-    if (status && !NormalizeHardwareSerial(status->deviceSerial, false).empty()) ReportHardwareErrorsAwaitingDeviceSerial();
+    // The status model stores the serial before it raises the event.
+    if (!NormalizeHardwareSerial(serial, false).empty()) ReportHardwareErrorsAwaitingDeviceSerial();
 }
 
 void VirelAnalyticsService::HandleCartridgeSerialObserved(std::string_view serial) { RecordCartridgeIdentity(serial); }

@@ -116,6 +116,10 @@ std::string Application::ClipboardText() { return g_app.clipboard; }
 void Application::SetClipboardText(std::string text) { g_app.clipboard = std::move(text); }
 void Application::Quit() { g_app.quitRequested = true; }
 bool Application::QuitRequested() { return g_app.quitRequested; }
+bool Application::IsPlaying() {
+    const World* world = World::Current();
+    return world && world->playing();
+}
 
 int Screen::Width() { return g_screen.width; }
 int Screen::Height() { return g_screen.height; }

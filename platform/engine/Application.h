@@ -42,6 +42,8 @@ public:
     static void SetDebugBuild(bool debug);
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
+    // From the first scene's start (Engine::Start) until the quit.
+    static bool IsPlaying();
     static bool IsFocused();
     static bool IsPaused();
 

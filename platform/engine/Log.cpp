@@ -46,6 +46,29 @@ std::string ExceptionTypeName(const std::exception& exception) {
     return type;
 }
 
+std::string LogSafe(std::string_view outsideText) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string safe;
+    safe.reserve(outsideText.size());
+    for (const char c : outsideText) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\n': safe += "\\n"; break;
+            case '\r': safe += "\\r"; break;
+            case '\t': safe += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    safe += "\\x";
+                    safe += kHex[byte >> 4];
+                    safe += kHex[byte & 0xF];
+                } else {
+                    safe += c;
+                }
+        }
+    }
+    return safe;
+}
+
 std::string_view LogTypeName(LogType type) {
     switch (type) {
         case LogType::Log: return "info";

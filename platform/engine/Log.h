@@ -19,6 +19,10 @@ std::string_view LogTypeName(LogType type);
 // the message.
 std::string ExceptionTypeName(const std::exception& exception);
 
+// Text from outside the app (peers, devices, files) made safe to quote in one log line: "\n", "\r",
+// "\t" and every other byte below 0x20 (and 0x7F) are written as escapes, so a peer cannot forge a line.
+std::string LogSafe(std::string_view outsideText);
+
 struct LogEntry {
     LogType type = LogType::Log;
     std::string message;

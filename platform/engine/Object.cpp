@@ -1,6 +1,7 @@
 #include "platform/engine/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Routine.h"
@@ -23,6 +24,11 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 }
 
 }  // namespace
+
+int Object::NextInstanceId() {
+    static std::atomic<int> next{0};
+    return ++next;
+}
 
 // ---- Transform ----
 
@@ -179,14 +185,15 @@ GameObject* GameObject::Find(std::string_view name) {
                 for (size_t i = 1; i < parts.size(); ++i) rest += std::string(parts[i]) + "/";
                 found = root->transform().Find(rest);
             }
-            if (found && found->gameObject().activeInHierarchy()) return &found->gameObject();
+            if (found && found->gameObject().activeInHierarchy() && !found->gameObject().hiddenFromLookups())
+                return &found->gameObject();
         }
         return nullptr;
     }
     for (GameObject* root : world.AllRoots()) {
         GameObject* found = nullptr;
         root->VisitSubtree(false, [&](GameObject& go) {
-            if (go.name() == name) found = &go;
+            if (go.name() == name && !go.hiddenFromLookups()) found = &go;
             return found == nullptr;
         });
         if (found) return found;

@@ -37,12 +37,16 @@ public:
     virtual ~Object() = default;
 
     virtual std::string GetName() const = 0;
+    // Unique among the objects and components of one run; never reused.
+    int GetInstanceID() const { return instanceId_; }
     // False once the object was destroyed (its memory may already be gone; ask through a Ref).
     const std::weak_ptr<const void> AliveToken() const { return alive_; }
 
 private:
     friend class World;
+    static int NextInstanceId();
     std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
+    int instanceId_ = NextInstanceId();
 };
 
 // A weak handle: reads as absent once the object is destroyed. Main thread only.
@@ -133,6 +137,10 @@ public:
     // components know when to look again.
     uint64_t componentsRevision() const { return componentsRevision_; }
 
+    // Hidden objects (tools' own helpers) are skipped by Find and by tools that list the scene.
+    bool hiddenFromLookups() const { return hiddenFromLookups_; }
+    void SetHiddenFromLookups(bool hidden) { hiddenFromLookups_ = hidden; }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
@@ -215,6 +223,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
+    bool hiddenFromLookups_ = false;
     Scene* scene_ = nullptr;  // the scene of the root object
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;

@@ -597,6 +597,7 @@ bool Engine::IsBooted() { return World::Current() != nullptr; }
 ClockKind Engine::Clock() { return World::Get().clock(); }
 
 void Engine::Start(std::string_view firstScene) {
+    World::Get().SetPlaying();
     Startup::Run(StartupStage::BeforeFirstScene);
     SceneManager::LoadScene(firstScene);
     Startup::Run(StartupStage::AfterFirstScene);

@@ -84,6 +84,8 @@ public:
     void Frame(double dt);
     double RealNow() const;
     bool InFrame() const { return phase_ != FramePhase::Idle; }
+    bool playing() const { return playing_ && !quitDone_; }
+    void SetPlaying() { playing_ = true; }
     // Pause, focus and low memory reach the components of active objects; quit reaches every woken one.
     void Broadcast(AppEvent event, bool value);
     void QuitOnce();
@@ -111,6 +113,7 @@ private:
     double virtualNow_ = kVirtualClockStart;
     FramePhase phase_ = FramePhase::Idle;
     bool quitDone_ = false;
+    bool playing_ = false;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once destroyed

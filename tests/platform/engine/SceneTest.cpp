@@ -136,5 +136,40 @@ TEST_F(SceneTest, WorldPositionComposesThroughParents) {
     EXPECT_NEAR(child->transform().position().y, 4, 1e-4);
 }
 
+TEST_F(SceneTest, InstanceIdsAreUniqueAcrossObjectsAndComponents) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("a");
+    auto* marker = a->AddComponent<Marker>();
+    EXPECT_NE(a->GetInstanceID(), b->GetInstanceID());
+    EXPECT_NE(a->GetInstanceID(), marker->GetInstanceID());
+    EXPECT_NE(b->GetInstanceID(), marker->GetInstanceID());
+    const int destroyedId = b->GetInstanceID();
+    Destroy(b);
+    Engine::Step();
+    EXPECT_GT(GameObject::Create("c")->GetInstanceID(), destroyedId);
+}
+
+TEST_F(SceneTest, FindSkipsHiddenObjectsByNameAndByPath) {
+    auto* root = GameObject::Create("Tools");
+    auto* runner = GameObject::Create("Runner", &root->transform());
+    runner->SetHiddenFromLookups(true);
+    EXPECT_EQ(GameObject::Find("Runner"), nullptr);
+    EXPECT_EQ(GameObject::Find("Tools/Runner"), nullptr);
+    runner->SetHiddenFromLookups(false);
+    EXPECT_EQ(GameObject::Find("Runner"), runner);
+    EXPECT_EQ(GameObject::Find("Tools/Runner"), runner);
+}
+
+TEST_F(SceneTest, PlayingRunsFromTheFirstSceneUntilTheQuit) {
+    SceneManager::Register("First", [](Scene&) {});
+    EXPECT_FALSE(Application::IsPlaying());
+    Engine::Start("First");
+    EXPECT_TRUE(Application::IsPlaying());
+    Engine::Step();
+    EXPECT_TRUE(Application::IsPlaying());
+    Engine::QuitNow();
+    EXPECT_FALSE(Application::IsPlaying());
+}
+
 }  // namespace
 }  // namespace virel::engine

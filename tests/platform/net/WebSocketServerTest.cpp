@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "tests/platform/net/NetTestSupport.h"
 
@@ -18,7 +17,7 @@ using Kind = WebSocketServerEventKind;
 
 constexpr auto kWait = 10s;
 
-std::string PeerScript() { return (std::filesystem::path(__FILE__).parent_path() / "ws_client_peer.py").string(); }
+std::string PeerScript() { return VIREL_TESTS_SOURCE_DIR "/platform/net/ws_client_peer.py"; }
 
 class WebSocketServerTest : public ::testing::Test {
 protected:

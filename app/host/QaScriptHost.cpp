@@ -1,0 +1,132 @@
+#include "app/host/QaScriptHost.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
+
+namespace virel::app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Answer(const Json& op, bool success, std::string message, Json data) {
+    return Json{{"op", op}, {"success", success}, {"message", std::move(message)}, {"element", nullptr},
+                {"data", std::move(data)}};
+}
+
+Json Invalid(const Json& op, const std::string& reason) {
+    return Answer(op, false, "Invalid QA command: " + reason + ".", nullptr);
+}
+
+// A present argument must be a finite number; a missing one takes the fallback.
+std::optional<double> NumberArgument(const nlohmann::json& command, const char* name, double fallback) {
+    auto it = command.find(name);
+    if (it == command.end()) return fallback;
+    if (!it->is_number()) return std::nullopt;
+    const double value = it->get<double>();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> BoolArgument(const nlohmann::json& command, const char* name) {
+    auto it = command.find(name);
+    if (it == command.end() || !it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
+}  // namespace
+
+QaScriptHost::QaScriptHost(std::istream& script, std::ostream& out, CommandHandler driverCommands,
+                           std::optional<double> appTimeCap)
+    : script_(script), out_(out), driverCommands_(std::move(driverCommands)) {
+    if (appTimeCap) capAt_ = engine::Time::UnscaledNow() + *appTimeCap;
+}
+
+void QaScriptHost::Run() {
+    RunFrameCount(1);
+    std::string line;
+    while (!ended_ && !CapReached() && !engine::Application::QuitRequested() && std::getline(script_, line)) {
+        if (engine::text::IsBlank(line)) continue;
+        out_ << Execute(line).dump() << '\n';
+        out_.flush();
+    }
+    ended_ = true;
+}
+
+Json QaScriptHost::Execute(const std::string& line) {
+    nlohmann::json command;
+    try {
+        command = nlohmann::json::parse(line);
+    } catch (const nlohmann::json::parse_error&) {
+        return Invalid(nullptr, "the line is not JSON");
+    }
+    if (!command.is_object()) return Invalid(nullptr, "the line is not a JSON object");
+    auto opIt = command.find("op");
+    if (opIt == command.end() || !opIt->is_string()) return Invalid(opIt == command.end() ? Json() : Json(*opIt), "\"op\" must be a text");
+    const std::string op = opIt->get<std::string>();
+
+    if (op == "advance") {
+        auto seconds = NumberArgument(command, "seconds", 0);
+        if (!seconds || *seconds < 0) return Invalid(op, "\"seconds\" must be a finite number of at least 0");
+        const int frames = RunFrames(*seconds);
+        Json data{{"seconds", *seconds}, {"frames", frames}, {"time", engine::Time::Realtime()}};
+        return Answer(op, true, "Advanced " + engine::text::ToInvariantString(*seconds) + " s.", std::move(data));
+    }
+    if (op == "quit") {
+        ended_ = true;
+        return Answer(op, true, "Quitting.", nullptr);
+    }
+    if (op == "focus" || op == "pause") {
+        const char* name = op == "focus" ? "hasFocus" : "paused";
+        auto value = BoolArgument(command, name);
+        if (!value) return Invalid(op, std::string("\"") + name + "\" must be true or false");
+        if (op == "focus") {
+            engine::Engine::SendFocus(*value);
+        } else {
+            engine::Engine::SendPause(*value);
+        }
+        const int frames = RunFrameCount(1);
+        return Answer(op, true,
+                          op == "focus" ? (*value ? "The app has focus." : "The app lost focus.")
+                                        : (*value ? "The app is paused." : "The app resumed."),
+                          FramesData(frames));
+    }
+    if (driverCommands_) {
+        if (auto result = driverCommands_(op, command)) {
+            Json answer{{"op", op}};
+            for (auto& [key, value] : result->items()) answer[key] = value;
+            return answer;
+        }
+    }
+    return Answer(op, false, "Unknown QA command '" + op + "'.", nullptr);
+}
+
+int QaScriptHost::RunFrames(double seconds) {
+    using engine::Time;
+    const double end = Time::UnscaledNow() + seconds - engine::kTimeEpsilon;
+    const uint64_t first = Time::FrameCount();
+    engine::Engine::RunLoop([&] { return Time::UnscaledNow() >= end || CapReached(); });
+    return static_cast<int>(Time::FrameCount() - first);
+}
+
+int QaScriptHost::RunFrameCount(int frames) {
+    using engine::Time;
+    const uint64_t first = Time::FrameCount();
+    engine::Engine::RunLoop([&] { return Time::FrameCount() - first >= static_cast<uint64_t>(frames) || CapReached(); });
+    return static_cast<int>(Time::FrameCount() - first);
+}
+
+bool QaScriptHost::CapReached() const {
+    return capAt_ && engine::Time::UnscaledNow() >= *capAt_ - engine::kTimeEpsilon;
+}
+
+Json QaScriptHost::FramesData(int frames) const {
+    return Json{{"frames", frames}, {"time", engine::Time::Realtime()}};
+}
+
+}  // namespace virel::app

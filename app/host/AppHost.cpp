@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
+#include "app/host/QaScriptHost.h"
 #include "app/host/Scenes.h"
 #include "firmware/FirmwareServicesForPreferences.h"
 #include "notifications/NotificationsManager.h"
@@ -84,7 +87,15 @@ std::string HelpText() {
            "  --screen WIDTHxHEIGHT      screen size in pixels (default 1080x2340, a phone with a top inset)\n"
            "  --capture FILE.png         write the last frame to FILE.png\n"
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
-           "  --no-game-link             do not start the Game Link server\n";
+           "  --no-game-link             do not start the Game Link server\n"
+           "  --platform NAME            android, ios, windows, macos or linux (default android)\n"
+           "  --fact KEY=VALUE           a scripted platform fact (repeatable; keys below)\n"
+           "  --qa-script FILE           run QA commands from FILE, one JSON object a line\n"
+           "  --qa-out FILE              write the QA answers to FILE (default standard output)\n" +
+           [] {
+               const std::string facts = HostFactsHelp();
+               return facts.empty() ? std::string() : "\nplatform facts:\n" + facts;
+           }();
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -167,6 +178,25 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             parsed.options.gameLinkPort = static_cast<int>(number);
         } else if (arg == "--no-game-link") {
             noGameLink = true;
+        } else if (arg == "--platform") {
+            auto v = value();
+            auto platform = v ? ParsePlatformName(*v) : std::nullopt;
+            if (!platform) return fail("--platform must be android, ios, windows, macos or linux");
+            parsed.options.platform = *platform;
+        } else if (arg == "--fact") {
+            auto v = value();
+            std::string error = "--fact needs KEY=VALUE";
+            auto fact = v ? ParseHostFact(*v, error) : std::nullopt;
+            if (!fact) return fail(error);
+            parsed.options.facts.push_back(std::move(*fact));
+        } else if (arg == "--qa-script") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--qa-script needs a file");
+            parsed.options.qaScript = *v;
+        } else if (arg == "--qa-out") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--qa-out needs a file");
+            parsed.options.qaOut = *v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -182,7 +212,25 @@ int RunApp(const RunOptions& options) {
     Debug::Console().SetEnabled(!options.logOff);
     Debug::Console().SetMinimum(options.minimumLog);
 
-    Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, RuntimePlatform::Android});
+    // The script is opened before anything starts, so a missing one costs no run.
+    std::ifstream qaScript;
+    std::ofstream qaOutFile;
+    if (!options.qaScript.empty()) {
+        qaScript.open(options.qaScript);
+        if (!qaScript) {
+            Debug::LogError("[virel] Cannot open the QA script path=" + options.qaScript);
+            return 1;
+        }
+        if (!options.qaOut.empty()) {
+            qaOutFile.open(options.qaOut, std::ios::trunc);
+            if (!qaOutFile) {
+                Debug::LogError("[virel] Cannot write the QA answers path=" + options.qaOut);
+                return 1;
+            }
+        }
+    }
+
+    Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, options.platform});
     Application::SetBatchMode(true);
     if (options.screen) {
         // A given screen has no cut-outs: the safe area is all of it.
@@ -241,15 +289,22 @@ int RunApp(const RunOptions& options) {
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
 
     RegisterScenes();
+    ApplyHostFacts(options.facts);
     Engine::Start(options.firstScene);
     Debug::Log("[virel] Running scene=" + options.firstScene + " clock=" +
                (options.virtualClock ? "virtual" : "steady"));
 
-    const double start = Time::UnscaledNow();
-    Engine::RunLoop([&] {
-        if (g_interrupted) Application::Quit();
-        return options.forSeconds && Time::UnscaledNow() - start >= *options.forSeconds - kTimeEpsilon;
-    });
+    if (qaScript.is_open()) {
+        QaScriptHost host(qaScript, qaOutFile.is_open() ? static_cast<std::ostream&>(qaOutFile) : std::cout, {},
+                          options.forSeconds);
+        host.Run([] { return g_interrupted.load(); });
+    } else {
+        const double start = Time::UnscaledNow();
+        Engine::RunLoop([&] {
+            if (g_interrupted) Application::Quit();
+            return options.forSeconds && Time::UnscaledNow() - start >= *options.forSeconds - kTimeEpsilon;
+        });
+    }
     int status = 0;
     if (!options.capturePath.empty()) {
         if (ui::Renderer::RenderScreen().WritePng(options.capturePath)) {

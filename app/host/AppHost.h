@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/host/HostFacts.h"
 #include "link/log/KytLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -32,6 +33,10 @@ struct RunOptions {
     // The Game Link server's loopback port; none runs no server. `virel run` has it on 8080 unless
     // told otherwise.
     std::optional<int> gameLinkPort;
+    engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+    std::vector<HostFact> facts;  // scripted platform facts, set before the first scene
+    std::string qaScript;         // QA commands as JSON lines; app time then passes only through them
+    std::string qaOut;            // where the answers go; empty: standard output
 };
 
 struct ParsedCommand {

@@ -47,10 +47,11 @@ QaScriptHost::QaScriptHost(std::istream& script, std::ostream& out, CommandHandl
     if (appTimeCap) capAt_ = engine::Time::UnscaledNow() + *appTimeCap;
 }
 
-void QaScriptHost::Run() {
+void QaScriptHost::Run(const std::function<bool()>& interrupted) {
+    interrupted_ = interrupted;
     RunFrameCount(1);
     std::string line;
-    while (!ended_ && !CapReached() && !engine::Application::QuitRequested() && std::getline(script_, line)) {
+    while (!ended_ && !Stopping() && std::getline(script_, line)) {
         if (engine::text::IsBlank(line)) continue;
         out_ << Execute(line).dump() << '\n';
         out_.flush();
@@ -110,19 +111,24 @@ int QaScriptHost::RunFrames(double seconds) {
     using engine::Time;
     const double end = Time::UnscaledNow() + seconds - engine::kTimeEpsilon;
     const uint64_t first = Time::FrameCount();
-    engine::Engine::RunLoop([&] { return Time::UnscaledNow() >= end || CapReached(); });
+    engine::Engine::RunLoop([&] { return Time::UnscaledNow() >= end || Stopping(); });
     return static_cast<int>(Time::FrameCount() - first);
 }
 
 int QaScriptHost::RunFrameCount(int frames) {
     using engine::Time;
     const uint64_t first = Time::FrameCount();
-    engine::Engine::RunLoop([&] { return Time::FrameCount() - first >= static_cast<uint64_t>(frames) || CapReached(); });
+    engine::Engine::RunLoop(
+        [&] { return Time::FrameCount() - first >= static_cast<uint64_t>(frames) || Stopping(); });
     return static_cast<int>(Time::FrameCount() - first);
 }
 
 bool QaScriptHost::CapReached() const {
     return capAt_ && engine::Time::UnscaledNow() >= *capAt_ - engine::kTimeEpsilon;
+}
+
+bool QaScriptHost::Stopping() const {
+    return CapReached() || engine::Application::QuitRequested() || (interrupted_ && interrupted_());
 }
 
 Json QaScriptHost::FramesData(int frames) const {

@@ -24,8 +24,9 @@ public:
     QaScriptHost(std::istream& script, std::ostream& out, CommandHandler driverCommands,
                  std::optional<double> appTimeCap);
 
-    // Runs the first frame, then every command until the script ends, a quit or the time cap.
-    void Run();
+    // Runs the first frame, then every command until the script ends, a quit, the time cap or the
+    // interrupt check (checked between frames) says so.
+    void Run(const std::function<bool()>& interrupted = {});
 
     // One command line's answer; public for the host's tests.
     nlohmann::ordered_json Execute(const std::string& line);
@@ -36,6 +37,7 @@ private:
     int RunFrames(double seconds);
     int RunFrameCount(int frames);
     bool CapReached() const;
+    bool Stopping() const;
     nlohmann::ordered_json FramesData(int frames) const;
 
     std::istream& script_;
@@ -43,6 +45,7 @@ private:
     CommandHandler driverCommands_;
     std::optional<double> capAt_;
     bool ended_ = false;
+    std::function<bool()> interrupted_;
 };
 
 }  // namespace virel::app

@@ -20,12 +20,20 @@ TEST(AppHostTest, ParsesTheRunOptions) {
     EXPECT_TRUE(parsed.options.virtualClock);
     EXPECT_EQ(parsed.options.dataDir, "/tmp/x");
     EXPECT_EQ(parsed.options.minimumLog, engine::LogType::Warning);
+    EXPECT_EQ(parsed.options.platform, engine::RuntimePlatform::Android);
+
+    parsed = ParseCommandLine({"run", "--platform", "macos", "--qa-script", "in.jsonl", "--qa-out", "out.jsonl"});
+    ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.platform, engine::RuntimePlatform::OSXPlayer);
+    EXPECT_EQ(parsed.options.qaScript, "in.jsonl");
+    EXPECT_EQ(parsed.options.qaOut, "out.jsonl");
 }
 
 TEST(AppHostTest, RefusesBadCommandLines) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"fly"}, {"run", "--for"}, {"run", "--for", "-1"}, {"run", "--for", "2s"}, {"run", "--log-level", "loud"},
-             {"run", "--data-dir"}, {"run", "--bogus"}}) {
+             {"run", "--data-dir"}, {"run", "--bogus"}, {"run", "--platform", "bsd"}, {"run", "--platform"},
+             {"run", "--fact", "bluetooth=on"}, {"run", "--qa-script"}, {"run", "--qa-out"}}) {
         EXPECT_EQ(ParseCommandLine(args).kind, ParsedCommand::Kind::Error) << args.back();
     }
     EXPECT_EQ(ParseCommandLine({}).kind, ParsedCommand::Kind::Help);
@@ -83,6 +91,17 @@ TEST(AppHostTest, PairFirstLinksTheSimulatedDeviceAtTheRequestedLogLevel) {
     EXPECT_TRUE(log->Contains("[Kyt][Connection] Started connection session 1."));
     EXPECT_TRUE(log->Contains("[Kyt][BLE] Subscription queue resumed via android-gatt-ready"));
     EXPECT_TRUE(log->Contains("[Kyt][Connection] Disconnected. reason=ApplicationQuit"));
+}
+
+TEST(AppHostTest, AMissingQaScriptEndsTheRunBeforeItStarts) {
+    engine::ScopedLogCapture log;
+    RunOptions options;
+    options.virtualClock = true;
+    options.dataDir = (std::filesystem::path(::testing::TempDir()) / "virel-host-qa").string();
+    options.qaScript = (std::filesystem::path(::testing::TempDir()) / "no-such-script.jsonl").string();
+    options.logOff = true;
+    EXPECT_EQ(RunApp(options), 1);
+    EXPECT_TRUE(log->Contains("Cannot open the QA script"));
 }
 
 }  // namespace

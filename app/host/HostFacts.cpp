@@ -1,0 +1,74 @@
+#include "app/host/HostFacts.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace virel::app {
+namespace {
+
+struct FactKey {
+    const char* key;
+    std::vector<std::string> values;  // the accepted values
+    const char* help;
+    std::function<void(const std::string& value)> apply;
+};
+
+// The scripted platform facts; empty until a part of the app reads one.
+const std::vector<FactKey>& FactTable() {
+    static const std::vector<FactKey> table;
+    return table;
+}
+
+const FactKey* FindKey(std::string_view key) {
+    for (const auto& entry : FactTable())
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<engine::RuntimePlatform> ParsePlatformName(std::string_view name) {
+    using engine::RuntimePlatform;
+    if (name == "android") return RuntimePlatform::Android;
+    if (name == "ios") return RuntimePlatform::IPhonePlayer;
+    if (name == "windows") return RuntimePlatform::WindowsPlayer;
+    if (name == "macos") return RuntimePlatform::OSXPlayer;
+    if (name == "linux") return RuntimePlatform::LinuxPlayer;
+    return std::nullopt;
+}
+
+std::optional<HostFact> ParseHostFact(std::string_view text, std::string& error) {
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+        error = "--fact needs KEY=VALUE";
+        return std::nullopt;
+    }
+    HostFact fact{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
+    const FactKey* entry = FindKey(fact.key);
+    if (!entry) {
+        error = "unknown fact '" + fact.key + "'";
+        return std::nullopt;
+    }
+    if (std::find(entry->values.begin(), entry->values.end(), fact.value) == entry->values.end()) {
+        error = "fact '" + fact.key + "' cannot be '" + fact.value + "'";
+        return std::nullopt;
+    }
+    return fact;
+}
+
+void ApplyHostFacts(const std::vector<HostFact>& facts) {
+    for (const auto& fact : facts)
+        if (const FactKey* entry = FindKey(fact.key)) entry->apply(fact.value);
+}
+
+std::string HostFactsHelp() {
+    std::string help;
+    for (const auto& entry : FactTable()) {
+        std::string values;
+        for (const auto& value : entry.values) values += (values.empty() ? "" : "|") + value;
+        help += "  " + std::string(entry.key) + "=" + values + "  " + entry.help + "\n";
+    }
+    return help;
+}
+
+}  // namespace virel::app

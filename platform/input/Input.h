@@ -4,7 +4,7 @@
 // current at the start of the next frame, after the main-thread queue and before Start and Update
 // (the engine's frame-start hook), and stays current until the start of the frame after, so every
 // reader of one frame sees the same state and a press is "down" in exactly one frame. At the same
-// point the canvas event system gets the frame's pointer input (see InputModule.cpp), so a tap
+// point the canvas event system gets the frame's pointer input (see InputModule.h), so a tap
 // reaches polled readers and canvas handlers alike.
 //
 // Positions are screen pixels from the bottom-left corner. On a phone

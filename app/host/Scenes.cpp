@@ -1,7 +1,7 @@
 #include "app/host/Scenes.h"
 
+#include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
-#include "platform/ui/scene/SceneDescription.h"
 
 namespace virel::app {
 
@@ -9,8 +9,8 @@ void RegisterScenes() {
     using engine::SceneManager;
     // The phone app's scene. Its flow controller attaches itself when the scene loads.
     if (!SceneManager::IsRegistered("MainMobile")) SceneManager::Register("MainMobile", [](engine::Scene&) {});
-    // The UI layer's demo: a card list described in assets/scenes/UiDemo.json.
-    if (!SceneManager::IsRegistered("UiDemo")) ui::SceneDescription::RegisterScene("UiDemo", "scenes/UiDemo");
+    // The UI layer's demo: a card list described in assets/scenes/UiDemo.json, with its sheet.
+    if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
 }
 
 }  // namespace virel::app

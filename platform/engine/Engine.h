@@ -2,7 +2,7 @@
 // The frame loop. One frame, in this order:
 //   1. time: the clock is read (a virtual clock was advanced by Step), frame count, deltas;
 //   2. timers of Tasks::Delay that are due complete;
-//   3. the main-thread queue drains (MainThread.h);
+//   3. the main-thread queue drains (MainThread.h), then the frame-start hooks run (FrameHooks.h: input);
 //   4. Start for components that have not started (see Object.h);
 //   5. Update of every started, enabled component of an active object, in creation order;
 //   6. routines whose wait is over resume (Routine.h), in the order they were started;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/engine/FrameHooks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/StaticReset.h"
@@ -436,6 +437,7 @@ void World::Frame(double dt) {
     phase_ = FramePhase::Drain;
     CompleteDueTimers();
     MainThread::Drain();
+    FrameHooks::Run(FrameHookPoint::FrameStart);
 
     phase_ = FramePhase::Start;
     const size_t count = components_.size();

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 
 namespace virel::app {
 namespace {
@@ -17,6 +18,10 @@ using Json = nlohmann::ordered_json;
 Json Answer(const Json& op, bool success, std::string message, Json data) {
     return Json{{"op", op}, {"success", success}, {"message", std::move(message)}, {"element", nullptr},
                 {"data", std::move(data)}};
+}
+
+std::string Coordinates(double x, double y) {
+    return engine::text::ToInvariantString(x) + ", " + engine::text::ToInvariantString(y);
 }
 
 Json Invalid(const Json& op, const std::string& reason) {
@@ -97,6 +102,30 @@ Json QaScriptHost::Execute(const std::string& line) {
                                         : (*value ? "The app is paused." : "The app resumed."),
                           FramesData(frames));
     }
+    if (op == "tap" || op == "swipe") {
+        const bool tap = op == "tap";
+        const char* names[] = {"x", "y", "fromX", "fromY", "toX", "toY"};
+        double values[6] = {};
+        for (int i = tap ? 0 : 2; i < (tap ? 2 : 6); ++i) {
+            auto value = NumberArgument(command, names[i], std::nan(""));
+            if (!value || std::isnan(*value)) return Invalid(op, std::string("\"") + names[i] + "\" must be a finite number");
+            values[i] = *value;
+        }
+        auto seconds = NumberArgument(command, "seconds", 0.25);
+        if (!tap && (!seconds || *seconds < 0)) return Invalid(op, "\"seconds\" must be a finite number of at least 0");
+        const auto point = [&](int i) { return input::Vector2{static_cast<float>(values[i]), static_cast<float>(values[i + 1])}; };
+        if (tap) {
+            input::InputInjection::Tap(point(0));
+        } else {
+            input::InputInjection::Swipe(point(2), point(4), *seconds);
+        }
+        const int frames = RunWhileInputPending();
+        return Answer(op, true,
+                      tap ? "Tapped at (" + Coordinates(values[0], values[1]) + ")."
+                          : "Swiped from (" + Coordinates(values[2], values[3]) + ") to (" + Coordinates(values[4], values[5]) +
+                                ") in " + engine::text::ToInvariantString(*seconds) + " s.",
+                      FramesData(frames));
+    }
     if (driverCommands_) {
         if (auto result = driverCommands_(op, command)) {
             Json answer{{"op", op}};
@@ -120,6 +149,13 @@ int QaScriptHost::RunFrameCount(int frames) {
     const uint64_t first = Time::FrameCount();
     engine::Engine::RunLoop(
         [&] { return Time::FrameCount() - first >= static_cast<uint64_t>(frames) || Stopping(); });
+    return static_cast<int>(Time::FrameCount() - first);
+}
+
+int QaScriptHost::RunWhileInputPending() {
+    using engine::Time;
+    const uint64_t first = Time::FrameCount();
+    engine::Engine::RunLoop([&] { return !input::InputInjection::Pending() || Stopping(); });
     return static_cast<int>(Time::FrameCount() - first);
 }
 

@@ -36,6 +36,8 @@ private:
     // Runs frames until `seconds` of app time have passed (or the cap); returns the frames run.
     int RunFrames(double seconds);
     int RunFrameCount(int frames);
+    // Runs frames until the injected input has all become current (a tap's up, a swipe's end).
+    int RunWhileInputPending();
     bool CapReached() const;
     bool Stopping() const;
     nlohmann::ordered_json FramesData(int frames) const;

@@ -10,6 +10,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::app {
@@ -27,12 +28,30 @@ protected:
     void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
 };
 
+// Records finger 0's phases as Update reads them.
+class TouchReader : public engine::Component {
+    VIREL_COMPONENT("Test.TouchReader")
+public:
+    std::vector<std::string> phases;
+    std::vector<input::Vector2> positions;
+
+protected:
+    void Update() override {
+        for (const auto& touch : input::Input::Touches()) {
+            if (touch.fingerId != 0) continue;
+            phases.push_back(input::TouchPhaseName(touch.phase));
+            positions.push_back(touch.position);
+        }
+    }
+};
+
 class QaScriptHostTest : public testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::SceneManager::Register("ScriptScene", [this](engine::Scene&) {
             events = engine::GameObject::Create("events")->AddComponent<AppEvents>();
+            touches = engine::GameObject::Create("touches")->AddComponent<TouchReader>();
         });
         engine::Engine::Start("ScriptScene");
     }
@@ -51,7 +70,29 @@ protected:
     }
 
     AppEvents* events = nullptr;
+    TouchReader* touches = nullptr;
 };
+
+TEST_F(QaScriptHostTest, TapAndSwipeDriveFingerZeroAndAnswerAfterTheirFrames) {
+    auto answers = RunScript(
+        "{\"op\":\"tap\",\"x\":100,\"y\":200}\n"
+        "{\"op\":\"swipe\",\"fromX\":100,\"fromY\":100,\"toX\":100,\"toY\":700,\"seconds\":0.1}\n"
+        "{\"op\":\"tap\",\"x\":\"100\",\"y\":200}\n");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]["message"], "Tapped at (100, 200).");
+    EXPECT_EQ(answers[0]["data"]["frames"], 2);
+    EXPECT_EQ(answers[1]["message"], "Swiped from (100, 100) to (100, 700) in 0.1 s.");
+    EXPECT_EQ(answers[1]["data"]["frames"], 7);
+    EXPECT_EQ(answers[2]["success"], false);
+    EXPECT_EQ(answers[2]["message"], "Invalid QA command: \"x\" must be a finite number.");
+
+    std::vector<std::string> expected{"Began", "Ended", "Began"};
+    for (int i = 0; i < 5; ++i) expected.push_back("Moved");
+    expected.push_back("Ended");
+    EXPECT_EQ(touches->phases, expected);
+    EXPECT_EQ(touches->positions.front(), (input::Vector2{100, 200}));
+    EXPECT_EQ(touches->positions.back(), (input::Vector2{100, 700}));
+}
 
 TEST_F(QaScriptHostTest, AdvanceRunsFramesForItsAppTimeAndAnswersWithTheClock) {
     const double start = engine::Time::UnscaledNow();

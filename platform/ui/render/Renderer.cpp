@@ -166,7 +166,8 @@ std::vector<uint8_t> Frame::Rgba() const {
 
 namespace {
 
-std::vector<uint8_t> EncodeRows(const uint8_t* pixels, int width, int height, int channels) {
+// fast: the quickest zlib level and one filter, for frames written one after another.
+std::vector<uint8_t> EncodeRows(const uint8_t* pixels, int width, int height, int channels, bool fast = false) {
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return bytes;
@@ -188,6 +189,10 @@ std::vector<uint8_t> EncodeRows(const uint8_t* pixels, int width, int height, in
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (fast) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_rows(png, info, pointers.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -198,7 +203,7 @@ std::vector<uint8_t> EncodeRows(const uint8_t* pixels, int width, int height, in
 
 std::vector<uint8_t> EncodeRgbPng(const uint8_t* rgb, int width, int height) {
     if (!rgb || width < 1 || height < 1) return {};
-    return EncodeRows(rgb, width, height, 3);
+    return EncodeRows(rgb, width, height, 3, true);
 }
 
 std::vector<uint8_t> Frame::EncodePng(PngFormat format) const {

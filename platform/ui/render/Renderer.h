@@ -43,7 +43,8 @@ private:
     cairo_surface_t* surface_;
 };
 
-// PNG of 24-bit RGB pixels (rows top-down, stride 3 * width); empty when it cannot be encoded.
+// PNG of 24-bit RGB pixels (rows top-down, stride 3 * width), encoded for speed over size (the
+// screen's screenshots and frame captures); empty when it cannot be encoded.
 std::vector<uint8_t> EncodeRgbPng(const uint8_t* rgb, int width, int height);
 
 class Renderer {

@@ -7,6 +7,7 @@
 // that change the UI refuse until it does. Objects hidden from lookups, and everything below them,
 // are invisible to the driver. All comparisons of paths, names, texts and type names are ordinal
 // and ignore case; canvases are screen overlays, so a screen rectangle is the world corners.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,58 @@ public:
     // Click, then (after a canvas update, same frame) AssertVisible.
     static PlexoQaActionResult ClickAndAssertVisible(const PlexoQaTargetSpec& clickTarget,
                                                      const PlexoQaTargetSpec& visibleTarget, bool strictRaycast = true);
+
+    // ---- Polled operations (PlexoQaOperations.h; they need the app to be playing) ----
+
+    // Each answers at once with the operation's status as data: done already when the first probe
+    // succeeded, else polled every interval of real time until it does or the time-out passes.
+    // A time-out <= 0 means 5 s (at least 0.05 s); an interval <= 0 means 0.1 s (0.02 s at least,
+    // at most the time-out).
+    static PlexoQaActionResult WaitUntilVisible(const PlexoQaTargetSpec& target, float timeoutSeconds = 5,
+                                                float pollIntervalSeconds = 0.1f);
+    static PlexoQaActionResult WaitUntilClickable(const PlexoQaTargetSpec& target, bool strictRaycast = true,
+                                                  float timeoutSeconds = 5, float pollIntervalSeconds = 0.1f);
+    static PlexoQaActionResult ClickWhenReady(const PlexoQaTargetSpec& target, bool strictRaycast = true,
+                                              float timeoutSeconds = 5, float pollIntervalSeconds = 0.1f);
+    // Clicks at once; a failed click starts nothing.
+    static PlexoQaActionResult ClickAndWaitVisible(const PlexoQaTargetSpec& clickTarget,
+                                                   const PlexoQaTargetSpec& visibleTarget, bool strictRaycast = true,
+                                                   float timeoutSeconds = 5, float pollIntervalSeconds = 0.1f);
+    static PlexoQaActionResult GetOperationStatus(const std::optional<std::string>& operationId);
+
+    // ---- Screenshots, the UI map and frame capture (files below <data>/Temp/VirelQA) ----
+
+    // Asks the engine for the screen as PNG in Screenshots under a free, sanitised name (see
+    // SanitizeFileName; a blank name is the local time); written after the current frame.
+    static PlexoQaActionResult CaptureScreenshot(const std::optional<std::string>& fileName = std::nullopt,
+                                                 int superSize = 1);
+    // Both snapshots, a lookup of each target and, when asked, a screenshot, with the screen's facts.
+    static PlexoQaActionResult CaptureAndMap(bool includeInactive = false, int maxItems = DefaultMaxItems,
+                                             const std::optional<std::string>& rootPath = std::nullopt,
+                                             const std::vector<PlexoQaTargetSpec>& targets = {},
+                                             bool captureScreenshot = true,
+                                             const std::optional<std::string>& fileName = std::nullopt,
+                                             int superSize = 1);
+    // Writes the rendered frames (of the crop target's rectangle plus padding, or the whole screen)
+    // as PNGs with a manifest into FrameCaptures/<operation id>, clicking the click target once
+    // preRollFrames frames are written and going on for the duration after the click.
+    static PlexoQaActionResult CaptureFrameSequence(const std::optional<PlexoQaTargetSpec>& clickTarget,
+                                                    const std::optional<PlexoQaTargetSpec>& cropTarget,
+                                                    bool strictRaycast = true, float durationSeconds = 2.0f,
+                                                    int preRollFrames = 2, int maxFrames = 240, int cropPadding = 4,
+                                                    int maxMegabytes = 64);
+    // Deleting a folder outside the capture root raises PlexoQaIoError.
+    static PlexoQaActionResult CleanupFrameCapture(const std::optional<std::string>& operationId);
+    static PlexoQaActionResult CleanupAllFrameCaptures();
+    // "/" separators.
+    static std::string GetFrameCaptureRootPath();
+    static bool IsPathInsideFrameCaptureRoot(const std::string& path);
+    // Blank: "plexo-qa-screenshot.png"; else trimmed, control characters and < > : " / \ | ? *
+    // made "_", ".png" appended unless it ends so (ignoring case).
+    static std::string SanitizeFileName(const std::optional<std::string>& fileName);
+    // The path when nothing is there or asked for; else stem-n.ext for the first free n up to
+    // 9999; raises PlexoQaIoError when all are taken.
+    static std::filesystem::path EnsureUnique(const std::filesystem::path& path);
 
     // ---- Shared by the operations ----
 

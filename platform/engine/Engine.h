@@ -7,9 +7,12 @@
 //   5. Update of every started, enabled component of an active object, in creation order;
 //   6. routines whose wait is over resume (Routine.h), in the order they were started;
 //   7. LateUpdate, in creation order;
-//   8. routines waiting for the end of the frame resume;
-//   9. objects and components destroyed during the frame are destroyed;
-//  10. a requested scene load happens (Scene.h); a requested quit happens.
+//   8. rendering: what is drawn is brought up to date (the canvas update, ScreenCapture.h); the
+//      screen itself is drawn only when asked;
+//   9. routines waiting for the end of the frame resume (they see the rendered frame); then the
+//      screenshots asked for are written;
+//  10. objects and components destroyed during the frame are destroyed;
+//  11. a requested scene load happens (Scene.h); a requested quit happens.
 // Everything runs on the thread that booted the engine.
 #include <functional>
 

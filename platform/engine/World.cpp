@@ -8,6 +8,7 @@
 #include "platform/engine/FrameHooks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
+#include "platform/engine/ScreenCapture.h"
 #include "platform/engine/StaticReset.h"
 
 namespace virel::engine {
@@ -461,8 +462,11 @@ void World::Frame(double dt) {
         if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy())
             Guarded(*c, [&] { c->LateUpdate(); });
     }
+    phase_ = FramePhase::Render;
+    detail::RenderPhase();
     phase_ = FramePhase::EndOfFrame;
     ResumeDue(true);
+    detail::WritePendingScreenshots();
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->finished; }),
                     routines_.end());
     phase_ = FramePhase::Destroy;

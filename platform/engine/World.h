@@ -37,7 +37,7 @@ void SetPausedFlag(bool paused);
 void SetFocusedFlag(bool focused);
 }  // namespace detail
 
-enum class FramePhase { Idle, Drain, Start, Update, Routines, LateUpdate, EndOfFrame, Destroy };
+enum class FramePhase { Idle, Drain, Start, Update, Routines, LateUpdate, Render, EndOfFrame, Destroy };
 
 class World {
 public:

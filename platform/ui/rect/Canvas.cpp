@@ -5,9 +5,9 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/StaticReset.h"
-#include "platform/engine/Time.h"
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/layout/Layout.h"
+#include "platform/ui/render/Renderer.h"
 
 namespace virel::ui {
 
@@ -17,23 +17,12 @@ using engine::Transform;
 namespace {
 
 uint64_t g_nextCanvasOrder = 1;
-uint64_t g_lastUpdateFrame = UINT64_MAX;
 std::vector<Canvas*> g_canvases;
 
 [[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
     g_nextCanvasOrder = 1;
-    g_lastUpdateFrame = UINT64_MAX;
     g_canvases.clear();
 });
-
-engine::Routine UpdateAtEndOfFrames() {
-    for (;;) {
-        co_await engine::EndOfFrame{};
-        if (g_lastUpdateFrame == engine::Time::FrameCount()) continue;
-        g_lastUpdateFrame = engine::Time::FrameCount();
-        Canvas::ForceUpdateCanvases();
-    }
-}
 
 }  // namespace
 
@@ -44,13 +33,11 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     g_canvases.push_back(this);
-    StartCoroutine(UpdateAtEndOfFrames());
+    // The engine's render phase runs the canvas update from here on.
+    InstallScreenRenderer();
 }
 
-void Canvas::OnDisable() {
-    std::erase(g_canvases, this);
-    StopAllCoroutines();  // a disabled component keeps its routines; OnEnable starts a new one
-}
+void Canvas::OnDisable() { std::erase(g_canvases, this); }
 
 const std::vector<Canvas*>& Canvas::EnabledCanvases() { return g_canvases; }
 

@@ -2,14 +2,14 @@
 // Canvases (screen overlay: world space is screen pixels from the bottom-left corner), the scaler
 // that sizes a root canvas to the screen, canvas groups, and the per-node renderer state.
 //
-// The canvas update runs at the end of every frame (after LateUpdate) and on ForceUpdateCanvases:
+// The canvas update runs in the engine's render phase of every frame (after LateUpdate, before the
+// end-of-frame routines; engine/ScreenCapture.h) and on ForceUpdateCanvases:
 // the scalers set each root canvas's scale factor, the root canvases take the screen size, then the
 // layout of every canvas is rebuilt (see layout/Layout.h) and colour fades advance.
 #include <cstdint>
 #include <vector>
 
 #include "platform/engine/Object.h"
-#include "platform/engine/Routine.h"
 #include "platform/ui/rect/RectTransform.h"
 
 namespace virel::ui {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ScreenCapture.h"
 #include "platform/ui/render/CanvasWalk.h"
 #include "platform/ui/render/DrawContext.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 class DrawVisitor final : public CanvasVisitor {
 public:
-    DrawVisitor(cairo_t* cr, float height) : cr_(cr), flip_{1, 0, 0, -1, 0, height} {}
+    // Screen units (y up) to device pixels (y down), scale pixels a unit.
+    DrawVisitor(cairo_t* cr, float height, float scale) : cr_(cr), flip_{scale, 0, 0, -scale, 0, height} {}
 
     void OnGraphic(const WalkedGraphic& g) override {
         DrawContext ctx;
@@ -162,26 +164,17 @@ std::vector<uint8_t> Frame::Rgba() const {
     return out;
 }
 
-std::vector<uint8_t> Frame::EncodePng(PngFormat format) const {
+namespace {
+
+// fast: the quickest zlib level and one filter, for frames written one after another.
+std::vector<uint8_t> EncodeRows(const uint8_t* pixels, int width, int height, int channels, bool fast = false) {
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return bytes;
     png_infop info = png_create_info_struct(png);
-    const std::vector<uint8_t> rgba = Rgba();
-    const int channels = format == PngFormat::Rgba ? 4 : 3;
-    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * channels);
-    for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        uint8_t* o = &rows[i * channels];
-        if (channels == 4) {
-            std::memcpy(o, p, 4);
-        } else {
-            // Composed over black.
-            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
-        }
-    }
-    std::vector<png_bytep> pointers(static_cast<size_t>(height_));
-    for (int y = 0; y < height_; ++y) pointers[y] = &rows[static_cast<size_t>(y) * width_ * channels];
+    std::vector<png_bytep> pointers(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        pointers[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width * channels);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return {};
@@ -193,13 +186,51 @@ std::vector<uint8_t> Frame::EncodePng(PngFormat format) const {
             out->insert(out->end(), data, data + length);
         },
         nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (fast) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_rows(png, info, pointers.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeRgbPng(const uint8_t* rgb, int width, int height) {
+    if (!rgb || width < 1 || height < 1) return {};
+    return EncodeRows(rgb, width, height, 3, true);
+}
+
+std::vector<uint8_t> Frame::EncodePng(PngFormat format) const {
+    if (format == PngFormat::Rgb) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3);
+        ReadRgb(0, 0, width_, height_, rgb.data());
+        return EncodeRows(rgb.data(), width_, height_, 3);
+    }
+    const std::vector<uint8_t> rgba = Rgba();
+    return EncodeRows(rgba.data(), width_, height_, 4);
+}
+
+void Frame::ReadRgb(int x, int y, int width, int height, uint8_t* out) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
+    const int w = std::clamp(width, 0, width_ - x0), h = std::clamp(height, 0, height_ - y0);
+    for (int row = 0; row < h; ++row) {
+        // Premultiplied colour is the colour composed over black.
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y0 + row) * stride) + x0;
+        uint8_t* o = out + static_cast<size_t>(row) * width * 3;
+        for (int col = 0; col < w; ++col, o += 3) {
+            const uint32_t p = in[col];
+            o[0] = static_cast<uint8_t>(p >> 16), o[1] = static_cast<uint8_t>(p >> 8), o[2] = static_cast<uint8_t>(p);
+        }
+    }
 }
 
 bool Frame::WritePng(const std::string& path, PngFormat format) const {
@@ -225,14 +256,19 @@ Frame Frame::Crop(int x, int y, int width, int height) const {
 
 Frame Renderer::Render(int width, int height, Color background) {
     Canvas::ForceUpdateCanvases();
-    Frame frame(width, height);
+    return Draw(width, height, 1, background);
+}
+
+Frame Renderer::Draw(int width, int height, int scale, Color background) {
+    scale = std::max(scale, 1);
+    Frame frame(width * scale, height * scale);
     cairo_t* cr = cairo_create(frame.surface());
     cairo_set_source_rgba(cr, background.r, background.g, background.b, background.a);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    DrawVisitor visitor(cr, static_cast<float>(frame.height()));
+    DrawVisitor visitor(cr, static_cast<float>(frame.height()), static_cast<float>(scale));
     for (Canvas* canvas : SortingCanvases()) WalkCanvas(*canvas, visitor);
     cairo_destroy(cr);
     cairo_surface_flush(frame.surface());
@@ -241,6 +277,30 @@ Frame Renderer::Render(int width, int height, Color background) {
 
 Frame Renderer::RenderScreen(Color background) {
     return Render(engine::Screen::Width(), engine::Screen::Height(), background);
+}
+
+namespace {
+
+class CanvasScreenRenderer final : public engine::ScreenRenderer {
+public:
+    void Update() override { Canvas::ForceUpdateCanvases(); }
+    void Draw(int width, int height, int superSize) override { frame_ = Renderer::Draw(width, height, superSize); }
+    void ReadRgb(int x, int y, int width, int height, uint8_t* out) const override {
+        frame_.ReadRgb(x, y, width, height, out);
+    }
+    std::vector<uint8_t> EncodePng(const engine::RgbImage& image) const override {
+        return EncodeRgbPng(image.data(), image.width(), image.height());
+    }
+
+private:
+    Frame frame_{1, 1};
+};
+
+}  // namespace
+
+void InstallScreenRenderer() {
+    static CanvasScreenRenderer renderer;
+    engine::ScreenCapture::InstallRenderer(&renderer);
 }
 
 }  // namespace virel::ui

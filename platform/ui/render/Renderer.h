@@ -32,6 +32,9 @@ public:
     bool WritePng(const std::string& path, PngFormat format = PngFormat::Rgba) const;
     // The part of the frame in a rectangle of pixels (x from the left, y from the top), clamped.
     Frame Crop(int x, int y, int width, int height) const;
+    // Copies a rectangle of pixels (x from the left, y from the top, inside the frame) composed
+    // over black to out: rows top-down, three bytes a pixel, stride 3 * width.
+    void ReadRgb(int x, int y, int width, int height, uint8_t* out) const;
 
     cairo_surface_t* surface() const { return surface_; }
 
@@ -40,12 +43,23 @@ private:
     cairo_surface_t* surface_;
 };
 
+// PNG of 24-bit RGB pixels (rows top-down, stride 3 * width), encoded for speed over size (the
+// screen's screenshots and frame captures); empty when it cannot be encoded.
+std::vector<uint8_t> EncodeRgbPng(const uint8_t* rgb, int width, int height);
+
 class Renderer {
 public:
     // Brings the canvases up to date, then draws them over the background.
     static Frame Render(int width, int height, engine::Color background = engine::Color::black);
     // The screen's size (Screen::Width/Height).
     static Frame RenderScreen(engine::Color background = engine::Color::black);
+    // Draws the canvases as they are (no canvas update) into a frame scale times the size of a
+    // width x height screen.
+    static Frame Draw(int width, int height, int scale = 1, engine::Color background = engine::Color::black);
 };
+
+// Makes the canvases the engine's screen (engine/ScreenCapture.h): the render phase runs the
+// canvas update, screenshots and pixel reads draw them. Canvases install it when enabled.
+void InstallScreenRenderer();
 
 }  // namespace virel::ui

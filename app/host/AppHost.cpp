@@ -15,6 +15,9 @@
 #include "firmware/FirmwareServicesForPreferences.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
+#if VIREL_WITH_QA
+#include "qa/PlexoQaScriptCommands.h"
+#endif
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
@@ -295,8 +298,12 @@ int RunApp(const RunOptions& options) {
                (options.virtualClock ? "virtual" : "steady"));
 
     if (qaScript.is_open()) {
-        QaScriptHost host(qaScript, qaOutFile.is_open() ? static_cast<std::ostream&>(qaOutFile) : std::cout, {},
-                          options.forSeconds);
+        QaScriptHost::CommandHandler driverCommands;
+#if VIREL_WITH_QA
+        driverCommands = qa::RunPlexoQaScriptCommand;
+#endif
+        QaScriptHost host(qaScript, qaOutFile.is_open() ? static_cast<std::ostream&>(qaOutFile) : std::cout,
+                          driverCommands, options.forSeconds);
         host.Run([] { return g_interrupted.load(); });
     } else {
         const double start = Time::UnscaledNow();

@@ -29,17 +29,18 @@ std::string Percent(float level01) {
 }
 
 void LogSession(const DeviceStatus& status) {
-    engine::Debug::Log("[virel] Device session loaded. device='" + status.deviceName + "' firmware=" +
-                       status.firmwareVersion + " battery=" +
-                       (status.batteryLevelKnown ? Percent(status.batteryLevel) : std::string("unknown")) + " pack='" +
-                       status.scentPackName + "' cartridge=" + status.cartridgeSerial +
-                       " channels=" + std::to_string(status.channelData.size()));
+    engine::Debug::Log(
+        "[virel] Device session loaded. device='" + engine::LogSafe(status.deviceName) +
+        "' firmware=" + engine::LogSafe(status.firmwareVersion) +
+        " battery=" + (status.batteryLevelKnown ? Percent(status.batteryLevel) : std::string("unknown")) + " pack='" +
+        engine::LogSafe(status.scentPackName) + "' cartridge=" + engine::LogSafe(status.cartridgeSerial) +
+        " channels=" + std::to_string(status.channelData.size()));
     for (size_t i = 0; i < status.channelData.size(); ++i) {
         const session::TubeData& channel = status.channelData[i];
         // The older gauges' level: what is left of the bursts a channel holds.
         const float level = 1 - static_cast<float>(channel.burstCount) / DeviceStatus::MAX_BURST_COUNT;
-        engine::Debug::Log("[virel] Channel. channel=" + std::to_string(i) + " scent='" + channel.name +
-                           "' level=" + Percent(level));
+        engine::Debug::Log("[virel] Channel. channel=" + std::to_string(i) + " scent='" +
+                           engine::LogSafe(channel.name) + "' level=" + Percent(level));
     }
 }
 
@@ -71,7 +72,7 @@ void PairFirst(ConnectionManager& link) {
     if (prefs && prefs->HasSavedBleDevice()) {
         // The shared auto-reconnect connects to it.
         engine::Debug::Log("[virel] A device is saved; pairing is left to the auto-reconnect id=" +
-                           prefs->LastBleDeviceId());
+                           engine::LogSafe(prefs->LastBleDeviceId()));
         return;
     }
     engine::Debug::Log("[virel] Pairing with the first supported device found");

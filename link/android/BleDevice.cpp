@@ -13,6 +13,7 @@ using virel::android::JavaException;
 using virel::android::JavaObject;
 using virel::android::JavaValue;
 using virel::engine::Debug;
+using virel::engine::LogSafe;
 using AndroidSupport::IsBlank;
 using AndroidSupport::RunsOnAndroidOrWarn;
 
@@ -48,14 +49,14 @@ BleDevice::BleDevice(JavaObject deviceInstance)
     BindCallback("onNotificationReceived", [this](const JavaArgs& args) -> JavaValue {
         // The plug-in may reuse its array once the callback returns: copy it now.
         Post([uuid = args.Get<std::string>(0), data = args.Get<JavaBytes>(1)](BleDevice& self) {
-            Debug::Log("Received data from characteristic: " + uuid + " with data length: " +
-                       std::to_string(data.size()));
+            Debug::Log("Received data from characteristic: " + LogSafe(uuid) +
+                       " with data length: " + std::to_string(data.size()));
             self.OnNotificationReceived.Raise(uuid, data);
         });
         return {};
     });
     BindCallback("onNotificationError", [this](const JavaArgs& args) -> JavaValue {
-        Post([error = args.Get<std::string>(0)](BleDevice&) { Debug::Log(error); });
+        Post([error = args.Get<std::string>(0)](BleDevice&) { Debug::Log(LogSafe(error)); });
         return {};
     });
     BindCallback("onNotificationSubscribed", [this](const JavaArgs& args) -> JavaValue {
@@ -78,7 +79,7 @@ BleDevice::BleDevice(JavaObject deviceInstance)
     });
     BindCallback("onScanFailed", [this](const JavaArgs& args) -> JavaValue {
         Post([reason = OrDefault(args.Get<std::string>(0), "UnknownScanFailure")](BleDevice&) {
-            Debug::LogWarning("BLE scan failed: " + reason);
+            Debug::LogWarning("BLE scan failed: " + LogSafe(reason));
         });
         return {};
     });
@@ -89,7 +90,8 @@ BleDevice::BleDevice(JavaObject deviceInstance)
         return {};
     });
     BindCallback("onReadError", [this](const JavaArgs& args) -> JavaValue {
-        Post([error = args.Get<std::string>(0)](BleDevice&) { Debug::LogWarning("BLE Read Error: " + error); });
+        Post(
+            [error = args.Get<std::string>(0)](BleDevice&) { Debug::LogWarning("BLE Read Error: " + LogSafe(error)); });
         return {};
     });
     BindCallback("onWriteSuccess", [this](const JavaArgs&) -> JavaValue {
@@ -97,7 +99,9 @@ BleDevice::BleDevice(JavaObject deviceInstance)
         return {};
     });
     BindCallback("onWriteError", [this](const JavaArgs& args) -> JavaValue {
-        Post([error = args.Get<std::string>(0)](BleDevice&) { Debug::LogWarning("BLE Write Error: " + error); });
+        Post([error = args.Get<std::string>(0)](BleDevice&) {
+            Debug::LogWarning("BLE Write Error: " + LogSafe(error));
+        });
         return {};
     });
 
@@ -141,7 +145,7 @@ int BleDevice::GetNegotiatedMtu() {
     try {
         return BleDeviceInstance.Call<int32_t>("getNegotiatedMtu");
     } catch (const JavaException& e) {
-        Debug::LogWarning("BLE GetNegotiatedMtu failed: " + e.Message());
+        Debug::LogWarning("BLE GetNegotiatedMtu failed: " + LogSafe(e.Message()));
         return 0;
     }
 }
@@ -152,7 +156,7 @@ int BleDevice::GetMaxWritePayloadBytes(std::string_view characteristicUUID) {
     try {
         return BleDeviceInstance.Call<int32_t>("getMaxWritePayloadBytes", uuid);
     } catch (const JavaException& e) {
-        Debug::LogWarning("BLE GetMaxWritePayloadBytes failed: " + e.Message());
+        Debug::LogWarning("BLE GetMaxWritePayloadBytes failed: " + LogSafe(e.Message()));
         return 0;
     }
 }

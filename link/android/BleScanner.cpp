@@ -14,6 +14,7 @@ using virel::android::JavaObject;
 using virel::android::JavaStrings;
 using virel::android::JavaValue;
 using virel::engine::Debug;
+using virel::engine::LogSafe;
 using AndroidSupport::IsBlank;
 using AndroidSupport::RunsOnAndroidOrWarn;
 
@@ -24,7 +25,7 @@ constexpr const char* kScannerUnavailable = "ScannerUnavailable: Android BLE sca
 BleScanner::BleScanner() : JavaProxy("com.kyttech.ble.main.BleCallbacks") {
     BindCallback("onAdvertisementReceived", [this](const JavaArgs& args) -> JavaValue {
         auto device = std::make_shared<BleDevice>(args.Get<JavaObject>(0));
-        Debug::Log("PLEXO DEBUG FOUND DEVICE: " + device->GetDeviceName());
+        Debug::Log("PLEXO DEBUG FOUND DEVICE: " + LogSafe(device->GetDeviceName()));
         OnAdvertisementRecieved.Raise(device);
         return {};
     });
@@ -54,7 +55,7 @@ void BleScanner::Post(std::function<void(BleScanner&)> f) {
 void BleScanner::ReportScanFailure(std::string reason) {
     if (IsBlank(reason)) reason = "UnknownScanFailure";
     Post([reason](BleScanner& self) {
-        Debug::LogWarning("BLE scan failed: " + reason);
+        Debug::LogWarning("BLE scan failed: " + LogSafe(reason));
         self.OnScanFailed.Raise(reason);
     });
 }
@@ -62,7 +63,7 @@ void BleScanner::ReportScanFailure(std::string reason) {
 void BleScanner::ReportPairingFailure(std::string reason) {
     if (IsBlank(reason)) reason = "Unknown";
     Post([reason](BleScanner& self) {
-        Debug::LogWarning("BLE companion pairing failed: " + reason);
+        Debug::LogWarning("BLE companion pairing failed: " + LogSafe(reason));
         self.OnCompanionPairingFailed.Raise(reason);
     });
 }
@@ -87,7 +88,7 @@ void BleScanner::StopScan() {
     try {
         BleScannerInstance.Call("stopScan");
     } catch (const JavaException& e) {
-        Debug::LogWarning("BLE scan stop failed: " + e.Message());
+        Debug::LogWarning("BLE scan stop failed: " + LogSafe(e.Message()));
     }
 }
 
@@ -127,7 +128,7 @@ bool BleScanner::IsLocationServicesEnabled() {
     try {
         return BleScannerInstance.Call<bool>("isLocationServicesEnabled");
     } catch (const JavaException& e) {
-        Debug::LogWarning("Android Location Services check failed: " + e.Message());
+        Debug::LogWarning("Android Location Services check failed: " + LogSafe(e.Message()));
         return false;
     }
 }

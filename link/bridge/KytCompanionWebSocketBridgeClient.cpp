@@ -8,6 +8,7 @@
 #include "link/helper/MainThreadDispatcher.h"
 #include "link/log/KytLog.h"
 #include "platform/engine/Base64.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 
 namespace Kyt {
@@ -197,7 +198,8 @@ void KytCompanionWebSocketBridgeClient::HandleTypedMessage(const std::string& me
     std::string reason;
     const auto read = ReadMessage(message, reason);
     if (!read) {
-        KytLog::Warning(Category::Connection, "Ignoring malformed Companion WebSocket typed JSON: " + reason);
+        KytLog::Warning(Category::Connection,
+                        "Ignoring malformed Companion WebSocket typed JSON: " + virel::engine::LogSafe(reason));
         return;
     }
     const CompanionBridgeMessage& m = *read;

@@ -8,6 +8,7 @@
 #include "link/helper/MainThreadDispatcher.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/JavaBridge.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Time.h"
 
@@ -257,13 +258,13 @@ void ConnectionManager::StopScan() {
 void ConnectionManager::OnAndroidBleScanFailed(const std::string& reason) {
     if (deviceState != DeviceState::BLE_STATE || bleStyle != BLEConnectionStyle::SCAN) return;
     const std::string why = detail::IsBlank(reason) ? std::string("UnknownScanFailure") : reason;
-    KytLog::Warning(Category::BLE, "Android BLE scan failed: " + why, this);
+    KytLog::Warning(Category::BLE, "Android BLE scan failed: " + virel::engine::LogSafe(why), this);
     OnBLEInitError.Raise(why);
 }
 
 void ConnectionManager::OnCompanionPairingFailed(const std::string& reason) {
     const std::string why = detail::IsBlank(reason) ? std::string("Unknown") : reason;
-    KytLog::Warning(Category::BLE, "BLE companion pairing failed: " + why, this);
+    KytLog::Warning(Category::BLE, "BLE companion pairing failed: " + virel::engine::LogSafe(why), this);
     ClearAttemptState();
     OnBLECompanionPairingFailed.Raise(why);
 }
@@ -355,7 +356,8 @@ void ConnectionManager::AddDiscoveredDevice(const DevicePtr& device) {
         return;
     if (!IsDeviceAlreadyDiscovered(*device)) {
         discoveredDevices.push_back(device);
-        KytLog::Info(Category::BLE, "Added device to discovered list: " + device->deviceName, this);
+        KytLog::Info(Category::BLE, "Added device to discovered list: " + virel::engine::LogSafe(device->deviceName),
+                     this);
         OnNewDeviceFound.Raise(device);
     }
     TryAutoConnectDiscoveredDevice(device);
@@ -383,8 +385,8 @@ void ConnectionManager::ConnectToDevice(const std::any& deviceRef) {
         if (!id.empty() && id == _connectingDeviceId) return;
         KytLog::Warning(Category::Connection,
                         "Ignoring connect attempt (single-device mode). isConnected=" + Bool(isConnected) +
-                            ", isConnecting=" + Bool(_isConnecting) + ", currentTarget=" + _connectingDeviceId +
-                            ", incoming=" + id,
+                            ", isConnecting=" + Bool(_isConnecting) + ", currentTarget=" +
+                            virel::engine::LogSafe(_connectingDeviceId) + ", incoming=" + virel::engine::LogSafe(id),
                         this);
         return;
     }
@@ -430,7 +432,7 @@ virel::engine::Routine ConnectionManager::ConnectTimeoutRoutine(std::string devi
     KytLog::Warning(Category::Connection,
                     "Connect attempt timed out after " +
                         text::FormatNumber(virel::engine::Time::Realtime() - start, "0.##") +
-                        "s; allowing retry. deviceId=" + deviceId,
+                        "s; allowing retry. deviceId=" + virel::engine::LogSafe(deviceId),
                     this);
     CancelPendingBleConnectionAttempt();
     _isConnecting = false;

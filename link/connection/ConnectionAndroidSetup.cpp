@@ -6,6 +6,7 @@
 #include "link/connection/ConnectionUI.h"
 #include "link/protocol/KytMessage.h"
 #include "link/protocol/MessageQueueManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace Kyt {
@@ -104,22 +105,34 @@ void ConnectionManager::UnbindAndroidBleDeviceCallbacks() {
 
 void ConnectionManager::OnSubscribed(const std::string& characteristic) {
     const std::string id = NormalizeSubscriptionUuid(characteristic);
+    std::string key;
     if (auto it = _androidPendingNotificationSubscriptions.find(id); it != _androidPendingNotificationSubscriptions.end()) {
-        _activeNotificationSubscriptions.insert(it->second);
+        key = it->second;
+        _activeNotificationSubscriptions.insert(key);
         _androidPendingNotificationSubscriptions.erase(it);
     }
-    KytLog::Info(Category::BLE, "Android BLE notification confirmed: " + characteristic, this);
+    KytLog::Info(Category::BLE, "Android BLE notification confirmed: " + virel::engine::LogSafe(characteristic), this);
+    if (!key.empty()) NotificationSubscriptionAnswered.Raise(key, {});
     TryCompleteAndroidNotificationSetup();
 }
 
 void ConnectionManager::OnSubscriptionFailed(const std::string& characteristic, const std::string& error) {
     const std::string id = NormalizeSubscriptionUuid(characteristic);
-    _androidPendingNotificationSubscriptions.erase(id);
+    std::string key;
+    if (auto it = _androidPendingNotificationSubscriptions.find(id);
+        it != _androidPendingNotificationSubscriptions.end()) {
+        key = it->second;
+        _androidPendingNotificationSubscriptions.erase(it);
+    }
+    const std::string reason = detail::IsBlank(error) ? std::string("Unknown") : error;
     KytLog::Warning(Category::BLE,
-                    "Android BLE notification subscription failed. characteristic=" + characteristic +
-                        ", error=" + (detail::IsBlank(error) ? std::string("Unknown") : error),
+                    "Android BLE notification subscription failed. characteristic=" +
+                        virel::engine::LogSafe(characteristic) + ", error=" + virel::engine::LogSafe(reason),
                     this);
-    if (IsRequiredAndroidNotificationUuid(characteristic))
+    if (!key.empty()) NotificationSubscriptionAnswered.Raise(key, reason);
+    // Only the set-up's own data or ready subscription ends the link: a request another caller made
+    // (a Game Link client naming a wrong service) fails alone.
+    if (_waitingForNotificationReady && IsRequiredSetupSubscriptionKey(key))
         FailAndroidConnectionSetup("AndroidRequiredNotificationFailed:" + characteristic);
 }
 
@@ -146,7 +159,7 @@ void ConnectionManager::InitConnected() {
         KytLog::Info(Category::Connection,
                      "Started connection session " + std::to_string(_connectionSessionId) +
                          ". deviceState=" + std::string(API::DeviceStateName(deviceState)) + ", deviceId='" +
-                         GetActiveDeviceId() + "'",
+                         virel::engine::LogSafe(GetActiveDeviceId()) + "'",
                      this);
     }
     _isConnecting = false;
@@ -225,42 +238,57 @@ virel::engine::Routine ConnectionManager::ResubscribeRetryRoutine() {
     TrySubscribeToErrorStatusCharacteristic(true, "connect-retry");
 }
 
-void ConnectionManager::SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid) {
-    SubscribeToCharacteristic(service, characteristicUuid, false);
+SubscriptionRequest ConnectionManager::SubscribeToCharacteristic(std::string_view service,
+                                                                 std::string_view characteristicUuid) {
+    return SubscribeToCharacteristic(service, characteristicUuid, false);
 }
 
 bool ConnectionManager::IsSubscriptionConfirmed(std::string_view service, std::string_view characteristic) const {
     return _activeNotificationSubscriptions.contains(BuildSubscriptionKey(service, characteristic));
 }
 
-void ConnectionManager::SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid,
-                                                  bool forceResubscribe) {
+SubscriptionRequest ConnectionManager::SubscribeToCharacteristic(std::string_view service,
+                                                                 std::string_view characteristicUuid,
+                                                                 bool forceResubscribe) {
     const std::string lowerService = text::ToLowerInvariant(service);
     const std::string lowerCharacteristic = text::ToLowerInvariant(characteristicUuid);
     const std::string key = BuildSubscriptionKey(lowerService, lowerCharacteristic);
     const bool confirmed = _activeNotificationSubscriptions.contains(key);
-    if (!forceResubscribe && confirmed) return;
+    if (!forceResubscribe && confirmed) return SubscriptionRequest::AlreadyConfirmed;
     if (!isConnected) {
-        KytLog::Warning(Category::BLE, "Cannot subscribe to " + lowerCharacteristic + ": Not connected.", this);
-        return;
+        KytLog::Warning(Category::BLE,
+                        "Cannot subscribe to " + virel::engine::LogSafe(lowerCharacteristic) + ": Not connected.",
+                        this);
+        return SubscriptionRequest::Refused;
     }
     if (deviceState != DeviceState::BLE_STATE) {
         KytLog::Warning(Category::BLE, "SubscribeToCharacteristic: Not in BLE_STATE or not supported.", this);
-        return;
+        return SubscriptionRequest::Refused;
     }
     if (!kytBLEDevice) {
         KytLog::Warning(Category::BLE, "Android: kytBLEDevice is null; cannot subscribe.", this);
-        return;
+        return SubscriptionRequest::Refused;
     }
     const std::string pendingId = NormalizeSubscriptionUuid(lowerCharacteristic);
-    if (_androidPendingNotificationSubscriptions.contains(pendingId)) {
-        KytLog::Info(Category::BLE, "Android notification subscription is already pending: " + lowerCharacteristic,
-                     this);
-        return;
+    if (auto pending = _androidPendingNotificationSubscriptions.find(pendingId);
+        pending != _androidPendingNotificationSubscriptions.end()) {
+        KytLog::Info(
+            Category::BLE,
+            "Android notification subscription is already pending: " + virel::engine::LogSafe(lowerCharacteristic),
+            this);
+        return text::EqualsIgnoreCase(pending->second, key) ? SubscriptionRequest::AlreadyPending
+                                                            : SubscriptionRequest::PendingForAnotherService;
     }
-    if (confirmed) return;
+    if (confirmed) return SubscriptionRequest::AlreadyConfirmed;
     _androidPendingNotificationSubscriptions[pendingId] = key;
-    kytBLEDevice->SubscribeForNotifications(lowerService, lowerCharacteristic);
+    try {
+        kytBLEDevice->SubscribeForNotifications(lowerService, lowerCharacteristic);
+    } catch (...) {
+        // A request the plug-in refused outright will never be answered.
+        _androidPendingNotificationSubscriptions.erase(pendingId);
+        throw;
+    }
+    return SubscriptionRequest::Sent;
 }
 
 bool ConnectionManager::TrySubscribeToBatteryLevelCharacteristic(bool forceResubscribe, std::string_view source) {
@@ -327,7 +355,7 @@ void ConnectionManager::ResumeQueueFromSubscription(std::string_view source, boo
 void ConnectionManager::FailAndroidConnectionSetup(std::string reason) {
     if (!isConnected && !_isConnecting && !_waitingForNotificationReady) return;
     if (detail::IsBlank(reason)) reason = "AndroidGattSetupFailed";
-    KytLog::Warning(Category::Connection, "Android BLE setup failed: " + reason, this);
+    KytLog::Warning(Category::Connection, "Android BLE setup failed: " + virel::engine::LogSafe(reason), this);
     StopSubscriptionGuard();
     const std::shared_ptr<BleDevice> device = kytBLEDevice;
     UnbindAndroidBleDeviceCallbacks();
@@ -419,6 +447,12 @@ bool ConnectionManager::AreEquivalentBluetoothUuid(std::string_view left, std::s
 bool ConnectionManager::IsRequiredAndroidNotificationUuid(std::string_view uuid) {
     return AreEquivalentBluetoothUuid(uuid, Qim_Sub_Characteristic) ||
            AreEquivalentBluetoothUuid(uuid, Qim_Sub_ReadyStateCharacteristic);
+}
+
+bool ConnectionManager::IsRequiredSetupSubscriptionKey(std::string_view key) {
+    const size_t bar = key.find('|');
+    return bar != std::string_view::npos && AreEquivalentBluetoothUuid(key.substr(0, bar), Qim_Primary_Service) &&
+           IsRequiredAndroidNotificationUuid(key.substr(bar + 1));
 }
 
 std::string ConnectionManager::InsertDashesIntoUuid(std::string_view value) {

@@ -1,6 +1,7 @@
 // Saved-device auto-connect, the global auto-connect request and cancelling an attempt.
 #include "link/connection/ConnectionInternal.h"
 #include "link/connection/ConnectionManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace Kyt {
@@ -79,8 +80,9 @@ void ConnectionManager::TryCompleteBleAutoConnectNameFallback() {
 
 void ConnectionManager::ConnectToBleAutoConnectTarget(const DevicePtr& cpDevice, std::string_view matchReason) {
     KytLog::Info(Category::Connection,
-                 "Auto-connecting by " + std::string(matchReason) + ": " + cpDevice->deviceName + " (" +
-                     cpDevice->deviceId + ")",
+                 "Auto-connecting by " + std::string(matchReason) + ": " +
+                     virel::engine::LogSafe(cpDevice->deviceName) + " (" + virel::engine::LogSafe(cpDevice->deviceId) +
+                     ")",
                  this);
     ClearBleAutoConnectTarget();
     ConnectToDevice(cpDevice->nativeDeviceRef);
@@ -96,7 +98,7 @@ void ConnectionManager::CheckBleAutoConnectDiscoveryTimeout() {
     KytLog::Warning(Category::Connection,
                     "Saved BLE device was not discovered within " +
                         text::FormatNumber(BleAutoConnectDiscoveryTimeoutSeconds, "0.#") + "s; " +
-                        "allowing retry or manual selection. target=" + target,
+                        "allowing retry or manual selection. target=" + virel::engine::LogSafe(target),
                     this);
     ClearBleAutoConnectTarget();
     OnBLEConnectionAttemptFailed.Raise("AutoConnectDiscoveryTimeout");

@@ -3,6 +3,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace Kyt {
@@ -37,7 +38,7 @@ void ConnectionManager::Disconnect() {
     const std::string reason = PeekDisconnectReason({});
     KytLog::Info(Category::Connection,
                  (isConnected ? "Disconnect requested. reason=" : "Disconnect requested while not connected. reason=") +
-                     reason,
+                     virel::engine::LogSafe(reason),
                  this);
     if (CanDispatchOutboundPacket("Disconnect state write")) {
         const std::uint8_t idle = 0;
@@ -98,8 +99,8 @@ void ConnectionManager::Disconnected() {
         }
     }
     KytLog::Info(Category::Connection,
-                 "Disconnected. reason=" + _lastDisconnectReason + ", shouldNotify=" + Bool(shouldNotify) +
-                     ", suppressNotify=" + Bool(suppressNotify),
+                 "Disconnected. reason=" + virel::engine::LogSafe(_lastDisconnectReason) +
+                     ", shouldNotify=" + Bool(shouldNotify) + ", suppressNotify=" + Bool(suppressNotify),
                  this);
     if (probeWasRunning) ProtocolLivenessRevalidationCompleted.Raise(false, probeTrigger);
 }

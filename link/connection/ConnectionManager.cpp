@@ -286,7 +286,7 @@ bool ConnectionManager::TrySetConnectedDeviceModel(std::string_view model, std::
     _isConnectedDeviceModelReadPending = false;
     if (trimmed == _connectedDeviceModel) return true;
     _connectedDeviceModel = trimmed;
-    Debug::Log("[Kyt BLE] Device model '" + trimmed + "' identified for connection session " +
+    Debug::Log("[Kyt BLE] Device model '" + virel::engine::LogSafe(trimmed) + "' identified for connection session " +
                std::to_string(_connectionSessionId) + ".");
     ConnectedDeviceModelChanged.Raise(_connectedDeviceModel);
     return true;

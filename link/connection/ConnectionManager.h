@@ -160,6 +160,9 @@ public:
     Event<int> OnBatteryPercentChanged;
     Callback<int> BatteryPercentChanged;
     Callback<const std::string&, const Bytes&> RawCharacteristicNotificationReceived;
+    // The plug-in's answer to a pending subscription: its key (service|characteristic) and the
+    // error, empty when confirmed.
+    Callback<const std::string&, const std::string&> NotificationSubscriptionAnswered;
     Event<> OnCompanionBridgeConnected;
     Event<> OnCompanionBridgeDisconnected;
     Event<const std::string&> OnCompanionBridgeUnavailable;
@@ -219,7 +222,7 @@ public:
     void TryWakeIfSleeping();
     bool TryGetMaxBleWritePayloadBytes(std::string_view serviceUuid, std::string_view characteristicUuid,
                                        int& bytes) const;
-    void SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid);
+    SubscriptionRequest SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid);
     void RequestBatteryLevel();
 
     // --- Odor playback ---
@@ -309,6 +312,8 @@ public:
     static bool AreEquivalentBluetoothUuid(std::string_view left, std::string_view right);
     static std::string ExtractBluetoothShortUuid(std::string_view uuid);
     static bool IsRequiredAndroidNotificationUuid(std::string_view uuid);
+    // The data or ready characteristic of the primary service: the subscriptions the set-up needs.
+    static bool IsRequiredSetupSubscriptionKey(std::string_view key);
     static std::string InsertDashesIntoUuid(std::string_view text);
 
     // --- Auto-connect, liveness, deferred notice ---
@@ -424,8 +429,8 @@ private:
     virel::engine::Routine SubscriptionGuardRoutine();
     void SubEssentialNotifications();
     virel::engine::Routine ResubscribeRetryRoutine();
-    void SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid,
-                                   bool forceResubscribe);
+    SubscriptionRequest SubscribeToCharacteristic(std::string_view service, std::string_view characteristicUuid,
+                                                  bool forceResubscribe);
     bool TrySubscribeToBatteryLevelCharacteristic(bool forceResubscribe, std::string_view source);
     bool TrySubscribeToErrorStatusCharacteristic(bool forceResubscribe, std::string_view source);
     void TryCompleteAndroidNotificationSetup();

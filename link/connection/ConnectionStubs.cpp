@@ -2,6 +2,7 @@
 #include "link/connection/ConnectionInternal.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/StaticReset.h"
 
 namespace Kyt {
@@ -77,7 +78,7 @@ void ConnectionManager::SetIsDoingOTA(bool bIsDoingOTA) { MessageQueueManager::b
 void ConnectionManager::CancelFirmwareErrorTimeout() {}
 
 void ConnectionManager::Connect(std::string_view str) {
-    KytLog::Info(Category::Connection, "Connect requested. target=" + std::string(str), this);
+    KytLog::Info(Category::Connection, "Connect requested. target=" + virel::engine::LogSafe(str), this);
     if (deviceState == DeviceState::BLE_STATE) activeDeviceName = std::string(str);
 }
 

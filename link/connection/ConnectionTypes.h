@@ -38,6 +38,16 @@ std::string_view TransportModeName(KytConnectionTransportMode mode);
 
 namespace Kyt {
 
+// What became of a notification subscription request at once. Sent and AlreadyPending are answered
+// later by ConnectionManager::NotificationSubscriptionAnswered under the request's subscription key.
+enum class SubscriptionRequest {
+    AlreadyConfirmed,
+    Sent,
+    AlreadyPending,
+    PendingForAnotherService,  // the characteristic is pending under another service
+    Refused,                   // no link to subscribe on (the reason was logged)
+};
+
 // One discovered device, shared by reference between the discovered list, the auto-connect
 // candidates and the UI.
 struct CrossPlatformDevice {

@@ -179,7 +179,7 @@ void KytMessage::ReceiveMessage(std::span<const std::uint8_t> buff) {
 void KytMessage::ReceiveUnframed(std::span<const std::uint8_t> buff) {
     switch (buff[0]) {
         case 15:
-            Debug::Log("OTA Progress Update: " + std::string(buff.begin() + 1, buff.end()));
+            Debug::Log("OTA Progress Update: " + virel::engine::LogSafe(std::string(buff.begin() + 1, buff.end())));
             return;
         case 170:
             if (buff.size() < 2) {
@@ -209,7 +209,7 @@ void KytMessage::ReceiveUnframed(std::span<const std::uint8_t> buff) {
         default:
             Debug::Log(buff.size() < kHeaderSize ? "Bad Message 1: <4" : "Bad Message 3: header does not end in 0");
             Debug::Log(ByteHelper::CovertToReadableByteString(buff));
-            Debug::Log(AsciiText(buff));
+            Debug::Log(virel::engine::LogSafe(AsciiText(buff)));
             return;
     }
 }

@@ -17,6 +17,7 @@ namespace Kyt {
 namespace {
 
 using virel::engine::Debug;
+using virel::engine::LogSafe;
 namespace text = virel::engine::text;
 
 const bool g_reset = virel::engine::StaticReset::Register([] { WinBLEManager::ResetRuntimeState(); });
@@ -62,7 +63,7 @@ bool WinBLEManager::RunNative(std::string_view operation, bool statusCheck, cons
             return fail(nativeApiUnavailableReason_);
         }
         if (!status.empty() && status != "Ok") {
-            Debug::LogWarning("Windows BLE native " + std::string(operation) + " failed: " + status, this);
+            Debug::LogWarning("Windows BLE native " + std::string(operation) + " failed: " + LogSafe(status), this);
             return fail(std::move(status));
         }
     }
@@ -136,7 +137,7 @@ void WinBLEManager::Shutdown() {
         try {
             BleApi::Quit();
         } catch (const std::exception& e) {
-            Debug::LogWarning("WinBLE: Native quit skipped: " + Message(e), this);
+            Debug::LogWarning("WinBLE: Native quit skipped: " + LogSafe(Message(e)), this);
         }
         nativeApiTouched_ = false;
     }
@@ -173,7 +174,7 @@ void WinBLEManager::UnregisterCallbacks() {
         BleApi::RegisterDeviceConnectedCallback(nullptr);
         BleApi::RegisterDataChangedCallback(nullptr);
     } catch (const std::exception& e) {
-        Debug::LogWarning("WinBLE: Native callback unregister skipped: " + Message(e), this);
+        Debug::LogWarning("WinBLE: Native callback unregister skipped: " + LogSafe(Message(e)), this);
     }
     callbacksRegistered_ = false;
 }
@@ -184,7 +185,7 @@ void WinBLEManager::UnsubscribeAll() {
     try {
         BleApi::UnsubscribeAllCharacteristics();
     } catch (const std::exception& e) {
-        Debug::LogWarning("WinBLE: Native unsubscribe skipped: " + Message(e), this);
+        Debug::LogWarning("WinBLE: Native unsubscribe skipped: " + LogSafe(Message(e)), this);
     }
 }
 
@@ -193,8 +194,8 @@ void WinBLEManager::StopNativeScanFor(std::string_view reason) {
         try {
             BleApi::StopDeviceScan();
         } catch (const std::exception& e) {
-            Debug::LogWarning("WinBLE: Native scan stop skipped during " + std::string(reason) + ": " + Message(e),
-                              this);
+            Debug::LogWarning(
+                "WinBLE: Native scan stop skipped during " + std::string(reason) + ": " + LogSafe(Message(e)), this);
         }
     }
     isScanningDevices = false;
@@ -387,7 +388,7 @@ bool WinBLEManager::PrepareForExpectedFirmwareRestart() {
     }
     expectedFirmwareRestart_ = {selectedDeviceId, virel::engine::Time::UnscaledNow() +
                                                       ExpectedFirmwareRestartDisconnectLifetimeSeconds};
-    Debug::Log("WinBLE: Expecting firmware-restart disconnect for deviceId='" + selectedDeviceId + "'.", this);
+    Debug::Log("WinBLE: Expecting firmware-restart disconnect for deviceId='" + LogSafe(selectedDeviceId) + "'.", this);
     return true;
 }
 

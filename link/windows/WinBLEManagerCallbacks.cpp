@@ -14,6 +14,7 @@ namespace Kyt {
 namespace {
 
 using virel::engine::Debug;
+using virel::engine::LogSafe;
 namespace text = virel::engine::text;
 
 using virel::engine::text::IsBlank;
@@ -61,8 +62,9 @@ void WinBLEManager::DispatchNotification(const std::string& deviceId, const std:
     IWinBleLink* link = ConnectionManagerRef.Get();
     if (!link || !link->IsConnected()) return;
     if (!IsBlank(deviceId) && !text::EqualsIgnoreCase(deviceId, selectedDeviceId)) {
-        Debug::Log("WinBLE: Ignored stale notification for a non-active device. callbackDeviceId='" + deviceId +
-                       "', activeDeviceId='" + selectedDeviceId + "', characteristic='" + uuid + "'.",
+        Debug::Log("WinBLE: Ignored stale notification for a non-active device. callbackDeviceId='" +
+                       LogSafe(deviceId) + "', activeDeviceId='" + LogSafe(selectedDeviceId) + "', characteristic='" +
+                       LogSafe(uuid) + "'.",
                    this);
         return;
     }
@@ -84,20 +86,21 @@ void WinBLEManager::DispatchNotification(const std::string& deviceId, const std:
         link->OnBatteryLevelNotify(bytes);
         Debug::Log("WinBLE: Battery Level Received value=" + first, this);
     } else {
-        Debug::Log("WinBLE: Received data from unknown characteristic: " + uuid, this);
+        Debug::Log("WinBLE: Received data from unknown characteristic: " + LogSafe(uuid), this);
     }
 }
 
 void WinBLEManager::HandleNativeDisconnect(const std::string& deviceId) {
     if (Consume(expectedLocalDisconnect_, deviceId)) {
-        Debug::Log("WinBLE: Ignored native disconnect callback already handled by the local disconnect path. deviceId='" +
-                       deviceId + "'.",
-                   this);
+        Debug::Log(
+            "WinBLE: Ignored native disconnect callback already handled by the local disconnect path. deviceId='" +
+                LogSafe(deviceId) + "'.",
+            this);
         return;
     }
     if (!IsBlank(selectedDeviceId) && !IsBlank(deviceId) && !text::EqualsIgnoreCase(selectedDeviceId, deviceId)) {
-        Debug::Log("WinBLE: Ignored stale disconnect callback for a non-active device. callbackDeviceId='" + deviceId +
-                       "', activeDeviceId='" + selectedDeviceId + "'.",
+        Debug::Log("WinBLE: Ignored stale disconnect callback for a non-active device. callbackDeviceId='" +
+                       LogSafe(deviceId) + "', activeDeviceId='" + LogSafe(selectedDeviceId) + "'.",
                    this);
         return;
     }

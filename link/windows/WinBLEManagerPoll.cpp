@@ -15,6 +15,7 @@ namespace Kyt {
 namespace {
 
 using virel::engine::Debug;
+using virel::engine::LogSafe;
 namespace text = virel::engine::text;
 
 using virel::engine::text::IsBlank;
@@ -67,8 +68,8 @@ void WinBLEManager::PollDevices() {
         if (name.empty() || !link || !link->IsSupportedBleDeviceName(name)) continue;
         const std::string id = BleRecords::FieldText(update.deviceID);
         auto device = std::make_shared<const WindowsBleDevice>(WindowsBleDevice{id, mac, name});
-        Debug::Log("WinBLE: Supported BLE device found name='" + name + "' " + "mac=" +
-                       text::FormatInteger(mac, "X12") + " rssi=" + std::to_string(update.rssi) + ".",
+        Debug::Log("WinBLE: Supported BLE device found name='" + LogSafe(name) + "' " +
+                       "mac=" + text::FormatInteger(mac, "X12") + " rssi=" + std::to_string(update.rssi) + ".",
                    this);
         link->OnAdvertisementReceived(name, id, std::move(device), static_cast<int>(update.rssi));
     }
@@ -80,7 +81,7 @@ void WinBLEManager::ReportFailedScan() {
     const std::string status = BleApi::GetError();
     if (status.empty() || status == "Ok") return;
     lastError = status;
-    Debug::LogWarning(operation + " failed: " + status, this);
+    Debug::LogWarning(operation + " failed: " + LogSafe(status), this);
     if (IWinBleLink* link = ConnectionManagerRef.Get()) link->RaiseBleInitError(status);
 }
 
@@ -132,8 +133,8 @@ void WinBLEManager::PollServices() {
     else if (selectedServiceId.empty())
         rejection = "required Virel service was not found in the current scan";
     if (!rejection.empty()) {
-        Debug::LogWarning("WinBLE: Rejecting service discovery completion; " + rejection + ". deviceId='" +
-                              selectedDeviceId + "'.",
+        Debug::LogWarning("WinBLE: Rejecting service discovery completion; " + LogSafe(rejection) + ". deviceId='" +
+                              LogSafe(selectedDeviceId) + "'.",
                           this);
         return;
     }
@@ -170,7 +171,7 @@ void WinBLEManager::ReadNativeErrorText() {
     std::string error = BleApi::GetError();
     if (error == lastError) return;
     lastError = std::move(error);
-    if (!lastError.empty()) Debug::Log("WinBLE (GetError): " + lastError, this);
+    if (!lastError.empty()) Debug::Log("WinBLE (GetError): " + LogSafe(lastError), this);
 }
 
 // --- The optional model-number read ---
@@ -195,7 +196,8 @@ void WinBLEManager::StartModelRead() {
         return;
     } catch (const std::exception& e) {
         link->TrySetConnectedDeviceModelReadPending(false, session, device);
-        Debug::LogWarning(std::string("[Kyt BLE] Could not start optional device-model read: ") + e.what(), this);
+        Debug::LogWarning(std::string("[Kyt BLE] Could not start optional device-model read: ") + LogSafe(e.what()),
+                          this);
         return;
     }
     modelReadDeviceId_ = device;
@@ -229,7 +231,7 @@ void WinBLEManager::PollModelRead() {
         EndModelRead();
         return;
     } catch (const std::exception& e) {
-        Debug::LogWarning(std::string("[Kyt BLE] Optional device-model read failed: ") + e.what(), this);
+        Debug::LogWarning(std::string("[Kyt BLE] Optional device-model read failed: ") + LogSafe(e.what()), this);
         EndModelRead();
         return;
     }
@@ -267,8 +269,8 @@ void WinBLEManager::CancelModelRead() {
         } catch (const virel::engine::NativeEntryPointNotFound&) {
             modelReadApiAvailable_ = false;
         } catch (const std::exception& e) {
-            Debug::LogWarning(std::string("[Kyt BLE] Optional device-model read cancellation failed: ") + e.what(),
-                              this);
+            Debug::LogWarning(
+                std::string("[Kyt BLE] Optional device-model read cancellation failed: ") + LogSafe(e.what()), this);
         }
     }
     EndModelRead();

@@ -116,7 +116,8 @@ HttpErrorKind KindOf(CURLcode code, const Transfer& t) {
 }
 
 void LogOutcome(const Transfer& t) {
-    std::string line = "[HttpClient] " + t.logTarget + " ";
+    // The URL may come from a peer (a release manifest).
+    std::string line = "[HttpClient] " + engine::LogSafe(t.logTarget) + " ";
     if (t.response.error == HttpErrorKind::None || t.response.error == HttpErrorKind::HttpStatus) {
         line += "status=" + std::to_string(t.response.statusCode);
     } else {

@@ -125,8 +125,9 @@ engine::Routine VirelDeviceMetadataResolver::ResolveCriticalMetadata(std::string
                 Status::Timeout, TimeoutReason(needFirmware, needName, requestDeviceNameBeforeFirmware), last);
             engine::Debug::LogWarning(kTag + "Critical metadata timed out for " + source + ". reason=" + result.Reason +
                                       ", requestsQueued=" + std::to_string(requestsQueued) + ", firmware='" +
-                                      result.FirmwareVersion + "', deviceName='" + result.DeviceName +
-                                      "', deviceVersion='" + result.DeviceVersion + "'.");
+                                      engine::LogSafe(result.FirmwareVersion) + "', deviceName='" +
+                                      engine::LogSafe(result.DeviceName) + "', deviceVersion='" +
+                                      engine::LogSafe(result.DeviceVersion) + "'.");
             complete(result);
             co_return;
         }

@@ -51,9 +51,10 @@ void VirelFirmwareRestartRecoverySession::Begin(std::string_view owner, std::str
     disconnectObserved_ = disconnectObserved;
     phase_ = disconnectObserved ? Phase::Reconnecting : Phase::WaitingForDisconnect;
     transport_ = transport;
-    Log("Recovery ownership started. source=" + source_ + ", transport=" +
-        std::string(Kyt::API::TransportModeName(transport_)) + ", phase=" + std::string(RecoveryPhaseName(phase_)) +
-        ", deviceId='" + expectedDeviceId_ + "', deviceName='" + expectedDeviceName_ + "'.");
+    Log("Recovery ownership started. source=" + source_ +
+        ", transport=" + std::string(Kyt::API::TransportModeName(transport_)) +
+        ", phase=" + std::string(RecoveryPhaseName(phase_)) + ", deviceId='" + engine::LogSafe(expectedDeviceId_) +
+        "', deviceName='" + engine::LogSafe(expectedDeviceName_) + "'.");
 }
 
 void VirelFirmwareRestartRecoverySession::ObserveDisconnect() {
@@ -76,8 +77,9 @@ void VirelFirmwareRestartRecoverySession::MarkReady(std::string_view firmwareVer
     if (!IsActive()) return;
     validatedFirmwareVersion_ = Normalize(firmwareVersion);
     phase_ = Phase::ReadyForHandoff;
-    Log("Reconnected device is ready for ownership handoff. source=" + source_ + ", transport=" +
-        std::string(Kyt::API::TransportModeName(transport_)) + ", firmwareVersion='" + validatedFirmwareVersion_ + "'.");
+    Log("Reconnected device is ready for ownership handoff. source=" + source_ +
+        ", transport=" + std::string(Kyt::API::TransportModeName(transport_)) + ", firmwareVersion='" +
+        engine::LogSafe(validatedFirmwareVersion_) + "'.");
 }
 
 bool VirelFirmwareRestartRecoverySession::MatchesDevice(std::string_view deviceId, std::string_view deviceName) const {
@@ -87,15 +89,16 @@ bool VirelFirmwareRestartRecoverySession::MatchesDevice(std::string_view deviceI
     if (expectedDeviceName_.empty()) return expectedDeviceId_.empty();
     if (!text::EqualsIgnoreCase(expectedDeviceName_, name)) return false;
     if (!expectedDeviceId_.empty())
-        Log("Matched restarted device by name only. source=" + source_ + ", expectedDeviceId='" + expectedDeviceId_ +
-            "', deviceId='" + id + "', deviceName='" + name + "'.");
+        Log("Matched restarted device by name only. source=" + source_ + ", expectedDeviceId='" +
+            engine::LogSafe(expectedDeviceId_) + "', deviceId='" + engine::LogSafe(id) + "', deviceName='" +
+            engine::LogSafe(name) + "'.");
     return true;
 }
 
 void VirelFirmwareRestartRecoverySession::Release(std::string_view reason) {
     if (IsActive())
         Log("Recovery ownership released. source=" + source_ + ", phase=" + std::string(RecoveryPhaseName(phase_)) +
-            ", reason=" + Normalize(reason) + ".");
+            ", reason=" + engine::LogSafe(Normalize(reason)) + ".");
     *this = VirelFirmwareRestartRecoverySession();
 }
 

@@ -144,7 +144,8 @@ void DeviceStatus::BindTo(DeviceStatusLink* link) {
     ClearAllData(false);
     ApplyLinkBatteryPercent(link);
     Debug::Log("[DeviceStatus] Bound fresh device state to connection session " +
-               std::to_string(boundConnectionSessionId_) + ". deviceId='" + link->GetActiveDeviceId() + "'.");
+               std::to_string(boundConnectionSessionId_) + ". deviceId='" + engine::LogSafe(link->GetActiveDeviceId()) +
+               "'.");
 }
 
 bool DeviceStatus::EnsureInitializedForCurrentConnection(bool showLoadingBlocker) {

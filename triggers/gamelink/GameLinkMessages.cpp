@@ -88,9 +88,13 @@ ParsedOdorCommand TryParseCommand(std::string_view payload) {
     OdorCommandMessage command;
     if (auto it = root.find("odor"); it != root.end() && it->is_string()) command.odor = it->get<std::string>();
     if (IsBlank(command.odor)) return {std::nullopt, "Missing required field 'odor'."};
-    if (auto it = root.find("intensity"); it != root.end() && it->is_number())
+    constexpr std::string_view NotFinite = "Field 'intensity' must be a finite number.";
+    // Only a missing intensity takes the default: a string, null or array must not play at full strength.
+    if (auto it = root.find("intensity"); it != root.end()) {
+        if (!it->is_number()) return {std::nullopt, std::string(NotFinite)};
         command.intensity = static_cast<float>(it->get<double>());
-    if (!std::isfinite(command.intensity)) return {std::nullopt, "Field 'intensity' must be a finite number."};
+    }
+    if (!std::isfinite(command.intensity)) return {std::nullopt, std::string(NotFinite)};
     return {std::move(command), {}};
 }
 

@@ -160,7 +160,7 @@ void VirelWebSocketBridge::StartWebSocketServerInternal(bool isRetryAttempt) {
         return;
     }
     if (!HostIsLocalLoopback(host))
-        Warn("Configured host '" + host +
+        Warn("Configured host '" + engine::LogSafe(host) +
              "' is not a loopback address; the server listens on 127.0.0.1 and serves this machine only.");
     if (server) {
         suppressBridgeSessionQuit = true;
@@ -265,6 +265,7 @@ void VirelWebSocketBridge::ClearClientTrackingState() {
     allowedClientIds.clear();
     requestPathByClientId.clear();
     gattSubscriptionsByCharacteristic.clear();
+    pendingGattSubscribes.clear();
 }
 
 // --- Per frame ---
@@ -275,6 +276,7 @@ void VirelWebSocketBridge::Update() {
         current->ProcessEvents([this](const net::WebSocketServerEvent& event) { ProcessServerEvent(event); },
                                [this] { return !isActiveAndEnabled(); });
     }
+    ExpirePendingGattSubscribes();
     RefreshBridgeConnectionVisualIfStateChanged();
     if (!autoStart || !isActiveAndEnabled()) return;
     if (IsServerRunning()) {
@@ -332,11 +334,11 @@ void VirelWebSocketBridge::HandleClientConnected(int connectionId, std::string_v
         BeginBridgeAnalyticsSession(connectionId);
         suppressBridgeSessionQuit = false;
         hasObservedAllowedBridgeSession = true;
-        Log("Client connected id=" + std::to_string(connectionId) + " path=" + path);
+        Log("Client connected id=" + std::to_string(connectionId) + " path=" + engine::LogSafe(path));
     } else {
         SendError(connectionId, "Invalid path '" + path + "'. Use " + NormalizePath(webSocketPath) + ".");
         const bool kicked = server && server->Kick(connectionId);
-        Log("Rejected client id=" + std::to_string(connectionId) + " path=" + path +
+        Log("Rejected client id=" + std::to_string(connectionId) + " path=" + engine::LogSafe(path) +
             " kicked=" + text::BoolText(kicked));
     }
     UpdateBridgeConnectionVisual();
@@ -357,7 +359,7 @@ void VirelWebSocketBridge::HandleClientDisconnected(int connectionId) {
 void VirelWebSocketBridge::HandleClientError(int connectionId, std::string_view error) {
     if (auto it = analyticsSessionsByClientId.find(connectionId); it != analyticsSessionsByClientId.end())
         it->second.EndReasonHint = "bridge_error";
-    Warn("Client error id=" + std::to_string(connectionId) + " error=" + std::string(error));
+    Warn("Client error id=" + std::to_string(connectionId) + " error=" + engine::LogSafe(error));
 }
 
 void VirelWebSocketBridge::TryQuitApplicationAfterBridgeSessionEnded() {
@@ -369,7 +371,7 @@ void VirelWebSocketBridge::TryQuitApplicationAfterBridgeSessionEnded() {
     engine::Application::Quit();
 }
 
-// --- Raw notifications ---
+// --- Raw notifications and subscription answers ---
 
 void VirelWebSocketBridge::BindRawNotificationManager() {
     Kyt::ConnectionManager* current = Kyt::ConnectionManager::instance();
@@ -381,11 +383,19 @@ void VirelWebSocketBridge::BindRawNotificationManager() {
             *this, [this](const std::string& uuid, const Kyt::Bytes& bytes) {
                 HandleRawCharacteristicNotification(uuid, bytes);
             });
+    if (current)
+        subscriptionAnswerListener = current->NotificationSubscriptionAnswered.Add(
+            *this,
+            [this](const std::string& key, const std::string& error) { HandleSubscriptionAnswered(key, error); });
 }
 
 void VirelWebSocketBridge::UnbindRawNotificationManager() {
-    if (auto* old = rawNotificationManager.Get()) old->RawCharacteristicNotificationReceived.Remove(rawNotificationListener);
+    if (auto* old = rawNotificationManager.Get()) {
+        old->RawCharacteristicNotificationReceived.Remove(rawNotificationListener);
+        old->NotificationSubscriptionAnswered.Remove(subscriptionAnswerListener);
+    }
     rawNotificationListener = 0;
+    subscriptionAnswerListener = 0;
     rawNotificationManager.Reset();
 }
 

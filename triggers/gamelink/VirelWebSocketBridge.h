@@ -6,7 +6,8 @@
 // Its files:
 //   VirelWebSocketBridge.cpp           settings, start/stop, bind retry and recovery, admission,
 //                                      client tracking, quit after session, status publication
-//   VirelWebSocketBridgeProtocol.cpp   legacy and typed messages, replies, notification relay
+//   VirelWebSocketBridgeProtocol.cpp   legacy and typed messages, replies
+//   VirelWebSocketBridgeSubscriptions.cpp  subscriptions, their answers and the notification relay
 //   VirelWebSocketBridgeAnalytics.cpp  the per-client analytics sessions
 //   GameLinkMessages.h                 wire texts that need no server
 //   GameLinkHandshake.h                which opening handshakes are let in
@@ -49,6 +50,8 @@ public:
     static constexpr double BindRetryBaseDelaySeconds = 0.25;
     static constexpr double BindRetryMaxDelaySeconds = 2;
     static constexpr double RuntimeRecoveryRetryIntervalSeconds = 1;
+    // How long a "gatt.subscribe" waits for the plug-in's answer (real time).
+    static constexpr double GattSubscribeAnswerTimeoutSeconds = 5;
     static constexpr int TypedProtocolVersion = Kyt::BridgeProtocol::ProtocolVersion;
     static constexpr std::string_view DefaultGattServiceUuid = Kyt::BridgeProtocol::DefaultGattServiceUuid;
 
@@ -106,6 +109,18 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A "gatt.subscribe" answered when the plug-in confirms or refuses it.
+    struct PendingGattSubscribe {
+        int connectionId = 0;
+        std::optional<Json> id;
+        std::string characteristic;   // the relay's key
+        std::string subscriptionKey;  // the link's service|characteristic
+        engine::Ref<Kyt::ConnectionManager> link;
+        std::uint32_t connectionSessionId = 0;
+        double deadlineRealtime = 0;
+        bool relay = true;  // cleared by an unsubscribe while waiting
+    };
+
     // --- Server (VirelWebSocketBridge.cpp) ---
     void StartWebSocketServerInternal(bool isRetryAttempt);
     void HandleBindStartFailure(const net::NetStatus& error, int attempt);
@@ -141,9 +156,16 @@ private:
     void SendTypedResult(int connectionId, std::string_view replyType, const std::optional<Json>& id, bool ok,
                          std::string_view error);
     void SendText(int connectionId, const std::string& json);
+
+    // --- Subscriptions (VirelWebSocketBridgeSubscriptions.cpp) ---
     void AddGattSubscription(const std::string& characteristic, int connectionId);
     void RemoveGattSubscription(const std::string& characteristic, int connectionId);
+    // Its subscriptions and the subscribe requests still waiting for an answer.
     void RemoveConnectionFromGattSubscriptions(int connectionId);
+    void HandleSubscriptionAnswered(const std::string& subscriptionKey, const std::string& error);
+    // Fails the waiting requests whose link went away or whose answer is overdue.
+    void ExpirePendingGattSubscribes();
+    void AnswerGattSubscribe(const PendingGattSubscribe& request, const std::string& error);
 
     // --- Analytics (VirelWebSocketBridgeAnalytics.cpp) ---
     void BeginBridgeAnalyticsSession(int connectionId);
@@ -160,6 +182,8 @@ private:
     std::string ResolveTelemetryOdorKey(std::string_view odorNameOrKey);
     static std::string ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link);
 
+    static constexpr std::string_view ConnectionManagerNotFound = "ConnectionManager instance not found.";
+
     // Ordinal ignoring case, for characteristic keys.
     struct IgnoreCaseLess {
         bool operator()(const std::string& a, const std::string& b) const;
@@ -171,8 +195,10 @@ private:
     std::map<int, std::string> requestPathByClientId;
     std::map<std::string, std::set<int>, IgnoreCaseLess> gattSubscriptionsByCharacteristic;
     std::map<int, BridgeAnalyticsSession> analyticsSessionsByClientId;
+    std::vector<PendingGattSubscribe> pendingGattSubscribes;
     engine::Ref<Kyt::ConnectionManager> rawNotificationManager;
     engine::ListenerId rawNotificationListener = 0;
+    engine::ListenerId subscriptionAnswerListener = 0;
     engine::ListenerId quitRecordingListener = 0;
 
     bool pendingBindRetry = false;

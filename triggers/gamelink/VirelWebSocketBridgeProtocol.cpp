@@ -1,5 +1,5 @@
-// The Game Link protocol on the server: legacy odor messages, typed requests and their replies, and
-// the relay of raw characteristic notifications to subscribed clients.
+// The Game Link protocol on the server: legacy odor messages, typed requests and their replies.
+// Subscriptions and the notification relay are in VirelWebSocketBridgeSubscriptions.cpp.
 #include <exception>
 
 #include "link/android/BleDevice.h"
@@ -20,7 +20,6 @@ namespace Member = Kyt::BridgeProtocol::Member;
 namespace {
 
 constexpr std::string_view NotAuthorized = "Connection is not authorized for this endpoint.";
-constexpr std::string_view NoLink = "ConnectionManager instance not found.";
 
 Json WithMember(Json object, std::string_view name, Json value) {
     object[std::string(name)] = std::move(value);
@@ -39,7 +38,7 @@ bool IsFirmwareUpdateTarget(std::string_view service, std::string_view character
 
 void VirelWebSocketBridge::SendText(int connectionId, const std::string& json) {
     if (!server) return;
-    Log("TX id=" + std::to_string(connectionId) + ": " + json);
+    Log("TX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(json));
     server->Send(connectionId, json, true);
 }
 
@@ -48,7 +47,8 @@ void VirelWebSocketBridge::SendJson(int connectionId, const BridgeResponseMessag
 }
 
 void VirelWebSocketBridge::SendError(int connectionId, std::string_view error) {
-    Warn(error);
+    // Errors quote the client's text; the reply keeps it raw.
+    Warn(engine::LogSafe(error));
     BridgeResponseMessage reply;
     reply.error = std::string(error);
     SendJson(connectionId, reply);
@@ -67,7 +67,7 @@ Json CreateTypedResponse(std::string_view type, bool ok, const std::optional<Jso
 }  // namespace
 
 void VirelWebSocketBridge::SendTypedError(int connectionId, const std::optional<Json>& id, std::string_view error) {
-    Warn(error);
+    Warn(engine::LogSafe(error));
     SendTypedJson(connectionId,
                   WithMember(CreateTypedResponse(Type::Error, false, id), Member::Error, std::string(error)));
 }
@@ -98,7 +98,7 @@ void VirelWebSocketBridge::HandleClientData(int connectionId, const std::string&
         }
         return;
     }
-    Log("RX id=" + std::to_string(connectionId) + ": " + data);
+    Log("RX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(data));
     const TypedEnvelope envelope = TryGetTypedEnvelope(data);
     if (!envelope.isTyped) {
         HandleLegacyOdorCommand(connectionId, data);
@@ -134,7 +134,7 @@ void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string
     auto* link = Kyt::ConnectionManager::instance();
     if (!link) {
         RecordBridgeScentCommand(connectionId, tracked, false, "connection_manager_missing");
-        SendError(connectionId, NoLink);
+        SendError(connectionId, ConnectionManagerNotFound);
         return;
     }
     const int deviceIntensity = ConvertToDeviceIntensity(command.intensity);
@@ -151,7 +151,7 @@ void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string
     reply.deviceIntensity = deviceIntensity;
     reply.message = "Odor command dispatched.";
     SendJson(connectionId, reply);
-    Log("Played odor='" + command.odor + "' client=" + std::to_string(connectionId) +
+    Log("Played odor='" + engine::LogSafe(command.odor) + "' client=" + std::to_string(connectionId) +
         " deviceIntensity=" + std::to_string(deviceIntensity));
 }
 
@@ -212,7 +212,7 @@ void VirelWebSocketBridge::HandleTypedGattWrite(int connectionId, const Json& ro
     auto* link = Kyt::ConnectionManager::instance();
     if (!link) {
         RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "connection_manager_missing");
-        return fail(NoLink);
+        return fail(ConnectionManagerNotFound);
     }
     if (!link->IsBleConnected()) {
         RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "device_disconnected");
@@ -224,6 +224,12 @@ void VirelWebSocketBridge::HandleTypedGattWrite(int connectionId, const Json& ro
     const std::string target = NormalizeUuidKey(characteristic.value);
     if (IsFirmwareUpdateTarget(service, target))
         return fail("GATT write to the firmware update service is not allowed.");
+    // There is no GATT table to consult: a characteristic the link knows no write limit for is one the
+    // device would refuse after the client had heard ok.
+    if (int limit = 0; !link->TryGetMaxBleWritePayloadBytes(service, target, limit)) {
+        RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "gatt_write_failed");
+        return fail("GATT write failed: the connected device has no writable characteristic '" + target + "'.");
+    }
     try {
         link->Send(*payload, service, target);
     } catch (const std::exception& e) {
@@ -232,77 +238,6 @@ void VirelWebSocketBridge::HandleTypedGattWrite(int connectionId, const Json& ro
     }
     RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, true, {});
     SendTypedResult(connectionId, Type::GattWriteResult, id, true, {});
-}
-
-void VirelWebSocketBridge::HandleTypedGattSubscribe(int connectionId, const Json& root, const std::optional<Json>& id) {
-    const auto fail = [&](std::string_view error) { SendTypedResult(connectionId, Type::GattSubscribe, id, false, error); };
-    const RequiredString characteristic = TryReadRequiredString(root, Member::Characteristic);
-    if (!characteristic.error.empty()) return fail(characteristic.error);
-    auto* link = Kyt::ConnectionManager::instance();
-    if (!link) return fail(NoLink);
-    if (!link->IsBleConnected()) return fail("GATT subscribe requires an active BLE connection.");
-    const std::string serviceText = ReadOptionalString(root, Member::Service).value_or("");
-    const std::string service =
-        NormalizeUuidKey(serviceText.empty() ? std::string(DefaultGattServiceUuid) : serviceText);
-    const std::string key = NormalizeUuidKey(characteristic.value);
-    try {
-        BindRawNotificationManager();
-        link->SubscribeToCharacteristic(service, key);
-    } catch (const std::exception& e) {
-        return fail(std::string("GATT subscribe failed: ") + e.what());
-    }
-    AddGattSubscription(key, connectionId);
-    SendTypedResult(connectionId, Type::GattSubscribe, id, true, {});
-}
-
-void VirelWebSocketBridge::HandleTypedGattUnsubscribe(int connectionId, const Json& root, const std::optional<Json>& id) {
-    const RequiredString characteristic = TryReadRequiredString(root, Member::Characteristic);
-    if (!characteristic.error.empty())
-        return SendTypedResult(connectionId, Type::GattUnsubscribe, id, false, characteristic.error);
-    RemoveGattSubscription(NormalizeUuidKey(characteristic.value), connectionId);
-    SendTypedResult(connectionId, Type::GattUnsubscribe, id, true, {});
-}
-
-// --- Subscriptions and the relay ---
-
-void VirelWebSocketBridge::AddGattSubscription(const std::string& characteristic, int connectionId) {
-    gattSubscriptionsByCharacteristic[characteristic].insert(connectionId);
-}
-
-void VirelWebSocketBridge::RemoveGattSubscription(const std::string& characteristic, int connectionId) {
-    auto it = gattSubscriptionsByCharacteristic.find(characteristic);
-    if (it == gattSubscriptionsByCharacteristic.end()) return;
-    it->second.erase(connectionId);
-    if (it->second.empty()) gattSubscriptionsByCharacteristic.erase(it);
-}
-
-void VirelWebSocketBridge::RemoveConnectionFromGattSubscriptions(int connectionId) {
-    for (auto it = gattSubscriptionsByCharacteristic.begin(); it != gattSubscriptionsByCharacteristic.end();) {
-        it->second.erase(connectionId);
-        it = it->second.empty() ? gattSubscriptionsByCharacteristic.erase(it) : std::next(it);
-    }
-}
-
-void VirelWebSocketBridge::HandleRawCharacteristicNotification(const std::string& characteristicUuid,
-                                                               const Kyt::Bytes& bytes) {
-    const std::string key = NormalizeUuidKey(characteristicUuid);
-    if (key.empty() || bytes.empty()) return;
-    auto it = gattSubscriptionsByCharacteristic.find(key);
-    if (it == gattSubscriptionsByCharacteristic.end() || it->second.empty()) return;
-    Json push = Json::object();
-    push[std::string(Member::Type)] = std::string(Type::GattNotify);
-    push[std::string(Member::Characteristic)] = key;
-    push[std::string(Member::Bytes)] = engine::base64::Encode(bytes);
-    const std::string text = DumpCompact(push);
-    std::vector<int> gone;
-    for (int connection : it->second) {
-        if (connectedClients.count(connection) && allowedClientIds.count(connection))
-            SendText(connection, text);
-        else
-            gone.push_back(connection);
-    }
-    for (int connection : gone) it->second.erase(connection);
-    if (it->second.empty()) gattSubscriptionsByCharacteristic.erase(it);
 }
 
 }  // namespace virel::triggers

@@ -118,7 +118,7 @@ void VirelSharedAutoReconnect::ScheduleAutoReconnectRetryAfterFailure(std::strin
     }
     if (retryAttempts_ >= AutoReconnectMaxRetryAttempts) {
         ClearQueue();
-        Log("Auto-reconnect retry limit reached after connection failure: " + std::string(reason));
+        Log("Auto-reconnect retry limit reached after connection failure: " + engine::LogSafe(reason));
         return;
     }
     attempted_ = false;
@@ -302,7 +302,7 @@ void VirelSharedAutoReconnect::HandleConnectionAttemptFailed(const std::string& 
     if (Coordinator::ShouldDeferSharedAutoReconnect(owner)) {
         ClearQueue();
         Log("Foreground connection owner '" + owner +
-            "' will present the connection failure; no background retry was queued. reason=" + reason);
+            "' will present the connection failure; no background retry was queued. reason=" + engine::LogSafe(reason));
         return;
     }
     ScheduleAutoReconnectRetryAfterFailure(reason);

@@ -248,7 +248,7 @@ void VirelDeviceSettingsSync::RequestDeviceSettingsFromConnectedDevice(bool forc
     if (!Gates::DeviceSupportsSettingsReadback()) {
         const DeviceStatus* status = DeviceStatus::instance();
         engine::Debug::Log("[VirelPreferencesService] Skipping device settings readback; firmware '" +
-                           (status ? status->firmwareVersion : std::string("unknown")) +
+                           engine::LogSafe(status ? status->firmwareVersion : std::string("unknown")) +
                            "' predates readback support (3.2.0).");
         return;
     }

@@ -268,6 +268,29 @@ TEST_F(ConnectionTest, ARefusedSubscriptionEndsTheLinkOnlyWhenItIsRequired) {
                           "disconnected"}));
 }
 
+TEST_F(ConnectionTest, AfterTheSetUpAFailedSubscriptionFailsOnlyItsRequest) {
+    ConnectReady();
+    std::vector<std::string> answers;
+    link->NotificationSubscriptionAnswered.Add(
+        [&](const std::string& key, const std::string& error) { answers.push_back(key + " " + error); });
+    const std::string data(ConnectionManager::Qim_Sub_Characteristic);
+    const std::string smp = "da2e7828-fbce-4e01-ae9e-261174997c48";
+    EXPECT_EQ(link->SubscribeToCharacteristic(ConnectionManager::Qim_Primary_Service, data),
+              SubscriptionRequest::AlreadyConfirmed);
+    // The data characteristic under a service the device does not have it in.
+    EXPECT_EQ(link->SubscribeToCharacteristic("x", data), SubscriptionRequest::Sent);
+    EXPECT_EQ(link->SubscribeToCharacteristic("y", data), SubscriptionRequest::PendingForAnotherService);
+    EXPECT_EQ(link->SubscribeToCharacteristic("8D53DC1D-1DB7-4CD3-868B-8A527460AA84", smp), SubscriptionRequest::Sent);
+    EXPECT_EQ(link->SubscribeToCharacteristic("8d53dc1d-1db7-4cd3-868b-8a527460aa84", smp),
+              SubscriptionRequest::AlreadyPending);
+    Run(0.5);
+    EXPECT_EQ(answers, (std::vector<std::string>{"x|" + data + " CharacteristicNotFound",
+                                                 "8d53dc1d-1db7-4cd3-868b-8a527460aa84|" + smp + " "}));
+    EXPECT_TRUE(link->isConnected);
+    EXPECT_TRUE(link->CanAcceptNextOdorCommand());
+    EXPECT_FALSE(HasEvent("disconnected")) << ::testing::PrintToString(events);
+}
+
 TEST_F(ConnectionTest, NoLinkWithinEightSecondsTimesOutAndALateConnectionIsIgnored) {
     device->DelayConnected(10);
     link->ConnectToDevice(Discover()->nativeDeviceRef);

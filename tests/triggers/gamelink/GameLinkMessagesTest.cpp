@@ -61,6 +61,13 @@ TEST(GameLinkMessagesTest, LegacyCommandsParseOrNameTheirFault) {
         {R"({"Odor":"Sweet"})", "Missing required field 'odor'.", "", 0},
         // Past the single-precision range.
         {R"({"odor":"Sweet","intensity":1e39})", "Field 'intensity' must be a finite number.", "", 0},
+        // A present intensity of another type is refused, never taken as the default.
+        {R"({"odor":"Sweet","intensity":"0.1"})", "Field 'intensity' must be a finite number.", "", 0},
+        {R"({"odor":"Sweet","intensity":null})", "Field 'intensity' must be a finite number.", "", 0},
+        {R"({"odor":"Sweet","intensity":[0.1]})", "Field 'intensity' must be a finite number.", "", 0},
+        {R"({"odor":"Sweet","intensity":{}})", "Field 'intensity' must be a finite number.", "", 0},
+        {R"({"odor":"Sweet","intensity":true})", "Field 'intensity' must be a finite number.", "", 0},
+        {R"({"odor":"Sweet","intensity":200})", "", "Sweet", 200},
     };
     for (const auto& c : cases) {
         const ParsedOdorCommand parsed = TryParseCommand(c.text);

@@ -97,7 +97,7 @@ void Analytics::RecordEvent(const AnalyticsEvent& event) {
     auto text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
     state.eventBatchBytes += text.size();
     state.eventBatch.push_back(std::move(text));
-    // Only while writes fail can the batch grow this far: it keeps the newest events.
+    // Only while writes fail (or nothing writes) can the batch grow this far: it keeps the newest.
     while (state.eventBatchBytes > MaxEventsFileBytes && state.eventBatch.size() > 1) {
         state.eventBatchBytes -= state.eventBatch.front().size();
         state.eventBatch.pop_front();

@@ -1,12 +1,17 @@
 #include "app/host/AppHost.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
@@ -21,6 +26,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
+#include "platform/engine/Text.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/analytics/VirelAnalyticsService.h"
@@ -69,6 +75,42 @@ bool ParseLogLevel(const std::string& text, RunOptions& options) {
     return true;
 }
 
+// A frame of this many pixels a side is already 256 MB to draw.
+constexpr int kMaxScreenSide = 8192;
+
+// "WIDTHxHEIGHT", each side from 1 to kMaxScreenSide.
+std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto* end = digits.data() + digits.size();
+        const auto [stop, error] = std::from_chars(digits.data(), end, value);
+        if (digits.empty() || error != std::errc() || stop != end || value < 1 || value > kMaxScreenSide)
+            return std::nullopt;
+        return value;
+    };
+    const auto width = side(text.substr(0, x));
+    const auto height = side(text.substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return std::make_pair(*width, *height);
+}
+
+// Why the frame capture could not be written at path, or empty when it can: checked before the
+// run, so a wrong path does not cost the whole run.
+std::string CaptureProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return "the folder does not exist";
+    if (fs::is_directory(file, ec)) return "it is a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("the folder is not writable: ") + std::strerror(errno);
+    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0)
+        return std::string("the file is not writable: ") + std::strerror(errno);
+    return {};
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -87,7 +129,8 @@ std::string HelpText() {
            "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n"
            "  --pair-first               scan and connect the first supported device (or the saved one)\n"
            "  --scene NAME               the first scene (default MainMobile)\n"
-           "  --screen WIDTHxHEIGHT      screen size in pixels (default 1080x2340, a phone with a top inset)\n"
+           "  --screen WIDTHxHEIGHT      screen size in pixels, each side at most 8192 (default 1080x2340, a phone\n"
+           "                             with a top inset)\n"
            "  --capture FILE.png         write the last frame to FILE.png\n"
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
            "  --no-game-link             do not start the Game Link server\n"
@@ -132,7 +175,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             char* end = nullptr;
             double seconds = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end != '\0' || seconds < 0) return fail("--for needs a number of seconds");
+            if (!v || end == v->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
+                return fail("--for needs a finite number of seconds, 0 or more");
             parsed.options.forSeconds = seconds;
         } else if (arg == "--data-dir") {
             auto v = value();
@@ -166,12 +210,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             parsed.options.capturePath = *v;
         } else if (arg == "--screen") {
             auto v = value();
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (!v || std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 || h <= 0 ||
-                w > 16384 || h > 16384)
-                return fail("--screen needs WIDTHxHEIGHT in pixels");
-            parsed.options.screen = std::make_pair(w, h);
+            const auto size = v ? ParseScreenSize(*v) : std::nullopt;
+            if (!size) return fail("--screen needs WIDTHxHEIGHT in pixels, each side from 1 to 8192");
+            parsed.options.screen = size;
         } else if (arg == "--game-link-port") {
             auto v = value();
             char* end = nullptr;
@@ -210,10 +251,34 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     return parsed;
 }
 
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto parsed = ParseCommandLine(args);
+    switch (parsed.kind) {
+        case ParsedCommand::Kind::Help: out << HelpText(); return 0;
+        case ParsedCommand::Kind::Error: err << "virel: " << parsed.error << "\n\n" << HelpText(); return 2;
+        case ParsedCommand::Kind::Run: return RunApp(parsed.options);
+    }
+    return 2;
+}
+
 int RunApp(const RunOptions& options) {
     using namespace engine;
     Debug::Console().SetEnabled(!options.logOff);
     Debug::Console().SetMinimum(options.minimumLog);
+
+    // What can be known wrong before booting ends the run before it starts.
+    RegisterScenes();
+    if (!SceneManager::IsRegistered(options.firstScene)) {
+        Debug::LogError("[virel] Unknown scene '" + options.firstScene +
+                        "'. Known scenes: " + text::Join(SceneManager::RegisteredNames(), ", "));
+        return 1;
+    }
+    if (!options.capturePath.empty()) {
+        if (const auto problem = CaptureProblem(options.capturePath); !problem.empty()) {
+            Debug::LogError("[virel] Cannot write the frame capture path=" + options.capturePath + ": " + problem);
+            return 1;
+        }
+    }
 
     // The script is opened before anything starts, so a missing one costs no run.
     std::ifstream qaScript;
@@ -291,7 +356,6 @@ int RunApp(const RunOptions& options) {
     services::VirelDesktopAppUpdateMonitor::Bootstrap();
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
 
-    RegisterScenes();
     ApplyHostFacts(options.facts);
     Engine::Start(options.firstScene);
     Debug::Log("[virel] Running scene=" + options.firstScene + " clock=" +

@@ -1,6 +1,7 @@
 #pragma once
 // The `virel` host: parses the command line, boots the engine, runs the start-up hooks, loads the
 // first scene and runs the frame loop until the run ends.
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,7 +49,10 @@ struct ParsedCommand {
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 
-// Runs the app; returns the process exit code.
+// Runs the app; returns the process exit code: 1 when the run cannot start or fails.
 int RunApp(const RunOptions& options);
+// `virel` with these arguments: the help on out (0), a bad command line on err with the help (2),
+// else RunApp.
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace virel::app

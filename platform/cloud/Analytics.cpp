@@ -1,10 +1,12 @@
 #include "platform/cloud/Analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -16,9 +18,47 @@ namespace virel::cloud {
 namespace {
 
 constexpr std::string_view kEventsFile = "analytics-events.jsonl";
+constexpr std::string_view kPreviousEventsFile = "analytics-events.1.jsonl";
 
 nlohmann::json ToJson(const AnalyticsValue& value) {
     return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+}
+
+[[noreturn]] void FailOn(const std::string& what, const std::filesystem::path& file, int error) {
+    throw CloudServicesError(what + " " + file.filename().string() + ": " + std::strerror(error));
+}
+
+// Appends the front lines of the batch that fit below the size bound in one write and removes
+// them from the batch; returns false when the file is too full for the next line.
+bool AppendFittingLines(detail::BackendState& state, const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) FailOn("Could not open", file, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        FailOn("Could not read the size of", file, saved);
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    std::string chunk;
+    std::size_t lines = 0;
+    for (const auto& line : state.eventBatch) {
+        // A file that is still empty takes a line whatever its size.
+        if (size + chunk.size() > 0 && size + chunk.size() + line.size() > Analytics::MaxEventsFileBytes) break;
+        chunk += line;
+        ++lines;
+    }
+    std::size_t written = 0;
+    if (const int error = detail::WriteAll(fd, chunk, written); error != 0) {
+        // The part that reached the file is cut back off, so the lines kept are not doubled.
+        const bool cut = written == 0 || ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+        ::close(fd);
+        FailOn(cut ? "Could not write" : "Could not write or cut back", file, error);
+    }
+    ::close(fd);
+    state.eventBatchBytes -= chunk.size();
+    state.eventBatch.erase(state.eventBatch.begin(), state.eventBatch.begin() + static_cast<std::ptrdiff_t>(lines));
+    return state.eventBatch.empty();
 }
 
 }  // namespace
@@ -40,7 +80,7 @@ std::string Analytics::UserId() {
 
 void Analytics::RecordEvent(const AnalyticsEvent& event) {
     detail::RequireInitialized("Recording an analytics event");
-    const auto& state = detail::State();
+    auto& state = detail::State();
     if (state.consent.analytics != ConsentStatus::Granted) return;
 
     nlohmann::ordered_json line;
@@ -54,11 +94,30 @@ void Analytics::RecordEvent(const AnalyticsEvent& event) {
     line["userid"] = state.installationId;
     auto& parameters = line["parameters"] = nlohmann::ordered_json::object();
     for (const auto& [name, value] : event.Parameters()) parameters[name] = ToJson(value);
-    detail::AppendLine(EventsFilePath(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    auto text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    state.eventBatchBytes += text.size();
+    state.eventBatch.push_back(std::move(text));
+    // Only while writes fail (or nothing writes) can the batch grow this far: it keeps the newest.
+    while (state.eventBatchBytes > MaxEventsFileBytes && state.eventBatch.size() > 1) {
+        state.eventBatchBytes -= state.eventBatch.front().size();
+        state.eventBatch.pop_front();
+    }
+}
+
+void Analytics::WriteBatch() {
+    auto& state = detail::State();
+    if (state.eventBatch.empty()) return;
+    const auto path = EventsFilePath();
+    while (!AppendFittingLines(state, path)) {
+        std::error_code error;
+        std::filesystem::rename(path, PreviousEventsFilePath(), error);
+        if (error) FailOn("Could not rotate", path, error.value());
+    }
 }
 
 void Analytics::Flush() {
     detail::RequireInitialized("Flushing analytics");
+    WriteBatch();
     const auto path = EventsFilePath();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -74,6 +133,10 @@ void Analytics::Flush() {
 std::filesystem::path Analytics::EventsFilePath() {
     const auto& state = detail::State();
     return (state.directory.empty() ? CloudServices::DataDirectory() : state.directory) / kEventsFile;
+}
+
+std::filesystem::path Analytics::PreviousEventsFilePath() {
+    return EventsFilePath().parent_path() / kPreviousEventsFile;
 }
 
 }  // namespace virel::cloud

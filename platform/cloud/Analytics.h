@@ -1,9 +1,12 @@
 #pragma once
-// Analytics events of the cloud services. The local backend appends each recorded event as one JSON
-// line to <data>/cloud/analytics-events.jsonl, so the user can see exactly what would be uploaded:
+// Analytics events of the cloud services. The local backend keeps each recorded event as one JSON
+// line in <data>/cloud/analytics-events.jsonl, so the user can see exactly what would be uploaded:
 //   {"eventname":"vad_app_launch","eventid":"…","eventtimestamp":"2026-01-02T03:04:05.0000000Z",
 //    "platform":"Android","sessionid":"…","installationid":"…","userid":"…","parameters":{…}}
-// ("playerid" follows "installationid" once signed in). Main thread only.
+// ("playerid" follows "installationid" once signed in). Like an upload buffer, the store is bounded:
+// recorded events wait in a batch that the app writes once per frame (WriteBatch), and the file is
+// rotated at MaxEventsFileBytes into analytics-events.1.jsonl, which keeps the one previous file.
+// Main thread only.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -42,14 +45,23 @@ public:
     // The analytics user id of this installation (kept across runs). Throws CloudServicesError
     // unless the services are initialised.
     static std::string UserId();
-    // Writes the event when the analytics consent is granted and drops it otherwise. Throws
-    // CloudServicesError unless the services are initialised, or when the line cannot be written.
+    // A line that would take the events file past this size goes to a fresh file; the full one
+    // becomes the previous file, replacing the one before. The store never holds more than twice this.
+    static constexpr std::uintmax_t MaxEventsFileBytes = 16'000'000;
+
+    // Adds the event to the batch when the analytics consent is granted and drops it otherwise.
+    // Throws CloudServicesError unless the services are initialised.
     static void RecordEvent(const AnalyticsEvent& event);
-    // Makes the recorded events durable (the local stand-in for an upload). Throws
+    // Appends the batch to the events file in recording order, rotating it where it fills up.
+    // Throws CloudServicesError when a write fails; what was not written stays in the batch for the
+    // next call, which keeps at most MaxEventsFileBytes of the newest lines while writes fail.
+    static void WriteBatch();
+    // Writes the batch and makes the events durable (the local stand-in for an upload). Throws
     // CloudServicesError unless the services are initialised, or when that fails.
     static void Flush();
 
     static std::filesystem::path EventsFilePath();
+    static std::filesystem::path PreviousEventsFilePath();
 };
 
 }  // namespace virel::cloud

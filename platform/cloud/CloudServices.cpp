@@ -95,23 +95,27 @@ std::string RandomHex(std::size_t bytes) {
     return hex;
 }
 
+int WriteAll(int fd, std::string_view text, std::size_t& written) {
+    written = 0;
+    while (written < text.size()) {
+        const auto n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 void AppendLine(const std::filesystem::path& file, std::string_view text) {
     std::string line(text);
     line += '\n';
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) throw CloudServicesError("Could not open " + file.filename().string() + ": " + std::strerror(errno));
     std::size_t written = 0;
-    while (written < line.size()) {
-        const auto n = ::write(fd, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(fd);
-            throw CloudServicesError("Could not write " + file.filename().string() + ": " + std::strerror(saved));
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    const int error = WriteAll(fd, line, written);
     ::close(fd);
+    if (error != 0) throw CloudServicesError("Could not write " + file.filename().string() + ": " + std::strerror(error));
 }
 
 bool SaveInstallation() {

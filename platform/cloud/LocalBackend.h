@@ -1,6 +1,8 @@
 #pragma once
 // State shared by the parts of the local backend. Internal to platform/cloud.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +26,9 @@ struct BackendState {
     std::string sessionId;            // new for every start
     bool signedIn = false;
     std::string accessToken;          // memory only
+
+    std::deque<std::string> eventBatch;  // analytics lines not yet written, each ending in a newline
+    std::size_t eventBatchBytes = 0;
 };
 
 BackendState& State();
@@ -32,6 +37,9 @@ BackendState& State();
 void RequireInitialized(std::string_view operation);
 // Lower-case hexadecimal text of that many random bytes from the system's secure generator.
 std::string RandomHex(std::size_t bytes);
+// Writes all of text to the file descriptor, retrying short writes; 0, or the errno of the write
+// that failed, with written telling how much reached the file.
+int WriteAll(int fd, std::string_view text, std::size_t& written);
 // Appends text and a newline to the file in one write, creating it; throws CloudServicesError.
 void AppendLine(const std::filesystem::path& file, std::string_view text);
 // Writes the installation's ids to <directory>/installation.json; false on failure.

@@ -30,6 +30,8 @@ class SceneManager {
 public:
     static void Register(std::string name, SceneBuilder builder);
     static bool IsRegistered(std::string_view name);
+    // In name order.
+    static std::vector<std::string> RegisteredNames();
     // Refused (logged, false) for an unknown name. Takes effect at the end of the frame, or at once
     // when no frame is running.
     static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -528,6 +528,12 @@ void SceneManager::Register(std::string name, SceneBuilder builder) { Builders()
 
 bool SceneManager::IsRegistered(std::string_view name) { return Builders().find(name) != Builders().end(); }
 
+std::vector<std::string> SceneManager::RegisteredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : Builders()) names.push_back(name);
+    return names;
+}
+
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     if (!IsRegistered(name)) {
         Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered.");

@@ -120,6 +120,11 @@ void VirelAnalyticsService::Update() {
     HookAppManager();
 }
 
+void VirelAnalyticsService::LateUpdate() {
+    // After every Update and routine of the frame: one write for all the events they sent.
+    if (Instance() == this) WriteSentEvents();
+}
+
 void VirelAnalyticsService::OnApplicationPause(bool paused) {
     if (Instance() != this || !paused) return;
     FlushAnalyticsIfAvailable("application_pause");
@@ -132,6 +137,7 @@ void VirelAnalyticsService::OnApplicationQuit() {
 
 void VirelAnalyticsService::OnDestroy() {
     if (Instance() != this) return;
+    WriteSentEvents();  // a shutdown without a quit
     engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
     UnhookPreferencesService();
     UnhookConnectionManager();
@@ -291,6 +297,17 @@ void VirelAnalyticsService::FlushAnalyticsIfAvailable(std::string_view context) 
     }
 }
 
+void VirelAnalyticsService::WriteSentEvents() {
+    try {
+        cloud::Analytics::WriteBatch();
+        batchWriteFailureLogged_ = false;
+    } catch (const std::exception& e) {
+        if (batchWriteFailureLogged_) return;
+        batchWriteFailureLogged_ = true;
+        Warn(std::string("Failed to write analytics events. ") + e.what());
+    }
+}
+
 void VirelAnalyticsService::FinalizeAnalyticsSession() {
     if (shutdownAnalyticsFinalized_) return;
     finalizingAnalytics_ = true;
@@ -310,6 +327,7 @@ void VirelAnalyticsService::FinalizeAnalyticsSession() {
         const VirelAnalyticsParameters parameters{{"elapsed_seconds", static_cast<std::int32_t>(elapsed)}};
         RecordNow("vad_app_session_ended", &parameters, ResolveCurrentSurface());
     }
+    WriteSentEvents();  // no frame follows a quit
     appQuitting_ = true;
     finalizingAnalytics_ = false;
 }

@@ -2,8 +2,9 @@
 // The app's usage-analytics recorder. Every analytics event passes through it: it checks the event
 // against the local schema, adds the fifteen common parameters of the moment of sending and hands it
 // to the cloud services' analytics. It honours the analytics preference through the end-user consent,
-// keeps up to 64 events while the cloud services start, flushes when the app pauses and closes the
-// analytics session when the app quits. It also owns the cloud services' start-up for the whole app
+// keeps up to 64 events while the cloud services start, writes the sent events out once per frame
+// (and at quit and shutdown), flushes when the app pauses and closes the analytics session when the
+// app quits. It also owns the cloud services' start-up for the whole app
 // and gives out the support id.
 //
 // One component that lives for the whole run; callers use the static operations. Its files:
@@ -204,6 +205,7 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -237,6 +239,9 @@ private:
     static void AddParameter(cloud::AnalyticsEvent& event, std::string_view key, const VirelAnalyticsValue& value);
 
     void FlushAnalyticsIfAvailable(std::string_view context);
+    // Hands the events sent since the last call to the file in one batch; a failure warns once
+    // until a write succeeds again.
+    void WriteSentEvents();
     void FinalizeAnalyticsSession();
 
     // Recorded on the current surface.
@@ -276,6 +281,7 @@ private:
     bool finalizingAnalytics_ = false;
     bool shutdownAnalyticsFinalized_ = false;
     bool pendingQueueOverflowLogged_ = false;
+    bool batchWriteFailureLogged_ = false;
     double sessionStartRealtime_ = 0;
     engine::Task<void> initializationTask_;
     DedupeSet depletedChannelDedupe_{DepletedChannelDedupeKey, {}};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -50,7 +51,8 @@ TEST(LogInjectionRunTest, LineBreaksFromAClientOrTheDeviceForgeNoConsoleLine) {
     const int port = FreePort();
 
     // Only the console sink: standard error into the pipe, standard output dropped.
-    ChildProcess app({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", VIREL_BINARY, "run", "--for", "6",
+    // Runs until told to stop, so a loaded machine cannot end it before the exchange.
+    ChildProcess app({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", VIREL_BINARY, "run", "--for", "120",
                       "--data-dir", (dir / "data").string(), "--game-link-port", std::to_string(port), "--pair-first",
                       "--device-config", config});
     ASSERT_TRUE(app.Started());
@@ -76,6 +78,10 @@ TEST(LogInjectionRunTest, LineBreaksFromAClientOrTheDeviceForgeNoConsoleLine) {
                                                   replies.push_back(*line);
                                           }));
     for (auto line : peer.ReadAll(std::chrono::seconds(2))) replies.push_back(line);
+    EXPECT_TRUE(virel::testing::PollUntil([&] { return Contains(console, "Virel-7F3A\\n[error] FORGED name"); },
+                                          std::chrono::seconds(30), drain))
+        << "the device's name is logged once it is paired";
+    app.Signal(SIGTERM);
     for (auto line : app.ReadAll(std::chrono::seconds(30))) console.push_back(line);
     EXPECT_TRUE(app.Exited());
     EXPECT_EQ(app.ExitCode(), 0);

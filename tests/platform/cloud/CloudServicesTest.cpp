@@ -195,6 +195,34 @@ TEST_F(CloudServicesTest, ConsentIsKeptPerPurposeAndUsableBeforeTheStart) {
     EXPECT_EQ(CloudServices::GetConsent().analytics, ConsentStatus::Granted);
 }
 
+TEST_F(CloudServicesTest, WhileWritesFailTheBatchKeepsTheNewestEventsUpToTheFileBound) {
+    Start();
+    Grant();
+    // A folder where the events file should be: every write fails.
+    fs::create_directories(Analytics::EventsFilePath());
+    const std::string padding(100'000, 'x');
+    constexpr int kEvents = 200;  // about 20 MB
+    for (int i = 0; i < kEvents; ++i) {
+        AnalyticsEvent event("vad_mod_scent_command");
+        event.SetParameter("number", std::int32_t{i});
+        event.SetParameter("padding", padding);
+        Analytics::RecordEvent(event);
+    }
+    EXPECT_THROW(Analytics::WriteBatch(), CloudServicesError);
+
+    fs::remove(Analytics::EventsFilePath());
+    Analytics::WriteBatch();
+    EXPECT_LE(fs::file_size(Analytics::EventsFilePath()), Analytics::MaxEventsFileBytes);
+    EXPECT_FALSE(fs::exists(Analytics::PreviousEventsFilePath())) << "what was kept fits one file";
+    const auto lines = EventLines();
+    ASSERT_GT(lines.size(), 150u);
+    const int first = lines.front()["parameters"]["number"];
+    EXPECT_GT(first, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i]["parameters"]["number"], first + static_cast<int>(i));
+    EXPECT_EQ(lines.back()["parameters"]["number"], kEvents - 1);
+}
+
 TEST_F(CloudServicesTest, AnonymousSignInGivesAKeptPlayerAndATokenThatIsNeverWritten) {
     Start();
     Grant();
@@ -209,6 +237,7 @@ TEST_F(CloudServicesTest, AnonymousSignInGivesAKeptPlayerAndATokenThatIsNeverWri
     EXPECT_NE(player, Analytics::UserId());
 
     Analytics::RecordEvent(AnalyticsEvent("vad_app_launch"));
+    Analytics::WriteBatch();
     EXPECT_EQ(EventLines().at(0)["playerid"], player);
     EXPECT_TRUE(Authentication::SignInAnonymouslyAsync().IsCompletedSuccessfully());
     EXPECT_EQ(Authentication::AccessToken(), token);  // still the same session

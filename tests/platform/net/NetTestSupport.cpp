@@ -138,6 +138,10 @@ std::vector<std::string> ChildProcess::ReadAll(std::chrono::milliseconds timeout
     return lines;
 }
 
+void ChildProcess::Signal(int signal) {
+    if (pid_ > 0 && !Exited()) kill(pid_, signal);
+}
+
 bool ChildProcess::Exited() {
     if (exitCode_) return true;
     if (pid_ <= 0) return true;

@@ -41,6 +41,8 @@ public:
     // Whether the process has exited; stores its exit code.
     bool Exited();
     std::optional<int> ExitCode() const { return exitCode_; }
+    // Sends the process a signal (SIGTERM asks the app to quit as Ctrl-C does).
+    void Signal(int signal);
 
 private:
     pid_t pid_ = -1;

@@ -315,14 +315,13 @@ TEST_F(RecorderTest, QuitBeforeTheServicesAreReadySendsNothingAndQueuesNothing) 
     EXPECT_TRUE(Sent("vad_app_session_ended").empty());
 }
 
-TEST_F(RecorderTest, PauseFlushesAndAFailedFlushOrRecordIsLogged) {
+TEST_F(RecorderTest, PauseFlushesAndAFailedFlushOrWriteIsLogged) {
     Service::Bootstrap();
     // A folder where the events file should be: every write and flush fails.
     std::filesystem::create_directories(cloud::Analytics::EventsFilePath());
     engine::ScopedLogCapture log;
     Engine::Step();
-    EXPECT_TRUE(
-        log->Contains("[VirelAnalyticsService] Failed to record analytics event 'vad_app_launch'. Could not open"));
+    EXPECT_TRUE(log->Contains("[VirelAnalyticsService] Failed to write analytics events. Could not open"));
     Engine::SendPause(false);
     EXPECT_FALSE(log->Contains("Analytics flush failed"));
     Engine::SendPause(true);

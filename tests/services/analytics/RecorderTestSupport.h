@@ -37,7 +37,10 @@ inline void RemoveFolder(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder, error);
 }
 
+// Every event sent so far: those of a frame that has not ended yet are written first, as the
+// recorder does at the end of the frame.
 inline std::vector<nlohmann::ordered_json> EventLines() {
+    cloud::Analytics::WriteBatch();
     std::vector<nlohmann::ordered_json> lines;
     std::ifstream in(cloud::Analytics::EventsFilePath());
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));

@@ -176,6 +176,7 @@ TEST_F(ServicesOnDeviceTest, AConnectedDeviceReachesAnAnalyticsEventAndAFeedback
     Analytics::Bootstrap();
     ASSERT_TRUE(RunUntil([] { return Analytics::Instance()->ServicesReady(); }));
     ASSERT_TRUE(Analytics::Record("vad_firmware_check_started", nullptr, "test"));
+    Step();  // the frame's events are written at its end
     std::ifstream events(cloud::Analytics::EventsFilePath());
     nlohmann::json sent;
     for (std::string line; std::getline(events, line);) {

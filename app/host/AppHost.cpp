@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/host/HostFirmwareUpdate.h"
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
 #include "app/host/Scenes.h"
@@ -84,7 +85,8 @@ std::string HelpText() {
            "  --screen WIDTHxHEIGHT      screen size in pixels (default 1080x2340, a phone with a top inset)\n"
            "  --capture FILE.png         write the last frame to FILE.png\n"
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
-           "  --no-game-link             do not start the Game Link server\n";
+           "  --no-game-link             do not start the Game Link server\n"
+           "  --firmware-image FILE      install this MCUboot image on the paired device (with --pair-first)\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -167,6 +169,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             parsed.options.gameLinkPort = static_cast<int>(number);
         } else if (arg == "--no-game-link") {
             noGameLink = true;
+        } else if (arg == "--firmware-image") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--firmware-image needs a file");
+            parsed.options.firmwareImage = *v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -239,6 +245,7 @@ int RunApp(const RunOptions& options) {
     services::VirelFeedbackService::Bootstrap();
     services::VirelDesktopAppUpdateMonitor::Bootstrap();
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
+    if (!options.firmwareImage.empty()) CreateHostFirmwareUpdate(options.firmwareImage);
 
     RegisterScenes();
     Engine::Start(options.firstScene);

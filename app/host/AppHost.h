@@ -32,6 +32,8 @@ struct RunOptions {
     // The Game Link server's loopback port; none runs no server. `virel run` has it on 8080 unless
     // told otherwise.
     std::optional<int> gameLinkPort;
+    // An MCUboot image file to install on the paired device.
+    std::string firmwareImage;
 };
 
 struct ParsedCommand {

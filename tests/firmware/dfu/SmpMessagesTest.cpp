@@ -12,6 +12,7 @@
 #include "firmware/dfu/CBORWriter.h"
 #include "firmware/dfu/MCUBootDFU.h"
 #include "platform/cbor/Cbor.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "session/status/DeviceStatus.h"
@@ -210,6 +211,15 @@ TEST(McubootImageTest, HeaderChecksAndHash) {
     testing::McubootTestImage noBody;
     noBody.bodyBytes = 0;
     EXPECT_EQ(reason(noBody.Build()).rfind("Invalid MCUboot image bounds. header=32, payload=0,", 0), 0u);
+}
+
+TEST(McubootImageTest, TheSampleImageIsOneTheTestsBuild) {
+    const auto file = engine::ReadFile(std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin");
+    ASSERT_TRUE(file);
+    testing::McubootTestImage sample;
+    sample.bodyBytes = 24000 - 32 - 40;
+    EXPECT_EQ(Bytes(file->begin(), file->end()), sample.Build());
+    EXPECT_EQ(sample.Version(), "3.5.0");
 }
 
 class BatteryPreflightTest : public testing::EngineTest {};

@@ -254,5 +254,29 @@ TEST_F(InstallTest, ASecondRunIsRefusedWhileTheFirstGoesOn) {
     EXPECT_EQ(Resets(), 1);
 }
 
+TEST_F(InstallTest, ToolRoutinesReadConfirmAndErase) {
+    ConnectDevice();
+    dfu->SubscribeForFirmwareUpdate();
+    Run(0.5);
+    EXPECT_TRUE(device->Subscriptions().contains(std::string(sim::gatt::kSmpCharacteristic)));
+    auto read = dfu->TestSMPCommands();
+    dfu->StartCoroutine(std::move(read));
+    Run(0.5);
+    EXPECT_TRUE(log->Contains("[ReadImageList] rc=0 error="));
+    EXPECT_TRUE(log->Contains("[ReadImageList] images:\n{\"slot\":0,\"version\":\"3.4.0\",\"hash\":\""));
+    dfu->StartCoroutine(dfu->ConfirmNewImage(Bytes(32, 9)));
+    Run(0.5);
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] Image confirm failed: SMP returned error rc=5"));
+    dfu->StartCoroutine(dfu->ConfirmNewImage(device->Slot0().hash));
+    Run(0.5);
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] Image confirmed successfully."));
+    dfu->StartCoroutine(dfu->EraseSlot(1));
+    Run(0.5);
+    EXPECT_TRUE(log->Contains("Slot 1 erased successfully."));
+    dfu->StartCoroutine(dfu->EraseSlot(0));
+    Run(0.5);
+    EXPECT_TRUE(log->Contains("Erase slot 0 failed: SMP returned error rc=3"));
+}
+
 }  // namespace
 }  // namespace virel::firmware::testing

@@ -130,7 +130,8 @@ Bytes SmpServer::HandleImageState(const Request& request) {
 Bytes SmpServer::HandleUpload(const Request& request, size_t& stored) {
     if (refuseUploads_ != 0) return Error(request.group, refuseUploads_);
     const cbor::Value& body = request.body;
-    if (!body.contains("data") || !body["data"].is_binary() || !body.contains("off") || !body["off"].is_number_unsigned())
+    if (!body.contains("data") || !body["data"].is_binary() || !body.contains("off") ||
+        !body["off"].is_number_unsigned())
         return Error(request.group, kInvalid);
     const auto& data = body["data"].get_binary();
     const uint64_t off = body["off"].get<uint64_t>();
@@ -139,7 +140,8 @@ Bytes SmpServer::HandleUpload(const Request& request, size_t& stored) {
         const uint64_t length = body["len"].get<uint64_t>();
         if (length == 0 || length > options_.slotSize) return Error(request.group, kInvalid);
         Bytes sha;
-        if (body.contains("sha") && body["sha"].is_binary()) sha.assign(body["sha"].get_binary().begin(), body["sha"].get_binary().end());
+        if (body.contains("sha") && body["sha"].is_binary())
+            sha.assign(body["sha"].get_binary().begin(), body["sha"].get_binary().end());
         if (upload_ && upload_->length == length && upload_->sha == sha) {
             // The same image again: go on where it stopped.
             return cbor::Encode(cbor::Value{{"rc", 0}, {"off", upload_->data.size()}});

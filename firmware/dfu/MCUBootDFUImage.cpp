@@ -11,7 +11,9 @@ std::uint32_t Read32(std::span<const std::uint8_t> b, size_t at) {
            (std::uint32_t(b[at + 3]) << 24);
 }
 
-std::uint32_t Read16(std::span<const std::uint8_t> b, size_t at) { return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8); }
+std::uint32_t Read16(std::span<const std::uint8_t> b, size_t at) {
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8);
+}
 
 }  // namespace
 

@@ -325,7 +325,7 @@ engine::Routine MCUBootDFU::GetCurrentFirmwareHash() {
     try {
         map = DecodeBody(*_lastCompleteResponse);
     } catch (const cbor::CborDecodeError& e) {
-        Debug::Log(std::string("[GetCurrentFirmwareHash] CBOR decode error: ") + e.what(), this);
+        Debug::Log("[GetCurrentFirmwareHash] CBOR decode error: " + engine::LogSafe(e.what()), this);
         co_return;
     }
     if (!map.is_object() || !map.contains("images")) {

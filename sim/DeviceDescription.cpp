@@ -119,10 +119,23 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
         Read(*timing, "connectDelay", device.timing.connectDelay, at);
         Read(*timing, "advertiseDelay", device.timing.advertiseDelay, at);
         Read(*timing, "advertiseInterval", device.timing.advertiseInterval, at);
+        Read(*timing, "smpReplyDelay", device.timing.smpReplyDelay, at);
         for (double t : {device.timing.replyDelay, device.timing.readyDropDelay, device.timing.burstDuration,
-                         device.timing.connectDelay, device.timing.advertiseDelay})
+                         device.timing.connectDelay, device.timing.advertiseDelay, device.timing.smpReplyDelay})
             if (t < 0) Fail(at, "times must not be negative");
         if (device.timing.advertiseInterval <= 0) Fail(at + ".advertiseInterval", "must be above 0");
+    }
+    if (auto smp = value.find("smp"); smp != value.end()) {
+        const std::string at = where + ".smp";
+        if (!smp->is_object()) Fail(at, "must be an object");
+        Read(*smp, "frugalImageList", device.smp.frugalImageList, at);
+        Read(*smp, "errorForm", device.smp.errorForm, at);
+        Read(*smp, "rebootSeconds", device.smp.rebootSeconds, at);
+        Read(*smp, "slotSize", device.smp.slotSize, at);
+        if (device.smp.errorForm != "rc" && device.smp.errorForm != "errMap")
+            Fail(at + ".errorForm", "must be \"rc\" or \"errMap\"");
+        if (device.smp.rebootSeconds < 0) Fail(at + ".rebootSeconds", "must not be negative");
+        if (device.smp.slotSize == 0) Fail(at + ".slotSize", "must be above 0");
     }
     return device;
 }

@@ -11,7 +11,8 @@
 //    "settings": {"ledDarkMode": false, "ledBrightness": 80, "sleepTimeoutMinutes": 10, "masterVolume": 100},
 //    "errors": [],
 //    "timing": {"replyDelay": 0.03, "readyDropDelay": 0.02, "burstDuration": 1.0, "connectDelay": 0.2,
-//               "advertiseDelay": 0.1, "advertiseInterval": 1.0}}
+//               "advertiseDelay": 0.1, "advertiseInterval": 1.0, "smpReplyDelay": 0.03},
+//    "smp": {"frugalImageList": false, "errorForm": "rc", "rebootSeconds": 3, "slotSize": 2097152}}
 //
 // Every member is optional; missing ones take the default device's values. "cartridge": null is a
 // device without a cartridge. A file holds one such object or {"devices": [ ... ]}.
@@ -57,6 +58,15 @@ struct DeviceTiming {
     double connectDelay = 0.2;     // a connect to the link being up
     double advertiseDelay = 0.1;   // a scan start to the first advertisement
     double advertiseInterval = 1.0;
+    double smpReplyDelay = 0.03;   // an SMP request to its reply
+};
+
+// The image manager's options.
+struct SmpDescription {
+    bool frugalImageList = false;   // image lists leave out false flags
+    std::string errorForm = "rc";   // "rc": {"rc": n}; "errMap": {"err": {"group": g, "rc": n}}
+    double rebootSeconds = 3;       // a reset to advertising again
+    uint64_t slotSize = 2 * 1024 * 1024;
 };
 
 struct DeviceDescription {
@@ -73,6 +83,7 @@ struct DeviceDescription {
     DeviceSettings settings;
     std::vector<uint8_t> errors;  // active status codes besides no-cartridge and sleep
     DeviceTiming timing;
+    SmpDescription smp;
 
     // "Virel Core" has 10 channels, every other model 16.
     int ChannelCount() const;

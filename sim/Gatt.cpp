@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/engine/Text.h"
+
 namespace virel::sim {
 namespace gatt {
 
@@ -37,15 +39,6 @@ const Characteristic* Find(std::string_view characteristic) {
 
 }  // namespace gatt
 
-std::string HexText(const Bytes& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
+std::string HexText(const Bytes& bytes) { return engine::text::ToHex(bytes); }
 
 }  // namespace virel::sim

@@ -10,12 +10,17 @@ const std::string kReady(gatt::kReady);
 const std::string kError(gatt::kErrorStatus);
 const std::string kBatteryService(gatt::kBatteryService);
 const std::string kBattery(gatt::kBatteryLevel);
+const std::string kSmpService(gatt::kSmpService);
+const std::string kSmp(gatt::kSmpCharacteristic);
+// An OS reset's reply to the link dropping.
+constexpr double kResetDropDelay = 0.1;
 }  // namespace
 
 SimulatedDevice::SimulatedDevice(DeviceDescription description, DeviceContext context)
     : description_(std::move(description)),
       context_(std::move(context)),
       firmware_(description_),
+      smp_(description_),
       errorCodes_(description_.errors) {}
 
 // ---- transport ----
@@ -32,6 +37,8 @@ ConnectPlan SimulatedDevice::PlanConnect() {
         plan.outcome = ConnectPlan::Outcome::Never;
     } else {
         plan.delay += faults_.connectedDelay;
+        // A connect begun while the device restarts completes once it is back.
+        if (rebootUntil_ > Now()) plan.delay += rebootUntil_ - Now();
     }
     return plan;
 }
@@ -54,6 +61,16 @@ void SimulatedDevice::Detach(const GattClient* client) {
 bool SimulatedDevice::IsConnected() const {
     std::lock_guard lock(mutex_);
     return client_ != nullptr;
+}
+
+bool SimulatedDevice::IsAdvertising() const {
+    std::lock_guard lock(mutex_);
+    return !client_ && rebootUntil_ <= Now();
+}
+
+bool SimulatedDevice::IsRebooting() const {
+    std::lock_guard lock(mutex_);
+    return rebootUntil_ > Now();
 }
 
 double SimulatedDevice::AdvertiseDelay() const {
@@ -97,8 +114,8 @@ bool SimulatedDevice::Write(const GattClient* client, const std::string& service
         Record(Direction::Received, service.empty() ? std::string(c->service) : gatt::NormalizeUuid(service),
                std::string(c->uuid), value);
     }
-    // The firmware-update service answers nothing yet.
     if (c->uuid == gatt::kWrite) OnFrame(value);
+    if (c->uuid == gatt::kSmpCharacteristic) OnSmpWrite(value);
     return true;
 }
 
@@ -149,6 +166,59 @@ void SimulatedDevice::OnFrame(const Bytes& value) {
         }
     }
     for (auto& n : now) Notify(n.service, n.characteristic, n.value);
+}
+
+void SimulatedDevice::OnSmpWrite(const Bytes& value) {
+    bool dropLink = false;
+    {
+        std::lock_guard lock(mutex_);
+        SmpServer::Outcome outcome = smp_.Handle(value);
+        if (!outcome.reply) return;
+        if (faults_.dropLinkAfterUploadBytes && outcome.storedBytes > 0) {
+            uploadBytesSinceFault_ += outcome.storedBytes;
+            if (uploadBytesSinceFault_ >= *faults_.dropLinkAfterUploadBytes) {
+                faults_.dropLinkAfterUploadBytes.reset();
+                dropLink = true;
+            }
+        }
+        if (!dropLink) {
+            const uint64_t n = ++smpRepliesMade_;
+            const bool dropped = faults_.dropSmpReplies.erase(n) > 0;
+            double delay = description_.timing.smpReplyDelay;
+            if (auto extra = faults_.delaySmpReplies.find(n); extra != faults_.delaySmpReplies.end()) {
+                delay += extra->second;
+                faults_.delaySmpReplies.erase(extra);
+            }
+            // One notification carries at most MTU - 3 bytes.
+            const size_t piece = static_cast<size_t>(std::max(1, description_.mtu - 3));
+            const Bytes& reply = *outcome.reply;
+            for (size_t at = 0; !dropped && at < reply.size(); at += piece)
+                NotifyLater(delay, kSmpService, kSmp,
+                            Bytes(reply.begin() + static_cast<long>(at),
+                                  reply.begin() + static_cast<long>(std::min(reply.size(), at + piece))));
+            if (outcome.reset) {
+                std::weak_ptr<SimulatedDevice> weak = weak_from_this();
+                context_.scheduler->After(context_.lane, delay + kResetDropDelay, [weak] {
+                    if (auto self = weak.lock()) self->Restart();
+                });
+            }
+        }
+    }
+    if (dropLink) DropLink("link lost during upload");
+}
+
+void SimulatedDevice::Restart() {
+    std::shared_ptr<GattClient> client;
+    {
+        std::lock_guard lock(mutex_);
+        client = std::move(client_);
+        client_.reset();
+        subscriptions_.clear();
+        rebootUntil_ = Now() + description_.smp.rebootSeconds;
+        // Cartridge, battery and settings stay in the device's memory.
+        firmware_.Memory().firmwareVersion = smp_.Reboot();
+    }
+    if (client) client->OnLinkLost("device reset");
 }
 
 // Ready goes 0 shortly after an odor command and back to 1 when the last burst is over.
@@ -304,6 +374,27 @@ void SimulatedDevice::RejectVolumeWrites(int n) {
     std::lock_guard lock(mutex_);
     firmware_.RejectChannelVolumeWrites(n);
 }
+void SimulatedDevice::DropSmpReply(int n) {
+    std::lock_guard lock(mutex_);
+    if (n >= 1) faults_.dropSmpReplies.insert(smpRepliesMade_ + static_cast<uint64_t>(n));
+}
+void SimulatedDevice::DelaySmpReply(int n, double seconds) {
+    std::lock_guard lock(mutex_);
+    if (n >= 1 && seconds > 0) faults_.delaySmpReplies[smpRepliesMade_ + static_cast<uint64_t>(n)] = seconds;
+}
+void SimulatedDevice::RefuseUploads(int rc) {
+    std::lock_guard lock(mutex_);
+    smp_.RefuseUploads(rc);
+}
+void SimulatedDevice::DropLinkAfterUploadBytes(uint64_t n) {
+    std::lock_guard lock(mutex_);
+    faults_.dropLinkAfterUploadBytes = n;
+    uploadBytesSinceFault_ = 0;
+}
+void SimulatedDevice::ReportWrongSlot1Hash(bool wrong) {
+    std::lock_guard lock(mutex_);
+    smp_.ReportWrongSlot1Hash(wrong);
+}
 void SimulatedDevice::DropLink(std::string reason) {
     std::weak_ptr<SimulatedDevice> weak = weak_from_this();
     context_.scheduler->After(context_.lane, 0, [weak, reason = std::move(reason)] {
@@ -373,6 +464,24 @@ bool SimulatedDevice::IsSleeping() const {
 std::set<std::string> SimulatedDevice::Subscriptions() const {
     std::lock_guard lock(mutex_);
     return subscriptions_;
+}
+
+std::vector<Bytes> SimulatedDevice::ReceivedSmpRequests() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Bytes> out;
+    for (const auto& r : records_)
+        if (r.direction == Direction::Received && r.characteristic == kSmp) out.push_back(r.bytes);
+    return out;
+}
+
+SmpImage SimulatedDevice::Slot0() const {
+    std::lock_guard lock(mutex_);
+    return smp_.Slot0();
+}
+
+std::optional<SmpImage> SimulatedDevice::Slot1() const {
+    std::lock_guard lock(mutex_);
+    return smp_.Slot1();
 }
 
 void SimulatedDevice::ClearRecords() {

@@ -22,6 +22,7 @@
 #include "sim/DeviceLog.h"
 #include "sim/Gatt.h"
 #include "sim/SimScheduler.h"
+#include "sim/SmpServer.h"
 
 namespace virel::sim {
 
@@ -68,7 +69,9 @@ public:
     // The client ended the link.
     void Detach(const GattClient* client);
     bool IsConnected() const;
-    bool IsAdvertising() const { return !IsConnected(); }
+    // Not while linked, nor while it restarts after an OS reset.
+    bool IsAdvertising() const;
+    bool IsRebooting() const;
     // The first advertisement after a scan starts, and the interval of the next ones.
     double AdvertiseDelay() const;
     double AdvertiseInterval() const { return description_.timing.advertiseInterval; }
@@ -105,6 +108,11 @@ public:
     void AdvertiseLate(double seconds);         // advertisements begin that much later after a scan starts
     void IgnoreFrames(uint8_t type);            // frames of this type are recorded, then ignored
     void RejectVolumeWrites(int n);             // the next n channel-volume writes are refused
+    void DropSmpReply(int n);                   // the n-th SMP reply from now on (1: the next) is lost
+    void DelaySmpReply(int n, double seconds);  // the n-th SMP reply from now on comes that much later
+    void RefuseUploads(int rc);                 // every upload request is answered with this rc (0: off)
+    void DropLinkAfterUploadBytes(uint64_t n);  // the link drops once n more image bytes are stored
+    void ReportWrongSlot1Hash(bool wrong);      // the image list shows slot 1 with a wrong hash
 
     // ---- what the device saw ----
     std::vector<GattRecord> Records() const;
@@ -119,6 +127,10 @@ public:
     bool IsReady() const;
     bool IsSleeping() const;
     std::set<std::string> Subscriptions() const;
+    // The values written to the SMP characteristic, in order.
+    std::vector<Bytes> ReceivedSmpRequests() const;
+    SmpImage Slot0() const;
+    std::optional<SmpImage> Slot1() const;
     void ClearRecords();
 
 private:
@@ -135,6 +147,9 @@ private:
         bool setupNever = false;
         double advertiseLate = 0;
         std::set<uint8_t> ignoredTypes;
+        std::set<uint64_t> dropSmpReplies;
+        std::map<uint64_t, double> delaySmpReplies;
+        std::optional<uint64_t> dropLinkAfterUploadBytes;
     };
     struct Notification {
         std::string service;
@@ -147,6 +162,9 @@ private:
     void NotifyLater(double delay, std::string service, std::string characteristic, Bytes value);
     Bytes ErrorStatusLocked() const;
     void OnFrame(const Bytes& value);
+    void OnSmpWrite(const Bytes& value);
+    // The OS reset: the link drops and the device restarts.
+    void Restart();
     void StartBurstLocked();
     void Record(Direction direction, const std::string& service, const std::string& characteristic,
                 const Bytes& bytes);
@@ -156,6 +174,10 @@ private:
 
     mutable std::mutex mutex_;
     DeviceFirmware firmware_;
+    SmpServer smp_;
+    uint64_t smpRepliesMade_ = 0;
+    uint64_t uploadBytesSinceFault_ = 0;
+    double rebootUntil_ = 0;
     std::shared_ptr<GattClient> client_;
     std::set<std::string> subscriptions_;
     Faults faults_;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "app/host/HostFirmwareUpdate.h"
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
 #include "app/host/QaScriptHost.h"
@@ -134,6 +135,7 @@ std::string HelpText() {
            "  --capture FILE.png         write the last frame to FILE.png\n"
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
            "  --no-game-link             do not start the Game Link server\n"
+           "  --firmware-image FILE      install this MCUboot image on the paired device (with --pair-first)\n"
            "  --platform NAME            android, ios, windows, macos or linux (default android)\n"
            "  --fact KEY=VALUE           a scripted platform fact (repeatable; keys below)\n"
            "  --qa-script FILE           run QA commands from FILE, one JSON object a line\n"
@@ -241,6 +243,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || v->empty()) return fail("--qa-out needs a file");
             parsed.options.qaOut = *v;
+        } else if (arg == "--firmware-image") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--firmware-image needs a file");
+            parsed.options.firmwareImage = *v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -355,6 +361,7 @@ int RunApp(const RunOptions& options) {
     services::VirelFeedbackService::Bootstrap();
     services::VirelDesktopAppUpdateMonitor::Bootstrap();
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
+    if (!options.firmwareImage.empty()) CreateHostFirmwareUpdate(options.firmwareImage);
 
     ApplyHostFacts(options.facts);
     Engine::Start(options.firstScene);

@@ -38,6 +38,8 @@ struct RunOptions {
     std::vector<HostFact> facts;  // scripted platform facts, set before the first scene
     std::string qaScript;         // QA commands as JSON lines; app time then passes only through them
     std::string qaOut;            // where the answers go; empty: standard output
+    // An MCUboot image file to install on the paired device.
+    std::string firmwareImage;
 };
 
 struct ParsedCommand {

@@ -535,4 +535,15 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
     return out;
 }
 
+std::string ToHex(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+    return out;
+}
+
 }  // namespace virel::engine::text

@@ -92,4 +92,7 @@ std::string Join(std::span<const std::string> parts, std::string_view separator)
 // Replaces every occurrence of from, left to right; an empty from leaves the text as it is.
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);
 
+// Two lower-case hexadecimal digits per byte, no separator: "0aff".
+std::string ToHex(std::span<const std::uint8_t> bytes);
+
 }  // namespace virel::engine::text

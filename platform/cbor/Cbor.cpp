@@ -1,0 +1,151 @@
+#include "platform/cbor/Cbor.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace virel::cbor {
+namespace {
+
+void Head(Bytes& out, std::uint8_t major, std::uint64_t n) {
+    const auto type = static_cast<std::uint8_t>(major << 5);
+    auto big = [&](int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    };
+    if (n < 24) {
+        out.push_back(static_cast<std::uint8_t>(type | n));
+    } else if (n <= 0xFF) {
+        out.push_back(type | 24);
+        big(1);
+    } else if (n <= 0xFFFF) {
+        out.push_back(type | 25);
+        big(2);
+    } else if (n <= 0xFFFFFFFF) {
+        out.push_back(type | 26);
+        big(4);
+    } else {
+        out.push_back(type | 27);
+        big(8);
+    }
+}
+
+// The half-precision bits of v when it has that exact value.
+std::optional<std::uint16_t> ToHalf(double v) {
+    const std::uint16_t sign = std::signbit(v) ? 0x8000 : 0;
+    if (std::isnan(v)) return std::uint16_t{0x7E00};
+    if (std::isinf(v)) return static_cast<std::uint16_t>(sign | 0x7C00);
+    const double magnitude = std::fabs(v);
+    if (magnitude == 0) return sign;
+    int e = 0;
+    const double m = std::frexp(magnitude, &e);  // magnitude = m * 2^e, m in [0.5, 1)
+    const int exponent = e - 1;
+    if (exponent >= -14 && exponent <= 15) {
+        const double fraction = (2 * m - 1) * 1024;
+        if (fraction != std::floor(fraction)) return std::nullopt;
+        return static_cast<std::uint16_t>(sign | ((exponent + 15) << 10) | static_cast<std::uint16_t>(fraction));
+    }
+    if (exponent < -14) {
+        const double units = std::ldexp(magnitude, 24);  // subnormal: units of 2^-24
+        if (units == std::floor(units) && units < 1024)
+            return static_cast<std::uint16_t>(sign | static_cast<std::uint16_t>(units));
+    }
+    return std::nullopt;
+}
+
+// nlohmann-json never writes half precision; every other float it writes in its shortest form.
+void Float(Bytes& out, double v) {
+    if (auto half = ToHalf(v)) {
+        out.push_back(0xF9);
+        out.push_back(static_cast<std::uint8_t>(*half >> 8));
+        out.push_back(static_cast<std::uint8_t>(*half));
+        return;
+    }
+    const Bytes encoded = Value::to_cbor(Value(v));
+    out.insert(out.end(), encoded.begin(), encoded.end());
+}
+
+void EncodeTo(Bytes& out, const Value& value) {
+    switch (value.type()) {
+        case Value::value_t::array:
+            Head(out, 4, value.size());
+            for (const auto& item : value) EncodeTo(out, item);
+            return;
+        case Value::value_t::object:
+            Head(out, 5, value.size());
+            for (const auto& [key, item] : value.items()) {
+                EncodeTo(out, Value(key));
+                EncodeTo(out, item);
+            }
+            return;
+        case Value::value_t::number_float: Float(out, value.get<double>()); return;
+        default: {
+            const Bytes encoded = Value::to_cbor(value);
+            out.insert(out.end(), encoded.begin(), encoded.end());
+        }
+    }
+}
+
+const Value* Member(const Value& map, std::string_view key) {
+    if (!map.is_object()) throw CborTypeError("CBOR value is not a map");
+    auto found = map.find(key);
+    return found == map.end() ? nullptr : &*found;
+}
+
+[[noreturn]] void WrongType(std::string_view key, const Value& value, const char* expected) {
+    throw CborTypeError("CBOR member '" + std::string(key) + "' is " + value.type_name() + ", expected " + expected);
+}
+
+}  // namespace
+
+Value ByteString(std::span<const std::uint8_t> bytes) { return Value::binary(Bytes(bytes.begin(), bytes.end())); }
+
+Bytes Encode(const Value& value) {
+    Bytes out;
+    EncodeTo(out, value);
+    return out;
+}
+
+Value Decode(std::span<const std::uint8_t> bytes) {
+    try {
+        return Value::from_cbor(bytes.begin(), bytes.end());
+    } catch (const nlohmann::json::exception& e) {
+        throw CborDecodeError(e.what());
+    }
+}
+
+std::optional<std::int64_t> GetInteger(const Value& map, std::string_view key) {
+    const Value* value = Member(map, key);
+    if (!value) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        const auto n = value->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            throw CborTypeError("CBOR member '" + std::string(key) + "' is out of the integer range");
+        return static_cast<std::int64_t>(n);
+    }
+    if (!value->is_number_integer()) WrongType(key, *value, "an integer");
+    return value->get<std::int64_t>();
+}
+
+std::optional<std::string> GetText(const Value& map, std::string_view key) {
+    const Value* value = Member(map, key);
+    if (!value) return std::nullopt;
+    if (!value->is_string()) WrongType(key, *value, "text");
+    return value->get<std::string>();
+}
+
+std::optional<Bytes> GetBytes(const Value& map, std::string_view key) {
+    const Value* value = Member(map, key);
+    if (!value) return std::nullopt;
+    if (!value->is_binary()) WrongType(key, *value, "a byte string");
+    const auto& binary = value->get_binary();
+    return Bytes(binary.begin(), binary.end());
+}
+
+std::optional<bool> GetBool(const Value& map, std::string_view key) {
+    const Value* value = Member(map, key);
+    if (!value) return std::nullopt;
+    if (!value->is_boolean()) WrongType(key, *value, "a boolean");
+    return value->get<bool>();
+}
+
+}  // namespace virel::cbor

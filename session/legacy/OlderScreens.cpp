@@ -25,6 +25,14 @@ LoadingLogo* LoadingLogo::instance() { return SingleInstance<LoadingLogo>::Insta
 void LoadingLogo::Awake() { SingleInstance<LoadingLogo>::Claim(this); }
 void LoadingLogo::OnDestroy() { SingleInstance<LoadingLogo>::Release(this); }
 
+void LoadingLogo::ClearDeviceList() {
+    bDeviceSelectedAndConnecting = false;
+    engine::GameObject* holder = svDeviceListContent.Get();
+    if (!holder) return;
+    auto& rows = holder->transform();
+    for (int i = 0; i < rows.childCount(); ++i) engine::Destroy(&rows.GetChild(i)->gameObject());
+}
+
 void Warnings::Show() {
     engine::Debug::Log("Warnings: Show()");
     messages_.clear();

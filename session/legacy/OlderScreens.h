@@ -13,7 +13,7 @@
 
 namespace virel::session {
 
-// The busy overlay: one message text and a loading animation.
+// The busy overlay: one message text, a loading animation and the list of found devices.
 class LoadingLogo final : public engine::Component {
     VIREL_COMPONENT("Virel.LoadingLogo")
 public:
@@ -23,6 +23,14 @@ public:
     void StopLoadingAnimation() { animating_ = false; }
     const std::string& Text() const { return text_; }
     bool IsAnimating() const { return animating_; }
+    // Re-arms device selection and destroys every row under the device-list holder (rows go at
+    // the end of the frame).
+    void ClearDeviceList();
+
+    // Holder of the found-device rows; may be unset.
+    engine::Ref<engine::GameObject> svDeviceListContent;
+    // A listed device was tapped and its connection started.
+    bool bDeviceSelectedAndConnecting = false;
 
 protected:
     void Awake() override;

@@ -111,10 +111,11 @@ Task<Result> VirelNotificationInboxService::RefreshInnerAsync(std::string surfac
 }
 
 Result VirelNotificationInboxService::FallBackAfterFailure(const std::string& surfaceCode, const std::string& details) {
-    lastSource_ = items_.empty() ? "noop" : "local_cache";
-    lastDetails_ = details;
+    // The cache first, so the source and the failure text describe what is shown afterwards.
     if (items_.empty()) LoadLocalCache();
     ApplyStateToItems();
+    lastSource_ = items_.empty() ? "noop" : "local_cache";
+    lastDetails_ = details;
     InboxChanged.Raise();
     if (items_.empty()) {
         Debug::LogWarning(Prefixed("Cloud refresh failed and no cached inbox exists. surface=" + surfaceCode +

@@ -82,6 +82,10 @@ TEST_F(InboxRefreshTest, ASlowSharedInboxTimesOutAt15SecondsAndItsLateAnswerStil
     Complete(again);
     EXPECT_EQ(again.Result().Source, "local_cache");
     EXPECT_EQ(again.Result().ItemCount, 1);
+    // Its late answer lands too; nothing is left waiting when the engine shuts down.
+    const int changesAtSecondTimeout = changes_;
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return changes_ > changesAtSecondTimeout; }, 6.0));
+    EXPECT_EQ(inbox_->LastSource(), "cloud_save_custom");
 }
 
 TEST_F(InboxRefreshTest, AnOlderRefreshEndingAfterANewerOneChangesNeitherItemsNorTheCache) {
@@ -161,13 +165,13 @@ TEST_F(InboxRefreshTest, AFailedSignInFallsBackToTheCacheOrToNothing) {
     Prefs::SetString(Inbox::LocalCacheKey, R"({"version":1,"Notifications":[)" + SharedItem("a", kJan2026) + "," +
                                                SharedItem("b", kJan2026) + "," + SharedItem("c", kJan2026) +
                                                R"(, 7, {"body": "no title"}]})");
-    engine::DestroyImmediate(&inbox_->gameObject());
-    StartInbox();
+    ASSERT_TRUE(inbox_->Items().empty());  // the cache is read when the refresh fails
     auto cached = Refresh();
     EXPECT_EQ(cached.Source, "local_cache");
     EXPECT_EQ(cached.ItemCount, 3);
     EXPECT_EQ(cached.Details, "virel::cloud::CloudServicesError: No route to the cloud.");
     EXPECT_EQ(inbox_->LastSource(), "local_cache");
+    EXPECT_EQ(inbox_->LastDetails(), cached.Details);
     EXPECT_TRUE(Logged("Cloud refresh failed; using cached inbox. surface=mobile, reason="));
 }
 

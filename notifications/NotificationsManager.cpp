@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "notifications/local/VirelLocalNotificationManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SingleInstance.h"
@@ -79,6 +80,9 @@ public:
     }
     bool GetStoredNotificationsGranted() const override {
         return NotificationsManager::GetStoredNotificationsGranted();
+    }
+    void ReportFirmwareCheckResult(const session::VirelFirmwareCheckResult& result, std::string_view surface) override {
+        VirelLocalNotificationManager::ReportFirmwareCheckResult(&result, surface);
     }
 };
 

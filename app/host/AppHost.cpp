@@ -20,6 +20,8 @@
 #include "app/host/Scenes.h"
 #include "firmware/FirmwareServicesForPreferences.h"
 #include "notifications/NotificationsManager.h"
+#include "notifications/inbox/VirelNotificationInboxService.h"
+#include "notifications/local/VirelLocalNotificationManager.h"
 #include "platform/engine/Application.h"
 #if VIREL_WITH_QA
 #include "qa/PlexoQaScriptCommands.h"
@@ -53,6 +55,11 @@ void RegisterStartupHooks() {
     if (g_startupHooksRegistered) return;
     g_startupHooksRegistered = true;
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene, services::VirelAnalyticsService::Bootstrap);
+    // The inbox first: the local notification manager raises into it as it wakes.
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
+                              notifications::VirelNotificationInboxService::Bootstrap);
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
+                              notifications::VirelLocalNotificationManager::Bootstrap);
 }
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {

@@ -1,12 +1,12 @@
 #include "platform/cloud/Authentication.h"
 
 #include "platform/cloud/LocalBackend.h"
+#include "platform/cloud/OperationHook.h"
 
 namespace virel::cloud {
+namespace {
 
-bool Authentication::IsSignedIn() { return detail::State().signedIn; }
-
-engine::Task<void> Authentication::SignInAnonymouslyAsync() {
+engine::Task<void> SignInNow() {
     try {
         detail::RequireInitialized("Signing in");
         auto& state = detail::State();
@@ -24,6 +24,21 @@ engine::Task<void> Authentication::SignInAnonymouslyAsync() {
     } catch (...) {
         return engine::Task<void>::FromException(std::current_exception());
     }
+}
+
+engine::Task<void> SignInAfterHook() {
+    auto before = CloudOperationHook::Before(CloudOperation::SignIn);
+    co_await before;
+    auto signIn = SignInNow();
+    co_await signIn;
+}
+
+}  // namespace
+
+bool Authentication::IsSignedIn() { return detail::State().signedIn; }
+
+engine::Task<void> Authentication::SignInAnonymouslyAsync() {
+    return CloudOperationHook::IsSet() ? SignInAfterHook() : SignInNow();
 }
 
 std::string Authentication::AccessToken() { return detail::State().accessToken; }

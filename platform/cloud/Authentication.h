@@ -12,7 +12,8 @@ class Authentication {
 public:
     static bool IsSignedIn();
     // Faults with CloudServicesError unless the services are initialised or when the player id
-    // cannot be stored. Signing in again while signed in keeps the session.
+    // cannot be stored. Signing in again while signed in keeps the session. Tests hold, delay or
+    // fail it with CloudOperationHook (OperationHook.h).
     static engine::Task<void> SignInAnonymouslyAsync();
     // Empty while signed out.
     static std::string AccessToken();

@@ -1,20 +1,13 @@
 #include "services/feedback/VirelFeedbackBackendConfig.h"
 
-#include <arpa/inet.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Text.h"
 #include "platform/net/Net.h"
+#include "services/backend/VirelBackendEndpoint.h"
 
 namespace virel::services {
 namespace {
-
-bool IsLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "::1") return true;
-    in_addr address{};
-    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
-}
 
 template <class T>
 bool ReadKey(const nlohmann::json& object, const char* key, T& value, std::string& error) {
@@ -54,9 +47,7 @@ bool FeedbackBackendConfig::TryParseFile(std::string_view json, FeedbackBackendC
 }
 
 bool FeedbackBackendConfig::IsAcceptedEndpoint(std::string_view endpoint) {
-    const auto url = net::ParseUrl(endpoint);
-    if (!url) return false;
-    return url->scheme == "https" || (url->scheme == "http" && IsLoopbackHost(url->host));
+    return IsAcceptedBackendEndpoint(endpoint);
 }
 
 bool FeedbackBackendConfig::IsConfigured() const {

@@ -34,4 +34,9 @@ void VirelNotificationInbox::Install(std::shared_ptr<VirelNotificationInbox> inb
 
 VirelNotificationInbox* VirelNotificationInbox::Current() { return InstalledInbox().get(); }
 
+engine::DateTime VirelNotificationInboxItem::TicksToUtc(std::int64_t ticks) {
+    if (ticks <= 0 || ticks > engine::DateTime::MaxTicks) return engine::DateTime::MinValue();
+    return engine::DateTime(ticks, engine::DateTimeKind::Utc);
+}
+
 }  // namespace virel::session

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/WallClock.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
 
 namespace virel::session {
@@ -26,8 +27,7 @@ public:
     // The stored answer is a grant.
     virtual bool GetStoredNotificationsGranted() const = 0;
     // Raises (UpdateAvailable) or clears (UpToDate) the local firmware-update notification; other
-    // results change nothing. The local notification manager implements it; until it stands,
-    // nothing is raised.
+    // results change nothing. The notification layer hands it to its local notification manager.
     virtual void ReportFirmwareCheckResult(const VirelFirmwareCheckResult& /*result*/, std::string_view /*surface*/) {}
 
     // A null pointer uninstalls. Tests start without one.
@@ -57,6 +57,13 @@ struct VirelNotificationInboxItem {
     bool ToastEligible = false;
     bool IsRead = false;
     bool IsDismissed = false;
+
+    // The UTC instant of ticks above 0 within the calendar; anything else gives the minimum
+    // date-time, which every reader takes as unset.
+    static engine::DateTime TicksToUtc(std::int64_t ticks);
+    engine::DateTime CreatedUtc() const { return TicksToUtc(CreatedUtcTicks); }
+    engine::DateTime StartsUtc() const { return TicksToUtc(StartsUtcTicks); }
+    engine::DateTime ExpiresUtc() const { return TicksToUtc(ExpiresUtcTicks); }
 };
 
 // The inbox's local events, for the services below the notification layer. The notification layer

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
+#include "services/update/VirelDesktopAppUpdateMonitor.h"
 
 namespace virel::app {
 namespace {
@@ -102,6 +103,33 @@ TEST(AppHostTest, AMissingQaScriptEndsTheRunBeforeItStarts) {
     options.logOff = true;
     EXPECT_EQ(RunApp(options), 1);
     EXPECT_TRUE(log->Contains("Cannot open the QA script"));
+}
+
+TEST(AppHostTest, ThePlatformOptionIsThePlatformTheRunAndItsDesktopServicesSee) {
+    const struct {
+        engine::RuntimePlatform platform;
+        bool desktopUpdateMonitor;
+    } cases[] = {{engine::RuntimePlatform::Android, false}, {engine::RuntimePlatform::WindowsPlayer, true},
+                 {engine::RuntimePlatform::OSXPlayer, true}, {engine::RuntimePlatform::LinuxPlayer, false}};
+    for (const auto& c : cases) {
+        std::optional<engine::RuntimePlatform> seen;
+        bool monitor = false;
+        engine::SceneManager::Register("PlatformProbe", [&](engine::Scene&) {
+            seen = engine::Application::Platform();
+            monitor = services::VirelDesktopAppUpdateMonitor::Instance() != nullptr;
+        });
+        RunOptions options;
+        options.virtualClock = true;
+        options.forSeconds = 0.1;
+        options.dataDir = (std::filesystem::path(::testing::TempDir()) / "virel-host-platform").string();
+        options.firstScene = "PlatformProbe";
+        options.gameLinkPort.reset();
+        options.logOff = true;
+        options.platform = c.platform;
+        EXPECT_EQ(RunApp(options), 0);
+        EXPECT_EQ(seen, c.platform) << engine::RuntimePlatformName(c.platform);
+        EXPECT_EQ(monitor, c.desktopUpdateMonitor) << engine::RuntimePlatformName(c.platform);
+    }
 }
 
 }  // namespace

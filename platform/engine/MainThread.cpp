@@ -65,13 +65,17 @@ bool MainThread::IsMainThread() {
 }
 
 void MainThread::Clear() {
-    std::vector<std::function<void()>> dropped;
-    {
-        std::lock_guard lock(TheQueue().mutex);
-        dropped.swap(TheQueue().actions);
+    // Dropped outside the lock: an action's captures may post while they are destroyed (a dropped
+    // coroutine cancels the task of the one awaiting it), so drop until nothing is left.
+    for (;;) {
+        std::vector<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(TheQueue().mutex);
+            if (TheQueue().actions.empty()) return;
+            dropped.swap(TheQueue().actions);
+        }
+        dropped.clear();
     }
-    // Dropped outside the lock: an action's captures may post while they are destroyed.
-    dropped.clear();
 }
 
 }  // namespace virel::engine

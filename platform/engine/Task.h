@@ -198,6 +198,11 @@ public:
     Awaiter operator co_await() const { return Awaiter{*this}; }
 
     struct PromiseBase {
+        // A frame destroyed before it finished (dropped at shutdown) cancels its task, so whoever
+        // awaits it is released too instead of waiting on it forever.
+        ~PromiseBase() {
+            state->Complete(std::nullopt, std::make_exception_ptr(TaskCanceledError("task abandoned")), true);
+        }
         std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
         Task get_return_object() { return Task(state); }
         std::suspend_never initial_suspend() noexcept { return {}; }

@@ -110,6 +110,27 @@ TEST_F(TaskTest, PendingCoroutineIsFreedAtShutdown) {
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(TaskTest, ACoroutineAwaitingAnotherThatWaitsOnADelayIsFreedAtShutdown) {
+    auto keepOuter = std::make_shared<int>(1);
+    auto keepInner = std::make_shared<int>(2);
+    std::weak_ptr<int> outerWatch = keepOuter, innerWatch = keepInner;
+    auto inner = [](std::shared_ptr<int> k) -> Task<void> {
+        co_await Tasks::Delay(10);
+        (void)k;
+    };
+    auto outer = [&inner](std::shared_ptr<int> k, std::shared_ptr<int> innerKeep) -> Task<void> {
+        Task<void> waiting = inner(std::move(innerKeep));
+        co_await waiting;
+        (void)k;
+    };
+    Task<void> pending = outer(std::move(keepOuter), std::move(keepInner));
+    Engine::Step();
+    Engine::Shutdown();
+    EXPECT_TRUE(innerWatch.expired());
+    EXPECT_TRUE(outerWatch.expired()) << "the outer frame waits on a task whose coroutine was destroyed";
+    EXPECT_TRUE(pending.IsCanceled());
+}
+
 TEST_F(TaskTest, MainThreadQueueKeepsPostingOrderAcrossThreads) {
     std::vector<int> order;
     std::thread producer([&] {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <filesystem>
 
 #include "platform/net/Net.h"
 #include "tests/platform/net/NetTestSupport.h"
@@ -23,7 +22,7 @@ using Kind = WebSocketClientEventKind;
 
 constexpr auto kWait = 10s;
 
-std::string PeerScript() { return (std::filesystem::path(__FILE__).parent_path() / "ws_server_peer.py").string(); }
+std::string PeerScript() { return std::string(VIREL_NET_TEST_DIR) + "/ws_server_peer.py"; }
 
 class WebSocketClientTest : public ::testing::Test {
 protected:

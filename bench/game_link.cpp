@@ -9,7 +9,8 @@
 // ever waited in the link's request queue.
 //
 // GameLinkBystanderWhileFlooding: one client floods legacy messages as fast as its socket takes them
-// while another says hello every third frame. Measures the bystander's reply times.
+// while another, on a thread of its own, says hello 20 ms after each reply. Measures the
+// bystander's reply times and how long the frames' work took.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,7 +48,8 @@ using namespace virel;
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::microseconds(16667);
 constexpr double kFrameMs = 1000.0 / 60;
-constexpr auto kCaseLength = std::chrono::seconds(10);
+// Long enough for the readiness gate to let more than 100 commands through at 200 messages a frame.
+constexpr auto kCaseLength = std::chrono::seconds(15);
 const std::string kLegacyMessage = R"({"odor":"Sweet","intensity":0.5})";
 
 int FreePort() {
@@ -288,38 +290,48 @@ void GameLinkBystanderWhileFlooding(benchmark::State& state) {
     bystander.Connect(app.bridge->WebSocketUrl());
     while (bystander.State() != net::WebSocketState::Open) app.Step();
 
-    std::vector<Clock::time_point> helloTimes;
     std::vector<double> replyMs, frameMs;
+    std::atomic<bool> stop{false};
+    // Its hellos arrive at any moment of a frame, as a game's would.
+    std::thread greeter([&] {
+        for (int id = 1; !stop; ++id) {
+            const auto sent = Clock::now();
+            bystander.SendText(R"({"type":"hello","id":)" + std::to_string(id) + "}");
+            bool answered = false;
+            while (!answered && !stop) {
+                for (const auto& event : bystander.TakeEvents()) {
+                    if (event.kind != net::WebSocketClientEventKind::Binary) continue;
+                    replyMs.push_back(Ms(event.receivedAt - sent));
+                    answered = true;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     double measuredSeconds = 0;
-    size_t floodAtStart = flooder.Sent();
+    const size_t floodAtStart = flooder.Sent();
     for (auto _ : state) {
         const auto began = Clock::now();
-        for (int frame = 0; Clock::now() < began + kCaseLength; ++frame) {
-            if (frame % 3 == 0 && helloTimes.size() == replyMs.size()) {
-                helloTimes.push_back(Clock::now());
-                bystander.SendText(R"({"type":"hello","id":)" + std::to_string(helloTimes.size()) + "}");
-            }
+        while (Clock::now() < began + kCaseLength) {
             const auto stepBegan = Clock::now();
             engine::Engine::Step();
             frameMs.push_back(Ms(Clock::now() - stepBegan));
-            app.next += kFrame;
             // A frame that ran long starts the next at once.
-            app.next = std::max(app.next, Clock::now());
+            app.next = std::max(app.next + kFrame, Clock::now());
             std::this_thread::sleep_until(app.next);
-            for (const auto& event : bystander.TakeEvents()) {
-                if (event.kind == net::WebSocketClientEventKind::Binary && replyMs.size() < helloTimes.size())
-                    replyMs.push_back(Ms(event.receivedAt - helloTimes[replyMs.size()]));
-            }
         }
         measuredSeconds += std::chrono::duration<double>(Clock::now() - began).count();
     }
+    stop = true;
+    greeter.join();
     const double p50 = Percentile(replyMs, 0.5), p99 = Percentile(replyMs, 0.99);
     const double floodPerSecond = static_cast<double>(flooder.Sent() - floodAtStart) / measuredSeconds;
     state.counters["bystander_p50_ms"] = p50;
     state.counters["bystander_p99_ms"] = p99;
     state.counters["flood_sent_per_s"] = floodPerSecond;
     std::printf(
-        "game_link bystander while another client floods (%.0f msgs/s written), analytics on: %zu hellos, reply "
+        "game_link bystander while another client floods (%.0f msgs/s taken), analytics on: %zu hellos, reply "
         "p50 %.2f ms p99 %.2f ms (target p99 <= %.1f ms), frame work p50 %.2f ms p99 %.2f ms\n",
         floodPerSecond, replyMs.size(), p50, p99, 2 * kFrameMs, Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
     bystander.Close(1000, "done");

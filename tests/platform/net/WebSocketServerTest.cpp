@@ -299,14 +299,15 @@ size_t OpenFiles() {
 
 TEST_F(WebSocketServerTest, AcceptKeepsGoingAfterTheProcessRanOutOfFiles) {
     engine::ScopedLogCapture log;
-    StartServer();
+    // No keep-alive ping (a path of its own) while the file table is full.
+    StartServer({.receiveTimeout = std::chrono::minutes(10)});
     echo_ = false;
     auto held = Peer("hold");
     ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Open) == 1; }));
     const int heldId = First(Kind::Open)->connectionId;
 
     // The sanitizers need a pipe to check a virtual call of a type they have not seen yet, and no
-    // file is spare while the limit is reached: take each path of that time once beforehand (a
+    // file is spare while the limit is reached: take each path of that window once beforehand (a
     // logged failure, a send, a connection that ends in its handshake).
     engine::Debug::Log("warming the log sinks");
     EXPECT_FALSE(boost::system::error_code(EMFILE, boost::system::system_category()).message().empty());

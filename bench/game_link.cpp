@@ -1,15 +1,25 @@
-// A loopback client floods the Game Link server with legacy odor messages while the app runs at 60
-// frames per second on the steady clock, with the link and the simulated device. Measures, for each
-// odor command that was dispatched, the time from the client's send to the odor frame reaching the
-// device; the messages handled per second; the share refused by the readiness gate; and how many
-// odor frames ever waited in the link's request queue.
+// Loopback clients against the Game Link server while the app runs at 60 frames per second on the
+// steady clock, with the link, the simulated device (short bursts, so the readiness gate lets
+// through more than 100 commands a case) and the analytics recorder writing its events file.
+//
+// GameLinkLegacyFlood/N: one client sends N legacy odor messages a frame. Measures, for each odor
+// command that was dispatched, the time from the client's send to the odor frame reaching the
+// device; for each refused message, the time from the send to the client receiving the reply; the
+// messages handled per second; the share refused by the readiness gate; and how many odor frames
+// ever waited in the link's request queue.
+//
+// GameLinkBystanderWhileFlooding: one client floods legacy messages as fast as its socket takes them
+// while another, on a thread of its own, says hello 20 ms after each reply. Measures the
+// bystander's reply times and how long the frames' work took.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -26,6 +36,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/net/WebSocketClient.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "session/catalog/OdorCatalogDatabase.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -36,6 +47,10 @@ namespace {
 using namespace virel;
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::microseconds(16667);
+constexpr double kFrameMs = 1000.0 / 60;
+// Long enough for the readiness gate to let more than 100 commands through at 200 messages a frame.
+constexpr auto kCaseLength = std::chrono::seconds(15);
+const std::string kLegacyMessage = R"({"odor":"Sweet","intensity":0.5})";
 
 int FreePort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -56,6 +71,8 @@ double Percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 // One paced frame: step, then sleep to the next 1/60 s.
 void PacedStep(Clock::time_point& next) {
     engine::Engine::Step();
@@ -63,70 +80,100 @@ void PacedStep(Clock::time_point& next) {
     std::this_thread::sleep_until(next);
 }
 
+// The app with analytics on, the link connected to a simulated device with short bursts, and the
+// bridge on a free port.
+class App {
+public:
+    App() {
+        engine::Debug::Console().SetEnabled(false);
+        engine::Engine::Boot({engine::ClockKind::Steady, engine::RuntimePlatform::Android});
+        // The analytics recorder writes its events file here.
+        if (!mkdtemp(dataDir_)) return;
+        engine::Application::SetPersistentDataPath(dataDir_);
+        services::VirelAnalyticsService::Bootstrap();
+        for (const char* permission : {"android.permission.BLUETOOTH_CONNECT", "android.permission.BLUETOOTH_SCAN",
+                                       "android.permission.ACCESS_FINE_LOCATION"})
+            android::AndroidSystem::SetPermissionGranted(permission, true);
+        radio_ = sim::SimRadio::Create();
+        plugin_ = sim::android::SimulatedBlePlugin::Install(radio_);
+        auto description = sim::DefaultDeviceDescription();
+        description.timing.burstDuration = 0.05;
+        device = radio_->AddDevice(description);
+        link = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
+
+        auto* object = engine::GameObject::Create("Game Link");
+        object->SetActive(false);
+        auto* catalog = object->AddComponent<session::OdorCatalogDatabase>();
+        bridge = object->AddComponent<triggers::VirelWebSocketBridge>();
+        bridge->port = FreePort();
+        bridge->verboseLogs = false;
+        bridge->odorCatalogDatabase = catalog;
+        object->SetActive(true);
+
+        next = Clock::now();
+        link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
+        while (link->GetDiscoveredDevices().empty()) PacedStep(next);
+        link->ConnectToDevice(link->GetDiscoveredDevices().front()->nativeDeviceRef);
+        while (!link->CanAcceptNextOdorCommand()) PacedStep(next);
+        ready_ = true;
+    }
+    ~App() {
+        engine::Engine::Shutdown();
+        plugin_.reset();
+        radio_.reset();
+        std::error_code error;
+        std::filesystem::remove_all(dataDir_, error);
+    }
+    bool Ready() const { return ready_; }
+    void Step() { PacedStep(next); }
+    // Steady time = engine real time + this, to place the device's records on the clients' clock.
+    double EngineToSteady() const {
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count() - engine::Time::Realtime();
+    }
+
+    std::shared_ptr<sim::SimulatedDevice> device;
+    Kyt::ConnectionManager* link = nullptr;
+    triggers::VirelWebSocketBridge* bridge = nullptr;
+    Clock::time_point next;
+
+private:
+    char dataDir_[40] = "/tmp/virel-bench-game-link-XXXXXX";
+    std::shared_ptr<sim::SimRadio> radio_;
+    std::shared_ptr<sim::android::SimulatedBlePlugin> plugin_;
+    bool ready_ = false;
+};
+
 void GameLinkLegacyFlood(benchmark::State& state) {
     const int messagesPerFrame = static_cast<int>(state.range(0));
-    engine::Debug::Console().SetEnabled(false);
-    engine::Engine::Boot({engine::ClockKind::Steady, engine::RuntimePlatform::Android});
-    // The analytics recorder writes its events file here.
-    char dataDir[] = "/tmp/virel-bench-game-link-XXXXXX";
-    if (!mkdtemp(dataDir)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    engine::Application::SetPersistentDataPath(dataDir);
-    for (const char* permission : {"android.permission.BLUETOOTH_CONNECT", "android.permission.BLUETOOTH_SCAN",
-                                   "android.permission.ACCESS_FINE_LOCATION"})
-        android::AndroidSystem::SetPermissionGranted(permission, true);
-    auto radio = sim::SimRadio::Create();
-    auto plugin = sim::android::SimulatedBlePlugin::Install(radio);
-    auto device = radio->AddDevice(sim::DefaultDeviceDescription());
-    auto* link = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
-
-    auto* object = engine::GameObject::Create("Game Link");
-    object->SetActive(false);
-    auto* catalog = object->AddComponent<session::OdorCatalogDatabase>();
-    auto* bridge = object->AddComponent<triggers::VirelWebSocketBridge>();
-    bridge->port = FreePort();
-    bridge->verboseLogs = false;
-    bridge->odorCatalogDatabase = catalog;
-    object->SetActive(true);
-
-    Clock::time_point next = Clock::now();
-    link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
-    while (link->GetDiscoveredDevices().empty()) PacedStep(next);
-    link->ConnectToDevice(link->GetDiscoveredDevices().front()->nativeDeviceRef);
-    while (!link->CanAcceptNextOdorCommand()) PacedStep(next);
-
+    App app;
+    if (!app.Ready()) return state.SkipWithError("no temporary folder");
     net::WebSocketClient client;
-    client.Connect(bridge->WebSocketUrl());
-    while (client.State() != net::WebSocketState::Open) PacedStep(next);
-    device->ClearRecords();
+    client.Connect(app.bridge->WebSocketUrl());
+    while (client.State() != net::WebSocketState::Open) app.Step();
+    app.device->ClearRecords();
 
-    // Steady time = engine real time + offset, to place the device's records on the client's clock.
-    const double offset =
-        std::chrono::duration<double>(Clock::now().time_since_epoch()).count() - engine::Time::Realtime();
-    std::vector<double> sendTimes;
+    const double offset = app.EngineToSteady();
+    std::vector<Clock::time_point> sendTimes;
     std::vector<size_t> dispatchedMessages;
-    size_t replies = 0, refused = 0, framesSeen = 0, maxOdorFramesQueued = 0, maxQueueDepth = 0;
-    std::vector<double> latenciesMs;
-    const std::string message = R"({"odor":"Sweet","intensity":0.5})";
+    size_t replies = 0, framesSeen = 0, maxOdorFramesQueued = 0, maxQueueDepth = 0;
+    std::vector<double> latenciesMs, refusedReplyMs;
     double measuredSeconds = 0;
 
     for (auto _ : state) {
         const auto began = Clock::now();
-        const auto end = began + std::chrono::seconds(5);
-        while (Clock::now() < end) {
+        while (Clock::now() < began + kCaseLength) {
             for (int i = 0; i < messagesPerFrame; ++i) {
-                sendTimes.push_back(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
-                client.SendText(message);
+                sendTimes.push_back(Clock::now());
+                client.SendText(kLegacyMessage);
             }
-            PacedStep(next);
+            app.Step();
             for (const auto& event : client.TakeEvents()) {
                 if (event.kind != net::WebSocketClientEventKind::Binary) continue;
+                // Replies come in the order of the messages.
                 if (event.data.find("\"ok\":true") != std::string::npos)
                     dispatchedMessages.push_back(replies);
                 else
-                    ++refused;
+                    refusedReplyMs.push_back(Ms(event.receivedAt - sendTimes[replies]));
                 ++replies;
             }
             if (const auto& queue = Kyt::MessageQueueManager::messageQueue()) {
@@ -136,14 +183,16 @@ void GameLinkLegacyFlood(benchmark::State& state) {
                         return e.frame.size() > 1 && e.frame[1] == 20;
                     })));
             }
-            const auto records = device->Records();
             size_t odorFrame = 0;
-            for (const auto& record : records) {
+            for (const auto& record : app.device->Records()) {
                 if (record.direction != sim::Direction::Received || record.bytes.size() < 2 || record.bytes[1] != 20)
                     continue;
                 if (odorFrame++ < framesSeen) continue;
-                if (framesSeen < dispatchedMessages.size())
-                    latenciesMs.push_back((record.time + offset - sendTimes[dispatchedMessages[framesSeen]]) * 1000);
+                if (framesSeen < dispatchedMessages.size()) {
+                    const double sent =
+                        std::chrono::duration<double>(sendTimes[dispatchedMessages[framesSeen]].time_since_epoch()).count();
+                    latenciesMs.push_back((record.time + offset - sent) * 1000);
+                }
                 ++framesSeen;
             }
         }
@@ -151,28 +200,142 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     }
 
     const double p50 = Percentile(latenciesMs, 0.5), p99 = Percentile(latenciesMs, 0.99);
+    const double refusedP99 = Percentile(refusedReplyMs, 0.99);
     const double perSecond = static_cast<double>(replies) / measuredSeconds;
-    const double refusedShare = replies ? static_cast<double>(refused) / static_cast<double>(replies) : 0;
+    const double refusedShare = replies ? static_cast<double>(refusedReplyMs.size()) / static_cast<double>(replies) : 0;
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
+    state.counters["refused_reply_p99_ms"] = refusedP99;
+    state.counters["dispatched"] = static_cast<double>(latenciesMs.size());
     state.counters["handled_per_s"] = perSecond;
     state.counters["refused_share"] = refusedShare;
     state.counters["max_queue_depth"] = static_cast<double>(maxQueueDepth);
     state.counters["max_odor_frames_waiting"] = static_cast<double>(maxOdorFramesQueued);
     std::printf(
-        "game_link flood %d msgs/frame: sent %zu, handled %zu (%.0f/s), dispatched %zu, refused %.4f, "
-        "frame latency p50 %.2f ms p99 %.2f ms (target p99 < %.1f ms), max queue depth %zu, "
-        "max odor frames waiting %zu\n",
-        messagesPerFrame, sendTimes.size(), replies, perSecond, dispatchedMessages.size(), refusedShare, p50, p99,
-        1000.0 / 60 + 20, maxQueueDepth, maxOdorFramesQueued);
-
+        "game_link flood %d msgs/frame, analytics on: sent %zu, handled %zu (%.0f/s), dispatched %zu (reached the "
+        "device %zu), refused %.4f, socket-to-device p50 %.2f ms p99 %.2f ms (target p99 < %.1f ms), refused reply "
+        "p99 %.2f ms, max queue depth %zu, max odor frames waiting %zu\n",
+        messagesPerFrame, sendTimes.size(), replies, perSecond, dispatchedMessages.size(), latenciesMs.size(),
+        refusedShare, p50, p99, kFrameMs + 20, refusedP99, maxQueueDepth, maxOdorFramesQueued);
     client.Close(1000, "done");
-    engine::Engine::Shutdown();
-    plugin.reset();
-    radio.reset();
-    std::error_code error;
-    std::filesystem::remove_all(dataDir, error);
 }
 BENCHMARK(GameLinkLegacyFlood)->Arg(10)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A client on a plain socket that writes legacy messages as fast as the socket takes them and
+// reads the replies away, on threads of its own.
+class RawFlooder {
+public:
+    explicit RawFlooder(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        if (!SendAll(request)) return;
+        std::string response;
+        char byte = 0;
+        while (response.find("\r\n\r\n") == std::string::npos && recv(fd_, &byte, 1, 0) == 1) response += byte;
+        if (response.rfind("HTTP/1.1 101", 0) != 0) return;
+        // 64 masked text frames (mask 0: the payload is sent as is) per write.
+        std::string frame{static_cast<char>(0x81), static_cast<char>(0x80 | kLegacyMessage.size()), 0, 0, 0, 0};
+        frame += kLegacyMessage;
+        std::string batch;
+        for (int i = 0; i < 64; ++i) batch += frame;
+        writer_ = std::thread([this, batch] {
+            while (!stop_ && SendAll(batch)) sent_ += 64;
+        });
+        reader_ = std::thread([this] {
+            char buffer[65536];
+            while (recv(fd_, buffer, sizeof buffer, 0) > 0) {
+            }
+        });
+        open_ = true;
+    }
+    ~RawFlooder() {
+        stop_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        if (writer_.joinable()) writer_.join();
+        if (reader_.joinable()) reader_.join();
+        close(fd_);
+    }
+    bool Open() const { return open_; }
+    size_t Sent() const { return sent_; }
+
+private:
+    bool SendAll(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    int fd_;
+    bool open_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> sent_{0};
+    std::thread writer_, reader_;
+};
+
+void GameLinkBystanderWhileFlooding(benchmark::State& state) {
+    App app;
+    if (!app.Ready()) return state.SkipWithError("no temporary folder");
+    RawFlooder flooder(app.bridge->Port());
+    if (!flooder.Open()) return state.SkipWithError("the flooder was not let in");
+    net::WebSocketClient bystander;
+    bystander.Connect(app.bridge->WebSocketUrl());
+    while (bystander.State() != net::WebSocketState::Open) app.Step();
+
+    std::vector<double> replyMs, frameMs;
+    std::atomic<bool> stop{false};
+    // Its hellos arrive at any moment of a frame, as a game's would.
+    std::thread greeter([&] {
+        for (int id = 1; !stop; ++id) {
+            const auto sent = Clock::now();
+            bystander.SendText(R"({"type":"hello","id":)" + std::to_string(id) + "}");
+            bool answered = false;
+            while (!answered && !stop) {
+                for (const auto& event : bystander.TakeEvents()) {
+                    if (event.kind != net::WebSocketClientEventKind::Binary) continue;
+                    replyMs.push_back(Ms(event.receivedAt - sent));
+                    answered = true;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    double measuredSeconds = 0;
+    const size_t floodAtStart = flooder.Sent();
+    for (auto _ : state) {
+        const auto began = Clock::now();
+        while (Clock::now() < began + kCaseLength) {
+            const auto stepBegan = Clock::now();
+            engine::Engine::Step();
+            frameMs.push_back(Ms(Clock::now() - stepBegan));
+            // A frame that ran long starts the next at once.
+            app.next = std::max(app.next + kFrame, Clock::now());
+            std::this_thread::sleep_until(app.next);
+        }
+        measuredSeconds += std::chrono::duration<double>(Clock::now() - began).count();
+    }
+    stop = true;
+    greeter.join();
+    const double p50 = Percentile(replyMs, 0.5), p99 = Percentile(replyMs, 0.99);
+    const double floodPerSecond = static_cast<double>(flooder.Sent() - floodAtStart) / measuredSeconds;
+    state.counters["bystander_p50_ms"] = p50;
+    state.counters["bystander_p99_ms"] = p99;
+    state.counters["flood_sent_per_s"] = floodPerSecond;
+    std::printf(
+        "game_link bystander while another client floods (%.0f msgs/s taken), analytics on: %zu hellos, reply "
+        "p50 %.2f ms p99 %.2f ms (target p99 <= %.1f ms), frame work p50 %.2f ms p99 %.2f ms\n",
+        floodPerSecond, replyMs.size(), p50, p99, 2 * kFrameMs, Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
+    bystander.Close(1000, "done");
+}
+BENCHMARK(GameLinkBystanderWhileFlooding)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

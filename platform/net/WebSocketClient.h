@@ -42,6 +42,7 @@ struct WebSocketClientEvent {
     std::string closeDescription;          // CloseReceived
     std::string error;                     // Error
     WebSocketState finalState = WebSocketState::None;  // Ended
+    std::chrono::steady_clock::time_point receivedAt;  // when the socket thread queued it
 };
 
 class WebSocketClient {

@@ -40,6 +40,7 @@ struct WebSocketClientCore {
     bool delivering = true;                    // guarded by mutex
 
     void Push(WebSocketClientEvent event) {
+        event.receivedAt = std::chrono::steady_clock::now();
         std::lock_guard lock(mutex);
         if (delivering) events.push_back(std::move(event));
     }

@@ -7,11 +7,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/engine/Log.h"
 #include "platform/net/NetErrors.h"
 
 namespace virel::net {
@@ -25,6 +28,12 @@ using tcp = asio::ip::tcp;
 
 // How long Stop waits for the closing handshakes before it drops what is left.
 constexpr auto kStopGrace = std::chrono::milliseconds(1000);
+// The pause before a failed accept is tried again; without it a full file table spins the thread.
+constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+// Failed accepts less than this apart are one run, logged once (a run often has short recoveries).
+constexpr auto kAcceptFailureQuiet = std::chrono::seconds(10);
+// Room kept in a connection's queue for the error and close events that end it.
+constexpr size_t kEndEvents = 2;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -44,26 +53,53 @@ std::string WebSocketHandshake::Header(std::string_view name) const {
 class ServerSession;
 
 struct WebSocketServer::Impl {
-    explicit Impl(const WebSocketServerOptions& o) : options(o) {}
+    explicit Impl(const WebSocketServerOptions& o)
+        : options(o), queueLimit(std::max<size_t>(o.maxQueuedEventsPerConnection, 2 * kEndEvents)) {}
+
+    // One connection's queued events.
+    struct Backlog {
+        std::deque<WebSocketServerEvent> events;
+        size_t highWaterMark = 0;
+        bool inTurn = false;      // listed in `turns`
+        bool readPaused = false;  // its session stopped reading until the owner catches up
+    };
 
     const WebSocketServerOptions options;
+    const size_t queueLimit;
     asio::io_context io;
     tcp::acceptor acceptor{io};
     asio::steady_timer stopTimer{io};
+    asio::steady_timer acceptRetryTimer{io};
     std::thread thread;
     uint16_t port = 0;
-    int nextId = 1;         // socket thread only
-    bool stopping = false;  // socket thread only
+    int nextId = 1;              // socket thread only
+    bool stopping = false;       // socket thread only
+    std::optional<std::chrono::steady_clock::time_point> lastAcceptFailure;  // socket thread only
+    std::atomic<size_t> acceptFailures{0};
 
-    std::mutex mutex;
-    std::deque<WebSocketServerEvent> events;                            // guarded by mutex
+    mutable std::mutex mutex;
+    std::unordered_map<int, Backlog> backlogs;                          // guarded by mutex
+    std::deque<int> turns;  // connections with queued events, next first; guarded by mutex
     bool delivering = true;                                             // guarded by mutex
     std::unordered_map<int, std::shared_ptr<ServerSession>> sessions;  // guarded by mutex
 
-    void Push(WebSocketServerEvent event) {
+    // Queues an event of its connection. False when the connection's queue is full: its session
+    // must stop reading, and is resumed once the owner has taken half of it.
+    bool Push(WebSocketServerEvent event) {
         event.receivedAt = std::chrono::steady_clock::now();
+        const int id = event.connectionId;
         std::lock_guard lock(mutex);
-        if (delivering) events.push_back(std::move(event));
+        if (!delivering) return true;
+        Backlog& backlog = backlogs[id];
+        backlog.events.push_back(std::move(event));
+        backlog.highWaterMark = std::max(backlog.highWaterMark, backlog.events.size());
+        if (!backlog.inTurn) {
+            backlog.inTurn = true;
+            turns.push_back(id);
+        }
+        if (backlog.events.size() + kEndEvents < queueLimit) return true;
+        backlog.readPaused = true;
+        return false;
     }
     std::shared_ptr<ServerSession> Find(int id) {
         std::lock_guard lock(mutex);
@@ -72,6 +108,7 @@ struct WebSocketServer::Impl {
     }
     void Remove(int id);
     void Accept();
+    void AcceptFailed(const beast::error_code& ec);
     void BeginStop();
 };
 
@@ -96,6 +133,10 @@ public:
     }
 
     void Send(std::string data, bool binary) { Enqueue({std::move(data), binary, false, {}}); }
+    // The owner took enough of this connection's queued events.
+    void ResumeReading() {
+        if (!ended_ && !reading_) Read();
+    }
     void Close(uint16_t code, std::string reason) {
         open = false;
         if (!upgraded_) {
@@ -136,6 +177,9 @@ private:
         timeout.keep_alive_pings = true;
         ws_.set_option(timeout);
         ws_.read_message_max(server_.options.maxMessageBytes);
+        ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::close) OnPeerClose();
+        });
         ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) { self->OnAccepted(ec); });
     }
 
@@ -156,12 +200,36 @@ private:
         event.kind = WebSocketServerEventKind::Open;
         event.connectionId = id_;
         event.handshake = std::move(handshake_);
-        server_.Push(std::move(event));
-        Read();
+        if (server_.Push(std::move(event))) Read();
     }
 
     void Read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+        reading_ = true;
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+            self->reading_ = false;
+            self->OnRead(ec);
+        });
+    }
+
+    // Runs inside the read, after the peer's close frame was parsed and before the library answers
+    // it with the peer's own code. The library refuses only codes below 3000 that are not defined;
+    // codes from 5000 are not valid either, and must fail the connection with 1002.
+    void OnPeerClose() {
+        if (ws_.reason().code < 5000 || closeStarted_) return;
+        badCloseCode_ = true;
+        closeQueued_ = true;
+        open = false;
+        // A close begun here comes before the library's echo, which then finds the stream closing.
+        StartClose(websocket::close_reason(websocket::close_code::protocol_error));
+    }
+
+    void StartClose(const websocket::close_reason& reason) {
+        closeStarted_ = true;
+        closeSent_ = reason;
+        // The pending read completes once the peer answers (or the close times out).
+        ws_.async_close(reason, [self = shared_from_this()](beast::error_code ec) {
+            self->End(ec ? ec : websocket::error::closed);
+        });
     }
 
     void OnRead(beast::error_code ec) {
@@ -174,8 +242,7 @@ private:
         event.binary = !ws_.got_text();
         event.data = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
-        server_.Push(std::move(event));
-        Read();
+        if (server_.Push(std::move(event))) Read();
     }
 
     void Enqueue(Outgoing item) {
@@ -186,20 +253,14 @@ private:
     }
 
     void WriteNext() {
-        if (queue_.empty() || ended_) {
+        // Nothing may follow a close frame, ours or the one that failed the connection.
+        if (queue_.empty() || ended_ || closeStarted_) {
             writing_ = false;
             return;
         }
         writing_ = true;
         Outgoing& item = queue_.front();
-        if (item.close) {
-            closeSent_ = item.reason;
-            // The pending read completes once the peer answers (or the close times out).
-            ws_.async_close(item.reason, [self = shared_from_this()](beast::error_code ec) {
-                self->End(ec ? ec : websocket::error::closed);
-            });
-            return;
-        }
+        if (item.close) return StartClose(item.reason);
         writeTimer_.expires_after(server_.options.sendTimeout);
         writeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (!ec) self->Abort();
@@ -213,11 +274,13 @@ private:
         });
     }
 
-    // Breaks the connection; the pending read then ends the session.
+    // Breaks the connection; the pending read then ends the session, or, while reading waits for
+    // the owner, this.
     void Abort() {
         aborted_ = true;
         boost::system::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
+        if (!reading_) End(asio::error::operation_aborted);
     }
 
     // The session ends without ever having opened.
@@ -235,7 +298,8 @@ private:
         WebSocketServerEvent close;
         close.kind = WebSocketServerEventKind::Close;
         close.connectionId = id_;
-        if (ec == websocket::error::closed || closeQueued_) {
+        if (badCloseCode_) ec = websocket::error::bad_close_code;
+        if (!badCloseCode_ && (ec == websocket::error::closed || closeQueued_)) {
             // The peer's close frame; when we closed first and no answer came, our own.
             const websocket::close_reason& reason =
                 ws_.reason().code != websocket::close_code::none || !closeQueued_ ? ws_.reason() : closeSent_;
@@ -264,7 +328,10 @@ private:
     const int id_;
     bool upgraded_ = false;
     bool writing_ = false;
-    bool closeQueued_ = false;
+    bool reading_ = false;
+    bool closeQueued_ = false;   // no more sends: a close waits in queue_ or has begun
+    bool closeStarted_ = false;  // the close frame is being sent
+    bool badCloseCode_ = false;  // the peer's close code was not valid
     bool ended_ = false;
     bool aborted_ = false;
 };
@@ -282,7 +349,8 @@ void WebSocketServer::Impl::Remove(int id) {
 
 void WebSocketServer::Impl::Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec || stopping) return;
+        if (stopping) return;
+        if (ec) return AcceptFailed(ec);
         auto session = std::make_shared<ServerSession>(*this, std::move(socket), nextId++);
         {
             std::lock_guard lock(mutex);
@@ -293,10 +361,27 @@ void WebSocketServer::Impl::Accept() {
     });
 }
 
+// The listening socket stays; the connection waits in its backlog and is taken on a later try.
+void WebSocketServer::Impl::AcceptFailed(const beast::error_code& ec) {
+    ++acceptFailures;
+    const auto now = std::chrono::steady_clock::now();
+    const bool newRun = !lastAcceptFailure || now - *lastAcceptFailure >= kAcceptFailureQuiet;
+    lastAcceptFailure = now;
+    if (newRun) {
+        engine::Debug::LogWarning("[WebSocketServer] Accept failed on port " + std::to_string(port) + ": " +
+                                  ec.message() + ". Retrying until it succeeds (further failures are muted).");
+    }
+    acceptRetryTimer.expires_after(kAcceptRetryDelay);
+    acceptRetryTimer.async_wait([this](beast::error_code timerError) {
+        if (!timerError && !stopping) Accept();
+    });
+}
+
 void WebSocketServer::Impl::BeginStop() {
     stopping = true;
     boost::system::error_code ignored;
     acceptor.close(ignored);
+    acceptRetryTimer.cancel();
     std::vector<std::shared_ptr<ServerSession>> all;
     {
         std::lock_guard lock(mutex);
@@ -342,7 +427,8 @@ void WebSocketServer::Stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->delivering = false;
-        impl_->events.clear();
+        impl_->backlogs.clear();
+        impl_->turns.clear();
     }
     Impl* raw = impl_.get();
     asio::post(impl_->io, [raw] { raw->BeginStop(); });
@@ -367,12 +453,32 @@ size_t WebSocketServer::ProcessEvents(const std::function<void(const WebSocketSe
     while (handled < impl->options.maxEventsPerFrame) {
         if (stop && stop()) break;
         WebSocketServerEvent event;
+        std::shared_ptr<ServerSession> resume;
         {
             std::lock_guard lock(impl->mutex);
-            if (impl->events.empty()) break;
-            event = std::move(impl->events.front());
-            impl->events.pop_front();
+            if (impl->turns.empty()) break;
+            const int id = impl->turns.front();
+            impl->turns.pop_front();
+            const auto it = impl->backlogs.find(id);
+            Impl::Backlog& backlog = it->second;
+            event = std::move(backlog.events.front());
+            backlog.events.pop_front();
+            if (event.kind == WebSocketServerEventKind::Close) {
+                // The last event of its connection.
+                impl->backlogs.erase(it);
+            } else {
+                if (backlog.events.empty()) {
+                    backlog.inTurn = false;
+                } else {
+                    impl->turns.push_back(id);
+                }
+                if (backlog.readPaused && backlog.events.size() <= impl->queueLimit / 2) {
+                    backlog.readPaused = false;
+                    if (const auto s = impl->sessions.find(id); s != impl->sessions.end()) resume = s->second;
+                }
+            }
         }
+        if (resume) asio::post(impl->io, [resume] { resume->ResumeReading(); });
         ++handled;
         handle(event);
     }
@@ -408,6 +514,16 @@ void WebSocketServer::CloseAll(uint16_t code, std::string reason) {
         asio::post(impl_->io, [session, code, reason] { session->Close(code, reason); });
     }
 }
+
+WebSocketBacklog WebSocketServer::Backlog(int connectionId) const {
+    if (!impl_) return {};
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->backlogs.find(connectionId);
+    if (it == impl_->backlogs.end()) return {};
+    return {it->second.events.size(), it->second.highWaterMark};
+}
+
+size_t WebSocketServer::AcceptFailures() const { return impl_ ? impl_->acceptFailures.load() : 0; }
 
 std::vector<int> WebSocketServer::ConnectionIds() const {
     std::vector<int> ids;

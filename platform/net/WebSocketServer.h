@@ -1,8 +1,11 @@
 #pragma once
-// A WebSocket server (RFC 6455, no TLS) on one socket thread. The socket thread queues events; the
-// owner handles them on the main thread with ProcessEvents, at most maxEventsPerFrame per call.
-// Sends, kicks and closes may be called from the main thread at any time; they are carried out on
-// the socket thread in call order per connection. After Stop no event is delivered.
+// A WebSocket server (RFC 6455, no TLS) on one socket thread. The socket thread queues events per
+// connection; the owner handles them on the main thread with ProcessEvents, at most
+// maxEventsPerFrame per call, taking one event from each connection in turn so that a flooding
+// client cannot hold back the others. A connection whose queued events reach
+// maxQueuedEventsPerConnection is not read again (TCP back-pressure) until the owner has taken half
+// of them. Sends, kicks and closes may be called from the main thread at any time; they are carried
+// out on the socket thread in call order per connection. After Stop no event is delivered.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +33,7 @@ struct WebSocketHandshake {
 struct WebSocketServerOptions {
     std::string bindAddress = "127.0.0.1";  // the loopback interface unless set otherwise
     size_t maxEventsPerFrame = 5000;
+    size_t maxQueuedEventsPerConnection = 1024;  // at least 4
     bool noDelay = true;
     std::chrono::milliseconds sendTimeout{5000};      // a send not done by then drops the connection
     std::chrono::milliseconds receiveTimeout{20000};  // silence (pings unanswered) that drops it
@@ -53,6 +57,12 @@ struct WebSocketServerEvent {
     std::chrono::steady_clock::time_point receivedAt;  // when the socket thread queued it
 };
 
+// One connection's share of the queue.
+struct WebSocketBacklog {
+    size_t queued = 0;         // events waiting for ProcessEvents now
+    size_t highWaterMark = 0;  // the most that ever waited at once
+};
+
 class WebSocketServer {
 public:
     explicit WebSocketServer(WebSocketServerOptions options = {});
@@ -69,8 +79,9 @@ public:
     bool IsRunning() const;
     uint16_t Port() const;  // the bound port while running
 
-    // Hands queued events to handle in order, at most maxEventsPerFrame; stops early, before an
-    // event, once stop returns true. Returns how many were handled.
+    // Hands queued events to handle, at most maxEventsPerFrame: each connection's in order, one
+    // connection's next event after another's in turn. Stops early, before an event, once stop
+    // returns true. Returns how many were handled.
     size_t ProcessEvents(const std::function<void(const WebSocketServerEvent&)>& handle,
                          const std::function<bool()>& stop = {});
 
@@ -82,6 +93,11 @@ public:
     bool Kick(int connectionId);
     void CloseAll(uint16_t code = 1000, std::string reason = {});
     std::vector<int> ConnectionIds() const;
+    // Zero for a connection whose close event was handled (or that never opened).
+    WebSocketBacklog Backlog(int connectionId) const;
+    // Accepts that failed (the process out of file descriptors, say) since Start; each is retried
+    // after a short pause, and the first of a run of failures is logged.
+    size_t AcceptFailures() const;
 
 private:
     struct Impl;

@@ -11,9 +11,9 @@ namespace text = engine::text;
 
 namespace {
 
-bool HasHeader(const net::WebSocketHandshake& handshake, std::string_view name) {
-    return std::any_of(handshake.headers.begin(), handshake.headers.end(),
-                       [&](const auto& header) { return text::EqualsIgnoreCase(header.first, name); });
+size_t CountHeader(const net::WebSocketHandshake& handshake, std::string_view name) {
+    return static_cast<size_t>(std::count_if(handshake.headers.begin(), handshake.headers.end(),
+                                             [&](const auto& header) { return text::EqualsIgnoreCase(header.first, name); }));
 }
 
 std::string OriginKey(std::string_view origin) {
@@ -57,8 +57,11 @@ bool IsLoopbackOrigin(std::string_view origin) {
 }
 
 bool IsGameLinkHandshakeAllowed(const net::WebSocketHandshake& handshake, const std::vector<std::string>& allowedOrigins) {
-    if (HasHeader(handshake, "Host") && !IsLoopbackHostHeader(handshake.Header("Host"))) return false;
-    if (!HasHeader(handshake, "Origin")) return true;
+    // A second Host or Origin would be judged by whichever the reader takes: refuse the request.
+    const size_t hosts = CountHeader(handshake, "Host"), origins = CountHeader(handshake, "Origin");
+    if (hosts > 1 || origins > 1) return false;
+    if (hosts == 1 && !IsLoopbackHostHeader(handshake.Header("Host"))) return false;
+    if (origins == 0) return true;
     const std::string origin = handshake.Header("Origin");
     if (IsLoopbackOrigin(origin)) return true;
     const std::string key = OriginKey(origin);

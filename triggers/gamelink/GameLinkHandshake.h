@@ -16,7 +16,7 @@ bool IsLoopbackHostHeader(std::string_view host);
 // An http or https origin whose host is 127.0.0.1, localhost or ::1, any port.
 bool IsLoopbackOrigin(std::string_view origin);
 // No Origin, or a loopback or listed one (trailing "/" and case ignored); and no Host, or a
-// loopback one.
+// loopback one; never more than one of either.
 bool IsGameLinkHandshakeAllowed(const net::WebSocketHandshake& handshake, const std::vector<std::string>& allowedOrigins);
 
 }  // namespace virel::triggers

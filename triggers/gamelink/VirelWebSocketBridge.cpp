@@ -41,6 +41,10 @@ bool VirelWebSocketBridge::IsServerRunning() const { return server && server->Is
 
 bool VirelWebSocketBridge::HasConnectedGameClient() const { return IsServerRunning() && !allowedClientIds.empty(); }
 
+net::WebSocketBacklog VirelWebSocketBridge::ClientBacklog(int connectionId) const {
+    return server ? server->Backlog(connectionId) : net::WebSocketBacklog{};
+}
+
 std::string VirelWebSocketBridge::BuildWsUrl() const {
     const std::string shownHost = text::Trim(host).empty() ? std::string("127.0.0.1") : text::Trim(host);
     return "ws://" + shownHost + ":" + std::to_string(port) + NormalizePath(webSocketPath);

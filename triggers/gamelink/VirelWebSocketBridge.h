@@ -34,6 +34,7 @@ class ConnectionManager;
 
 namespace virel::net {
 class WebSocketServer;
+struct WebSocketBacklog;
 struct WebSocketServerEvent;
 struct NetStatus;
 }  // namespace virel::net
@@ -79,6 +80,8 @@ public:
     bool HasConnectedGameClient() const;
     int ConnectedGameClientCount() const { return static_cast<int>(allowedClientIds.size()); }
     std::string WebSocketUrl() const { return BuildWsUrl(); }
+    // The server's queue of one client's events; zero when stopped or unknown.
+    net::WebSocketBacklog ClientBacklog(int connectionId) const;
     std::string BuildWsUrl() const;
     int Port() const { return port; }
     bool AutoStart() const { return autoStart; }

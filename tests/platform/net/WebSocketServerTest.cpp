@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 
+#include <boost/system/error_code.hpp>
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/engine/Log.h"
 #include "tests/platform/net/NetTestSupport.h"
 
 namespace virel::net {
@@ -13,6 +19,7 @@ using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::PollUntil;
 using testing::PythonCommand;
+using testing::RawSocket;
 using Kind = WebSocketServerEventKind;
 
 constexpr auto kWait = 10s;
@@ -234,6 +241,176 @@ TEST_F(WebSocketServerTest, ServerCanBeDestroyedFromItsOwnHandler) {
         return destroyed;
     }, kWait));
     EXPECT_EQ(peer->ReadAll(kWait), (std::vector<std::string>{"open", "closed 1001 server stopping"}));
+}
+
+TEST_F(WebSocketServerTest, CloseCodesFrom5000FailTheConnectionWith1002) {
+    StartServer();
+    echo_ = false;
+    struct Case {
+        uint16_t sent, answered;
+        bool error;
+    };
+    // 4001 is valid and echoed; 1004 is caught by the library itself.
+    for (const Case c : {Case{5000, 1002, true}, Case{65535, 1002, true}, Case{4001, 4001, false},
+                         Case{1004, 1002, true}}) {
+        SCOPED_TRACE(c.sent);
+        events_.clear();
+        auto socket = std::make_unique<RawSocket>(server_->Port());
+        ASSERT_TRUE(socket->Connected());
+        std::string received = testing::Upgrade(*socket, server_->Port());
+        ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Open) == 1; })) << received;
+        ASSERT_TRUE(socket->Send(testing::ClientCloseFrame(c.sent)));
+        // The server shuts its side after its one close frame.
+        ASSERT_TRUE(socket->ReadToEnd(received, kWait));
+        EXPECT_EQ(testing::ServerCloseCodes(received), std::vector<uint16_t>{c.answered});
+        socket.reset();
+        ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Close) == 1; }));
+        EXPECT_EQ(Count(Kind::Error), c.error ? 1u : 0u);
+        EXPECT_EQ(First(Kind::Close)->closeCode, c.error ? 1006 : c.sent);
+    }
+    // Still serving.
+    auto peer = Peer("talk");
+    echo_ = true;
+    EXPECT_EQ(Finish(*peer), (std::vector<std::string>{"text hello", "binary 000102ff", "closed 4001"}));
+}
+
+// Lowers this process's open-file limit for a scope.
+class FileLimit {
+public:
+    explicit FileLimit(rlim_t soft) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        lowered_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~FileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    bool Lowered() const { return lowered_; }
+
+private:
+    rlimit saved_{};
+    bool lowered_ = false;
+};
+
+size_t OpenFiles() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;  // the iterator's own
+}
+
+TEST_F(WebSocketServerTest, AcceptKeepsGoingAfterTheProcessRanOutOfFiles) {
+    engine::ScopedLogCapture log;
+    // No keep-alive ping (a path of its own) while the file table is full.
+    StartServer({.receiveTimeout = std::chrono::minutes(10)});
+    echo_ = false;
+    auto held = Peer("hold");
+    ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Open) == 1; }));
+    const int heldId = First(Kind::Open)->connectionId;
+
+    // The sanitizers need a pipe to check a virtual call of a type they have not seen yet, and no
+    // file is spare while the limit is reached: take each path of that window once beforehand (a
+    // logged failure, a send, a connection that ends in its handshake).
+    engine::Debug::Log("warming the log sinks");
+    EXPECT_FALSE(boost::system::error_code(EMFILE, boost::system::system_category()).message().empty());
+    ASSERT_TRUE(server_->Send(heldId, "warm", false));
+    EXPECT_EQ(held->ReadLine(kWait), "open");
+    EXPECT_EQ(held->ReadLine(kWait), "recv warm");
+    const size_t baseline = OpenFiles();
+    {
+        RawSocket ended(server_->Port());
+        ASSERT_TRUE(PollUntil([&] { return OpenFiles() == baseline + 2; }, kWait)) << "taken";
+    }
+    ASSERT_TRUE(PollUntil([&] { return OpenFiles() == baseline; }, kWait)) << "dropped";
+    log->Clear();
+
+    std::unique_ptr<ChildProcess> burst;
+    {
+        // Room for the burst's two pipes and two of its connections.
+        FileLimit limit(baseline + 6);
+        ASSERT_TRUE(limit.Lowered());
+        burst = Peer("burst", "/", "20");
+        ASSERT_EQ(burst->ReadLine(kWait), "held 20");
+        ASSERT_TRUE(PollUntil([&] { return server_->AcceptFailures() >= 3; }, kWait));
+
+        // The open connection is still served.
+        ASSERT_TRUE(server_->Send(heldId, "still here", false));
+        EXPECT_EQ(held->ReadLine(kWait), "recv still here");
+
+        // Once the burst's sockets close, a new client is taken within 2 s, the limit still low.
+        burst.reset();
+        std::unique_ptr<RawSocket> late;
+        EXPECT_TRUE(PollUntil([&] {
+            if (!late || !late->Connected()) {
+                late = std::make_unique<RawSocket>(server_->Port());
+                if (late->Connected()) late->Send(testing::UpgradeRequest(server_->Port()));
+            }
+            Pump();
+            return late->Connected() && Count(Kind::Open) == 2;
+        }, 2s));
+    }
+    // One warning for the whole run of failures.
+    const auto warnings = log->Messages(engine::LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "[WebSocketServer] Accept failed on port " + std::to_string(server_->Port()) +
+                               ": Too many open files. Retrying until it succeeds (further failures are muted).");
+    EXPECT_EQ(server_->ConnectionIds().size(), 2u);
+}
+
+TEST_F(WebSocketServerTest, AFloodingClientIsReadNoFasterThanItIsHandledAndOthersKeepTheirTurn) {
+    // Few events a call against a fast sender: without back-pressure its backlog would grow without end.
+    constexpr size_t kLimit = 64, kPerCall = 16;
+    constexpr int kFlood = 20000, kRounds = 20;
+    StartServer({.maxEventsPerFrame = kPerCall, .maxQueuedEventsPerConnection = kLimit});
+    echo_ = false;
+    // The first two connections, in the order they are started.
+    constexpr int floodId = 1, bystanderId = 2;
+    bool floodOpen = false, bystanderOpen = false;
+    size_t calls = 0, floodHighWater = 0;
+    std::vector<std::string> flood;
+    std::vector<size_t> callsWaited;  // per bystander message, from its arrival to its handling
+    size_t arrivedBy = 0;             // the call count when the bystander's current message was queued
+    const auto handle = [&](const WebSocketServerEvent& e) {
+        if (e.kind == Kind::Open) (e.connectionId == floodId ? floodOpen : bystanderOpen) = true;
+        if (e.kind != Kind::Message) return;
+        if (e.connectionId == floodId) {
+            flood.push_back(e.data);
+            floodHighWater = std::max(floodHighWater, server_->Backlog(floodId).highWaterMark);
+        } else {
+            callsWaited.push_back(calls - arrivedBy);
+            server_->Send(e.connectionId, e.data, false);
+        }
+    };
+    // One call, stopping early once `until` holds.
+    const auto callUntil = [&](const std::function<bool()>& until) {
+        return [&, until] {
+            ++calls;
+            server_->ProcessEvents(handle, until);
+        };
+    };
+    auto flooder = Peer("flood", "/", std::to_string(kFlood));
+    ASSERT_TRUE(PollUntil([&] { return floodOpen; }, kWait, callUntil([&] { return floodOpen; })));
+    auto bystander = Peer("pingpong", "/", std::to_string(kRounds));
+    ASSERT_TRUE(PollUntil([&] { return bystanderOpen; }, kWait, callUntil([&] { return bystanderOpen; })));
+    while (callsWaited.size() < static_cast<size_t>(kRounds)) {
+        // Wait, handling nothing, until the bystander's next message is queued behind more of the
+        // flooder's than two calls could clear in turn.
+        ASSERT_TRUE(PollUntil([&] {
+            return server_->Backlog(bystanderId).queued > 0 && server_->Backlog(floodId).queued > 2 * kPerCall;
+        }, kWait)) << "round " << callsWaited.size();
+        EXPECT_LE(server_->Backlog(floodId).queued, kLimit);
+        arrivedBy = calls;
+        const size_t before = callsWaited.size();
+        const auto answered = [&] { return callsWaited.size() > before; };
+        ASSERT_TRUE(PollUntil(answered, kWait, callUntil(answered)));
+    }
+    for (const size_t waited : callsWaited) EXPECT_LE(waited, 2u);
+    ASSERT_EQ(bystander->ReadLine(kWait), "done");
+
+    ASSERT_TRUE(PollUntil([&] { return flooder->Exited() && static_cast<int>(flood.size()) == kFlood; }, kWait,
+                          callUntil({})))
+        << flood.size() << " of " << kFlood;
+    for (int i = 0; i < kFlood; ++i) ASSERT_EQ(flood[static_cast<size_t>(i)], "f" + std::to_string(i));
+    EXPECT_LE(floodHighWater, kLimit);
+    EXPECT_GE(floodHighWater, kLimit - 4) << "the flooder's reading should have paused at the limit";
 }
 
 }  // namespace

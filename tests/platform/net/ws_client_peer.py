@@ -1,5 +1,8 @@
 # A python3-websockets client for the server tests. Prints what it saw, one fact a line.
 import asyncio
+import os
+import resource
+import socket
 import sys
 
 import websockets
@@ -49,6 +52,30 @@ async def main(mode, url, arg):
                 print("open")
         except websockets.InvalidStatusCode as e:
             print("status", e.status_code)
+    elif mode == "flood":
+        # Sends "f0", "f1", ... as fast as the socket takes them, then closes.
+        async with websockets.connect(url, close_timeout=30) as ws:
+            for i in range(int(arg)):
+                await ws.send("f%d" % i)
+        print("closed", ws.close_code)
+    elif mode == "pingpong":
+        # Sends "b0", waits for its echo, sends "b1", ...
+        async with websockets.connect(url) as ws:
+            for i in range(int(arg)):
+                await ws.send("b%d" % i)
+                assert await asyncio.wait_for(ws.recv(), 10) == "b%d" % i
+        print("done")
+    elif mode == "burst":
+        # Opens this many plain TCP connections at once and holds them until killed, with a file
+        # limit of its own (the server's lowered one is inherited).
+        _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+        host, port = url[len("ws://"):].split("/")[0].split(":")
+        held = [socket.create_connection((host, int(port))) for _ in range(int(arg))]
+        print("held", len(held), flush=True)
+        parent = os.getppid()
+        while os.getppid() == parent:
+            await asyncio.sleep(0.1)
     elif mode == "cycles":
         for i in range(int(arg)):
             try:

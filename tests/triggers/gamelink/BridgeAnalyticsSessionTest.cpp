@@ -108,6 +108,11 @@ TEST(GameLinkHandshakeTest, OnlyLoopbackHostsAndOriginsAreLetIn) {
         {{{"Origin", "http://localhost.example.com"}}, false},
         {{{"Origin", "HTTPS://TOOL.example:8443"}}, true},
         {{{"Origin", "https://tool.example"}}, false},
+        // A second header of either name, whatever it says.
+        {{{"Host", "127.0.0.1:8080"}, {"Host", "evil.com"}}, false},
+        {{{"Host", "127.0.0.1"}, {"HOST", "127.0.0.1"}}, false},
+        {{{"Origin", "http://localhost"}, {"origin", "http://evil.com"}}, false},
+        {{{"Origin", "http://localhost"}, {"Origin", "http://localhost"}}, false},
     };
     for (const auto& c : cases) {
         net::WebSocketHandshake handshake{"GET / HTTP/1.1", c.headers};

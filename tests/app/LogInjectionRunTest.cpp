@@ -20,18 +20,7 @@ namespace virel::app {
 namespace {
 
 using virel::testing::ChildProcess;
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using virel::testing::FreePort;
 
 bool Contains(const std::vector<std::string>& lines, std::string_view fragment) {
     for (const auto& line : lines)

@@ -91,6 +91,9 @@ std::string ClientCloseFrame(uint16_t code);
 // The close codes of the unmasked server frames in bytes, in order; nothing for other frames.
 std::vector<uint16_t> ServerCloseCodes(std::string_view bytes);
 
+// A loopback port nothing listens on right now.
+int FreePort();
+
 // Runs a python3 script (Debian's interpreter) with arguments.
 std::vector<std::string> PythonCommand(const std::string& script, const std::vector<std::string>& args);
 

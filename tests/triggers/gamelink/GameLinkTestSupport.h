@@ -31,6 +31,8 @@
 
 namespace virel::triggers::testing {
 
+using virel::testing::FreePort;
+
 // The mod-bridge events the analytics recorder wrote, one line each: "started|path|role|version",
 // "command|key|bucket|dispatched|reason", "ended|path|role|version|received|dispatched|failed|reason".
 struct BridgeEvents {
@@ -65,19 +67,6 @@ inline BridgeEvents ReadBridgeEvents() {
         }
     }
     return events;
-}
-
-// A port nothing listens on right now.
-inline int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 // Holds a loopback port while it lives.

@@ -16,6 +16,7 @@
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/ui/render/Renderer.h"
@@ -26,9 +27,12 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
+#include "views/scentlab/ScentLabScentCardController.h"
 
 namespace virel::app {
 namespace {
+
+constexpr uint32_t kVirtualClockRandomSeed = 20240611;
 
 std::atomic<bool> g_interrupted{false};
 
@@ -42,6 +46,7 @@ bool g_startupHooksRegistered = false;
 void RegisterStartupHooks() {
     if (g_startupHooksRegistered) return;
     g_startupHooksRegistered = true;
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene, views::ScentLabScentCardController::Bootstrap);
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene, services::VirelAnalyticsService::Bootstrap);
 }
 
@@ -231,6 +236,8 @@ int RunApp(const RunOptions& options) {
     }
 
     Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, options.platform});
+    // A virtual-clock run repeats itself, shuffles included.
+    if (options.virtualClock) engine::Random::InitState(kVirtualClockRandomSeed);
     Application::SetBatchMode(true);
     if (options.screen) {
         // A given screen has no cut-outs: the safe area is all of it.

@@ -142,6 +142,34 @@ TEST_F(ScentCardPreviewTest, TheHomeCardAndTheLabCardsKeepSeparateLocks) {
     EXPECT_EQ(LookOf(*rose), kReady);
 }
 
+TEST_F(ScentCardPreviewTest, TheHomeCardFindsItsOdorByKeyAndCannotPlayWithoutALink) {
+    StartSession(sim::DefaultDeviceDescription());
+    Load("ScentHome");
+    auto* home = engine::FindObjectOfType<ScentPreviewCardController>();
+    ASSERT_NE(home, nullptr);
+    Step();
+    // Not connected: not interactable, no icon, and a press by other means is not dispatched.
+    EXPECT_FALSE(home->playScentButton->interactable());
+    EXPECT_FALSE(home->playIconObject->activeSelf());
+    EXPECT_FALSE(home->blockIconObject->activeSelf());
+    home->PlayPreview();
+    ASSERT_EQ(Sent("vad_scent_play_failed").size(), 1u);
+    EXPECT_EQ(Sent("vad_scent_play_failed")[0]["reason"], "play_not_dispatched");
+    EXPECT_EQ(Sent("vad_scent_play_failed")[0]["odor_key"], "lavender");  // from the label
+
+    // An override wins over the label, trimmed.
+    home->SetOdorAsset(nullptr);
+    home->odorKeyOverride = "  Rose ";
+    ConnectReady();
+    ASSERT_TRUE(RunUntilSettingsRead());
+    Step();
+    EXPECT_TRUE(home->playScentButton->interactable());
+    EXPECT_TRUE(home->playIconObject->activeSelf());
+    home->PlayPreview();
+    ASSERT_TRUE(RunUntil([&] { return !device->PlayedOdors().empty(); }, 2));
+    EXPECT_EQ(device->PlayedOdors()[0].odor, "Rose");
+}
+
 TEST_F(ScentCardPreviewTest, WithNoCardsAnExternalDispatchIsAShortCooldownWithoutGuard) {
     Card::NotifyExternalPlaybackDispatched();
     EXPECT_TRUE(Card::IsGlobalPlaybackBlocked());

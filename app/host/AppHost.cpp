@@ -27,6 +27,7 @@
 #include "qa/PlexoQaScriptCommands.h"
 #endif
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
@@ -38,9 +39,12 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
+#include "views/scentlab/ScentLabScentCardController.h"
 
 namespace virel::app {
 namespace {
+
+constexpr uint32_t kVirtualClockRandomSeed = 20240611;
 
 std::atomic<bool> g_interrupted{false};
 
@@ -54,6 +58,7 @@ bool g_startupHooksRegistered = false;
 void RegisterStartupHooks() {
     if (g_startupHooksRegistered) return;
     g_startupHooksRegistered = true;
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene, views::ScentLabScentCardController::Bootstrap);
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene, services::VirelAnalyticsService::Bootstrap);
     // The inbox first: the local notification manager raises into it as it wakes.
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
@@ -312,6 +317,8 @@ int RunApp(const RunOptions& options) {
     }
 
     Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, options.platform});
+    // A virtual-clock run repeats itself, shuffles included.
+    if (options.virtualClock) engine::Random::InitState(kVirtualClockRandomSeed);
     Application::SetBatchMode(true);
     if (options.screen) {
         // A given screen has no cut-outs: the safe area is all of it.

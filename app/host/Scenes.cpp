@@ -2,6 +2,7 @@
 
 #include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
+#include "views/scentlab/ScentLabScenes.h"
 
 namespace virel::app {
 
@@ -11,6 +12,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("MainMobile")) SceneManager::Register("MainMobile", [](engine::Scene&) {});
     // The UI layer's demo: a card list described in assets/scenes/UiDemo.json, with its sheet.
     if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
+    // The scent lab and the home cards on their own, as the flows show them.
+    if (!SceneManager::IsRegistered("ScentLab")) views::RegisterScentLabScenes();
 }
 
 }  // namespace virel::app

@@ -29,6 +29,11 @@ class ListenerList {
 public:
     using Function = std::function<void(Args...)>;
 
+    ListenerList() = default;
+    // A copy (the event of a copied component) starts without listeners: they belong to the original.
+    ListenerList(const ListenerList&) {}
+    ListenerList& operator=(const ListenerList&) = delete;
+
     ListenerId Add(Function listener) { return Insert(std::move(listener), {}, false); }
     // The listener belongs to owner and is dropped when owner is destroyed.
     ListenerId Add(const Object& owner, Function listener) {

@@ -44,6 +44,7 @@ void Transform::SetParent(Transform* newParent) {
         }
     World& world = World::Get();
     Scene* formerScene = owner_.scene();
+    GameObject* formerParent = parent_;
     if (parent_) {
         auto& siblings = parent_->transform_.children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &owner_), siblings.end());
@@ -58,6 +59,8 @@ void Transform::SetParent(Transform* newParent) {
         world.MoveToScene(owner_, formerScene ? *formerScene : world.SceneForNewRoots());
     }
     owner_.RefreshActiveInHierarchy();
+    if (formerParent) formerParent->NotifyChildrenChanged();
+    if (target) target->NotifyChildrenChanged();
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -224,6 +227,19 @@ void GameObject::RefreshActiveInHierarchy() {
     else
         world.Deactivate(*this);
     for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->RefreshActiveInHierarchy();
+}
+
+void GameObject::NotifyChildrenChanged() {
+    // By index: a handler may add or remove components.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.awoken_ || c.pendingDestroy_) continue;
+        try {
+            c.OnTransformChildrenChanged();
+        } catch (...) {
+            Debug::LogException(std::current_exception(), &c);
+        }
+    }
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {

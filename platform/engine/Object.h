@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Values.h"
@@ -32,7 +33,6 @@ class World;
 class Object {
 public:
     Object() = default;
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
@@ -41,6 +41,10 @@ public:
     int GetInstanceID() const { return instanceId_; }
     // False once the object was destroyed (its memory may already be gone; ask through a Ref).
     const std::weak_ptr<const void> AliveToken() const { return alive_; }
+
+protected:
+    // Copies (Instantiate) are new objects: an identity and a liveness of their own.
+    Object(const Object&) : Object() {}
 
 private:
     friend class World;
@@ -218,6 +222,8 @@ private:
     friend class Transform;
     void AttachComponent(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy();
+    // Tells the woken components of this object that a child was added, removed or moved away.
+    void NotifyChildrenChanged();
 
     std::string name_;
     bool activeSelf_ = true;
@@ -238,15 +244,30 @@ public:                                                                    \
                                                                            \
 private:
 
+// Lets a component type copy itself for Instantiate: a new component with this one's settings
+// (its copy constructor); OnCloned then points references at the copies and clears run-time state.
+#define VIREL_CLONEABLE(Type)                                                   \
+public:                                                                       \
+    std::unique_ptr<::virel::engine::Component> CloneComponent() const override { \
+        return std::unique_ptr<::virel::engine::Component>(new Type(*this));   \
+    }                                                                          \
+                                                                               \
+private:
+
 class Routine;
 struct Coroutine;
+class CloneMap;
 
 class Component : public Object {
 public:
+    Component() = default;
     ~Component() override;
 
     virtual std::string_view TypeName() const = 0;
     std::string GetName() const override;
+
+    // A copy for Instantiate, not yet on an object; null for a type that cannot copy itself.
+    virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const { return gameObject_->transform(); }
@@ -262,6 +283,16 @@ public:
     void StopAllCoroutines();
 
 protected:
+    // The copy keeps the enabled flag and nothing of the original's life cycle.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+    // On a copy made by Instantiate, once the whole subtree is copied and before it wakes: point
+    // references into the copied subtree at the copies and start run-time state afresh. Overrides
+    // call their base's.
+    virtual void OnCloned(const CloneMap& /*map*/) {}
+    // A child of this object was added, removed or moved away (woken components only).
+    virtual void OnTransformChildrenChanged() {}
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -494,6 +494,13 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+bool ContainsIgnoreCase(std::string_view text, std::string_view fragment) {
+    if (fragment.size() > text.size()) return false;
+    for (std::size_t i = 0; i + fragment.size() <= text.size(); ++i)
+        if (EqualsIgnoreCase(text.substr(i, fragment.size()), fragment)) return true;
+    return false;
+}
+
 std::vector<std::string> Split(std::string_view text, std::string_view separator, bool removeEmptyEntries) {
     std::vector<std::string> parts;
     if (separator.empty()) {

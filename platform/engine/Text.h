@@ -85,6 +85,8 @@ std::string ToUpperInvariant(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
+// An empty fragment is contained in every text.
+bool ContainsIgnoreCase(std::string_view text, std::string_view fragment);
 // Splits at every occurrence of separator. Empty parts are kept unless removeEmptyEntries; an empty
 // separator gives the whole text as the only part.
 std::vector<std::string> Split(std::string_view text, std::string_view separator, bool removeEmptyEntries = false);

@@ -86,6 +86,7 @@ void World::AdoptObject(std::unique_ptr<GameObject> object, Transform* parent) {
         go.transform_.parent_ = &parent->gameObject();
         parent->gameObject().transform_.children_.push_back(&go);
         go.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+        parent->gameObject().NotifyChildrenChanged();
     } else {
         MoveToScene(go, SceneForNewRoots());
         go.activeInHierarchy_ = true;
@@ -206,6 +207,7 @@ void World::DestroyObjectNow(GameObject& object) {
     if (GameObject* parent = object.transform_.parent_) {
         auto& siblings = parent->transform_.children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        if (!parent->pendingDestroy_) parent->NotifyChildrenChanged();
     } else {
         DetachRoot(object);
     }

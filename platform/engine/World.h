@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Clone.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -59,6 +60,8 @@ public:
     void DestroyComponentNow(Component& component);
     void ProcessDestroys();
     std::vector<GameObject*> AllRoots() const;
+    // Clone.cpp: a copy of original's subtree under parent (see Clone.h).
+    GameObject* Instantiate(GameObject& original, Transform* parent, CloneMap& map);
 
     // Routines.
     Coroutine StartRoutine(Component& owner, Routine routine);

@@ -1,7 +1,5 @@
 #pragma once
 // The record types a catalogue entry refers to.
-//
-// The picture is named by its built-in sprite asset until the UI toolkit's sprites exist.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "link/odor/OdorAsset.h"
+#include "platform/ui/graphics/Sprite.h"
 
 namespace virel::session {
 
@@ -17,10 +16,9 @@ using OdorAsset = Kyt::OdorAsset;
 using FormulaData = Kyt::Data::FormulaData;
 using OdorAssetPtr = std::shared_ptr<const OdorAsset>;
 
-// A picture is named by its built-in sprite asset.
-using OdorPicturePtr = std::shared_ptr<const std::string>;
-inline OdorPicturePtr LoadOdorPicture(std::string_view assetName) {
-    return std::make_shared<const std::string>(assetName);
-}
+// A picture is a UI sprite, loaded from its built-in PNG asset.
+using OdorPicturePtr = std::shared_ptr<ui::Sprite>;
+// None when the asset is missing or broken.
+inline OdorPicturePtr LoadOdorPicture(std::string_view assetName) { return ui::Sprite::Load(assetName); }
 
 }  // namespace virel::session

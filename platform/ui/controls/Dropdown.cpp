@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/controls/Dropdown.h"
 
 #include <algorithm>
@@ -26,6 +27,16 @@ void EnsureSortingLayer(GameObject& object, int order) {
 }
 
 }  // namespace
+
+void Dropdown::OnCloned(const engine::CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(templateRect);
+    map.Remap(captionText);
+    map.Remap(captionImage);
+    map.Remap(itemText);
+    rows_.clear();  // an open list belongs to the original
+    blocker_.Reset();
+}
 
 void Dropdown::OnEnable() {
     Selectable::OnEnable();

@@ -15,6 +15,7 @@ namespace virel::ui {
 
 class Dropdown final : public Selectable, public PointerClickHandler, public SubmitHandler, public CancelHandler {
     VIREL_COMPONENT("UI.Dropdown")
+    VIREL_CLONEABLE(Dropdown)
 public:
     struct OptionData {
         std::string text;
@@ -46,6 +47,7 @@ public:
     void OnCancel() override { Hide(); }
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/controls/InputField.h"
 
 #include "platform/engine/Text.h"
@@ -28,6 +29,18 @@ bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 bool IsLetter(char32_t c) { return IsAsciiLetter(c) || c >= 0xC0; }
 
 }  // namespace
+
+void InputField::OnCloned(const engine::CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(textComponent);
+    map.Remap(placeholder);
+    // A caret outside the copy stays the original's; the copy makes its own.
+    caretGraphic_ = map.Contains(caretGraphic_.Get()) ? map(caretGraphic_) : engine::Ref<InputFieldCaret>();
+    textAtFocus_.clear();
+    focused_ = false;
+}
+
+void InputFieldCaret::OnCloned(const engine::CloneMap& map) { map.Remap(field); }
 
 void InputField::OnEnable() {
     Selectable::OnEnable();

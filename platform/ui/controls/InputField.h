@@ -15,13 +15,19 @@ class InputField;
 // just before its text so the selection lies behind the glyphs.
 class InputFieldCaret final : public Graphic {
     VIREL_COMPONENT("UI.InputFieldCaret")
+    VIREL_CLONEABLE(InputFieldCaret)
 public:
     engine::Ref<InputField> field;
     void Draw(DrawContext& context) override;
+
+protected:
+    void OnCloned(const engine::CloneMap& map) override;
+
 };
 
 class InputField final : public Selectable, public PointerClickHandler, public KeyboardHandler, public SubmitHandler {
     VIREL_COMPONENT("UI.InputField")
+    VIREL_CLONEABLE(InputField)
 public:
     enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
@@ -65,6 +71,7 @@ public:
     bool OnText(const std::string& utf8) override;
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
 
 private:

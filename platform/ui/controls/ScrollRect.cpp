@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/controls/ScrollRect.h"
 
 #include <cmath>
@@ -35,6 +36,19 @@ bool SameBounds(const Vector2& a, const Vector2& b) { return a == b; }
 }  // namespace
 
 RectTransform* ScrollRect::viewRect() const { return viewport ? viewport.Get() : RectTransform::Of(gameObject()); }
+
+void ScrollRect::OnCloned(const engine::CloneMap& map) {
+    map.Remap(content);
+    map.Remap(viewport);
+    map.Remap(horizontalScrollbar);
+    map.Remap(verticalScrollbar);
+    viewBounds_ = contentBounds_ = prevViewBounds_ = prevContentBounds_ = {};
+    velocity_ = prevPosition_ = pointerStartLocal_ = contentStartPosition_ = {};
+    dragging_ = scrolling_ = hasPrev_ = false;
+    hListener_ = vListener_ = 0;
+    hookedH_.Reset();
+    hookedV_.Reset();
+}
 
 void ScrollRect::OnEnable() {
     hasPrev_ = false;  // the next LateUpdate refreshes scrollbars and listeners

@@ -21,6 +21,7 @@ class ScrollRect final : public engine::Component,
                          public ScrollHandler,
                          public ILayoutGroup {
     VIREL_COMPONENT("UI.ScrollRect")
+    VIREL_CLONEABLE(ScrollRect)
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
     enum class ScrollbarVisibility { Permanent, AutoHide, AutoHideAndExpandViewport };
@@ -65,6 +66,7 @@ public:
     void SetLayoutVertical() override {}
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;

@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/controls/Selectable.h"
 
 #include <algorithm>
@@ -20,6 +21,12 @@ Color Times(Color c, float m) { return {c.r * m, c.g * m, c.b * m, c.a * m}; }
 }  // namespace
 
 const std::vector<Selectable*>& Selectable::AllSelectables() { return g_selectables; }
+
+void Selectable::OnCloned(const engine::CloneMap& map) {
+    map.Remap(targetGraphic);
+    pointerInside_ = pointerDown_ = hasSelection_ = false;
+    shownState_ = SelectionState::Normal;
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
@@ -205,6 +212,12 @@ void Button::OnSubmit() {
     onClick.Raise();
 }
 
+void Toggle::OnCloned(const engine::CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(graphic);
+    map.Remap(group_);  // joins its group when it enables
+}
+
 void Toggle::OnEnable() {
     Selectable::OnEnable();
     if (group_) SetGroup(group_.Get());
@@ -270,6 +283,8 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
         if (t && t->isOn()) out.push_back(t.Get());
     return out;
 }
+
+void ToggleGroup::OnCloned(const engine::CloneMap&) { toggles_.clear(); }
 
 void ToggleGroup::SetAllTogglesOff(bool notify) {
     const bool old = allowSwitchOff;

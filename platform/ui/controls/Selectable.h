@@ -19,6 +19,7 @@ class Selectable : public engine::Component,
                    public DeselectHandler,
                    public MoveHandler {
     VIREL_COMPONENT("UI.Selectable")
+    VIREL_CLONEABLE(Selectable)
 public:
     enum class Transition { None, ColorTint, SpriteSwap };
     enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
@@ -64,6 +65,7 @@ public:
     void OnMove(AxisEventData& data) override;
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -80,6 +82,7 @@ private:
 
 class Button final : public Selectable, public PointerClickHandler, public SubmitHandler {
     VIREL_COMPONENT("UI.Button")
+    VIREL_CLONEABLE(Button)
 public:
     engine::Event<> onClick;
     void OnPointerClick(PointerEventData& data) override;
@@ -90,6 +93,7 @@ class ToggleGroup;
 
 class Toggle final : public Selectable, public PointerClickHandler, public SubmitHandler {
     VIREL_COMPONENT("UI.Toggle")
+    VIREL_CLONEABLE(Toggle)
 public:
     enum class ToggleTransition { None, Fade };
     ToggleTransition toggleTransition = ToggleTransition::Fade;
@@ -106,6 +110,7 @@ public:
     void OnSubmit() override;
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -121,6 +126,7 @@ private:
 // At most one toggle of the group is on; with allowSwitchOff false, exactly one.
 class ToggleGroup final : public engine::Component {
     VIREL_COMPONENT("UI.ToggleGroup")
+    VIREL_CLONEABLE(ToggleGroup)
 public:
     bool allowSwitchOff = false;
     bool AnyTogglesOn() const;
@@ -129,6 +135,9 @@ public:
     void NotifyToggleOn(Toggle& toggle, bool notify = true);
     // Turns the first toggle on when none is and switching off is not allowed.
     void EnsureValidState();
+
+protected:
+    void OnCloned(const engine::CloneMap& map) override;
 
 private:
     friend class Toggle;

@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/controls/Slider.h"
 
 #include <cmath>
@@ -25,6 +26,13 @@ void Slider::Set(float v, bool notify) {
     value_ = clamped;
     UpdateVisuals();
     if (notify) onValueChanged.Raise(value_);
+}
+
+void Slider::OnCloned(const engine::CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(fillRect);
+    map.Remap(handleRect);
+    offset_ = {};
 }
 
 void Slider::OnEnable() {
@@ -134,6 +142,12 @@ void Scrollbar::Set(float v, bool notify) {
 void Scrollbar::SetSize(float s) {
     size_ = Clamp01(s);
     UpdateVisuals();
+}
+
+void Scrollbar::OnCloned(const engine::CloneMap& map) {
+    Selectable::OnCloned(map);
+    map.Remap(handleRect);
+    offset_ = {};
 }
 
 void Scrollbar::OnEnable() {

@@ -18,6 +18,7 @@ class Slider final : public Selectable,
                      public DragHandler,
                      public InitializePotentialDragHandler {
     VIREL_COMPONENT("UI.Slider")
+    VIREL_CLONEABLE(Slider)
 public:
     engine::Ref<RectTransform> fillRect, handleRect;
     SlideDirection direction = SlideDirection::LeftToRight;
@@ -38,6 +39,7 @@ public:
     void OnMove(AxisEventData& data) override;
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
 
 private:
@@ -51,6 +53,7 @@ private:
 
 class Scrollbar final : public Selectable, public BeginDragHandler, public DragHandler, public InitializePotentialDragHandler {
     VIREL_COMPONENT("UI.Scrollbar")
+    VIREL_CLONEABLE(Scrollbar)
 public:
     engine::Ref<RectTransform> handleRect;
     SlideDirection direction = SlideDirection::LeftToRight;
@@ -71,6 +74,7 @@ public:
     void OnMove(AxisEventData& data) override;
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
 
 private:

@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/events/EventSystem.h"
 
 #include <algorithm>
@@ -104,6 +105,14 @@ EventSystem* EventSystem::current() {
     for (auto it = g_systems.rbegin(); it != g_systems.rend(); ++it)
         if (*it) return it->Get();
     return nullptr;
+}
+
+void EventSystem::OnCloned(const engine::CloneMap&) {
+    pointers_.clear();
+    pressed_.clear();
+    lastPressTime_.clear();
+    lastPressed_.clear();
+    selected_.Reset();
 }
 
 void EventSystem::OnEnable() {

@@ -23,6 +23,7 @@ namespace virel::ui {
 
 class GraphicRaycaster final : public engine::Component {
     VIREL_COMPONENT("UI.GraphicRaycaster")
+    VIREL_CLONEABLE(GraphicRaycaster)
 public:
     // Hits among the canvas's own graphics, topmost (highest depth) first.
     void Raycast(Vector2 screenPoint, std::vector<RaycastResult>& results);
@@ -37,6 +38,7 @@ protected:
 
 class EventSystem final : public engine::Component {
     VIREL_COMPONENT("UI.EventSystem")
+    VIREL_CLONEABLE(EventSystem)
 public:
     // The most recently enabled event system, or null.
     static EventSystem* current();
@@ -67,6 +69,7 @@ public:
     const PointerEventData* Pointer(int pointerId) const;
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -50,6 +50,7 @@ public:
 
 class Graphic : public engine::Component {
     VIREL_COMPONENT("UI.Graphic")
+    VIREL_CLONEABLE(Graphic)
 public:
     Color color = Color::white;
     bool raycastTarget = true;
@@ -85,6 +86,7 @@ protected:
 // A graphic whose mesh comes from a callback (vertices in local space).
 class MeshGraphic final : public Graphic {
     VIREL_COMPONENT("UI.MeshGraphic")
+    VIREL_CLONEABLE(MeshGraphic)
 public:
     std::function<void(VertexHelper&, const Rect&)> populate;
     void OnPopulateMesh(VertexHelper& vh) override;

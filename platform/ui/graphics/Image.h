@@ -12,6 +12,7 @@ namespace virel::ui {
 
 class Image final : public Graphic, public ILayoutElement, public ICanvasRaycastFilter {
     VIREL_COMPONENT("UI.Image")
+    VIREL_CLONEABLE(Image)
 public:
     // Tiled repeats the sprite at its size in units from the rectangle's bottom-left corner (the
     // last tiles cut off); with borders, the corners stay put and edges and centre repeat.
@@ -57,6 +58,7 @@ public:
 // rectangle in its colour.
 class RawImage final : public Graphic {
     VIREL_COMPONENT("UI.RawImage")
+    VIREL_CLONEABLE(RawImage)
 public:
     std::shared_ptr<Texture2D> texture;
     Rect uvRect{0, 0, 1, 1};
@@ -66,6 +68,7 @@ public:
 // A rounded rectangle or a circle drawn from geometry, with an optional outline drawn inside the edge.
 class RoundedImage final : public Graphic {
     VIREL_COMPONENT("UI.RoundedImage")
+    VIREL_CLONEABLE(RoundedImage)
 public:
     enum class Shape { RoundedRectangle, Circle };
     Shape shape = Shape::RoundedRectangle;
@@ -86,6 +89,7 @@ public:
 // (left, bottom, right, top).
 class RectMask final : public engine::Component, public ICanvasRaycastFilter {
     VIREL_COMPONENT("UI.RectMask")
+    VIREL_CLONEABLE(RectMask)
 public:
     Vector4 padding;
     bool IsRaycastLocationValid(Vector2 screenPoint) const override;
@@ -103,12 +107,14 @@ public:
 
 class Shadow final : public GraphicEffect {
     VIREL_COMPONENT("UI.Shadow")
+    VIREL_CLONEABLE(Shadow)
 public:
     std::vector<Vector2> Offsets() const override { return {effectDistance}; }
 };
 
 class Outline final : public GraphicEffect {
     VIREL_COMPONENT("UI.Outline")
+    VIREL_CLONEABLE(Outline)
 public:
     std::vector<Vector2> Offsets() const override;
 };

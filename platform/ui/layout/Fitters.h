@@ -7,6 +7,7 @@ namespace virel::ui {
 // Sizes the rectangle to its own min or preferred size (text and layout groups on the node).
 class ContentSizeFitter final : public engine::Component, public ILayoutSelfController {
     VIREL_COMPONENT("UI.ContentSizeFitter")
+    VIREL_CLONEABLE(ContentSizeFitter)
 public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
@@ -22,6 +23,7 @@ private:
 // Keeps the rectangle at a width-to-height ratio.
 class AspectRatioFitter final : public engine::Component, public ILayoutSelfController {
     VIREL_COMPONENT("UI.AspectRatioFitter")
+    VIREL_CLONEABLE(AspectRatioFitter)
 public:
     enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
     AspectMode aspectMode = AspectMode::None;

@@ -51,6 +51,7 @@ public:
 // Sizes set by hand for its node, at priority 1 by default.
 class LayoutElement final : public engine::Component, public ILayoutElement, public ILayoutIgnorer {
     VIREL_COMPONENT("UI.LayoutElement")
+    VIREL_CLONEABLE(LayoutElement)
 public:
     bool ignore = false;
     float minWidthValue = -1, minHeightValue = -1;

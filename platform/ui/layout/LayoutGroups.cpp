@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/layout/LayoutGroups.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@ namespace virel::ui {
 
 using engine::Mathf::Clamp;
 using engine::Mathf::Clamp01;
+
+void LayoutGroup::OnCloned(const engine::CloneMap&) { children_.clear(); }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     children_.clear();

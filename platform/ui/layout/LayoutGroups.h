@@ -27,6 +27,7 @@ public:
     const std::vector<RectTransform*>& rectChildren() const { return children_; }
 
 protected:
+    void OnCloned(const engine::CloneMap& map) override;
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
     float GetAlignmentOnAxis(int axis) const;
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
@@ -65,6 +66,7 @@ private:
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
     VIREL_COMPONENT("UI.HorizontalLayoutGroup")
+    VIREL_CLONEABLE(HorizontalLayoutGroup)
 public:
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
@@ -74,6 +76,7 @@ public:
 
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
     VIREL_COMPONENT("UI.VerticalLayoutGroup")
+    VIREL_CLONEABLE(VerticalLayoutGroup)
 public:
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
@@ -83,6 +86,7 @@ public:
 
 class GridLayoutGroup final : public LayoutGroup {
     VIREL_COMPONENT("UI.GridLayoutGroup")
+    VIREL_CLONEABLE(GridLayoutGroup)
 public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };

@@ -7,6 +7,7 @@
 #include "platform/engine/StaticReset.h"
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/layout/Layout.h"
+#include "platform/ui/rect/NodeComponents.h"
 #include "platform/ui/render/Renderer.h"
 
 namespace virel::ui {
@@ -93,8 +94,35 @@ void Canvas::ForceUpdateCanvases() {
         canvas->transform().localRotation = engine::Quaternion::identity;
         LayoutRebuilder::RebuildAll(*rt);
         rt->ForceUpdateRectTransforms();
+        NotifySizeChanges(*rt);
     }
     Graphic::AdvanceFades();
+}
+
+void Canvas::NotifySizeChanges(RectTransform& root) {
+    // Collected first: handlers may change the hierarchy they are told about.
+    std::vector<engine::Ref<RectTransform>> changed;
+    auto visit = [&](auto& self, RectTransform& node, const Rect& parentRect, bool isRoot) -> void {
+        const Rect r = isRoot ? node.rect() : node.RectIn(parentRect);
+        const Vector2 size = r.size();
+        if (!(size.x == node.notifiedSize_.x && size.y == node.notifiedSize_.y)) {
+            node.notifiedSize_ = size;
+            if (!NodeComponents::Of(node).sizeHandlers.empty()) changed.emplace_back(&node);
+        }
+        const Transform& t = node.transform();
+        for (int i = 0; i < t.childCount(); ++i) {
+            GameObject& child = t.GetChild(i)->gameObject();
+            if (!child.activeInHierarchy()) continue;
+            if (RectTransform* rect = RectTransform::Of(child)) self(self, *rect, r, false);
+        }
+    };
+    visit(visit, root, {}, true);
+    for (const auto& node : changed) {
+        if (!node) continue;
+        const auto handlers = NodeComponents::Of(*node).sizeHandlers;
+        for (const auto& [handler, component] : handlers)
+            if (component->isActiveAndEnabled()) handler->OnRectTransformDimensionsChange();
+    }
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {

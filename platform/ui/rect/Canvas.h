@@ -18,6 +18,7 @@ using engine::Color;
 
 class Canvas final : public engine::Component {
     VIREL_COMPONENT("UI.Canvas")
+    VIREL_CLONEABLE(Canvas)
 public:
     enum class RenderMode { ScreenSpaceOverlay };
 
@@ -52,12 +53,15 @@ protected:
     void OnDisable() override;
 
 private:
+    // Tells the size handlers of every node below rect whose size changed since the last update.
+    static void NotifySizeChanges(RectTransform& rect);
     float scaleFactor_ = 1;
     uint64_t order_ = 0;
 };
 
 class CanvasScaler final : public engine::Component {
     VIREL_COMPONENT("UI.CanvasScaler")
+    VIREL_CLONEABLE(CanvasScaler)
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
@@ -74,6 +78,7 @@ public:
 
 class CanvasGroup final : public engine::Component {
     VIREL_COMPONENT("UI.CanvasGroup")
+    VIREL_CLONEABLE(CanvasGroup)
 public:
     float alpha = 1;
     bool interactable = true;
@@ -90,6 +95,7 @@ public:
 // The colour and alpha multipliers a node is drawn with (the target of colour and alpha fades).
 class CanvasRenderer final : public engine::Component {
     VIREL_COMPONENT("UI.CanvasRenderer")
+    VIREL_CLONEABLE(CanvasRenderer)
 public:
     Color GetColor() const { return color_; }
     void SetColor(Color color) { color_ = color; }

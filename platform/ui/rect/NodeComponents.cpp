@@ -24,6 +24,7 @@ const NodeComponents& NodeComponents::Of(const RectTransform& rect) {
         if (auto* x = dynamic_cast<GraphicEffect*>(c)) node->effects.push_back(x);
         if (auto* x = dynamic_cast<ILayoutElement*>(c)) node->layoutElements.emplace_back(x, c);
         if (auto* x = dynamic_cast<ILayoutIgnorer*>(c)) node->ignorers.emplace_back(x, c);
+        if (auto* x = dynamic_cast<IRectSizeChangedHandler*>(c)) node->sizeHandlers.emplace_back(x, c);
         if (auto* x = dynamic_cast<ILayoutController*>(c)) {
             if (dynamic_cast<ILayoutSelfController*>(c))
                 node->controllers.emplace_back(x, c);

@@ -19,6 +19,7 @@ class GraphicEffect;
 class ILayoutController;
 class ILayoutElement;
 class ILayoutIgnorer;
+class IRectSizeChangedHandler;
 class RectMask;
 class RectTransform;
 
@@ -36,6 +37,7 @@ struct NodeComponents {
     std::vector<With<ILayoutController>> controllers;  // self controllers first
     std::vector<With<ILayoutIgnorer>> ignorers;
     std::vector<With<ILayoutController>> groupsOfLayout;  // the layout groups among the controllers
+    std::vector<With<IRectSizeChangedHandler>> sizeHandlers;
 
     // Up to date for the node of rect.
     static const NodeComponents& Of(const RectTransform& rect);

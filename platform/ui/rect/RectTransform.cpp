@@ -1,3 +1,4 @@
+#include "platform/engine/Clone.h"
 #include "platform/ui/rect/RectTransform.h"
 
 #include <algorithm>
@@ -8,6 +9,13 @@ using engine::GameObject;
 using engine::Transform;
 
 RectTransform::RectTransform() = default;
+RectTransform::RectTransform(const RectTransform& other)
+    : Component(other),
+      anchorMin(other.anchorMin),
+      anchorMax(other.anchorMax),
+      pivot(other.pivot),
+      anchoredPosition(other.anchoredPosition),
+      sizeDelta(other.sizeDelta) {}
 RectTransform::~RectTransform() = default;
 
 RectTransform* RectTransform::Create(std::string name, RectTransform* parent) {

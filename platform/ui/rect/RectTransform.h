@@ -5,6 +5,7 @@
 // of the pivot relative to the anchor reference point, and the size delta (size beyond the
 // distance between the anchors). The rectangle values are the source of truth: the Transform's
 // local x and y follow them whenever a rectangle or a matrix is computed.
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,8 +17,17 @@
 
 namespace virel::ui {
 
+// Components told at the canvas update that the rectangle of their node changed size (the first
+// update that lays the node out counts as a change).
+class IRectSizeChangedHandler {
+public:
+    virtual ~IRectSizeChangedHandler() = default;
+    virtual void OnRectTransformDimensionsChange() = 0;
+};
+
 class RectTransform final : public engine::Component {
     VIREL_COMPONENT("UI.RectTransform")
+    VIREL_CLONEABLE(RectTransform)
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
@@ -32,6 +42,8 @@ public:
         return nullptr;
     }
     RectTransform();
+    // Copies the rectangle values; caches start empty.
+    RectTransform(const RectTransform& other);
     ~RectTransform() override;
 
     Vector2 anchorMin{0.5f, 0.5f};
@@ -76,7 +88,10 @@ public:
 
 private:
     friend struct NodeComponents;
+    friend class Canvas;
     Vector2 ParentSize() const;
+    // The size last reported to the node's size handlers; none yet while NaN.
+    Vector2 notifiedSize_{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     mutable uint64_t nodeRevision_ = 0;  // the object's components revision the cache was built at
     mutable std::unique_ptr<NodeComponents> nodeComponents_;
 };

@@ -104,10 +104,12 @@ private:
 
 class RichTextLabel final : public Label {
     VIREL_COMPONENT("UI.RichText")
+    VIREL_CLONEABLE(RichTextLabel)
 };
 
 class TextLabel final : public Label {
     VIREL_COMPONENT("UI.Text")
+    VIREL_CLONEABLE(TextLabel)
 public:
     TextLabel() {
         fontSize = 14;

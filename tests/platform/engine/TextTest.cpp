@@ -259,6 +259,9 @@ TEST(StringTest, TrimAndCase) {
     EXPECT_FALSE(StartsWithIgnoreCase("ht", "https"));
     EXPECT_TRUE(EndsWithIgnoreCase("photo.PNG", ".png"));
     EXPECT_FALSE(EndsWithIgnoreCase("photo.png", ".jpg"));
+    EXPECT_TRUE(ContainsIgnoreCase("Card Not Triggered Overlay", "not triggered"));
+    EXPECT_TRUE(ContainsIgnoreCase("abc", ""));
+    EXPECT_FALSE(ContainsIgnoreCase("ab", "abc"));
 }
 
 TEST(StringTest, SplitJoinReplace) {

@@ -273,6 +273,7 @@ protected:
         std::ofstream(root_ / "OdorCatalog" / (std::string(name) + ".json")) << content;
     }
     std::filesystem::path root_;
+    int pictureWidth_ = 0;
 };
 
 TEST_F(OdorCatalogAssetsTest, EmptyMobileCatalogueFallsBackToTheDesktopOne) {
@@ -285,6 +286,11 @@ TEST_F(OdorCatalogAssetsTest, EmptyMobileCatalogueFallsBackToTheDesktopOne) {
 }
 
 TEST_F(OdorCatalogAssetsTest, ReadsEveryFieldAndKeepsBadEntriesAsMissing) {
+    // A real picture under the temporary root.
+    std::filesystem::create_directories(root_ / "OdorCatalog" / "Images");
+    std::filesystem::copy_file(std::filesystem::path(VIREL_SOURCE_ASSETS_DIR) / "sprites" / "ScentDisc.png",
+                               root_ / "OdorCatalog" / "Images" / "rain.png");
+    pictureWidth_ = ui::Texture2D::Load("sprites/ScentDisc")->width();
     Write("OdorCatalog_Mobile", R"({
         "includeOdorAssetNameAlias": false,
         "entries": [
@@ -295,7 +301,8 @@ TEST_F(OdorCatalogAssetsTest, ReadsEveryFieldAndKeepsBadEntriesAsMissing) {
                                           {"odor": "ozone", "intensity": 30}]},
            "uiBaseColor": {"r": 0.25, "g": 0.5, "b": 0.75, "a": 1},
            "smellsLike": "Wet stone.", "useInGames": "Storms."},
-          {"odorKey": "Plain", "odorAsset": "not an object", "uiBaseColor": {"r": 1}}
+          {"odorKey": "Plain", "imageAsset": "OdorCatalog/Images/none", "odorAsset": "not an object",
+           "uiBaseColor": {"r": 1}}
         ]})");
     OdorCatalogDatabase* db = Create();
     const CatalogPtr mobile = db->mobileCatalog;
@@ -307,7 +314,7 @@ TEST_F(OdorCatalogAssetsTest, ReadsEveryFieldAndKeepsBadEntriesAsMissing) {
     const Entry& rain = *mobile->Entries()[1];
     EXPECT_EQ(rain.OdorKey(), "Rain");
     ASSERT_TRUE(rain.ImageAsset());
-    EXPECT_EQ(*rain.ImageAsset(), "OdorCatalog/Images/rain");
+    EXPECT_EQ(rain.ImageAsset()->texture->width(), pictureWidth_);
     ASSERT_TRUE(rain.OdorAsset());
     EXPECT_EQ(rain.OdorAsset()->name, "Rain Asset");
     EXPECT_EQ(rain.OdorAsset()->cartridgeName, "Weather");
@@ -323,6 +330,7 @@ TEST_F(OdorCatalogAssetsTest, ReadsEveryFieldAndKeepsBadEntriesAsMissing) {
     EXPECT_EQ(rain.UseInGames(), "Storms.");
 
     const Entry& plain = *mobile->Entries()[2];
+    EXPECT_EQ(plain.ImageAsset(), nullptr);  // its picture asset does not exist
     EXPECT_EQ(plain.OdorAsset(), nullptr);
     EXPECT_EQ(plain.UiBaseColor(), Color(1, 0, 0, 0));
 

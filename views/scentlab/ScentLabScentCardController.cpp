@@ -1,0 +1,316 @@
+#include "views/scentlab/ScentLabScentCardController.h"
+
+#include <algorithm>
+
+#include "link/connection/ConnectionManager.h"
+#include "platform/engine/Clone.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/supervisor/VirelAppManager.h"
+#include "views/scentlab/ScentLabScentInfoModalController.h"
+#include "views/scentlab/ViewSearch.h"
+
+namespace virel::views {
+
+using engine::GameObject;
+using session::VirelPreferencesService;
+
+namespace {
+
+GameObject* FirstNamed(GameObject& root, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (GameObject* found = FindDescendantNamed(root, name)) return found;
+    return nullptr;
+}
+
+template <class Label>
+Label* FirstLabelContaining(GameObject& root, std::string_view fragment) {
+    Label* found = nullptr;
+    root.VisitSubtree(true, [&](GameObject& go) {
+        if (&go != &root && engine::text::ContainsIgnoreCase(go.name(), fragment)) found = go.GetComponent<Label>();
+        return found == nullptr;
+    });
+    return found;
+}
+
+void SetActiveIfDifferent(GameObject* object, bool active) {
+    if (object && object->activeSelf() != active) object->SetActive(active);
+}
+
+// A cartridge is missing when its presence is known and none is inserted.
+bool CartridgeReportedMissing() {
+    const session::VirelAppManager* manager = session::VirelAppManager::Instance();
+    return manager && manager->HasKnownCartridgePresence() && !manager->HasCartridgeInserted();
+}
+
+}  // namespace
+
+// ---- parts ----
+
+void ScentLabScentCardController::FindParts() {
+    GameObject& card = gameObject();
+    if (!playScentButton) {
+        playScentButton = FindComponentNamed<ui::Button>(card, DefaultPlayButtonName);
+        if (!playScentButton) playScentButton = FindComponentBelow<ui::Button>(card);
+    }
+    if (!playButtonBackgroundImage && playScentButton)
+        playButtonBackgroundImage = playScentButton->gameObject().GetComponent<ui::Image>();
+    if (!scentInfoButton) scentInfoButton = FindComponentNamed<ui::Button>(card, DefaultInfoButtonName);
+    if (!scentInfoIconRect_ && scentInfoButton)
+        if (GameObject* icon = FindDescendantNamed(scentInfoButton->gameObject(), DefaultInfoIconName))
+            scentInfoIconRect_ = ui::RectTransform::Of(*icon);
+    if (!playIconObject) playIconObject = FirstNamed(card, {DefaultPlayIconName, "play_circle", "Play"});
+    if (!blockIconObject) blockIconObject = FirstNamed(card, {DefaultBlockIconName, "Block Image"});
+    if (!cardOverlayObject) {
+        cardOverlayObject = FindDescendantNamed(card, DefaultCardOverlayName);
+        if (!cardOverlayObject) cardOverlayObject = FindDescendantContaining(card, "Not Triggered Overlay");
+    }
+    if (!scentNameText) scentNameText = FirstLabelContaining<ui::TextLabel>(card, DefaultScentNameTextName);
+    if (!scentNameTmpText) scentNameTmpText = FirstLabelContaining<ui::RichTextLabel>(card, DefaultScentNameTextName);
+    if (!scentPreviewImage)
+        if (GameObject* picture = FindDescendantContaining(card, DefaultPictureName))
+            scentPreviewImage = picture->GetComponent<ui::Image>();
+}
+
+void ScentLabScentCardController::HookButtons() {
+    if (playScentButton && (!isButtonHooked_ || hookedPlayButton_ != playScentButton)) {
+        if (hookedPlayButton_) hookedPlayButton_->onClick.Remove(playListener_);
+        playListener_ = playScentButton->onClick.Add(*this, [this] { PlayPreview(); });
+        hookedPlayButton_ = playScentButton;
+        isButtonHooked_ = true;
+    }
+    if (enableInfoButton && scentInfoButton && (!isInfoButtonHooked_ || hookedInfoButton_ != scentInfoButton)) {
+        if (hookedInfoButton_) hookedInfoButton_->onClick.Remove(infoListener_);
+        infoListener_ = scentInfoButton->onClick.Add(*this, [this] { OpenInfoModal(); });
+        hookedInfoButton_ = scentInfoButton;
+        isInfoButtonHooked_ = true;
+    }
+}
+
+void ScentLabScentCardController::UnhookButtons() {
+    if (hookedPlayButton_) hookedPlayButton_->onClick.Remove(playListener_);
+    if (hookedInfoButton_) hookedInfoButton_->onClick.Remove(infoListener_);
+    hookedPlayButton_.Reset();
+    hookedInfoButton_.Reset();
+    playListener_ = infoListener_ = 0;
+    isButtonHooked_ = isInfoButtonHooked_ = false;
+}
+
+void ScentLabScentCardController::WireCard() {
+    FindParts();
+    HookButtons();
+    if (playScentButton) missingButtonWarningLogged_ = false;
+}
+
+// ---- info button ----
+
+void ScentLabScentCardController::ApplyInfoButtonMode() {
+    if (!scentInfoButton) return;
+    SetActiveIfDifferent(&scentInfoButton->gameObject(), enableInfoButton);
+    if (auto* graphic = scentInfoButton->gameObject().GetComponent<ui::Graphic>())
+        scentInfoButton->targetGraphic = graphic;
+    if (enableInfoButton) {
+        HookButtons();
+    } else if (hookedInfoButton_) {
+        hookedInfoButton_->onClick.Remove(infoListener_);
+        hookedInfoButton_.Reset();
+        infoListener_ = 0;
+        isInfoButtonHooked_ = false;
+    }
+}
+
+void ScentLabScentCardController::LayoutInfoButton() {
+    if (!hasCompletedInitialLayout_ || !scentInfoButton) return;
+    ui::RectTransform* button = ui::RectTransform::Of(scentInfoButton->gameObject());
+    if (!button) return;
+    button->Stretch();
+    scentInfoButton->transform().localScale = {1, 1, 1};
+    scentInfoButton->transform().localRotation = engine::Quaternion::identity;
+    ui::RectTransform* parent = button->parentRect();
+    const float h = parent ? parent->rect().height : 0;
+    const float s = std::min(h - 2 * DefaultInfoButtonPadding, DefaultInfoButtonMaxSize);
+    if (h <= 0 || s <= 0 || !scentInfoIconRect_) return;
+    ui::RectTransform& icon = *scentInfoIconRect_;
+    icon.anchorMin = icon.anchorMax = {1, 0.5f};
+    icon.pivot = {1, 0.5f};
+    icon.anchoredPosition = {-(s * DefaultInfoIconInsetRatio + DefaultInfoButtonPadding), 0};
+    const float side = std::max(MinimumInfoIconSize, s - s / 6);
+    icon.sizeDelta = {side, side};
+}
+
+void ScentLabScentCardController::OpenInfoModal() {
+    WireCard();
+    if (!scentInfoModal_) scentInfoModal_ = engine::FindObjectOfType<ScentLabScentInfoModalController>(true);
+    if (ScentLabScentInfoModalController* modal = scentInfoModal_.Get()) {
+        missingInfoModalWarningLogged_ = false;
+        modal->OpenForCard(*this);
+        return;
+    }
+    if (missingInfoModalWarningLogged_) return;
+    missingInfoModalWarningLogged_ = true;
+    engine::Debug::LogWarning("[ScentLabScentCardController] Could not find ScentLabScentInfoModalController in scene for " +
+                                  gameObject().name() + ".",
+                              this);
+}
+
+void ScentLabScentCardController::OnRectTransformDimensionsChange() { LayoutInfoButton(); }
+
+// ---- configuration ----
+
+void ScentLabScentCardController::WriteNameToLabels() {
+    if (engine::text::IsBlank(scentName)) return;
+    if (scentNameText) scentNameText->text = scentName;
+    if (scentNameTmpText) scentNameTmpText->text = scentName;
+}
+
+void ScentLabScentCardController::SetScentName(std::string_view name) {
+    scentName = std::string(name);
+    WriteNameToLabels();
+    ApplyVisualState();
+}
+
+session::OdorPicturePtr ScentLabScentCardController::ScentImage() const {
+    return scentPreviewImage ? scentPreviewImage->sprite : nullptr;
+}
+
+void ScentLabScentCardController::ConfigureCard(int channel, std::string_view name, session::OdorAssetPtr odor,
+                                                session::OdorPicturePtr picture,
+                                                std::optional<engine::Color> playButtonBaseColor) {
+    channelIndex = channel;
+    scentName = std::string(name);
+    odorAsset = std::move(odor);
+    FindParts();
+    if (picture && scentPreviewImage) {
+        scentPreviewImage->sprite = std::move(picture);
+        scentPreviewImage->preserveAspect = true;
+    }
+    WriteNameToLabels();
+    WireCard();
+    ApplyPlayButtonGradient(playButtonBaseColor.value_or(DefaultPlayButtonBaseColor));
+    nextChannelStateRequestRealtime_ = 0;
+    RequestChannelState();
+    ApplyVisualState();
+}
+
+// ---- visuals ----
+
+void ScentLabScentCardController::ApplyVisualState() {
+    bool on = true;
+    const bool confirmed = TryGetConfirmedScentEnabled(on);
+    const bool blocked = IsGlobalPlaybackBlocked();
+    const bool playing = blocked && SharedLock().activePreviewCard.Get() == this;
+    const Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
+    const bool connected = link && link->isConnected;
+    const bool canPlay = confirmed && !blocked && on && connected && !CartridgeReportedMissing() && odorAsset;
+    if (playScentButton) playScentButton->SetInteractable(canPlay);
+
+    PlaybackIconVisualState icon;
+    if (!confirmed || (playing && on))
+        icon = PlaybackIconVisualState::Hidden;
+    else if (!(on && !blocked))
+        icon = PlaybackIconVisualState::Blocked;
+    else
+        icon = canPlay ? PlaybackIconVisualState::Ready : PlaybackIconVisualState::Hidden;
+    SetActiveIfDifferent(playIconObject.Get(), icon == PlaybackIconVisualState::Ready);
+    SetActiveIfDifferent(blockIconObject.Get(), icon == PlaybackIconVisualState::Blocked);
+    SetActiveIfDifferent(cardOverlayObject.Get(), !(confirmed && on && playing));
+}
+
+// ---- preferences and channel state ----
+
+void ScentLabScentCardController::ListenToPreferences() {
+    VirelPreferencesService* current = VirelPreferencesService::Instance();
+    if (hookedPreferences_.Get() == current && (current == nullptr) == (preferencesListener_ == 0)) return;
+    StopListeningToPreferences();
+    if (!current) return;
+    preferencesListener_ = current->DeviceSettingsChanged.Add(*this, [this] { ApplyVisualState(); });
+    hookedPreferences_ = current;
+}
+
+void ScentLabScentCardController::StopListeningToPreferences() {
+    if (VirelPreferencesService* old = hookedPreferences_.Get()) old->DeviceSettingsChanged.Remove(preferencesListener_);
+    hookedPreferences_.Reset();
+    preferencesListener_ = 0;
+}
+
+void ScentLabScentCardController::RequestChannelState() {
+    if (!isActiveAndEnabled()) return;
+    const int channel = ChannelIndex();
+    const Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
+    if (channel < 0 || !link || !link->isConnected || !VirelPreferencesService::DeviceSupportsChannelVolume()) return;
+    if (VirelPreferencesService* preferences = VirelPreferencesService::Instance())
+        preferences->RequestDeviceChannelVolumeIfUnknown(channel);
+}
+
+// ---- life cycle ----
+
+void ScentLabScentCardController::OnCloned(const engine::CloneMap& map) {
+    map.Remap(playScentButton);
+    map.Remap(scentInfoButton);
+    map.Remap(playIconObject);
+    map.Remap(blockIconObject);
+    map.Remap(cardOverlayObject);
+    map.Remap(scentNameText);
+    map.Remap(scentNameTmpText);
+    map.Remap(scentPreviewImage);
+    map.Remap(playButtonBackgroundImage);
+    map.Remap(scentInfoIconRect_);
+    isButtonHooked_ = isInfoButtonHooked_ = false;
+    missingButtonWarningLogged_ = missingInfoModalWarningLogged_ = false;
+    hasCompletedInitialLayout_ = false;
+    scentInfoModal_.Reset();
+    hookedPreferences_.Reset();
+    hookedPlayButton_.Reset();
+    hookedInfoButton_.Reset();
+    preferencesListener_ = playListener_ = infoListener_ = 0;
+    nextChannelStateRequestRealtime_ = 0;
+}
+
+void ScentLabScentCardController::Awake() {
+    WireCard();
+    ApplyInfoButtonMode();
+    WriteNameToLabels();
+}
+
+void ScentLabScentCardController::OnEnable() {
+    WireCard();
+    ListenToPreferences();
+    SharedLock().Register(*this);
+    RequestChannelState();
+    SharedLock().AdvanceOncePerFrame();
+    ApplyVisualState();
+    WriteNameToLabels();
+    ApplyInfoButtonMode();
+    LayoutInfoButton();
+}
+
+void ScentLabScentCardController::Start() {
+    hasCompletedInitialLayout_ = true;
+    LayoutInfoButton();
+}
+
+void ScentLabScentCardController::Update() {
+    ListenToPreferences();
+    const double now = engine::Time::Realtime();
+    if (now >= nextChannelStateRequestRealtime_) {
+        nextChannelStateRequestRealtime_ = now + 1;
+        RequestChannelState();
+    }
+    SharedLock().AdvanceOncePerFrame();
+}
+
+void ScentLabScentCardController::OnDisable() {
+    StopListeningToPreferences();
+    UnhookButtons();
+    SharedLock().Unregister(*this);
+}
+
+void ScentLabScentCardController::OnDestroy() {
+    StopListeningToPreferences();
+    UnhookButtons();
+    SharedLock().Unregister(*this);
+}
+
+}  // namespace virel::views

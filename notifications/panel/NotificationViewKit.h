@@ -15,6 +15,16 @@
 namespace virel::notifications::kit {
 
 using engine::Color;
+
+// Takes the presses and clicks that land on its node, so they never reach a button above it (the
+// panel's backdrop behind its sheet).
+class PointerSink final : public engine::Component, public ui::PointerDownHandler, public ui::PointerClickHandler {
+    VIREL_COMPONENT("Virel.NotificationPointerSink")
+public:
+    void OnPointerDown(ui::PointerEventData& data) override { data.Use(); }
+    void OnPointerClick(ui::PointerEventData& data) override { data.Use(); }
+};
+
 using engine::Vector2;
 
 // A new active UI node as the last child of parent.

@@ -115,6 +115,7 @@ void VirelNotificationInboxOverlay::Build() {
     sheetImage->outlineWidth = 1;
     sheetImage->outlineColor = MobilePanelBorderColor;
     sheet->gameObject().AddComponent<ui::RectMask>();
+    sheet->gameObject().AddComponent<kit::PointerSink>();
     panelRect_ = sheet;
     if (mobileLayout_) {
         ApplyMobilePanelLayout();

@@ -3,10 +3,10 @@
 // goldens after an intended change of the screens or the drawing:
 //   cmake --build --preset test --target virel
 //   printf '{"battery": 15}' > /tmp/battery15.json
-//   for s in NotificationHome NotificationInbox; do build/test/app/virel run --virtual-clock --for 15 --scene $s \
-//     --pair-first --device-config /tmp/battery15.json --no-game-link --data-dir /tmp/$s \
+//   for s in NotificationHome NotificationInbox; do build/test/app/virel run --virtual-clock --for 15 --scene $s
+//     --pair-first --device-config /tmp/battery15.json --no-game-link --data-dir /tmp/$s
 //     --capture tests/app/golden/$s.png; done
-//   build/test/app/virel run --virtual-clock --for 2 --scene NotificationInboxDesktop --platform windows \
+//   build/test/app/virel run --virtual-clock --for 2 --scene NotificationInboxDesktop --platform windows
 //     --screen 1920x1080 --no-game-link --data-dir DIR --capture tests/app/golden/NotificationInboxDesktop.png
 // (DIR holding cloud/custom-data/virel-notification-inbox.json with kDesktopInbox below), and look
 // at the new images before committing them.
@@ -91,6 +91,7 @@ TEST_F(NotificationScenesTest, APairedLowBatteryShowsItsRowAndCountInThePhoneInb
                           << R"({"op":"get_ui_snapshot","maxItems":2000})" << '\n'
                           << R"({"op":"quit"})" << '\n';
     RunOptions options = PairedPhone("NotificationInbox");
+    options.forSeconds = 60;  // the script's quit ends the run
     options.qaScript = script.string();
     options.qaOut = answers.string();
     ASSERT_EQ(RunApp(options), 0);
@@ -99,10 +100,10 @@ TEST_F(NotificationScenesTest, APairedLowBatteryShowsItsRowAndCountInThePhoneInb
     std::vector<json> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
     ASSERT_GE(lines.size(), 2u);
-    ASSERT_EQ(lines[1]["success"], true) << lines[1].dump();
+    ASSERT_EQ(lines[1]["op"], "get_ui_snapshot") << lines[1].dump();
     std::map<std::string, std::string> texts;
     bool row = false;
-    for (const json& element : lines[1]["data"]["elements"]) {
+    for (const json& element : lines[1]["elements"]) {
         const std::string path = element["path"];
         const std::string rowPath = "/Content/Notification Row local_device_battery_low";
         if (path.ends_with(rowPath)) row = true;

@@ -22,6 +22,7 @@
 #include "notifications/NotificationsManager.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/local/VirelLocalNotificationManager.h"
+#include "notifications/toast/VirelNotificationToastPresenter.h"
 #include "platform/engine/Application.h"
 #if VIREL_WITH_QA
 #include "qa/PlexoQaScriptCommands.h"
@@ -65,6 +66,8 @@ void RegisterStartupHooks() {
                               notifications::VirelNotificationInboxService::Bootstrap);
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
                               notifications::VirelLocalNotificationManager::Bootstrap);
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
+                              notifications::VirelNotificationToastPresenter::Bootstrap);
 }
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {

@@ -1,5 +1,6 @@
 #include "app/host/Scenes.h"
 
+#include "app/host/NotificationPreview.h"
 #include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
 #include "views/scentlab/ScentLabScenes.h"
@@ -14,6 +15,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
     // The scent lab and the home cards on their own, as the flows show them.
     if (!SceneManager::IsRegistered("ScentLab")) views::RegisterScentLabScenes();
+    // The notification previews: a phone Home and a desktop home with the inbox panel and toast.
+    if (!SceneManager::IsRegistered("NotificationHome")) RegisterNotificationPreviewScenes();
 }
 
 }  // namespace virel::app

@@ -210,17 +210,20 @@ void BeginFrame() {
 }
 
 void Queue(Entry entry) {
-    if (!g_state.hookRegistered) {
-        g_state.hookRegistered = true;
-        engine::FrameHooks::Register(engine::FrameHookPoint::FrameStart, [] {
-            BeginFrame();
-            detail::FeedEventSystem();
-        });
-    }
+    detail::EnsureFrameHook();
     g_state.queue.push_back(std::move(entry));
 }
 
 }  // namespace
+
+void detail::EnsureFrameHook() {
+    if (g_state.hookRegistered) return;
+    g_state.hookRegistered = true;
+    engine::FrameHooks::Register(engine::FrameHookPoint::FrameStart, [] {
+        BeginFrame();
+        detail::FeedEventSystem();
+    });
+}
 
 const char* TouchPhaseName(TouchPhase phase) {
     switch (phase) {

@@ -3,11 +3,24 @@
 #include <optional>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/input/Input.h"
 #include "platform/ui/events/EventSystem.h"
 
-namespace virel::input::detail {
+namespace virel::input {
+
+void StandaloneInputModule::Awake() { detail::EnsureFrameHook(); }
+
+engine::GameObject* CreateEventSystem(std::string name, bool persistent) {
+    engine::GameObject* object = engine::GameObject::Create(std::move(name));
+    if (persistent) engine::DontDestroyOnLoad(object);
+    object->AddComponent<ui::EventSystem>();
+    object->AddComponent<StandaloneInputModule>();
+    return object;
+}
+
+namespace detail {
 namespace {
 
 // Where the mouse was when the event system last saw it; a change is a move.
@@ -78,4 +91,6 @@ void FeedEventSystem() {
             if (auto* system = events()) system->SendKey(*UiKey(key));
 }
 
-}  // namespace virel::input::detail
+}  // namespace detail
+
+}  // namespace virel::input

@@ -1,8 +1,26 @@
 #pragma once
 // The input module: hands each frame's input to the canvas event system, right after it became
 // current (Input.h).
+#include <string>
 
-namespace virel::input::detail {
+#include "platform/engine/Object.h"
+
+namespace virel::input {
+
+// Beside an event system: makes sure the frame's input reaches the current event system from the
+// next frame on, before any input was injected.
+class StandaloneInputModule final : public engine::Component {
+    VIREL_COMPONENT("Input.StandaloneInputModule")
+
+protected:
+    void Awake() override;
+};
+
+// A new object of that name (kept across scene loads when persistent) with an event system and the
+// input module.
+engine::GameObject* CreateEventSystem(std::string name, bool persistent);
+
+namespace detail {
 
 // Touches go to the current event system as pointers of their finger ids (down when they begin,
 // moves, up when they end or are canceled, as a release). On other platforms than a phone, a frame
@@ -11,4 +29,9 @@ namespace virel::input::detail {
 // system knows go to it when they go down.
 void FeedEventSystem();
 
-}  // namespace virel::input::detail
+// Registers the frame-start hook that makes queued input current and feeds the event system; once.
+void EnsureFrameHook();
+
+}  // namespace detail
+
+}  // namespace virel::input

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "app/host/AppHost.h"
-#include "platform/ui/graphics/Sprite.h"
 #include "tests/app/GoldenFrame.h"
 
 namespace virel::app {
 namespace {
+
 
 TEST(CaptureTest, ParsesTheScreenSceneAndCaptureOptions) {
     auto parsed = ParseCommandLine({"run", "--screen", "1176x828", "--scene", "UiDemo", "--capture", "out.png"});
@@ -40,8 +40,7 @@ TEST(CaptureTest, TheDemoSceneMatchesTheGoldenFrame) {
     options.logOff = true;
     ASSERT_EQ(RunApp(options), 0);
 
-    EXPECT_EQ(ui::Texture2D::FromPng(testing::ReadFile(options.capturePath))->width(), 1080);
-    testing::ExpectMatchesGolden(options.capturePath, "UiDemo.png");
+    testing::ExpectMatchesGolden(options.capturePath, "UiDemo", 1080, 2340);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// Comparing a captured frame with a golden image under tests/app/golden, with a tolerance.
+// Captured frames against the golden PNGs under tests/app/golden, with a tolerance: the same fonts
+// and no hinting give the same pixels on one setup, and the tolerance absorbs anti-aliasing
+// differences between library versions.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,16 +20,20 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Same fonts and no hinting give the same pixels on one setup; the tolerance absorbs
-// anti-aliasing differences between library versions.
-inline void ExpectMatchesGolden(const std::string& framePath, const std::string& goldenFile) {
+inline std::filesystem::path GoldenPath(const std::string& name) {
+    return std::filesystem::path(VIREL_SOURCE_ASSETS_DIR) / ".." / "tests" / "app" / "golden" / (name + ".png");
+}
+
+// At most one pixel in 500 differs by more than 16 in a channel.
+inline void ExpectMatchesGolden(const std::string& framePath, const std::string& goldenName, int width, int height) {
     auto frame = ui::Texture2D::FromPng(ReadFile(framePath));
-    auto golden = ui::Texture2D::FromPng(
-        ReadFile(std::filesystem::path(VIREL_SOURCE_ASSETS_DIR) / ".." / "tests" / "app" / "golden" / goldenFile));
+    auto golden = ui::Texture2D::FromPng(ReadFile(GoldenPath(goldenName)));
     ASSERT_NE(frame, nullptr);
-    ASSERT_NE(golden, nullptr) << "missing golden " << goldenFile << ": see the top of the test file";
-    ASSERT_EQ(frame->width(), golden->width());
-    ASSERT_EQ(frame->height(), golden->height());
+    ASSERT_NE(golden, nullptr) << "missing golden " << goldenName << ": see the top of the test";
+    ASSERT_EQ(frame->width(), width);
+    ASSERT_EQ(frame->height(), height);
+    ASSERT_EQ(golden->width(), width);
+    ASSERT_EQ(golden->height(), height);
     size_t differing = 0;
     for (int y = 0; y < frame->height(); ++y)
         for (int x = 0; x < frame->width(); ++x) {
@@ -37,7 +42,7 @@ inline void ExpectMatchesGolden(const std::string& framePath, const std::string&
             if (d > 16) ++differing;
         }
     const size_t total = static_cast<size_t>(frame->width()) * frame->height();
-    EXPECT_LE(differing, total / 500) << differing << " of " << total << " pixels differ from " << goldenFile;
+    EXPECT_LE(differing, total / 500) << differing << " of " << total << " pixels differ from " << goldenName;
 }
 
 }  // namespace virel::app::testing

@@ -32,7 +32,7 @@ TEST(ScentScreensTest, TheScentLabAndHomeScreensMatchTheirGoldens) {
         options.capturePath = (dir / "frame.png").string();
         options.logOff = true;
         ASSERT_EQ(RunApp(options), 0);
-        testing::ExpectMatchesGolden(options.capturePath, scene + ".png");
+        testing::ExpectMatchesGolden(options.capturePath, scene, 1080, 2340);
     }
 }
 

@@ -16,10 +16,13 @@ namespace {
 
 std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> g_textures;
 std::map<std::string, std::shared_ptr<Sprite>, std::less<>> g_sprites;
+constexpr std::string_view kDefaultResourceFolder = "sprites";
+std::string g_resourceFolder(kDefaultResourceFolder);
 
 [[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
     g_textures.clear();
     g_sprites.clear();
+    g_resourceFolder = std::string(kDefaultResourceFolder);
 });
 
 struct PngReader {
@@ -128,6 +131,15 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name, Vector4 border) {
                         {0.5f, 0.5f}, 100, border);
     g_sprites.emplace(key, sprite);
     return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::LoadResource(std::string_view resourcePath) {
+    if (resourcePath.empty()) return nullptr;
+    return Load(g_resourceFolder + "/" + std::string(resourcePath));
+}
+
+void Sprite::SetResourceFolder(std::string folder) {
+    g_resourceFolder = folder.empty() ? std::string(kDefaultResourceFolder) : std::move(folder);
 }
 
 }  // namespace virel::ui

@@ -60,6 +60,12 @@ public:
                                           float pixelsPerUnit = 100, Vector4 border = {});
     // The whole PNG asset of that name as a sprite, cached per name and border; null when missing.
     static std::shared_ptr<Sprite> Load(std::string_view name, Vector4 border = {});
+    // The sprite at a resource path ("MobileNotificationIcons/error"): the PNG asset of that path
+    // below the resource folder; null when missing.
+    static std::shared_ptr<Sprite> LoadResource(std::string_view resourcePath);
+    // The asset folder resource paths are looked up in ("sprites"; empty restores it). A run that
+    // must do without the app's sprites points it at a folder without them.
+    static void SetResourceFolder(std::string folder);
 
     std::string name;
     std::shared_ptr<Texture2D> texture;

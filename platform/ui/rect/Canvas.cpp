@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
+#include "platform/ui/events/EventSystem.h"
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/NodeComponents.h"
@@ -66,6 +68,30 @@ Canvas* Canvas::sortingCanvas() {
 float Canvas::scaleFactor() {
     Canvas* root = rootCanvas();
     return root->scaleFactor_;
+}
+
+std::vector<Canvas*> Canvas::ActiveCanvasesBySortingOrder() {
+    std::vector<Canvas*> canvases(g_canvases.begin(), g_canvases.end());
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+Canvas* Canvas::CreateOverlay(std::string name, int sortingOrder, Vector2 referenceResolution, float matchWidthOrHeight,
+                             bool persistent) {
+    RectTransform* rect = RectTransform::Create(std::move(name));
+    engine::GameObject& object = rect->gameObject();
+    if (persistent) engine::DontDestroyOnLoad(&object);
+    auto* canvas = object.AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = sortingOrder;
+    auto* scaler = object.AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = referenceResolution;
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+    scaler->matchWidthOrHeight = matchWidthOrHeight;
+    object.AddComponent<GraphicRaycaster>();
+    return canvas;
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {

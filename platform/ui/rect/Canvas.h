@@ -7,6 +7,7 @@
 // the scalers set each root canvas's scale factor, the root canvases take the screen size, then the
 // layout of every canvas is rebuilt (see layout/Layout.h) and colour fades advance.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -46,6 +47,14 @@ public:
     static std::vector<Canvas*> RootCanvases();
     // Every enabled canvas of an active object, in the order they were enabled.
     static const std::vector<Canvas*>& EnabledCanvases();
+    // The enabled canvases of active objects by ascending sorting order, those of equal order in the
+    // order they were enabled: the last one is the topmost.
+    static std::vector<Canvas*> ActiveCanvasesBySortingOrder();
+    // A new root object with a screen-overlay canvas at that sorting order, a scaler that scales
+    // with the screen size from the reference resolution with that width/height match, and a
+    // raycaster; kept across scene loads when persistent.
+    static Canvas* CreateOverlay(std::string name, int sortingOrder, Vector2 referenceResolution,
+                                 float matchWidthOrHeight, bool persistent);
 
 protected:
     void Awake() override;

@@ -176,6 +176,16 @@ Vector2 ConvertPoint(const RectTransform& from, const RectTransform& to, Vector2
     return to.WorldToLocal().Apply(from.LocalToWorld().Apply(point));
 }
 
+bool ScreenRectToLocalRect(const RectTransform& rect, Rect screenRect, Rect& localRect) {
+    Vector2 a, b;
+    if (!ScreenPointToLocalPointInRectangle(rect, {screenRect.xMin(), screenRect.yMin()}, a) ||
+        !ScreenPointToLocalPointInRectangle(rect, {screenRect.xMax(), screenRect.yMax()}, b))
+        return false;
+    const Vector2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+    localRect = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    return true;
+}
+
 Rect ScreenRect(const RectTransform& rect) {
     Vector3 c[4];
     rect.GetWorldCorners(c);

@@ -105,6 +105,9 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 scree
 Vector2 ConvertPoint(const RectTransform& from, const RectTransform& to, Vector2 point);
 // The axis-aligned screen rectangle around the world corners.
 Rect ScreenRect(const RectTransform& rect);
+// A screen rectangle (the safe area, say) in rect's local space: both corners converted, then the
+// smallest rectangle around them. False when the rectangle's matrix is singular.
+bool ScreenRectToLocalRect(const RectTransform& rect, Rect screenRect, Rect& localRect);
 }  // namespace RectUtility
 
 }  // namespace virel::ui

@@ -1,5 +1,6 @@
 #include "app/host/Scenes.h"
 
+#include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
 
@@ -11,6 +12,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("MainMobile")) SceneManager::Register("MainMobile", [](engine::Scene&) {});
     // The UI layer's demo: a card list described in assets/scenes/UiDemo.json, with its sheet.
     if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
+    // The older update screen's progress panel at 42 % over a device settings page.
+    if (!SceneManager::IsRegistered("FirmwareUpdateProgressDemo")) RegisterFirmwareUpdateProgressDemoScene();
 }
 
 }  // namespace virel::app

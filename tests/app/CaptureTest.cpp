@@ -5,21 +5,13 @@
 // and look at the new image before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/host/AppHost.h"
-#include "platform/ui/graphics/Sprite.h"
+#include "tests/app/support/GoldenFrame.h"
 
 namespace virel::app {
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(CaptureTest, ParsesTheScreenSceneAndCaptureOptions) {
     auto parsed = ParseCommandLine({"run", "--screen", "1176x828", "--scene", "UiDemo", "--capture", "out.png"});
@@ -47,25 +39,7 @@ TEST(CaptureTest, TheDemoSceneMatchesTheGoldenFrame) {
     options.logOff = true;
     ASSERT_EQ(RunApp(options), 0);
 
-    auto frame = ui::Texture2D::FromPng(ReadFile(options.capturePath));
-    auto golden = ui::Texture2D::FromPng(ReadFile(std::filesystem::path(VIREL_SOURCE_ASSETS_DIR) / ".." / "tests" /
-                                                  "app" / "golden" / "UiDemo.png"));
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(golden, nullptr) << "missing golden: see the top of this file";
-    ASSERT_EQ(frame->width(), golden->width());
-    ASSERT_EQ(frame->height(), golden->height());
-    EXPECT_EQ(frame->width(), 1080);
-    // Same fonts and no hinting give the same pixels on one setup; the tolerance absorbs
-    // anti-aliasing differences between library versions.
-    size_t differing = 0;
-    for (int y = 0; y < frame->height(); ++y)
-        for (int x = 0; x < frame->width(); ++x) {
-            const auto a = frame->GetPixel32(x, y), b = golden->GetPixel32(x, y);
-            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-            if (d > 16) ++differing;
-        }
-    const size_t total = static_cast<size_t>(frame->width()) * frame->height();
-    EXPECT_LE(differing, total / 500) << differing << " of " << total << " pixels differ";
+    testing::ExpectMatchesGolden(options.capturePath, "UiDemo.png", 1080);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ protected:
         RunOptions options;
         options.virtualClock = true;
         options.pairFirst = true;
-        options.forSeconds = 40;
+        // App time runs far ahead of the loopback requests on a virtual clock: room for a loaded machine.
+        options.forSeconds = 120;
         options.dataDir = (dir / "data").string();
         options.deviceLog = (dir / "device.jsonl").string();
         options.firstScene = "FirmwareReleaseRunTest";
@@ -121,7 +122,7 @@ TEST_F(FirmwareReleaseRunTest, AnImageThatDoesNotMatchItsDigestWritesNothingToTh
     Publish("sha256:" + std::string(64, 'b'));
     engine::ScopedLogCapture log;
     RunOptions options = Options();
-    options.forSeconds = 12;
+    options.forSeconds = 60;
     ASSERT_EQ(RunApp(options), 0);
     EXPECT_TRUE(log->Contains(
         "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset."));

@@ -83,7 +83,8 @@ TEST(LogInjectionRunTest, LineBreaksFromAClientOrTheDeviceForgeNoConsoleLine) {
         << "the device's name is logged once it is paired";
     app.Signal(SIGTERM);
     for (auto line : app.ReadAll(std::chrono::seconds(30))) console.push_back(line);
-    EXPECT_TRUE(app.Exited());
+    // Its output ends a moment before the process can be reaped.
+    EXPECT_TRUE(virel::testing::PollUntil([&] { return app.Exited(); }, std::chrono::seconds(10)));
     EXPECT_EQ(app.ExitCode(), 0);
 
     // Replies keep the client's text as it was.

@@ -71,7 +71,8 @@ TEST_F(LegacyUpdateTest, AReleaseThatIsNotNewerShowsUpToDateForThreeSecondsAndIn
     ASSERT_TRUE(RunUntilReal([&] { return manager->TMPProgressText->text == "Firmware is already up to date"; }, 10));
     const double shownAt = Now();
     EXPECT_TRUE(screen->activeSelf());
-    ASSERT_TRUE(RunUntilReal([&] { return !screen->activeSelf(); }, 10));
+    // No request is left: app time alone closes the screen.
+    ASSERT_TRUE(RunUntil([&] { return !screen->activeSelf(); }, 10));
     EXPECT_NEAR(Now() - shownAt, 3.0, 0.05);
     EXPECT_TRUE(Ended());
     EXPECT_EQ(manager->ProgressBar->value(), 0);
@@ -175,7 +176,7 @@ TEST_F(LegacyUpdateTest, CsvFilesGoOneAtATimeAndEmptyOnesAreSkipped) {
     Kyt::KytMessage::OnCSVCanUpload.Add([&] { sentAtAcknowledgement.push_back(csvFrames().size()); });
 
     manager->CSVMultiUploadStart();
-    ASSERT_TRUE(RunUntilReal([&] { return csvFrames().size() == 2; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return csvFrames().size() == 2; }, 5));
     Run(0.5);
     EXPECT_EQ(csvFrames(), (std::vector<std::string>{"a,1\nb,2\n", "c,3\n"}));
     // The third file went only after the device acknowledged the first.

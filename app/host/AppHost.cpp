@@ -19,6 +19,8 @@
 #include "app/host/QaScriptHost.h"
 #include "app/host/Scenes.h"
 #include "firmware/FirmwareServicesForPreferences.h"
+#include "firmware/debug/VirelAppDebugSettings.h"
+#include "firmware/release/QimUploadManager.h"
 #include "notifications/NotificationsManager.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/local/VirelLocalNotificationManager.h"
@@ -32,6 +34,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
+#include "platform/files/NativeFilePicker.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/analytics/VirelAnalyticsService.h"
@@ -68,6 +71,8 @@ void RegisterStartupHooks() {
                               notifications::VirelLocalNotificationManager::Bootstrap);
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
                               notifications::VirelNotificationToastPresenter::Bootstrap);
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
+                              firmware::VirelAppDebugSettings::ReportEnabledSimulation);
 }
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {
@@ -151,6 +156,11 @@ std::string HelpText() {
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
            "  --no-game-link             do not start the Game Link server\n"
            "  --firmware-image FILE      install this MCUboot image on the paired device (with --pair-first)\n"
+           "  --firmware-release-api URL the firmware release host (https, or http on loopback; default none)\n"
+           "  --firmware-update          check, download and install the latest firmware release (with\n"
+           "                             --pair-first), showing its progress panel\n"
+           "  --pick-file FILE           the file picker's next answer (repeatable; then it reports cancelled)\n"
+           "  --export-dir DIR           the export dialog copies files into DIR\n"
            "  --platform NAME            android, ios, windows, macos or linux (default android)\n"
            "  --fact KEY=VALUE           a scripted platform fact (repeatable; keys below)\n"
            "  --qa-script FILE           run QA commands from FILE, one JSON object a line\n"
@@ -262,6 +272,20 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || v->empty()) return fail("--firmware-image needs a file");
             parsed.options.firmwareImage = *v;
+        } else if (arg == "--firmware-release-api") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--firmware-release-api needs an address");
+            parsed.options.firmwareReleaseApi = *v;
+        } else if (arg == "--firmware-update") {
+            parsed.options.firmwareUpdate = true;
+        } else if (arg == "--pick-file") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--pick-file needs a file");
+            parsed.options.pickFiles.push_back(*v);
+        } else if (arg == "--export-dir") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--export-dir needs a folder");
+            parsed.options.exportDir = *v;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -378,7 +402,12 @@ int RunApp(const RunOptions& options) {
     services::VirelFeedbackService::Bootstrap();
     services::VirelDesktopAppUpdateMonitor::Bootstrap();
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
+    firmware::QimUploadManager::SetReleaseApiHost(options.firmwareReleaseApi);
+    for (const std::string& file : options.pickFiles)
+        files::NativeFilePicker::QueuePickAnswers({files::NativeFilePicker::PickAnswer::Picked(file)});
+    files::NativeFilePicker::SetExportFolder(options.exportDir);
     if (!options.firmwareImage.empty()) CreateHostFirmwareUpdate(options.firmwareImage);
+    if (options.firmwareUpdate) CreateHostFirmwareReleaseUpdate();
 
     ApplyHostFacts(options.facts);
     Engine::Start(options.firstScene);

@@ -40,6 +40,13 @@ struct RunOptions {
     std::string qaOut;            // where the answers go; empty: standard output
     // An MCUboot image file to install on the paired device.
     std::string firmwareImage;
+    // The firmware release service's API host; empty: not configured (every lookup fails at once).
+    std::string firmwareReleaseApi;
+    // The road of one firmware update from the release service, with its progress panel.
+    bool firmwareUpdate = false;
+    // The file picker's answers, in order ("cancelled" after them); where exports are copied.
+    std::vector<std::string> pickFiles;
+    std::string exportDir;
 };
 
 struct ParsedCommand {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "app/host/FirmwareUpdateScreen.h"
+#include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/dfu/MCUBootDFU.h"
 #include "firmware/release/QimUploadManager.h"
 #include "link/connection/ConnectionManager.h"
@@ -22,11 +25,15 @@ using engine::Debug;
 using engine::LogSafe;
 using firmware::MCUBootDFU;
 using firmware::MCUBootDfuStage;
+using firmware::QimUploadManager;
+using firmware::VirelAppDebugSettings;
 using Bytes = std::vector<std::uint8_t>;
+using Release = QimUploadManager::FirmwareReleaseMetadata;
 
 constexpr double kSessionWaitSeconds = 60;
 constexpr double kReturnWaitSeconds = 75;
 constexpr const char* kPrefix = "[FirmwareUpdate] ";
+constexpr const char* kSurface = "host";
 
 // The version in the MCUboot header (offset 20: major, minor, revision little-endian).
 std::string HeaderVersion(const Bytes& image) {
@@ -66,10 +73,28 @@ std::string DeviceFirmware() {
     return status ? LogSafe(status->firmwareVersion) : std::string();
 }
 
+// Logs a line each time the progress reaches the next step (every 100 / steps %).
+class ProgressSteps {
+public:
+    ProgressSteps(std::string label, int steps) : label_(std::move(label)), steps_(steps) {}
+    void Report(float progress, const engine::Object* context) {
+        while (next_ <= steps_ && progress >= static_cast<float>(next_) / steps_ - 1e-6f) {
+            Debug::Log(std::string(kPrefix) + label_ + " " + std::to_string(next_ * 100 / steps_) + " %.", context);
+            ++next_;
+        }
+    }
+
+private:
+    std::string label_;
+    int steps_;
+    int next_ = 1;
+};
+
 class HostFirmwareUpdate final : public engine::Component {
     VIREL_COMPONENT("Virel.HostFirmwareUpdate")
 public:
-    HostFirmwareUpdate(std::string path, Bytes image) : path_(std::move(path)), image_(std::move(image)) {}
+    // An image file to install, or none for the release road.
+    HostFirmwareUpdate(std::string path, std::optional<Bytes> image) : path_(std::move(path)), image_(std::move(image)) {}
 
 protected:
     void Start() override { StartCoroutine(Drive()); }
@@ -83,30 +108,153 @@ private:
             Debug::LogError(std::string(kPrefix) + "Install failed: no device session loaded within 60 s.", this);
             co_return;
         }
+        if (image_) {
+            engine::Routine install = Install(*image_, LogSafe(path_), HeaderVersion(*image_));
+            co_await std::move(install);
+        } else if (VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled()) {
+            engine::Routine simulated = SimulatedRoad();
+            co_await std::move(simulated);
+        } else {
+            engine::Routine road = ReleaseRoad();
+            co_await std::move(road);
+        }
+    }
+
+    engine::Routine ReleaseRoad() {
+        QimUploadManager* manager = QimUploadManager::Instance();
+        std::optional<Release> release;
+        std::optional<bool> hasUpdate;
+        std::string error;
+        auto keep = [&release](const Release& r) { release = r; };
+        engine::Routine check = manager->CheckLatestFirmwareUpdate([&hasUpdate](bool u) { hasUpdate = u; },
+                                                                   [&error](const std::string& e) { error = e; },
+                                                                   keep, false);
+        co_await std::move(check);
+        if (!hasUpdate) {
+            Debug::LogError(std::string(kPrefix) + LogSafe(error), this);
+            co_return;
+        }
+        if (!*hasUpdate) {
+            LogUpToDate(*release);
+            co_return;
+        }
+        LogNewer(*release);
+
+        ShowScreen(*manager);
+        std::optional<Bytes> image;
+        bool upToDate = false;
+        error.clear();
+        ProgressSteps steps("Download", 4);
+        engine::Routine download = manager->DownloadLatestFirmwareBytes(
+            [&image](const Bytes& bytes) { image = bytes; },
+            [this, manager, &steps](float p) {
+                manager->UpdateDownloadProgress(p);
+                steps.Report(p, this);
+            },
+            [&error](const std::string& e) { error = e; }, [&upToDate](bool u) { upToDate = u; }, false, false, true,
+            keep);
+        co_await std::move(download);
+        if (upToDate) {
+            LogUpToDate(*release);
+            co_return;
+        }
+        if (!image) {
+            Debug::LogError(std::string(kPrefix) + LogSafe(error), this);
+            co_return;
+        }
+        engine::Routine install = Install(*image, LogSafe(release->assetName), LogSafe(release->version));
+        co_await std::move(install);
+    }
+
+    // Each real step replaced by its imitation: no request, no write to the device, no reset.
+    engine::Routine SimulatedRoad() {
+        QimUploadManager* manager = QimUploadManager::Instance();
+        VirelAppDebugSettings::LogSimulation(kSurface, "check");
+        engine::Routine check = VirelAppDebugSettings::WaitForSimulatedPhase(VirelAppDebugSettings::CheckDelaySeconds());
+        co_await std::move(check);
+        const Release release = VirelAppDebugSettings::CreateSimulatedReleaseMetadata();
+        LogNewer(release);
+
+        ShowScreen(*manager);
+        VirelAppDebugSettings::LogSimulation(kSurface, "download");
+        ProgressSteps downloaded("Download", 4);
+        engine::Routine download = VirelAppDebugSettings::RunProgress(
+            VirelAppDebugSettings::DownloadDurationSeconds(), [this, manager, &downloaded](float p) {
+                manager->UpdateDownloadProgress(p);
+                downloaded.Report(p, this);
+            });
+        co_await std::move(download);
+
+        VirelAppDebugSettings::LogSimulation(kSurface, "install");
+        ProgressSteps installed("Progress", 10);
+        engine::Routine install = VirelAppDebugSettings::RunProgress(
+            VirelAppDebugSettings::InstallDurationSeconds(), [this, &installed](float p) {
+                MCUBootDFU::SetProgressUI(p, "Installing firmware...");
+                installed.Report(p, this);
+            });
+        co_await std::move(install);
+
+        const bool dropLink = VirelAppDebugSettings::ActuallyDisconnectDeviceDuringFirmwareRestartSimulation();
+        engine::Routine restart = VirelAppDebugSettings::RunSimulatedRestartConnectionCycle(
+            kSurface,
+            [dropLink] {
+                if (auto* link = Kyt::ConnectionManager::instance(); link && dropLink) link->Disconnect();
+            },
+            [this, dropLink] {
+                if (dropLink) Reconnect();
+            });
+        co_await std::move(restart);
+        VirelAppDebugSettings::LogSimulation(kSurface, "complete");
+        Debug::Log(std::string(kPrefix) + "Simulated update to " + LogSafe(release.version) + " finished.", this);
+    }
+
+    // Connects the device the link last used again.
+    void Reconnect() {
+        auto* link = Kyt::ConnectionManager::instance();
+        if (!link || link->isConnected || link->IsConnectingInProgress()) return;
+        for (const auto& device : link->GetDiscoveredDevices()) {
+            link->ConnectToDevice(device->nativeDeviceRef);
+            return;
+        }
+    }
+
+    void ShowScreen(QimUploadManager& manager) {
+        if (auto* screen = manager.OTAProgressScreen.Get()) screen->SetActive(true);
+    }
+
+    void LogNewer(const Release& release) {
+        Debug::Log(std::string(kPrefix) + "Latest release " + LogSafe(release.version) + " (" +
+                       LogSafe(release.assetName) + ") is newer than the device's " + DeviceFirmware() + ".",
+                   this);
+    }
+    void LogUpToDate(const Release& release) {
+        Debug::Log(std::string(kPrefix) + "Device firmware " + DeviceFirmware() + " is up to date (latest " +
+                       LogSafe(release.version) + ").",
+                   this);
+    }
+
+    // The install lines: stages, progress every 10 %, the outcome and the device's return.
+    engine::Routine Install(Bytes image, std::string source, std::string version) {
         MCUBootDFU* dfu = MCUBootDFU::Instance();
         if (!dfu) {
             auto* object = engine::GameObject::Create("MCUBootDFU (Mobile Runtime)");
             engine::DontDestroyOnLoad(object);
             dfu = object->AddComponent<MCUBootDFU>();
         }
-        const std::string version = HeaderVersion(image_);
         const std::string device = DeviceName();
-        Debug::Log(std::string(kPrefix) + "Installing " + LogSafe(path_) + " (" + std::to_string(image_.size()) +
-                       " bytes, image version " + version + ") on " + device + " (firmware " + DeviceFirmware() + ").",
+        Debug::Log(std::string(kPrefix) + "Installing " + source + " (" + std::to_string(image.size()) +
+                       " bytes, image version " + HeaderVersion(image) + ") on " + device + " (firmware " +
+                       DeviceFirmware() + ").",
                    this);
 
         bool finished = false, succeeded = false, restarted = false;
         std::string failure;
-        int nextTenth = 1;
+        ProgressSteps steps("Progress", 10);
         const engine::ListenerId stage = MCUBootDFU::OnDfuStageChanged.Add(*this, [this](MCUBootDfuStage s) {
             Debug::Log(std::string(kPrefix) + "Stage " + StageName(s) + ".", this);
         });
-        const engine::ListenerId progress = MCUBootDFU::OnDfuProgress.Add(*this, [this, &nextTenth](float p) {
-            while (nextTenth <= 10 && p >= nextTenth / 10.0f - 1e-6f) {
-                Debug::Log(std::string(kPrefix) + "Progress " + std::to_string(nextTenth * 10) + " %.", this);
-                ++nextTenth;
-            }
-        });
+        const engine::ListenerId progress =
+            MCUBootDFU::OnDfuProgress.Add(*this, [this, &steps](float p) { steps.Report(p, this); });
         const engine::ListenerId restart = MCUBootDFU::OnDfuRestartRequested.Add(*this, [&restarted] { restarted = true; });
         const engine::ListenerId failed =
             MCUBootDFU::OnDfuFailed.Add(*this, [&failure](const std::string& reason) { failure = reason; });
@@ -115,7 +263,7 @@ private:
             succeeded = ok;
         });
         const std::uint32_t session = Kyt::ConnectionManager::instance()->ConnectionSessionId();
-        dfu->StartCoroutine(dfu->PerformDFU(image_));
+        dfu->StartCoroutine(dfu->PerformDFU(std::move(image)));
         auto over = [&finished] { return finished; };
         engine::WaitUntil untilOver{over};
         co_await untilOver;
@@ -142,7 +290,7 @@ private:
             co_return;
         }
         const std::string firmware = session::DeviceStatus::instance()->firmwareVersion;
-        const bool verified = firmware::QimUploadManager::AreFirmwareVersionsEquivalent(firmware, version);
+        const bool verified = QimUploadManager::AreFirmwareVersionsEquivalent(firmware, version);
         const std::string line = std::string(kPrefix) + DeviceName() + " is back with firmware " + LogSafe(firmware) +
                                  "; expected " + version + ": " + (verified ? "verified." : "not verified.");
         if (verified)
@@ -152,8 +300,14 @@ private:
     }
 
     const std::string path_;
-    const Bytes image_;
+    const std::optional<Bytes> image_;
 };
+
+engine::GameObject* CreateDriverObject() {
+    auto* object = engine::GameObject::Create("Host Firmware Update");
+    engine::DontDestroyOnLoad(object);
+    return object;
+}
 
 }  // namespace
 
@@ -163,10 +317,16 @@ bool CreateHostFirmwareUpdate(const std::string& imagePath) {
         Debug::LogError(std::string(kPrefix) + "Cannot read the firmware image " + LogSafe(imagePath) + ".");
         return false;
     }
-    auto* object = engine::GameObject::Create("Host Firmware Update");
-    engine::DontDestroyOnLoad(object);
-    object->AddComponent<HostFirmwareUpdate>(imagePath, Bytes(text->begin(), text->end()));
+    CreateDriverObject()->AddComponent<HostFirmwareUpdate>(imagePath, Bytes(text->begin(), text->end()));
     return true;
+}
+
+void CreateHostFirmwareReleaseUpdate() {
+    // The progress panel over the first scene, hidden until the update starts.
+    QimUploadManager* manager = QimUploadManager::Instance();
+    PlaceFirmwareUpdateScreen(*manager, true);
+    if (auto* panel = manager->OTAProgressScreen.Get()) panel->SetActive(false);
+    CreateDriverObject()->AddComponent<HostFirmwareUpdate>(std::string(), std::nullopt);
 }
 
 }  // namespace virel::app

@@ -1,6 +1,7 @@
 #include "app/host/Scenes.h"
 
 #include "app/host/NotificationPreview.h"
+#include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
 #include "views/scentlab/ScentLabScenes.h"
@@ -17,6 +18,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("ScentLab")) views::RegisterScentLabScenes();
     // The notification previews: a phone Home and a desktop home with the inbox panel and toast.
     if (!SceneManager::IsRegistered("NotificationHome")) RegisterNotificationPreviewScenes();
+    // The older update screen's progress panel at 42 % over a device settings page.
+    if (!SceneManager::IsRegistered("FirmwareUpdateProgressDemo")) RegisterFirmwareUpdateProgressDemoScene();
 }
 
 }  // namespace virel::app

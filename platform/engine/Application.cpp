@@ -1,6 +1,8 @@
 #include "platform/engine/Application.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/World.h"
@@ -14,14 +16,21 @@ std::string DefaultDataPath() {
     return "./virel-data";
 }
 
+std::string DefaultTemporaryCachePath() {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    return ((ec ? std::filesystem::path("/tmp") : temp) / "virel-cache").string();
+}
+
 struct AppFacts {
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string version = "0.1.0";
     std::string identifier = "com.virel.app";
     std::string productName = "Virel";
     std::string dataPath = DefaultDataPath();
+    std::string temporaryCachePath = DefaultTemporaryCachePath();
     bool batchMode = false;
-    bool debugBuild = false;
+    bool debugBuild = VIREL_DEVELOPMENT_BUILD != 0;
     int targetFrameRate = 60;
     bool focused = true;
     bool paused = false;
@@ -102,6 +111,8 @@ void Application::SetIdentifier(std::string identifier) { g_app.identifier = std
 std::string Application::ProductName() { return g_app.productName; }
 std::string Application::PersistentDataPath() { return g_app.dataPath; }
 void Application::SetPersistentDataPath(std::string path) { g_app.dataPath = std::move(path); }
+std::string Application::TemporaryCachePath() { return g_app.temporaryCachePath; }
+void Application::SetTemporaryCachePath(std::string path) { g_app.temporaryCachePath = std::move(path); }
 bool Application::IsBatchMode() { return g_app.batchMode; }
 void Application::SetBatchMode(bool batch) { g_app.batchMode = batch; }
 bool Application::IsDebugBuild() { return g_app.debugBuild; }

@@ -36,8 +36,12 @@ public:
     static std::string ProductName();
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
+    // Files the app may lose at any time; by default a folder under the system's temporary folder.
+    static std::string TemporaryCachePath();
+    static void SetTemporaryCachePath(std::string path);
     static bool IsBatchMode();
     static void SetBatchMode(bool batch);
+    // A development build: set at boot from the build configuration (never in a release build).
     static bool IsDebugBuild();
     static void SetDebugBuild(bool debug);
     static int TargetFrameRate();

@@ -595,6 +595,7 @@ void Engine::Boot(const EngineOptions& options) {
     Shutdown();
     MainThread::BindToCurrentThread();
     Application::SetPlatform(options.platform);
+    Application::SetDebugBuild(VIREL_DEVELOPMENT_BUILD != 0);
     CurrentWorld() = std::make_unique<World>(options);
 }
 

@@ -1,96 +1,79 @@
-// The firmware layer as the preferences' firmware check reaches it: the release service (which has
-// no release lookup yet) and the simulation settings without a debug settings asset.
+// The firmware layer as the preferences' firmware check reaches it, and the single-instance base the
+// release service is found through.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "firmware/FirmwareServicesForPreferences.h"
 #include "firmware/Singleton.h"
-#include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/release/QimUploadManager.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/WallClock.h"
+#include "platform/engine/Scene.h"
 #include "session/preferences/VirelPreferencesService.h"
-#include "tests/session/settings/ConnectedDeviceFixture.h"
+#include "tests/firmware/release/ReleaseTestSupport.h"
 
 namespace virel::firmware {
 namespace {
 
 using session::VirelFirmwareCheckResult;
 using session::VirelFirmwareCheckStatus;
+using testing::ReleaseServiceTest;
 
 class Runner final : public engine::Component {
     VIREL_COMPONENT("Tests.FirmwareRunner")
 };
 
-class FirmwareReleaseServiceTest : public session::testing::ConnectedDeviceTest {};
-
-TEST_F(FirmwareReleaseServiceTest, PreferencesCheckReachesTheReleaseServiceWhichFindsNoRelease) {
+TEST_F(ReleaseServiceTest, PreferencesCheckReachesTheReleaseLookup) {
     InstallFirmwareServicesForPreferences();
     Connect("3.4.0");
+    Publish("v3.5.0", "VIREL_Firmware_3.5.0.bin", Image(10));
     std::optional<VirelFirmwareCheckResult> result;
     auto* runner = engine::GameObject::Create("Screen")->AddComponent<Runner>();
     runner->StartCoroutine(session::VirelPreferencesService::EnsureInstance()->CheckFirmwareUpdateStatus(
         3, [&](const VirelFirmwareCheckResult& r) { result = r; }));
-    Run(0.2);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->Status, VirelFirmwareCheckStatus::Failed);
-    EXPECT_EQ(result->ErrorMessage, "No firmware release metadata found.");
+    ASSERT_TRUE(virel::testing::PollUntil([&] { return result.has_value(); }, std::chrono::seconds(15),
+                                          [this] { Step(); }));
+    EXPECT_EQ(result->Status, VirelFirmwareCheckStatus::UpdateAvailable);
     EXPECT_EQ(result->DeviceFirmwareVersion, "3.4.0");
-    EXPECT_FALSE(result->LatestRelease);
-    // The service was created on first use, as a persistent object of its own.
-    EXPECT_NE(engine::GameObject::Find("QimUploadManager (Singleton)"), nullptr);
+    ASSERT_TRUE(result->LatestRelease);
+    EXPECT_EQ(result->LatestRelease->version, "v3.5.0");
+    EXPECT_EQ(host.RequestsTo(testing::kReleasePath).size(), 1u);
 }
 
-TEST_F(FirmwareReleaseServiceTest, TheSceneServiceIsUsedEvenOnAnInactiveObject) {
-    auto* object = engine::GameObject::Create("Firmware");
-    auto* placed = object->AddComponent<QimUploadManager>();
-    object->SetActive(false);
-    EXPECT_EQ(Singleton<QimUploadManager>::Instance(), placed);
+class SingletonTest : public virel::testing::EngineTest {};
+
+TEST_F(SingletonTest, CreatedOnceAsAPersistentObjectNamedAfterTheType) {
+    QimUploadManager* first = Singleton<QimUploadManager>::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject().name(), "QimUploadManager (Singleton)");
+    EXPECT_EQ(Singleton<QimUploadManager>::Instance(), first);
     EXPECT_EQ(engine::FindObjectsOfType<QimUploadManager>(true).size(), 1u);
+    // It survives a scene load.
+    engine::SceneManager::Register("SingletonTestNext", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("SingletonTestNext");
+    engine::Engine::Step(0.01);
+    EXPECT_EQ(Singleton<QimUploadManager>::Instance(), first);
 }
 
-TEST_F(FirmwareReleaseServiceTest, WithoutDebugSettingsTheSimulationIsOff) {
-    engine::Application::SetDebugBuild(true);
-    EXPECT_FALSE(VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled());
-    EXPECT_EQ(VirelAppDebugSettings::CheckDelaySeconds(), 0.75);
+TEST_F(SingletonTest, AnActiveSceneInstanceIsFoundAndASecondOneLeftAlone) {
+    auto* inactive = engine::GameObject::Create("Inactive");
+    inactive->AddComponent<QimUploadManager>();
+    inactive->SetActive(false);
+    auto* placed = engine::GameObject::Create("Firmware")->AddComponent<QimUploadManager>();
+    auto* second = engine::GameObject::Create("Second")->AddComponent<QimUploadManager>();
+    EXPECT_EQ(Singleton<QimUploadManager>::Instance(), placed);
+    engine::Engine::Step(0.01);
+    EXPECT_EQ(engine::FindObjectsOfType<QimUploadManager>(true).size(), 3u);
+    EXPECT_EQ(engine::GameObject::Find("QimUploadManager (Singleton)"), nullptr);
 
-    engine::WallClock::SetFixedUtc(engine::DateTime(2026, 5, 10, 12, 0, 0, engine::DateTimeKind::Utc));
-    const auto release = VirelAppDebugSettings::CreateSimulatedReleaseMetadata();
-    engine::WallClock::UseSystemClock();
-    EXPECT_EQ(release.version, "99.0.0");
-    EXPECT_EQ(release.title, "Simulated firmware update");
-    EXPECT_EQ(release.body, "");
-    EXPECT_EQ(release.publishedAt, "2026-05-10T12:00:00.0000000Z");
-    EXPECT_EQ(release.assetName, "VIREL_Firmware_99.0.0.bin");
-    EXPECT_TRUE(release.HasFirmwareAsset());
-    EXPECT_EQ(release.assetSizeBytes, 31320965);
-    EXPECT_EQ(release.fetchedUtcTicks, engine::DateTime(2026, 5, 10, 12, 0, 0, engine::DateTimeKind::Utc).Ticks());
-    EXPECT_FALSE(release.usedCachedResponse);
-
-    engine::ScopedLogCapture log;
-    VirelAppDebugSettings::LogSimulation("preferences", "check");
-    EXPECT_EQ(log->Messages(engine::LogType::Warning),
-              std::vector<std::string>{
-                  "[VirelFirmwareSimulation] Firmware simulation active. surface=preferences, phase=check. No native "
-                  "firmware download or DFU will run. The connected BLE transport may be intentionally disconnected "
-                  "and reconnected; no device reset command will run."});
-}
-
-TEST_F(FirmwareReleaseServiceTest, SimulatedPhaseWaitsOnTheUnscaledClock) {
-    engine::Time::SetScale(0.25f);
-    auto* runner = engine::GameObject::Create("Screen")->AddComponent<Runner>();
-    double endedAt = 0;
-    const double start = engine::Time::UnscaledNow();
-    auto wait = [&]() -> engine::Routine {
-        engine::Routine phase = VirelAppDebugSettings::WaitForSimulatedPhase(0.5);
-        co_await std::move(phase);
-        endedAt = engine::Time::UnscaledNow();
-    };
-    runner->StartCoroutine(wait());
-    Run(1.0);
-    EXPECT_NEAR(endedAt - start, 0.5, 0.011);
+    // Destroyed: the next access finds the other live one in the scene.
+    engine::Destroy(&placed->gameObject());
+    engine::Engine::Step(0.01);
+    EXPECT_EQ(Singleton<QimUploadManager>::Instance(), second);
+    engine::Destroy(&second->gameObject());
+    engine::Engine::Step(0.01);
+    // Only an inactive one is left: it is not returned; a new one is created.
+    QimUploadManager* created = Singleton<QimUploadManager>::Instance();
+    EXPECT_NE(created, nullptr);
+    EXPECT_EQ(created->gameObject().name(), "QimUploadManager (Singleton)");
 }
 
 }  // namespace

@@ -165,6 +165,19 @@ Vector2 LayoutPass::Flex(Element& e, float innerW, float innerH, float availInne
             used = 0;
             for (size_t i = line.begin; i < line.end; ++i) used += items[i].outerMain();
             free = mainSize - used;
+        } else if (free < 0) {
+            // Overflow comes off the children by flexShrink times their size.
+            float weight = 0;
+            for (size_t i = line.begin; i < line.end; ++i) weight += items[i].s->flexShrink * items[i].main;
+            if (weight > 0) {
+                for (size_t i = line.begin; i < line.end; ++i) {
+                    Item& item = items[i];
+                    item.main = std::max(0.0f, item.main + free * item.s->flexShrink * item.main / weight);
+                }
+                used = 0;
+                for (size_t i = line.begin; i < line.end; ++i) used += items[i].outerMain();
+                free = mainSize - used;
+            }
         }
         // A row child's height follows the width it got (wrapped text).
         if (row)

@@ -5,8 +5,9 @@
 // Flex rules: children in flow are laid out along the flex direction with their margins. A child's
 // size along an axis is its width or height (units, or a percentage of the parent's content box,
 // auto when that is unknown), else its content's size; along the cross axis, alignItems stretch
-// (the default) fills the line. Free space along the main axis goes to the children by flexGrow
-// (nothing shrinks), else justifyContent places them. With flexWrap a row or column breaks into
+// (the default) fills the line. Free space along the main axis goes to the children by flexGrow,
+// else justifyContent places them; an overflow comes off them by flexShrink (1 by default) times
+// their size. With flexWrap a row or column breaks into
 // lines where the next child would pass the end; alignContent places the lines. maxHeight caps a
 // height. Absolute children are placed in the parent's padding box by left, top, right and bottom
 // (units or percentages of that box); relative children are moved by them. Text elements measure

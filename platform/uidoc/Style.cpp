@@ -58,6 +58,7 @@ void StyleValues::ApplyTo(ComputedStyle& s) const {
     Put(height, s.height);
     Put(maxHeight, s.maxHeight);
     Put(flexGrow, s.flexGrow);
+    Put(flexShrink, s.flexShrink);
     Put(flexDirection, s.flexDirection);
     Put(flexWrap, s.flexWrap);
     Put(alignItems, s.alignItems);
@@ -198,6 +199,7 @@ bool ReadProperty(StyleValues& s, std::string_view key, const json& value) {
     if (key == "height") return r.Len(s.height);
     if (key == "maxHeight") return r.Len(s.maxHeight);
     if (key == "flexGrow") return r.Number(s.flexGrow);
+    if (key == "flexShrink") return r.Number(s.flexShrink);
     if (key == "flexDirection") return r.Enum(s.flexDirection, kDirection);
     if (key == "flexWrap") return r.Enum(s.flexWrap, kWrap);
     if (key == "alignItems") return r.Enum(s.alignItems, kAlign);

@@ -8,7 +8,7 @@
 // The JSON form (inline "style" of a layout node, "style" of a sheet rule) names properties in
 // camelCase: "display" ("flex" | "none"), "position" ("relative" | "absolute"), "left", "top",
 // "right", "bottom", "width", "height", "maxHeight" (a number in units, "12px", "50%" or "auto"),
-// "flexGrow", "flexDirection" ("column" | "row"), "flexWrap" ("nowrap" | "wrap"), "alignItems",
+// "flexGrow", "flexShrink", "flexDirection" ("column" | "row"), "flexWrap" ("nowrap" | "wrap"), "alignItems",
 // "alignContent" ("flex-start" | "center" | "flex-end" | "stretch"), "justifyContent" ("flex-start"
 // | "center" | "flex-end"), "margin", "padding", "borderWidth" (one number, or [top, right, bottom,
 // left]) and their sides ("marginTop", "paddingLeft", "borderBottomWidth", ...), "borderColor",
@@ -66,6 +66,7 @@ struct ComputedStyle {
     Position position = Position::Relative;
     Length left, top, right, bottom, width, height, maxHeight;
     float flexGrow = 0;
+    float flexShrink = 1;
     FlexDirection flexDirection = FlexDirection::Column;
     Wrap flexWrap = Wrap::NoWrap;
     Align alignItems = Align::Stretch;
@@ -96,7 +97,7 @@ struct StyleValues {
     std::optional<Display> display;
     std::optional<Position> position;
     std::optional<Length> left, top, right, bottom, width, height, maxHeight;
-    std::optional<float> flexGrow;
+    std::optional<float> flexGrow, flexShrink;
     std::optional<FlexDirection> flexDirection;
     std::optional<Wrap> flexWrap;
     std::optional<Align> alignItems, alignContent;

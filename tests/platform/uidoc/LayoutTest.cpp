@@ -83,6 +83,34 @@ TEST_F(LayoutTest, GrowthIsSharedByFlexGrowAndJustifyPlacesWhatIsLeft) {
     }
 }
 
+TEST_F(LayoutTest, AnOverflowComesOffTheChildrenThatShrinkAndShrunkTextWrapsTaller) {
+    auto row = Add(root, "row", Size(300, 100));
+    row->style.flexDirection = FlexDirection::Row;
+    row->style.alignItems = Align::FlexStart;
+    auto a = Add(row.get(), "a", Size(150, 20));
+    auto b = Add(row.get(), "b", Size(150, 20));
+    auto fixed = Add(row.get(), "fixed", Size(100, 20));
+    fixed->style.flexShrink = 0;
+    document->UpdateLayout();
+    EXPECT_LAYOUT(*a, 0, 0, 100, 20);
+    EXPECT_LAYOUT(*b, 100, 0, 100, 20);
+    EXPECT_LAYOUT(*fixed, 200, 0, 100, 20);
+
+    // A header: the text block gives up width to the chip beside it and wraps.
+    row->Clear();
+    row->style.height.reset();
+    auto text = Add<Label>(row.get(), "subtitle");
+    text->text = "Turn the cards, smell each scent and find the pairs.";
+    text->style.fontSize = 14;
+    auto chip = Add(row.get(), "chip", Size(120, 24));
+    chip->style.flexShrink = 0;
+    document->UpdateLayout();
+    EXPECT_FLOAT_EQ(text->layout().width, 180);
+    EXPECT_FLOAT_EQ(chip->layout().x, 180);
+    EXPECT_GT(text->layout().height, 30);  // two lines or more
+    EXPECT_FLOAT_EQ(row->layout().height, text->layout().height);
+}
+
 TEST_F(LayoutTest, StretchFillsTheCrossAxisUnlessASizeIsSet) {
     auto row = Add(root, "row", Size(300, 120));
     row->style.flexDirection = FlexDirection::Row;

@@ -53,7 +53,17 @@ enum class FlexDirection { Column, Row };
 enum class Wrap { NoWrap, Wrap };
 enum class Align { FlexStart, Center, FlexEnd, Stretch };
 enum class Justify { FlexStart, Center, FlexEnd };
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Top, right, bottom, left, as CSS orders them.
 template <class T>

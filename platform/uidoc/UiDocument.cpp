@@ -81,9 +81,9 @@ void UiDocument::AddStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
 }
 
 float UiDocument::scaleFactor() const {
+    const Vector2 screen{static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
     if (referenceResolution.x > 0 && referenceResolution.y > 0)
-        return ui::MatchedScaleFactor({static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())},
-                                      referenceResolution, match);
+        return ui::MatchedScaleFactor(screen, referenceResolution, match);
     return scale > 0 ? scale : 1;
 }
 

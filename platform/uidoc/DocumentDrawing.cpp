@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/uidoc/ElementText.h"
 
@@ -68,11 +69,19 @@ void DrawText(cairo_t* cr, const TextElement& e, float w, float h, float opacity
     const float x0 = s.padding.left + s.borderWidth.left, y0 = s.padding.top + s.borderWidth.top;
     const float cw = w - x0 - s.padding.right - s.borderWidth.right;
     const float ch = h - y0 - s.padding.bottom - s.borderWidth.bottom;
-    auto layout = LayoutElementText(e, std::max(cw, 0.01f));
+    // Text that fits on its lines is not wrapped again: its measured width is the box's, and a
+    // wrap at exactly that width could break its last word.
+    auto layout = LayoutElementText(e, std::numeric_limits<float>::quiet_NaN());
+    float left = x0;
+    const int column = static_cast<int>(s.textAlign) % 3;
+    if (layout->width() > cw + 0.01f)
+        layout = LayoutElementText(e, std::max(cw, 0.01f));
+    else
+        left += (cw - layout->width()) * (column == 1 ? 0.5f : column == 2 ? 1.0f : 0.0f) - layout->offsetX();
     const int row = static_cast<int>(s.textAlign) / 3;
     const float top = y0 + (row == 1 ? (ch - layout->height()) / 2 : row == 2 ? ch - layout->height() : 0);
     cairo_save(cr);
-    cairo_translate(cr, x0, top);
+    cairo_translate(cr, left, top);
     cairo_move_to(cr, 0, 0);
     SetColour(cr, s.color, opacity);
     pango_cairo_show_layout(cr, layout->pango());

@@ -104,7 +104,10 @@ Vector2 LayoutPass::Flex(Element& e, float innerW, float innerH, float availInne
     for (auto& childPtr : e.children_) {
         Element& c = *childPtr;
         const ComputedStyle& cs = c.computed_;
-        if (cs.display == Display::None) continue;
+        if (cs.display == Display::None) {
+            if (commit) ZeroOut(c);
+            continue;
+        }
         if (cs.position == Position::Absolute) {
             absolutes.push_back(&c);
             continue;
@@ -246,6 +249,11 @@ Vector2 LayoutPass::Flex(Element& e, float innerW, float innerH, float availInne
         }
     }
     return extent;
+}
+
+void LayoutPass::ZeroOut(Element& e) {
+    e.resolved_.left = e.resolved_.top = e.resolved_.width = e.resolved_.height = 0;
+    for (auto& child : e.children_) ZeroOut(*child);
 }
 
 void LayoutPass::PlaceAbsolute(Element& parent, Element& child, float innerW, float innerH) {

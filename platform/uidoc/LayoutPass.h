@@ -13,7 +13,8 @@
 // (units or percentages of that box); relative children are moved by them. Text elements measure
 // their text, wrapped to the width they get. A scroll view's viewport clips its content, which is
 // as tall as its children and is moved up by the scroller's value (clamped to the overflow).
-// Scale and rotation turn an element about its centre and do not change the layout.
+// Scale and rotation turn an element about its centre and do not change the layout. A hidden
+// element (display none) and everything in it take no room and are laid out at 0 x 0.
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ private:
     static Vector2 MeasureBox(Element& e, float fixedW, float fixedH, float availW);
     static Vector2 Flex(Element& e, float innerW, float innerH, float availInnerW, bool commit);
     static void PlaceAbsolute(Element& parent, Element& child, float innerW, float innerH);
+    static void ZeroOut(Element& e);
     static void Place(Element& e, float x, float y, float w, float h, float parentInnerW, float parentInnerH);
     static void Transforms(Element& e, const ui::Affine2D& parentWorld);
     static void Collect(Element& e, std::vector<std::shared_ptr<Element>>& out);

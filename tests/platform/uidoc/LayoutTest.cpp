@@ -194,11 +194,15 @@ TEST_F(LayoutTest, RelativeOffsetsMoveAnElementAndHiddenOnesTakeNoRoom) {
     auto a = Add(root, "a", Size(50, 50));
     auto hidden = Add(root, "hidden", Size(50, 50));
     auto b = Add(root, "b", Size(50, 50));
+    auto inside = Add(hidden.get(), "inside", Size(10, 10));
+    document->UpdateLayout();
     hidden->style.display = Display::None;
     b->style.left = Length::Px(5);
     b->style.top = Length::Percent(10);  // of the root's 800
     document->UpdateLayout();
     EXPECT_LAYOUT(*b, 5, 50 + 80, 50, 50);
+    EXPECT_LAYOUT(*hidden, 0, 0, 0, 0);
+    EXPECT_LAYOUT(*inside, 0, 0, 0, 0);
     hidden->style.display = Display::Flex;
     document->UpdateLayout();
     EXPECT_LAYOUT(*hidden, 0, 50, 50, 50);

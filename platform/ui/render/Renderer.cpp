@@ -274,7 +274,10 @@ std::vector<DrawSource*> g_sources;
 [[maybe_unused]] const bool kSourcesReset = engine::StaticReset::Register([] { g_sources.clear(); });
 
 void UpdateSources() {
-    for (DrawSource* source : DrawSources::InOrder()) source->UpdateForDraw();
+    // An update may unregister other sources (a document's scheduled actions run in it).
+    for (DrawSource* source : DrawSources::InOrder())
+        if (source == &g_canvasSource || std::find(g_sources.begin(), g_sources.end(), source) != g_sources.end())
+            source->UpdateForDraw();
 }
 
 }  // namespace

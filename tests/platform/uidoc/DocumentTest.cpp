@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/text/RichText.h"
 #include "tests/platform/uidoc/UiDocTest.h"
@@ -193,6 +194,28 @@ TEST_F(DocumentTest, PickStopsAtAScrollViewportAndFollowsTheScroll) {
     document->UpdateLayout();
     EXPECT_EQ(document->Pick({10, 90})->name, "row3");
     EXPECT_EQ(document->Pick({10, 10})->name, "row1");
+}
+
+}  // namespace
+}  // namespace virel::uidoc::testing
+
+namespace virel::uidoc::testing {
+namespace {
+
+// The render phase brings every source up to date in turn; a scheduled action may take another
+// document away before its turn.
+TEST_F(DocumentTest, AScheduledActionMayDestroyAnotherDocumentInTheSameRenderPhase) {
+    GameObject* other = GameObject::Create("Other");
+    auto* second = other->AddComponent<UiDocument>();
+    second->sortingOrder = 5;  // brought up to date after the first
+    bool ran = false;
+    root->ScheduleAfterLayout([&] {
+        engine::DestroyImmediate(other);
+        ran = true;
+    });
+    engine::Engine::Step();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(UiDocument::DocumentsTopmostFirst(), (std::vector<UiDocument*>{document}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/host/NotificationPreview.h"
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
+#include "app/host/UiDocDemo.h"
 #include "platform/engine/Scene.h"
 #include "views/scentlab/ScentLabScenes.h"
 
@@ -20,6 +21,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("NotificationHome")) RegisterNotificationPreviewScenes();
     // The older update screen's progress panel at 42 % over a device settings page.
     if (!SceneManager::IsRegistered("FirmwareUpdateProgressDemo")) RegisterFirmwareUpdateProgressDemoScene();
+    // The UI document toolkit's demo: assets/ui/UiDocDemo.json and its style sheet.
+    if (!SceneManager::IsRegistered("UiDocDemo")) RegisterUiDocDemoScene();
 }
 
 }  // namespace virel::app

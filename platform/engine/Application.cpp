@@ -46,6 +46,11 @@ struct ScreenFacts {
     float dpi = 420;
     Rect safeArea{0, 0, 1080, 2244};
     ScreenOrientation orientation = ScreenOrientation::Portrait;
+    // The landscape the screen was last turned into, so portrait turns it back the same way.
+    ScreenOrientation turnedTo = ScreenOrientation::Portrait;
+    // An orientation was asked for since the device last followed: a screen sized by hand stays.
+    bool turnPending = false;
+    bool turningBlocked = false;
     int sleepTimeout = -2;
 };
 
@@ -143,7 +148,61 @@ void Screen::SetDpi(float dpi) { g_screen.dpi = dpi; }
 Rect Screen::SafeArea() { return g_screen.safeArea; }
 void Screen::SetSafeArea(Rect area) { g_screen.safeArea = area; }
 ScreenOrientation Screen::Orientation() { return g_screen.orientation; }
-void Screen::SetOrientation(ScreenOrientation orientation) { g_screen.orientation = orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    g_screen.orientation = orientation;
+    g_screen.turnPending = true;
+}
+void Screen::SetTurningBlocked(bool blocked) { g_screen.turningBlocked = blocked; }
+bool Screen::TurningBlocked() { return g_screen.turningBlocked; }
+
+namespace {
+
+struct Insets {
+    float left, right, top, bottom;
+};
+
+Insets InsetsOf(const ScreenFacts& s) {
+    const Rect a = s.safeArea;
+    return {a.x, s.width - a.xMax(), s.height - a.yMax(), a.y};
+}
+
+void SetFromInsets(ScreenFacts& s, Insets i) {
+    s.safeArea = {i.left, i.bottom, s.width - i.left - i.right, s.height - i.top - i.bottom};
+}
+
+// A quarter turn of the device: clockwise moves the top edge to the left.
+Insets Turn(Insets i, bool topToLeft) {
+    return topToLeft ? Insets{i.top, i.bottom, i.right, i.left} : Insets{i.bottom, i.top, i.left, i.right};
+}
+
+}  // namespace
+
+namespace detail {
+
+void ApplyScreenTurn() {
+    ScreenFacts& s = g_screen;
+    if (!s.turnPending || s.turningBlocked) return;
+    s.turnPending = false;
+    if (!Application::IsMobilePlatform()) return;
+    const bool wantWide =
+        s.orientation == ScreenOrientation::LandscapeLeft || s.orientation == ScreenOrientation::LandscapeRight;
+    const bool wantTall =
+        s.orientation == ScreenOrientation::Portrait || s.orientation == ScreenOrientation::PortraitUpsideDown;
+    bool topToLeft;
+    if (wantWide && s.height > s.width) {
+        topToLeft = s.orientation == ScreenOrientation::LandscapeLeft;
+        s.turnedTo = s.orientation;
+    } else if (wantTall && s.width > s.height) {
+        topToLeft = s.turnedTo == ScreenOrientation::LandscapeRight;
+    } else {
+        return;
+    }
+    const Insets insets = Turn(InsetsOf(s), topToLeft);
+    std::swap(s.width, s.height);
+    SetFromInsets(s, insets);
+}
+
+}  // namespace detail
 int Screen::SleepTimeout() { return g_screen.sleepTimeout; }
 void Screen::SetSleepTimeout(int timeout) { g_screen.sleepTimeout = timeout; }
 

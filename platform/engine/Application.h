@@ -78,7 +78,15 @@ public:
     static Rect SafeArea();
     static void SetSafeArea(Rect area);
     static ScreenOrientation Orientation();
+    // On a mobile platform the device follows at the start of the next frame: landscape on a
+    // portrait screen (taller than wide) swaps width and height and turns the safe area with it
+    // (LandscapeLeft puts the top inset on the left, LandscapeRight on the right); portrait on a
+    // landscape screen turns it back. Off mobile platforms and for AutoRotation the screen stays as
+    // it is; while turning is blocked the device waits, and follows once it is unblocked.
     static void SetOrientation(ScreenOrientation orientation);
+    // Tests: a device that never turns, whatever orientation is asked for.
+    static void SetTurningBlocked(bool blocked);
+    static bool TurningBlocked();
     // Seconds; -1 means the device never sleeps, -2 the system setting.
     static int SleepTimeout();
     static void SetSleepTimeout(int timeout);
@@ -101,5 +109,10 @@ public:
     static std::string DeviceUniqueIdentifier();
     static void SetDeviceUniqueIdentifier(std::string id);
 };
+
+namespace detail {
+// Called by the frame loop at the start of each frame: the device turns as asked.
+void ApplyScreenTurn();
+}  // namespace detail
 
 }  // namespace virel::engine

@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop. One frame, in this order:
-//   1. time: the clock is read (a virtual clock was advanced by Step), frame count, deltas;
+//   1. time: the clock is read (a virtual clock was advanced by Step), frame count, deltas; the
+//      screen turns when an orientation asked for since the last frame needs it (Application.h);
 //   2. timers of Tasks::Delay that are due complete;
 //   3. the main-thread queue drains (MainThread.h), then the frame-start hooks run (FrameHooks.h: input);
 //   4. Start for components that have not started (see Object.h);

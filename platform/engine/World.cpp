@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/FrameHooks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
@@ -436,6 +437,7 @@ void World::Frame(double dt) {
     unscaledNow = now;
     scaledDelta = unscaledDelta * timeScale;
     scaledNow += scaledDelta;
+    detail::ApplyScreenTurn();
 
     phase_ = FramePhase::Drain;
     CompleteDueTimers();

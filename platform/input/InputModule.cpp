@@ -1,6 +1,8 @@
 #include "platform/input/InputModule.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
@@ -9,6 +11,19 @@
 #include "platform/ui/events/EventSystem.h"
 
 namespace virel::input {
+
+namespace {
+
+std::vector<PointerReceiver*> g_receivers;
+
+}  // namespace
+
+void AddPointerReceiver(PointerReceiver* receiver) {
+    if (receiver && std::find(g_receivers.begin(), g_receivers.end(), receiver) == g_receivers.end())
+        g_receivers.push_back(receiver);
+}
+
+void RemovePointerReceiver(PointerReceiver* receiver) { std::erase(g_receivers, receiver); }
 
 void StandaloneInputModule::Awake() { detail::EnsureFrameHook(); }
 
@@ -26,7 +41,42 @@ namespace {
 // Where the mouse was when the event system last saw it; a change is a move.
 std::optional<Vector2> g_lastMouse;
 
-[[maybe_unused]] const bool kReset = engine::StaticReset::Register([] { g_lastMouse.reset(); });
+[[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
+    g_lastMouse.reset();
+    g_receivers.clear();
+});
+
+enum class PointerOp { Down, Move, Up };
+
+struct PointerEvent {
+    PointerOp op;
+    int id;
+    Vector2 position;
+    ui::InputButton button = ui::InputButton::Left;
+};
+
+// The frame's pointer input, in the order it is handed on.
+std::vector<PointerEvent> FramePointerEvents(std::optional<Vector2> lastMouse) {
+    std::vector<PointerEvent> out;
+    const std::vector<Touch>& touches = Input::Touches();
+    for (const Touch& t : touches) {
+        switch (t.phase) {
+            case TouchPhase::Began: out.push_back({PointerOp::Down, t.fingerId, t.position}); break;
+            case TouchPhase::Moved: out.push_back({PointerOp::Move, t.fingerId, t.position}); break;
+            case TouchPhase::Stationary: break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled: out.push_back({PointerOp::Up, t.fingerId, t.position}); break;
+        }
+    }
+    const Vector2 mouse = Input::MousePosition();
+    // On a phone the mouse is the first touch, which is already there.
+    if (!engine::Application::IsMobilePlatform() && touches.empty()) {
+        if (lastMouse && !Vector2::ExactlyEqual(*lastMouse, mouse)) out.push_back({PointerOp::Move, -1, mouse});
+        if (Input::GetMouseButtonDown(0)) out.push_back({PointerOp::Down, -1, mouse, ui::InputButton::Left});
+        if (Input::GetMouseButtonUp(0)) out.push_back({PointerOp::Up, -1, mouse});
+    }
+    return out;
+}
 
 std::optional<ui::Key> UiKey(KeyCode key) {
     switch (key) {
@@ -55,34 +105,30 @@ constexpr KeyCode kKeys[] = {KeyCode::Backspace, KeyCode::Tab,       KeyCode::Re
 }  // namespace
 
 void FeedEventSystem() {
-    // Handlers run from here may disable or destroy the event system; each step asks again.
+    // Handlers run from here may disable or destroy the event system or a receiver; each step asks
+    // again.
     auto events = [] { return ui::EventSystem::current(); };
-    if (!events()) return;
-
-    const std::vector<Touch>& touches = Input::Touches();
-    for (const Touch& t : touches) {
-        ui::EventSystem* system = events();
-        if (!system) return;
-        switch (t.phase) {
-            case TouchPhase::Began: system->PointerDown(t.position, t.fingerId); break;
-            case TouchPhase::Moved: system->PointerMove(t.position, t.fingerId); break;
-            case TouchPhase::Stationary: break;
-            case TouchPhase::Ended:
-            case TouchPhase::Canceled: system->PointerUp(t.position, t.fingerId); break;
+    const std::vector<PointerEvent> pointers = FramePointerEvents(g_lastMouse);
+    const Vector2 mouse = Input::MousePosition();
+    g_lastMouse = mouse;
+    for (const PointerEvent& p : pointers) {
+        if (ui::EventSystem* system = events()) {
+            switch (p.op) {
+                case PointerOp::Down: system->PointerDown(p.position, p.id, p.button); break;
+                case PointerOp::Move: system->PointerMove(p.position, p.id); break;
+                case PointerOp::Up: system->PointerUp(p.position, p.id); break;
+            }
+        }
+        const std::vector<PointerReceiver*> receivers = g_receivers;
+        for (PointerReceiver* r : receivers) {
+            if (std::find(g_receivers.begin(), g_receivers.end(), r) == g_receivers.end()) continue;
+            switch (p.op) {
+                case PointerOp::Down: r->OnPointerDown(p.id, p.position); break;
+                case PointerOp::Move: r->OnPointerMove(p.id, p.position); break;
+                case PointerOp::Up: r->OnPointerUp(p.id, p.position); break;
+            }
         }
     }
-
-    const Vector2 mouse = Input::MousePosition();
-    // On a phone the mouse is the first touch, which the event system has just seen.
-    if (!engine::Application::IsMobilePlatform() && touches.empty()) {
-        if (g_lastMouse && !Vector2::ExactlyEqual(*g_lastMouse, mouse))
-            if (auto* system = events()) system->PointerMove(mouse, -1);
-        if (Input::GetMouseButtonDown(0))
-            if (auto* system = events()) system->PointerDown(mouse, -1, ui::InputButton::Left);
-        if (Input::GetMouseButtonUp(0))
-            if (auto* system = events()) system->PointerUp(mouse, -1);
-    }
-    g_lastMouse = mouse;
 
     if (const Vector2 wheel = Input::MouseScrollDelta(); !Vector2::ExactlyEqual(wheel, Vector2::zero))
         if (auto* system = events()) system->Scroll(mouse, wheel);

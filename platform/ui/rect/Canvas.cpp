@@ -163,7 +163,13 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
         case ScreenMatchMode::MatchWidthOrHeight:
             break;
     }
-    const float t = engine::Mathf::Clamp01(matchWidthOrHeight);
+    return MatchedScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+}
+
+float MatchedScaleFactor(Vector2 screen, Vector2 referenceResolution, float match) {
+    const float rx = referenceResolution.x > 0 ? screen.x / referenceResolution.x : 1;
+    const float ry = referenceResolution.y > 0 ? screen.y / referenceResolution.y : 1;
+    const float t = engine::Mathf::Clamp01(match);
     const double logAverage = std::log2(rx) * (1 - t) + std::log2(ry) * t;
     return static_cast<float>(std::exp2(logAverage));
 }

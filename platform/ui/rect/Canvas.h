@@ -85,6 +85,10 @@ public:
     float ComputeScaleFactor(Vector2 screenSize) const;
 };
 
+// The scale that matches a screen to a reference resolution between its width (match 0) and its
+// height (1), averaged on a log scale; sides of the reference that are not above 0 count as 1.
+float MatchedScaleFactor(Vector2 screen, Vector2 referenceResolution, float match);
+
 class CanvasGroup final : public engine::Component {
     VIREL_COMPONENT("UI.CanvasGroup")
     VIREL_CLONEABLE(CanvasGroup)

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/ScreenCapture.h"
+#include "platform/engine/StaticReset.h"
 #include "platform/ui/render/CanvasWalk.h"
 #include "platform/ui/render/DrawContext.h"
 
@@ -254,8 +255,48 @@ Frame Frame::Crop(int x, int y, int width, int height) const {
     return out;
 }
 
+namespace {
+
+class CanvasSource final : public DrawSource {
+public:
+    int SortOrder() const override { return 0; }
+    void UpdateForDraw() override { Canvas::ForceUpdateCanvases(); }
+    void Draw(cairo_t* cr, float scale) override {
+        const float height = static_cast<float>(cairo_image_surface_get_height(cairo_get_target(cr)));
+        DrawVisitor visitor(cr, height, scale);
+        for (Canvas* canvas : SortingCanvases()) WalkCanvas(*canvas, visitor);
+    }
+};
+
+CanvasSource g_canvasSource;
+std::vector<DrawSource*> g_sources;
+
+[[maybe_unused]] const bool kSourcesReset = engine::StaticReset::Register([] { g_sources.clear(); });
+
+void UpdateSources() {
+    // An update may unregister other sources (a document's scheduled actions run in it).
+    for (DrawSource* source : DrawSources::InOrder())
+        if (source == &g_canvasSource || std::find(g_sources.begin(), g_sources.end(), source) != g_sources.end())
+            source->UpdateForDraw();
+}
+
+}  // namespace
+
+void DrawSources::Register(DrawSource* source) {
+    if (source && std::find(g_sources.begin(), g_sources.end(), source) == g_sources.end()) g_sources.push_back(source);
+}
+
+void DrawSources::Unregister(DrawSource* source) { std::erase(g_sources, source); }
+
+std::vector<DrawSource*> DrawSources::InOrder() {
+    std::vector<DrawSource*> out{&g_canvasSource};
+    out.insert(out.end(), g_sources.begin(), g_sources.end());
+    std::stable_sort(out.begin(), out.end(), [](DrawSource* a, DrawSource* b) { return a->SortOrder() < b->SortOrder(); });
+    return out;
+}
+
 Frame Renderer::Render(int width, int height, Color background) {
-    Canvas::ForceUpdateCanvases();
+    UpdateSources();
     return Draw(width, height, 1, background);
 }
 
@@ -268,8 +309,11 @@ Frame Renderer::Draw(int width, int height, int scale, Color background) {
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-    DrawVisitor visitor(cr, static_cast<float>(frame.height()), static_cast<float>(scale));
-    for (Canvas* canvas : SortingCanvases()) WalkCanvas(*canvas, visitor);
+    for (DrawSource* source : DrawSources::InOrder()) {
+        cairo_save(cr);
+        source->Draw(cr, static_cast<float>(scale));
+        cairo_restore(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(frame.surface());
     return frame;
@@ -283,7 +327,7 @@ namespace {
 
 class CanvasScreenRenderer final : public engine::ScreenRenderer {
 public:
-    void Update() override { Canvas::ForceUpdateCanvases(); }
+    void Update() override { UpdateSources(); }
     void Draw(int width, int height, int superSize) override { frame_ = Renderer::Draw(width, height, superSize); }
     void ReadRgb(int x, int y, int width, int height, uint8_t* out) const override {
         frame_.ReadRgb(x, y, width, height, out);

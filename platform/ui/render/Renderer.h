@@ -7,6 +7,7 @@
 #include "platform/engine/Values.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace virel::ui {
 
@@ -47,19 +48,43 @@ private:
 // screen's screenshots and frame captures); empty when it cannot be encoded.
 std::vector<uint8_t> EncodeRgbPng(const uint8_t* rgb, int width, int height);
 
+// Something the renderer draws into every frame. The canvases are one source, at sort order 0;
+// other toolkits register theirs. Sources draw in ascending sort order, equal orders in the order
+// they were registered (the canvases first). Main thread only.
+class DrawSource {
+public:
+    virtual ~DrawSource() = default;
+    virtual int SortOrder() const = 0;
+    // Brings what is drawn up to date (the render phase, Renderer::Render).
+    virtual void UpdateForDraw() = 0;
+    // Draws into cr, whose device space is the frame: pixels from the top-left, scale of them a
+    // screen pixel.
+    virtual void Draw(cairo_t* cr, float scale) = 0;
+};
+
+class DrawSources {
+public:
+    // A source stays registered until it unregisters or the engine's static state is reset.
+    static void Register(DrawSource* source);
+    static void Unregister(DrawSource* source);
+    // The canvases' source and the registered ones, sorted.
+    static std::vector<DrawSource*> InOrder();
+};
+
 class Renderer {
 public:
-    // Brings the canvases up to date, then draws them over the background.
+    // Brings every draw source up to date, then draws them over the background.
     static Frame Render(int width, int height, engine::Color background = engine::Color::black);
     // The screen's size (Screen::Width/Height).
     static Frame RenderScreen(engine::Color background = engine::Color::black);
-    // Draws the canvases as they are (no canvas update) into a frame scale times the size of a
+    // Draws the sources as they are (no update) into a frame scale times the size of a
     // width x height screen.
     static Frame Draw(int width, int height, int scale = 1, engine::Color background = engine::Color::black);
 };
 
-// Makes the canvases the engine's screen (engine/ScreenCapture.h): the render phase runs the
-// canvas update, screenshots and pixel reads draw them. Canvases install it when enabled.
+// Makes the draw sources the engine's screen (engine/ScreenCapture.h): the render phase brings
+// them up to date, screenshots and pixel reads draw them. Canvases and other sources install it
+// when enabled.
 void InstallScreenRenderer();
 
 }  // namespace virel::ui

@@ -4,6 +4,7 @@
 #include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
 #include "views/scentlab/ScentLabScenes.h"
+#include "views/widgets/DeviceRowScenes.h"
 
 namespace virel::app {
 
@@ -17,6 +18,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("ScentLab")) views::RegisterScentLabScenes();
     // The notification previews: a phone Home and a desktop home with the inbox panel and toast.
     if (!SceneManager::IsRegistered("NotificationHome")) RegisterNotificationPreviewScenes();
+    // The pairing page's detected-device rows in their three looks.
+    if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
 }
 
 }  // namespace virel::app

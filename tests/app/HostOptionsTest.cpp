@@ -50,7 +50,7 @@ TEST_F(HostOptionsTest, BadOptionsEndTheCommandBeforeTheRunWithTheirExitCodeAndM
         {{"--screen", "8193x100"}, 2, screenUsage},
         {{"--screen", "100x8193"}, 2, screenUsage},
         {{"--screen", "99999999999x10"}, 2, screenUsage},
-        {{"--scene", "NoSuchScene"}, 1, "[virel] Unknown scene 'NoSuchScene'. Known scenes: MainMobile, "},
+        {{"--scene", "NoSuchScene"}, 1, "[virel] Unknown scene 'NoSuchScene'. Known scenes: DeviceRows, MainMobile, "},
         {{"--capture", (root_ / "missing" / "x.png").string()},
          1,
          capture + (root_ / "missing" / "x.png").string() + ": the folder does not exist"},

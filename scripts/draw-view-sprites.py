@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the views' sprites from simple shapes: the catalogue's scent pictures
-(assets/sprites/scents/) and the scent lab's icons and level buttons (assets/sprites/scentlab/).
+(assets/sprites/scents/), the scent lab's icons and level buttons (assets/sprites/scentlab/) and the
+detected-device row's spinner, add and check pictures (assets/sprites/).
 
 Standard library only. Run from the repository root after changing a drawing:
     python3 scripts/draw-view-sprites.py
@@ -403,6 +404,39 @@ for n in range(1, 5):
     UI_DRAWINGS["Level%dUnselected" % n] = (200, 100, level(n, False))
 
 
+# --- The detected-device row: connecting spinner, connect (add) icon, paired check mark ---
+
+def spinner_arc(c):
+    # a ring whose strength fades along three quarters of a turn
+    for k in range(27):
+        a0 = math.radians(-90 + k * 10)
+        a1 = math.radians(-90 + k * 10 + 11)
+        pts = [(50 + 44 * math.cos(a0), 50 + 44 * math.sin(a0)), (50 + 44 * math.cos(a1), 50 + 44 * math.sin(a1)),
+               (50 + 32 * math.cos(a1), 50 + 32 * math.sin(a1)), (50 + 32 * math.cos(a0), 50 + 32 * math.sin(a0))]
+        c.fill(polygon(pts), hexc("7A55D6", 0.15 + 0.85 * k / 26))
+
+
+def device_add(c):
+    c.fill(circle(50, 50, 46), hexc("7A55D6"))
+    c.fill(rounded(46, 26, 54, 74, 3), (1, 1, 1, 1))
+    c.fill(rounded(26, 46, 74, 54, 3), (1, 1, 1, 1))
+
+
+def device_check(c):
+    c.fill(circle(50, 50, 46), (1, 1, 1, 1))
+    c.fill(ring(50, 50, 38, 46), (1, 1, 1, 1))
+    c.fill(line(30, 52, 44, 66, 8), hexc("2F8F5E"))
+    c.fill(line(44, 66, 72, 36, 8), hexc("2F8F5E"))
+
+
+DEVICE_OUT = os.path.join("assets", "sprites")
+DEVICE_DRAWINGS = {
+    "customspinner": (64, 64, spinner_arc),
+    "device_add": (64, 64, device_add),
+    "device_check_circle": (64, 64, device_check),
+}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in DRAWINGS.items():
@@ -415,6 +449,11 @@ def main():
         canvas = Canvas(width, height)
         draw(canvas)
         canvas.png(os.path.join(UI_OUT, name + ".png"))
+        print("drew", name)
+    for name, (width, height, draw) in DEVICE_DRAWINGS.items():
+        canvas = Canvas(width, height)
+        draw(canvas)
+        canvas.png(os.path.join(DEVICE_OUT, name + ".png"))
         print("drew", name)
 
 

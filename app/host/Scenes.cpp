@@ -6,6 +6,7 @@
 #include "app/host/UiDocDemo.h"
 #include "platform/engine/Scene.h"
 #include "views/scentlab/ScentLabScenes.h"
+#include "views/widgets/DeviceRowScenes.h"
 
 namespace virel::app {
 
@@ -23,6 +24,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("FirmwareUpdateProgressDemo")) RegisterFirmwareUpdateProgressDemoScene();
     // The UI document toolkit's demo: assets/ui/UiDocDemo.json and its style sheet.
     if (!SceneManager::IsRegistered("UiDocDemo")) RegisterUiDocDemoScene();
+    // The pairing page's detected-device rows in their three looks.
+    if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
 }
 
 }  // namespace virel::app

@@ -76,6 +76,15 @@ void DeviceStatus::Awake() {
     isInstance_ = true;
     Kyt::GradientColor::Init();
     ConnectionManagerStatusLink::EnsureInstalled();
+    // Here rather than in Start, so that views waking in the same scene (which listen from their
+    // OnEnable) see each reply only after the model applied it.
+    if (!queueListenersAdded_) {
+        queueListenersAdded_ = true;
+        Kyt::MessageQueueManager::OnTimeOut.Add(*this, [this] { OnQueueTimeOut(); });
+        Kyt::MessageQueueManager::OnEndMarkerReached.Add(*this,
+                                                         [this](const Kyt::Frame& f) { OnEndMarkerReached(f); });
+        Kyt::MessageQueueManager::OnHandleResponse.Add(*this, [this](const Kyt::Frame& f) { OnHandleResponse(f); });
+    }
 }
 
 void DeviceStatus::OnEnable() {
@@ -84,13 +93,6 @@ void DeviceStatus::OnEnable() {
 
 void DeviceStatus::Start() {
     if (!isInstance_) return;
-    if (!queueListenersAdded_) {
-        queueListenersAdded_ = true;
-        Kyt::MessageQueueManager::OnTimeOut.Add(*this, [this] { OnQueueTimeOut(); });
-        Kyt::MessageQueueManager::OnEndMarkerReached.Add(*this,
-                                                         [this](const Kyt::Frame& f) { OnEndMarkerReached(f); });
-        Kyt::MessageQueueManager::OnHandleResponse.Add(*this, [this](const Kyt::Frame& f) { OnHandleResponse(f); });
-    }
     EnsureBatteryTelemetry();
 }
 

@@ -121,6 +121,32 @@ TEST_F(StatusTest, IdentityRepliesRaiseTheirEventsAndBurstCountsReachTheCache) {
     EXPECT_EQ(record.burstCounts, (std::vector<int>{-1, 9}));
 }
 
+// A view woken in the same frame as the model listens from its OnEnable, before any Start.
+class ReplyProbe final : public engine::Component {
+    VIREL_COMPONENT("Test.ReplyProbe")
+public:
+    std::vector<std::string> serialsSeen;
+
+protected:
+    void OnEnable() override {
+        Kyt::MessageQueueManager::OnHandleResponse.Add(*this, [this](const Kyt::Frame&) {
+            serialsSeen.push_back(DeviceStatus::instance()->cartridgeSerial);
+        });
+    }
+};
+
+class FirstSceneViewTest : public StatusTest {
+protected:
+    void BeforeFirstFrame() override { probe = engine::GameObject::Create("View")->AddComponent<ReplyProbe>(); }
+    ReplyProbe* probe = nullptr;
+};
+
+TEST_F(FirstSceneViewTest, TheModelAppliesAReplyBeforeAViewOfTheFirstSceneSeesIt) {
+    ASSERT_TRUE(status->BeginConnectionSession());
+    Deliver(ScriptedDevice::TextReply(33, "S9"));
+    EXPECT_EQ(probe->serialsSeen, std::vector<std::string>{"S9"});
+}
+
 TEST_F(StatusTest, ManufacturingSettersRefuseChannelsOutsideTheSizedArray) {
     device.silent = true;
     ASSERT_TRUE(status->BeginConnectionSession());

@@ -161,8 +161,11 @@ protected:
         DeviceStatusLink::Install(&link);
         status = engine::GameObject::Create("Device Status")->AddComponent<DeviceStatus>();
         DeviceStatus::OnInitComplete.Add([this](bool ok) { completions.push_back(ok); });
+        BeforeFirstFrame();
         Step();
     }
+    // Objects made here wake in the model's first frame, before any Start.
+    virtual void BeforeFirstFrame() {}
     void TearDown() override {
         DeviceStatusLink::Uninstall(&link);
         Kyt::DeviceLink::Unbind(&device);

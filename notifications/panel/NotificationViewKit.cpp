@@ -79,4 +79,21 @@ ui::LayoutElement* Element(ui::RectTransform& rect) {
     return rect.gameObject().AddComponent<ui::LayoutElement>();
 }
 
+ui::RectTransform* IconBox(ui::RectTransform& parent, float x, float y, Color background, Color foreground,
+                           const std::shared_ptr<ui::Sprite>& sprite) {
+    ui::RectTransform* box = Node("Icon Box", &parent);
+    PlaceTopLeft(*box, x, y, 32, 32);
+    Rounded(*box, background, 4, false);
+    if (sprite) {
+        ui::RectTransform* icon = Node("Icon", box);
+        PlaceCentred(*icon, {0.5f, 0.5f}, {0, 0}, {20, 20});
+        auto* image = icon->gameObject().AddComponent<ui::Image>();
+        image->sprite = sprite;
+        image->color = foreground;
+        image->preserveAspect = true;
+        image->raycastTarget = false;
+    }
+    return box;
+}
+
 }  // namespace virel::notifications::kit

@@ -46,5 +46,9 @@ ui::RichTextLabel* Text(ui::RectTransform& rect, std::string text, float size, C
 // A button on the node without colour transition or keyboard navigation.
 ui::Button* PlainButton(ui::RectTransform& rect, ui::Graphic* target);
 ui::LayoutElement* Element(ui::RectTransform& rect);
+// The 32x32 rounded "Icon Box" at (x, y) from the parent's top-left, with its 20x20 "Icon" tinted in
+// the foreground colour when there is a sprite; returns the box.
+ui::RectTransform* IconBox(ui::RectTransform& parent, float x, float y, Color background, Color foreground,
+                           const std::shared_ptr<ui::Sprite>& sprite);
 
 }  // namespace virel::notifications::kit

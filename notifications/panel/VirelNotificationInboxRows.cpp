@@ -158,18 +158,9 @@ void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
     kit::Plain(*separator, BorderColor, false);
 
     const MobileIconStyle style = ResolveMobileIconStyle(item);
-    ui::RectTransform* iconBox = kit::Node("Icon Box", row);
-    kit::PlaceTopLeft(*iconBox, 16, 15, 32, 32);
-    kit::Rounded(*iconBox, style.Background, 4, false);
-    if (auto sprite = LoadNotificationIconSprite(style.ResourceName)) {
-        ui::RectTransform* icon = kit::Node("Icon", iconBox);
-        kit::PlaceCentred(*icon, {0.5f, 0.5f}, {0, 0}, {20, 20});
-        auto* image = icon->gameObject().AddComponent<ui::Image>();
-        image->sprite = sprite;
-        image->color = style.Foreground;
-        image->preserveAspect = true;
-        image->raycastTarget = false;
-    } else {
+    const auto sprite = LoadNotificationIconSprite(style.ResourceName);
+    ui::RectTransform* iconBox = kit::IconBox(*row, 16, 15, style.Background, style.Foreground, sprite);
+    if (!sprite) {
         ui::RectTransform* letter = kit::Node("Icon Text", iconBox);
         kit::Fill(*letter);
         kit::Text(*letter, ui::EscapeRichText(style.FallbackText), 13, style.Foreground, 700, ui::TextAlignment::Center,

@@ -221,18 +221,8 @@ void Presenter::BuildToast(ui::RectTransform& parent, const VirelNotificationInb
     kit::PlainButton(*card, face)->onClick.Add(*this, [this, item] { OpenToastDetails(item); });
 
     const NotificationVisualStyle style = ResolveIconStyle(item);
-    ui::RectTransform* iconBox = kit::Node("Icon Box", card);
-    kit::PlaceTopLeft(*iconBox, mobile ? 17 : 16, mobile ? 15 : 16, 32, 32);
-    kit::Rounded(*iconBox, style.Background, 4, false);
-    if (auto sprite = VirelNotificationInboxOverlay::LoadNotificationIconSprite(style.ResourceName)) {
-        ui::RectTransform* icon = kit::Node("Icon", iconBox);
-        kit::PlaceCentred(*icon, {0.5f, 0.5f}, {0, 0}, {20, 20});
-        auto* image = icon->gameObject().AddComponent<ui::Image>();
-        image->sprite = sprite;
-        image->color = style.Foreground;
-        image->preserveAspect = true;
-        image->raycastTarget = false;
-    }
+    kit::IconBox(*card, mobile ? 17 : 16, mobile ? 15 : 16, style.Background, style.Foreground,
+                 VirelNotificationInboxOverlay::LoadNotificationIconSprite(style.ResourceName));
 
     ui::RectTransform* title = kit::Node("Title", card);
     PlaceText(*title, mobile, mobile ? 61 : 60, 15, mobile ? 25 : 264, 20);

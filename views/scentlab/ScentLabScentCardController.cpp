@@ -19,26 +19,6 @@ using session::VirelPreferencesService;
 
 namespace {
 
-GameObject* FirstNamed(GameObject& root, std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names)
-        if (GameObject* found = FindDescendantNamed(root, name)) return found;
-    return nullptr;
-}
-
-template <class Label>
-Label* FirstLabelContaining(GameObject& root, std::string_view fragment) {
-    Label* found = nullptr;
-    root.VisitSubtree(true, [&](GameObject& go) {
-        if (&go != &root && engine::text::ContainsIgnoreCase(go.name(), fragment)) found = go.GetComponent<Label>();
-        return found == nullptr;
-    });
-    return found;
-}
-
-void SetActiveIfDifferent(GameObject* object, bool active) {
-    if (object && object->activeSelf() != active) object->SetActive(active);
-}
-
 // A cartridge is missing when its presence is known and none is inserted.
 bool CartridgeReportedMissing() {
     const session::VirelAppManager* manager = session::VirelAppManager::Instance();
@@ -61,14 +41,14 @@ void ScentLabScentCardController::FindParts() {
     if (!scentInfoIconRect_ && scentInfoButton)
         if (GameObject* icon = FindDescendantNamed(scentInfoButton->gameObject(), DefaultInfoIconName))
             scentInfoIconRect_ = ui::RectTransform::Of(*icon);
-    if (!playIconObject) playIconObject = FirstNamed(card, {DefaultPlayIconName, "play_circle", "Play"});
-    if (!blockIconObject) blockIconObject = FirstNamed(card, {DefaultBlockIconName, "Block Image"});
+    if (!playIconObject) playIconObject = FindFirstNamed(card, {DefaultPlayIconName, "play_circle", "Play"});
+    if (!blockIconObject) blockIconObject = FindFirstNamed(card, {DefaultBlockIconName, "Block Image"});
     if (!cardOverlayObject) {
         cardOverlayObject = FindDescendantNamed(card, DefaultCardOverlayName);
         if (!cardOverlayObject) cardOverlayObject = FindDescendantContaining(card, "Not Triggered Overlay");
     }
-    if (!scentNameText) scentNameText = FirstLabelContaining<ui::TextLabel>(card, DefaultScentNameTextName);
-    if (!scentNameTmpText) scentNameTmpText = FirstLabelContaining<ui::RichTextLabel>(card, DefaultScentNameTextName);
+    if (!scentNameText) scentNameText = FindComponentContaining<ui::TextLabel>(card, DefaultScentNameTextName);
+    if (!scentNameTmpText) scentNameTmpText = FindComponentContaining<ui::RichTextLabel>(card, DefaultScentNameTextName);
     if (!scentPreviewImage)
         if (GameObject* picture = FindDescendantContaining(card, DefaultPictureName))
             scentPreviewImage = picture->GetComponent<ui::Image>();

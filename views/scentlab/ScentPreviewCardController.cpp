@@ -40,26 +40,6 @@ bool CartridgeReportedMissing() {
     return manager && manager->HasKnownCartridgePresence() && !manager->HasCartridgeInserted();
 }
 
-GameObject* FirstNamed(GameObject& root, std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names)
-        if (GameObject* found = FindDescendantNamed(root, name)) return found;
-    return nullptr;
-}
-
-template <class Label>
-Label* FirstLabelContaining(GameObject& root, std::string_view fragment) {
-    Label* found = nullptr;
-    root.VisitSubtree(true, [&](GameObject& go) {
-        if (&go != &root && engine::text::ContainsIgnoreCase(go.name(), fragment)) found = go.GetComponent<Label>();
-        return found == nullptr;
-    });
-    return found;
-}
-
-void SetActiveIfDifferent(GameObject* object, bool active) {
-    if (object && object->activeSelf() != active) object->SetActive(active);
-}
-
 void ResetPlacement(ui::RectTransform& rect) {
     rect.transform().localScale = {1, 1, 1};
     rect.transform().localRotation = engine::Quaternion::identity;
@@ -87,21 +67,21 @@ void ScentPreviewCardController::FindParts() {
         playScentButton = FindComponentNamed<ui::Button>(card, DefaultPlayButtonName);
         if (!playScentButton) playScentButton = FindComponentBelow<ui::Button>(card);
     }
-    if (!scentNameTmpText) scentNameTmpText = FirstLabelContaining<ui::RichTextLabel>(card, DefaultScentNameTextName);
-    if (!scentNameText) scentNameText = FirstLabelContaining<ui::TextLabel>(card, DefaultScentNameTextName);
+    if (!scentNameTmpText) scentNameTmpText = FindComponentContaining<ui::RichTextLabel>(card, DefaultScentNameTextName);
+    if (!scentNameText) scentNameText = FindComponentContaining<ui::TextLabel>(card, DefaultScentNameTextName);
     if (!playIconObject) {
         if (rotatingVisual) {
             playIconObject = &rotatingVisual->gameObject();
         } else {
             GameObject* icon = nullptr;
             const std::initializer_list<std::string_view> names = {"Icon customvirel_play_circle", "play_circle", "Play"};
-            if (playScentButton) icon = FirstNamed(playScentButton->gameObject(), names);
-            if (!icon) icon = FirstNamed(card, names);
+            if (playScentButton) icon = FindFirstNamed(playScentButton->gameObject(), names);
+            if (!icon) icon = FindFirstNamed(card, names);
             playIconObject = icon;
             if (icon) rotatingVisual = ui::RectTransform::Of(*icon);
         }
     }
-    if (!blockIconObject) blockIconObject = FirstNamed(card, {"BlockImage", "Block Image", kOverlayName});
+    if (!blockIconObject) blockIconObject = FindFirstNamed(card, {"BlockImage", "Block Image", kOverlayName});
     if (!cardOverlayObject) cardOverlayObject = FindDescendantNamed(card, kOverlayName);
 }
 

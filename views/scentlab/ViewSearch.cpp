@@ -22,4 +22,10 @@ engine::GameObject* FindDescendantContaining(engine::GameObject& root, std::stri
     return found;
 }
 
+engine::GameObject* FindFirstNamed(engine::GameObject& root, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (engine::GameObject* found = FindDescendantNamed(root, name)) return found;
+    return nullptr;
+}
+
 }  // namespace virel::views

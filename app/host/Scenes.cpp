@@ -3,6 +3,7 @@
 #include "app/host/NotificationPreview.h"
 #include "app/host/UiDemo.h"
 #include "platform/engine/Scene.h"
+#include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
 
 namespace virel::app {
@@ -17,6 +18,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("ScentLab")) views::RegisterScentLabScenes();
     // The notification previews: a phone Home and a desktop home with the inbox panel and toast.
     if (!SceneManager::IsRegistered("NotificationHome")) RegisterNotificationPreviewScenes();
+    // Spatial odor sources around a listener on the player's head.
+    if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
 }
 
 }  // namespace virel::app

@@ -7,7 +7,10 @@
 #include "link/odor/OdorIntensityUtility.h"
 #include "link/odor/OdorantManager.h"
 #include "link/protocol/MessageTypes.h"
+#include "platform/engine/Clone.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/StaticReset.h"
 #include "spatial/MultipleOlfactoryException.h"
 #include "spatial/Odorant.h"
@@ -73,8 +76,52 @@ void OlfactoryEpithelium::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void OlfactoryEpithelium::Start() {
+    if (!isInDebugMode || rejected_) return;
+    Debug::Log(std::string(kKytTag) + "Device Hostname Preference: " + KytDeviceHostname, this);
+    if (!OdorantLogTemplate) {
+        Debug::LogError(std::string(kKytTag) +
+                            "The odorant log template is missing; the activating odorants cannot be seen.",
+                        this);
+        return;
+    }
+    _odorantLog = virel::engine::Instantiate(OdorantLogTemplate.Get(), &transform());
+    if (_odorantLog) _textMesh = _odorantLog->GetComponentInChildren<virel::engine::TextMesh>(true);
+    SetShouldDisplayOdorantMessages(true);
+}
+
+void OlfactoryEpithelium::SetShouldDisplayOdorantMessages(bool display) {
+    if (DisplayOdorantMessages == display) return;
+    DisplayOdorantMessages = display;
+    auto* renderer = _odorantLog ? _odorantLog->GetComponentInChildren<virel::engine::MeshRenderer>(true) : nullptr;
+    if (!renderer) {
+        Debug::LogWarning(std::string(kKytTag) + "Odorant Log mesh renderer could not be found", this);
+        return;
+    }
+    Debug::Log(std::string(kKytTag) + "Odorant Log: " + (display ? "Enabled" : "Disabled"), this);
+    renderer->SetEnabled(display);
+}
+
+void OlfactoryEpithelium::UpdateOdorantLog() {
+    if (!_textMesh) return;
+    bool added = false;
+    for (const auto& command : _odorantCommands) {
+        if (command->StringID == 255) continue;
+        const int percent = static_cast<int>(static_cast<float>(command->Intensity) / 2.55f);
+        _odorantLogMessages.push_back("[NONE] \t" + std::to_string(command->StringID) + " \t" + command->Name + " \t" +
+                                      std::to_string(percent) + "%");
+        added = true;
+    }
+    if (added) _textTimer = 0.2f;
+    _textTimer -= static_cast<float>(virel::engine::Time::Delta());
+    if (_textTimer <= 0 && !_odorantLogMessages.empty()) _odorantLogMessages.erase(_odorantLogMessages.begin());
+    while (_odorantLogMessages.size() > 5) _odorantLogMessages.erase(_odorantLogMessages.begin());
+    _textMesh->text = virel::engine::text::Join(_odorantLogMessages, "\n");
+}
+
 void OlfactoryEpithelium::Update() {
     if (rejected_) return;
+    if (isInDebugMode) UpdateOdorantLog();
     OdorantsProcessingThisFrame = 0;
     ConnectionManager* link = ConnectionManager::instance();
     OdorantManager* manager = OdorantManager::instance();

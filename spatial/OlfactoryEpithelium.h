@@ -10,6 +10,7 @@
 #include "link/odor/OdorantCommand.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/TextMesh.h"
 
 namespace Kyt::Components {
 
@@ -21,8 +22,15 @@ public:
     virel::engine::Event<> OnPlayOdorWhenDeviceNotReady;
     std::string KytDeviceHostname = "Kytv0_2_0";
     float BurstUpdateInterval = 1;
+    // The on-head odor log: an object with a 3D text and a renderer.
+    virel::engine::Ref<virel::engine::GameObject> OdorantLogTemplate;
+    bool DisplayOdorantMessages = false;
     virel::engine::Vector3 _offset{0, -0.05f, 0.08f};
     bool isInDebugMode = false;
+    virel::engine::Ref<virel::engine::GameObject> _odorantLog;
+    std::vector<std::string> _odorantLogMessages;
+    virel::engine::Ref<virel::engine::TextMesh> _textMesh;
+    float _textTimer = 0.1f;
     // Clamped to 9 when used: a larger batch would never fit the link's list.
     int _maxNumOdorants = 8;
     bool bForceSendOdorantCommands = false;
@@ -42,6 +50,7 @@ public:
     void PlayOdor(const OdorAsset* asset, float intensity255);
     void PlayOdorByte(const OdorAsset* asset, std::uint8_t intensity);
     void PlayOdorNormalized(const OdorAsset* asset, float intensity01);
+    void SetShouldDisplayOdorantMessages(bool display);
 
     // The listening point: the head object's transform applied to the offset.
     virel::engine::Vector3 Position() const;
@@ -51,9 +60,11 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Start() override;
     void Update() override;
 
 private:
+    void UpdateOdorantLog();
     void PlayOdorInternal(const OdorAsset* asset, std::uint8_t intensity, std::string_view source);
 
     // A second listener that refused itself takes no part in the class-wide state.

@@ -175,3 +175,48 @@ TEST_F(ListenerTest, AnInactiveListenerFlagIgnoresEveryHandedCommand) {
 
 }  // namespace
 }  // namespace Kyt::Components::testing
+
+namespace Kyt::Components::testing {
+namespace {
+
+TEST_F(ListenerTest, TheOdorLogShowsCollectedCommandsAsPercentagesAndKeepsFiveLines) {
+    auto* logTemplate = GameObject::Create("Odor Log");
+    logTemplate->AddComponent<virel::engine::TextMesh>();
+    logTemplate->AddComponent<virel::engine::MeshRenderer>()->SetEnabled(false);
+    logTemplate->SetActive(false);
+    auto* head = GameObject::Create("Head");
+    head->transform().localPosition = {0, 1.6f, 0};
+    head->SetActive(false);
+    auto* listener = head->AddComponent<OlfactoryEpithelium>();
+    listener->isInDebugMode = true;
+    listener->OdorantLogTemplate = logTemplate;
+    head->SetActive(true);
+    AddSource<OdorantSphere>("Rose Sphere", "Rose", P())->_intensity = 1;
+    AddSource<OdorantSphere>("Pine Sphere", "Pine", P())->_intensity = 128.5f / 255;
+    Step(2);
+    ASSERT_TRUE(listener->_odorantLog);
+    EXPECT_EQ(listener->_odorantLog->transform().parent(), &head->transform());
+    EXPECT_TRUE(listener->DisplayOdorantMessages);
+    EXPECT_TRUE(listener->_odorantLog->GetComponent<virel::engine::MeshRenderer>()->enabled());
+    EXPECT_TRUE(log->Contains("<b>[Kyt]</b> Device Hostname Preference: Kytv0_2_0"));
+    EXPECT_TRUE(log->Contains("<b>[Kyt]</b> Odorant Log: Enabled"));
+    EXPECT_EQ(listener->_textMesh->text, "[NONE] \t-1 \tRose Asset \t100%\n[NONE] \t-1 \tPine Asset \t50%");
+    Step(3);  // no link: the same two are listed again every frame
+    EXPECT_EQ(listener->_odorantLogMessages.size(), 5u);
+    listener->SetShouldDisplayOdorantMessages(false);
+    EXPECT_FALSE(listener->_odorantLog->GetComponent<virel::engine::MeshRenderer>()->enabled());
+}
+
+TEST_F(ListenerTest, WithoutALogTemplateDebugModeReportsItAndShowsNothing) {
+    auto* head = GameObject::Create("Head");
+    head->SetActive(false);
+    auto* listener = head->AddComponent<OlfactoryEpithelium>();
+    listener->isInDebugMode = true;
+    head->SetActive(true);
+    Step(2);
+    EXPECT_EQ(log->CountContaining("odorant log template is missing"), 1u);
+    EXPECT_FALSE(listener->DisplayOdorantMessages);
+}
+
+}  // namespace
+}  // namespace Kyt::Components::testing

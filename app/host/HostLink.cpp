@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "link/KytRuntimeState.h"
+#include "spatial/OlfactoryEpithelium.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -86,6 +87,8 @@ void PairFirst(ConnectionManager& link) {
 }  // namespace
 
 ConnectionManager* CreateHostLink(const HostLinkOptions& options) {
+    // The start-up reset also resets the spatial listener's class-wide state.
+    Kyt::KytRuntimeState::SetOlfactoryEpitheliumReset(&Kyt::Components::OlfactoryEpithelium::ResetRuntimeState);
     Kyt::KytRuntimeState::ResetForPlayMode();
     // The reset drops every listener of the request queue, the preference service's replies among
     // them: enabling the service again subscribes it afresh.

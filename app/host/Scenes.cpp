@@ -5,6 +5,7 @@
 #include "app/host/UiDemo.h"
 #include "app/host/UiDocDemo.h"
 #include "platform/engine/Scene.h"
+#include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
 
@@ -26,6 +27,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("UiDocDemo")) RegisterUiDocDemoScene();
     // The pairing page's detected-device rows in their three looks.
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
+    // Spatial odor sources around a listener on the player's head.
+    if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
 }
 
 }  // namespace virel::app

@@ -106,4 +106,12 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
     return detail::InstantiateWithMap(original, parent, map);
 }
 
+GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation) {
+    GameObject* copy = Instantiate(original, nullptr);
+    if (!copy) return nullptr;
+    copy->transform().localPosition = position;
+    copy->transform().localRotation = rotation;
+    return copy;
+}
+
 }  // namespace virel::engine

@@ -44,6 +44,8 @@ private:
 // A copy of original and its subtree as the last child of parent (a root of the active scene when
 // null); null (logged) without an original.
 GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+// A copy as a root of the active scene, placed at a world position and rotation.
+GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation);
 // The same for the object of a component; returns the copy's matching component.
 template <class T>
     requires std::is_base_of_v<Component, T>

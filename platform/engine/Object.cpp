@@ -142,6 +142,14 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
     return position() + rotation() * Vector3{local.x * scale.x, local.y * scale.y, local.z * scale.z};
 }
 
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    const Quaternion r = rotation();
+    const Vector3 local = Quaternion{-r.x, -r.y, -r.z, r.w} * (world - position());
+    const Vector3 s = lossyScale();
+    auto safeDiv = [](float v, float d) { return d == 0 ? 0.0f : v / d; };
+    return {safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)};
+}
+
 Vector3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->TransformPoint(localPosition) : localPosition;

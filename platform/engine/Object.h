@@ -114,6 +114,8 @@ public:
     Quaternion rotation() const;
     Vector3 lossyScale() const;
     Vector3 TransformPoint(const Vector3& local) const;
+    // The inverse of TransformPoint (a zero scale axis maps to 0).
+    Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 forward() const;
 
 

@@ -451,7 +451,8 @@ public:
             }
         } else {
             go = GameObject::Create(j.value("name", std::string("Node")), parent);
-            go->AddComponent<RectTransform>();
+            // Scene objects placed in 3D carry a plain transform, not a rectangle.
+            if (!j.contains("transform")) go->AddComponent<RectTransform>();
         }
         if (!root) root = go;
         if (auto o = j.find("overrides"); o != j.end() && o->is_array() && j.contains("prefab"))
@@ -465,7 +466,8 @@ public:
                 ApplyComponent(entry, t->gameObject());
             }
         if (j.contains("name") && j["name"].is_string()) go->SetName(j["name"].get<std::string>());
-        ApplyRect(j, *RectTransform::Of(*go));
+        if (auto* rt = RectTransform::Of(*go)) ApplyRect(j, *rt);
+        ApplyTransform(j, go->transform());
         if (auto c = j.find("components"); c != j.end() && c->is_array()) {
             for (const json& entry : *c) ApplyComponent(entry, *go);
         }
@@ -492,6 +494,23 @@ private:
             return;
         }
         it->second(go, Fields(entry, later, root));
+    }
+
+    // "transform": { "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] }
+    static void ApplyTransform(const json& j, engine::Transform& t) {
+        auto b = j.find("transform");
+        if (b == j.end() || !b->is_object()) return;
+        auto vec = [&](const char* key, engine::Vector3& out) {
+            auto v = b->find(key);
+            if (v == b->end() || !v->is_array() || v->size() != 3) return false;
+            for (const auto& n : *v)
+                if (!n.is_number()) return false;
+            out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+            return true;
+        };
+        vec("position", t.localPosition);
+        if (engine::Vector3 euler; vec("rotation", euler)) t.localRotation = engine::Quaternion::Euler(euler);
+        vec("scale", t.localScale);
     }
 
     static void ApplyRect(const json& j, RectTransform& rt) {

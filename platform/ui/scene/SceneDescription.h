@@ -10,7 +10,9 @@
 // prefab's root there and then applies the given name, rectangle fields and activity, and the
 // "overrides": [ { "path": "Title", "type": "UI.RichText", "text": "..." } ] (component fields
 // set on the node at that path below the instance; the component is added when missing).
-// A description file holds { "root": node }. Component fields are named as the components' own
+// A node placed in 3D has instead "transform": { "position": [x, y, z], "rotation": [x, y, z]
+// (Euler degrees), "scale": [x, y, z] } and no rectangle. A description file holds { "root": node }
+// and may hold a "settings" block that the scene's own code reads. Component fields are named as the components' own
 // fields (colours as "#RRGGBB[AA]" or [r, g, b, a]; enumerations by their names; sprites, textures
 // and fonts by asset name); fields that refer to other nodes ("targetGraphic", "content", ...) are
 // paths from the instantiated root ("List/Viewport/Content"; "." is the root). Unknown component

@@ -100,5 +100,23 @@ TEST_F(SceneDescriptionTest, PrefabsInstantiateWithOverridesAndTheirOwnReference
     EXPECT_EQ(SceneDescription::Instantiate(std::string_view("scenes/Missing")), nullptr);
 }
 
+TEST_F(SceneDescriptionTest, NodesWithATransformBlockArePlacedIn3DWithoutARectangle) {
+    const json description = json::parse(R"({
+      "root": {"name": "World", "transform": {}, "children": [
+        {"name": "Head", "transform": {"position": [0, 1.6, 0], "rotation": [0, 90, 0], "scale": [2, 1, 1]}},
+        {"name": "Panel"}
+      ]}
+    })");
+    auto* root = SceneDescription::Instantiate(description);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(RectTransform::Of(*root), nullptr);
+    const auto& head = *root->transform().Find("Head");
+    EXPECT_EQ(RectTransform::Of(head.gameObject()), nullptr);
+    EXPECT_EQ(head.localPosition, (engine::Vector3{0, 1.6f, 0}));
+    EXPECT_EQ(head.localRotation, engine::Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(head.localScale, (engine::Vector3{2, 1, 1}));
+    EXPECT_NE(RectTransform::Of(root->transform().Find("Panel")->gameObject()), nullptr) << "others keep theirs";
+}
+
 }  // namespace
 }  // namespace virel::ui::testing

@@ -55,11 +55,11 @@ PlexoQaDriver::RaycastProbe PlexoQaDriver::Probe(ui::Vector2 point, GameObject* 
     return probe;
 }
 
-Result PlexoQaDriver::Click(const PlexoQaTargetSpec& spec, bool strictRaycast) {
+Result PlexoQaDriver::Click(const PlexoQaTargetSpec& query, bool strictRaycast) {
     if (!engine::Application::IsPlaying())
         return Result::Fail("Click requires Play Mode so edit-time scene data is not mutated.");
     if (!ui::EventSystem::current()) return Result::Fail(kNoEventSystem);
-    GameObject* target = FindTarget(spec, true);
+    GameObject* target = FindTarget(query, true);
     if (!target) return Result::Fail("Target was not found.");
     GameObject* clickableObject = FindClickableObject(target);
     if (!clickableObject) return Result::Fail("Target '" + PathOf(target) + "' is not clickable.", CreateElement(target));
@@ -116,10 +116,10 @@ Result PlexoQaDriver::Click(const PlexoQaTargetSpec& spec, bool strictRaycast) {
     return Result::Ok("Clicked '" + path + "'.", CreateElement(clickable.Get()), record);
 }
 
-Result PlexoQaDriver::SetText(const PlexoQaTargetSpec& spec, const std::optional<std::string>& value, bool submit) {
+Result PlexoQaDriver::SetText(const PlexoQaTargetSpec& query, const std::optional<std::string>& value, bool submit) {
     if (!engine::Application::IsPlaying())
         return Result::Fail("SetText requires Play Mode so edit-time scene data is not mutated.");
-    GameObject* target = FindTarget(spec, true);
+    GameObject* target = FindTarget(query, true);
     if (!target) return Result::Fail("Target was not found.");
     ui::InputField* found = target->GetComponentInParent<ui::InputField>();
     if (!found) found = target->GetComponentInChildren<ui::InputField>(true);
@@ -138,10 +138,10 @@ Result PlexoQaDriver::SetText(const PlexoQaTargetSpec& spec, const std::optional
                       CreateElement(fieldObject.Get()));
 }
 
-Result PlexoQaDriver::Scroll(const PlexoQaTargetSpec& spec, float amount, const std::optional<std::string>& axis) {
+Result PlexoQaDriver::Scroll(const PlexoQaTargetSpec& query, float amount, const std::optional<std::string>& axis) {
     if (!engine::Application::IsPlaying())
         return Result::Fail("Scroll requires Play Mode so edit-time scene data is not mutated.");
-    GameObject* target = FindTarget(spec, false);
+    GameObject* target = FindTarget(query, false);
     ui::ScrollRect* scroll = nullptr;
     if (target) {
         scroll = target->GetComponentInParent<ui::ScrollRect>();
@@ -155,7 +155,7 @@ Result PlexoQaDriver::Scroll(const PlexoQaTargetSpec& spec, float amount, const 
             }
     }
     if (!scroll) {
-        const std::string described = target ? PathOf(target) : NormalizePath(spec.path.value_or(""));
+        const std::string described = target ? PathOf(target) : NormalizePath(query.path.value_or(""));
         return Result::Fail("No active ScrollRect was found for '" + described + "'.");
     }
 

@@ -96,8 +96,8 @@ std::string PlexoQaDriver::NormalizeGapMetric(const std::optional<std::string>& 
     return name;
 }
 
-Result PlexoQaDriver::AssertClickable(const PlexoQaTargetSpec& spec, bool strictRaycast) {
-    GameObject* target = FindTarget(spec, true);
+Result PlexoQaDriver::AssertClickable(const PlexoQaTargetSpec& query, bool strictRaycast) {
+    GameObject* target = FindTarget(query, true);
     if (!target) return Result::Fail("Target was not found.");
     GameObject* clickable = FindClickableObject(target);
     if (!clickable) return Result::Fail("Target '" + PathOf(target) + "' is not clickable.", CreateElement(target));
@@ -129,8 +129,8 @@ Result PlexoQaDriver::AssertClickable(const PlexoQaTargetSpec& spec, bool strict
     return Result::Ok("Target '" + path + "' is clickable.", element, std::move(data));
 }
 
-Result PlexoQaDriver::AssertVisible(const PlexoQaTargetSpec& spec) {
-    const std::optional<PlexoQaElement> element = CreateElement(FindTarget(spec, true));
+Result PlexoQaDriver::AssertVisible(const PlexoQaTargetSpec& query) {
+    const std::optional<PlexoQaElement> element = CreateElement(FindTarget(query, true));
     if (!element) return Result::Fail("Target was not found.");
     if (element->activeInHierarchy && element->visible)
         return Result::Ok("Target '" + element->path + "' is visible.", element);

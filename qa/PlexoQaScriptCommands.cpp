@@ -187,16 +187,16 @@ const std::map<std::string, Command, std::less<>>& Commands() {
 PlexoQaTargetSpec TargetSpecFromJson(const nlohmann::json& json, const std::string& argumentName) {
     if (!json.is_object()) throw WrongType(argumentName, "a target object");
     const Arguments fields(json, argumentName + ".");
-    PlexoQaTargetSpec spec;
-    if (fields.Find("instanceId")) spec.instanceId = fields.Int("instanceId", 0);
-    spec.path = fields.String("path");
-    spec.name = fields.String("name");
-    spec.text = fields.String("text");
-    spec.containsText = fields.String("containsText");
-    spec.component = fields.String("component");
-    spec.includeInactive = fields.Bool("includeInactive", false);
-    spec.index = fields.Int("index", 0);
-    return spec;
+    PlexoQaTargetSpec query;
+    if (fields.Find("instanceId")) query.instanceId = fields.Int("instanceId", 0);
+    query.path = fields.String("path");
+    query.name = fields.String("name");
+    query.text = fields.String("text");
+    query.containsText = fields.String("containsText");
+    query.component = fields.String("component");
+    query.includeInactive = fields.Bool("includeInactive", false);
+    query.index = fields.Int("index", 0);
+    return query;
 }
 
 std::optional<Json> RunPlexoQaScriptCommand(const std::string& op, const nlohmann::json& command) {

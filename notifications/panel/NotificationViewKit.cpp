@@ -1,5 +1,7 @@
 #include "notifications/panel/NotificationViewKit.h"
 
+#include "platform/ui/layout/Fitters.h"
+
 namespace virel::notifications::kit {
 
 ui::RectTransform* Node(std::string name, ui::RectTransform* parent) {
@@ -94,6 +96,33 @@ ui::RectTransform* IconBox(ui::RectTransform& parent, float x, float y, Color ba
         image->raycastTarget = false;
     }
     return box;
+}
+
+ScrollColumn MakeScrollColumn(ui::RectTransform& scroll, Color viewportColor) {
+    auto* scrollRect = scroll.gameObject().AddComponent<ui::ScrollRect>();
+    scrollRect->horizontal = false;
+    scrollRect->vertical = true;
+    scrollRect->movementType = ui::ScrollRect::MovementType::Clamped;
+    ui::RectTransform* viewport = Node("Viewport", &scroll);
+    Fill(*viewport);
+    Plain(*viewport, viewportColor, true);
+    viewport->gameObject().AddComponent<ui::RectMask>();
+    ui::RectTransform* content = Node("Content", viewport);
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->anchoredPosition = {0, 0};
+    content->sizeDelta = {0, 0};
+    auto* column = content->gameObject().AddComponent<ui::VerticalLayoutGroup>();
+    column->spacing = 0;
+    column->childAlignment = ui::TextAnchor::UpperLeft;
+    column->childControlWidth = column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    content->gameObject().AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
+    scrollRect->content = content;
+    scrollRect->viewport = viewport;
+    return {scrollRect, content, column};
 }
 
 }  // namespace virel::notifications::kit

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
@@ -46,6 +48,14 @@ ui::RichTextLabel* Text(ui::RectTransform& rect, std::string text, float size, C
 // A button on the node without colour transition or keyboard navigation.
 ui::Button* PlainButton(ui::RectTransform& rect, ui::Graphic* target);
 ui::LayoutElement* Element(ui::RectTransform& rect);
+// A vertical scroll view on the node: a masked "Viewport" of that colour holding a "Content" column
+// that grows with its children (no spacing or padding), laid out top-down at full width.
+struct ScrollColumn {
+    ui::ScrollRect* scrollRect;
+    ui::RectTransform* content;
+    ui::VerticalLayoutGroup* column;
+};
+ScrollColumn MakeScrollColumn(ui::RectTransform& scroll, Color viewportColor);
 // The 32x32 rounded "Icon Box" at (x, y) from the parent's top-left, with its 20x20 "Icon" tinted in
 // the foreground colour when there is a sprite; returns the box.
 ui::RectTransform* IconBox(ui::RectTransform& parent, float x, float y, Color background, Color foreground,

@@ -87,29 +87,10 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
     ui::RectTransform* scroll = kit::Node("Details Scroll View", root);
     kit::Fill(*scroll, 16, 16, 64, linked ? 64 : 16);
     kit::Plain(*scroll, PanelColor, true);
-    auto* scrollRect = scroll->gameObject().AddComponent<ui::ScrollRect>();
-    scrollRect->horizontal = false;
-    scrollRect->movementType = ui::ScrollRect::MovementType::Clamped;
-    ui::RectTransform* viewport = kit::Node("Viewport", scroll);
-    kit::Fill(*viewport);
-    kit::Plain(*viewport, PanelColor, true);
-    viewport->gameObject().AddComponent<ui::RectMask>();
-    ui::RectTransform* content = kit::Node("Content", viewport);
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta = {0, 0};
-    auto* column = content->gameObject().AddComponent<ui::VerticalLayoutGroup>();
-    column->padding = {0, 0, 8, 16};
-    column->spacing = 10;
-    column->childAlignment = ui::TextAnchor::UpperLeft;
-    column->childControlWidth = column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
-    content->gameObject().AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
-    scrollRect->content = content;
-    scrollRect->viewport = viewport;
+    const kit::ScrollColumn list = kit::MakeScrollColumn(*scroll, PanelColor);
+    ui::RectTransform* content = list.content;
+    list.column->padding = {0, 0, 8, 16};
+    list.column->spacing = 10;
 
     DetailText(*content, "Title", ui::EscapeRichText(item.Title), 19, PrimaryTextColor, 600);
     DetailText(*content, "Meta", ui::EscapeRichText(BuildItemMeta(item)), 12, MutedTextColor, 400);
@@ -132,7 +113,7 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
     }
 
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
-    scrollRect->SetVerticalNormalizedPosition(1);
+    list.scrollRect->SetVerticalNormalizedPosition(1);
 }
 
 }  // namespace virel::notifications

@@ -192,34 +192,9 @@ void VirelNotificationInboxOverlay::BuildList(ui::RectTransform& sheet) {
     ui::LayoutElement* scrollSize = kit::Element(*scroll);
     scrollSize->flexibleHeightValue = 1;
     scrollSize->minHeightValue = 300;
-    auto* scrollRect = scroll->gameObject().AddComponent<ui::ScrollRect>();
-    scrollRect->horizontal = false;
-    scrollRect->vertical = true;
-    scrollRect->movementType = ui::ScrollRect::MovementType::Clamped;
-
-    ui::RectTransform* viewport = kit::Node("Viewport", scroll);
-    kit::Fill(*viewport);
-    kit::Plain(*viewport, engine::Color{1, 1, 1, 0}, true);
-    viewport->gameObject().AddComponent<ui::RectMask>();
-
-    ui::RectTransform* content = kit::Node("Content", viewport);
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta = {0, 0};
-    auto* column = content->gameObject().AddComponent<ui::VerticalLayoutGroup>();
-    column->spacing = 0;
-    column->childAlignment = ui::TextAnchor::UpperLeft;
-    column->childControlWidth = column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
-    content->gameObject().AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
-
-    scrollRect->content = content;
-    scrollRect->viewport = viewport;
-    inboxScrollRect_ = scrollRect;
-    listContent_ = content;
+    const kit::ScrollColumn list = kit::MakeScrollColumn(*scroll, engine::Color{1, 1, 1, 0});
+    inboxScrollRect_ = list.scrollRect;
+    listContent_ = list.content;
 }
 
 // --- Mobile sheet placement ---

@@ -129,11 +129,11 @@ TEST_F(PlexoQaLookupTest, TextMatchesWholeAndUntrimmedWhileContainsTextIsTrimmed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text ? c.text : "-") + "|" + (c.containsText ? c.containsText : "-"));
-        PlexoQaTargetSpec spec;
-        spec.name = "Title";
-        if (c.text) spec.text = c.text;
-        if (c.containsText) spec.containsText = c.containsText;
-        EXPECT_EQ(Driver::FindTarget(spec, true) != nullptr, c.found);
+        PlexoQaTargetSpec query;
+        query.name = "Title";
+        if (c.text) query.text = c.text;
+        if (c.containsText) query.containsText = c.containsText;
+        EXPECT_EQ(Driver::FindTarget(query, true) != nullptr, c.found);
     }
 }
 
@@ -250,9 +250,9 @@ TEST_F(PlexoQaLookupTest, ComponentFilterTakesShortOrFullTypeNames) {
     AddButton("Play", nullptr, 0, 0, 100, 40);
     for (const char* name : {"Button", "UI.Button", " button ", "ui.image"}) {
         SCOPED_TRACE(name);
-        PlexoQaTargetSpec spec;
-        spec.component = name;
-        EXPECT_EQ(PathOf(Driver::FindTarget(spec, true)), "Canvas/Play");
+        PlexoQaTargetSpec query;
+        query.component = name;
+        EXPECT_EQ(PathOf(Driver::FindTarget(query, true)), "Canvas/Play");
     }
     for (const char* name : {"Selectable", "UI.Butto", "Play"}) {
         SCOPED_TRACE(name);

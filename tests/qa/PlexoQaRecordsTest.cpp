@@ -41,10 +41,10 @@ TEST(PlexoQaRecordsTest, ResultsSerialiseByFieldNameInOrderWithAbsentFieldsNull)
 }
 
 TEST(PlexoQaRecordsTest, SpecsAndSnapshotsSerialiseEveryField) {
-    PlexoQaTargetSpec spec;
-    spec.path = "Canvas/Menu";
-    spec.index = 2;
-    EXPECT_EQ(spec.ToJson().dump(),
+    PlexoQaTargetSpec query;
+    query.path = "Canvas/Menu";
+    query.index = 2;
+    EXPECT_EQ(query.ToJson().dump(),
               R"({"instanceId":null,"path":"Canvas/Menu","name":null,"text":null,"containsText":null,)"
               R"("component":null,"includeInactive":false,"index":2})");
 

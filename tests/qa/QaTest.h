@@ -68,9 +68,9 @@ protected:
     }
 
     static PlexoQaTargetSpec AtPath(std::string path) {
-        PlexoQaTargetSpec spec;
-        spec.path = std::move(path);
-        return spec;
+        PlexoQaTargetSpec query;
+        query.path = std::move(path);
+        return query;
     }
 
     RectTransform* canvasRect = nullptr;

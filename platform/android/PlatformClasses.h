@@ -8,5 +8,7 @@
 namespace virel::android::detail {
 
 std::vector<JavaClassDefinition> PlatformClassDefinitions();
+// The notifications plug-in's classes (AndroidNotifications.cpp).
+std::vector<JavaClassDefinition> NotificationClassDefinitions();
 
 }  // namespace virel::android::detail

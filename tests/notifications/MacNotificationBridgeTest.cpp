@@ -91,8 +91,11 @@ protected:
     }
     template <class T>
     T Await(const engine::Task<T>& task) {
-        fake_.JoinWorkers();
-        EXPECT_TRUE(engine::Engine::RunUntil([&] { return task.IsCompleted(); }, 5.0));
+        // Answers may start new workers while frames run, so each round joins them first.
+        EXPECT_TRUE(virel::testing::PollUntil([&] { return task.IsCompleted(); }, std::chrono::seconds(10), [this] {
+            fake_.JoinWorkers();
+            engine::Engine::Step();
+        }));
         return task.IsCompletedSuccessfully() ? task.Result() : T{};
     }
     NotificationsManager* AddManager() {

@@ -1,5 +1,6 @@
 #include "app/host/Scenes.h"
 
+#include "app/host/HostNotifications.h"
 #include "app/host/NotificationPreview.h"
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
@@ -14,7 +15,8 @@ namespace virel::app {
 void RegisterScenes() {
     using engine::SceneManager;
     // The phone app's scene. Its flow controller attaches itself when the scene loads.
-    if (!SceneManager::IsRegistered("MainMobile")) SceneManager::Register("MainMobile", [](engine::Scene&) {});
+    if (!SceneManager::IsRegistered("MainMobile"))
+        SceneManager::Register("MainMobile", HostNotifications::AddNotificationsManager);
     // The UI layer's demo: a card list described in assets/scenes/UiDemo.json, with its sheet.
     if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
     // The scent lab and the home cards on their own, as the flows show them.

@@ -1,6 +1,9 @@
 // The Android permission request against the simulated phone: the state while the dialog is open,
 // the answers, the channel, and the push registration that follows a grant.
+#include <thread>
+
 #include "notifications/NotificationsManager.h"
+#include "notifications/panel/VirelNotificationInboxOverlay.h"
 #include "platform/android/AndroidNotifications.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/cloud/CloudServices.h"
@@ -72,6 +75,14 @@ TEST_F(NotificationPermissionAndroidTest, AGrantAnsweredLaterRegistersTheChannel
     for (const std::string& line : log_->Messages()) EXPECT_EQ(line.find(token), std::string::npos) << line;
     // The dialog was answered once; nothing is left open.
     EXPECT_FALSE(AndroidSystem::AnswerOpenPermissionDialog(kPostNotificationsPermission, PermissionAnswer::Grant));
+
+    // A push arriving on another thread reaches the handler on the main thread.
+    std::thread push([] { cloud::PushNotifications::DeliverRemoteNotification({{"open_inbox", "1"}}); });
+    push.join();
+    EXPECT_FALSE(VirelNotificationInboxOverlay::IsOpen());
+    engine::Engine::Step();
+    ASSERT_TRUE(VirelNotificationInboxOverlay::IsOpen());
+    EXPECT_EQ(VirelNotificationInboxOverlay::Current()->surface(), "mobile_push");
 }
 
 TEST_F(NotificationPermissionAndroidTest, EveryOtherFinalStatusIsARefusalWithoutPush) {

@@ -106,7 +106,8 @@ void NotificationsManager::EnsureWindowsShortcut(const std::string& appId, const
         link.properties.push_back({windows::AppUserModelIdKey, windows::VT_LPWSTR, engine::text::Utf8ToUtf16(appId)});
         shell.SaveShellLink(link, GetShortcutPath(shortcutName));
     } catch (const std::exception& e) {
-        Debug::LogWarning(std::string("[NotificationsManager] Failed to create shortcut: ") + e.what());
+        Debug::LogWarning(std::string("[NotificationsManager] Failed to create shortcut: ") +
+                          engine::LogSafe(e.what()));
     }
 }
 
@@ -125,7 +126,7 @@ bool NotificationsManager::SendWindowsToast(const std::string& appId, const std:
         windows::WindowsShell::Current().ShowToast(toast);
         return true;
     } catch (const std::exception& e) {
-        Debug::LogWarning(std::string("[NotificationsManager] Failed to send toast: ") + e.what());
+        Debug::LogWarning(std::string("[NotificationsManager] Failed to send toast: ") + engine::LogSafe(e.what()));
         return false;
     }
 }

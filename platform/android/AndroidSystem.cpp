@@ -88,7 +88,7 @@ JavaValue BuildField(std::optional<std::string> BuildFacts::*field) {
 namespace detail {
 
 std::vector<JavaClassDefinition> PlatformClassDefinitions() {
-    std::vector<JavaClassDefinition> out;
+    std::vector<JavaClassDefinition> out = NotificationClassDefinitions();
 
     JavaClassDefinition player;
     player.name = std::string(kPlayerActivityClass);
@@ -124,7 +124,6 @@ std::vector<JavaClassDefinition> PlatformClassDefinitions() {
         return std::make_shared<Intent>(args.Get<std::string>(0), std::move(data));
     };
     out.push_back(std::move(intent));
-    for (auto& definition : NotificationClassDefinitions()) out.push_back(std::move(definition));
     return out;
 }
 

@@ -24,17 +24,6 @@ namespace {
 RuntimePlatform Platform() { return engine::Application::Platform(); }
 }  // namespace
 
-const char* NotificationPermissionStateName(NotificationPermissionState state) {
-    switch (state) {
-        case NotificationPermissionState::Unknown: return "Unknown";
-        case NotificationPermissionState::Granted: return "Granted";
-        case NotificationPermissionState::Denied: return "Denied";
-        case NotificationPermissionState::Unavailable: return "Unavailable";
-        case NotificationPermissionState::Pending: return "Pending";
-    }
-    return "Unknown";
-}
-
 NotificationsManager* NotificationsManager::instance() { return Single::Instance(); }
 
 void NotificationsManager::Awake() {

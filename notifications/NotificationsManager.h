@@ -24,8 +24,6 @@ namespace virel::notifications {
 
 enum class NotificationPermissionState : int { Unknown = 0, Granted = 1, Denied = 2, Unavailable = 3, Pending = 4 };
 
-const char* NotificationPermissionStateName(NotificationPermissionState state);
-
 class NotificationsManager final : public engine::Component {
     VIREL_COMPONENT("NotificationsManager")
 public:

@@ -41,7 +41,6 @@ public:
     void ScheduleNextBackgroundPoll(double delaySeconds);
 
     const std::set<std::string>& AlertedIds() const { return alertedIds_; }
-    double NextBackgroundPollRealtime() const { return nextBackgroundPollRealtime_; }
     bool PollInFlight() const { return pollInFlight_; }
 
 protected:

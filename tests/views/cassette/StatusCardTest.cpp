@@ -29,6 +29,13 @@ protected:
         status->Init();
         ASSERT_TRUE(RunUntilCompleted());
         Run(0.5);
+        if (!card) MakeCard();
+        Run(0.1);
+    }
+
+    // The three cards with their titles, bodies and detail buttons; the card component wakes and
+    // listens at once.
+    void MakeCard() {
         auto* root = RectTransform::Create("Cassette Status");
         root->gameObject().SetActive(false);
         std::vector<RectTransform*> cards;
@@ -41,7 +48,6 @@ protected:
         redBody = RectTransform::Create("Text Body Red Cassette", cards[2])->gameObject().AddComponent<ui::TextLabel>();
         card = root->gameObject().AddComponent<Card>();
         root->gameObject().SetActive(true);
-        Run(0.1);
     }
 
     // Every channel named and at that many bursts; the best-by date that many days from today.
@@ -157,6 +163,24 @@ TEST_F(StatusCardTest, TheTestOverrideShowsItsStatusUntilSwitchedOff) {
     card->enableDebugChannelOverride = false;
     Step();
     EXPECT_EQ(card->ShownStatus(), Status::Green);
+}
+
+// The card enabled in the model's first frame, before the model's Start: it listens to replies
+// from its OnEnable, so it judges a reply after the model applied it only because the model
+// listens from Awake.
+class FirstSceneStatusCardTest : public StatusCardTest {
+protected:
+    void BeforeFirstFrame() override { MakeCard(); }
+};
+
+TEST_F(FirstSceneStatusCardTest, ABurstCountReplyIsJudgedAfterTheModelAppliedIt) {
+    SetCassette({}, 30);
+    ASSERT_EQ(card->ShownStatus(), Status::Green);
+    // Channel 3 at 40 000 bursts (three big-endian bytes after the channel byte): empty.
+    Deliver(session::testing::ScriptedDevice::Reply(24, {3, 0x00, 0x9C, 0x40}));
+    EXPECT_EQ(status->channelData[3].burstCount, 40000);
+    EXPECT_EQ(card->ShownStatus(), Status::Red);
+    EXPECT_EQ(redBody->text, "1 scent empty");
 }
 
 }  // namespace

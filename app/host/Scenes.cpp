@@ -9,6 +9,7 @@
 #include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
+#include "views/cassette/CassetteScenes.h"
 
 namespace virel::app {
 
@@ -31,6 +32,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
     // Spatial odor sources around a listener on the player's head.
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
+    // The cassette status card and drawer (phone) and the desktop cassette modal.
+    if (!SceneManager::IsRegistered("CassetteDetails")) views::RegisterCassetteScenes();
 }
 
 }  // namespace virel::app

@@ -4,6 +4,7 @@
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
 #include "app/host/UiDocDemo.h"
+#include "minigames/scenes/MinigameScenes.h"
 #include "platform/engine/Scene.h"
 #include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
@@ -29,6 +30,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
     // Spatial odor sources around a listener on the player's head.
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
+    // The scent memory game ("Minigames") and the minigame screens of the screen stack.
+    if (!SceneManager::IsRegistered("Minigames")) minigames::RegisterMinigameScenes();
 }
 
 }  // namespace virel::app

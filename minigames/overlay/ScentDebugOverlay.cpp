@@ -188,7 +188,8 @@ void ScentDebugOverlay::Update() {
         if (age <= FadeTime) continue;
         const float opacity = std::clamp(static_cast<float>(1 - (age - FadeTime) / 2), 0.0f, 1.0f);
         entries_[i].element->style.opacity = opacity;
-        if (opacity <= 0) RemoveEntry(i);
+        // Gone on the first frame at or after six seconds, as the frame loop reaches its deadlines.
+        if (opacity <= 0 || age >= FadeTime + 2 - engine::kTimeEpsilon) RemoveEntry(i);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/uidoc/UiDocument.h"
 
 namespace virel::app {
 namespace {
@@ -42,6 +43,24 @@ std::optional<bool> BoolArgument(const nlohmann::json& command, const char* name
     auto it = command.find(name);
     if (it == command.end() || !it->is_boolean()) return std::nullopt;
     return it->get<bool>();
+}
+
+// The screen point at the centre of a document element as laid out on this frame: the element of
+// that name in the first loaded document that has it, or its index-th child. None when missing.
+std::optional<input::Vector2> DocumentElementCentre(const std::string& name, std::optional<int> index) {
+    for (uidoc::UiDocument* document : engine::FindObjectsOfType<uidoc::UiDocument>()) {
+        uidoc::Element* root = document->rootVisualElement();
+        uidoc::Element* element = root ? root->Q(name) : nullptr;
+        if (!element) continue;
+        if (index) element = element->ElementAt(*index);
+        if (!element) return std::nullopt;
+        document->UpdateLayout();
+        const engine::Rect bound = element->worldBound();
+        if (!std::isfinite(bound.x) || !std::isfinite(bound.y)) return std::nullopt;
+        const float scale = document->scaleFactor();
+        return input::Vector2{bound.center().x * scale, static_cast<float>(engine::Screen::Height()) - bound.center().y * scale};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -101,6 +120,20 @@ Json QaScriptHost::Execute(const std::string& line) {
                           op == "focus" ? (*value ? "The app has focus." : "The app lost focus.")
                                         : (*value ? "The app is paused." : "The app resumed."),
                           FramesData(frames));
+    }
+    if (op == "tap" && command.contains("uiElement")) {
+        const auto& name = command["uiElement"];
+        if (!name.is_string()) return Invalid(op, "\"uiElement\" must be a text");
+        std::optional<int> index;
+        if (auto it = command.find("index"); it != command.end()) {
+            if (!it->is_number_integer()) return Invalid(op, "\"index\" must be a whole number");
+            index = it->get<int>();
+        }
+        const auto centre = DocumentElementCentre(name.get<std::string>(), index);
+        if (!centre) return Answer(op, false, "No UI document element '" + name.get<std::string>() + "'.", nullptr);
+        input::InputInjection::Tap(*centre);
+        const int frames = RunWhileInputPending();
+        return Answer(op, true, "Tapped at (" + Coordinates(centre->x, centre->y) + ").", FramesData(frames));
     }
     if (op == "tap" || op == "swipe") {
         const bool tap = op == "tap";

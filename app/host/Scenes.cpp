@@ -5,6 +5,7 @@
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
 #include "app/host/UiDocDemo.h"
+#include "minigames/scenes/MinigameScenes.h"
 #include "platform/engine/Scene.h"
 #include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
@@ -34,6 +35,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
     // The cassette status card and drawer (phone) and the desktop cassette modal.
     if (!SceneManager::IsRegistered("CassetteDetails")) views::RegisterCassetteScenes();
+    // The scent memory game ("Minigames") and the minigame screens of the screen stack.
+    if (!SceneManager::IsRegistered("Minigames")) minigames::RegisterMinigameScenes();
 }
 
 }  // namespace virel::app

@@ -420,6 +420,11 @@ const std::map<std::string, Reader>& Readers() {
     return readers;
 }
 
+std::map<std::string, SceneDescription::ComponentReader>& ExtraReaders() {
+    static std::map<std::string, SceneDescription::ComponentReader> readers;
+    return readers;
+}
+
 class Builder {
 public:
     GameObject* root = nullptr;
@@ -490,6 +495,10 @@ private:
         const std::string type = entry.value("type", "");
         auto it = Readers().find(type);
         if (it == Readers().end()) {
+            if (auto extra = ExtraReaders().find(type); extra != ExtraReaders().end()) {
+                extra->second(go, entry);
+                return;
+            }
             Debug::LogWarning("[SceneDescription] Unknown component type " + type + " on " + go.name());
             return;
         }
@@ -558,6 +567,10 @@ GameObject* SceneDescription::Instantiate(std::string_view assetName, Transform*
         return nullptr;
     }
     return Instantiate(*description, parent);
+}
+
+void SceneDescription::RegisterComponentType(std::string typeName, ComponentReader reader) {
+    ExtraReaders()[std::move(typeName)] = std::move(reader);
 }
 
 void SceneDescription::RegisterScene(std::string sceneName, std::string assetName) {

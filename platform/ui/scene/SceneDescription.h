@@ -17,7 +17,9 @@
 // and fonts by asset name); fields that refer to other nodes ("targetGraphic", "content", ...) are
 // paths from the instantiated root ("List/Viewport/Content"; "." is the root). Unknown component
 // types and unresolved references are logged and skipped. Components that carry app logic are
-// attached by code after loading.
+// attached by code after loading. Libraries above this one (the UI documents) add their own
+// component types with RegisterComponentType.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,12 @@ public:
     static engine::GameObject* Instantiate(const nlohmann::json& description, engine::Transform* parent = nullptr);
     // Registers an engine scene whose builder instantiates the description asset at the root.
     static void RegisterScene(std::string sceneName, std::string assetName);
+
+    // Reads one component entry ({"type": ..., fields}) onto a node, adding the component when
+    // missing. Node references are not resolved for these types.
+    using ComponentReader = std::function<void(engine::GameObject& node, const nlohmann::json& entry)>;
+    // Adds or replaces the reader of a type that is not one of the UI toolkit's own.
+    static void RegisterComponentType(std::string typeName, ComponentReader reader);
 };
 
 }  // namespace virel::ui

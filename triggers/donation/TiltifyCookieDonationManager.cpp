@@ -76,6 +76,9 @@ bool TiltifyCookieDonationManager::IgnoreCaseLess::operator()(const std::string&
 
 // --- Lifecycle ---
 
+TiltifyCookieDonationManager::TiltifyCookieDonationManager() = default;
+TiltifyCookieDonationManager::~TiltifyCookieDonationManager() = default;
+
 void TiltifyCookieDonationManager::Awake() {
     PrepareConfigOnAwake();
     ResolveOdorCatalog();

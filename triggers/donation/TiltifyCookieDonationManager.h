@@ -88,6 +88,9 @@ public:
     static constexpr std::string_view CloseDescription = "Tiltify Cookie manager stopped";
     static constexpr std::string_view TestSoundObjectName = "Tiltify Donation Test Sound";
 
+    TiltifyCookieDonationManager();
+    ~TiltifyCookieDonationManager() override;
+
     // --- Connection settings ---
     bool autoConnectOnEnable = true;
     bool reconnectEnabled = true;

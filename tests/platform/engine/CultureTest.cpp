@@ -42,7 +42,9 @@ TEST(CultureTest, ReadsNumbersWithTheCulturesSymbols) {
         double value = -1;
         const auto styles = c.currency ? NumberStyles::Currency() : NumberStyles::Float();
         EXPECT_EQ(TryParseNumber(c.text, *c.culture, styles, value), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
     }
 }
 

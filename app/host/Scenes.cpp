@@ -6,6 +6,7 @@
 #include "app/host/UiDocDemo.h"
 #include "platform/engine/Scene.h"
 #include "spatial/demo/SpatialDemo.h"
+#include "triggers/gamelink/GameLinkStatusScene.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
 
@@ -29,6 +30,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
     // Spatial odor sources around a listener on the player's head.
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
+    // The desktop header with the Game Link status badge.
+    if (!SceneManager::IsRegistered("GameLinkStatus")) triggers::RegisterGameLinkStatusScene();
 }
 
 }  // namespace virel::app

@@ -124,7 +124,8 @@ TEST_F(RelayStateTest, TalksToTheRelayReconnectsAfterItsCloseAndStopsOnDisconnec
     EXPECT_TRUE(log->Contains("[TiltifyCookieDonationManager] Connecting to Tiltify relay " + address +
                               " using SharedTokenAndCampaign."));
     EXPECT_TRUE(log->Contains("[TiltifyCookieDonationManager] Connected to Tiltify relay."));
-    EXPECT_FALSE(r->lastConnectedAt.empty());
+    EXPECT_EQ(r->lastConnectedAt.size(), 28u) << r->lastConnectedAt;  // yyyy-MM-ddTHH:mm:ss.fffffffZ
+    EXPECT_EQ(r->lastConnectedAt.back(), 'Z');
 
     // One control message in three frames.
     peer->WriteLine(R"(fragments {"type":"connected","subscriptions":[{"provider":"tiltify",|"factId":"F"}]|})");

@@ -135,5 +135,29 @@ TEST_F(RelayConfigTest, NoFileAnywhereWritesTheTemplate) {
     EXPECT_EQ(engine::ReadFile(Documents()), R"({"odorKey":"Mine"})");
 }
 
+TEST_F(RelayConfigTest, SettingsValidationKeepsValuesInRange) {
+    auto* r = CreateRelay([](auto& x) {
+        x.maxRememberedDonationIds = 0;
+        x.maxQueuedDonationTriggers = -3;
+        x.reconnectDelaySeconds = 0.1f;
+        x.maxReconnectDelaySeconds = 0.2f;
+        x.deviceReadyRetrySeconds = 0;
+        x.queuedDonationTriggerTimeoutSeconds = 0;
+        x.receiveBufferBytes = 10;
+        x.donationSoundVolume = 2;
+        x.configFileName = " ";
+    });
+    r->ValidateSettings();
+    EXPECT_EQ(r->maxRememberedDonationIds, 1);
+    EXPECT_EQ(r->maxQueuedDonationTriggers, 1);
+    EXPECT_EQ(r->reconnectDelaySeconds, 0.5f);
+    EXPECT_EQ(r->maxReconnectDelaySeconds, 0.5f);
+    EXPECT_FLOAT_EQ(r->deviceReadyRetrySeconds, 0.1f);
+    EXPECT_EQ(r->queuedDonationTriggerTimeoutSeconds, 1);
+    EXPECT_EQ(r->receiveBufferBytes, 256);
+    EXPECT_EQ(r->donationSoundVolume, 1);
+    EXPECT_EQ(r->configFileName, "virel-relay-config.json");
+}
+
 }  // namespace
 }  // namespace virel::triggers::testing

@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "app/host/HostFirmwareUpdate.h"
+#include "app/host/HostDonationRelay.h"
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
 #include "app/host/HostNotifications.h"
@@ -39,6 +40,7 @@
 #include "platform/files/NativeFilePicker.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SecureCredentialStore.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "services/feedback/VirelFeedbackService.h"
 #include "services/update/VirelDesktopAppUpdateMonitor.h"
@@ -160,6 +162,8 @@ std::string HelpText() {
            "  --capture FILE.png         write the last frame to FILE.png\n"
            "  --game-link-port N         the Game Link server's loopback port (default 8080)\n"
            "  --no-game-link             do not start the Game Link server\n"
+           "  --relay-config FILE        start the donation relay with this config file (or folder)\n"
+           "  --no-relay                 do not start the donation relay, even when a config file exists\n"
            "  --firmware-image FILE      install this MCUboot image on the paired device (with --pair-first)\n"
            "  --firmware-release-api URL the firmware release host (https, or http on loopback; default none)\n"
            "  --firmware-update          check, download and install the latest firmware release (with\n"
@@ -254,6 +258,12 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             parsed.options.gameLinkPort = static_cast<int>(number);
         } else if (arg == "--no-game-link") {
             noGameLink = true;
+        } else if (arg == "--relay-config") {
+            auto v = value();
+            if (!v || v->empty()) return fail("--relay-config needs a file");
+            parsed.options.relayConfig = *v;
+        } else if (arg == "--no-relay") {
+            parsed.options.noRelay = true;
         } else if (arg == "--platform") {
             auto v = value();
             auto platform = v ? ParsePlatformName(*v) : std::nullopt;
@@ -394,6 +404,9 @@ int RunApp(const RunOptions& options) {
         return 1;
     }
 
+    storage::SecureCredentials::Use(std::make_shared<storage::FileSecureCredentialStore>(
+        std::filesystem::path(Application::PersistentDataPath()) / "credentials"));
+
     g_interrupted = false;
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -407,6 +420,7 @@ int RunApp(const RunOptions& options) {
     services::VirelFeedbackService::Bootstrap();
     services::VirelDesktopAppUpdateMonitor::Bootstrap();
     if (options.gameLinkPort) CreateHostGameLink(*options.gameLinkPort);
+    if (!options.noRelay) CreateHostDonationRelay(options.relayConfig);
     firmware::QimUploadManager::SetReleaseApiHost(options.firmwareReleaseApi);
     for (const std::string& file : options.pickFiles)
         files::NativeFilePicker::QueuePickAnswers({files::NativeFilePicker::PickAnswer::Picked(file)});

@@ -34,6 +34,8 @@ struct RunOptions {
     // The Game Link server's loopback port; none runs no server. `virel run` has it on 8080 unless
     // told otherwise.
     std::optional<int> gameLinkPort;
+    std::string relayConfig;  // the donation relay's config file or folder; empty: the usual places
+    bool noRelay = false;
     engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
     std::vector<HostFact> facts;  // scripted platform facts, set before the first scene
     std::string qaScript;         // QA commands as JSON lines; app time then passes only through them

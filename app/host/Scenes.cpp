@@ -8,6 +8,7 @@
 #include "minigames/scenes/MinigameScenes.h"
 #include "platform/engine/Scene.h"
 #include "spatial/demo/SpatialDemo.h"
+#include "triggers/gamelink/GameLinkStatusScene.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
 #include "views/cassette/CassetteScenes.h"
@@ -37,6 +38,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("CassetteDetails")) views::RegisterCassetteScenes();
     // The scent memory game ("Minigames") and the minigame screens of the screen stack.
     if (!SceneManager::IsRegistered("Minigames")) minigames::RegisterMinigameScenes();
+    // The desktop header with the Game Link status badge.
+    if (!SceneManager::IsRegistered("GameLinkStatus")) triggers::RegisterGameLinkStatusScene();
 }
 
 }  // namespace virel::app

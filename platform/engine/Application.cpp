@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "platform/engine/Assets.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/World.h"
 
@@ -22,6 +24,16 @@ std::string DefaultTemporaryCachePath() {
     return ((ec ? std::filesystem::path("/tmp") : temp) / "virel-cache").string();
 }
 
+std::string DefaultDocumentsPath() {
+    if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        std::error_code ec;
+        const std::filesystem::path documents = std::filesystem::path(home) / "Documents";
+        if (std::filesystem::is_directory(documents, ec)) return documents.string();
+    }
+    return {};
+}
+
 struct AppFacts {
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string version = "0.1.0";
@@ -29,6 +41,8 @@ struct AppFacts {
     std::string productName = "Virel";
     std::string dataPath = DefaultDataPath();
     std::string temporaryCachePath = DefaultTemporaryCachePath();
+    std::string documentsPath = DefaultDocumentsPath();
+    std::optional<std::string> appDataPath;
     bool batchMode = false;
     bool debugBuild = VIREL_DEVELOPMENT_BUILD != 0;
     int targetFrameRate = 60;
@@ -118,6 +132,12 @@ std::string Application::PersistentDataPath() { return g_app.dataPath; }
 void Application::SetPersistentDataPath(std::string path) { g_app.dataPath = std::move(path); }
 std::string Application::TemporaryCachePath() { return g_app.temporaryCachePath; }
 void Application::SetTemporaryCachePath(std::string path) { g_app.temporaryCachePath = std::move(path); }
+std::string Application::DocumentsPath() { return g_app.documentsPath; }
+void Application::SetDocumentsPath(std::string path) { g_app.documentsPath = std::move(path); }
+std::string Application::DataPath() {
+    return g_app.appDataPath ? *g_app.appDataPath : Assets::BuiltInFolder().string();
+}
+void Application::SetDataPath(std::string path) { g_app.appDataPath = std::move(path); }
 bool Application::IsBatchMode() { return g_app.batchMode; }
 void Application::SetBatchMode(bool batch) { g_app.batchMode = batch; }
 bool Application::IsDebugBuild() { return g_app.debugBuild; }

@@ -39,6 +39,13 @@ public:
     // Files the app may lose at any time; by default a folder under the system's temporary folder.
     static std::string TemporaryCachePath();
     static void SetTemporaryCachePath(std::string path);
+    // The user's documents folder: $XDG_DOCUMENTS_DIR, else $HOME/Documents when it exists, else
+    // empty (none).
+    static std::string DocumentsPath();
+    static void SetDocumentsPath(std::string path);
+    // The app's data folder: the built-in assets folder unless set; empty when there is none.
+    static std::string DataPath();
+    static void SetDataPath(std::string path);
     static bool IsBatchMode();
     static void SetBatchMode(bool batch);
     // A development build: set at boot from the build configuration (never in a release build).

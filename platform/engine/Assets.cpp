@@ -63,8 +63,8 @@ void Assets::SetRoot(const std::filesystem::path& root) {
     state.root = root;
 }
 
-std::optional<std::filesystem::path> Assets::Find(std::string_view name) {
-    if (!IsSafeName(name)) return std::nullopt;
+namespace {
+std::vector<std::filesystem::path> SearchRoots() {
     std::vector<std::filesystem::path> roots;
     {
         AssetState& state = State();
@@ -77,7 +77,21 @@ std::optional<std::filesystem::path> Assets::Find(std::string_view name) {
         roots.push_back(exeDir / ".." / "share" / "virel" / "assets");
     }
     roots.emplace_back(VIREL_SOURCE_ASSETS_DIR);
+    return roots;
+}
+}  // namespace
 
+std::filesystem::path Assets::BuiltInFolder() {
+    for (const auto& root : SearchRoots()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(root, error)) return FullPath(root);
+    }
+    return {};
+}
+
+std::optional<std::filesystem::path> Assets::Find(std::string_view name) {
+    if (!IsSafeName(name)) return std::nullopt;
+    const std::vector<std::filesystem::path> roots = SearchRoots();
     const std::filesystem::path relative{std::string(name)};
     const bool hasExtension = relative.has_extension();
     for (const auto& root : roots) {

@@ -29,6 +29,10 @@ public:
     // nullopt when the asset is missing or is not valid JSON.
     static std::optional<nlohmann::json> LoadJson(std::string_view name);
 
+    // The built-in assets folder: the first existing root of the search order above; empty when
+    // none exists.
+    static std::filesystem::path BuiltInFolder();
+
     // The file a name resolves to, if any.
     static std::optional<std::filesystem::path> Find(std::string_view name);
 };

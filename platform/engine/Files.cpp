@@ -45,6 +45,30 @@ bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::s
     return WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
+namespace {
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+}
+
+std::optional<std::string> ReadUtf8Text(const fs::path& path) {
+    auto content = ReadFile(path);
+    if (content && content->starts_with(Utf8Bom)) content->erase(0, Utf8Bom.size());
+    return content;
+}
+
+bool WriteUtf8TextWithBom(const fs::path& path, std::string_view text, std::string* error) {
+    std::string bytes(Utf8Bom);
+    bytes += text;
+    return WriteFile(path, bytes, error);
+}
+
+bool CreateFolders(const fs::path& folder, std::string* error) {
+    std::error_code code;
+    fs::create_directories(folder, code);
+    if (fs::is_directory(folder)) return true;
+    if (error) *error = code ? code.message() : "Not a folder: '" + folder.generic_string() + "'";
+    return false;
+}
+
 std::uintmax_t FolderSize(const fs::path& folder) {
     std::error_code error;
     if (!fs::is_directory(fs::symlink_status(folder, error))) return 0;

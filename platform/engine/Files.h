@@ -19,6 +19,14 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 bool WriteFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
+// A UTF-8 text file without its byte order mark, if it has one; nullopt as for ReadFile.
+std::optional<std::string> ReadUtf8Text(const std::filesystem::path& path);
+// Writes UTF-8 text behind a byte order mark (as operators' editors on other systems expect).
+bool WriteUtf8TextWithBom(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+// Creates the folder and every missing parent. True when it exists as a folder afterwards;
+// otherwise false with the reason in error, when given.
+bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
+
 // The sum of the sizes of the regular files in the folder and all its subfolders; a symbolic link
 // counts nothing and is not entered. 0 for a missing folder; entries that cannot be read are skipped.
 std::uintmax_t FolderSize(const std::filesystem::path& folder);

@@ -76,6 +76,23 @@ std::optional<Url> ParseUrl(std::string_view text) {
     return url;
 }
 
+std::string EscapeUriData(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        }
+    }
+    return out;
+}
+
 void Tls::SetCaBundleFile(std::string path) {
     (void)g_reset;
     std::lock_guard lock(TheTlsSetting().mutex);

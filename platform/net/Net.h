@@ -41,6 +41,10 @@ struct Url {
 // Schemes http, https, ws and wss with a host; nothing else.
 std::optional<Url> ParseUrl(std::string_view text);
 
+// The text as URI data: every byte outside RFC 3986's unreserved set (letters, digits, "-._~")
+// written as %XX with upper-case digits, so "a b/é+" gives "a%20b%2F%C3%A9%2B".
+std::string EscapeUriData(std::string_view text);
+
 // The CA bundle every TLS connection of this layer trusts; empty means the system's store.
 // Verification of the peer and its host name is always on.
 class Tls {

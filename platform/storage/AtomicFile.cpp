@@ -36,11 +36,11 @@ bool SyncFolder(const std::filesystem::path& folder) {
 }
 
 // Creates a new, uniquely named file next to the target; returns its descriptor or -1.
-int CreateTemp(const std::filesystem::path& target, std::filesystem::path& tempPath) {
+int CreateTemp(const std::filesystem::path& target, std::filesystem::path& tempPath, unsigned mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = target;
         tempPath += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(g_tempCounter.fetch_add(1));
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -48,6 +48,10 @@ int CreateTemp(const std::filesystem::path& target, std::filesystem::path& tempP
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteFileAtomically(path, bytes, 0666);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
     if (path.empty() || !path.has_filename()) return false;
     const std::filesystem::path absolute = std::filesystem::absolute(path);
     const std::filesystem::path folder = absolute.parent_path();
@@ -56,7 +60,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (error) return false;
 
     std::filesystem::path tempPath;
-    const int fd = CreateTemp(absolute, tempPath);
+    const int fd = CreateTemp(absolute, tempPath, mode);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -16,6 +16,9 @@ namespace virel::storage {
 // flushes the folder. Creates missing parent folders. False (and the old file untouched) on any
 // failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// As above with the file created under this mode (before the umask), for example 0600 for secrets;
+// the mode holds from the first byte written.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // The read side lives in the engine, which built-in assets use too.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "platform/engine/Text.h"
+#include "platform/engine/Uuid.h"
 
 namespace virel::triggers {
 
@@ -21,20 +21,6 @@ bool IsBlankOrUnknown(std::string_view s) {
     return t.empty() || text::EqualsIgnoreCase(t, "unknown");
 }
 
-std::string NewSessionId() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string id;
-    for (int half = 0; half < 2; ++half) {
-        std::uint64_t bits = generator();
-        for (int i = 0; i < 16; ++i, bits >>= 4) id += hex[bits & 0xF];
-    }
-    // A version-4 UUID: version nibble 4, variant bits 10.
-    id[12] = '4';
-    id[16] = hex[8 + (generator() & 3)];
-    return id;
-}
-
 std::string TrimName(std::string_view name) {
     size_t begin = 0, end = name.size();
     auto junk = [](char c) { return c == '\0' || c == ' ' || c == '\r' || c == '\n'; };
@@ -47,7 +33,7 @@ std::string TrimName(std::string_view name) {
 
 BridgeAnalyticsSession BridgeAnalyticsSession::Begin(double nowRealtime) {
     BridgeAnalyticsSession session;
-    session.SessionId = NewSessionId();
+    session.SessionId = engine::NewUuidHex();
     session.StartedRealtime = nowRealtime;
     return session;
 }

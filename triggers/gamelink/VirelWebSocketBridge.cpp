@@ -50,16 +50,6 @@ std::string VirelWebSocketBridge::BuildWsUrl() const {
     return "ws://" + shownHost + ":" + std::to_string(port) + NormalizePath(webSocketPath);
 }
 
-void VirelWebSocketBridge::UpdateBridgeConnectionVisual() {
-    const bool running = IsServerRunning();
-    const int count = ConnectedGameClientCount();
-    if (hasPublishedBridgeStatus && running == publishedServerRunning && count == publishedAllowedClientCount) return;
-    publishedServerRunning = running;
-    publishedAllowedClientCount = count;
-    hasPublishedBridgeStatus = true;
-    StatusChanged.Raise();
-}
-
 void VirelWebSocketBridge::RefreshBridgeConnectionVisualIfStateChanged() {
     if (!hasPublishedBridgeStatus || IsServerRunning() != publishedServerRunning ||
         ConnectedGameClientCount() != publishedAllowedClientCount)
@@ -80,7 +70,7 @@ void VirelWebSocketBridge::Warn(std::string_view message) const {
 
 void VirelWebSocketBridge::Awake() {
     ResolveOdorCatalog();
-    UpdateBridgeConnectionVisual();
+    PrepareBridgeConnectionVisual();
 }
 
 void VirelWebSocketBridge::OnEnable() {

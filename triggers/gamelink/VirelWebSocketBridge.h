@@ -5,7 +5,8 @@
 //
 // Its files:
 //   VirelWebSocketBridge.cpp           settings, start/stop, bind retry and recovery, admission,
-//                                      client tracking, quit after session, status publication
+//                                      client tracking, quit after session
+//   VirelWebSocketBridgeStatus.cpp     the status label and icon, StatusChanged
 //   VirelWebSocketBridgeProtocol.cpp   legacy and typed messages, replies
 //   VirelWebSocketBridgeSubscriptions.cpp  subscriptions, their answers and the notification relay
 //   VirelWebSocketBridgeAnalytics.cpp  the per-client analytics sessions
@@ -24,6 +25,7 @@
 #include "link/protocol/Frame.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Values.h"
 #include "triggers/gamelink/BridgeAnalyticsSession.h"
 #include "link/bridge/BridgeProtocol.h"
 #include "triggers/gamelink/GameLinkMessages.h"
@@ -42,6 +44,12 @@ struct NetStatus;
 namespace virel::session {
 class OdorCatalogDatabase;
 }
+
+namespace virel::ui {
+class Graphic;
+class Label;
+class Sprite;
+}  // namespace virel::ui
 
 namespace virel::triggers {
 
@@ -75,6 +83,24 @@ public:
     // other Origin is refused, one without Origin is let in.
     std::vector<std::string> allowedOrigins;
 
+    // --- Status display (a scene may set them) ---
+    engine::Ref<ui::Label> bridgeConnectionText;
+    engine::Ref<ui::Graphic> bridgeConnectionIcon;
+    std::shared_ptr<ui::Sprite> bridgeConnectedIconSprite;
+    std::shared_ptr<ui::Sprite> bridgeDisconnectedIconSprite;
+    // Further labels and icons are found in the scene by these object names.
+    std::string bridgeConnectionTextObjectName = "Text Game Link Status";
+    std::string bridgeConnectionIconObjectName = "Icon Game Link";
+    std::string bridgeConnectedLabel = "Game Link Live";
+    std::string bridgeDisconnectedLabel = "Game Link";
+    engine::Color bridgeDisconnectedColor{0.6f, 0.6f, 0.6f, 1};
+    // Take the connected colours from the primary label and icon as designed, when waking.
+    bool useCurrentTextColorAsConnectedColor = true;
+    engine::Color bridgeConnectedColor{0, 1, 0, 1};
+    bool useCurrentIconColorAsConnectedColor = true;
+    engine::Color bridgeIconConnectedColor{0, 1, 0, 1};
+    engine::Color bridgeIconDisconnectedColor{0.6f, 0.6f, 0.6f, 1};
+
     // --- Status ---
     bool IsServerRunning() const;
     bool HasConnectedGameClient() const;
@@ -97,9 +123,15 @@ public:
     void SetPort(int newPort);
     void CancelPendingBindRetry();
 
-    // Repaints (publication only until the status label exists) and publishes the status.
+    // Repaints the labels and icons and publishes the status when it changed.
     void UpdateBridgeConnectionVisual();
     void RefreshBridgeConnectionVisualIfStateChanged();
+    void ResolveBridgeConnectionTextReferences();
+    void ResolveBridgeConnectionIconReferences();
+    void AddBridgeConnectionText(ui::Label* label);
+    void AddBridgeConnectionIcon(ui::Graphic* icon);
+    const std::vector<engine::Ref<ui::Label>>& BridgeConnectionTexts() const { return bridgeConnectionTexts; }
+    const std::vector<engine::Ref<ui::Graphic>>& BridgeConnectionIcons() const { return bridgeConnectionIcons; }
 
     // The device link's raw notification of a characteristic, relayed to subscribed clients.
     void HandleRawCharacteristicNotification(const std::string& characteristicUuid, const Kyt::Bytes& bytes);
@@ -123,6 +155,10 @@ private:
         double deadlineRealtime = 0;
         bool relay = true;  // cleared by an unsubscribe while waiting
     };
+
+    // --- Status display (VirelWebSocketBridgeStatus.cpp) ---
+    // On waking: find the labels and icons, take the designed connected colours, paint, publish.
+    void PrepareBridgeConnectionVisual();
 
     // --- Server (VirelWebSocketBridge.cpp) ---
     void StartWebSocketServerInternal(bool isRetryAttempt);
@@ -215,6 +251,8 @@ private:
     bool hasTriggeredBridgeSessionQuit = false;
     bool suppressBridgeSessionQuit = false;
 
+    std::vector<engine::Ref<ui::Label>> bridgeConnectionTexts;
+    std::vector<engine::Ref<ui::Graphic>> bridgeConnectionIcons;
     bool hasPublishedBridgeStatus = false;
     bool publishedServerRunning = false;
     int publishedAllowedClientCount = -1;

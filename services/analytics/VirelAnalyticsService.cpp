@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <random>
 
 #include "platform/cloud/Analytics.h"
 #include "platform/cloud/CloudServices.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Uuid.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::services {
@@ -46,18 +46,6 @@ std::string ErrorMessage(const std::exception_ptr& error) {
     }
 }
 
-// A random (version 4) GUID as 32 lower-case hexadecimal digits.
-std::string NewSessionId() {
-    std::random_device random;
-    unsigned char bytes[16];
-    for (auto& b : bytes) b = static_cast<unsigned char>(random() & 0xFF);
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    std::string id;
-    for (unsigned char b : bytes) id += engine::text::FormatInteger(b, "x2");
-    return id;
-}
-
 }  // namespace
 
 
@@ -82,7 +70,7 @@ VirelAnalyticsService* VirelAnalyticsService::EnsureInstance() {
 void VirelAnalyticsService::Awake() {
     if (!Single::Claim(this, engine::DuplicatePolicy::DestroyGameObject)) return;
     engine::DontDestroyOnLoad(&gameObject());
-    sessionId_ = NewSessionId();
+    sessionId_ = engine::NewUuidHex();
     sessionStartRealtime_ = engine::Time::Realtime();
     LoadDedupeSets();
     HookPreferencesService();

@@ -8,6 +8,8 @@
 #include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
+#include "views/scentlab/ScentInfoScenes.h"
+#include "views/widgets/AssemblyGuideScene.h"
 
 namespace virel::app {
 
@@ -29,6 +31,10 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
     // Spatial odor sources around a listener on the player's head.
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
+    // The scent info modal: the phone drawer over the scent lab, and the desktop modal.
+    if (!SceneManager::IsRegistered("ScentInfo")) views::RegisterScentInfoScenes();
+    // The assembly guide's slide with the video, the busy bar, the link and the notes.
+    if (!SceneManager::IsRegistered("AssemblyGuide")) views::RegisterAssemblyGuideScene();
 }
 
 }  // namespace virel::app

@@ -12,6 +12,8 @@
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
 #include "views/cassette/CassetteScenes.h"
+#include "views/scentlab/ScentInfoScenes.h"
+#include "views/widgets/AssemblyGuideScene.h"
 
 namespace virel::app {
 
@@ -40,6 +42,10 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("Minigames")) minigames::RegisterMinigameScenes();
     // The desktop header with the Game Link status badge.
     if (!SceneManager::IsRegistered("GameLinkStatus")) triggers::RegisterGameLinkStatusScene();
+    // The scent info modal: the phone drawer over the scent lab, and the desktop modal.
+    if (!SceneManager::IsRegistered("ScentInfo")) views::RegisterScentInfoScenes();
+    // The assembly guide's slide with the video, the busy bar, the link and the notes.
+    if (!SceneManager::IsRegistered("AssemblyGuide")) views::RegisterAssemblyGuideScene();
 }
 
 }  // namespace virel::app

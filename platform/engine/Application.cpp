@@ -135,7 +135,9 @@ void Application::SetTemporaryCachePath(std::string path) { g_app.temporaryCache
 std::string Application::DocumentsPath() { return g_app.documentsPath; }
 void Application::SetDocumentsPath(std::string path) { g_app.documentsPath = std::move(path); }
 std::string Application::DataPath() {
-    return g_app.appDataPath ? *g_app.appDataPath : Assets::BuiltInFolder().string();
+    if (g_app.appDataPath) return *g_app.appDataPath;
+    const auto root = Assets::FirstExistingRoot();
+    return root ? root->string() : std::string();
 }
 void Application::SetDataPath(std::string path) { g_app.appDataPath = std::move(path); }
 bool Application::IsBatchMode() { return g_app.batchMode; }

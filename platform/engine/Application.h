@@ -43,7 +43,8 @@ public:
     // empty (none).
     static std::string DocumentsPath();
     static void SetDocumentsPath(std::string path);
-    // The app's data folder: the built-in assets folder unless set; empty when there is none.
+    // The app's built-in data, unless set: the first existing asset root (Assets.h order); empty
+    // when none. Paths relative to the project are taken from its parent folder.
     static std::string DataPath();
     static void SetDataPath(std::string path);
     static bool IsBatchMode();

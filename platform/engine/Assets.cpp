@@ -81,12 +81,12 @@ std::vector<std::filesystem::path> SearchRoots() {
 }
 }  // namespace
 
-std::filesystem::path Assets::BuiltInFolder() {
+std::optional<std::filesystem::path> Assets::FirstExistingRoot() {
     for (const auto& root : SearchRoots()) {
         std::error_code error;
         if (std::filesystem::is_directory(root, error)) return FullPath(root);
     }
-    return {};
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> Assets::Find(std::string_view name) {

@@ -29,9 +29,8 @@ public:
     // nullopt when the asset is missing or is not valid JSON.
     static std::optional<nlohmann::json> LoadJson(std::string_view name);
 
-    // The built-in assets folder: the first existing root of the search order above; empty when
-    // none exists.
-    static std::filesystem::path BuiltInFolder();
+    // The first root above that exists as a folder, if any.
+    static std::optional<std::filesystem::path> FirstExistingRoot();
 
     // The file a name resolves to, if any.
     static std::optional<std::filesystem::path> Find(std::string_view name);

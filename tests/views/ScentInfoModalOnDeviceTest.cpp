@@ -301,7 +301,43 @@ TEST_P(ScentInfoModalSwitchOffTest, OlderFirmwareMutesOrRefusesAndTheToggleShows
     if (!c.mutes) {
         EXPECT_TRUE(TheModal()->scentEnabledToggle->isOn());
         EXPECT_FALSE(TheModal()->IsDisableConfirmModalVisible());
+        return;
     }
+    // The muting write is not acknowledged: the switch holds off, before and after the device is read again.
+    EXPECT_FALSE(TheModal()->scentEnabledToggle->isOn());
+    EXPECT_TRUE(TheModal()->IsDisableConfirmModalVisible());
+    preferences->RequestDeviceSettingsFromConnectedDevice(false);
+    Run(1);
+    ASSERT_TRUE(preferences->GetDeviceChannelMutingSnapshot().has_value());
+    EXPECT_TRUE((*preferences->GetDeviceChannelMutingSnapshot())[0]);
+    EXPECT_FALSE(TheModal()->scentEnabledToggle->isOn());
+    EXPECT_TRUE(TheModal()->IsDisableConfirmModalVisible());
+    Tap(TheModal()->disableScentConfirmGotItButton->gameObject());
+    EXPECT_FALSE(TheModal()->IsDisableConfirmModalVisible());
+    EXPECT_FALSE(TheModal()->scentEnabledToggle->isOn());
+    EXPECT_EQ(TheModal()->CurrentState(), State::Disabled);
+}
+
+// Opened while the cartridge names still arrive: each name's muting frame starts from all unmuted
+// until the muting is read back, and the sync afterwards writes the scent lab's choice again.
+TEST_F(ScentInfoModalOnDeviceTest, OnOlderFirmwareASwitchOffBeforeTheReadBackReachesTheDevice) {
+    StartSession(Described("3.3.0"));
+    Load("ScentInfo");
+    ConnectReady();
+    ASSERT_TRUE(RunUntil([] { return CardNamed("Rose") != nullptr; }, 30));
+    ASSERT_FALSE(preferences->HasDeviceChannelMuting());
+    OpenFor("Rose");
+    TheModal()->scentEnabledToggle->SetIsOn(false);
+    for (int frame = 0; !preferences->HasCompleteDeviceSettingsReadback() || frame < 600; ++frame) {
+        ASSERT_FALSE(TheModal()->scentEnabledToggle->isOn()) << "frame " << frame;
+        ASSERT_TRUE(TheModal()->IsDisableConfirmModalVisible()) << "frame " << frame;
+        ASSERT_LT(frame, 3000);
+        Step();
+    }
+    EXPECT_TRUE(device->Memory().channels[0].muted);
+    ASSERT_FALSE(VolumeFrames().empty());
+    EXPECT_EQ(VolumeFrames().back()[4], 1);  // the last muting written keeps Rose muted
+    EXPECT_EQ(TheModal()->CurrentState(), State::Disabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, ScentInfoModalSwitchOffTest,

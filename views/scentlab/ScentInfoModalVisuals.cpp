@@ -51,6 +51,33 @@ void DisableOutline(engine::GameObject& object) {
     if (auto* outline = object.GetComponent<ui::Outline>()) outline->SetEnabled(false);
 }
 
+// A template image's look: its shape and colour.
+void CopyImageLook(const ui::Image& from, ui::Image& to) {
+    to.sprite = from.sprite;
+    to.overrideSprite = from.overrideSprite;
+    to.type = from.type;
+    to.preserveAspect = from.preserveAspect;
+    to.fillCenter = from.fillCenter;
+    to.fillMethod = from.fillMethod;
+    to.fillAmount = from.fillAmount;
+    to.fillClockwise = from.fillClockwise;
+    to.fillOrigin = from.fillOrigin;
+    to.pixelsPerUnitMultiplier = from.pixelsPerUnitMultiplier;
+    to.color = from.color;
+}
+
+template <class Component>
+Component& Ensure(engine::GameObject& object) {
+    Component* component = object.GetComponent<Component>();
+    return component ? *component : *object.AddComponent<Component>();
+}
+
+bool IsUnder(const engine::Transform& node, const engine::GameObject* ancestor) {
+    for (const engine::Transform* t = &node; ancestor && t; t = t->parent())
+        if (&t->gameObject() == ancestor) return true;
+    return false;
+}
+
 }  // namespace
 
 int32_t Modal::BuildGradientKey(Color top, Color bottom, float angleDegrees) {
@@ -182,11 +209,48 @@ void Modal::RememberDefaultSmellButtonLook() {
     defaultSmellLook_.taken = true;
     if (smellButtonTmpText) defaultSmellLook_.textColor = smellButtonTmpText->color;
     else if (smellButtonText) defaultSmellLook_.textColor = smellButtonText->color;
-    if (ui::Image* image = smellButton ? smellButton->image() : nullptr) {
-        defaultSmellLook_.imageColor = image->color;
-        defaultSmellLook_.sprite = image->sprite;
-        defaultSmellLook_.overrideSprite = image->overrideSprite;
+    ui::Image* image = smellButton ? smellButton->image() : nullptr;
+    // The touch targets (which set the target graphic) come after the first initialisation.
+    if (!image && smellButton) image = smellButton->gameObject().GetComponent<ui::Image>();
+    if (image) {
+        SmellButtonLook& look = defaultSmellLook_;
+        look.imageColor = image->color;
+        look.sprite = image->sprite;
+        look.overrideSprite = image->overrideSprite;
+        look.type = image->type;
+        look.preserveAspect = image->preserveAspect;
+        look.fillCenter = image->fillCenter;
+        look.fillMethod = image->fillMethod;
+        look.fillAmount = image->fillAmount;
+        look.fillClockwise = image->fillClockwise;
+        look.fillOrigin = image->fillOrigin;
+        look.pixelsPerUnitMultiplier = image->pixelsPerUnitMultiplier;
     }
+}
+
+bool Modal::CopySmellButtonTemplate(engine::GameObject* templateRoot, ui::Button& button, ui::Image& image,
+                                    Color& text) {
+    engine::GameObject* source =
+        templateRoot ? FindFirstNamed(*templateRoot, {"btn - Button Smell it", "btn - Mobile Button Smell it"}) : nullptr;
+    const ui::Image* from = source ? source->GetComponent<ui::Image>() : nullptr;
+    if (!from) return false;
+    CopyImageLook(*from, image);
+    text = defaultSmellLook_.textColor;
+    if (engine::GameObject* label = FindDescendantContaining(*source, "Button Text")) {
+        if (const auto* rich = label->GetComponent<ui::RichTextLabel>()) text = rich->color;
+        else if (const auto* plain = label->GetComponent<ui::TextLabel>()) text = plain->color;
+    }
+    const ui::Outline* border = source->GetComponent<ui::Outline>();
+    if (border && border->enabled()) {
+        ui::Outline* outline = EnsureOutline(button.gameObject());
+        outline->SetEnabled(true);
+        outline->effectColor = border->effectColor;
+        outline->effectDistance = border->effectDistance;
+        outline->useGraphicAlpha = border->useGraphicAlpha;
+    } else {
+        DisableOutline(button.gameObject());
+    }
+    return true;
 }
 
 void Modal::ApplySmellButtonLook(ModalState state) {
@@ -201,16 +265,35 @@ void Modal::ApplySmellButtonLook(ModalState state) {
     ui::Image* image = button->image();
     if (!image) image = button->gameObject().GetComponent<ui::Image>();
     Color text = defaultSmellLook_.textColor;
+    auto restoreShape = [this](ui::Image& to) {
+        const SmellButtonLook& look = defaultSmellLook_;
+        to.sprite = look.sprite;
+        to.overrideSprite = look.overrideSprite;
+        to.type = look.type;
+        to.preserveAspect = look.preserveAspect;
+        to.fillCenter = look.fillCenter;
+        to.fillMethod = look.fillMethod;
+        to.fillAmount = look.fillAmount;
+        to.fillClockwise = look.fillClockwise;
+        to.fillOrigin = look.fillOrigin;
+        to.pixelsPerUnitMultiplier = look.pixelsPerUnitMultiplier;
+    };
     if (state == ModalState::Default) {
         if (image) {
+            restoreShape(*image);
             image->color = defaultSmellLook_.imageColor;
-            image->sprite = defaultSmellLook_.sprite;
-            image->overrideSprite = defaultSmellLook_.overrideSprite;
         }
         DisableOutline(button->gameObject());
+    } else if (state != ModalState::Hidden && image &&
+               CopySmellButtonTemplate(state == ModalState::Disabled ? legacyDisabledRoot.Get() : legacyTriggeredRoot.Get(),
+                                       *button, *image, text)) {
+        // the designed template's look
     } else if (state == ModalState::Disabled) {
         text = disabledSmellButtonTextColor;
-        if (image) image->color = disabledSmellButtonBackgroundColor;
+        if (image) {
+            restoreShape(*image);
+            image->color = disabledSmellButtonBackgroundColor;
+        }
         DisableOutline(button->gameObject());
     } else if (state == ModalState::Triggered) {
         text = triggeredSmellButtonTextColor;
@@ -261,8 +344,51 @@ void Modal::EnsureToggle() {
     if (!scentEnabledToggle->isOn()) scentEnabledToggle->SetIsOnWithoutNotify(true);
 }
 
+bool Modal::ApplyToggleTemplateLook(bool on) {
+    engine::GameObject* templateRoot = on ? legacyTriggeredRoot.Get() : legacyDisabledRoot.Get();
+    engine::GameObject* source =
+        templateRoot ? FindFirstNamed(*templateRoot, {"tgr - OnOff", "tgr - Mobile Scent OnOff"}) : nullptr;
+    const ui::Image* sourceTrack = source ? source->GetComponent<ui::Image>() : nullptr;
+    engine::GameObject* sourceKnob = source ? FindDescendantNamed(*source, "knob") : nullptr;
+    const ui::RectTransform* sourceKnobRect = sourceKnob ? ui::RectTransform::Of(*sourceKnob) : nullptr;
+    const ui::Image* sourceKnobImage = sourceKnob ? sourceKnob->GetComponent<ui::Image>() : nullptr;
+    ui::Image* track = scentEnabledToggleTrackImage.Get();
+    ui::RectTransform* knobRect = scentEnabledToggleKnobRect.Get();
+    ui::Image* knobImage = scentEnabledToggleKnobImage.Get();
+    if (!sourceTrack || !sourceKnobRect || !sourceKnobImage || !track || !knobRect || !knobImage) return false;
+    const auto* sourceGroup = source->GetComponent<ui::HorizontalLayoutGroup>();
+    if (auto* group = track->gameObject().GetComponent<ui::HorizontalLayoutGroup>(); group && sourceGroup) {
+        group->spacing = sourceGroup->spacing;
+        group->childForceExpandWidth = sourceGroup->childForceExpandWidth;
+        group->childForceExpandHeight = sourceGroup->childForceExpandHeight;
+        group->childControlWidth = sourceGroup->childControlWidth;
+        group->childControlHeight = sourceGroup->childControlHeight;
+        group->childScaleWidth = sourceGroup->childScaleWidth;
+        group->childScaleHeight = sourceGroup->childScaleHeight;
+        group->reverseArrangement = sourceGroup->reverseArrangement;
+        group->childAlignment = sourceGroup->childAlignment;
+        group->padding = sourceGroup->padding;
+    }
+    CopyImageLook(*sourceTrack, *track);
+    // Offsets follow from the anchors, pivot, position and size.
+    knobRect->anchorMin = sourceKnobRect->anchorMin;
+    knobRect->anchorMax = sourceKnobRect->anchorMax;
+    knobRect->pivot = sourceKnobRect->pivot;
+    knobRect->anchoredPosition = sourceKnobRect->anchoredPosition;
+    knobRect->sizeDelta = sourceKnobRect->sizeDelta;
+    knobRect->transform().localPosition = sourceKnobRect->transform().localPosition;
+    knobRect->transform().localScale = sourceKnobRect->transform().localScale;
+    CopyImageLook(*sourceKnobImage, *knobImage);
+    return true;
+}
+
 void Modal::ShowToggle(bool on) {
     if (scentEnabledToggle) scentEnabledToggle->SetIsOnWithoutNotify(on);
+    if (useLegacyToggleVisualTemplates && ApplyToggleTemplateLook(on)) {
+        if (ui::Image* track = scentEnabledToggleTrackImage.Get(); track && track->rectTransform())
+            ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*track->rectTransform());
+        return;
+    }
     if (ui::Image* track = scentEnabledToggleTrackImage.Get()) {
         track->color = on ? toggleTrackOnColor : toggleTrackOffColor;
         if (enableToggleTrackBorder) {
@@ -275,8 +401,9 @@ void Modal::ShowToggle(bool on) {
             DisableOutline(track->gameObject());
         }
         if (auto* group = track->gameObject().GetComponent<ui::HorizontalLayoutGroup>()) {
-            group->childAlignment = on ? ui::TextAnchor::MiddleRight : ui::TextAnchor::MiddleLeft;
-            group->padding = {4, 4, 4, 4};
+            group->childAlignment = on ? toggleKnobOnAlignment : toggleKnobOffAlignment;
+            group->padding = {togglePaddingHorizontal, togglePaddingHorizontal, togglePaddingVertical,
+                              togglePaddingVertical};
             group->spacing = 0;
         }
         if (auto* rect = track->rectTransform()) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*(rect));
@@ -353,10 +480,63 @@ void Modal::NormalizeDisableConfirmLayout() {
             element->minWidthValue = element->preferredWidthValue = width;
             element->minHeightValue = element->preferredHeightValue = DisableConfirmButtonHeight;
             if (auto* rect = ui::RectTransform::Of(button->gameObject())) rect->sizeDelta = {width, DisableConfirmButtonHeight};
+            for (ui::RichTextLabel* text : button->gameObject().GetComponentsInChildren<ui::RichTextLabel>(true)) {
+                text->alignment = ui::TextAlignment::Center;
+                text->lineSpacing = 0;
+            }
+            for (ui::TextLabel* text : button->gameObject().GetComponentsInChildren<ui::TextLabel>(true)) {
+                text->alignment = ui::TextAlignment::Center;
+                text->wordWrapping = true;
+                text->overflowMode = ui::TextOverflow::Truncate;
+            }
         }
-        if (rowRect) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*(rowRect));
     }
+    engine::GameObject* dontShow = nullptr;
+    if (disableScentConfirmDontShowRowButton) dontShow = &disableScentConfirmDontShowRowButton->gameObject();
+    else if (disableScentConfirmDontShowToggle && disableScentConfirmDontShowToggle->transform().parent())
+        dontShow = &disableScentConfirmDontShowToggle->transform().parent()->gameObject();
+    if (dontShow == root) dontShow = nullptr;
+    NormalizeDontShowRowLayout(dontShow, phone);
+    for (ui::RichTextLabel* text : root->GetComponentsInChildren<ui::RichTextLabel>(true)) {
+        if (IsUnder(text->transform(), dontShow)) continue;
+        text->alignment = ui::TextAlignment::Center;
+        if (!row || !IsUnder(text->transform(), &row->gameObject())) text->lineSpacing = 0;
+    }
+    if (ui::RectTransform* rowRect = row ? ui::RectTransform::Of(row->gameObject()) : nullptr)
+        ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rowRect);
     if (auto* rect = ui::RectTransform::Of(*root)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*(rect));
+}
+
+void Modal::NormalizeDontShowRowLayout(engine::GameObject* row, bool phone) {
+    if (!row) return;
+    const float size = phone ? MobileDisableConfirmDontShowSize : DesktopDisableConfirmDontShowSize;
+    auto& element = Ensure<ui::LayoutElement>(*row);
+    element.minHeightValue = element.preferredHeightValue = size;
+    auto& group = Ensure<ui::HorizontalLayoutGroup>(*row);
+    group.childAlignment = phone ? ui::TextAnchor::MiddleLeft : ui::TextAnchor::MiddleCenter;
+    group.spacing = DisableConfirmDontShowGap;
+    group.childControlWidth = group.childControlHeight = true;
+    group.childForceExpandWidth = group.childForceExpandHeight = false;
+    ui::Toggle* box = disableScentConfirmDontShowToggle.Get();
+    ui::Image* icon = disableScentConfirmDontShowIconImage.Get();
+    for (engine::GameObject* square : {box ? &box->gameObject() : nullptr, icon ? &icon->gameObject() : nullptr}) {
+        if (!square) continue;
+        auto& squareElement = Ensure<ui::LayoutElement>(*square);
+        squareElement.minWidthValue = squareElement.preferredWidthValue = size;
+        squareElement.minHeightValue = squareElement.preferredHeightValue = size;
+        if (auto* rect = ui::RectTransform::Of(*square)) rect->sizeDelta = {size, size};
+    }
+    for (ui::RichTextLabel* text : row->GetComponentsInChildren<ui::RichTextLabel>(true)) {
+        text->alignment = phone ? ui::TextAlignment::MidlineLeft : ui::TextAlignment::Center;
+        text->lineSpacing = 0;
+        text->wordWrapping = false;
+    }
+    for (ui::TextLabel* text : row->GetComponentsInChildren<ui::TextLabel>(true)) {
+        text->alignment = phone ? ui::TextAlignment::Left : ui::TextAlignment::Center;
+        text->wordWrapping = true;
+        text->overflowMode = ui::TextOverflow::Truncate;
+    }
+    if (auto* rect = ui::RectTransform::Of(*row)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
 }
 
 void Modal::SetMainModalContentVisible(bool visible) {

@@ -17,6 +17,8 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/LayoutGroups.h"
 #include "session/catalog/OdorCatalogTypes.h"
 
 namespace virel::ui {
@@ -125,11 +127,15 @@ public:
     engine::Vector2 triggeredSmellButtonBorderThickness{1, 1};
     engine::Color disabledSmellButtonBackgroundColor{242 / 255.0f, 244 / 255.0f, 248 / 255.0f, 1};
     engine::Color disabledSmellButtonTextColor{162 / 255.0f, 171 / 255.0f, 189 / 255.0f, 1};
+    bool useLegacyToggleVisualTemplates = false;
     engine::Color toggleTrackOnColor{155 / 255.0f, 124 / 255.0f, 1, 1};
     engine::Color toggleTrackOffColor{248 / 255.0f, 249 / 255.0f, 252 / 255.0f, 1};
     engine::Color toggleKnobOnColor{1, 1, 1, 1};
     engine::Color toggleKnobOffColor{155 / 255.0f, 124 / 255.0f, 1, 1};
     engine::Color toggleTrackBorderColor{155 / 255.0f, 124 / 255.0f, 1, 1};
+    ui::TextAnchor toggleKnobOnAlignment = ui::TextAnchor::MiddleRight;
+    ui::TextAnchor toggleKnobOffAlignment = ui::TextAnchor::MiddleLeft;
+    int togglePaddingHorizontal = 4, togglePaddingVertical = 4;
     engine::Vector2 toggleKnobSize{20, 20};
     bool enableToggleTrackBorder = true;
     engine::Vector2 toggleTrackBorderThickness{1, 1};
@@ -213,11 +219,15 @@ private:
     void ApplyBackdropGradient(engine::Color baseColor);
     void RememberDefaultSmellButtonLook();
     void ApplySmellButtonLook(ModalState state);
+    bool CopySmellButtonTemplate(engine::GameObject* templateRoot, ui::Button& button, ui::Image& image,
+                                 engine::Color& text);
+    bool ApplyToggleTemplateLook(bool on);
     void EnsureToggle();
     void ShowToggle(bool on);
     void ShowDontShowState();
     void SetDisableScentConfirmVisible(bool visible);
     void NormalizeDisableConfirmLayout();
+    void NormalizeDontShowRowLayout(engine::GameObject* row, bool phone);
     void SetMainModalContentVisible(bool visible);
     void RefreshMobileOverlayState();
     void ScrollToTop();
@@ -245,6 +255,11 @@ private:
         engine::Color textColor{1, 1, 1, 1};
         engine::Color imageColor{1, 1, 1, 1};
         std::shared_ptr<ui::Sprite> sprite, overrideSprite;
+        ui::Image::Type type = ui::Image::Type::Simple;
+        bool preserveAspect = false, fillCenter = true, fillClockwise = true;
+        ui::Image::FillMethod fillMethod = ui::Image::FillMethod::Radial360;
+        float fillAmount = 1, pixelsPerUnitMultiplier = 1;
+        int fillOrigin = 0;
     } defaultSmellLook_;
     struct CanvasGroupLook {
         bool taken = false;

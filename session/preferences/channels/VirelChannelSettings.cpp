@@ -175,8 +175,15 @@ bool VirelChannelSettings::ApplyScentLabChannelEnabledState(std::string_view, in
                                                             bool restoreEnabledClamp) {
     DeviceStatusLink* link = ConnectedLink();
     if (!link || !IsActiveChannel(channelIndex)) return false;
-    if (!VirelPreferencesService::DeviceSupportsChannelVolume())
-        return Protocol::SetChannelEnabled(link, channelIndex, enabled, true);
+    if (!VirelPreferencesService::DeviceSupportsChannelVolume()) {
+        if (!Protocol::SetChannelEnabled(link, channelIndex, enabled, true)) return false;
+        // Muting writes are not acknowledged: the read-back copy takes the change until the next read-back.
+        if (deviceChannelMuting && InChannelArrays(channelIndex)) {
+            (*deviceChannelMuting)[channelIndex] = !enabled;
+            service_.RaiseDeviceSettingsChanged();
+        }
+        return true;
+    }
     if (enabled && !restoreEnabledClamp) return false;
     const std::uint8_t volume =
         enabled ? LevelVolume(GetSavedScentLabChannelIntensityLevel(channelIndex, service_.CalibrationIntensityLevel()))
@@ -354,9 +361,8 @@ void VirelChannelSettings::HandleScentNameReceived(const std::string& scentName,
         return;
     }
     if (!VirelPreferencesService::DeviceSupportsLegacyChannelMuting() || !InChannelArrays(channelIndex)) return;
-    VirelChannelMuting flags = deviceChannelMuting.value_or(VirelChannelMuting{});
-    flags[channelIndex] = !VirelScentLabServices::QueryScentEnabled(scentName);
-    Protocol::SetChannelMuting(link, flags, true);
+    // From the muting last queued, so a name arriving before the read-back keeps the other channels' switches.
+    Protocol::SetChannelMuted(link, channelIndex, !VirelScentLabServices::QueryScentEnabled(scentName), true);
 }
 
 void VirelChannelSettings::Clear() {

@@ -110,6 +110,18 @@ std::string OlfactoryMediaDataHandler::OMDToJSON(const OMD& scene) {
     return root.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string OlfactoryMediaDataHandler::FormulaToJSON(const SavedFormula& formula) {
+    return FormulaToJson(formula).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+SavedFormula OlfactoryMediaDataHandler::JSONToFormula(std::string_view payload) {
+    try {
+        return FormulaFromJson(Json::parse(payload));
+    } catch (const nlohmann::json::exception& error) {
+        throw OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
+    }
+}
+
 OMD OlfactoryMediaDataHandler::JSONToOMD(std::string_view payload) {
     try {
         const Json root = Json::parse(payload);

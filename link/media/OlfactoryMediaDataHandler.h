@@ -25,6 +25,10 @@ public:
     // OmdFormatError for text that is not JSON of the layout, and for a scene or media file name
     // that could reach outside its folder (see IsPlainFileName).
     static OMD JSONToOMD(std::string_view JSONPayLoad);
+    // A formula alone (a ".scent" file, an entry of the save file), in the same layout as inside
+    // a scene's cues.
+    static std::string FormulaToJSON(const SavedFormula& formula);
+    static SavedFormula JSONToFormula(std::string_view JSONPayLoad);
 
     // Creates or replaces the file; whether it exists afterwards. A write error throws
     // std::filesystem::filesystem_error.

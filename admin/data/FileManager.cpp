@@ -39,16 +39,17 @@ bool FileManager::LoadFromFile(std::string_view fileName, std::string& result) {
 
 bool FileManager::WriteToFile(std::string_view fileName, std::string_view text) {
     const auto path = DataPath(fileName);
-    if (Exists(fileName)) {
-        auto backup = path;
-        backup += std::string(BackupSuffix);
-        const auto previous = engine::ReadFile(path);
-        if (!previous || !storage::WriteFileAtomically(backup, *previous))
-            Debug::LogWarning("Could not keep the previous content of " + path.string() + " as " + backup.string());
-    }
+    const auto previous = Exists(fileName) ? engine::ReadFile(path) : std::nullopt;
     if (!storage::WriteFileAtomically(path, text)) {
         Debug::LogError("Failed to write to " + path.string() + " with exception the atomic write failed");
         return false;
+    }
+    // Kept once the new content is safely in place.
+    if (previous) {
+        auto backup = path;
+        backup += std::string(BackupSuffix);
+        if (!storage::WriteFileAtomically(backup, *previous))
+            Debug::LogWarning("Could not keep the previous content of " + path.string() + " as " + backup.string());
     }
     return true;
 }

@@ -107,6 +107,10 @@ void SceneOptionsModal::Update() {
     if (State().scrollingState == ScrollingState::Scrolling) gameObject().SetActive(false);
 }
 
+void ScrollableState::OnBeginDrag(ui::PointerEventData&) { State().SetScrollingState(ScrollingState::Scrolling); }
+void ScrollableState::OnDrag(ui::PointerEventData&) { State().SetScrollingState(ScrollingState::Scrolling); }
+void ScrollableState::OnEndDrag(ui::PointerEventData&) { State().SetScrollingState(ScrollingState::Idle); }
+
 void ScrollToNewItem::OnEnable() {
     AppStateMachine& state = State();
     if (state.contentState != ContentState::NewContentPending) return;

@@ -109,6 +109,29 @@ protected:
     void OnDisable() override { gameObject().SetActive(false); }
 };
 
+// On a scroll view: the app's scrolling state is Scrolling while the view is dragged.
+class ScrollableState final : public engine::Component, public ui::BeginDragHandler, public ui::DragHandler,
+                              public ui::EndDragHandler {
+    VIREL_COMPONENT("Kyt.ScrollableState")
+public:
+    void OnBeginDrag(ui::PointerEventData& data) override;
+    void OnDrag(ui::PointerEventData& data) override;
+    void OnEndDrag(ui::PointerEventData& data) override;
+};
+
+// Keeps its scroll view for the scroll lock; nothing locks yet.
+class LockScrollingToAppState final : public engine::Component {
+    VIREL_COMPONENT("Kyt.LockScrollingToAppState")
+public:
+    ui::ScrollRect* ScrollView() const { return _scrollRect.Get(); }
+
+protected:
+    void Awake() override { _scrollRect = gameObject().GetComponent<ui::ScrollRect>(); }
+
+private:
+    engine::Ref<ui::ScrollRect> _scrollRect;
+};
+
 // After a publish, shows the newest entry of its list once.
 class ScrollToNewItem final : public engine::Component {
     VIREL_COMPONENT("Kyt.ScrollToNewItem")

@@ -5,6 +5,7 @@
 #include "admin/data/SavedDataManager.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/Media.h"
+#include "admin/shell/PublishButton.h"
 #include "admin/shell/UIManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -92,6 +93,8 @@ void ScenePreview::OnEnable() {
     const auto& mine = SavedDataManager::Instance()->MyScenes;
     isPublished = std::any_of(mine.begin(), mine.end(),
                               [this](const OMD& scene) { return scene.IsPublished && scene == SceneOmd; });
+    if (isPublished && publishButton)
+        if (auto* publish = publishButton->gameObject().GetComponent<PublishButton>()) publish->SetPublishedVisuals();
 }
 
 void ScenePreview::Start() {
@@ -138,12 +141,7 @@ void ScenePreview::BookmarkScene() {
         return;
     }
     RemoveBookmark();
-    int index = -1;
-    for (size_t i = 0; i < data->BookmarkedScenes.size(); ++i)
-        if (data->BookmarkedScenes[i].OMDSceneName == SceneOmd.OMDSceneName) {
-            index = static_cast<int>(i);
-            break;
-        }
+    const int index = BookmarkIndex(SceneOmd.OMDSceneName);
     Debug::Log("trying to remove " + engine::LogSafe(SceneOmd.OMDSceneName) + " at " + std::to_string(index));
     if (index < 0) return;
     data->RemoveBookmarkFromList(index);
@@ -157,13 +155,21 @@ void ScenePreview::OpenModal() {
 
 void ScenePreview::PlayPreview() { PlaySceneFullscreen(SceneOmd); }
 
-void ScenePreview::FixMemoryBoosting() {
-    if (categoryText && SceneOmd.CategoryType == CategoryType::MemoryBoosting) categoryText->text = "Memory Boosting";
+int BookmarkIndex(const std::string& sceneName) {
+    const auto& bookmarks = SavedDataManager::Instance()->BookmarkedScenes;
+    for (size_t i = 0; i < bookmarks.size(); ++i)
+        if (bookmarks[i].OMDSceneName == sceneName) return static_cast<int>(i);
+    return -1;
 }
 
-void ScenePreview::DisableCategoryPreview() {
-    if (categoryElement) categoryElement->SetActive(SceneOmd.CategoryType != CategoryType::None);
+void ApplyCategoryLook(ui::Label* categoryText, engine::GameObject* categoryElement, CategoryType category) {
+    if (categoryText && category == CategoryType::MemoryBoosting) categoryText->text = "Memory Boosting";
+    if (categoryElement) categoryElement->SetActive(category != CategoryType::None);
 }
+
+void ScenePreview::FixMemoryBoosting() { ApplyCategoryLook(categoryText.Get(), nullptr, SceneOmd.CategoryType); }
+
+void ScenePreview::DisableCategoryPreview() { ApplyCategoryLook(nullptr, categoryElement.Get(), SceneOmd.CategoryType); }
 
 void ScenePreview::OnSaveMediaToDevice() {
     Debug::Log("Wants to export");

@@ -58,6 +58,10 @@ private:
 
 // Plays a scene record full screen: the cards' preview and the demo button.
 void PlaySceneFullscreen(const Kyt::Data::OMD& scene);
+// The first bookmark with that scene name, or -1.
+int BookmarkIndex(const std::string& sceneName);
+// A card's category at its start: "Memory Boosting" spelled out, no chip for None.
+void ApplyCategoryLook(ui::Label* categoryText, engine::GameObject* categoryElement, Kyt::Data::CategoryType category);
 
 class DeleteSceneConfirmationButton final : public engine::Component {
     VIREL_COMPONENT("Kyt.DeleteSceneConfirmationButton")

@@ -1,5 +1,6 @@
 #include "app/host/Scenes.h"
 
+#include "admin/scene/AdminAppScene.h"
 #include "app/host/NotificationPreview.h"
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
@@ -29,6 +30,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
     // Spatial odor sources around a listener on the player's head.
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
+    // The older admin app: the screen stack with the shell's screen "Screen_QorDemo".
+    if (!SceneManager::IsRegistered("AdminApp")) admin::RegisterAdminAppScene();
 }
 
 }  // namespace virel::app

@@ -5,6 +5,7 @@
 #include "admin/data/ExportFileName.h"
 #include "admin/data/FileManager.h"
 #include "admin/data/SavedDataManager.h"
+#include "link/media/OlfactoryMediaDataHandler.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "tests/admin/AdminTestSupport.h"
@@ -151,6 +152,34 @@ TEST_F(SaveDataTest, ClearUserDataKeepsThePublishedListAndWritesAtOnce) {
     EXPECT_TRUE(root["UserScents"].empty());
     EXPECT_TRUE(root["BookmarkedScenes"].empty());
     EXPECT_EQ(root["PublishedScenes"][0]["OMDSceneName"], "Shown");
+}
+
+TEST(SaveDataJsonTest, EveryListReadsBackFromOneParseAndEntriesThatAreNoRecordsAreRefused) {
+    SaveData data;
+    OMD dawn = Scene("Dawn \"early\"");
+    SavedFormula formula("Pine walk", {FormulaData("Pine", 200), FormulaData("Moss", 7)}, true, 0.95f, 3);
+    formula.formulaDataList[1].notes = "soft\nbase é";
+    dawn.TimedOdors = {TimedOdor("Pine", formula, 0.8f, 2, 0.1f), TimedOdor("Moss", SavedFormula(), 1, 0.5f, 7.25f)};
+    dawn.MediaType = Kyt::Data::MediaType::Audio;
+    data.UserScenes = {dawn, Scene("Dusk")};
+    data.UserScents = {formula, SavedFormula()};
+    data.BookmarkedScenes = {Scene("Dusk")};
+    data.PublishedScenes = {dawn};
+
+    SaveData loaded;
+    loaded.LoadFromJson(data.ToJson());
+    EXPECT_EQ(loaded.UserScenes, data.UserScenes);
+    EXPECT_EQ(loaded.UserScents, data.UserScents);
+    EXPECT_EQ(loaded.BookmarkedScenes, data.BookmarkedScenes);
+    EXPECT_EQ(loaded.PublishedScenes, data.PublishedScenes);
+
+    for (const char* bad : {R"({"UserScenes":[5]})", R"({"UserScenes":{}})", R"({"UserScents":[{"name":4}]})",
+                            R"({"BookmarkedScenes":[{"TimedOdors":[{"duration":"long"}]}]})",
+                            R"({"PublishedScenes":[{"MediaFileName":"../x"}]})", "[]", "{"}) {
+        SaveData before = data;
+        EXPECT_THROW(before.LoadFromJson(bad), Kyt::Data::OmdFormatError) << bad;
+        EXPECT_EQ(before.UserScenes, data.UserScenes) << bad;
+    }
 }
 
 TEST(ExportFileNameTest, ReplacesCharactersAFileNameCannotHoldAndRefusesEmptyNames) {

@@ -9,6 +9,8 @@
 #include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
+#include "views/scentlab/ScentInfoScenes.h"
+#include "views/widgets/AssemblyGuideScene.h"
 
 namespace virel::app {
 
@@ -32,6 +34,10 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
     // The older admin app: the screen stack with the shell's screen "Screen_QorDemo".
     if (!SceneManager::IsRegistered("AdminApp")) admin::RegisterAdminAppScene();
+    // The scent info modal: the phone drawer over the scent lab, and the desktop modal.
+    if (!SceneManager::IsRegistered("ScentInfo")) views::RegisterScentInfoScenes();
+    // The assembly guide's slide with the video, the busy bar, the link and the notes.
+    if (!SceneManager::IsRegistered("AssemblyGuide")) views::RegisterAssemblyGuideScene();
 }
 
 }  // namespace virel::app

@@ -26,10 +26,6 @@ void EditableScentManager::EditExistingScent(const Kyt::Data::SavedFormula& form
     Debug::Log("[EditableScentManager] Editing scent " + LogSafe(formula.name));
 }
 
-void ScentPlaybackManager::AdjustScentWithFormula(const Kyt::Data::SavedFormula& formula) {
-    Debug::Log("[ScentPlaybackManager] Applying scent " + LogSafe(formula.name));
-}
-
 void PlaybackStatusUIHandler::PlayScentPreview(const Kyt::Data::SavedFormula& formula) {
     Debug::Log("[PlaybackStatusUIHandler] Previewing scent " + LogSafe(formula.name));
     AppManager::Instance()->appStateMachine.lockState = LockState::Locked;

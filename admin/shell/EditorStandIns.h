@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "admin/editor/ScentPlaybackManager.h"
 #include "firmware/Singleton.h"
 #include "link/media/OMD.h"
 #include "platform/engine/Object.h"
@@ -33,12 +34,6 @@ public:
     // The formula as the editor loaded it.
     Kyt::Data::SavedFormula loadedFormula;
     void EditExistingScent(const Kyt::Data::SavedFormula& formula);
-};
-
-class ScentPlaybackManager final : public engine::Component, public firmware::Singleton<ScentPlaybackManager> {
-    VIREL_COMPONENT("Kyt.ScentPlaybackManager")
-public:
-    void AdjustScentWithFormula(const Kyt::Data::SavedFormula& formula);
 };
 
 // A scent preview's play/pause status. A preview lasts PreviewSeconds, then frees the editor's

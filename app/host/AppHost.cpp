@@ -13,6 +13,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "admin/shell/ScreenStackConnect.h"
 #include "app/host/HostFirmwareUpdate.h"
 #include "app/host/HostDonationRelay.h"
 #include "app/host/HostGameLink.h"
@@ -414,6 +415,8 @@ int RunApp(const RunOptions& options) {
     // The services that live for the whole run, before the first scene.
     notifications::InstallNotificationServicesForPreferences();
     firmware::InstallFirmwareServicesForPreferences();
+    // The screen stack reaches the older shell's connect button through this.
+    admin::InstallScreenStackShell();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
     RegisterStartupHooks();

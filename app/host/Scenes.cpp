@@ -1,6 +1,7 @@
 #include "app/host/Scenes.h"
 
 #include "app/host/HostNotifications.h"
+#include "admin/scene/AdminAppScene.h"
 #include "app/host/NotificationPreview.h"
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
@@ -42,6 +43,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("Minigames")) minigames::RegisterMinigameScenes();
     // The desktop header with the Game Link status badge.
     if (!SceneManager::IsRegistered("GameLinkStatus")) triggers::RegisterGameLinkStatusScene();
+    // The older admin app: the screen stack with the shell's screen "Screen_QorDemo".
+    if (!SceneManager::IsRegistered("AdminApp")) admin::RegisterAdminAppScene();
     // The scent info modal: the phone drawer over the scent lab, and the desktop modal.
     if (!SceneManager::IsRegistered("ScentInfo")) views::RegisterScentInfoScenes();
     // The assembly guide's slide with the video, the busy bar, the link and the notes.

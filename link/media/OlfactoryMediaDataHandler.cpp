@@ -1,30 +1,104 @@
 #include "link/media/OlfactoryMediaDataHandler.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/Text.h"
 
 namespace Kyt::Data {
 namespace {
 
-// Ordered members, and floats written in their own shortest form ("0.1", not 0.10000000149...).
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
-                                  float>;
+using Json = OmdJson;
 
-Json FormulaToJson(const SavedFormula& formula) {
-    Json ingredients = Json::array();
-    for (const auto& data : formula.formulaDataList)
-        ingredients.push_back(Json{{"odor", data.odor}, {"intensity", data.intensity}, {"notes", data.notes}});
-    return Json{{"cartridgeName", formula.cartridgeName},
-                {"name", formula.name},
-                {"formulaDataList", std::move(ingredients)},
-                {"hideScent", formula.hideScent},
-                {"SendRateInternal", formula.SendRateInternal},
-                {"BurstCountInternal", formula.BurstCountInternal}};
+// The writer emits the library's own compact form directly (no tree per entry): strings escaped
+// as it escapes them, floats in its shortest form ("0.1", not 0.10000000149...), so files keep
+// their bytes.
+bool IsAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (const char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    if (!IsAscii(text) && !virel::engine::text::IsValidUtf8(text)) {
+        // Rare: the library writes its replacement characters, as these files always had.
+        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+}
+
+void AppendFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void AppendInt(std::string& out, long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+void AppendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+void AppendFormula(std::string& out, const SavedFormula& formula) {
+    out += "{\"cartridgeName\":";
+    AppendString(out, formula.cartridgeName);
+    out += ",\"name\":";
+    AppendString(out, formula.name);
+    out += ",\"formulaDataList\":[";
+    for (std::size_t i = 0; i < formula.formulaDataList.size(); ++i) {
+        const auto& data = formula.formulaDataList[i];
+        if (i) out += ',';
+        out += "{\"odor\":";
+        AppendString(out, data.odor);
+        out += ",\"intensity\":";
+        AppendInt(out, data.intensity);
+        out += ",\"notes\":";
+        AppendString(out, data.notes);
+        out += '}';
+    }
+    out += "],\"hideScent\":";
+    AppendBool(out, formula.hideScent);
+    out += ",\"SendRateInternal\":";
+    AppendFloat(out, formula.SendRateInternal);
+    out += ",\"BurstCountInternal\":";
+    AppendFloat(out, formula.BurstCountInternal);
+    out += '}';
 }
 
 template <class T>
@@ -87,32 +161,88 @@ void RequirePlainName(const std::string& name, const char* key) {
 
 }  // namespace
 
+void OlfactoryMediaDataHandler::AppendOMDJSON(std::string& out, const OMD& scene) {
+    out += "{\"OMDSceneName\":";
+    AppendString(out, scene.OMDSceneName);
+    out += ",\"TimedOdors\":[";
+    for (std::size_t i = 0; i < scene.TimedOdors.size(); ++i) {
+        const auto& cue = scene.TimedOdors[i];
+        if (i) out += ',';
+        out += "{\"odorName\":";
+        AppendString(out, cue.odorName);
+        out += ",\"formula\":";
+        AppendFormula(out, cue.formula);
+        out += ",\"intensity\":";
+        AppendFloat(out, cue.intensity);
+        out += ",\"duration\":";
+        AppendFloat(out, cue.duration);
+        out += ",\"timeStamp\":";
+        AppendFloat(out, cue.timeStamp);
+        out += '}';
+    }
+    out += "],\"MediaType\":";
+    AppendInt(out, static_cast<int>(scene.MediaType));
+    out += ",\"CategoryType\":";
+    AppendInt(out, static_cast<int>(scene.CategoryType));
+    out += ",\"DateCreated\":";
+    AppendString(out, scene.DateCreated);
+    out += ",\"MediaFileName\":";
+    AppendString(out, scene.MediaFileName);
+    out += ",\"MediaFileExtension\":";
+    AppendString(out, scene.MediaFileExtension);
+    out += ",\"MediaDirectory\":";
+    AppendString(out, scene.MediaDirectory);
+    out += ",\"IsPublished\":";
+    AppendBool(out, scene.IsPublished);
+    out += ",\"username\":";
+    AppendString(out, scene.username);
+    out += ",\"userContent\":";
+    AppendBool(out, scene.userContent);
+    out += '}';
+}
+
 std::string OlfactoryMediaDataHandler::OMDToJSON(const OMD& scene) {
-    Json cues = Json::array();
-    for (const auto& cue : scene.TimedOdors)
-        cues.push_back(Json{{"odorName", cue.odorName},
-                            {"formula", FormulaToJson(cue.formula)},
-                            {"intensity", cue.intensity},
-                            {"duration", cue.duration},
-                            {"timeStamp", cue.timeStamp}});
-    const Json root{{"OMDSceneName", scene.OMDSceneName},
-                    {"TimedOdors", std::move(cues)},
-                    {"MediaType", static_cast<int>(scene.MediaType)},
-                    {"CategoryType", static_cast<int>(scene.CategoryType)},
-                    {"DateCreated", scene.DateCreated},
-                    {"MediaFileName", scene.MediaFileName},
-                    {"MediaFileExtension", scene.MediaFileExtension},
-                    {"MediaDirectory", scene.MediaDirectory},
-                    {"IsPublished", scene.IsPublished},
-                    {"username", scene.username},
-                    {"userContent", scene.userContent}};
-    // Text that is not valid UTF-8 is written with replacement characters rather than failing.
-    return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    AppendOMDJSON(out, scene);
+    return out;
+}
+
+void OlfactoryMediaDataHandler::AppendFormulaJSON(std::string& out, const SavedFormula& formula) {
+    AppendFormula(out, formula);
+}
+
+std::string OlfactoryMediaDataHandler::FormulaToJSON(const SavedFormula& formula) {
+    std::string out;
+    AppendFormula(out, formula);
+    return out;
+}
+
+SavedFormula OlfactoryMediaDataHandler::JSONToFormula(std::string_view payload) {
+    try {
+        return JSONValueToFormula(Json::parse(payload));
+    } catch (const nlohmann::json::exception& error) {
+        throw OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
+    }
+}
+
+SavedFormula OlfactoryMediaDataHandler::JSONValueToFormula(const OmdJson& value) {
+    try {
+        return FormulaFromJson(value);
+    } catch (const nlohmann::json::exception& error) {
+        throw OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
+    }
 }
 
 OMD OlfactoryMediaDataHandler::JSONToOMD(std::string_view payload) {
     try {
-        const Json root = Json::parse(payload);
+        return JSONValueToOMD(Json::parse(payload));
+    } catch (const nlohmann::json::exception& error) {
+        throw OmdFormatError(std::string("An .omd scene could not be read: ") + error.what());
+    }
+}
+
+OMD OlfactoryMediaDataHandler::JSONValueToOMD(const OmdJson& root) {
+    try {
         RequireObject(root, "scene");
         OMD scene;
         Read(root, "OMDSceneName", scene.OMDSceneName);

@@ -9,10 +9,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/engine/StaticReset.h"
+
 namespace virel::storage {
 
 namespace {
 std::atomic<unsigned> g_tempCounter{0};
+std::atomic<bool> g_failBeforeRename{false};
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_failBeforeRename = false; });
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -64,6 +68,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (ok && g_failBeforeRename.exchange(false)) ok = false;
     if (ok) ok = ::rename(tempPath.c_str(), absolute.c_str()) == 0;
     if (!ok) {
         ::unlink(tempPath.c_str());
@@ -76,5 +81,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+void FailNextWriteBeforeRename() { g_failBeforeRename = true; }
 
 }  // namespace virel::storage

@@ -21,6 +21,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Test hook: the next write stops just before its rename, as a kill there would (the temporary
+// file is removed and the write reports failure). Tests run as root, where a read-only folder does
+// not make a write fail.
+void FailNextWriteBeforeRename();
+
 // The read side lives in the engine, which built-in assets use too.
 using engine::ReadFile;
 

@@ -1,9 +1,11 @@
 #include "platform/ui/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/Time.h"
@@ -149,6 +151,10 @@ float Evaluate(Ease ease, float t) {
             const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
             return 1 + c3 * u * u * u + c1 * u * u;
         }
+        case Ease::OutQuart: {
+            const float u = 1 - t;
+            return 1 - u * u * u * u;
+        }
     }
     return t;
 }
@@ -201,6 +207,56 @@ Tween Scale(engine::Transform& target, Vector3 to, float duration) {
             const Vector3 a = *from;
             ref->transform().localScale = {a.x + (to.x - a.x) * t, a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t};
         });
+}
+
+Tween PunchScale(engine::Transform& target, Vector3 punch, float duration, int vibrato, float elasticity) {
+    auto from = std::make_shared<Vector3>();
+    engine::Ref<engine::GameObject> ref(&target.gameObject());
+    const float swings = 1.0f + static_cast<float>(std::max(0, vibrato));
+    Tween tween = Start(
+        duration, &target.gameObject(), [ref, from] { *from = ref->transform().localScale; },
+        [ref, from, punch, swings, elasticity](float t) {
+            const float decay = 1.0f - std::clamp(elasticity, 0.0f, 1.0f) * t;
+            const float k = t >= 1 ? 0.0f : std::sin(t * swings * kPi) * decay;
+            const Vector3 a = *from;
+            ref->transform().localScale = {a.x + punch.x * k, a.y + punch.y * k, a.z + punch.z * k};
+        });
+    tween.SetEase(Ease::Linear);
+    return tween;
+}
+
+Tween Shake(RectTransform& target, float duration, float strength, int vibrato, float randomness, bool snapping,
+            bool fadeOut) {
+    struct ShakeState {
+        Vector2 from;
+        Vector2 offset;
+        float angle = 0;
+        int step = -1;
+    };
+    auto state = std::make_shared<ShakeState>();
+    engine::Ref<RectTransform> ref(&target);
+    const int steps = std::max(1, static_cast<int>(std::round(static_cast<float>(std::max(1, vibrato)) * duration)));
+    Tween tween = Start(
+        duration, &target, [ref, state] { state->from = ref->anchoredPosition; },
+        [ref, state, steps, strength, randomness, snapping, fadeOut](float t) {
+            if (t >= 1) {
+                ref->anchoredPosition = state->from;
+                return;
+            }
+            const int step = std::min(steps - 1, static_cast<int>(t * static_cast<float>(steps)));
+            if (step != state->step) {
+                state->step = step;
+                // Roughly back the other way, turned by up to the randomness.
+                state->angle += 180.0f + engine::Random::Range(-randomness, randomness);
+                const float length = strength * (fadeOut ? 1.0f - t : 1.0f);
+                const float radians = state->angle * kPi / 180.0f;
+                state->offset = {std::cos(radians) * length, std::sin(radians) * length};
+                if (snapping) state->offset = {std::round(state->offset.x), std::round(state->offset.y)};
+            }
+            ref->anchoredPosition = {state->from.x + state->offset.x, state->from.y + state->offset.y};
+        });
+    tween.SetEase(Ease::Linear);
+    return tween;
 }
 
 Tween Fade(Graphic& target, float alpha, float duration) {

@@ -11,7 +11,7 @@
 
 namespace virel::ui {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack };
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack, OutQuart };
 enum class LoopType { Restart, Yoyo };
 
 // Maps progress t in [0, 1] through the ease.
@@ -43,6 +43,14 @@ Tween Scale(engine::Transform& target, Vector3 to, float duration);
 Tween Fade(Graphic& target, float alpha, float duration);  // the colour's alpha
 Tween Fade(CanvasGroup& target, float alpha, float duration);
 Tween ColorTo(Graphic& target, Color to, float duration);
+// Scales out by punch and back to the start scale, vibrato extra swings, each swing smaller by
+// elasticity (0: no extra shrinking).
+Tween PunchScale(engine::Transform& target, Vector3 punch, float duration, int vibrato, float elasticity);
+// Moves the anchored position to random offsets of up to strength and back to the start:
+// vibrato moves a second, each direction turned from the last by at most randomness degrees (from
+// the engine's random source); fadeOut shrinks the offsets to 0 at the end; snapping rounds them.
+Tween Shake(RectTransform& target, float duration, float strength, int vibrato, float randomness, bool snapping,
+            bool fadeOut);
 // from to to, handed to onUpdate every frame; target (optional) bounds its life and lets
 // Kill(target) find it.
 Tween Value(float from, float to, float duration, std::function<void(float)> onUpdate,

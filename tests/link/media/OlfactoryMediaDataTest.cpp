@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "link/media/OMD.h"
 #include "link/media/OlfactoryMediaDataHandler.h"
@@ -67,6 +70,57 @@ TEST(OmdJsonTest, RoundTripsEveryFieldIncludingFloatsThatAreNotExactInBinary) {
     const std::string json = OlfactoryMediaDataHandler::OMDToJSON(scene);
     EXPECT_NE(json.find(R"("intensity":0.1,)"), std::string::npos) << json;
     EXPECT_EQ(OlfactoryMediaDataHandler::JSONToOMD(json), scene);
+}
+
+// Files written before the direct writer came from the library's tree dump: the same bytes must
+// come out, so parsing the text and dumping it again in the compact form changes nothing.
+TEST(OmdJsonTest, WritesTextsAndNumbersExactlyAsTheLibrarysCompactDump) {
+    struct TextCase {
+        std::string text;
+        std::string written;
+    };
+    const TextCase texts[] = {
+        {"quote \" and back\\slash", R"("quote \" and back\\slash")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\x01\x1f\x7f/", 4) + std::string(1, '\0'), "\"\\u0001\\u001f\x7f/\\u0000\""},
+        {"Dü 香 \xF0\x9F\x8C\xB2", "\"Dü 香 \xF0\x9F\x8C\xB2\""},
+        // Bytes that are not UTF-8 become U+FFFD, as the library writes them.
+        {"a\xFF" "b\xE2\x82", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""},
+        {"\xC0\xAF\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    struct FloatCase {
+        float value;
+        const char* written;
+    };
+    const FloatCase floats[] = {{0.1f, "0.1"},        {3, "3.0"},           {-0.0f, "-0.0"},
+                                {1e-7f, "1e-07"},     {1234.567f, "1234.567"}, {1e7f, "1e+07"},
+                                {123456.f, "123456.0"}, {-2.5e-3f, "-0.0025"}, {3.4028235e38f, "3.4028235e+38"}};
+    OMD scene = SceneWithOneCue();
+    for (const auto& c : texts) {
+        scene.OMDSceneName = c.text;
+        scene.TimedOdors[0].formula.formulaDataList[0].notes = c.text;
+        const std::string json = OlfactoryMediaDataHandler::OMDToJSON(scene);
+        EXPECT_NE(json.find("{\"OMDSceneName\":" + c.written + ","), std::string::npos) << json;
+        EXPECT_NE(json.find("\"notes\":" + c.written + "}"), std::string::npos) << json;
+        EXPECT_EQ(OmdJson::parse(json).dump(-1, ' ', false, OmdJson::error_handler_t::strict), json);
+    }
+    scene = SceneWithOneCue();
+    scene.TimedOdors[0].formula.formulaDataList[0].intensity = -2147483647 - 1;
+    for (const auto& c : floats) {
+        scene.TimedOdors[0].timeStamp = c.value;
+        scene.TimedOdors[0].formula.BurstCountInternal = c.value;
+        const std::string json = OlfactoryMediaDataHandler::OMDToJSON(scene);
+        EXPECT_NE(json.find(std::string("\"timeStamp\":") + c.written + "}"), std::string::npos) << json;
+        EXPECT_NE(json.find(std::string("\"BurstCountInternal\":") + c.written + "}"), std::string::npos) << json;
+        EXPECT_EQ(OmdJson::parse(json).dump(), json);
+        EXPECT_EQ(OlfactoryMediaDataHandler::JSONToOMD(json), scene) << json;
+    }
+    scene.TimedOdors[0].duration = std::numeric_limits<float>::quiet_NaN();
+    scene.TimedOdors[0].intensity = std::numeric_limits<float>::infinity();
+    const std::string json = OlfactoryMediaDataHandler::OMDToJSON(scene);
+    EXPECT_NE(json.find(R"("intensity":null,"duration":null,)"), std::string::npos) << json;
+    EXPECT_EQ(OlfactoryMediaDataHandler::FormulaToJSON(scene.TimedOdors[0].formula),
+              OmdJson(OmdJson::parse(json)["TimedOdors"][0]["formula"]).dump());
 }
 
 TEST(OmdJsonTest, ReadsKeysInAnyOrderSkipsUnknownOnesAndDefaultsMissingOnes) {

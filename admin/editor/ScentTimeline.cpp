@@ -1,0 +1,188 @@
+#include "admin/editor/ScentTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "link/connection/ConnectionManager.h"
+#include "link/odor/OdorantManager.h"
+#include "link/protocol/MessageTypes.h"
+#include "platform/engine/Clone.h"
+#include "platform/engine/Log.h"
+
+namespace virel::admin {
+
+int WholeSecond(float seconds) {
+    // The default rounding mode sends halves to the even integer.
+    return static_cast<int>(std::nearbyint(seconds));
+}
+
+void ScentBlock::CreatedOdor(std::string name, Kyt::Data::SavedFormula formula, float intensity, float duration,
+                             float timeStamp) {
+    timedOdor = Kyt::Data::TimedOdor(std::move(name), std::move(formula), intensity, duration, timeStamp);
+    InitializeScentCommand();
+}
+
+void ScentBlock::InitializeScentCommand() {
+    OdorantCommands.clear();
+    const auto& components = timedOdor.formula.formulaDataList;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i >= odorAssets.size() || !odorAssets[i]) {
+            if (!warnedMissingOdors_)
+                engine::Debug::LogWarning("Scent block \"" + engine::LogSafe(timedOdor.odorName) + "\" has " +
+                                          std::to_string(components.size()) + " components but " +
+                                          std::to_string(odorAssets.size()) + " odors; the rest are not played.");
+            warnedMissingOdors_ = true;
+            continue;
+        }
+        const double value = std::floor(static_cast<double>(timedOdor.intensity) * components[i].intensity);
+        const auto byte = static_cast<std::uint8_t>(std::isfinite(value) ? std::clamp(value, 0.0, 255.0) : 0.0);
+        OdorantCommands.emplace_back(*odorAssets[i], Kyt::API::OdorantAlgorithm::AVERAGE, byte);
+    }
+    OdorantCommand = OdorantCommands.empty() ? nullptr : std::make_shared<Kyt::OdorantCommand>(OdorantCommands.back());
+}
+
+void ScentBlock::PlayScent() {
+    auto* odorants = Kyt::OdorantManager::instance();
+    auto* link = Kyt::ConnectionManager::instance();
+    if (!odorants || !link) return;
+    for (const auto& command : OdorantCommands) odorants->AddCommand(command);
+    link->SendData(static_cast<int>(Kyt::API::MessageTypes::ODORANT_COMMANDS));
+    odorants->ClearCommands();
+}
+
+void ScentBlock::SetPositionAndWidth(float x, float newWidth) {
+    startPositionX = x;
+    width = newWidth;
+}
+
+void ScentBlock::SetFormula(Kyt::Data::SavedFormula formula) {
+    timedOdor.formula = std::move(formula);
+    InitializeScentCommand();
+}
+
+void ScentBlock::SetIntensity(float value) {
+    timedOdor.intensity = value;
+    InitializeScentCommand();
+}
+
+void ScentTimeline::Initialize(double clipSeconds) {
+    ClearScentTimeline();
+    scentBlocks.clear();
+    mediaClipDurationInSeconds = clipSeconds > 0 ? static_cast<int>(std::floor(clipSeconds)) : 0;
+    contentWidth = static_cast<float>(mediaClipDurationInSeconds) * ONE_SECOND_BLOCK_WIDTH + 2 * X_OFFSET;
+    contentHeight = ONE_SECOND_BLOCK_HEIGHT;
+    if (contentRoot) contentRoot->localPosition = {0, 0, 0};
+    hasOverlapArray.assign(static_cast<size_t>(mediaClipDurationInSeconds), false);
+}
+
+void ScentTimeline::ClearScentTimeline() {
+    std::fill(hasOverlapArray.begin(), hasOverlapArray.end(), false);
+    while (!scentBlocks.empty()) {
+        ScentBlock* block = scentBlocks.back();
+        scentBlocks.pop_back();
+        if (block) engine::Destroy(&block->gameObject());
+    }
+}
+
+bool ScentTimeline::AddScentBlock() {
+    if (!tempScentData) return false;
+    const ScentData& record = *tempScentData;
+    engine::Debug::Log(engine::LogSafe(record.ScentName));
+    if (record.ScentName == ScentData::kNoScent || CheckOverlap(record)) return false;
+
+    ScentBlock* block = nullptr;
+    if (blockTemplate) {
+        block = engine::Instantiate(blockTemplate, contentRoot);
+    } else {
+        block = engine::GameObject::Create("ScentBlock", contentRoot)->AddComponent<ScentBlock>();
+    }
+    block->CreatedOdor(record.ScentName, record.SavedFormula, record.Intensity, record.Duration, record.Timestamp);
+    const int start = WholeSecond(record.Timestamp);
+    const int duration = WholeSecond(record.Duration);
+    block->SetPositionAndWidth(static_cast<float>(start) * ONE_SECOND_BLOCK_WIDTH + X_OFFSET,
+                               static_cast<float>(duration) * ONE_SECOND_BLOCK_WIDTH);
+    scentBlocks.push_back(block);
+    block->SetName(record.ScentName);
+    return true;
+}
+
+void ScentTimeline::RemoveScentBlock(ScentBlock* block) {
+    if (!block) return;
+    ClearOverlap(WholeSecond(block->GetTimeStamp()), WholeSecond(block->GetDuration()));
+    std::erase(scentBlocks, block);
+    engine::Destroy(&block->gameObject());
+}
+
+void ScentTimeline::EditScentBlockDuration(ScentBlock* block, int seconds) {
+    if (!block) return;
+    const int start = WholeSecond(block->GetTimeStamp());
+    const int old = WholeSecond(block->GetDuration());
+    ClearOverlap(start, old);
+    if (CheckOverlap(start, seconds)) {
+        AddOverlap(start, old);
+        return;
+    }
+    block->SetPositionAndWidth(static_cast<float>(start) * ONE_SECOND_BLOCK_WIDTH + X_OFFSET,
+                               static_cast<float>(seconds) * ONE_SECOND_BLOCK_WIDTH);
+    block->SetDuration(static_cast<float>(seconds));
+}
+
+ScentBlock* ScentTimeline::GetCurrentScentBlock(float t) const {
+    const int now = WholeSecond(t);
+    for (ScentBlock* block : scentBlocks) {
+        const int start = WholeSecond(block->GetTimeStamp());
+        if (start <= now && now < start + WholeSecond(block->GetDuration())) return block;
+    }
+    return nullptr;
+}
+
+int ScentTimeline::FindMaxDuration(int start, int duration) const {
+    for (int i = duration; i < duration + 10; ++i) {
+        const int second = start + i;
+        const bool blocked = second < 0 || second >= mediaClipDurationInSeconds || hasOverlapArray[static_cast<size_t>(second)];
+        if (blocked) return std::clamp(i, 3, 10);
+    }
+    return 10;
+}
+
+bool ScentTimeline::CheckOverlap(const ScentData& record) {
+    return CheckOverlap(WholeSecond(record.Timestamp), WholeSecond(record.Duration));
+}
+
+bool ScentTimeline::CheckOverlap(int start, int duration) {
+    if (CheckOverlapWithoutSettingArray(start, duration)) return true;
+    AddOverlap(start, duration);
+    return false;
+}
+
+bool ScentTimeline::CheckOverlapWithoutSettingArray(int start, int duration) const {
+    if (duration <= 0) return false;
+    // A span that starts before the clip overlaps too: it has no seconds to mark.
+    if (start < 0 || start >= mediaClipDurationInSeconds) return true;
+    for (int i = start;; ++i) {
+        if (hasOverlapArray[static_cast<size_t>(i)]) return true;
+        if (i == start + duration - 1) return false;
+        if (i == mediaClipDurationInSeconds - 1) return true;
+    }
+}
+
+void ScentTimeline::SetFlags(int start, int duration, bool value) {
+    for (int i = std::max(start, 0); i < start + duration && i < mediaClipDurationInSeconds; ++i)
+        hasOverlapArray[static_cast<size_t>(i)] = value;
+}
+
+void ScentTimeline::LoadScents(const Kyt::Data::OMD& scene) {
+    ClearScentTimeline();
+    engine::Debug::Log("Loading scents");
+    if (!tempScentData) return;
+    for (const auto& cue : scene.TimedOdors) {
+        tempScentData->ScentName = cue.odorName;
+        tempScentData->SavedFormula = cue.formula;
+        tempScentData->Intensity = cue.intensity;
+        tempScentData->Duration = cue.duration;
+        tempScentData->Timestamp = cue.timeStamp;
+        AddScentBlock();
+    }
+}
+
+}  // namespace virel::admin

@@ -1,0 +1,90 @@
+#pragma once
+// The scene editor's scent strip: blocks that start on a whole second, last whole seconds and never
+// share a second, one occupied flag per second of the clip, and the block that plays at a media time.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/editor/ScentData.h"
+#include "link/media/OMD.h"
+#include "link/media/SavedFormula.h"
+#include "link/odor/OdorAsset.h"
+#include "link/odor/OdorantCommand.h"
+#include "spatial/Odorant.h"
+
+namespace virel::admin {
+
+class ScentBlock final : public Kyt::Components::Odorant {
+    VIREL_COMPONENT("Kyt.ScentBlock")
+    VIREL_CLONEABLE(ScentBlock)
+public:
+    Kyt::Data::TimedOdor timedOdor;
+    // One per formula component that has an authored odor.
+    std::vector<Kyt::OdorantCommand> OdorantCommands;
+    // Component i plays odorAssets[i], whatever odor the component names.
+    std::vector<std::shared_ptr<const Kyt::OdorAsset>> odorAssets;
+    float startPositionX = 0;
+    float width = 0;
+
+private:
+    bool warnedMissingOdors_ = false;
+
+public:
+
+    void CreatedOdor(std::string name, Kyt::Data::SavedFormula formula, float intensity, float duration, float timeStamp);
+    void InitializeScentCommand();
+    // The commands as one ODORANT_COMMANDS frame.
+    void PlayScent();
+    void SetPositionAndWidth(float x, float newWidth);
+    void SetName(std::string name) { timedOdor.odorName = std::move(name); }
+    void SetFormula(Kyt::Data::SavedFormula formula);
+    void SetIntensity(float value);
+    void SetDuration(float value) { timedOdor.duration = value; }
+    void SetTimeStamp(float value) { timedOdor.timeStamp = value; }
+    float GetDuration() const { return timedOdor.duration; }
+    float GetTimeStamp() const { return timedOdor.timeStamp; }
+    // On the intensity slider's scale, 0..10.
+    float GetIntensity() const { return timedOdor.intensity * 10; }
+};
+
+class ScentTimeline final : public engine::Component {
+    VIREL_COMPONENT("Kyt.ScentTimeline")
+public:
+    static constexpr float ONE_SECOND_BLOCK_WIDTH = 228.89f;
+    static constexpr float ONE_SECOND_BLOCK_HEIGHT = 115;
+    static constexpr float X_OFFSET = 460;
+
+    engine::Transform* contentRoot = nullptr;
+    ScentBlock* blockTemplate = nullptr;
+    std::shared_ptr<ScentData> tempScentData;
+    std::vector<ScentBlock*> scentBlocks;
+    std::vector<bool> hasOverlapArray;
+    int mediaClipDurationInSeconds = 0;
+    // The strip's size.
+    float contentWidth = 0;
+    float contentHeight = ONE_SECOND_BLOCK_HEIGHT;
+
+    // A new strip for a clip of that length.
+    void Initialize(double clipSeconds);
+    void ClearScentTimeline();
+    // A block from the editing record; false when refused (no scent chosen, seconds taken, past the end).
+    bool AddScentBlock();
+    void RemoveScentBlock(ScentBlock* block);
+    void EditScentBlockDuration(ScentBlock* block, int seconds);
+    ScentBlock* GetCurrentScentBlock(float t) const;
+    int FindMaxDuration(int start, int duration) const;
+    bool CheckOverlap(const ScentData& record);
+    bool CheckOverlap(int start, int duration);
+    bool CheckOverlapWithoutSettingArray(int start, int duration) const;
+    void AddOverlap(int start, int duration) { SetFlags(start, duration, true); }
+    void ClearOverlap(int start, int duration) { SetFlags(start, duration, false); }
+    // Rebuilds the strip from a scene's cues; a cue on taken seconds is skipped.
+    void LoadScents(const Kyt::Data::OMD& scene);
+    const std::vector<ScentBlock*>& GetScentBlocks() const { return scentBlocks; }
+    int GetNumberofScentBlocks() const { return static_cast<int>(scentBlocks.size()); }
+
+private:
+    void SetFlags(int start, int duration, bool value);
+};
+
+}  // namespace virel::admin

@@ -1,0 +1,328 @@
+#include "admin/scene/AdminAppScene.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "admin/data/ResetPage.h"
+#include "admin/data/SavedDataManager.h"
+#include "admin/shell/AppManager.h"
+#include "admin/shell/AuthoredSceneCards.h"
+#include "admin/shell/EditorStandIns.h"
+#include "admin/shell/EventManager.h"
+#include "admin/shell/MainPanels.h"
+#include "admin/shell/Media.h"
+#include "admin/shell/Navigation.h"
+#include "admin/shell/PublishButton.h"
+#include "admin/shell/ScenePreview.h"
+#include "admin/shell/ScentCards.h"
+#include "admin/shell/Toggles.h"
+#include "admin/shell/UIManager.h"
+#include "minigames/screens/ScreenManager.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/scene/SceneDescription.h"
+
+namespace virel::admin {
+
+namespace {
+
+using engine::GameObject;
+using nlohmann::json;
+
+constexpr std::string_view kDescription = "scenes/AdminApp";
+constexpr std::string_view kIcons = "sprites/admin/icons/";
+
+struct PanelLook {
+    const char* name;
+    ScreenState state;
+    ThemeState theme;
+    FooterState footer;
+};
+
+constexpr PanelLook kPanels[] = {
+    {"Home", ScreenState::Home, ThemeState::Light, FooterState::ShowFooter},
+    {"Explore", ScreenState::Explore, ThemeState::Light, FooterState::ShowFooter},
+    {"My Scenes (New)", ScreenState::MyScenes, ThemeState::Light, FooterState::ShowFooter},
+    {"My Scents (New)", ScreenState::MyScents, ThemeState::Light, FooterState::ShowFooter},
+    {"Scent Library (New)", ScreenState::ScentLibrary, ThemeState::Light, FooterState::ShowFooter},
+    {"Scent Library", ScreenState::ScentLibrary, ThemeState::Dark, FooterState::HideFooter},
+    {"Settings", ScreenState::Settings, ThemeState::Light, FooterState::ShowFooter},
+    {"Media Library", ScreenState::MediaLibrary, ThemeState::Dark, FooterState::HideFooter},
+};
+
+struct NavTarget {
+    const char* button;
+    const char* panel;
+};
+
+constexpr NavTarget kNavigation[] = {
+    {"Nav Home", "Home"},           {"Nav Explore", "Explore"},        {"Nav My Scenes", "My Scenes (New)"},
+    {"Nav My Scents", "My Scents (New)"}, {"Nav Settings", "Settings"}, {"Browse Scenes", "Explore"},
+    {"Create Scent", "My Scents (New)"},
+};
+
+ui::Color ColorOf(const json& settings, const char* key) {
+    const json* c = settings.contains("colors") ? &settings["colors"] : nullptr;
+    if (!c || !c->contains(key) || !(*c)[key].is_array() || (*c)[key].size() != 4) return {1, 1, 1, 1};
+    const json& v = (*c)[key];
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+}
+
+std::shared_ptr<ui::Sprite> Icon(std::string_view name) { return ui::Sprite::Load(std::string(kIcons) + std::string(name)); }
+
+class Binder {
+public:
+    explicit Binder(GameObject& root) : root_(root) {}
+
+    GameObject* Object(std::string_view name) const {
+        GameObject* found = FindNamed(root_, name);
+        if (!found) engine::Debug::LogWarning("[AdminApp] No object named " + std::string(name));
+        return found;
+    }
+    template <class T>
+    T* Get(std::string_view name) const {
+        GameObject* go = Object(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    ui::RectTransform* Rect(std::string_view name) const { return Get<ui::RectTransform>(name); }
+    template <class T>
+    T* Add(std::string_view name) const {
+        GameObject* go = Object(name);
+        return go ? go->AddComponent<T>() : nullptr;
+    }
+
+private:
+    GameObject& root_;
+};
+
+void AttachTemplates(const Binder& in, const json& settings) {
+    if (GameObject* card = in.Object("myScenePreviewElement")) {
+        auto* preview = card->AddComponent<ScenePreview>();
+        preview->activeSprite = preview->detailsActiveSprite = Icon("bookmark");
+        preview->inactiveSprite = preview->detailsInactiveSprite = Icon("bookmark_outline");
+        preview->modalActiveColors = ColorOf(settings, "active");
+        preview->modalInactiveColors = ColorOf(settings, "inactive");
+        if (GameObject* del = FindNamed(*card, "DeleteSceneConfirmationButton"))
+            del->AddComponent<DeleteSceneConfirmationButton>()->previewScene = preview;
+        if (GameObject* publish = FindNamed(*card, "publishButton"))
+            publish->AddComponent<PublishButton>()->inactiveColor = ColorOf(settings, "inactive");
+        for (const char* modal : {"myScenesModal", "bookmarkModal"})
+            if (GameObject* go = FindNamed(*card, modal)) go->AddComponent<SceneOptionsModal>();
+    }
+    for (const char* name : {"MyScentPreview", "userScentPreviewElement"}) {
+        GameObject* card = in.Object(name);
+        if (!card) continue;
+        if (GameObject* status = FindNamed(*card, "PlaybackStatusUIHandler")) status->AddComponent<PlaybackStatusUIHandler>();
+        if (std::string_view(name) == "MyScentPreview") {
+            card->AddComponent<ImportCSV>();
+            card->AddComponent<MyScentPreview>();
+        } else {
+            card->AddComponent<UserScentLibraryPreview>();
+        }
+    }
+}
+
+void AttachBuiltInScents(const Binder& in) {
+    ui::RectTransform* list = in.Rect("kytLibraryScentsRoot");
+    if (!list) return;
+    const auto& scents = PresetLibraryManager::Instance()->GetBuiltInScents();
+    for (int i = 0; i < list->transform().childCount(); ++i) {
+        GameObject& card = list->transform().GetChild(i)->gameObject();
+        if (GameObject* status = FindNamed(card, "PlaybackStatusUIHandler")) status->AddComponent<PlaybackStatusUIHandler>();
+        auto* preview = card.AddComponent<KytLibraryScentPreivew>();
+        if (static_cast<size_t>(i) >= scents.size()) {
+            card.SetActive(false);
+            continue;
+        }
+        preview->BindParts();
+        preview->InitializeUserScentPreview(scents[static_cast<size_t>(i)].name, scents[static_cast<size_t>(i)]);
+    }
+}
+
+void AttachFeatured(const Binder& in, const json& settings) {
+    auto* card = in.Add<ExploreScenePreview>("ExploreScenePreview");
+    if (!card) return;
+    card->isBranded = true;
+    card->kytUserAvatar = Icon("avatar");
+    card->BindParts();
+    const std::string wanted = settings.value("featuredScene", "");
+    for (const auto& scene : PresetLibraryManager::Instance()->GetBrandedLibrary()) {
+        if (scene.OMDSceneName != wanted) continue;
+        const KytMedia* media = MediaManager::Instance()->GetMediaByName(scene.MediaFileName);
+        card->InitializeExploreSceneVisuals(scene, scene.OMDSceneName, UIManager::CategoryName(scene.CategoryType),
+                                            media ? DurationText(media->GetDuration()) : "...", UIManager::Today(),
+                                            media ? media->GetThumbnail() : nullptr);
+        card->SwapAssetsForUser();
+    }
+    for (const char* name : {"bookmarkButton", "modalBookmarkButton"}) {
+        GameObject* go = FindNamed(card->gameObject(), name);
+        if (!go) continue;
+        auto* toggle = go->AddComponent<BrandedBookmarkButton>();
+        toggle->buttonActiveSprite = Icon("bookmark");
+        toggle->inactiveSprite = Icon("bookmark_outline");
+        toggle->image = FindNamedComponent<ui::Image>(*go, "Image");
+        toggle->isOptionsButton = std::string_view(name) == "modalBookmarkButton";
+        toggle->activeColor = ColorOf(settings, "active");
+        toggle->inactiveColor = ColorOf(settings, "inactive");
+    }
+    card->BindParts();
+    if (GameObject* modal = FindNamed(card->gameObject(), "sceneOptionsModal")) modal->AddComponent<SceneOptionsModal>();
+    if (auto* like = in.Add<LikeIncreaser>("LikeIncreaser")) {
+        like->likedSprite = Icon("heart");
+        like->likedColor = ColorOf(settings, "liked");
+        like->image = FindNamedComponent<ui::Image>(like->gameObject(), "Heart");
+    }
+    if (auto* views = in.Add<DynamicViewCount>("DynamicViewCount"))
+        if (settings.contains("viewCount") && settings["viewCount"].size() == 2) {
+            views->minCount = settings["viewCount"][0].get<int>();
+            views->maxCount = settings["viewCount"][1].get<int>();
+        }
+}
+
+void AttachWidgets(const Binder& in, const json& settings, const std::vector<GameObject*>& panels) {
+    for (const NavTarget& nav : kNavigation)
+        if (auto* button = in.Add<NavigationButton>(nav.button)) button->targetPanel = in.Object(nav.panel);
+    in.Add<PlayDemoButton>("PlayDemoButton");
+    in.Add<DynamicDateText>("DynamicDateText");
+    in.Add<VersionText>("VersionText");
+    in.Add<UpdateQimName>("UpdateQimName");
+    in.Add<PrivacyPolicyButton>("PrivacyPolicyButton");
+    in.Add<OpenResetModalButton>("OpenResetModalButton");
+    in.Add<EmailSender>("resetDataPopUp");
+    in.Add<FullscreenMediaPlayback>("fullscreenScentPreview");
+    if (auto* toggle = in.Add<SpecialToggle>("SpecialToggle")) {
+        toggle->truePanel = in.Object("truePanel");
+        toggle->falsePanel = in.Object("falsePanel");
+    }
+    if (auto* tabs = in.Add<TwoToggleElementController>("TwoToggleElementController")) {
+        GameObject& t = tabs->gameObject();
+        tabs->toggleOneText = FindNamedComponent<ui::Label>(t, "toggleOneText");
+        tabs->toggleTwoText = FindNamedComponent<ui::Label>(t, "toggleTwoText");
+        tabs->toggleOneButton = FindNamedComponent<ui::Button>(t, "toggleOneButton");
+        tabs->toggleTwoButton = FindNamedComponent<ui::Button>(t, "toggleTwoButton");
+        tabs->underlayOne = FindNamed(t, "underlayOne");
+        tabs->underlayTwo = FindNamed(t, "underlayTwo");
+        tabs->toggleOneContent = in.Object("toggleOneContent");
+        tabs->toggleTwoContent = in.Object("toggleTwoContent");
+        tabs->activeColor = ColorOf(settings, "active");
+        tabs->disabledColor = ColorOf(settings, "inactive");
+    }
+    // Every pop-up's close button closes its own pop-up; every list reports its drags.
+    for (GameObject* panelOrPopup : panels) {
+        panelOrPopup->VisitSubtree(true, [&](GameObject& go) {
+            if (go.GetComponent<ui::ScrollRect>()) go.AddComponent<ScrollableState>();
+            return true;
+        });
+    }
+    if (GameObject* popups = in.Object("Popups"))
+        for (int i = 0; i < popups->transform().childCount(); ++i) {
+            GameObject& popup = popups->transform().GetChild(i)->gameObject();
+            popup.VisitSubtree(true, [&](GameObject& go) {
+                if (go.name() == "CloseModalButton") go.AddComponent<CloseModalButton>()->modalToClose = &popup;
+                return true;
+            });
+        }
+    if (GameObject* explore = in.Object("Explore"))
+        if (GameObject* scroll = FindNamed(*explore, "Scroll")) scroll->AddComponent<LockScrollingToAppState>();
+}
+
+}  // namespace
+
+void AttachAdminApp(GameObject& root) {
+    const auto description = engine::Assets::LoadJson(kDescription);
+    const json settings = description && description->contains("settings") ? (*description)["settings"] : json::object();
+    const Binder in(root);
+    GameObject* screens = in.Object("Screens");
+    GameObject* managers = in.Object("Managers");
+    if (!screens || !managers) return;
+    // Everything under the stack wakes once it is wired, when the stack shows it.
+    screens->SetActive(false);
+
+    managers->AddComponent<SavedDataManager>();
+    managers->AddComponent<MediaManager>();
+    managers->AddComponent<PresetLibraryManager>();
+    managers->AddComponent<EventManager>();
+
+    std::vector<GameObject*> panels;
+    for (const PanelLook& look : kPanels) {
+        GameObject* panel = in.Object(look.name);
+        if (!panel) continue;
+        auto* info = panel->AddComponent<MainPanelInfo>();
+        info->screenState = look.state;
+        info->themeState = look.theme;
+        info->footerState = look.footer;
+        panel->AddComponent<MainPanelTransitioner>();
+        panels.push_back(panel);
+    }
+    if (auto* footer = in.Add<StaticFooterTransitioner>("_staticFooter")) {
+        footer->panelRect = in.Rect("panelRect");
+        footer->shadowRect = in.Rect("shadowRect");
+    }
+    AttachTemplates(in, settings);
+    AttachBuiltInScents(in);
+    AttachFeatured(in, settings);
+    AttachWidgets(in, settings, panels);
+
+    auto* app = managers->AddComponent<AppManager>();
+    for (GameObject* panel : panels) app->appPanels.emplace_back(panel);
+    app->fallbackUsername = settings.value("fallbackUsername", "");
+    app->fallbackIcon = ui::Sprite::Load(settings.value("fallbackIcon", ""));
+    app->noConnectionUI = in.Object("noConnectionUI");
+    app->connectBtn = in.Object("connectBtn");
+    app->disconnectBtn = in.Object("disconnectBtn");
+    app->qorSettings = in.Object("Settings");
+    // Developer mode names the scents tab "Create" and shows the create button.
+    app->DevModeFeaturedObjectList = {in.Object("Nav My Scents"), in.Object("Create Button")};
+
+    auto* ui = managers->AddComponent<UIManager>();
+    ui->dynamicBackground = in.Get<ui::Graphic>("dynamicBackground");
+    ui->lightModeColor = ColorOf(settings, "lightMode");
+    ui->darkModeColor = ColorOf(settings, "darkMode");
+    ui->savePopUp = in.Object("savePopUp");
+    ui->deleteSceneModal = in.Object("deleteSceneModal");
+    ui->resetDataPopUp = in.Object("resetDataPopUp");
+    ui->overWritePopUp = in.Object("overWritePopUp");
+    ui->discardPopUp = in.Object("discardPopUp");
+    ui->loadingPopUp = in.Object("loadingPopUp");
+    ui->discardScentPopUp = in.Object("discardScentPopUp");
+    ui->fullscreenScentPreview = in.Object("fullscreenScentPreview");
+    ui->topMenu = in.Object("topMenu");
+    ui->_staticFooter = in.Get<StaticFooterTransitioner>("_staticFooter");
+    ui->MyScents = in.Object("My Scents (New)");
+    ui->VideoLibraryUI = in.Rect("VideoLibraryUI");
+    ui->AudioLibraryUI = in.Rect("AudioLibraryUI");
+    ui->videoPreviewElement = in.Object("videoPreviewElement");
+    ui->audioPreviewElement = in.Object("audioPreviewElement");
+    ui->MySceneLibraryUI = in.Rect("MySceneLibraryUI");
+    ui->noScenesWarning = in.Object("noScenesWarning");
+    ui->UserScentLibraryUI = in.Rect("UserScentLibraryUI");
+    ui->userScentPreviewElement = in.Object("userScentPreviewElement");
+    ui->newScentElement = in.Object("newScentElement");
+    ui->myScenePreviewElement = in.Object("myScenePreviewElement");
+    ui->MyScentRoot = in.Rect("MyScentRoot");
+    ui->MyScentPreview = in.Object("MyScentPreview");
+    ui->exploreScenesRoot = in.Rect("exploreScenesRoot");
+    ui->bookmarkRoot = in.Rect("bookmarkRoot");
+    ui->kytLibraryScentsRoot = in.Rect("kytLibraryScentsRoot");
+
+    auto* stack = screens->AddComponent<minigames::ScreenManager>();
+    for (int i = 0; i < screens->transform().childCount(); ++i) {
+        GameObject& screen = screens->transform().GetChild(i)->gameObject();
+        if (screen.name().starts_with("Screen_")) stack->screens.emplace_back(&screen);
+    }
+    stack->defaultScreen = in.Object("Screen_QorDemo");
+    screens->SetActive(true);
+}
+
+void RegisterAdminAppScene() {
+    engine::SceneManager::Register("AdminApp", [](engine::Scene&) {
+        if (GameObject* root = ui::SceneDescription::Instantiate(kDescription)) AttachAdminApp(*root);
+    });
+}
+
+}  // namespace virel::admin

@@ -1,0 +1,149 @@
+// The older admin app's shell through `virel run --scene AdminApp`: Home at start, and Explore, My
+// Scenes and My Scents after a tap on their footer button, with a save file of two scenes and two
+// scents in the data folder, on a fixed date. Each frame is written to the test's temporary folder
+// (the failure message names it); to regenerate a golden after an intended change, look at that
+// frame and copy it to tests/app/golden/<name>.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host/AppHost.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/WallClock.h"
+#include "tests/app/GoldenFrame.h"
+
+namespace virel::app {
+namespace {
+
+constexpr const char* kSaveFile =
+    R"({"UserScenes":[)"
+    R"({"OMDSceneName":"Sunday Reset","TimedOdors":[{"odorName":"Cedar Night","formula":{"cartridgeName":"Default",)"
+    R"("name":"Cedar Night","formulaDataList":[{"odor":"Cedar","intensity":200,"notes":""}],"hideScent":false,)"
+    R"("SendRateInternal":1,"BurstCountInternal":3},"intensity":0.8,"duration":5,"timeStamp":2}],"MediaType":0,)"
+    R"("CategoryType":7,"DateCreated":"03/09/2025","MediaFileName":"Forest_Stream","MediaFileExtension":".mp4",)"
+    R"("MediaDirectory":"Assets/Streaming Assets/MediaLibraryAssets/Videos/Forest_Stream.mp4","IsPublished":false,)"
+    R"("username":"Ada","userContent":true},)"
+    R"({"OMDSceneName":"Beach Morning","TimedOdors":[],"MediaType":0,"CategoryType":3,"DateCreated":"02/21/2025",)"
+    R"("MediaFileName":"Ocean_Sunset","MediaFileExtension":".mp4",)"
+    R"("MediaDirectory":"Assets/Streaming Assets/MediaLibraryAssets/Videos/Ocean_Sunset.mp4","IsPublished":false,)"
+    R"("username":"","userContent":true}],)"
+    R"("UserScents":[{"cartridgeName":"Default","name":"Cedar Night","formulaDataList":[{"odor":"Cedar","intensity":200,)"
+    R"("notes":""}],"hideScent":false,"SendRateInternal":1,"BurstCountInternal":3},)"
+    R"({"cartridgeName":"Default","name":"Citrus Lift","formulaDataList":[{"odor":"Citrus","intensity":180,"notes":""}],)"
+    R"("hideScent":false,"SendRateInternal":1,"BurstCountInternal":3}],)"
+    R"("BookmarkedScenes":[],"PublishedScenes":[]})";
+
+class AdminAppScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("virel-AdminApp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "data");
+        // A Wednesday, so the dated texts stay the same.
+        engine::WallClock::SetLocalOffset(engine::TimeSpan(0));
+        engine::WallClock::SetFixedUtc(engine::DateTime(2025, 4, 2, engine::DateTimeKind::Utc) + engine::TimeSpan(10, 0, 0));
+    }
+    void TearDown() override {
+        engine::WallClock::UseSystemClock();
+        engine::WallClock::UseSystemLocalOffset();
+    }
+    void WriteSaveFile() { std::ofstream(dir_ / "data" / "UserScenes.dat") << kSaveFile; }
+    RunOptions Options(const std::string& frame) {
+        RunOptions options;
+        options.virtualClock = true;
+        options.dataDir = (dir_ / "data").string();
+        options.firstScene = "AdminApp";
+        options.capturePath = (dir_ / (frame + ".png")).string();
+        options.gameLinkPort.reset();
+        options.logOff = true;
+        return options;
+    }
+    // Waits for the shell to settle, taps a footer button and lets the panels slide.
+    void TapFooter(RunOptions& options, const std::string& button) {
+        const auto script = dir_ / "script.jsonl";
+        std::ofstream(script) << R"({"op":"advance","seconds":1})" << "\n"
+                              << R"({"op":"click","target":{"name":")" << button << R"("}})" << "\n"
+                              << R"({"op":"advance","seconds":1})" << "\n";
+        options.qaScript = script.string();
+        options.qaOut = (dir_ / "answers.jsonl").string();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(AdminAppScreenTest, HomeAtStartMatchesItsGolden) {
+    RunOptions options = Options("Home");
+    options.forSeconds = 2;
+    ASSERT_EQ(RunApp(options), 0);
+    SCOPED_TRACE("frame " + options.capturePath);
+    testing::ExpectMatchesGolden(options.capturePath, "AdminAppHome", 1080, 2340);
+}
+
+TEST_F(AdminAppScreenTest, ListPanelsMatchTheirGoldens) {
+    const struct {
+        const char* button;
+        const char* golden;
+    } cases[] = {{"Nav Explore", "AdminAppExplore"}, {"Nav My Scenes", "AdminAppMyScenes"}, {"Nav My Scents", "AdminAppMyScents"}};
+    for (const auto& c : cases) {
+        WriteSaveFile();
+        RunOptions options = Options(c.golden);
+        TapFooter(options, c.button);
+        ASSERT_EQ(RunApp(options), 0) << c.button;
+        const auto answers = engine::ReadFile(options.qaOut).value_or("");
+        EXPECT_NE(answers.find(R"("op":"click","success":true)"), std::string::npos) << answers;
+        SCOPED_TRACE("frame " + options.capturePath);
+        testing::ExpectMatchesGolden(options.capturePath, c.golden, 1080, 2340);
+    }
+}
+
+}  // namespace
+}  // namespace virel::app
+
+namespace virel::app {
+namespace {
+
+std::string Answers(const RunOptions& options) { return engine::ReadFile(options.qaOut).value_or(""); }
+
+TEST_F(AdminAppScreenTest, ABookmarkTappedInOneRunIsLoadedByTheNext) {
+    RunOptions first = Options("first");
+    TapFooter(first, "bookmarkButton");
+    engine::ScopedLogCapture log;
+    ASSERT_EQ(RunApp(first), 0);
+    EXPECT_TRUE(log->Contains("Save Successful"));
+    const auto saved = engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("");
+    EXPECT_NE(saved.find(R"("BookmarkedScenes":[{"OMDSceneName":"Golden Hour Shore")"), std::string::npos) << saved;
+
+    RunOptions second = Options("second");
+    second.forSeconds = 1;
+    ASSERT_EQ(RunApp(second), 0);
+    EXPECT_TRUE(log->Contains("Loading finished"));
+}
+
+TEST_F(AdminAppScreenTest, PairingFirstSwapsTheConnectButtonForTheDisconnectButton) {
+    RunOptions options = Options("paired");
+    options.pairFirst = true;
+    const auto script = dir_ / "paired.jsonl";
+    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
+                          << R"({"op":"assert_visible","target":{"name":"disconnectBtn"}})" << "\n"
+                          << R"({"op":"assert_visible","target":{"name":"connectBtn"}})" << "\n";
+    options.qaScript = script.string();
+    options.qaOut = (dir_ / "paired-answers.jsonl").string();
+    ASSERT_EQ(RunApp(options), 0);
+    // One answer a line: the advance, then the two assertions in order.
+    std::vector<nlohmann::json> answers;
+    for (const std::string& line : engine::text::Split(Answers(options), "\n", true)) answers.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[1]["success"].get<bool>()) << "the disconnect button shows: " << answers[1].dump();
+    EXPECT_FALSE(answers[2]["success"].get<bool>()) << "the connect button is hidden: " << answers[2].dump();
+}
+
+}  // namespace
+}  // namespace virel::app

@@ -2,6 +2,7 @@
 // gate that holds DeviceSelect until the device's session has loaded.
 #include <algorithm>
 
+#include "link/android/BleDevice.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -15,13 +16,15 @@ namespace {
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
+// The text form of the platform reference: the device object's class and address, the same for
+// every report of one device object.
 std::string ReferenceText(const std::any& reference) {
     if (!reference.has_value()) return "null";
-    // The platform reference's text form: its type and address, stable for the object's life.
-    const void* address = &reference;
-    if (auto* shared = std::any_cast<std::shared_ptr<void>>(&reference)) address = shared->get();
-    char text[48];
-    std::snprintf(text, sizeof text, "%s@%p", reference.type().name(), address);
+    const void* address = nullptr;
+    if (auto* device = std::any_cast<std::shared_ptr<Kyt::BleDevice>>(&reference)) address = device->get();
+    if (!address) return reference.type().name();
+    char text[32];
+    std::snprintf(text, sizeof text, "BleDevice@%p", address);
     return text;
 }
 

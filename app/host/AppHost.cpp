@@ -16,12 +16,14 @@
 #include "app/host/HostFirmwareUpdate.h"
 #include "app/host/HostGameLink.h"
 #include "app/host/HostLink.h"
+#include "app/host/HostNotifications.h"
 #include "app/host/QaScriptHost.h"
 #include "app/host/Scenes.h"
 #include "firmware/FirmwareServicesForPreferences.h"
 #include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/release/QimUploadManager.h"
 #include "notifications/NotificationsManager.h"
+#include "notifications/delivery/VirelNotificationDeliveryService.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/local/VirelLocalNotificationManager.h"
 #include "notifications/toast/VirelNotificationToastPresenter.h"
@@ -73,6 +75,9 @@ void RegisterStartupHooks() {
                               notifications::VirelNotificationToastPresenter::Bootstrap);
     engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
                               firmware::VirelAppDebugSettings::ReportEnabledSimulation);
+    engine::Startup::Register(engine::StartupStage::BeforeFirstScene,
+                              notifications::VirelNotificationDeliveryService::Bootstrap);
+    engine::Startup::Register(engine::StartupStage::AfterFirstScene, HostNotifications::AskOnceAfterFirstScene);
 }
 
 bool ParseLogLevel(const std::string& text, RunOptions& options) {
@@ -409,6 +414,7 @@ int RunApp(const RunOptions& options) {
     if (!options.firmwareImage.empty()) CreateHostFirmwareUpdate(options.firmwareImage);
     if (options.firmwareUpdate) CreateHostFirmwareReleaseUpdate();
 
+    const HostNotifications hostNotifications;
     ApplyHostFacts(options.facts);
     Engine::Start(options.firstScene);
     Debug::Log("[virel] Running scene=" + options.firstScene + " clock=" +

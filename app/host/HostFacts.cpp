@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/host/HostNotifications.h"
+
 namespace virel::app {
 namespace {
 
@@ -13,9 +15,13 @@ struct FactKey {
     std::function<void(const std::string& value)> apply;
 };
 
-// The scripted platform facts; empty until a part of the app reads one.
+// The scripted platform facts.
 const std::vector<FactKey>& FactTable() {
-    static const std::vector<FactKey> table;
+    static const std::vector<FactKey> table{
+        {"notificationPermission", {"allow", "deny", "none"},
+         "the OS answer to the notification permission (the phone's dialog, the macOS status); the host asks once",
+         SetHostNotificationPermission},
+    };
     return table;
 }
 

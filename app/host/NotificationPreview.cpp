@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/host/HostNotifications.h"
 #include "notifications/flows/VirelNotificationFlowHosts.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
@@ -46,7 +47,8 @@ private:
 
 void RegisterPreview(const std::string& scene, const std::string& asset, const std::string& surface, bool desktop,
                      bool openAtLoad) {
-    engine::SceneManager::Register(scene, [=](engine::Scene&) {
+    engine::SceneManager::Register(scene, [=](engine::Scene& loaded) {
+        HostNotifications::AddNotificationsManager(loaded);
         engine::GameObject* root = ui::SceneDescription::Instantiate(std::string_view(asset));
         if (!root) return;
         // Settings first: the home reads them as it wakes.

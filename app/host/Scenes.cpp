@@ -1,5 +1,6 @@
 #include "app/host/Scenes.h"
 
+#include "app/host/HostNotifications.h"
 #include "app/host/NotificationPreview.h"
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
@@ -8,13 +9,15 @@
 #include "spatial/demo/SpatialDemo.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
+#include "views/cassette/CassetteScenes.h"
 
 namespace virel::app {
 
 void RegisterScenes() {
     using engine::SceneManager;
     // The phone app's scene. Its flow controller attaches itself when the scene loads.
-    if (!SceneManager::IsRegistered("MainMobile")) SceneManager::Register("MainMobile", [](engine::Scene&) {});
+    if (!SceneManager::IsRegistered("MainMobile"))
+        SceneManager::Register("MainMobile", HostNotifications::AddNotificationsManager);
     // The UI layer's demo: a card list described in assets/scenes/UiDemo.json, with its sheet.
     if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
     // The scent lab and the home cards on their own, as the flows show them.
@@ -29,6 +32,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("DeviceRows")) views::RegisterDeviceRowScenes();
     // Spatial odor sources around a listener on the player's head.
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
+    // The cassette status card and drawer (phone) and the desktop cassette modal.
+    if (!SceneManager::IsRegistered("CassetteDetails")) views::RegisterCassetteScenes();
 }
 
 }  // namespace virel::app

@@ -12,6 +12,11 @@
 namespace virel::android {
 namespace {
 
+struct OpenDialog {
+    std::string permission;
+    std::shared_ptr<PermissionCallbacks> callbacks;
+};
+
 struct Phone {
     BuildFacts build;
     bool bluetoothSupported = true;
@@ -24,6 +29,7 @@ struct Phone {
     std::set<std::string, std::less<>> rationale;
     std::vector<std::string> requested;
     std::vector<SettingsScreen> settings;
+    std::vector<OpenDialog> openDialogs;
 };
 
 std::mutex g_mutex;
@@ -90,7 +96,7 @@ JavaValue BuildField(std::optional<std::string> BuildFacts::*field) {
 namespace detail {
 
 std::vector<JavaClassDefinition> PlatformClassDefinitions() {
-    std::vector<JavaClassDefinition> out;
+    std::vector<JavaClassDefinition> out = NotificationClassDefinitions();
 
     JavaClassDefinition player;
     player.name = std::string(kPlayerActivityClass);
@@ -196,6 +202,27 @@ std::vector<SettingsScreen> AndroidSystem::StartedSettingsScreens() {
     return WithPhone([](Phone& p) { return p.settings; });
 }
 
+bool AndroidSystem::AnswerOpenPermissionDialog(std::string_view permission, PermissionAnswer answer) {
+    if (answer == PermissionAnswer::NoAnswer) return false;
+    std::shared_ptr<PermissionCallbacks> callbacks;
+    const bool found = WithPhone([&](Phone& p) {
+        for (auto it = p.openDialogs.begin(); it != p.openDialogs.end(); ++it) {
+            if (it->permission != permission) continue;
+            callbacks = it->callbacks;
+            p.openDialogs.erase(it);
+            if (answer == PermissionAnswer::Grant) p.granted.insert(std::string(permission));
+            return true;
+        }
+        return false;
+    });
+    if (!found) return false;
+    engine::MainThread::Post([callbacks, name = std::string(permission), answer] {
+        auto& callback = answer == PermissionAnswer::Grant ? callbacks->granted : callbacks->denied;
+        if (callback) callback(name);
+    });
+    return true;
+}
+
 bool Permissions::IsGranted(std::string_view permission) {
     return WithPhone([&](Phone& p) { return p.granted.contains(permission); });
 }
@@ -210,7 +237,11 @@ void Permissions::Request(const std::vector<std::string>& permissions, std::shar
             if (a == PermissionAnswer::Grant) p.granted.insert(permission);
             return a;
         });
-        if (answer == PermissionAnswer::NoAnswer || !callbacks) continue;
+        if (answer == PermissionAnswer::NoAnswer) {
+            if (callbacks) WithPhone([&](Phone& p) { p.openDialogs.push_back({permission, callbacks}); });
+            continue;
+        }
+        if (!callbacks) continue;
         engine::MainThread::Post([callbacks, permission, answer] {
             auto& callback = answer == PermissionAnswer::Grant ? callbacks->granted : callbacks->denied;
             if (callback) callback(permission);

@@ -72,6 +72,10 @@ public:
     static void SetDefaultPermissionAnswer(PermissionAnswer answer);
     static void SetShowRationale(std::string_view permission, bool show);
     static bool ShowRationale(std::string_view permission);
+    // Answers the oldest dialog of that permission left open (scripted NoAnswer); its callback runs
+    // on the main thread in the next frame. False when no such dialog is open or the answer is
+    // NoAnswer.
+    static bool AnswerOpenPermissionDialog(std::string_view permission, PermissionAnswer answer);
     // Every permission a dialog was shown for, in order.
     static std::vector<std::string> RequestedPermissions();
 

@@ -9,6 +9,8 @@
 namespace virel::android::detail {
 
 std::vector<JavaClassDefinition> PlatformClassDefinitions();
+// The notifications plug-in's classes (AndroidNotifications.cpp).
+std::vector<JavaClassDefinition> NotificationClassDefinitions();
 
 // The activity's window and resources (AndroidWindow.cpp) and its "runOnUiThread"
 // (AndroidUiThread.cpp).

@@ -27,11 +27,22 @@ TEST(HostFactsTest, FactsOutsideTheTableOrWithoutAValueAreRefused) {
         {"bluetooth=on", "unknown fact 'bluetooth'"},
         {"bluetooth", "--fact needs KEY=VALUE"},
         {"=on", "--fact needs KEY=VALUE"},
+        {"notificationPermission=maybe", "fact 'notificationPermission' cannot be 'maybe'"},
+        {"notificationPermission=", "fact 'notificationPermission' cannot be ''"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseHostFact(c.text, error).has_value()) << c.text;
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HostFactsTest, TheNotificationPermissionTakesItsThreeAnswers) {
+    for (const char* value : {"allow", "deny", "none"}) {
+        std::string error;
+        const auto fact = ParseHostFact(std::string("notificationPermission=") + value, error);
+        ASSERT_TRUE(fact.has_value()) << value << error;
+        EXPECT_EQ(fact->value, value);
     }
 }
 

@@ -26,15 +26,14 @@ GameObject* Part(GameObject& root, std::string_view name) {
     return found;
 }
 
-// The scene's odor catalogue, the built-in mobile one on every platform.
+}  // namespace
+
 void AddOdorCatalog() {
     GameObject* object = GameObject::Create("Odor Catalog");
     object->SetActive(false);
     object->AddComponent<session::OdorCatalogDatabase>()->forceMobileCatalog = true;
     object->SetActive(true);
 }
-
-}  // namespace
 
 void AttachScentCard(GameObject& card) {
     if (!card.GetComponent<ScentLabScentCardController>()) card.AddComponent<ScentLabScentCardController>();

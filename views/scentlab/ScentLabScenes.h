@@ -8,6 +8,9 @@ namespace virel::views {
 
 void RegisterScentLabScenes();
 
+// The scene's odor catalogue, the built-in mobile one on every platform.
+void AddOdorCatalog();
+
 // Attach the components to an instantiated prefab (the flows use these on their own screens).
 void AttachScentCard(engine::GameObject& card);
 void AttachIntensitySelector(engine::GameObject& selector);

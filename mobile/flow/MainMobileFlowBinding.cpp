@@ -7,7 +7,9 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "services/links/VirelExternalLinks.h"
+#include "views/cassette/CassetteGaugePanelController.h"
 #include "views/scentlab/TopScentsController.h"
+#include "views/widgets/OpenExternalUrlOnClick.h"
 
 namespace virel::mobile {
 namespace {
@@ -88,6 +90,7 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabScentDetailModal = labElseHome("Mobile Drawer Modal Scent Detail");
     scentLabDialogUnchecked = labElseHome("Dialog Mobile Modal Check Unchec");
     scentLabDialogChecked = labElseHome("Dialog Mobile Modal Check Checke");
+    ResolveMobileCassetteGaugePanel();
     // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
     for (const auto& entry : kPageFragments) pages[static_cast<int>(entry.page)] = Node(L::FindDeepContains(ble, entry.fragment));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
@@ -97,6 +100,17 @@ void MainMobileFlowController::ResolveReferences() {
     deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);
     if (!deviceSettingsBtn) deviceSettingsBtn = L::FindFirstButton(home, MobileLegacyTopNavigationSettingsButtonName);
     cassetteExitBtn = L::FindFirstButton(home, "btn - Button Exit Modal");
+    homeBackdropBtn = nullptr;
+    if (homeBackdrop) {
+        // The backdrop catches taps with its own image and no visual response.
+        auto* image = homeBackdrop->GetComponent<ui::Image>();
+        if (image) image->raycastTarget = true;
+        auto* button = homeBackdrop->GetComponent<ui::Button>();
+        if (!button) button = homeBackdrop->AddComponent<ui::Button>();
+        if (image) button->targetGraphic = image;
+        button->transition = ui::Selectable::Transition::None;
+        homeBackdropBtn = button;
+    }
     pairingStartConnectBtn = L::FindFirstButton(Tr(pages[int(Page::PairingStart)]), "btn - Button Connect Virel");
     pairingFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Retry");
     pairingFailedBackBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Back");
@@ -116,19 +130,14 @@ void MainMobileFlowController::ResolveReferences() {
     {
         Transform* link = L::FindDeepContains(lab, "Link Learn More about Scent Scie");
         if (!link) link = L::FindDeepContains(home, "Link Learn More about Scent Scie");
+        scentScienceLearnMoreLink = nullptr;
         if (link) {
-            std::string url = scentScienceLearnMoreUrl.empty() ? std::string(services::VirelExternalLinks::ScentScienceNewsUrl())
-                                                               : scentScienceLearnMoreUrl;
-            auto* button = link->gameObject().GetComponent<ui::Button>();
-            if (!button) button = link->gameObject().AddComponent<ui::Button>();
-            button->transition = ui::Selectable::Transition::None;
-            button->navigation = ui::Selectable::NavigationMode::None;
-            if (auto* graphic = link->gameObject().GetComponent<ui::Graphic>()) {
-                graphic->raycastTarget = true;
-                graphic->raycastPadding = {-10, -10, -10, -10};
-            }
-            button->onClick.RemoveAll();
-            button->onClick.Add([url] { services::VirelExternalLinks::TryOpenUrl(url); });
+            auto* opener = link->gameObject().GetComponent<views::OpenExternalUrlOnClick>();
+            if (!opener) opener = link->gameObject().AddComponent<views::OpenExternalUrlOnClick>();
+            opener->Configure(scentScienceLearnMoreUrl.empty() ? services::VirelExternalLinks::ScentScienceNewsUrl()
+                                                               : scentScienceLearnMoreUrl,
+                              true, 10);
+            scentScienceLearnMoreLink = opener;
         }
     }
     // 10. Touch targets.
@@ -145,6 +154,12 @@ void MainMobileFlowController::ResolveReferences() {
                     scentLabAppPreferencesBtn.Get()})
         ApplyButtonTouchTargetPadding(b, std::max(0.0f, bottomNavigationHitPadding));
     // 11. Button lists.
+    cassetteDetailButtons.clear();
+    {
+        std::vector<ui::Button*> found;
+        L::CollectButtons(home, "btn - Button See Cassette Detail", &found);
+        for (auto* b : found) cassetteDetailButtons.emplace_back(b);
+    }
     homeIntensityButtons.clear();
     for (auto name : {"btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten",
                       "btn - Button Level 3 Scent Inten", "btn - Button Level 4 Scent Inten"}) {
@@ -201,6 +216,18 @@ void MainMobileFlowController::ResolveReferences() {
     for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
     // 17. The designed top padding and offsets the safe-area pass starts from.
     CaptureTopSafeAreaBaseLayout();
+}
+
+void MainMobileFlowController::ResolveMobileCassetteGaugePanel() {
+    cassetteGaugePanel = nullptr;
+    if (!cassetteModal) return;
+    Transform* list = L::FindDeepExact(Tr(cassetteModal), "Content Mobile Details List of S");
+    if (!list) list = L::FindDeepContains(Tr(cassetteModal), "Content Mobile Details List of");
+    if (!list) return;
+    auto* panel = list->gameObject().GetComponent<views::CassetteGaugePanelController>();
+    if (!panel) panel = list->gameObject().AddComponent<views::CassetteGaugePanelController>();
+    panel->ConfigureMobileRuntimeDefaults();
+    cassetteGaugePanel = panel;
 }
 
 }  // namespace virel::mobile

@@ -35,6 +35,11 @@ class ScrollRect;
 class VerticalLayoutGroup;
 }  // namespace virel::ui
 
+namespace virel::views {
+class CassetteGaugePanelController;
+class OpenExternalUrlOnClick;
+}  // namespace virel::views
+
 namespace virel::mobile {
 
 using engine::Color;
@@ -232,6 +237,9 @@ public:
     bool ShouldBlockMobileHomeForDeviceReadiness();
     void ReleaseMobileHomeReadinessBlocker(std::string_view reason);
     void HandleHomeScentLabPressed();
+    void HandleCassetteDetailPressed();
+    void RefreshHomeBackdrop();
+    void HandleHomeBackdropPressed();
     void HandleScentLabHomePressed() { SetPage(Page::Home, true); }
     void HandlePlayDemoPressed();
     void HandleProtocolLivenessRevalidationCompleted(bool success, const std::string& trigger);
@@ -282,6 +290,7 @@ public:
 
     // ---- binding, layout and window (8.116 to 8.118) ----
     void ResolveReferences();
+    void ResolveMobileCassetteGaugePanel();
     void ApplyTopSafeAreaIfNeeded(bool force);
     void CaptureTopSafeAreaBaseLayout();
     void ApplyMobileFullscreenPreference();
@@ -305,7 +314,10 @@ public:
         pairingBackBtn, homeHomeBtn, homeScentLabBtn, playDemoBtn, homeBrowseBtn, homeAppPreferencesBtn, scentLabHomeBtn,
         scentLabScentLabBtn, scentLabBrowseBtn, scentLabAppPreferencesBtn, pairingFailedRetryBtn, pairingFailedBackBtn,
         connectedOnwardsBtn;
-    std::vector<Ref<ui::Button>> homeIntensityButtons;
+    std::vector<Ref<ui::Button>> homeIntensityButtons, cassetteDetailButtons;
+    Ref<ui::Button> homeBackdropBtn;
+    Ref<views::CassetteGaugePanelController> cassetteGaugePanel;
+    Ref<views::OpenExternalUrlOnClick> scentScienceLearnMoreLink;
     Ref<ui::RichTextLabel> batteryLabel;
     Ref<ui::Image> connectionIcon;
     Ref<ui::RectTransform> homeContainerRect, scentLabContentRootRect, topNavigationRect, scentLabTopNavigationRect,

@@ -212,7 +212,12 @@ void MainMobileFlowController::WireButtons() {
     if (scentLabTopNavigationRightButtonRect)
         Rebind(scentLabTopNavigationRightButtonRect->gameObject().GetComponent<ui::Button>(),
                [this] { HandleMobileTopNavigationNotificationPressed(); });
-    Rebind(cassetteExitBtn.Get(), [this] { SetActive(cassetteModal.Get(), false); });
+    Rebind(cassetteExitBtn.Get(), [this] {
+        SetActive(cassetteModal.Get(), false);
+        RefreshHomeBackdrop();
+    });
+    Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
+    for (auto& button : cassetteDetailButtons) Rebind(button.Get(), [this] { HandleCassetteDetailPressed(); });
     Rebind(pairingStartConnectBtn.Get(), [this] {
         services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE", "manual_scan");
         EnterScanningFlow(Page::PairingStart, true, false);

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "session/supervisor/VirelAppManager.h"
+#include "views/cassette/CassetteGaugePanelController.h"
+#include "platform/ui/controls/ScrollRect.h"
 #include "mobile/pages/MobileUiKit.h"
 #include "notifications/flows/VirelNotificationFlowHosts.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
@@ -358,6 +361,42 @@ void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
         root->transform().SetSiblingIndex(bottomNavigationRect->transform().GetSiblingIndex());
     root->gameObject().SetActive(false);
     mobilePreferencesView_ = &root->gameObject();
+}
+
+void MainMobileFlowController::RefreshHomeBackdrop() {
+    if (!homeBackdrop) return;
+    const bool shown = cassetteModal && cassetteModal->activeSelf();
+    if (homeBackdrop->activeSelf() != shown) homeBackdrop->SetActive(shown);
+}
+
+void MainMobileFlowController::HandleHomeBackdropPressed() {
+    bool closed = false;
+    if (cassetteModal && cassetteModal->activeSelf()) {
+        cassetteModal->SetActive(false);
+        closed = true;
+    }
+    if (deviceOverlay && deviceOverlay->activeSelf()) {
+        deviceOverlay->SetActive(false);
+        closed = true;
+    }
+    if (closed) RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::HandleCassetteDetailPressed() {
+    const auto* manager = session::VirelAppManager::Instance();
+    if (manager && manager->HasKnownCartridgePresence() && !manager->HasCartridgeInserted()) {
+        engine::Debug::Log("[MainMobileFlowController] Cassette details ignored because no cassette is detected.", this);
+        return;
+    }
+    if (!cassetteModal) return;
+    cassetteModal->SetActive(true);
+    if (cassetteGaugePanel) cassetteGaugePanel->OnModalOpened();
+    if (auto* scroll = cassetteModal->GetComponentInChildren<ui::ScrollRect>(true)) {
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(1);
+    }
+    if (deviceOverlay && deviceOverlay->activeSelf()) deviceOverlay->SetActive(false);
+    RefreshHomeBackdrop();
 }
 
 }  // namespace virel::mobile

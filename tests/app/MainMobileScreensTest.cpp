@@ -67,6 +67,33 @@ TEST_F(MainMobileScreensTest, TheScentLabTabOpensTheScentLab) {
     testing::ExpectMatchesGolden(options.capturePath, "MainMobileScentLab", 1080, 2340);
 }
 
+TEST_F(MainMobileScreensTest, AMobileSettingReachesTheControllerOverTheShippedOne) {
+    // The scene ships a 1.75 s logo intro; with every intro time 0 the first frame is past it.
+    struct Case {
+        bool zeroIntro;
+        bool pairingStartShown;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        options.mobileSettings.clear();
+        if (c.zeroIntro)
+            for (const char* name : {"introStartLogoHoldSeconds", "introStartLogoFadeOutSeconds",
+                                     "introEndLogoFadeInDelaySeconds", "introEndLogoFadeInSeconds",
+                                     "introEndLogoHoldSeconds"})
+                options.mobileSettings.emplace_back(name, "0");
+        const auto script = dir / "intro.jsonl";
+        std::ofstream(script) << R"({"op":"advance","seconds":0.1})" << '\n'
+                              << R"({"op":"assert_visible","target":{"name":"Mobile Screen Pairing Start"}})" << '\n';
+        options.qaScript = script.string();
+        options.qaOut = (dir / (c.zeroIntro ? "zero.out" : "shipped.out")).string();
+        options.dataDir = (dir / (c.zeroIntro ? "zero" : "shipped")).string();
+        ASSERT_EQ(RunApp(options), 0);
+        std::ifstream answers(options.qaOut);
+        std::string line, last;
+        while (std::getline(answers, line)) last = line;
+        EXPECT_EQ(last.find("\"success\":true") != std::string::npos, c.pairingStartShown) << last;
+    }
+}
+
 TEST(MainMobileSettingsTest, TheCommandLineRefusesWhatItCannotSet) {
     struct Case {
         const char* setting;

@@ -22,6 +22,9 @@
 #include "app/host/QaScriptHost.h"
 #include "app/host/Scenes.h"
 #include "firmware/FirmwareServicesForPreferences.h"
+#include "mobile/flow/MainMobileFlowBootstrap.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MainMobileScene.h"
 #include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/release/QimUploadManager.h"
 #include "notifications/NotificationsManager.h"
@@ -158,6 +161,8 @@ std::string HelpText() {
            "  --device-log FILE          append what the simulated devices receive and send as JSON lines\n"
            "  --pair-first               scan and connect the first supported device (or the saved one)\n"
            "  --scene NAME               the first scene (default MainMobile)\n"
+           "  --mobile-setting NAME=VALUE  a tuning field of the phone flow (repeatable): numbers, true/false,\n"
+           "                             text, colours #RRGGBBAA, 2-vectors x,y\n"
            "  --screen WIDTHxHEIGHT      screen size in pixels, each side at most 8192 (default 1080x2340, a phone\n"
            "                             with a top inset)\n"
            "  --capture FILE.png         write the last frame to FILE.png\n"
@@ -225,6 +230,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--log-level must be off, error, warning, info or verbose");
         } else if (arg == "--pair-first") {
             parsed.options.pairFirst = true;
+        } else if (arg == "--mobile-setting") {
+            auto v = value();
+            const size_t eq = v ? v->find('=') : std::string::npos;
+            if (!v || eq == std::string::npos || eq == 0) return fail("--mobile-setting needs NAME=VALUE");
+            std::string name = v->substr(0, eq), text = v->substr(eq + 1);
+            auto setting = mobile::ParseMobileFlowSetting(name, std::string_view(text));
+            if (auto* message = std::get_if<std::string>(&setting)) return fail("--mobile-setting: " + *message);
+            parsed.options.mobileSettings.emplace_back(std::move(name), std::move(text));
         } else if (arg == "--device-config") {
             auto v = value();
             if (!v || v->empty()) return fail("--device-config needs a file");
@@ -433,7 +446,18 @@ int RunApp(const RunOptions& options) {
 
     const HostNotifications hostNotifications;
     ApplyHostFacts(options.facts);
+    // A paired first run is a phone that finished onboarding: the flow takes the saved-device scan.
+    if (options.pairFirst) storage::Prefs::SetInt(mobile::MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
+    {
+        std::vector<mobile::MobileFlowSettingApply> overrides;
+        for (const auto& [name, text] : options.mobileSettings) {
+            auto setting = mobile::ParseMobileFlowSetting(name, std::string_view(text));
+            if (auto* apply = std::get_if<mobile::MobileFlowSettingApply>(&setting)) overrides.push_back(*apply);
+        }
+        mobile::MainMobileScene::InstallSettings(std::move(overrides));
+    }
     Engine::Start(options.firstScene);
+    mobile::MainMobileFlowBootstrap::Register();
     Debug::Log("[virel] Running scene=" + options.firstScene + " clock=" +
                (options.virtualClock ? "virtual" : "steady"));
 

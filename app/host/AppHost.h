@@ -49,6 +49,9 @@ struct RunOptions {
     // The file picker's answers, in order ("cancelled" after them); where exports are copied.
     std::vector<std::string> pickFiles;
     std::string exportDir;
+    // --mobile-setting NAME=VALUE, in order: the phone flow's tuning fields, set after the scene's
+    // shipped settings and before the controller initialises.
+    std::vector<std::pair<std::string, std::string>> mobileSettings;
 };
 
 struct ParsedCommand {

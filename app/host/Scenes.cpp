@@ -1,12 +1,13 @@
 #include "app/host/Scenes.h"
 
-#include "app/host/HostNotifications.h"
 #include "admin/scene/AdminAppScene.h"
+#include "app/host/HostNotifications.h"
 #include "app/host/NotificationPreview.h"
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
 #include "app/host/UiDocDemo.h"
 #include "minigames/scenes/MinigameScenes.h"
+#include "mobile/flow/MainMobileScene.h"
 #include "platform/engine/Scene.h"
 #include "spatial/demo/SpatialDemo.h"
 #include "triggers/gamelink/GameLinkStatusScene.h"
@@ -20,9 +21,9 @@ namespace virel::app {
 
 void RegisterScenes() {
     using engine::SceneManager;
-    // The phone app's scene. Its flow controller attaches itself when the scene loads.
+    // The phone app's designed scene; the flow's bootstrap attaches its controller when it loads.
     if (!SceneManager::IsRegistered("MainMobile"))
-        SceneManager::Register("MainMobile", HostNotifications::AddNotificationsManager);
+        mobile::MainMobileScene::Register(HostNotifications::AddNotificationsManager);
     // The UI layer's demo: a card list described in assets/scenes/UiDemo.json, with its sheet.
     if (!SceneManager::IsRegistered("UiDemo")) RegisterUiDemoScene();
     // The scent lab and the home cards on their own, as the flows show them.

@@ -41,20 +41,21 @@ TEST(AnalyticsRunTest, ARunWritesItsSessionEventsToTheDataFolder) {
     const auto lines = EventLines(dir);
     std::vector<std::string> names;
     for (const auto& line : lines) names.push_back(line["eventname"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"vad_scene_loaded", "vad_app_launch", "vad_app_session_started",
-                                               "vad_app_session_ended"}));
-    ASSERT_EQ(lines.size(), 4u);
+    // The phone flow records its first page, the logo, as it starts.
+    EXPECT_EQ(names, (std::vector<std::string>{"vad_scene_loaded", "vad_onboarding_step_viewed", "vad_app_launch",
+                                               "vad_app_session_started", "vad_app_session_ended"}));
+    ASSERT_EQ(lines.size(), 5u);
     const auto sessionId = lines[0]["parameters"]["session_id"];
     for (const auto& line : lines) {
         EXPECT_EQ(line["parameters"]["session_id"], sessionId);
         EXPECT_EQ(line["parameters"]["scene"], "MainMobile");
-        EXPECT_EQ(line["parameters"]["surface"], "mobile");
+        EXPECT_EQ(line["parameters"]["surface"], line["eventname"] == "vad_onboarding_step_viewed" ? "onboarding" : "mobile");
         // The host's link, never connected in this run.
         EXPECT_EQ(line["parameters"]["transport"], "BLE");
         EXPECT_EQ(line["parameters"]["connection_state"], "disconnected");
     }
     EXPECT_EQ(lines[0]["parameters"]["load_mode"], "Single");
-    EXPECT_EQ(lines[3]["parameters"]["elapsed_seconds"], 1);
+    EXPECT_EQ(lines[4]["parameters"]["elapsed_seconds"], 1);
 }
 
 TEST(AnalyticsRunTest, WithAnalyticsOffInThePreferencesARunWritesNoEvents) {

@@ -1,0 +1,87 @@
+#pragma once
+// A small "MainMobile" for the flow's tests, built from code: the canvas, the three roots, the
+// designed BLE pages and the shell's labels and bars.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+
+namespace virel::mobile::test {
+
+inline ui::RectTransform* Node(std::string name, ui::RectTransform* parent, bool active = true) {
+    auto* rect = ui::RectTransform::Create(std::move(name), parent);
+    rect->gameObject().SetActive(active);
+    return rect;
+}
+
+inline ui::Button* ButtonNode(std::string name, ui::RectTransform* parent) {
+    auto* rect = Node(std::move(name), parent);
+    rect->gameObject().AddComponent<ui::Image>();
+    return rect->gameObject().AddComponent<ui::Button>();
+}
+
+// A small "MainMobile": the canvas, the three roots, the designed BLE pages of this build and the
+// shell's labels and top bars (the Home bar's right slot under its legacy name).
+struct SceneOptions {
+    bool withLogos = true;
+    bool allPages = false;  // also one object per onboarding page of the later builders
+};
+
+inline void BuildScene(const SceneOptions& options) {
+    auto* canvas = Node("Canvas", nullptr);
+    canvas->gameObject().AddComponent<ui::Canvas>();
+    auto* home = Node("Mobile Screen Home Screen - with", canvas);
+    auto* container = Node("Container Mobile Home Screen", home);
+    container->gameObject().AddComponent<ui::VerticalLayoutGroup>()->padding.top = 4;
+    auto* bar = Node("Navigation Top Navigation Mobile", container);
+    bar->sizeDelta = {375, 56};
+    auto* content = Node("Container Mobile Top Navigation", bar);
+    Node("btn - Button Device Selector", content)->sizeDelta = {120, 40};
+    auto* legacy = ButtonNode("btn - Button Device Seetings (Di", content);
+    Node("Icon settings", &static_cast<ui::RectTransform&>(*ui::RectTransform::Of(legacy->gameObject())));
+    auto* battery = Node("Text Body Battery", container);
+    battery->gameObject().AddComponent<ui::RichTextLabel>()->text = "?";
+    auto* scroll = Node("scroll - ScrollView Mobile Home", home);
+    Node("Content Mobile Home Screen", scroll);
+    ButtonNode("btn - Button Navigate to Home", home);
+    ButtonNode("btn - Button Navigate to Scent L", home);
+    auto* modal = Node("Mobile Drawer Modal Cassette Det", home, false);
+    auto* exit = ButtonNode("btn - Button Exit Modal", modal);
+    Node("Icon Exit X", ui::RectTransform::Of(exit->gameObject()));
+    exit->targetGraphic = Node("Icon Exit X Image", ui::RectTransform::Of(exit->gameObject()))
+                              ->gameObject()
+                              .AddComponent<ui::Image>();
+    auto* lab = Node("Mobile Screen Scent Lab - 022720", canvas);
+    auto* labContent = Node("Content Mobile Scent Lab", lab);
+    auto* labBar = Node("Navigation Top Navigation Mobile", labContent);
+    auto* labBarContent = Node("Container Mobile Top Navigation", labBar);
+    ButtonNode("btn - Button Notifications", labBarContent);
+    auto* ble = Node("Mobile BLE Scanning & Device Sel", canvas);
+    std::vector<std::string> names = {"Mobile Screen Pairing Start", "Mobile Screen BLE Scanning",
+                                      "Mobile Screen BLE Pairing", "Mobile Screen BLE Device Select"};
+    if (options.withLogos) {
+        names.push_back("Mobile Screen Logo Open Start");
+        names.push_back("Mobile Screen Logo Open End");
+    }
+    if (options.allPages)
+        for (const char* n : {"Mobile Screen Welcome", "Mobile Screen Assembly Guide", "Mobile Screen Permissions Check",
+                              "Mobile Screen Permissions Prompt", "Mobile Screen Permissions Check Error",
+                              "Mobile Screen Bluetooth Off", "Mobile Screen Location Off", "Mobile Screen Pairing Failed",
+                              "Mobile Screen Connected", "Mobile Screen Notification Permission",
+                              "Mobile Screen Notifications Prompt", "Mobile Screen Phone Checks Updates",
+                              "Mobile Screen Update Available", "Mobile Screen Update Download", "Mobile Screen Updating",
+                              "Mobile Screen Update Complete", "Mobile Screen Firmware Restarting",
+                              "Mobile Screen No Internet", "Mobile Screen Update Failed", "Mobile Screen Almost There",
+                              "Mobile Screen Calibration Positioning", "Mobile Screen Calibration Flower Check",
+                              "Mobile Screen Calibration Intensity", "Mobile Screen All Done", "Stray Onboarding Extra"})
+            names.push_back(n);
+    for (const auto& n : names) Node(n, ble, false);
+}
+
+}  // namespace virel::mobile::test

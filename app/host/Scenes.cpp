@@ -11,6 +11,8 @@
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/widgets/DeviceRowScenes.h"
 #include "views/cassette/CassetteScenes.h"
+#include "views/scentlab/ScentInfoScenes.h"
+#include "views/widgets/AssemblyGuideScene.h"
 
 namespace virel::app {
 
@@ -37,6 +39,10 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("CassetteDetails")) views::RegisterCassetteScenes();
     // The scent memory game ("Minigames") and the minigame screens of the screen stack.
     if (!SceneManager::IsRegistered("Minigames")) minigames::RegisterMinigameScenes();
+    // The scent info modal: the phone drawer over the scent lab, and the desktop modal.
+    if (!SceneManager::IsRegistered("ScentInfo")) views::RegisterScentInfoScenes();
+    // The assembly guide's slide with the video, the busy bar, the link and the notes.
+    if (!SceneManager::IsRegistered("AssemblyGuide")) views::RegisterAssemblyGuideScene();
 }
 
 }  // namespace virel::app

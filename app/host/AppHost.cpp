@@ -38,6 +38,7 @@
 #include "platform/engine/Text.h"
 #include "platform/files/NativeFilePicker.h"
 #include "platform/ui/render/Renderer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "services/feedback/VirelFeedbackService.h"
@@ -403,6 +404,7 @@ int RunApp(const RunOptions& options) {
     firmware::InstallFirmwareServicesForPreferences();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
+    audio::AudioSource::logPlays = options.pluginLogLevel == Kyt::API::KytLogLevel::Verbose;
     RegisterStartupHooks();
     services::VirelFeedbackService::Bootstrap();
     services::VirelDesktopAppUpdateMonitor::Bootstrap();

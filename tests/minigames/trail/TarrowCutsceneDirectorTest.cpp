@@ -49,6 +49,7 @@ protected:
         InputInjection::MouseUp(0);
         Frames(1);  // the press
     }
+    ui::RectTransform* RectTransformOfStage() const { return ui::RectTransform::Of(director->gameObject()); }
     // Characters the caption shows.
     int Shown() const {
         return captionLabel->maxVisibleCharacters < 0 ? captionLabel->RenderedCharacterCount()
@@ -229,6 +230,43 @@ TEST_F(CutsceneDirectorTest, PlayWhilePlayingDropsTheFirstCompletionAndEmptyCuts
     EXPECT_EQ(completions, 2);
     Play(nullptr);
     EXPECT_EQ(completions, 3);
+}
+
+TEST_F(CutsceneDirectorTest, AnAnimatedCharacterChangesFrameAtItsRateAndWrapsOnlyWhenLooping) {
+    auto texture = std::make_shared<ui::Texture2D>(4, 4);
+    std::vector<SpritePtr> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(ui::Sprite::Create(texture, {0, 0, 4, 4}));
+    ui::RectTransform* picture = Node("Cutscene Character", RectTransformOfStage());
+    auto* image = picture->gameObject().AddComponent<ui::Image>();
+    director->characterImage = image;
+    director->characterRectTransform = picture;
+
+    for (bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        auto character = std::make_shared<TarrowCutsceneCharacterData>();
+        TarrowCutsceneAnimationData walk;
+        walk.animationId = "Walk";
+        walk.frames = frames;
+        walk.loop = loop;
+        character->animations.push_back(walk);
+        auto beat = Beat("Hello");
+        beat->character = character;
+        beat->animationId = " walk ";
+        beat->flipCharacterX = true;
+        Play(Cutscene({beat}));
+        EXPECT_TRUE(image->enabled());
+        EXPECT_EQ(picture->anchorMin.x, 0.5f - 0.16f);
+        EXPECT_EQ(picture->anchorMax.y, 0.55f + 0.325f);
+        EXPECT_LT(picture->transform().localScale.x, 0);
+        // 12 frames a second at 60 game frames a second: a new picture every 5 frames.
+        std::vector<int> shown;
+        for (int step = 0; step < 4; ++step) {
+            for (int i = 0; i < 3; ++i)
+                if (image->sprite == frames[static_cast<size_t>(i)]) shown.push_back(i);
+            for (int f = 0; f < 5; ++f) engine::Engine::Step(1.0 / 60);
+        }
+        EXPECT_EQ(shown, loop ? (std::vector<int>{0, 1, 2, 0}) : (std::vector<int>{0, 1, 2, 2}));
+    }
 }
 
 TEST_F(CutsceneDirectorTest, StopAndHideEndsWithoutCompletion) {

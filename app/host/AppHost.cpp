@@ -43,6 +43,7 @@
 #include "platform/engine/Text.h"
 #include "platform/files/NativeFilePicker.h"
 #include "platform/ui/render/Renderer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SecureCredentialStore.h"
 #include "services/analytics/VirelAnalyticsService.h"
@@ -432,6 +433,7 @@ int RunApp(const RunOptions& options) {
     admin::InstallScreenStackShell();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
+    audio::AudioSource::logPlays = options.pluginLogLevel == Kyt::API::KytLogLevel::Verbose;
     RegisterStartupHooks();
     services::VirelFeedbackService::Bootstrap();
     services::VirelDesktopAppUpdateMonitor::Bootstrap();

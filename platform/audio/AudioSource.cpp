@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 
 namespace virel::audio {
@@ -42,6 +43,9 @@ void AudioSource::Settle() const {
 }
 
 void AudioSource::Record(const AudioClip& sounded, float volume, bool oneShot, double from) {
+    if (logPlays)
+        Debug::Log("[AudioSource] " + gameObject().name() + (oneShot ? " one-shot " : " plays ") + sounded.name() +
+                   " at volume " + engine::text::FormatNumber(volume, "0.00"));
     sounds_.push_back({sounded.name(), volume, spatialBlend_, mute, oneShot ? false : loop, oneShot,
                        engine::Time::Now(), from});
 }

@@ -66,6 +66,9 @@ public:
     void PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1);
 
     const std::vector<AudioSound>& Sounds() const { return sounds_; }
+    // When set (the host's verbose log level), each start of a sound is logged with the source's
+    // object, the clip and the volume.
+    static inline bool logPlays = false;
     void ClearSounds() { sounds_.clear(); }
 
 protected:

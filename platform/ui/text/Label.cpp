@@ -158,6 +158,39 @@ int Label::lineCount() const { return Place().visibleLines; }
 
 namespace {
 
+// Byte end of the first n lines of the layout.
+int VisibleBytes(const TextLayout& layout, int visibleLines) {
+    if (visibleLines <= 0) return 0;
+    if (visibleLines >= static_cast<int>(layout.lines().size())) return static_cast<int>(layout.content().text.size());
+    const PangoLayoutLine* line = pango_layout_get_line_readonly(layout.pango(), visibleLines - 1);
+    return line ? line->start_index + line->length : 0;
+}
+
+int CodePoints(std::string_view text) {
+    int count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// Byte index just after the first n code points.
+int ByteOfCodePoint(std::string_view text, int n) {
+    int seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == n) return static_cast<int>(i);
+    }
+    return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+int Label::RenderedCharacterCount() const {
+    if (text.empty()) return 0;
+    const Placed p = Place();
+    return CodePoints(std::string_view(p.layout->content().text).substr(0, static_cast<size_t>(VisibleBytes(*p.layout, p.visibleLines))));
+}
+
+namespace {
+
 Rect ToLocal(Vector2 origin, const TextLayout::Box& b) {
     return {origin.x + b.x, origin.y - b.top - b.height, b.width, b.height};
 }
@@ -198,6 +231,21 @@ void Label::Draw(DrawContext& ctx) {
     for (const TextRun& run : p.layout->content().runs) ownColours = ownColours || run.color.has_value();
     const bool group = ownColours && c.a < 1;
     ctx.UseFlippedSpace(p.origin);
+    if (maxVisibleCharacters >= 0) {
+        // Draw only the boxes of the first characters; the layout stays as it is, so revealing
+        // more characters never moves the ones already shown.
+        const std::string& shown = p.layout->content().text;
+        const int end = ByteOfCodePoint(shown, maxVisibleCharacters);
+        if (end < static_cast<int>(shown.size())) {
+            const auto boxes = p.layout->RangeBoxes(0, end);
+            if (boxes.empty()) {
+                cairo_restore(cr);
+                return;
+            }
+            for (const TextLayout::Box& b : boxes) cairo_rectangle(cr, b.x, b.top, b.width, b.height);
+            cairo_clip(cr);
+        }
+    }
     if (group) {
         const float h = p.layout->HeightOfLines(p.visibleLines);
         cairo_rectangle(cr, p.layout->offsetX() - 4, -4, p.layout->width() + 8, h + 8);

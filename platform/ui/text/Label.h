@@ -50,6 +50,8 @@ public:
     bool wordWrapping = true;
     TextOverflow overflowMode = TextOverflow::Overflow;
     int maxVisibleLines = 0;  // 0: no limit
+    // Characters (code points of the shown text, in order) drawn; negative: no limit.
+    int maxVisibleCharacters = -1;
     float lineSpacing = 0;
     float paragraphSpacing = 0;
     float characterSpacing = 0;
@@ -67,6 +69,9 @@ public:
     Vector2 GetPreferredValues(float width) const;
     // Lines drawn at the current rectangle.
     int lineCount() const;
+    // Characters of the shown text on those lines, laid out at the current rectangle; the
+    // character limit leaves it alone.
+    int RenderedCharacterCount() const;
     // In local space, for the byte index of the shown text: the caret line before it (width 0), and
     // the boxes covering a byte range.
     Rect CaretRect(int index) const;

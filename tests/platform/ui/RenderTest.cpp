@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ui/graphics/Image.h"
@@ -263,6 +264,61 @@ TEST_F(RenderTest, TextDrawsInsideItsBoxAndPngRoundTrips) {
     const Frame crop = f.Crop(50, 370, 300, 60);
     EXPECT_EQ(crop.width(), 300);
     EXPECT_EQ(crop.GetPixel(0, 0), f.GetPixel(50, 370));
+}
+
+// The right-most column holding a dark pixel in the rows [top, top + rows) of the frame, or -1.
+int RightmostInk(const Frame& f, int top, int rows) {
+    int right = -1;
+    for (int y = top; y < top + rows; ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (f.GetPixel(x, y).r < 128) right = std::max(right, x);
+    return right;
+}
+
+TEST_F(RenderTest, ACharacterLimitDrawsOnlyTheFirstCharactersWhereTheWholeTextPutsThem) {
+    RectTransform* r = Node("caption");
+    SetTopLeft(r, 0, 0, 400, 80);
+    auto* label = r->gameObject().AddComponent<RichTextLabel>();
+    label->text = "MMMMMMMMMM";
+    label->color = {0, 0, 0, 1};
+    label->fontSize = 30;
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(label->RenderedCharacterCount(), 10);
+
+    const int full = RightmostInk(Renderer::Render(400, 800, Color::white), 0, 80);
+    label->maxVisibleCharacters = 5;
+    const int half = RightmostInk(Renderer::Render(400, 800, Color::white), 0, 80);
+    label->maxVisibleCharacters = 0;
+    const int none = RightmostInk(Renderer::Render(400, 800, Color::white), 0, 80);
+    label->maxVisibleCharacters = 10;
+    const int all = RightmostInk(Renderer::Render(400, 800, Color::white), 0, 80);
+
+    ASSERT_GT(full, 100);
+    EXPECT_NEAR(half, full / 2, full / 10);  // ten equal glyphs: five end half way
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(all, full);
+    EXPECT_EQ(label->RenderedCharacterCount(), 10);  // the limit does not change the count
+}
+
+TEST_F(RenderTest, RenderedCharacterCountCoversOnlyTheLinesShown) {
+    struct Case {
+        const char* text;
+        int maxLines;
+        int expected;
+    } cases[] = {
+        {"Ros\xc3\xa9 petals", 0, 11},  // code points, not bytes
+        {"ab\ncd", 0, 5},
+        {"ab\ncd", 1, 2},
+        {"", 0, 0},
+    };
+    RectTransform* r = Node("label");
+    SetTopLeft(r, 0, 0, 400, 200);
+    auto* label = r->gameObject().AddComponent<RichTextLabel>();
+    for (const Case& c : cases) {
+        label->text = c.text;
+        label->maxVisibleLines = c.maxLines;
+        EXPECT_EQ(label->RenderedCharacterCount(), c.expected) << c.text << " / " << c.maxLines;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/engine/Assets.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/World.h"
 
@@ -114,6 +115,10 @@ void Application::SetVersion(std::string version) { g_app.version = std::move(ve
 std::string Application::Identifier() { return g_app.identifier; }
 void Application::SetIdentifier(std::string identifier) { g_app.identifier = std::move(identifier); }
 std::string Application::ProductName() { return g_app.productName; }
+std::string Application::DataPath() {
+    const auto root = Assets::FirstExistingRoot();
+    return root ? root->string() : std::string();
+}
 std::string Application::PersistentDataPath() { return g_app.dataPath; }
 void Application::SetPersistentDataPath(std::string path) { g_app.dataPath = std::move(path); }
 std::string Application::TemporaryCachePath() { return g_app.temporaryCachePath; }

@@ -34,6 +34,9 @@ public:
     static std::string Identifier();
     static void SetIdentifier(std::string identifier);
     static std::string ProductName();
+    // The app's built-in data: the first existing asset root (Assets.h order); empty when none.
+    // Paths relative to the project are taken from its parent folder.
+    static std::string DataPath();
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
     // Files the app may lose at any time; by default a folder under the system's temporary folder.

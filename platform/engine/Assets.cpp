@@ -63,8 +63,7 @@ void Assets::SetRoot(const std::filesystem::path& root) {
     state.root = root;
 }
 
-std::optional<std::filesystem::path> Assets::Find(std::string_view name) {
-    if (!IsSafeName(name)) return std::nullopt;
+static std::vector<std::filesystem::path> SearchRoots() {
     std::vector<std::filesystem::path> roots;
     {
         AssetState& state = State();
@@ -77,7 +76,20 @@ std::optional<std::filesystem::path> Assets::Find(std::string_view name) {
         roots.push_back(exeDir / ".." / "share" / "virel" / "assets");
     }
     roots.emplace_back(VIREL_SOURCE_ASSETS_DIR);
+    return roots;
+}
 
+std::optional<std::filesystem::path> Assets::FirstExistingRoot() {
+    for (const auto& root : SearchRoots()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(root, error)) return root;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> Assets::Find(std::string_view name) {
+    if (!IsSafeName(name)) return std::nullopt;
+    const auto roots = SearchRoots();
     const std::filesystem::path relative{std::string(name)};
     const bool hasExtension = relative.has_extension();
     for (const auto& root : roots) {

@@ -29,6 +29,9 @@ public:
     // nullopt when the asset is missing or is not valid JSON.
     static std::optional<nlohmann::json> LoadJson(std::string_view name);
 
+    // The first root above that exists as a folder, if any.
+    static std::optional<std::filesystem::path> FirstExistingRoot();
+
     // The file a name resolves to, if any.
     static std::optional<std::filesystem::path> Find(std::string_view name);
 };

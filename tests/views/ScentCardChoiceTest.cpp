@@ -135,7 +135,7 @@ TEST_F(ScentCardChoiceTest, TheInfoButtonOpensTheSceneModalOrWarnsOnceWithoutOne
     auto* modal = engine::GameObject::Create("Scent Info Modal")->AddComponent<ScentLabScentInfoModalController>();
     modal->gameObject().SetActive(false);  // found while hidden too
     card->scentInfoButton->onClick.Raise();
-    EXPECT_EQ(modal->OpenedCard(), card);
+    EXPECT_EQ(modal->CurrentCard(), card);
 
     // The icon sits at the right of the info strip: s = min(32 - 16, 20) = 16.
     const ui::RectTransform* icon = ui::RectTransform::Of(*FindDescendantNamed(card->gameObject(), "Icon _shape"));

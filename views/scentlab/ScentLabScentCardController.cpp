@@ -125,7 +125,7 @@ void ScentLabScentCardController::OpenInfoModal() {
     if (!scentInfoModal_) scentInfoModal_ = engine::FindObjectOfType<ScentLabScentInfoModalController>(true);
     if (ScentLabScentInfoModalController* modal = scentInfoModal_.Get()) {
         missingInfoModalWarningLogged_ = false;
-        modal->OpenForCard(*this);
+        modal->OpenForCard(this);
         return;
     }
     if (missingInfoModalWarningLogged_) return;

@@ -60,6 +60,14 @@ public:
             WithPhone([&](Phone& p) { p.settings.push_back(std::move(screen)); });
             return {};
         });
+        DefineMethod("getWindow", [](const JavaArgs&) { return detail::ActivityWindow(); });
+        DefineMethod("getResources", [](const JavaArgs&) { return detail::ActivityResources(); });
+        DefineMethod("runOnUiThread", [](const JavaArgs& args) -> JavaValue {
+            auto runnable = args.Get<JavaObject>(0);
+            if (!runnable) throw JavaException("java.lang.NullPointerException", "runOnUiThread without a runnable");
+            detail::PostRunnableToUiThread([runnable] { runnable.Call("run"); });
+            return {};
+        });
     }
 };
 
@@ -124,6 +132,7 @@ std::vector<JavaClassDefinition> PlatformClassDefinitions() {
         return std::make_shared<Intent>(args.Get<std::string>(0), std::move(data));
     };
     out.push_back(std::move(intent));
+    for (auto& definition : WindowClassDefinitions()) out.push_back(std::move(definition));
     return out;
 }
 

@@ -66,6 +66,10 @@ JavaValue JavaInstance::GetField(const std::string& field) {
     throw JavaException("java.lang.NoSuchFieldError", className_ + "." + field);
 }
 
+void JavaInstance::SetField(const std::string& field, const JavaValue&) {
+    throw JavaException("java.lang.NoSuchFieldError", className_ + "." + field);
+}
+
 // What the Java side holds of a proxy: forwards calls while the proxy lives.
 class JavaProxy::Core final : public JavaInstance {
 public:

@@ -83,6 +83,8 @@ public:
     // Calls a method by name; an unknown name throws java.lang.NoSuchMethodError.
     virtual JavaValue Invoke(const std::string& method, const JavaArgs& args);
     virtual JavaValue GetField(const std::string& field);
+    // Writes a public field; a class without writable fields throws java.lang.NoSuchFieldError.
+    virtual void SetField(const std::string& field, const JavaValue& value);
 
 protected:
     // Defines a method; call from the constructor only (the table is read without a lock).
@@ -167,6 +169,11 @@ public:
     template <class R>
     R Get(std::string_view field) const {
         return detail::FromJava<R>(Target(field)->GetField(std::string(field)), std::string(field));
+    }
+
+    template <class V>
+    void Set(std::string_view field, V&& value) const {
+        Target(field)->SetField(std::string(field), detail::ToJava(std::forward<V>(value)));
     }
 
     explicit operator bool() const { return ref_ != nullptr; }

@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -53,6 +55,8 @@ struct ScreenFacts {
     bool turnPending = false;
     bool turningBlocked = false;
     int sleepTimeout = -2;
+    bool fullScreen = true;
+    int vSyncCount = 1;
 };
 
 struct DeviceFacts {
@@ -141,6 +145,11 @@ bool Application::IsPlaying() {
     const World* world = World::Current();
     return world && world->playing();
 }
+
+bool Screen::FullScreen() { return g_screen.fullScreen; }
+void Screen::SetFullScreen(bool fullScreen) { g_screen.fullScreen = fullScreen; }
+int QualitySettings::VSyncCount() { return g_screen.vSyncCount; }
+void QualitySettings::SetVSyncCount(int count) { g_screen.vSyncCount = std::max(0, count); }
 
 int Screen::Width() { return g_screen.width; }
 int Screen::Height() { return g_screen.height; }

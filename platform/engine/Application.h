@@ -93,6 +93,16 @@ public:
     // Seconds; -1 means the device never sleeps, -2 the system setting.
     static int SleepTimeout();
     static void SetSleepTimeout(int timeout);
+    // Whether the app's window covers the whole screen (a phone starts full screen).
+    static bool FullScreen();
+    static void SetFullScreen(bool fullScreen);
+};
+
+class QualitySettings {
+public:
+    // Vertical blanks to wait per frame; 0 lets the target frame rate pace the frames.
+    static int VSyncCount();
+    static void SetVSyncCount(int count);
 };
 
 enum class BatteryStatus { Unknown, Charging, Discharging, NotCharging, Full };

@@ -127,6 +127,9 @@ private:
     std::vector<GameObject*> children_;
 };
 
+// The name the engine gives a new scene object when nobody names it.
+inline constexpr std::string_view DefaultObjectName = "GameObject";
+
 class GameObject final : public Object {
 public:
     // Creates an active object at the end of the active scene's roots, or as the last child of parent.
@@ -146,6 +149,9 @@ public:
     // Hidden objects (tools' own helpers) are skipped by Find and by tools that list the scene.
     bool hiddenFromLookups() const { return hiddenFromLookups_; }
     void SetHiddenFromLookups(bool hidden) { hiddenFromLookups_ = hidden; }
+
+    // Destroy was called and the object goes at the end of the frame.
+    bool destroyPending() const { return pendingDestroy_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -1,0 +1,206 @@
+// Binding to the designed scene "MainMobile" by object names, once, at initialisation.
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+#include "services/links/VirelExternalLinks.h"
+#include "views/scentlab/TopScentsController.h"
+
+namespace virel::mobile {
+namespace {
+
+using L = MobileSceneLookup;
+
+GameObject* Node(Transform* t) { return t ? &t->gameObject() : nullptr; }
+Transform* Tr(const Ref<GameObject>& o) { return o ? &o->transform() : nullptr; }
+ui::RectTransform* Rect(Transform* t) { return t ? ui::RectTransform::Of(t->gameObject()) : nullptr; }
+Transform* Tr(const Ref<ui::RectTransform>& r) { return r ? &r->transform() : nullptr; }
+
+struct PageFragment {
+    Page page;
+    std::string_view fragment;
+};
+// Table order is binding order.
+constexpr PageFragment kPageFragments[] = {
+    {Page::Welcome, "Mobile Screen Welcome"},
+    {Page::AssemblyGuide, "Mobile Screen Assembly Guide"},
+    {Page::PairingStart, "Mobile Screen Pairing Start"},
+    {Page::PermissionsCheck, "Mobile Screen Permissions Check"},
+    {Page::PermissionsPrompt, "Mobile Screen Permissions Prompt"},
+    {Page::PermissionsCheckError, "Mobile Screen Permissions Check Error"},
+    {Page::BluetoothOff, "Mobile Screen Bluetooth Off"},
+    {Page::LocationOff, "Mobile Screen Location Off"},
+    {Page::PairingFailed, "Mobile Screen Pairing Failed"},
+    {Page::Scanning, "Mobile Screen BLE Scanning"},
+    {Page::Pairing, "Mobile Screen BLE Pairing"},
+    {Page::DeviceSelect, "Mobile Screen BLE Device Select"},
+    {Page::Connected, "Mobile Screen Connected"},
+    {Page::NotificationPermission, "Mobile Screen Notification Permission"},
+    {Page::NotificationsPrompt, "Mobile Screen Notifications Prompt"},
+    {Page::PhoneChecksUpdates, "Mobile Screen Phone Checks Updates"},
+    {Page::MobileUpdateAvailable, "Mobile Screen Update Available"},
+    {Page::MobileUpdateDownloading, "Mobile Screen Update Download"},
+    {Page::MobileUpdateUpdating, "Mobile Screen Updating"},
+    {Page::MobileUpdateComplete, "Mobile Screen Update Complete"},
+    {Page::MobileFirmwareRestarting, "Mobile Screen Firmware Restarting"},
+    {Page::MobileNoInternet, "Mobile Screen No Internet"},
+    {Page::MobileUpdateFailed, "Mobile Screen Update Failed"},
+    {Page::AlmostThere, "Mobile Screen Almost There"},
+    {Page::CalibrationPositioning, "Mobile Screen Calibration Positioning"},
+    {Page::CalibrationFlowerCheck, "Mobile Screen Calibration Flower Check"},
+    {Page::CalibrationIntensity, "Mobile Screen Calibration Intensity"},
+    {Page::AllDone, "Mobile Screen All Done"},
+    {Page::LogoStart, "Mobile Screen Logo Open Start"},
+    {Page::LogoEnd, "Mobile Screen Logo Open End"},
+};
+
+}  // namespace
+
+void MainMobileFlowController::ResolveReferences() {
+    // 1. Roots.
+    homeRoot = Node(L::FindFirstByPath(HomePaths()));
+    scentLabRoot = Node(L::FindFirstByPath(ScentLabPaths()));
+    bleRoot = Node(L::FindFirstByPath(BlePaths()));
+    Transform* home = Tr(homeRoot);
+    Transform* lab = Tr(scentLabRoot);
+    Transform* ble = Tr(bleRoot);
+    // 2. The Scent Lab root stretched over its parent.
+    if (auto* labRect = Rect(lab)) {
+        labRect->anchorMin = {0, 0};
+        labRect->anchorMax = {1, 1};
+        labRect->pivot = {0.5f, 0.5f};
+        labRect->anchoredPosition = {};
+        labRect->sizeDelta = {};
+    }
+    // 3. Home and Scent Lab objects.
+    homeBackdrop = Node(L::FindDeepExact(home, "Mobile Overlay"));
+    deviceOverlay = Node(L::FindDeepExact(home, "Overlay Device Selection and Add"));
+    cassetteModal = Node(L::FindDeepExact(home, "Mobile Drawer Modal Cassette Det"));
+    scentLabBaseContainer = Node(L::FindDeepExact(lab, "Container Mobile Scent Lab"));
+    scentLabOverlay = Node(L::FindDeepExact(lab, "Mobile Overlay"));
+    auto labElseHome = [&](std::string_view name) {
+        Transform* found = L::FindDeepExact(lab, name);
+        return Node(found ? found : L::FindDeepExact(home, name));
+    };
+    scentLabScentDetailModal = labElseHome("Mobile Drawer Modal Scent Detail");
+    scentLabDialogUnchecked = labElseHome("Dialog Mobile Modal Check Unchec");
+    scentLabDialogChecked = labElseHome("Dialog Mobile Modal Check Checke");
+    // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
+    for (const auto& entry : kPageFragments) pages[static_cast<int>(entry.page)] = Node(L::FindDeepContains(ble, entry.fragment));
+    permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
+    notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
+    // 5. Buttons.
+    deviceSelectorBtn = L::FindFirstButton(home, "btn - Button Device Selector");
+    deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);
+    if (!deviceSettingsBtn) deviceSettingsBtn = L::FindFirstButton(home, MobileLegacyTopNavigationSettingsButtonName);
+    cassetteExitBtn = L::FindFirstButton(home, "btn - Button Exit Modal");
+    pairingStartConnectBtn = L::FindFirstButton(Tr(pages[int(Page::PairingStart)]), "btn - Button Connect Virel");
+    pairingFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Retry");
+    pairingFailedBackBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Back");
+    scanningBackBtn = L::FindFirstButton(Tr(pages[int(Page::Scanning)]), "btn - Button Mobile Back");
+    pairingBackBtn = L::FindFirstButton(Tr(pages[int(Page::Pairing)]), "btn - Button Mobile Back");
+    homeHomeBtn = L::FindFirstButton(home, "btn - Button Navigate to Home");
+    homeScentLabBtn = L::FindFirstButton(home, "btn - Button Navigate to Scent L");
+    playDemoBtn = L::FindFirstButton(home, "btn - Play Demo");
+    homeBrowseBtn = L::FindFirstButton(home, "btn - Button Navigate to Browse ");
+    homeAppPreferencesBtn = L::FindFirstButton(home, "btn - Button Navigate to App Pre");
+    scentLabHomeBtn = L::FindFirstButton(lab, "btn - Button Navigate to Home");
+    scentLabScentLabBtn = L::FindFirstButton(lab, "btn - Button Navigate to Scent L");
+    scentLabBrowseBtn = L::FindFirstButton(lab, "btn - Button Navigate to Browse ");
+    scentLabAppPreferencesBtn = L::FindFirstButton(lab, "btn - Button Navigate to App Pre");
+    connectedOnwardsBtn = L::FindFirstButton(Tr(pages[int(Page::Connected)]), "btn - Onwards");
+    // 6. The learn-more link opens the maker's news page.
+    {
+        Transform* link = L::FindDeepContains(lab, "Link Learn More about Scent Scie");
+        if (!link) link = L::FindDeepContains(home, "Link Learn More about Scent Scie");
+        if (link) {
+            std::string url = scentScienceLearnMoreUrl.empty() ? std::string(services::VirelExternalLinks::ScentScienceNewsUrl())
+                                                               : scentScienceLearnMoreUrl;
+            auto* button = link->gameObject().GetComponent<ui::Button>();
+            if (!button) button = link->gameObject().AddComponent<ui::Button>();
+            button->transition = ui::Selectable::Transition::None;
+            button->navigation = ui::Selectable::NavigationMode::None;
+            if (auto* graphic = link->gameObject().GetComponent<ui::Graphic>()) {
+                graphic->raycastTarget = true;
+                graphic->raycastPadding = {-10, -10, -10, -10};
+            }
+            button->onClick.RemoveAll();
+            button->onClick.Add([url] { services::VirelExternalLinks::TryOpenUrl(url); });
+        }
+    }
+    // 10. Touch targets.
+    ApplyButtonTouchTargetPadding(deviceSelectorBtn.Get(), deviceSelectorHitPadding);
+    if (cassetteExitBtn) {
+        SetButtonVisualSize(cassetteExitBtn.Get(), CassetteExitButtonVisualSize);
+        ApplyButtonTouchTargetPadding(cassetteExitBtn.Get(), cassetteExitHitPadding);
+        SetButtonIconVisualSize(cassetteExitBtn.Get(), "Icon Exit X", CassetteExitIconVisualSize);
+    }
+    ApplyButtonTouchTargetPadding(scanningBackBtn.Get(), mobileBackHitPadding);
+    ApplyButtonTouchTargetPadding(pairingBackBtn.Get(), mobileBackHitPadding);
+    for (auto* b : {homeHomeBtn.Get(), homeScentLabBtn.Get(), homeBrowseBtn.Get(), homeAppPreferencesBtn.Get(),
+                    scentLabHomeBtn.Get(), scentLabScentLabBtn.Get(), scentLabBrowseBtn.Get(),
+                    scentLabAppPreferencesBtn.Get()})
+        ApplyButtonTouchTargetPadding(b, std::max(0.0f, bottomNavigationHitPadding));
+    // 11. Button lists.
+    homeIntensityButtons.clear();
+    for (auto name : {"btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten",
+                      "btn - Button Level 3 Scent Inten", "btn - Button Level 4 Scent Inten"}) {
+        std::vector<ui::Button*> found;
+        L::CollectButtons(home, name, &found);
+        for (auto* b : found) homeIntensityButtons.emplace_back(b);
+    }
+    // 14. Layout nodes.
+    homeContainerRect = Rect(L::FindDeepExact(home, "Container Mobile Home Screen"));
+    homeContainerLayout = homeContainerRect ? homeContainerRect->gameObject().GetComponent<ui::VerticalLayoutGroup>() : nullptr;
+    scentLabContentRootRect = Rect(L::FindDeepExact(lab, "Content Mobile Scent Lab"));
+    if (Transform* battery = L::FindDeepContains(home, "Text Body Batter"))
+        batteryLabel = battery->gameObject().GetComponent<ui::RichTextLabel>();
+    if (Transform* icon = L::FindDeepContains(home, "Icon bluetooth_connected"))
+        connectionIcon = icon->gameObject().GetComponent<ui::Image>();
+    topNavigationRect = Rect(L::FindDeepExact(home, "Navigation Top Navigation Mobile"));
+    scentLabTopNavigationRect = Rect(L::FindDeepExact(lab, "Navigation Top Navigation Mobile"));
+    topNavigationContentRect = Rect(L::FindDeepExact(Tr(topNavigationRect), "Container Mobile Top Navigation"));
+    scentLabTopNavigationContentRect =
+        Rect(L::FindDeepExact(Tr(scentLabTopNavigationRect), "Container Mobile Top Navigation"));
+    topNavigationLeftButtonRect = Rect(L::FindDeepExact(Tr(topNavigationContentRect), "btn - Button Device Selector"));
+    topNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(Tr(topNavigationContentRect)));
+    scentLabTopNavigationLeftButtonRect =
+        Rect(L::FindDeepExact(Tr(scentLabTopNavigationContentRect), "btn - Button Device Selector"));
+    scentLabTopNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(Tr(scentLabTopNavigationContentRect)));
+    ConfigureMobileTopNavigationNotificationButton(topNavigationRightButtonRect.Get());
+    ConfigureMobileTopNavigationNotificationButton(scentLabTopNavigationRightButtonRect.Get());
+    if (topNavigationRightButtonRect)
+        if (auto* bell = topNavigationRightButtonRect->gameObject().GetComponent<ui::Button>()) deviceSettingsBtn = bell;
+    homeScrollRect = Rect(L::FindDeepContains(home, "scroll - ScrollView Mobile Home"));
+    Transform* labScroll = L::FindDeepContains(home, "scroll - ScrollView Mobile Scent");
+    scentLabScrollRect = Rect(labScroll ? labScroll : L::FindDeepContains(lab, "scroll - ScrollView Mobile Scent"));
+    homeScrollContentRootRect = Rect(L::FindDeepExact(Tr(homeScrollRect), "Content Mobile Home Screen"));
+    bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
+    topScentsCardRect = Rect(L::FindDeepContains(home, "Card Mobile Top Scents"));
+    if (topScentsCardRect) {
+        auto& card = topScentsCardRect->gameObject();
+        auto* top = card.GetComponent<views::TopScentsController>();
+        if (!top) top = card.AddComponent<views::TopScentsController>();
+        top->RefreshTopScents();
+    }
+    if (Transform* intensityCard = L::FindDeepContains(home, "Card Container Mobile Scent Inte"))
+        if (intensityCard->gameObject().activeSelf() != showHomeScentIntensitySelector)
+            intensityCard->gameObject().SetActive(showHomeScentIntensitySelector);
+    // 16. Plain text does not swallow taps meant for what lies under it.
+    if (disableNonInteractiveTextRaycasts) {
+        for (Transform* root : {home, lab, ble}) {
+            if (!root) continue;
+            for (auto* label : root->gameObject().GetComponentsInChildren<ui::Label>(true))
+                if (label->raycastTarget && !L::IsGraphicReferencedBySelectable(label)) label->raycastTarget = false;
+        }
+    }
+    // The run-time text settings over the designed labels.
+    for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
+    // 17. The designed top padding and offsets the safe-area pass starts from.
+    CaptureTopSafeAreaBaseLayout();
+}
+
+}  // namespace virel::mobile

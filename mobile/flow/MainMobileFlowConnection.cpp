@@ -1,0 +1,346 @@
+// The scan entry, scan results and their keys, the link's connection events and the readiness
+// gate that holds DeviceSelect until the device's session has loaded.
+#include <algorithm>
+
+#include "link/android/BleDevice.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "session/overlay/AppLoadingBlocker.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/preferences/reconnect/VirelBleConnectionFailurePolicy.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::mobile {
+namespace {
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+// The text form of the platform reference: the device object's class and address, the same for
+// every report of one device object.
+std::string ReferenceText(const std::any& reference) {
+    if (!reference.has_value()) return "null";
+    const void* address = nullptr;
+    if (auto* device = std::any_cast<std::shared_ptr<Kyt::BleDevice>>(&reference)) address = device->get();
+    if (!address) return reference.type().name();
+    char text[32];
+    std::snprintf(text, sizeof text, "BleDevice@%p", address);
+    return text;
+}
+
+}  // namespace
+
+std::string MainMobileFlowController::BuildDeviceKey(std::string_view rawName, std::string_view deviceId,
+                                                     const std::any* reference) {
+    std::string name = engine::text::Trim(rawName);
+    if (name.empty()) name = "Virel Device";
+    std::string identity = engine::text::Trim(deviceId);
+    if (identity.empty()) identity = reference ? ReferenceText(*reference) : "null";
+    return name + "|" + identity;
+}
+
+std::string MainMobileFlowController::BuildDeviceKey(const Kyt::CrossPlatformDevice* device) {
+    if (!device) return {};
+    return BuildDeviceKey(device->deviceName, device->deviceId, &device->nativeDeviceRef);
+}
+
+bool MainMobileFlowController::ShouldSuppressConnectedDeviceScanResult(const Kyt::CrossPlatformDevice& device,
+                                                                       const std::string& key) const {
+    auto* link = GetManager();
+    if (!link || !link->isConnected) return false;
+    std::string active = engine::text::Trim(link->GetActiveDeviceId());
+    std::string id = engine::text::Trim(device.deviceId);
+    if (!active.empty() && !id.empty() && engine::text::EqualsIgnoreCase(active, id)) return true;
+    return !connectedDeviceScanKey_.empty() && !key.empty() && connectedDeviceScanKey_ == key;
+}
+
+void MainMobileFlowController::RememberConnectedDeviceForScanningFilter() {
+    auto* link = GetManager();
+    if (link && link->isConnected && !engine::text::Trim(link->GetActiveDeviceId()).empty()) {
+        connectedDeviceScanKey_ = BuildDeviceKey(link->GetDeviceName(), link->GetActiveDeviceId(), nullptr);
+        return;
+    }
+    if (selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()))
+        connectedDeviceScanKey_ = BuildDeviceKey(discoveredDevices_[selectedDeviceIndex_].get());
+}
+
+void MainMobileFlowController::HandleNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device) {
+    if (!device) return;
+    std::string key = BuildDeviceKey(device.get());
+    if (ShouldSuppressConnectedDeviceScanResult(*device, key) || discoveredKeys_.contains(key)) return;
+    discoveredKeys_.insert(key);
+    discoveredDevices_.push_back(device);
+    RefreshRowsState();
+}
+
+void MainMobileFlowController::RefreshRowsState() {
+    // The rows themselves are built by the pairing pages; the flow keeps what they show.
+    rowsShownCount_ = static_cast<int>(discoveredDevices_.size());
+}
+
+Page MainMobileFlowController::ResolveValidScanningBackTarget(Page candidate) const {
+    switch (candidate) {
+        case Page::Home:
+            if (IsConnectedDeviceReady()) return Page::Home;
+            if (PageObject(Page::PairingStart)) return Page::PairingStart;
+            if (PageObject(Page::Pairing)) return Page::Pairing;
+            return Page::Home;
+        case Page::Preferences:
+        case Page::DeviceSettings: return mobilePreferencesView_ ? candidate : Page::Home;
+        case Page::PairingStart: return PageObject(Page::PairingStart) ? Page::PairingStart : Page::Home;
+        case Page::Pairing: return PageObject(Page::Pairing) ? Page::Pairing : Page::PairingStart;
+        default: return Page::PairingStart;
+    }
+}
+
+void MainMobileFlowController::EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences) {
+    // The pairing readiness gate (permissions, Bluetooth, location) joins with the permission pages.
+    if (returnPage == Page::Home)
+        homeAddDeviceScanStartedConnected_ = IsManagerConnected();
+    else
+        homeAddDeviceScanStartedConnected_ = false;
+    reconnectScanUsesSavedPreferences_ = useSavedPreferences;
+    scanningBackTarget_ = useSavedPreferences ? Page::Home : ResolveValidScanningBackTarget(returnPage);
+    SetPage(Page::Scanning, true);
+    BeginScan(clear, useSavedPreferences);
+}
+
+void MainMobileFlowController::BeginScan(bool clear, bool useSavedPreferences) {
+    auto* link = GetManager();
+    if (!link) return;
+    StopRoutine(bleConnectedSuccessRoutine_);
+    if (clear) {
+        discoveredDevices_.clear();
+        discoveredKeys_.clear();
+        selectedDeviceIndex_ = -1;
+    }
+    scanning_ = true;
+    connectingSelected_ = false;
+    connectUiTimeoutUntil_ = -1;
+    bool saved = false;
+    if (useSavedPreferences) {
+        auto* prefs = session::VirelPreferencesService::EnsureInstance();
+        if (prefs && prefs->HasAutoReconnectTarget() &&
+            session::VirelPreferencesService::ResolvePreferredDeviceState() == Kyt::API::DeviceState::BLE_STATE &&
+            prefs->TryBeginPreferredConnection()) {
+            engine::Debug::Log(std::string(kLog) + "BLE connection page is auto-connecting to the saved device.");
+            saved = true;
+        }
+    }
+    if (!saved) {
+        link->ClearBleAutoConnectTarget();
+        link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
+    }
+    RefreshRowsState();
+}
+
+void MainMobileFlowController::StopScan() {
+    if (!scanning_) return;
+    if (auto* link = GetManager()) link->StopScan();
+    scanning_ = false;
+}
+
+void MainMobileFlowController::ResetDeviceStatusForNewBleConnection() {
+    requestedInit_ = false;
+    mobileHomeReadinessReleasedForCurrentConnection_ = false;
+    if (auto* status = session::DeviceStatus::instance()) status->BeginConnectionSession();
+}
+
+void MainMobileFlowController::HandleBleConnected() {
+    if (mobileFirmwareRestartExpected_) return;
+    StopStartupSequence();
+    StopRoutine(bleConnectedSuccessRoutine_);
+    StopScan();
+    homeAddDeviceScanStartedConnected_ = false;
+    openHomeAfterBleDeviceReadiness_ = false;
+    connectingSelected_ = true;
+    ResetDeviceStatusForNewBleConnection();
+    connectUiTimeoutUntil_ = -1;
+    double now = engine::Time::Realtime();
+    suppressDisconnectNavigationUntil_ = postConnectDisconnectGuardSeconds > 0 ? now + postConnectDisconnectGuardSeconds : -1;
+    if (selectedDeviceIndex_ < 0 && !discoveredDevices_.empty()) selectedDeviceIndex_ = 0;
+    RememberConnectedDeviceForScanningFilter();
+    RefreshRowsState();
+    if (showBleConnectedSuccessPage && PageObject(Page::DeviceSelect) && selectedDeviceIndex_ >= 0) {
+        SetPage(Page::DeviceSelect, true);
+        BeginConnectedDeviceReadinessGate(true);
+    } else {
+        BeginConnectedDeviceReadinessGate(false);
+    }
+    RefreshUi();
+}
+
+void MainMobileFlowController::BeginConnectedDeviceReadinessGate(bool showSuccessHold) {
+    auto* link = GetManager();
+    if (!link || !link->isConnected || !session::DeviceStatus::instance()) {
+        PresentBleConnectionFailure("ProtocolInitializationUnavailable");
+        return;
+    }
+    ResetDeviceStatusForNewBleConnection();
+    waitingForBleDeviceReadiness_ = true;
+    connectingSelected_ = true;
+    connectUiTimeoutUntil_ = -1;
+    StopRoutine(bleConnectedSuccessRoutine_);
+    if (showSuccessHold && bleConnectedSuccessHoldSeconds > 0) {
+        bleConnectedSuccessHoldComplete_ = false;
+        bleConnectedSuccessRoutine_ = StartCoroutine(CompleteBleConnectedSuccessAfterHold());
+    } else {
+        bleConnectedSuccessHoldComplete_ = true;
+    }
+    RequestDeviceInit(false);
+    TryAdvanceAfterConnectedDeviceReady();
+}
+
+engine::Routine MainMobileFlowController::CompleteBleConnectedSuccessAfterHold() {
+    co_await engine::WaitForSecondsRealtime{bleConnectedSuccessHoldSeconds};
+    bleConnectedSuccessHoldComplete_ = true;
+    bleConnectedSuccessRoutine_ = {};
+    TryAdvanceAfterConnectedDeviceReady();
+}
+
+void MainMobileFlowController::RequestDeviceInit(bool showLoadingBlocker) {
+    auto* link = GetManager();
+    auto* status = session::DeviceStatus::instance();
+    if (requestedInit_ || !link || !link->isConnected || !status) return;
+    requestedInit_ = status->EnsureInitializedForCurrentConnection(showLoadingBlocker);
+    if (!requestedInit_)
+        engine::Debug::Log(std::string(kLog) + "Connected device session was not ready to start DeviceStatus initialization.");
+}
+
+void MainMobileFlowController::TryAdvanceAfterConnectedDeviceReady() {
+    if (!waitingForBleDeviceReadiness_) return;
+    if (!bleConnectedSuccessHoldComplete_ || !IsConnectedDeviceReady()) return;
+    waitingForBleDeviceReadiness_ = false;
+    connectingSelected_ = false;
+    connectUiTimeoutUntil_ = -1;
+    double now = engine::Time::Realtime();
+    suppressDisconnectNavigationUntil_ = postConnectDisconnectGuardSeconds > 0 ? now + postConnectDisconnectGuardSeconds : -1;
+    RefreshRowsState();
+    if (openHomeAfterBleDeviceReadiness_) {
+        openHomeAfterBleDeviceReadiness_ = false;
+        SetPage(Page::Home, true);
+        return;
+    }
+    ShowPostBleConnectPage();
+}
+
+void MainMobileFlowController::ShowPostBleConnectPage() {
+    if (showConnectedPersonalizePage && PageObject(Page::Connected)) {
+        SetPage(Page::Connected, true);
+        return;
+    }
+    SetPage(PageObject(Page::NotificationPermission) ? Page::NotificationPermission : Page::Home, true);
+}
+
+void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
+    requestedInit_ = false;
+    if (success && IsConnectedDeviceReady()) {
+        ReleaseMobileHomeReadinessBlocker("device_init_complete");
+        TryAdvanceAfterConnectedDeviceReady();
+        RefreshUi();
+        return;
+    }
+    ReleaseMobileHomeReadinessBlocker("device_init_failed");
+    if (mobileFirmwareRestartExpected_) return;
+    bool gateWasOpen = waitingForBleDeviceReadiness_;
+    bool showFailure = gateWasOpen || currentPage_ == Page::Home || currentPage_ == Page::ScentLab ||
+                       currentPage_ == Page::DeviceSelect || currentPage_ == Page::Connected;
+    waitingForBleDeviceReadiness_ = false;
+    bleConnectedSuccessHoldComplete_ = false;
+    StopRoutine(bleConnectedSuccessRoutine_);
+    if (showFailure) PresentBleConnectionFailure("ProtocolInitializationFailed");
+    auto* link = GetManager();
+    if (link && (link->isConnected || link->IsConnectingInProgress())) {
+        link->QueueDisconnectReason("ProtocolInitializationFailed");
+        link->Disconnect();
+    }
+}
+
+void MainMobileFlowController::HandleBleConnectionAttemptFailed(const std::string& reason) {
+    if (mobileFirmwareRestartExpected_ || (!connectingSelected_ && !switchingMobileDeviceBeforeConnect_)) return;
+    PresentBleConnectionFailure(reason);
+}
+
+void MainMobileFlowController::HandleBleDisconnected() {
+    bool gateWasOpen = waitingForBleDeviceReadiness_;
+    pendingScentLabNavigationAfterProtocolRevalidation_ = false;
+    session::AppLoadingBlocker::Hide(MobileDeviceLivenessBlockerToken);
+    session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
+    StopRoutine(bleConnectedSuccessRoutine_);
+    mobileHomeReadinessReleasedForCurrentConnection_ = false;
+    requestedInit_ = false;
+    waitingForBleDeviceReadiness_ = false;
+    bleConnectedSuccessHoldComplete_ = false;
+    openHomeAfterBleDeviceReadiness_ = false;
+    if (mobileFirmwareRestartExpected_) return;
+    if (gateWasOpen) {
+        PresentBleConnectionFailure("DisconnectedDuringProtocolInitialization");
+        return;
+    }
+    auto* link = GetManager();
+    bool attemptActive = connectingSelected_ || switchingMobileDeviceBeforeConnect_ || (link && link->IsConnectingInProgress());
+    double now = engine::Time::Realtime();
+    bool navigationAllowed = suppressDisconnectNavigationUntil_ < 0 || now >= suppressDisconnectNavigationUntil_;
+    if (currentPage_ == Page::Scanning && attemptActive) {
+        RefreshUi();
+        return;
+    }
+    bool linkDown = !link || !link->isConnected;
+    if (currentPage_ == Page::Scanning && homeAddDeviceScanStartedConnected_ && linkDown) {
+        suppressDisconnectNavigationUntil_ = -1;
+        connectedDeviceScanKey_.clear();
+        homeAddDeviceScanStartedConnected_ = false;
+        scanning_ = false;
+        connectingSelected_ = false;
+        connectUiTimeoutUntil_ = -1;
+        RefreshUi();
+        BeginScan(false, false);
+        return;
+    }
+    if (!navigationAllowed && !linkDown) {
+        RefreshUi();
+        return;
+    }
+    suppressDisconnectNavigationUntil_ = -1;
+    homeAddDeviceScanStartedConnected_ = false;
+    connectedDeviceScanKey_.clear();
+    scanning_ = false;
+    connectingSelected_ = false;
+    connectUiTimeoutUntil_ = -1;
+    RefreshUi();
+    if (currentPage_ == Page::Pairing || currentPage_ == Page::DeviceSelect) {
+        SetPage(Page::PairingStart, true);
+    } else if (currentPage_ == Page::Scanning) {
+        SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);
+    } else if (skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete()) {
+        EnterScanningFlow(Page::Home, true, true);
+    } else {
+        SetPage(Page::PairingStart, true);
+    }
+}
+
+void MainMobileFlowController::PresentBleConnectionFailure(std::string_view reason) {
+    pairingFailureReturnTarget_ = ResolveValidScanningBackTarget(scanningBackTarget_);
+    bleConnectionFailureReason_ = session::VirelBleConnectionFailurePolicy::NormalizeReason(reason);
+    connectingSelected_ = false;
+    waitingForBleDeviceReadiness_ = false;
+    bleConnectedSuccessHoldComplete_ = false;
+    openHomeAfterBleDeviceReadiness_ = false;
+    homeAddDeviceScanStartedConnected_ = false;
+    connectUiTimeoutUntil_ = -1;
+    suppressDisconnectNavigationUntil_ = -1;
+    engine::Debug::Log(std::string(kLog) + "BLE connection attempt failed. reason=" + bleConnectionFailureReason_);
+    RefreshRowsState();
+    SetPage(Page::PairingFailed, true);
+}
+
+void MainMobileFlowController::ProcessConnectTimeoutIfNeeded() {
+    if (!connectingSelected_ || connectUiTimeoutUntil_ < 0 || engine::Time::Realtime() < connectUiTimeoutUntil_) return;
+    auto* link = GetManager();
+    if (link && ((link->isConnected && !switchingMobileDeviceBeforeConnect_) || link->IsConnectingInProgress())) return;
+    connectingSelected_ = false;
+    connectUiTimeoutUntil_ = -1;
+    if (currentPage_ == Page::Scanning) PresentBleConnectionFailure("ForegroundConnectFailsafeTimeout");
+}
+
+}  // namespace virel::mobile

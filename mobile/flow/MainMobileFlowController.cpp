@@ -1,0 +1,442 @@
+#include "mobile/flow/MainMobileFlowController.h"
+
+#include <cstdio>
+
+#include "notifications/flows/VirelNotificationFlowHosts.h"
+#include "notifications/inbox/VirelNotificationInboxService.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Memory.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "session/overlay/AppLoadingBlocker.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
+#include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelOnboardingFlows.h"
+
+namespace virel::mobile {
+namespace {
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+Ref<MainMobileFlowController> g_active;
+const bool g_reset = engine::StaticReset::Register([] { g_active.Reset(); });
+
+// What the session reads of the flow while onboarding runs.
+class MobileOnboardingFlow final : public session::VirelOnboardingFlow {
+public:
+    bool SuppressGlobalAppLoading() const override {
+        return MainMobileFlowController::SuppressGlobalAppLoadingForMobileOnboarding();
+    }
+    bool SuppressSharedPostConnectDeviceSettings() const override {
+        return MainMobileFlowController::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding();
+    }
+};
+
+// What the inbox panel and the toast ask of the phone flow.
+class MobileNotificationHost final : public notifications::VirelMobileNotificationHost {
+public:
+    bool IsNotificationToastHomeActive() const override {
+        auto* c = MainMobileFlowController::activeInstance();
+        return c && c->IsNotificationToastHomeActive();
+    }
+    ui::RectTransform* NotificationToastLayoutParent() const override {
+        auto* c = MainMobileFlowController::activeInstance();
+        return c ? c->NotificationToastLayoutParent() : nullptr;
+    }
+    bool TryOpenMobileNotificationRoute(std::string_view route) override {
+        auto* c = MainMobileFlowController::activeInstance();
+        return c && c->TryOpenMobileNotificationRoute(route);
+    }
+};
+
+void InstallFlowHosts() {
+    session::VirelOnboardingFlows::InstallMobileFlow(std::make_shared<MobileOnboardingFlow>());
+    notifications::VirelNotificationFlowHosts::InstallMobile(std::make_shared<MobileNotificationHost>());
+}
+
+}  // namespace
+
+const std::vector<std::string>& MainMobileFlowController::HomePaths() {
+    static const std::vector<std::string> paths = {"Canvas/Mobile Screen Home Screen - with",
+                                                   std::string(engine::DefaultObjectName) + "/Mobile Screen Home Screen - with"};
+    return paths;
+}
+const std::vector<std::string>& MainMobileFlowController::ScentLabPaths() {
+    static const std::vector<std::string> paths = {"Canvas/Mobile Screen Scent Lab - 022720",
+                                                   std::string(engine::DefaultObjectName) + "/Mobile Screen Scent Lab - 022720"};
+    return paths;
+}
+const std::vector<std::string>& MainMobileFlowController::BlePaths() {
+    static const std::vector<std::string> paths = {"Canvas/Mobile BLE Scanning & Device Sel",
+                                                   std::string(engine::DefaultObjectName) + "/Mobile BLE Scanning & Device Sel"};
+    return paths;
+}
+const std::vector<std::string>& MainMobileFlowController::CanvasRootPaths() {
+    static const std::vector<std::string> paths = {"Canvas", std::string(engine::DefaultObjectName)};
+    return paths;
+}
+
+MobileTypographySettings MainMobileFlowController::TypographySettings() const {
+    MobileTypographySettings s;
+    s.applyFigmaTypographyToRuntimeText = applyFigmaTypographyToRuntimeText;
+    s.optimizeMobileTextForRuntime = optimizeMobileTextForRuntime;
+    s.disableMobileTextKerning = disableMobileTextKerning;
+    s.clearMobileTextFontFeatures = clearMobileTextFontFeatures;
+    s.replaceLegacyMontserratFontsWithInter = replaceLegacyMontserratFontsWithInter;
+    s.figmaInterRegularFont = figmaInterRegularFont;
+    s.figmaInterMediumFont = figmaInterMediumFont;
+    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont;
+    s.figmaInterBoldFont = figmaInterBoldFont;
+    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont;
+    return s;
+}
+
+MainMobileFlowController* MainMobileFlowController::activeInstance() {
+    (void)g_reset;
+    return g_active.Get();
+}
+
+bool MainMobileFlowController::InMobileScene() {
+    auto& scene = engine::SceneManager::GetActiveScene();
+    return scene.isLoaded && engine::text::EqualsIgnoreCase(scene.name, SceneName);
+}
+
+bool MainMobileFlowController::IsConnectedDeviceReady() {
+    auto* link = Kyt::ConnectionManager::instance();
+    auto* status = session::DeviceStatus::instance();
+    return link && link->isConnected && status && status->IsBoundToCurrentConnectionSession() && status->initDataLoaded;
+}
+
+bool MainMobileFlowController::IsMobileOnboardingComplete() {
+    return storage::Prefs::GetInt(MobileOnboardingCompletePrefKey, 0) == 1;
+}
+
+bool MainMobileFlowController::SuppressGlobalAppLoadingForMobileOnboarding() {
+    auto* c = activeInstance();
+    return c && c->ShouldSuppressGlobalAppLoadingForMobileOnboarding();
+}
+bool MainMobileFlowController::SuppressSharedAutoReconnectForMobileOnboarding() {
+    auto* c = activeInstance();
+    return c && c->ShouldSuppressSharedAutoReconnectForMobileOnboarding();
+}
+bool MainMobileFlowController::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding() {
+    auto* c = activeInstance();
+    return c && c->ShouldSuppressSharedPostConnectDeviceSettingsForMobileOnboarding();
+}
+
+bool MainMobileFlowController::ShouldSuppressGlobalAppLoadingForMobileOnboarding() const {
+    return ComponentEnabledAndActive() && !mobileOnboardingUiReleased_ && !IsMobileOnboardingComplete() &&
+           static_cast<int>(currentPage_) > 1;
+}
+
+bool MainMobileFlowController::ShouldSuppressSharedAutoReconnectForMobileOnboarding() const {
+    if (!ComponentEnabledAndActive()) return false;
+    int page = static_cast<int>(currentPage_);
+    bool connecting = (page >= 15 && page <= 17) || connectingSelected_ || switchingMobileDeviceBeforeConnect_;
+    if (mobileOnboardingUiReleased_ || IsMobileOnboardingComplete()) return connecting;
+    return connecting || page > 1;
+}
+
+bool MainMobileFlowController::ShouldSuppressSharedPostConnectDeviceSettingsForMobileOnboarding() const {
+    if (!ComponentEnabledAndActive()) return false;
+    int page = static_cast<int>(currentPage_);
+    if (!(page == 34 || (page >= 18 && page <= 30))) return false;
+    auto* link = Kyt::ConnectionManager::instance();
+    if (!link || !link->isConnected) return false;
+    // The naming page's name fetch and the critical-metadata phase join here once they exist.
+    auto* status = session::DeviceStatus::instance();
+    return !status || !status->initDataLoaded;
+}
+
+bool MainMobileFlowController::IsNotificationToastHomeActive() const {
+    return ComponentEnabledAndActive() && currentPage_ == Page::Home && homeScrollContentRootRect &&
+           homeScrollContentRootRect->gameObject().activeInHierarchy();
+}
+
+ui::RectTransform* MainMobileFlowController::NotificationToastLayoutParent() const {
+    return IsNotificationToastHomeActive() ? homeScrollContentRootRect.Get() : nullptr;
+}
+
+Kyt::ConnectionManager* MainMobileFlowController::GetManager() const {
+    if (auto* hooked = managerHook_.Get()) return hooked;
+    return Kyt::ConnectionManager::instance();
+}
+
+bool MainMobileFlowController::IsManagerConnected() const {
+    auto* link = GetManager();
+    return link && link->isConnected;
+}
+
+void MainMobileFlowController::Awake() {
+    if (!InMobileScene()) {
+        SetEnabled(false);
+        return;
+    }
+    ApplyMobileFullscreenPreference();
+    ApplyAndroidSystemBarStyle();
+    ApplyMobileFramePacing();
+    g_active = this;
+    InitializeIfNeeded();
+}
+
+void MainMobileFlowController::InitializeIfNeeded() {
+    if (initialized_) return;
+    ResolveReferences();
+    if (!homeRoot || !bleRoot) {
+        engine::Debug::LogWarning(std::string(kLog) + "Could not resolve MainMobile roots.", this);
+        SetEnabled(false);
+        return;
+    }
+    ConfigureCanvas();
+    ApplyTopSafeAreaIfNeeded(true);
+    WireButtons();
+    ApplyLegacyIntensityPreference(true);
+    if (!mobileOnboardingPreferenceResetApplied_) {
+        if (resetMobileOnboardingCompletePreferenceOnStartForTesting) ClearMobileOnboardingCompletePreference();
+        mobileOnboardingPreferenceResetApplied_ = true;
+    }
+    InstallFlowHosts();
+    ApplyDefaults();
+    RefreshUi();
+    initialized_ = true;
+}
+
+void MainMobileFlowController::OnEnable() {
+    if (!InMobileScene()) {
+        SetEnabled(false);
+        return;
+    }
+    ApplyMobileFullscreenPreference();
+    ApplyAndroidSystemBarStyle();
+    ApplyMobileFramePacing();
+    g_active = this;
+    session::VirelConnectionAutomationCoordinator::RegisterAutoReconnectOwner(
+        this, AutoReconnectOwnerName, [ref = Ref<MainMobileFlowController>(this)] {
+            return ref && ref->ShouldSuppressSharedAutoReconnectForMobileOnboarding();
+        });
+    InitializeIfNeeded();
+    if (!enabled()) return;
+    if (initialized_) WireButtons();
+    HookConnectionEvents();
+    HookPreferencesEvents();
+    HookNotificationInboxEvents();
+    using session::DeviceStatus;
+    initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleDeviceInitComplete(success); });
+    batteryListener_ =
+        DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { HandleBatteryLevelChanged(level); });
+    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { RefreshUi(); });
+    EnsureDeviceStateAvailable();
+    RefreshUi();
+}
+
+void MainMobileFlowController::OnDisable() {
+    session::VirelConnectionAutomationCoordinator::UnregisterAutoReconnectOwner(this);
+    using session::DeviceStatus;
+    DeviceStatus::OnInitComplete.Remove(initListener_);
+    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
+    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
+    StopStartupSequence();
+    StopRoutine(bleConnectedSuccessRoutine_);
+    StopRoutine(mobileOnboardingCompletionRoutine_);
+    StopScan();
+    UnhookConnectionEvents();
+    UnhookServiceEvents();
+    session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
+    session::AppLoadingBlocker::Hide(MobileDeviceLivenessBlockerToken);
+    pendingScentLabNavigationAfterProtocolRevalidation_ = false;
+    if (g_active.Get() == this) {
+        g_active.Reset();
+        // The flags read false while no flow is active.
+        session::VirelOnboardingFlows::InstallMobileFlow(nullptr);
+        notifications::VirelNotificationFlowHosts::InstallMobile(nullptr);
+    }
+    nextRefreshTime_ = -1;
+}
+
+void MainMobileFlowController::StopRoutine(engine::Coroutine& slot) {
+    if (slot) StopCoroutine(slot);
+    slot = {};
+}
+
+void MainMobileFlowController::HookConnectionEvents() {
+    auto* link = Kyt::ConnectionManager::instance();
+    if (!link || managerHook_.Get() == link) return;
+    UnhookConnectionEvents();
+    managerHook_ = link;
+    managerListeners_ = {
+        link->OnNewDeviceFound.Add(*this, [this](const Kyt::ConnectionManager::DevicePtr& d) { HandleNewDeviceFound(d); }),
+        link->OnBLEConnected.Add(*this, [this] { HandleBleConnected(); }),
+        link->OnBLEDisconnected.Add(*this, [this] { HandleBleDisconnected(); }),
+        link->OnBLEConnectionAttemptFailed.Add(*this,
+                                               [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); }),
+        link->ProtocolLivenessRevalidationCompleted.Add(
+            *this, [this](bool ok, const std::string& trigger) { HandleProtocolLivenessRevalidationCompleted(ok, trigger); }),
+    };
+}
+
+void MainMobileFlowController::UnhookConnectionEvents() {
+    if (auto* link = managerHook_.Get()) {
+        link->OnNewDeviceFound.Remove(managerListeners_[0]);
+        link->OnBLEConnected.Remove(managerListeners_[1]);
+        link->OnBLEDisconnected.Remove(managerListeners_[2]);
+        link->OnBLEConnectionAttemptFailed.Remove(managerListeners_[3]);
+        link->ProtocolLivenessRevalidationCompleted.Remove(managerListeners_[4]);
+    }
+    managerListeners_.clear();
+    managerHook_.Reset();
+}
+
+void MainMobileFlowController::HookPreferencesEvents() {
+    auto* prefs = session::VirelPreferencesService::EnsureInstance();
+    if (!prefs || preferencesHook_.Get() == prefs) return;
+    preferencesHook_ = prefs;
+    auto changed = [this] {
+        RefreshMobileNotificationUnreadIndicators();
+    };
+    preferencesListener_ = prefs->PreferencesChanged.Add(*this, changed);
+    deviceSettingsListener_ = prefs->DeviceSettingsChanged.Add(*this, changed);
+}
+
+void MainMobileFlowController::HookNotificationInboxEvents() {
+    auto* inbox = notifications::VirelNotificationInboxService::EnsureInstance();
+    if (inbox && notificationInboxHook_.Get() != inbox) {
+        notificationInboxHook_ = inbox;
+        inboxListener_ = inbox->InboxChanged.Add(*this, [this] { RefreshMobileNotificationUnreadIndicators(); });
+    }
+    RefreshMobileNotificationUnreadIndicators();
+}
+
+void MainMobileFlowController::UnhookServiceEvents() {
+    if (auto* prefs = dynamic_cast<session::VirelPreferencesService*>(preferencesHook_.Get())) {
+        prefs->PreferencesChanged.Remove(preferencesListener_);
+        prefs->DeviceSettingsChanged.Remove(deviceSettingsListener_);
+    }
+    preferencesHook_.Reset();
+    if (auto* inbox = dynamic_cast<notifications::VirelNotificationInboxService*>(notificationInboxHook_.Get()))
+        inbox->InboxChanged.Remove(inboxListener_);
+    notificationInboxHook_.Reset();
+}
+
+void MainMobileFlowController::Update() {
+    if (!initialized_) InitializeIfNeeded();
+    if (!initialized_) return;
+    HookConnectionEvents();
+    ApplyMobileFullscreenPreference();
+    ApplyAndroidSystemBarStyle();
+    ApplyTopSafeAreaIfNeeded(false);
+    double interval = ResolveUiRefreshInterval();
+    double now = engine::Time::Realtime();
+    if (nextRefreshTime_ <= 0 || nextRefreshTime_ > now + interval) nextRefreshTime_ = now + interval;
+    if (now >= nextRefreshTime_) RefreshUi();
+    ProcessConnectTimeoutIfNeeded();
+}
+
+float MainMobileFlowController::ResolveUiRefreshInterval() const {
+    float active = std::max(0.05f, activeUiRefreshIntervalSeconds);
+    float idle = std::max(0.1f, idleUiRefreshIntervalSeconds);
+    if (scanning_ || connectingSelected_) return active;
+    int page = static_cast<int>(currentPage_);
+    if (page == 7 || page == 8 || (page >= 10 && page <= 30) || page == 34) return active;
+    return idle;
+}
+
+void MainMobileFlowController::RefreshUi() {
+    // A refused start of the device's session is tried again while the readiness gate is open.
+    if (waitingForBleDeviceReadiness_ && !requestedInit_) {
+        RequestDeviceInit(false);
+        TryAdvanceAfterConnectedDeviceReady();
+    }
+    RefreshBatteryAndConnection();
+    RefreshRowsState();
+    RefreshMobileNotificationUnreadIndicators();
+    nextRefreshTime_ = engine::Time::Realtime() + ResolveUiRefreshInterval();
+}
+
+void MainMobileFlowController::EnsureDeviceStateAvailable() {
+    auto* status = session::DeviceStatus::instance();
+    if (IsManagerConnected() && status && !status->initDataLoaded && !ShouldSuppressGlobalAppLoadingForMobileOnboarding())
+        RefreshHomeReadinessBlocker();
+}
+
+void MainMobileFlowController::OnApplicationFocus(bool focused) {
+    if (!focused) return;
+    ReconcileConnectionAfterForeground("focus");
+    if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
+        engine::Debug::LogWarning(std::string(kLog) +
+                                      "App focus returned during an active firmware update. The transfer state will be "
+                                      "re-evaluated from live BLE events.",
+                                  this);
+        mobileFirmwarePausedWhileActive_ = false;
+    }
+}
+
+void MainMobileFlowController::OnApplicationPause(bool paused) {
+    if (paused) {
+        if (mobileFirmwareWakeLockHeld_) {
+            mobileFirmwarePausedWhileActive_ = true;
+            engine::Debug::LogWarning(std::string(kLog) +
+                                          "App was backgrounded during an active firmware update. Keep the app open until "
+                                          "transfer and restart validation finish.",
+                                      this);
+        }
+        return;
+    }
+    ReconcileConnectionAfterForeground("resume");
+    if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
+        engine::Debug::LogWarning(std::string(kLog) +
+                                      "App resumed during an active firmware update. The transfer state will be "
+                                      "re-evaluated from live BLE events.",
+                                  this);
+        mobileFirmwarePausedWhileActive_ = false;
+    }
+}
+
+void MainMobileFlowController::ReconcileConnectionAfterForeground(std::string_view trigger) {
+    if (!initialized_ || !IsMobileOnboardingComplete() || !IsConnectedAppShellPage(currentPage_) ||
+        mobileFirmwareWakeLockHeld_)
+        return;
+    auto* link = GetManager();
+    if (link) link->ReconcileNativeBleConnectionAfterForeground(trigger);
+    if (!IsConnectedAppShellPage(currentPage_)) return;
+    if (!link || !link->isConnected) {
+        engine::Debug::LogWarning(
+            std::string(kLog) + "Foreground reconciliation found no active device session. trigger=" + std::string(trigger),
+            this);
+        // The Bluetooth-off page joins with the phone-settings pages; until then the saved-device scan.
+        EnterScanningFlow(Page::Home, true, true);
+        return;
+    }
+    if (IsConnectedDeviceReady()) {
+        if (link->TryBeginProtocolLivenessRevalidation(trigger))
+            session::AppLoadingBlocker::Show(MobileDeviceLivenessBlockerToken, "Waking Virel…",
+                                             MobileDeviceLivenessTimeoutSeconds);
+        else
+            RefreshUi();
+        return;
+    }
+    engine::Debug::LogWarning(
+        std::string(kLog) + "Foreground reconciliation found an uninitialized device session. trigger=" + std::string(trigger),
+        this);
+    SetPage(Page::Home, true);
+}
+
+void MainMobileFlowController::HandleLowMemory() {
+    engine::Debug::LogWarning(std::string(kLog) + "OS low-memory warning received.", this);
+    LogMobileMemoryCheckpoint("OS low-memory warning");
+    if (IsMobileOnboardingComplete()) ReleaseCompletedMobileOnboardingUiIfNeeded();
+}
+
+void MainMobileFlowController::LogMobileMemoryCheckpoint(std::string_view label) {
+    auto stats = engine::Memory::Read();
+    char text[256];
+    std::snprintf(text, sizeof text, "allocated=%.1fMB, reserved=%.1fMB, unusedReserved=%.1fMB, managed=%.1fMB",
+                  BytesToMegabytes(stats.totalAllocated), BytesToMegabytes(stats.totalReserved),
+                  BytesToMegabytes(stats.totalUnusedReserved), BytesToMegabytes(stats.managedHeapInUse));
+    engine::Debug::Log(std::string(kLog) + "Memory " + std::string(label) + ": " + text);
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,404 @@
+#pragma once
+// The phone app's controller: one component in the scene "MainMobile" that holds the page state
+// machine over the 35 pages, the start-up sequence, the connected shell (Home, Scent Lab, the bell
+// and the notification routes), the scan entry and the connection handlers with the readiness gate,
+// the binding to the designed scene by object names, the top safe area and the Android bar style.
+// Its units share the run-time state below (one file per concern):
+//   MainMobileFlowController.cpp   life cycle, flags, per-frame work, refresh
+//   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
+//   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker, bell and routes
+//   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
+//   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
+//   MainMobileFlowWindow.cpp       top safe area, Android system bars, canvas, touch targets
+// Everything runs on the engine's main thread, except the Android bar style, which is posted as a
+// complete value record to the Android UI thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/connection/ConnectionManager.h"
+#include "mobile/flow/MainMobilePage.h"
+#include "mobile/flow/MobileSceneLookup.h"
+#include "mobile/pages/MobileUiKit.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Values.h"
+
+namespace virel::ui {
+class RectTransform;
+class ScrollRect;
+class VerticalLayoutGroup;
+}  // namespace virel::ui
+
+namespace virel::mobile {
+
+using engine::Color;
+using engine::Ref;
+using engine::Vector2;
+
+constexpr Color Hex(uint32_t rgb, float alpha = 1) {
+    return Color(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha);
+}
+
+enum class MobileFirmwareUpdateOrigin { Onboarding = 0, Preferences = 1 };
+
+// The bar style handed to the Android UI thread; the UI-thread work reads only this record.
+struct AndroidSystemBarStyle {
+    int32_t statusBarColor = 0;
+    int32_t navigationBarColor = 0;
+    int statusBarFallbackHeight = 0;
+    bool shouldClearFullscreen = true;
+    bool applyStatusBar = true;
+    bool useDarkStatusBarIcons = true;
+    bool drawStatusBarBackgroundForEdgeToEdge = true;
+    bool applyNavigationBar = true;
+    bool useDarkNavigationBarIcons = true;
+};
+
+class MainMobileFlowController final : public engine::Component {
+    VIREL_COMPONENT("MainMobileFlowController")
+public:
+    // ---- constants ----
+    static constexpr std::string_view SceneName = "MainMobile";
+    static constexpr std::string_view MinigamesSceneName = "Minigames";
+    static constexpr std::string_view MobileOnboardingCompletePrefKey = "virel_mobile_onboarding_complete_v1";
+    static constexpr std::string_view IntensityPrefKey = "virel_mobile_scent_intensity_level";
+    static constexpr std::string_view SharedIntensityPrefKey = "virel_scent_intensity_level";
+    static constexpr int DefaultIntensityLevel = 4;
+    static constexpr std::string_view MobileOnboardingReleaseBlockerToken = "mobile-onboarding-release";
+    static constexpr std::string_view MobileHomeReadinessBlockerToken = "mobile-home-readiness";
+    static constexpr float MobileHomeReadinessTimeoutSeconds = 45;
+    static constexpr std::string_view MobileDeviceLivenessBlockerToken = "mobile-device-liveness";
+    static constexpr float MobileDeviceLivenessTimeoutSeconds = 20;
+    static constexpr std::string_view AutoReconnectOwnerName = "mobile_flow";
+    static constexpr std::string_view MobileTopNavigationNotificationButtonName = "btn - Button Notifications";
+    static constexpr std::string_view MobileLegacyTopNavigationSettingsButtonName = "btn - Button Device Seetings (Di";
+    static constexpr std::string_view MobileNotificationUnreadIndicatorName = "Unread Notification Indicator";
+    static constexpr float MobileTopNavigationNotificationButtonSize = 40;
+    static constexpr float MobileTopNavigationNotificationIconSize = 20;
+    static constexpr float MobileNotificationUnreadIndicatorSize = 12;
+    static constexpr float MobileNotificationUnreadIndicatorOffset = 14;
+    static constexpr std::string_view NotificationBellSprite = "DesktopPreferencesIcons/notification_bell_smooth_raster";
+    static constexpr std::string_view TopSafeAreaFillName = "Safe Area Top Fill";
+    static constexpr std::string_view AndroidStatusBarBackgroundTag = "virel_status_bar_background";
+    static constexpr std::string_view GlobalLoadingBlockerName = "Global Loading Blocker";
+    static constexpr std::string_view GlobalLoadingBlockerTextName = "Loading Text";
+    static constexpr std::string_view DetectedDevicesHeading = "Detected Devices";
+    static constexpr Vector2 DefaultMobilePageSize{375, 786};
+    static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
+    static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
+    static const std::vector<std::string>& HomePaths();
+    static const std::vector<std::string>& ScentLabPaths();
+    static const std::vector<std::string>& BlePaths();
+    static const std::vector<std::string>& CanvasRootPaths();
+
+    // ---- palette ----
+    static constexpr Color MobileNotificationUnreadIndicatorColor = Hex(0xEF4444);
+    static constexpr Color MobileTopNavigationNotificationFillColor = Hex(0xEEE8FF);
+    static constexpr Color MobileTopNavigationNotificationOutlineColor = Hex(0x9B7CFF);
+    static constexpr Color MobileTopNavigationNotificationIconColor = Hex(0x1E2030);
+    static constexpr Color TopSafeAreaFillFallbackColor = Hex(0xFAFBFD);
+    static constexpr Color ConnectedPageBackgroundColor = Hex(0xF2F3F7);
+    static constexpr Color ConnectedCardColor = Hex(0xFFFFFF);
+    static constexpr Color ConnectedInnerCardColor = Hex(0xF8F9FC);
+    static constexpr Color ConnectedBorderColor = Hex(0xD2D6E4);
+    static constexpr Color ConnectedTextPrimaryColor = Hex(0x1E2030);
+    static constexpr Color ConnectedTextSecondaryColor = Hex(0x3F4354);
+    static constexpr Color ConnectedTextTertiaryColor = Hex(0x6D7388);
+    static constexpr Color ConnectedSuccessColor = Hex(0x2FA36B);
+    static constexpr Color ConnectedSuccessFillColor = Hex(0x4FB286);
+    static constexpr Color ConnectedProgressTrackColor = Hex(0xFAFBFD);
+    static constexpr Color ConnectedProgressFillColor = Hex(0x9AA1B8);
+    static constexpr Color ConnectedButtonColor = Hex(0xF6F3FF);
+    static constexpr Color ConnectedButtonBorderColor = Hex(0xC2ADFF);
+    static constexpr Color ConnectedInputDisabledColor = Hex(0xE8EAF2);
+    static constexpr Color AllDoneCircleColor = Hex(0xEBEBF0);
+    static constexpr Color AllDoneCheckColor = Hex(0xA98BFF);
+    static constexpr Color DeviceBackdropPurpleColor = Hex(0xD3CAE2);
+    static constexpr Color DeviceBackdropNeutralColor = Hex(0xEBECF4);
+    static constexpr Color ErrorCardColor = Hex(0xFDECEC);
+    static constexpr Color ErrorBorderColor = Hex(0xBB1B1B);
+    static constexpr Color ErrorTextColor = Hex(0x3E0A0A);
+    static constexpr Color ErrorActionColor = Hex(0xE12D2D);
+    static constexpr Color NotificationScrimColor = Color(0, 0, 0, 0.5f);
+    static constexpr Color AndroidPromptTextColor = Hex(0x212121);
+    static constexpr Color AndroidPromptActionColor = Hex(0x0072F0);
+    static constexpr Color AndroidPromptStrokeColor = Hex(0xE0E0E0);
+    static constexpr Color AndroidPromptOutlineColor = Hex(0x79747E);
+    static constexpr Color UpdateProgressTrackColor = Hex(0xF2F3F7);
+    static constexpr Color PermissionAccentColor = Hex(0x9B7CFF);
+
+    // ---- tuning fields (settings of the component; the scene may override each) ----
+    Vector2 referenceResolution{375, 812};
+    bool overrideLayoutAtRuntime = false;
+    bool applyRuntimeHomeLayoutAdjustments = false;
+    bool showHomeScentIntensitySelector = false;
+    bool fitToSafeArea = true;
+    bool useFullscreenOnMobile = false;
+    bool styleAndroidStatusBar = true;
+    Color androidStatusBarColor = TopSafeAreaFillFallbackColor;
+    bool androidUseDarkStatusBarIcons = true;
+    bool androidDrawStatusBarBackgroundForEdgeToEdge = true;
+    bool styleAndroidNavigationBar = true;
+    Color androidNavigationBarColor = TopSafeAreaFillFallbackColor;
+    bool androidUseDarkNavigationBarIcons = true;
+    Color cameraBackgroundColor = ConnectedPageBackgroundColor;
+    int mobileTargetFrameRate = 60;
+    bool disableNonInteractiveTextRaycasts = true;
+    float introStartLogoHoldSeconds = 0.5f;
+    float introStartLogoFadeOutSeconds = 0.5f;
+    float introEndLogoFadeInDelaySeconds = 0.25f;
+    float introEndLogoFadeInSeconds = 0.5f;
+    float introEndLogoHoldSeconds = 0.5f;
+    Color connectedIconColor{0.35f, 0.95f, 0.56f, 1};
+    Color disconnectedIconColor{0.72f, 0.72f, 0.72f, 1};
+    float cassetteExitHitPadding = 14;
+    float mobileBackHitPadding = 12;
+    float bottomNavigationHitPadding = 24;
+    float deviceSelectorHitPadding = 16;
+    float activeUiRefreshIntervalSeconds = 0.4f;
+    float idleUiRefreshIntervalSeconds = 1.2f;
+    float connectUiTimeoutSeconds = 9;
+    float postConnectDisconnectGuardSeconds = 0.75f;
+    bool showBleConnectedSuccessPage = true;
+    float bleConnectedSuccessHoldSeconds = 0.85f;
+    bool showConnectedPersonalizePage = true;
+    bool skipMobileOnboardingWhenComplete = true;
+    bool releaseMobileOnboardingUiAfterCompletion = true;
+    bool unloadUnusedAssetsAfterMobileOnboardingRelease = true;
+    bool resetMobileOnboardingCompletePreferenceOnStartForTesting = false;
+    bool applyFigmaTypographyToRuntimeText = true;
+    bool optimizeMobileTextForRuntime = true;
+    bool disableMobileTextKerning = true;
+    bool clearMobileTextFontFeatures = true;
+    bool replaceLegacyMontserratFontsWithInter = true;
+    std::string scentScienceLearnMoreUrl;  // empty: the maker's news page
+    std::shared_ptr<ui::FontAsset> figmaInterRegularFont, figmaInterMediumFont, figmaInterSemiBoldFont,
+        figmaInterBoldFont, figmaMontserratSemiBoldFont;
+    MobileTypographySettings TypographySettings() const;
+
+    // ---- class-wide ----
+    static MainMobileFlowController* activeInstance();
+    static bool InMobileScene();
+    static bool IsConnectedDeviceReady();
+    static bool SuppressGlobalAppLoadingForMobileOnboarding();
+    static bool SuppressSharedAutoReconnectForMobileOnboarding();
+    static bool SuppressSharedPostConnectDeviceSettingsForMobileOnboarding();
+    static bool IsMobileOnboardingComplete();
+    static void LogMobileMemoryCheckpoint(std::string_view label);
+    static float BytesToMegabytes(uint64_t bytes) { return static_cast<float>(bytes / 1048576.0); }
+
+    // ---- life cycle and refresh (8.101) ----
+    void InitializeIfNeeded();
+    bool initialized() const { return initialized_; }
+    Kyt::ConnectionManager* GetManager() const;
+    void EnsureDeviceStateAvailable();
+    void RefreshUi();
+    float ResolveUiRefreshInterval() const;
+    void ReconcileConnectionAfterForeground(std::string_view trigger);
+    void HandleLowMemory();
+    bool ShouldSuppressGlobalAppLoadingForMobileOnboarding() const;
+    bool ShouldSuppressSharedAutoReconnectForMobileOnboarding() const;
+    bool ShouldSuppressSharedPostConnectDeviceSettingsForMobileOnboarding() const;
+    bool IsNotificationToastHomeActive() const;
+    ui::RectTransform* NotificationToastLayoutParent() const;
+    int NotificationToastSiblingIndex() const { return 0; }
+
+    // ---- pages (8.102, 8.103) ----
+    Page currentPage() const { return currentPage_; }
+    void SetPage(Page page, bool force);
+    GameObject* PageObject(Page page) const;
+    void WireButtons();
+    void ApplyDefaults();
+    void StartStartupSequence();
+    void StopStartupSequence();
+    void MarkMobileOnboardingComplete();
+    void ClearMobileOnboardingCompletePreference();
+    void CompleteMobileOnboardingAndShowHome();
+    void ReleaseCompletedMobileOnboardingUiIfNeeded();
+    bool mobileOnboardingUiReleased() const { return mobileOnboardingUiReleased_; }
+    static int DestroyDirectChildrenByExactName(Transform* root, std::string_view name);
+    static int DestroyDirectChildrenExcept(Transform* root, const std::vector<GameObject*>& kept);
+    static int ParseIntensityLevel(std::string_view objectName);
+
+    // ---- shell, bell and routes (8.104, 8.105) ----
+    void RefreshBatteryAndConnection();
+    void RefreshHomeReadinessBlocker();
+    bool ShouldBlockMobileHomeForDeviceReadiness();
+    void ReleaseMobileHomeReadinessBlocker(std::string_view reason);
+    void HandleHomeScentLabPressed();
+    void HandleScentLabHomePressed() { SetPage(Page::Home, true); }
+    void HandlePlayDemoPressed();
+    void HandleProtocolLivenessRevalidationCompleted(bool success, const std::string& trigger);
+    void HandleMobileTopNavigationNotificationPressed();
+    std::string CurrentNotificationSurface() const;
+    bool TryOpenMobileNotificationRoute(std::string_view route);
+    void RefreshMobileNotificationUnreadIndicators();
+    bool ShouldShowMobileNotificationUnreadIndicator() const;
+    static Transform* FindMobileTopNavigationNotificationButton(Transform* content);
+    void ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button);
+    ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button);
+    void EnsureMobilePreferencesRuntimeView();
+    GameObject* mobilePreferencesView() const { return mobilePreferencesView_.Get(); }
+    void ApplyLegacyIntensityPreference(bool initialLoad);
+    int selectedIntensity() const { return selectedIntensity_; }
+    void HandleHomeIntensityPressed(int level);
+
+    // ---- scanning and connection (8.106, 8.107) ----
+    void EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences);
+    void BeginScan(bool clear, bool useSavedPreferences);
+    void StopScan();
+    void HandleNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
+    static std::string BuildDeviceKey(const Kyt::CrossPlatformDevice* device);
+    static std::string BuildDeviceKey(std::string_view rawName, std::string_view deviceId, const std::any* reference);
+    bool ShouldSuppressConnectedDeviceScanResult(const Kyt::CrossPlatformDevice& device, const std::string& key) const;
+    void RememberConnectedDeviceForScanningFilter();
+    Page ResolveValidScanningBackTarget(Page candidate) const;
+    void HandleBleConnected();
+    void HandleBleDisconnected();
+    void HandleBleConnectionAttemptFailed(const std::string& reason);
+    void HandleDeviceInitComplete(bool success);
+    void HandleBatteryLevelChanged(float) { RefreshBatteryAndConnection(); }
+    void BeginConnectedDeviceReadinessGate(bool showSuccessHold);
+    void RequestDeviceInit(bool showLoadingBlocker);
+    void TryAdvanceAfterConnectedDeviceReady();
+    void ShowPostBleConnectPage();
+    void PresentBleConnectionFailure(std::string_view reason);
+    const std::vector<Kyt::ConnectionManager::DevicePtr>& discoveredDevices() const { return discoveredDevices_; }
+    bool scanning() const { return scanning_; }
+    bool waitingForBleDeviceReadiness() const { return waitingForBleDeviceReadiness_; }
+    bool requestedInit() const { return requestedInit_; }
+    bool bleConnectedSuccessHoldComplete() const { return bleConnectedSuccessHoldComplete_; }
+    bool openHomeAfterBleDeviceReadiness() const { return openHomeAfterBleDeviceReadiness_; }
+    bool reconnectScanUsesSavedPreferences() const { return reconnectScanUsesSavedPreferences_; }
+    Page scanningBackTarget() const { return scanningBackTarget_; }
+    const std::string& bleConnectionFailureReason() const { return bleConnectionFailureReason_; }
+    void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
+
+    // ---- binding, layout and window (8.116 to 8.118) ----
+    void ResolveReferences();
+    void ApplyTopSafeAreaIfNeeded(bool force);
+    void CaptureTopSafeAreaBaseLayout();
+    void ApplyMobileFullscreenPreference();
+    void ApplyAndroidSystemBarStyle();
+    void ApplyMobileFramePacing();
+    void ConfigureCanvas();
+    static void ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& style);
+    static int32_t ToAndroidColor(Color color);
+    static void ApplyButtonTouchTargetPadding(ui::Button* button, float padding);
+    static ui::Graphic* EnsureButtonHitGraphic(ui::Button* button);
+    static void SetButtonVisualSize(ui::Button* button, Vector2 size);
+    static void SetButtonIconVisualSize(ui::Button* button, std::string_view fragment, Vector2 size);
+
+    // Scene references (bound by ResolveReferences; each may be missing).
+    Ref<GameObject> homeRoot, scentLabRoot, bleRoot, canvasRoot;
+    Ref<GameObject> pages[PageCount];
+    Ref<GameObject> permissionPromptOverlay, notificationPromptOverlay;
+    Ref<GameObject> homeBackdrop, deviceOverlay, cassetteModal, scentLabBaseContainer, scentLabOverlay,
+        scentLabScentDetailModal, scentLabDialogUnchecked, scentLabDialogChecked;
+    Ref<ui::Button> deviceSelectorBtn, deviceSettingsBtn, cassetteExitBtn, pairingStartConnectBtn, scanningBackBtn,
+        pairingBackBtn, homeHomeBtn, homeScentLabBtn, playDemoBtn, homeBrowseBtn, homeAppPreferencesBtn, scentLabHomeBtn,
+        scentLabScentLabBtn, scentLabBrowseBtn, scentLabAppPreferencesBtn, pairingFailedRetryBtn, pairingFailedBackBtn,
+        connectedOnwardsBtn;
+    std::vector<Ref<ui::Button>> homeIntensityButtons;
+    Ref<ui::RichTextLabel> batteryLabel;
+    Ref<ui::Image> connectionIcon;
+    Ref<ui::RectTransform> homeContainerRect, scentLabContentRootRect, topNavigationRect, scentLabTopNavigationRect,
+        topNavigationContentRect, scentLabTopNavigationContentRect, topNavigationLeftButtonRect,
+        topNavigationRightButtonRect, scentLabTopNavigationLeftButtonRect, scentLabTopNavigationRightButtonRect,
+        homeScrollRect, scentLabScrollRect, homeScrollContentRootRect, bottomNavigationRect, topScentsCardRect,
+        homeTopSafeAreaFillRect, scentLabTopSafeAreaFillRect;
+    Ref<ui::VerticalLayoutGroup> homeContainerLayout;
+    std::vector<Ref<ui::RectTransform>> mobileNotificationUnreadIndicators;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    void OnLowMemory() override { HandleLowMemory(); }
+
+private:
+    bool ComponentEnabledAndActive() const { return enabled() && gameObject().activeInHierarchy(); }
+    void HookConnectionEvents();
+    void UnhookConnectionEvents();
+    void HookPreferencesEvents();
+    void HookNotificationInboxEvents();
+    void UnhookServiceEvents();
+    void StopRoutine(engine::Coroutine& slot);
+    engine::Routine RunStartupSequence();
+    engine::Routine RunLogoIntroSequence();
+    engine::Routine CompleteBleConnectedSuccessAfterHold();
+    engine::Routine RunOnboardingCompletion();
+    void ResetDeviceStatusForNewBleConnection();
+    void ProcessConnectTimeoutIfNeeded();
+    void RefreshRowsState();
+    bool IsManagerConnected() const;
+    void CloseTransientLayers(bool includeScentLab);
+    void ApplyHomeTopSafeArea(float topInsetPixels);
+    void ApplyScentLabTopSafeArea(float topInsetPixels);
+    void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button);
+
+    Page currentPage_ = Page::Home;
+    Page scanningBackTarget_ = Page::PairingStart;
+    Page pairingFailureReturnTarget_ = Page::PairingStart;
+    int selectedIntensity_ = DefaultIntensityLevel;
+    int selectedDeviceIndex_ = -1;
+    std::string bleConnectionFailureReason_;
+    bool initialized_ = false;
+    bool scanning_ = false;
+    bool connectingSelected_ = false;
+    bool switchingMobileDeviceBeforeConnect_ = false;
+    bool homeAddDeviceScanStartedConnected_ = false;
+    bool reconnectScanUsesSavedPreferences_ = false;
+    bool requestedInit_ = false;
+    bool waitingForBleDeviceReadiness_ = false;
+    bool bleConnectedSuccessHoldComplete_ = false;
+    bool openHomeAfterBleDeviceReadiness_ = false;
+    bool mobileHomeReadinessReleasedForCurrentConnection_ = false;
+    bool mobileOnboardingPreferenceResetApplied_ = false;
+    bool mobileOnboardingUiReleased_ = false;
+    bool pendingScentLabNavigationAfterProtocolRevalidation_ = false;
+    bool mobileFirmwareWakeLockHeld_ = false;
+    bool mobileFirmwarePausedWhileActive_ = false;
+    bool mobileFirmwareRestartExpected_ = false;
+    double connectUiTimeoutUntil_ = -1;
+    double suppressDisconnectNavigationUntil_ = -1;
+    double nextRefreshTime_ = 0;
+    std::vector<Kyt::ConnectionManager::DevicePtr> discoveredDevices_;
+    std::set<std::string, std::less<>> discoveredKeys_;
+    std::string connectedDeviceScanKey_;
+    int rowsShownCount_ = -1;
+
+    engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_;
+    Ref<Kyt::ConnectionManager> managerHook_;
+    std::vector<engine::ListenerId> managerListeners_;
+    Ref<engine::Component> preferencesHook_;
+    engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
+    Ref<engine::Component> notificationInboxHook_;
+    engine::ListenerId inboxListener_ = 0;
+    engine::ListenerId initListener_ = 0, batteryListener_ = 0, nameListener_ = 0;
+    Ref<GameObject> mobilePreferencesView_;
+
+    // Applied state of the window passes.
+    bool appliedFullscreenPreference_ = false;
+    bool appliedAndroidSystemBarStyle_ = false;
+    AndroidSystemBarStyle lastAppliedAndroidStyle_;
+    // The runnable last posted to the Android UI thread, kept alive until the next one.
+    std::shared_ptr<void> androidStyleRunnable_;
+    int lastAppliedScreenWidth_ = -1, lastAppliedScreenHeight_ = -1;
+    engine::Rect lastTopInsetSafeArea_{-1, -1, -1, -1};
+    int lastTopInsetScreenWidth_ = -1, lastTopInsetScreenHeight_ = -1;
+    int baseHomeContainerTopPadding_ = 0;
+    Vector2 homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_;
+    Vector2 scentLabContentBaseOffsetMin_, scentLabContentBaseOffsetMax_;
+};
+
+}  // namespace virel::mobile

@@ -1,0 +1,421 @@
+// The page switch, the button wiring, the start-up sequence and the end of onboarding.
+#include <algorithm>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/rect/Canvas.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "session/overlay/AppLoadingBlocker.h"
+#include "session/preferences/VirelPreferencesService.h"
+
+namespace virel::mobile {
+namespace {
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+void SetActive(GameObject* target, bool active) {
+    if (target && target->activeSelf() != active) target->SetActive(active);
+}
+
+ui::CanvasGroup* EnsureCanvasGroup(GameObject* page) {
+    if (!page) return nullptr;
+    auto* group = page->GetComponent<ui::CanvasGroup>();
+    return group ? group : page->AddComponent<ui::CanvasGroup>();
+}
+
+void SetCanvasGroupAlpha(ui::CanvasGroup* group, float alpha) {
+    if (!group) return;
+    group->alpha = std::clamp(alpha, 0.0f, 1.0f);
+    group->interactable = group->alpha > 0.999f;
+    group->blocksRaycasts = group->alpha > 0.001f;
+}
+
+void Rebind(ui::Button* button, std::function<void()> action) {
+    if (!button || !action) return;
+    button->onClick.RemoveAll();
+    button->onClick.Add(std::move(action));
+}
+
+// The onboarding page names switched by name under the BLE root, with their page.
+struct GeneratedPageName {
+    std::string_view name;
+    Page page;
+};
+constexpr GeneratedPageName kGeneratedPageNames[] = {
+    {"Mobile Screen Welcome", Page::Welcome},
+    {"Mobile Screen Assembly Guide", Page::AssemblyGuide},
+    {"Mobile Screen Permissions Check", Page::PermissionsCheck},
+    {"Mobile Screen Permissions Prompt", Page::PermissionsPrompt},
+    {"Native Nearby Devices Prompt Overlay", Page::PermissionsPrompt},
+    {"Mobile Screen Permissions Check Error", Page::PermissionsCheckError},
+    {"Mobile Screen Bluetooth Off", Page::BluetoothOff},
+    {"Mobile Screen Location Off", Page::LocationOff},
+    {"Mobile Screen Pairing Failed", Page::PairingFailed},
+    {"Mobile Screen Connected", Page::Connected},
+    {"Mobile Screen Notification Permission", Page::NotificationPermission},
+    {"Mobile Screen Notifications Prompt", Page::NotificationsPrompt},
+    {"Native Notification Prompt Overlay", Page::NotificationsPrompt},
+    {"Mobile Screen Phone Checks Updates", Page::PhoneChecksUpdates},
+    {"Mobile Screen Update Available", Page::MobileUpdateAvailable},
+    {"Mobile Screen Update Download", Page::MobileUpdateDownloading},
+    {"Mobile Screen Updating", Page::MobileUpdateUpdating},
+    {"Mobile Screen Update Complete", Page::MobileUpdateComplete},
+    {"Mobile Screen Firmware Restarting", Page::MobileFirmwareRestarting},
+    {"Mobile Screen No Internet", Page::MobileNoInternet},
+    {"Mobile Screen Update Failed", Page::MobileUpdateFailed},
+    {"Mobile Screen Almost There", Page::AlmostThere},
+    {"Mobile Screen Calibration Positioning", Page::CalibrationPositioning},
+    {"Mobile Screen Calibration Flower Check", Page::CalibrationFlowerCheck},
+    {"Mobile Screen Calibration Intensity", Page::CalibrationIntensity},
+    {"Mobile Screen All Done", Page::AllDone},
+};
+
+// Destroyed by exact name at the release; BluetoothOff, LocationOff, PermissionsCheck and
+// PermissionsCheckError stay, since flows after onboarding still open them.
+constexpr std::string_view kReleasedPageNames[] = {
+    "Mobile Screen Logo Open Start",      "Mobile Screen Logo Open End",           "Mobile Screen Welcome",
+    "Mobile Screen Assembly Guide",       "Mobile Screen Connected",               "Mobile Screen Notification Permission",
+    "Mobile Screen Notifications Prompt", "Native Notification Prompt Overlay",    "Mobile Screen Almost There",
+    "Mobile Screen Calibration Positioning", "Mobile Screen Calibration Flower Check",
+    "Mobile Screen Calibration Intensity", "Mobile Screen All Done"};
+
+constexpr Page kKeptPages[] = {Page::PairingStart,          Page::Scanning,
+                               Page::Pairing,               Page::DeviceSelect,
+                               Page::PairingFailed,         Page::PhoneChecksUpdates,
+                               Page::MobileUpdateAvailable, Page::MobileUpdateDownloading,
+                               Page::MobileUpdateUpdating,  Page::MobileUpdateComplete,
+                               Page::MobileFirmwareRestarting, Page::MobileNoInternet,
+                               Page::MobileUpdateFailed,    Page::BluetoothOff,
+                               Page::LocationOff,           Page::PermissionsCheck,
+                               Page::PermissionsCheckError};
+
+void ResetScrollToTop(GameObject* node) {
+    if (!node) return;
+    if (auto* scroll = node->GetComponent<ui::ScrollRect>()) {
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(1);
+    }
+}
+
+}  // namespace
+
+GameObject* MainMobileFlowController::PageObject(Page page) const {
+    int i = static_cast<int>(page);
+    return i >= 0 && i < PageCount ? pages[i].Get() : nullptr;
+}
+
+int MainMobileFlowController::ParseIntensityLevel(std::string_view objectName) {
+    if (objectName.empty()) return -1;
+    for (int level = 1; level <= 4; ++level)
+        if (engine::text::ContainsIgnoreCase(objectName, "Level " + std::to_string(level))) return level;
+    return -1;
+}
+
+void MainMobileFlowController::SetPage(Page page, bool force) {
+    // 1. Home guard.
+    if (page == Page::Home && !IsConnectedDeviceReady()) {
+        engine::Debug::LogWarning(
+            std::string(kLog) + "Blocked Home navigation because the active device session is not initialized.", this);
+        auto* link = GetManager();
+        if (!link || !link->isConnected) {
+            openHomeAfterBleDeviceReadiness_ = false;
+            EnterScanningFlow(Page::Home, true, true);
+            return;
+        }
+        openHomeAfterBleDeviceReadiness_ = true;
+        if (currentPage_ != Page::DeviceSelect && PageObject(Page::DeviceSelect)) SetPage(Page::DeviceSelect, true);
+        if (!waitingForBleDeviceReadiness_) BeginConnectedDeviceReadinessGate(false);
+        return;
+    }
+    // 2. Nothing for the shown page unless forced.
+    if (!force && page == currentPage_) return;
+    // 3. Leave actions.
+    if (page != currentPage_) {
+        if (currentPage_ == Page::Scanning) {
+            StopScan();
+            homeAddDeviceScanStartedConnected_ = false;
+            reconnectScanUsesSavedPreferences_ = false;
+        }
+    }
+    // 4, 5. The page and its analytics step.
+    currentPage_ = page;
+    services::VirelAnalyticsService::RecordOnboardingStepViewed("mobile", PageName(page));
+    // 6. The preferences pages.
+    int value = static_cast<int>(page);
+    if (value >= 2 && value <= 4) EnsureMobilePreferencesRuntimeView();
+    // 7. Roots.
+    SetActive(homeRoot.Get(), value <= 4);
+    SetActive(scentLabRoot.Get(), page == Page::ScentLab);
+    SetActive(scentLabBaseContainer.Get(), false);
+    if (homeScrollRect) SetActive(&homeScrollRect->gameObject(), page == Page::Home);
+    if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
+    SetActive(mobilePreferencesView_.Get(), value >= 2 && value <= 4);
+    SetActive(bleRoot.Get(), value > 4);
+    // 8. Page objects.
+    for (int i = 0; i < PageCount; ++i) {
+        auto p = static_cast<Page>(i);
+        bool shown = p == page || (p == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
+        SetActive(PageObject(p), shown);
+    }
+    SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
+    SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
+    if (bleRoot) {
+        for (const auto& generated : kGeneratedPageNames) {
+            bool shown = generated.page == page ||
+                         (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
+            for (int c = 0; c < bleRoot->transform().childCount(); ++c) {
+                auto& child = bleRoot->transform().GetChild(c)->gameObject();
+                if (child.name() == generated.name) SetActive(&child, shown);
+            }
+        }
+    }
+    // 9. Enter actions.
+    if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
+    if (page == Page::NotificationsPrompt && notificationPromptOverlay)
+        notificationPromptOverlay->transform().SetAsLastSibling();
+    if (page == Page::CalibrationFlowerCheck)
+        if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
+    // 10. Layers and scroll positions.
+    if (page != Page::Home) {
+        CloseTransientLayers(page != Page::ScentLab);
+        if (page == Page::ScentLab && scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
+    } else {
+        CloseTransientLayers(false);
+        if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
+    }
+    // 11. The shell's state.
+    RefreshHomeReadinessBlocker();
+}
+
+void MainMobileFlowController::CloseTransientLayers(bool includeHomeLayers) {
+    if (includeHomeLayers) {
+        SetActive(deviceOverlay.Get(), false);
+        SetActive(cassetteModal.Get(), false);
+        if (homeBackdrop) SetActive(homeBackdrop.Get(), false);
+    }
+    SetActive(scentLabOverlay.Get(), false);
+    SetActive(scentLabScentDetailModal.Get(), false);
+    SetActive(scentLabDialogUnchecked.Get(), false);
+    SetActive(scentLabDialogChecked.Get(), false);
+}
+
+void MainMobileFlowController::WireButtons() {
+    Rebind(homeHomeBtn.Get(), [this] { HandleScentLabHomePressed(); });
+    Rebind(scentLabHomeBtn.Get(), [this] { HandleScentLabHomePressed(); });
+    Rebind(homeScentLabBtn.Get(), [this] { HandleHomeScentLabPressed(); });
+    Rebind(playDemoBtn.Get(), [this] { HandlePlayDemoPressed(); });
+    Rebind(deviceSettingsBtn.Get(), [this] { HandleMobileTopNavigationNotificationPressed(); });
+    if (scentLabTopNavigationRightButtonRect)
+        Rebind(scentLabTopNavigationRightButtonRect->gameObject().GetComponent<ui::Button>(),
+               [this] { HandleMobileTopNavigationNotificationPressed(); });
+    Rebind(cassetteExitBtn.Get(), [this] { SetActive(cassetteModal.Get(), false); });
+    Rebind(pairingStartConnectBtn.Get(), [this] {
+        services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE", "manual_scan");
+        EnterScanningFlow(Page::PairingStart, true, false);
+    });
+    Rebind(scanningBackBtn.Get(), [this] {
+        auto* link = GetManager();
+        bool savedScanLeftUnconnected = reconnectScanUsesSavedPreferences_ && !(link && link->isConnected);
+        if (connectingSelected_) {
+            if (link && !link->isConnected) link->Disconnect();
+            connectingSelected_ = false;
+            selectedDeviceIndex_ = -1;
+            connectUiTimeoutUntil_ = -1;
+        }
+        if (savedScanLeftUnconnected) {
+            if (auto* prefs = session::VirelPreferencesService::EnsureInstance()) prefs->SuppressAutoReconnectForCurrentSession();
+            if (link) link->CancelGlobalAutoConnect();
+        }
+        StopScan();
+        SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);
+    });
+    Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
+    Rebind(pairingFailedBackBtn.Get(), [this] { SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true); });
+    for (auto& button : homeIntensityButtons) {
+        if (!button) continue;
+        int level = ParseIntensityLevel(button->gameObject().name());
+        if (level > 0) Rebind(button.Get(), [this, level] { HandleHomeIntensityPressed(level); });
+    }
+}
+
+// ---- start-up sequence ----
+
+void MainMobileFlowController::ApplyDefaults() {
+    StopStartupSequence();
+    SetActive(deviceOverlay.Get(), false);
+    SetActive(cassetteModal.Get(), false);
+    SetActive(scentLabBaseContainer.Get(), false);
+    CloseTransientLayers(false);
+    auto* link = Kyt::ConnectionManager::instance();
+    if (link && link->isConnected) {
+        MarkMobileOnboardingComplete();
+        ReleaseCompletedMobileOnboardingUiIfNeeded();
+        SetPage(Page::Home, true);
+    } else if (skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete()) {
+        ReleaseCompletedMobileOnboardingUiIfNeeded();
+        engine::Debug::Log(std::string(kLog) + "Mobile onboarding is complete; opening the BLE connection page.");
+        EnterScanningFlow(Page::Home, true, true);
+    } else {
+        StartStartupSequence();
+    }
+}
+
+void MainMobileFlowController::StartStartupSequence() {
+    StopStartupSequence();
+    startupSequenceRoutine_ = StartCoroutine(RunStartupSequence());
+}
+
+void MainMobileFlowController::StopStartupSequence() { StopRoutine(startupSequenceRoutine_); }
+
+engine::Routine MainMobileFlowController::RunStartupSequence() {
+    co_await RunLogoIntroSequence();
+    auto* link = Kyt::ConnectionManager::instance();
+    if (IsConnectedDeviceReady()) {
+        SetPage(Page::Home, true);
+    } else if (link && link->isConnected) {
+        SetPage(PageObject(Page::DeviceSelect) ? Page::DeviceSelect : Page::PairingStart, true);
+        BeginConnectedDeviceReadinessGate(false);
+    } else {
+        SetPage(PageObject(Page::Welcome) ? Page::Welcome : Page::PairingStart, true);
+    }
+    startupSequenceRoutine_ = {};
+}
+
+engine::Routine MainMobileFlowController::RunLogoIntroSequence() {
+    GameObject* start = PageObject(Page::LogoStart);
+    GameObject* end = PageObject(Page::LogoEnd);
+    if (!start && !end) co_return;
+    SetPage(start ? Page::LogoStart : Page::LogoEnd, true);
+    auto* startGroup = EnsureCanvasGroup(start);
+    auto* endGroup = EnsureCanvasGroup(end);
+    if (start) {
+        start->SetActive(true);
+        SetCanvasGroupAlpha(startGroup, 1);
+    }
+    if (end) {
+        end->SetActive(true);
+        SetCanvasGroupAlpha(endGroup, start ? 0.0f : 1.0f);
+    }
+    if (!start) {
+        SetPage(Page::LogoEnd, true);
+        if (introEndLogoHoldSeconds > 0) co_await engine::WaitForSecondsRealtime{introEndLogoHoldSeconds};
+        co_return;
+    }
+    if (introStartLogoHoldSeconds > 0) co_await engine::WaitForSecondsRealtime{introStartLogoHoldSeconds};
+    if (!end) {
+        SetPage(Page::LogoStart, true);
+        co_return;
+    }
+    double fadeOut = std::max(0.0f, introStartLogoFadeOutSeconds);
+    double delay = std::max(0.0f, introEndLogoFadeInDelaySeconds);
+    double fadeIn = std::max(0.0f, introEndLogoFadeInSeconds);
+    double total = std::max(fadeOut, delay + fadeIn);
+    double elapsed = 0;
+    while (elapsed < total) {
+        elapsed += engine::Time::UnscaledDelta();
+        SetCanvasGroupAlpha(startGroup, fadeOut > 0 ? 1 - std::clamp(elapsed / fadeOut, 0.0, 1.0) : 0);
+        double in = fadeIn > 0 ? std::clamp((elapsed - delay) / fadeIn, 0.0, 1.0) : (elapsed >= delay ? 1 : 0);
+        SetCanvasGroupAlpha(endGroup, static_cast<float>(in));
+        co_await engine::NextFrame{};
+    }
+    SetCanvasGroupAlpha(startGroup, 0);
+    SetCanvasGroupAlpha(endGroup, 1);
+    SetPage(Page::LogoEnd, true);
+    if (introEndLogoHoldSeconds > 0) co_await engine::WaitForSecondsRealtime{introEndLogoHoldSeconds};
+}
+
+// ---- onboarding completion and release ----
+
+void MainMobileFlowController::MarkMobileOnboardingComplete() {
+    if (auto* prefs = session::VirelPreferencesService::EnsureInstance(); prefs && !prefs->OnboardingComplete()) {
+        auto* link = Kyt::ConnectionManager::instance();
+        if (link && link->isConnected)
+            prefs->RecordOnboardingConnectionPreference(session::VirelPreferredTransport::BLE);
+        else
+            prefs->MarkOnboardingComplete();
+    }
+    if (!IsMobileOnboardingComplete()) {
+        storage::Prefs::SetInt(MobileOnboardingCompletePrefKey, 1);
+        storage::Prefs::Save();
+    }
+}
+
+void MainMobileFlowController::ClearMobileOnboardingCompletePreference() {
+    if (!storage::Prefs::HasKey(MobileOnboardingCompletePrefKey)) return;
+    storage::Prefs::DeleteKey(MobileOnboardingCompletePrefKey);
+    storage::Prefs::Save();
+}
+
+void MainMobileFlowController::CompleteMobileOnboardingAndShowHome() {
+    MarkMobileOnboardingComplete();
+    if (!releaseMobileOnboardingUiAfterCompletion || mobileOnboardingUiReleased_ || !gameObject().activeInHierarchy()) {
+        SetPage(Page::Home, true);
+        return;
+    }
+    if (!mobileOnboardingCompletionRoutine_) mobileOnboardingCompletionRoutine_ = StartCoroutine(RunOnboardingCompletion());
+}
+
+engine::Routine MainMobileFlowController::RunOnboardingCompletion() {
+    LogMobileMemoryCheckpoint("before onboarding release");
+    session::AppLoadingBlocker::Show(MobileOnboardingReleaseBlockerToken, "Loading", 8);
+    ReleaseCompletedMobileOnboardingUiIfNeeded();
+    co_await engine::NextFrame{};
+    LogMobileMemoryCheckpoint("before Home after onboarding release");
+    SetPage(Page::Home, true);
+    session::AppLoadingBlocker::Hide(MobileOnboardingReleaseBlockerToken);
+    mobileOnboardingCompletionRoutine_ = {};
+}
+
+int MainMobileFlowController::DestroyDirectChildrenByExactName(Transform* root, std::string_view name) {
+    if (!root || engine::text::Trim(name).empty()) return 0;
+    std::vector<GameObject*> doomed;
+    for (int i = 0; i < root->childCount(); ++i) {
+        auto& child = root->GetChild(i)->gameObject();
+        if (child.name() == name && !child.destroyPending()) doomed.push_back(&child);
+    }
+    for (auto* object : doomed) MobileSceneLookup::DestroySceneObject(object);
+    return static_cast<int>(doomed.size());
+}
+
+int MainMobileFlowController::DestroyDirectChildrenExcept(Transform* root, const std::vector<GameObject*>& kept) {
+    if (!root) return 0;
+    std::vector<GameObject*> doomed;
+    for (int i = 0; i < root->childCount(); ++i) {
+        auto& child = root->GetChild(i)->gameObject();
+        if (child.destroyPending()) continue;
+        if (std::find(kept.begin(), kept.end(), &child) == kept.end()) doomed.push_back(&child);
+    }
+    for (auto* object : doomed) MobileSceneLookup::DestroySceneObject(object);
+    return static_cast<int>(doomed.size());
+}
+
+void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
+    if (!releaseMobileOnboardingUiAfterCompletion || mobileOnboardingUiReleased_ || !IsMobileOnboardingComplete()) return;
+    mobileOnboardingUiReleased_ = true;
+    StopStartupSequence();
+    StopRoutine(bleConnectedSuccessRoutine_);
+    Transform* root = bleRoot ? &bleRoot->transform() : nullptr;
+    int destroyed = 0;
+    for (auto name : kReleasedPageNames) destroyed += DestroyDirectChildrenByExactName(root, name);
+    std::vector<GameObject*> kept;
+    for (Page page : kKeptPages)
+        if (auto* object = PageObject(page)) kept.push_back(object);
+    destroyed += DestroyDirectChildrenExcept(root, kept);
+    engine::Debug::Log(std::string(kLog) + "Released completed mobile onboarding UI. Destroyed " +
+                       std::to_string(destroyed) + " onboarding-only roots.");
+    for (Page page : {Page::LogoStart, Page::LogoEnd, Page::Welcome, Page::AssemblyGuide, Page::PermissionsPrompt,
+                      Page::Connected, Page::NotificationPermission, Page::NotificationsPrompt, Page::AlmostThere,
+                      Page::CalibrationPositioning, Page::CalibrationFlowerCheck, Page::CalibrationIntensity,
+                      Page::AllDone})
+        pages[static_cast<int>(page)].Reset();
+    permissionPromptOverlay.Reset();
+    notificationPromptOverlay.Reset();
+    connectedOnwardsBtn.Reset();
+    if (unloadUnusedAssetsAfterMobileOnboardingRelease) LogMobileMemoryCheckpoint("after onboarding release");
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,363 @@
+// The connected shell: battery and connection labels, the Home readiness blocker, the guarded Scent
+// Lab tab, the intensity level, the notification bell with its unread dot, and notification routes.
+#include <algorithm>
+#include <cmath>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/pages/MobileUiKit.h"
+#include "notifications/flows/VirelNotificationFlowHosts.h"
+#include "notifications/inbox/VirelNotificationInboxService.h"
+#include "notifications/panel/VirelNotificationInboxOverlay.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Fitters.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/text/Label.h"
+#include "session/overlay/AppLoadingBlocker.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::mobile {
+namespace {
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+// Round half to even, as the labels show percentages.
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+void PositionCentred(ui::RectTransform* rect, float width, float height, float x, float y) {
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {x, y};
+    rect->sizeDelta = {width, height};
+    rect->transform().localRotation = engine::Quaternion::identity;
+    rect->transform().localScale = {1, 1, 1};
+}
+
+}  // namespace
+
+void MainMobileFlowController::RefreshBatteryAndConnection() {
+    auto* link = managerHook_.Get();
+    bool connected = link && link->isConnected;
+    if (batteryLabel) {
+        std::string text = "--%";
+        auto* status = session::DeviceStatus::instance();
+        if (connected && status && status->initDataLoaded && status->batteryLevelKnown)
+            text = std::to_string(std::clamp(RoundHalfEven(status->batteryLevel * 100.0), 0, 100)) + "%";
+        if (batteryLabel->text != text) batteryLabel->text = text;
+    }
+    if (connectionIcon) {
+        Color want = connected ? connectedIconColor : disconnectedIconColor;
+        Color have = connectionIcon->color;
+        float d = (want.r - have.r) * (want.r - have.r) + (want.g - have.g) * (want.g - have.g) +
+                  (want.b - have.b) * (want.b - have.b) + (want.a - have.a) * (want.a - have.a);
+        if (d >= 1e-10f) connectionIcon->color = want;
+    }
+}
+
+bool MainMobileFlowController::ShouldBlockMobileHomeForDeviceReadiness() {
+    auto* status = session::DeviceStatus::instance();
+    if (status && !status->initDataLoaded) return !mobileHomeReadinessReleasedForCurrentConnection_;
+    mobileHomeReadinessReleasedForCurrentConnection_ = true;
+    return false;
+}
+
+void MainMobileFlowController::RefreshHomeReadinessBlocker() {
+    auto* link = Kyt::ConnectionManager::instance();
+    bool shell = currentPage_ == Page::Home || currentPage_ == Page::ScentLab;
+    if (shell && link && link->isConnected && session::DeviceStatus::instance() &&
+        ShouldBlockMobileHomeForDeviceReadiness()) {
+        session::AppLoadingBlocker::Show(MobileHomeReadinessBlockerToken, "Loading cassette data…",
+                                         MobileHomeReadinessTimeoutSeconds);
+        return;
+    }
+    session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
+}
+
+void MainMobileFlowController::ReleaseMobileHomeReadinessBlocker(std::string_view reason) {
+    mobileHomeReadinessReleasedForCurrentConnection_ = true;
+    session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
+    engine::Debug::Log(std::string(kLog) + "Released mobile home readiness blocker. reason=" + std::string(reason));
+}
+
+void MainMobileFlowController::HandleHomeScentLabPressed() {
+    CloseTransientLayers(false);
+    auto* link = GetManager();
+    if (link && link->ReconcileNativeBleConnectionAfterForeground("scent_lab_navigation")) {
+        if (IsConnectedAppShellPage(currentPage_)) SetPage(Page::Home, true);
+        return;
+    }
+    if (IsConnectedDeviceReady()) {
+        pendingScentLabNavigationAfterProtocolRevalidation_ = true;
+        if (link && link->TryBeginProtocolLivenessRevalidation("scent_lab_navigation")) {
+            session::AppLoadingBlocker::Show(MobileDeviceLivenessBlockerToken, "Waking Virel…",
+                                             MobileDeviceLivenessTimeoutSeconds);
+            return;
+        }
+        pendingScentLabNavigationAfterProtocolRevalidation_ = false;
+        SetPage(Page::ScentLab, true);
+        return;
+    }
+    engine::Debug::LogWarning(
+        std::string(kLog) + "Blocked Scent Lab navigation because the active device session is not ready.", this);
+    SetPage(Page::Home, true);
+}
+
+void MainMobileFlowController::HandleProtocolLivenessRevalidationCompleted(bool success, const std::string& trigger) {
+    bool pending = pendingScentLabNavigationAfterProtocolRevalidation_;
+    pendingScentLabNavigationAfterProtocolRevalidation_ = false;
+    session::AppLoadingBlocker::Hide(MobileDeviceLivenessBlockerToken);
+    if (!success) {
+        engine::Debug::LogWarning(std::string(kLog) + "Device protocol liveness revalidation failed. trigger=" + trigger,
+                                  this);
+        RefreshUi();
+        return;
+    }
+    engine::Debug::Log(std::string(kLog) + "Device protocol liveness revalidation succeeded. trigger=" + trigger);
+    if (!pending) {
+        RefreshUi();
+        return;
+    }
+    if (IsConnectedDeviceReady()) {
+        SetPage(Page::ScentLab, true);
+    } else {
+        engine::Debug::LogWarning(std::string(kLog) + "Device session lost readiness after protocol liveness revalidation.",
+                                  this);
+        SetPage(Page::Home, true);
+    }
+}
+
+void MainMobileFlowController::HandlePlayDemoPressed() {
+    StopStartupSequence();
+    StopScan();
+    if (engine::SceneManager::IsRegistered(MinigamesSceneName)) {
+        engine::SceneManager::LoadScene(MinigamesSceneName);
+        return;
+    }
+    engine::Debug::LogError(std::string(kLog) + "Scene 'Minigames' is not available in Build Settings.", this);
+}
+
+void MainMobileFlowController::HandleHomeIntensityPressed(int level) {
+    selectedIntensity_ = std::clamp(level, 1, 4);
+    ApplyLegacyIntensityPreference(false);
+}
+
+void MainMobileFlowController::ApplyLegacyIntensityPreference(bool initialLoad) {
+    if (initialLoad) {
+        int shared = std::min(storage::Prefs::GetInt(SharedIntensityPrefKey, DefaultIntensityLevel), 4);
+        int mobile = storage::Prefs::GetInt(IntensityPrefKey, std::max(1, shared));
+        selectedIntensity_ = std::clamp(mobile, 1, 4);
+    } else {
+        storage::Prefs::SetInt(IntensityPrefKey, selectedIntensity_);
+        storage::Prefs::SetInt(SharedIntensityPrefKey, selectedIntensity_);
+        storage::Prefs::Save();
+    }
+    for (auto& button : homeIntensityButtons) {
+        if (!button) continue;
+        int level = ParseIntensityLevel(button->gameObject().name());
+        auto* image = button->image();
+        if (level <= 0 || !image) continue;
+        auto sprite = level == selectedIntensity_ ? button->spriteState.selectedSprite : button->spriteState.disabledSprite;
+        if (!sprite) sprite = image->sprite;
+        if (sprite) image->sprite = image->overrideSprite = sprite;
+        image->color.a = 1;
+    }
+}
+
+// ---- the bell and routes ----
+
+Transform* MainMobileFlowController::FindMobileTopNavigationNotificationButton(Transform* content) {
+    if (!content) return nullptr;
+    if (auto* found = MobileSceneLookup::FindDeepExact(content, MobileTopNavigationNotificationButtonName)) return found;
+    return MobileSceneLookup::FindDeepExact(content, MobileLegacyTopNavigationSettingsButtonName);
+}
+
+void MainMobileFlowController::ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button) {
+    if (!button) return;
+    GameObject& node = button->gameObject();
+    node.SetName(std::string(MobileTopNavigationNotificationButtonName));
+    button->sizeDelta = {MobileTopNavigationNotificationButtonSize, MobileTopNavigationNotificationButtonSize};
+    for (auto* group : node.GetComponents<ui::LayoutGroup>()) group->SetEnabled(false);
+    if (auto* fitter = node.GetComponent<ui::ContentSizeFitter>()) fitter->SetEnabled(false);
+    auto* element = node.GetComponent<ui::LayoutElement>();
+    if (!element) element = node.AddComponent<ui::LayoutElement>();
+    element->ignore = false;
+    element->minWidthValue = element->preferredWidthValue = element->minHeightValue = element->preferredHeightValue = 40;
+    element->flexibleWidthValue = element->flexibleHeightValue = 0;
+    for (auto* image : node.GetComponents<ui::Image>()) image->SetEnabled(false);
+    auto* bell = node.GetComponent<ui::Button>();
+    if (!bell) {
+        bell = node.AddComponent<ui::Button>();
+        bell->transition = ui::Selectable::Transition::ColorTint;
+        bell->navigation = ui::Selectable::NavigationMode::None;
+    }
+    for (int i = button->transform().childCount() - 1; i >= 0; --i) {
+        auto& child = button->transform().GetChild(i)->gameObject();
+        if (child.name() == MobileNotificationUnreadIndicatorName) continue;
+        child.SetActive(false);
+        MobileSceneLookup::DestroySceneObject(&child);
+    }
+    auto* background = MobileUiKit::CreateUiRect("Notification Button Background", button);
+    PositionCentred(background, 40, 40, 0, 0);
+    background->transform().SetAsFirstSibling();
+    auto* fill = MobileUiKit::AddRoundedRectImage(background->gameObject(), MobileTopNavigationNotificationFillColor, 4, true);
+    fill->outlineWidth = 1;
+    fill->outlineColor = MobileTopNavigationNotificationOutlineColor;
+    bell->targetGraphic = fill;
+    auto* icon = MobileUiKit::CreateUiRect("Icon Notifications", button);
+    PositionCentred(icon, 20, 20, 0, 0);
+    auto* iconImage = icon->gameObject().AddComponent<ui::Image>();
+    iconImage->sprite = ui::Sprite::LoadResource(NotificationBellSprite);
+    iconImage->type = ui::Image::Type::Simple;
+    iconImage->preserveAspect = true;
+    iconImage->color = MobileTopNavigationNotificationIconColor;
+    iconImage->raycastTarget = false;
+    AttachMobileNotificationUnreadIndicator(button);
+    RefreshMobileTopNavigationNotificationButtonLayout(button);
+}
+
+ui::RectTransform* MainMobileFlowController::AttachMobileNotificationUnreadIndicator(ui::RectTransform* button) {
+    if (!button) return nullptr;
+    ui::RectTransform* dot = nullptr;
+    for (int i = 0; i < button->transform().childCount(); ++i) {
+        auto& child = button->transform().GetChild(i)->gameObject();
+        if (child.name() == MobileNotificationUnreadIndicatorName && !child.destroyPending()) dot = ui::RectTransform::Of(child);
+    }
+    if (!dot) {
+        dot = MobileUiKit::CreateUiRect(std::string(MobileNotificationUnreadIndicatorName), button);
+        MobileUiKit::AddCircleImage(dot->gameObject(), MobileNotificationUnreadIndicatorColor, false);
+    }
+    PositionCentred(dot, 12, 12, 14, 14);
+    dot->transform().SetAsLastSibling();
+    bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
+                             [dot](const Ref<ui::RectTransform>& r) { return r.Get() == dot; });
+    if (!known) mobileNotificationUnreadIndicators.push_back(dot);
+    RefreshMobileNotificationUnreadIndicators();
+    return dot;
+}
+
+void MainMobileFlowController::RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button) {
+    if (!button) return;
+    button->sizeDelta = {40, 40};
+    for (int i = 0; i < button->transform().childCount(); ++i) {
+        auto& child = button->transform().GetChild(i)->gameObject();
+        auto* rect = ui::RectTransform::Of(child);
+        if (child.name() == "Notification Button Background") PositionCentred(rect, 40, 40, 0, 0);
+        if (child.name() == "Icon Notifications") PositionCentred(rect, 20, 20, 0, 0);
+        if (child.name() == MobileNotificationUnreadIndicatorName) PositionCentred(rect, 12, 12, 14, 14);
+    }
+}
+
+bool MainMobileFlowController::ShouldShowMobileNotificationUnreadIndicator() const {
+    auto* inbox = dynamic_cast<notifications::VirelNotificationInboxService*>(notificationInboxHook_.Get());
+    if (!inbox) inbox = notifications::VirelNotificationInboxService::Instance();
+    return inbox && inbox->AttentionCount() > 0;
+}
+
+void MainMobileFlowController::RefreshMobileNotificationUnreadIndicators() {
+    for (auto* root : {homeRoot.Get(), scentLabRoot.Get()}) {
+        if (!root) continue;
+        MobileSceneLookup::Visit(&root->transform(), [&](Transform& node) {
+            if (node.gameObject().name() != MobileNotificationUnreadIndicatorName) return true;
+            auto* rect = ui::RectTransform::Of(node.gameObject());
+            bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
+                                     [rect](const Ref<ui::RectTransform>& r) { return r.Get() == rect; });
+            if (rect && !known) mobileNotificationUnreadIndicators.push_back(rect);
+            return true;
+        });
+    }
+    RefreshMobileTopNavigationNotificationButtonLayout(topNavigationRightButtonRect.Get());
+    RefreshMobileTopNavigationNotificationButtonLayout(scentLabTopNavigationRightButtonRect.Get());
+    bool show = ShouldShowMobileNotificationUnreadIndicator();
+    for (int i = static_cast<int>(mobileNotificationUnreadIndicators.size()) - 1; i >= 0; --i) {
+        auto* dot = mobileNotificationUnreadIndicators[i].Get();
+        if (!dot) {
+            mobileNotificationUnreadIndicators.erase(mobileNotificationUnreadIndicators.begin() + i);
+            continue;
+        }
+        if (dot->gameObject().activeSelf() != show) dot->gameObject().SetActive(show);
+        if (show) dot->transform().SetAsLastSibling();
+    }
+}
+
+std::string MainMobileFlowController::CurrentNotificationSurface() const {
+    switch (currentPage_) {
+        case Page::ScentLab: return "mobile_scent_lab_top_nav";
+        case Page::Preferences: return "mobile_preferences_top_nav";
+        case Page::DeviceSettings: return "mobile_device_settings_top_nav";
+        case Page::AppPreferences: return "mobile_app_preferences_top_nav";
+        default: return "mobile_home_top_nav";
+    }
+}
+
+void MainMobileFlowController::HandleMobileTopNavigationNotificationPressed() {
+    notifications::VirelNotificationInboxOverlay::Show(CurrentNotificationSurface(),
+                                                       homeRoot ? &homeRoot->transform() : &transform());
+}
+
+bool MainMobileFlowController::TryOpenMobileNotificationRoute(std::string_view route) {
+    if (engine::text::Trim(route).empty()) return false;
+    std::string normalized = notifications::VirelNotificationFlowHosts::NormalizeRoute(route);
+    StopScan();
+    if (deviceOverlay && deviceOverlay->activeSelf()) deviceOverlay->SetActive(false);
+    if (cassetteModal && cassetteModal->activeSelf()) cassetteModal->SetActive(false);
+    struct Route {
+        std::string_view route;
+        Page page;
+        bool firmwareAutoCheck;
+    };
+    static constexpr Route routes[] = {
+        {"home", Page::Home, false},
+        {"scent_lab", Page::ScentLab, false},
+        {"preferences", Page::Preferences, true},
+        {"preferences/device_settings", Page::DeviceSettings, true},
+        {"preferences/device_settings/firmware", Page::DeviceSettings, true},
+        {"preferences/app_preferences", Page::AppPreferences, false},
+        {"preferences/feedback", Page::AppPreferences, false},
+    };
+    for (const auto& known : routes) {
+        if (known.route != normalized) continue;
+        SetPage(known.page, true);
+        // The firmware auto-check of the preferences pages starts here once those pages exist.
+        if (known.firmwareAutoCheck)
+            engine::Debug::Log(std::string(kLog) + "Preferences firmware auto-check is not available in this build.");
+        if (known.route == "preferences/feedback") return mobilePreferencesView_.Get() != nullptr;
+        return true;
+    }
+    return false;
+}
+
+void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
+    if (mobilePreferencesView_ || !homeRoot) return;
+    Transform* parent = bottomNavigationRect && bottomNavigationRect->transform().parent()
+                            ? bottomNavigationRect->transform().parent()
+                            : &homeRoot->transform();
+    for (Transform* holder : {&homeRoot->transform(), parent}) {
+        for (int i = holder->childCount() - 1; i >= 0; --i) {
+            auto& child = holder->GetChild(i)->gameObject();
+            if (child.name() != "Mobile Preferences Runtime") continue;
+            child.SetActive(false);
+            MobileSceneLookup::DestroySceneObject(&child);
+        }
+    }
+    // The smallest view until the preferences pages are built: titled, with a way back Home.
+    auto* root = MobileUiKit::CreateUiRect("Mobile Preferences Runtime", ui::RectTransform::Of(parent->gameObject()));
+    MobileUiKit::StretchToFill(root);
+    MobileUiKit::AddRoundedRectImage(root->gameObject(), ConnectedPageBackgroundColor, 0, true);
+    auto* title = MobileUiKit::CreateRuntimeText(TypographySettings(), "Text Header", root, "Preferences", 20, ui::FontStyle::Normal,
+                                                 MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+    MobileUiKit::PositionTopLeft(ui::RectTransform::Of(title->gameObject()), 16, 72, 343, 28);
+    auto* back = MobileUiKit::CreateOnboardingButton(TypographySettings(), root, "btn - Back to Home", "Back to Home", true);
+    MobileUiKit::PositionTopLeft(ui::RectTransform::Of(back->gameObject()), 16, 116, 343, 52);
+    back->onClick.Add([this] { SetPage(Page::Home, true); });
+    if (bottomNavigationRect && bottomNavigationRect->transform().parent() == parent)
+        root->transform().SetSiblingIndex(bottomNavigationRect->transform().GetSiblingIndex());
+    root->gameObject().SetActive(false);
+    mobilePreferencesView_ = &root->gameObject();
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,449 @@
+// Around the pages: the top safe area, the window's full-screen state and frame pacing, the
+// Android status and navigation bars (applied on the Android UI thread), the canvas with the
+// app-wide loading blocker, and enlarged touch targets.
+#include <algorithm>
+#include <cmath>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/android/JavaBridge.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+#include "session/overlay/AppLoadingBlocker.h"
+
+namespace virel::mobile {
+namespace {
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+bool Near(float a, float b) {
+    return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), 8 * 1.17549435e-38f);
+}
+bool RectNear(const engine::Rect& a, const engine::Rect& b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.width, b.width) && Near(a.height, b.height);
+}
+
+engine::Rect ResolveTargetSafeArea(bool fitToSafeArea) {
+    engine::Rect safe = engine::Screen::SafeArea();
+    if (fitToSafeArea && safe.width > 0 && safe.height > 0) return safe;
+    return engine::Rect(0, 0, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+}
+
+float ResolveRectHeight(const ui::RectTransform* rect) {
+    if (!rect) return 0;
+    float h = rect->rect().height;
+    return h > 0 ? h : std::fabs(rect->sizeDelta.y);
+}
+
+float PixelsToLocalUnitsY(ui::RectTransform* rect, float pixels) {
+    if (!rect) return pixels;
+    for (Transform* t = &rect->transform(); t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<ui::Canvas>())
+            if (auto* root = canvas->rootCanvas()) return pixels / std::max(root->scaleFactor(), 0.0001f);
+    return pixels / std::max(rect->transform().lossyScale().y, 0.0001f);
+}
+
+float TopGapLocalUnits(ui::RectTransform* bar, ui::RectTransform* left, ui::RectTransform* right) {
+    float h = ResolveRectHeight(bar);
+    if (h <= 0) return 0;
+    float b = std::max(ResolveRectHeight(left), ResolveRectHeight(right));
+    return std::max(0.0f, (h - (b > 0 ? b : std::min(h, 32.0f))) * 0.5f);
+}
+
+Color ResolveTopSafeAreaFillColor(ui::RectTransform* bar) {
+    if (bar)
+        if (auto* image = bar->gameObject().GetComponent<ui::Image>()) return image->color;
+    return MainMobileFlowController::TopSafeAreaFillFallbackColor;
+}
+
+ui::RectTransform* EnsureTopSafeAreaFill(ui::RectTransform* screenRoot, ui::RectTransform* contentRoot,
+                                         ui::RectTransform* existing) {
+    if (!screenRoot || !contentRoot) return nullptr;
+    ui::RectTransform* fill = existing;
+    if (!fill) fill = ui::RectTransform::Of(
+                   MobileSceneLookup::FindDeepExact(&screenRoot->transform(), MainMobileFlowController::TopSafeAreaFillName)
+                       ? MobileSceneLookup::FindDeepExact(&screenRoot->transform(), MainMobileFlowController::TopSafeAreaFillName)
+                             ->gameObject()
+                       : MobileUiKit::CreateUiRect(std::string(MainMobileFlowController::TopSafeAreaFillName), screenRoot)
+                             ->gameObject());
+    if (fill->transform().parent() != &screenRoot->transform()) fill->transform().SetParent(&screenRoot->transform());
+    if (contentRoot->transform().parent() == &screenRoot->transform())
+        fill->transform().SetSiblingIndex(std::max(0, contentRoot->transform().GetSiblingIndex()));
+    auto* image = fill->gameObject().GetComponent<ui::Image>();
+    if (!image) image = fill->gameObject().AddComponent<ui::Image>();
+    image->raycastTarget = false;
+    auto* element = fill->gameObject().GetComponent<ui::LayoutElement>();
+    if (!element) element = fill->gameObject().AddComponent<ui::LayoutElement>();
+    element->ignore = true;
+    return fill;
+}
+
+void ApplyTopSafeAreaFill(ui::RectTransform* screenRoot, ui::RectTransform* contentRoot, ui::RectTransform* bar,
+                          Ref<ui::RectTransform>& field, float height) {
+    if (!screenRoot || !contentRoot || !bar) return;
+    auto* fill = EnsureTopSafeAreaFill(screenRoot, contentRoot, field.Get());
+    field = fill;
+    if (!fill) return;
+    bool shown = height > 0.5f;
+    if (fill->gameObject().activeSelf() != shown) fill->gameObject().SetActive(shown);
+    if (!shown) return;
+    fill->gameObject().GetComponent<ui::Image>()->color = ResolveTopSafeAreaFillColor(bar);
+    fill->anchorMin = {0, 1};
+    fill->anchorMax = {1, 1};
+    fill->pivot = {0.5f, 1};
+    fill->anchoredPosition = {};
+    fill->SetOffsetMin({0, -height});
+    fill->SetOffsetMax({0, 0});
+    fill->transform().localScale = {1, 1, 1};
+    fill->transform().localRotation = engine::Quaternion::identity;
+}
+
+void ApplyAdditionalTopGapToStretchRect(ui::RectTransform* rect, Vector2 baseMin, Vector2 baseMax, float gap) {
+    if (!rect) return;
+    rect->SetOffsetMin(baseMin);
+    rect->SetOffsetMax({baseMax.x, -(std::max(0.0f, -baseMax.y) + std::max(0.0f, gap))});
+}
+
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+}  // namespace
+
+// ---- top safe area ----
+
+void MainMobileFlowController::CaptureTopSafeAreaBaseLayout() {
+    if (homeContainerLayout) baseHomeContainerTopPadding_ = homeContainerLayout->padding.top;
+    if (homeScrollRect) {
+        homeScrollBaseOffsetMin_ = homeScrollRect->offsetMin();
+        homeScrollBaseOffsetMax_ = homeScrollRect->offsetMax();
+    }
+    if (scentLabContentRootRect) {
+        scentLabContentBaseOffsetMin_ = scentLabContentRootRect->offsetMin();
+        scentLabContentBaseOffsetMax_ = scentLabContentRootRect->offsetMax();
+    }
+}
+
+void MainMobileFlowController::ApplyTopSafeAreaIfNeeded(bool force) {
+    engine::Rect safe = ResolveTargetSafeArea(fitToSafeArea);
+    int width = engine::Screen::Width(), height = engine::Screen::Height();
+    if (!force && width == lastTopInsetScreenWidth_ && height == lastTopInsetScreenHeight_ &&
+        RectNear(safe, lastTopInsetSafeArea_))
+        return;
+    float topInset = std::max(0.0f, height - (safe.y + safe.height));
+    ApplyHomeTopSafeArea(topInset);
+    ApplyScentLabTopSafeArea(topInset);
+    lastTopInsetSafeArea_ = safe;
+    lastTopInsetScreenWidth_ = width;
+    lastTopInsetScreenHeight_ = height;
+}
+
+void MainMobileFlowController::ApplyHomeTopSafeArea(float topInsetPixels) {
+    if (!homeContainerLayout || !homeContainerRect) return;
+    float g = TopGapLocalUnits(topNavigationRect.Get(), topNavigationLeftButtonRect.Get(), topNavigationRightButtonRect.Get());
+    float extra = std::max(0.0f, PixelsToLocalUnitsY(homeContainerRect.Get(), topInsetPixels) -
+                                     std::max(0.0f, g + baseHomeContainerTopPadding_));
+    int top = std::max(baseHomeContainerTopPadding_, baseHomeContainerTopPadding_ + RoundHalfEven(extra));
+    if (homeContainerLayout->padding.top != top) homeContainerLayout->padding.top = top;
+    ApplyTopSafeAreaFill(homeRoot ? ui::RectTransform::Of(*homeRoot) : nullptr, homeContainerRect.Get(),
+                         topNavigationRect.Get(), homeTopSafeAreaFillRect, extra);
+    ApplyAdditionalTopGapToStretchRect(homeScrollRect.Get(), homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_, extra);
+}
+
+void MainMobileFlowController::ApplyScentLabTopSafeArea(float topInsetPixels) {
+    if (!scentLabContentRootRect) return;
+    float g = TopGapLocalUnits(scentLabTopNavigationRect.Get(), scentLabTopNavigationLeftButtonRect.Get(),
+                               scentLabTopNavigationRightButtonRect.Get());
+    auto* parent = scentLabContentRootRect->transform().parent()
+                       ? ui::RectTransform::Of(scentLabContentRootRect->transform().parent()->gameObject())
+                       : nullptr;
+    float fill = std::max(0.0f, PixelsToLocalUnitsY(parent, topInsetPixels) -
+                                    std::max(0.0f, std::max(0.0f, -scentLabContentBaseOffsetMax_.y) + g));
+    ApplyTopSafeAreaFill(scentLabRoot ? ui::RectTransform::Of(*scentLabRoot) : nullptr, scentLabContentRootRect.Get(),
+                         scentLabTopNavigationRect.Get(), scentLabTopSafeAreaFillRect, fill);
+    ApplyAdditionalTopGapToStretchRect(scentLabContentRootRect.Get(), scentLabContentBaseOffsetMin_,
+                                       scentLabContentBaseOffsetMax_, fill);
+}
+
+// ---- window, frame pacing and Android bars ----
+
+void MainMobileFlowController::ApplyMobileFullscreenPreference() {
+    if (appliedFullscreenPreference_ && engine::Screen::FullScreen() == useFullscreenOnMobile) return;
+    engine::Screen::SetFullScreen(useFullscreenOnMobile);
+    appliedFullscreenPreference_ = true;
+}
+
+void MainMobileFlowController::ApplyMobileFramePacing() {
+    if (mobileTargetFrameRate < 30) return;
+    engine::QualitySettings::SetVSyncCount(0);
+    if (engine::Application::TargetFrameRate() != mobileTargetFrameRate)
+        engine::Application::SetTargetFrameRate(mobileTargetFrameRate);
+}
+
+int32_t MainMobileFlowController::ToAndroidColor(Color color) {
+    auto channel = [](float v) { return static_cast<uint32_t>(RoundHalfEven(std::clamp(v, 0.0f, 1.0f) * 255.0)); };
+    return static_cast<int32_t>((channel(color.a) << 24) | (channel(color.r) << 16) | (channel(color.g) << 8) |
+                                channel(color.b));
+}
+
+void MainMobileFlowController::ApplyAndroidSystemBarStyle() {
+    if (!android::RunsOnAndroid()) return;
+    AndroidSystemBarStyle style;
+    style.statusBarColor = ToAndroidColor(androidStatusBarColor);
+    style.navigationBarColor = ToAndroidColor(androidNavigationBarColor);
+    style.shouldClearFullscreen = !useFullscreenOnMobile;
+    engine::Rect safe = engine::Screen::SafeArea();
+    style.statusBarFallbackHeight = RoundHalfEven(std::max(0.0f, engine::Screen::Height() - (safe.y + safe.height)));
+    style.applyStatusBar = styleAndroidStatusBar;
+    style.applyNavigationBar = styleAndroidNavigationBar;
+    style.useDarkStatusBarIcons = androidUseDarkStatusBarIcons;
+    style.useDarkNavigationBarIcons = androidUseDarkNavigationBarIcons;
+    style.drawStatusBarBackgroundForEdgeToEdge = androidDrawStatusBarBackgroundForEdgeToEdge;
+    int width = engine::Screen::Width(), height = engine::Screen::Height();
+    const auto& last = lastAppliedAndroidStyle_;
+    if (appliedAndroidSystemBarStyle_ && last.shouldClearFullscreen == style.shouldClearFullscreen &&
+        last.applyStatusBar == style.applyStatusBar && last.applyNavigationBar == style.applyNavigationBar &&
+        last.useDarkStatusBarIcons == style.useDarkStatusBarIcons &&
+        last.useDarkNavigationBarIcons == style.useDarkNavigationBarIcons &&
+        last.drawStatusBarBackgroundForEdgeToEdge == style.drawStatusBarBackgroundForEdgeToEdge &&
+        last.statusBarColor == style.statusBarColor && last.navigationBarColor == style.navigationBarColor &&
+        lastAppliedScreenWidth_ == width && lastAppliedScreenHeight_ == height)
+        return;
+    try {
+        android::JavaObject activity = android::AndroidSystem::CurrentActivity();
+        if (!activity) return;
+        // The UI thread reads only this copy of the style.
+        class Runnable final : public android::JavaProxy {
+        public:
+            explicit Runnable(AndroidSystemBarStyle style) : JavaProxy("java.lang.Runnable") {
+                BindCallback("run", [style](const android::JavaArgs&) -> android::JavaValue {
+                    ApplyAndroidSystemBarStyleOnUiThread(style);
+                    return {};
+                });
+            }
+        };
+        auto runnable = std::make_shared<Runnable>(style);
+        activity.Call("runOnUiThread", runnable->JavaReference());
+        androidStyleRunnable_ = runnable;
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string(kLog) + "Could not apply Android system bar style: " + e.what(), this);
+    }
+    appliedAndroidSystemBarStyle_ = true;
+    lastAppliedAndroidStyle_ = style;
+    lastAppliedScreenWidth_ = width;
+    lastAppliedScreenHeight_ = height;
+}
+
+namespace {
+
+int ResolveAndroidDimensionPixels(const android::JavaObject& activity, const std::string& name) {
+    if (!activity) return 0;
+    auto resources = activity.Call<android::JavaObject>("getResources");
+    if (!resources) return 0;
+    int id = resources.Call<int32_t>("getIdentifier", name, "dimen", "android");
+    return id > 0 ? resources.Call<int32_t>("getDimensionPixelSize", id) : 0;
+}
+
+int ResolveAndroidSystemBarInsetPixels(const android::JavaObject& activity, const android::JavaObject& decor, int sdk,
+                                       const std::string& typeMethod, const std::string& edgeField, int fallbackHeight,
+                                       const std::string& fallbackResource) {
+    if (decor && sdk >= 30) {
+        auto insets = decor.Call<android::JavaObject>("getRootWindowInsets");
+        if (insets) {
+            int32_t type = android::JavaClass("android.view.WindowInsets$Type").CallStatic<int32_t>(typeMethod);
+            auto typed = insets.Call<android::JavaObject>("getInsets", type);
+            if (typed) return std::max(0, typed.Get<int32_t>(edgeField));
+        }
+    }
+    return fallbackHeight >= 1 ? fallbackHeight : ResolveAndroidDimensionPixels(activity, fallbackResource);
+}
+
+void HideAndroidSystemBarBackgroundView(const android::JavaObject& decor, const std::string& tag) {
+    auto view = decor.Call<android::JavaObject>("findViewWithTag", tag);
+    if (view) view.Call("setVisibility", int32_t(8));
+}
+
+void ApplyAndroidSystemBarBackgroundView(const android::JavaObject& activity, const android::JavaObject& decor,
+                                         const std::string& tag, int32_t colour, int height) {
+    auto view = decor.Call<android::JavaObject>("findViewWithTag", tag);
+    if (height <= 0) {
+        if (view) view.Call("setVisibility", int32_t(8));
+        return;
+    }
+    if (!view) {
+        view = android::JavaObject::New("android.view.View", activity);
+        view.Call("setTag", tag);
+        view.Call("setClickable", false);
+        view.Call("setFocusable", false);
+        view.Call("setImportantForAccessibility", int32_t(2));
+        auto params = android::JavaObject::New("android.widget.FrameLayout$LayoutParams", int32_t(-1), int32_t(height));
+        params.Set("gravity", int32_t(48));
+        decor.Call("addView", view, params);
+    }
+    view.Call("setBackgroundColor", colour);
+    view.Call("setVisibility", int32_t(0));
+    if (auto params = view.Call<android::JavaObject>("getLayoutParams")) {
+        params.Set("width", int32_t(-1));
+        params.Set("height", int32_t(height));
+        params.Set("gravity", int32_t(48));
+        view.Call("setLayoutParams", params);
+    }
+    view.Call("bringToFront");
+}
+
+}  // namespace
+
+void MainMobileFlowController::ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& s) {
+    auto activity = android::AndroidSystem::CurrentActivity();
+    if (!activity) return;
+    auto window = activity.Call<android::JavaObject>("getWindow");
+    if (!window) return;
+    if (s.shouldClearFullscreen) window.Call("clearFlags", int32_t(0x0C000400));
+    window.Call("addFlags", int32_t(0x80000000u));
+    if (s.applyStatusBar) window.Call("setStatusBarColor", s.statusBarColor);
+    if (s.applyNavigationBar) window.Call("setNavigationBarColor", s.navigationBarColor);
+    int sdk = android::JavaClass("android.os.Build$VERSION").GetStatic<int32_t>("SDK_INT");
+    auto decor = window.Call<android::JavaObject>("getDecorView");
+    if (decor) {
+        int32_t v = decor.Call<int32_t>("getSystemUiVisibility");
+        if (s.shouldClearFullscreen) v &= ~0x3C14;
+        v &= ~0x2010;
+        if (sdk >= 23 && s.applyStatusBar && s.useDarkStatusBarIcons) v |= 0x2000;
+        if (sdk >= 26 && s.applyNavigationBar && s.useDarkNavigationBarIcons) v |= 0x10;
+        decor.Call("setSystemUiVisibility", v);
+    }
+    std::string tag(AndroidStatusBarBackgroundTag);
+    if (sdk >= 29) {
+        if (s.applyStatusBar) window.Call("setStatusBarContrastEnforced", false);
+        if (s.applyNavigationBar) window.Call("setNavigationBarContrastEnforced", false);
+    }
+    if (decor) {
+        if (sdk >= 35 && s.drawStatusBarBackgroundForEdgeToEdge) {
+            int h = ResolveAndroidSystemBarInsetPixels(activity, decor, sdk, "statusBars", "top", s.statusBarFallbackHeight,
+                                                       "status_bar_height");
+            ApplyAndroidSystemBarBackgroundView(activity, decor, tag, s.statusBarColor, s.applyStatusBar ? h : 0);
+        } else {
+            HideAndroidSystemBarBackgroundView(decor, tag);
+        }
+    }
+    if (sdk >= 30) {
+        if (auto controller = window.Call<android::JavaObject>("getInsetsController")) {
+            int32_t mask = (s.applyStatusBar ? 8 : 0) | (s.applyNavigationBar ? 16 : 0);
+            int32_t appearance = (s.applyStatusBar && s.useDarkStatusBarIcons ? 8 : 0) |
+                                 (s.applyNavigationBar && s.useDarkNavigationBarIcons ? 16 : 0);
+            controller.Call("setSystemBarsAppearance", appearance, mask);
+        }
+    }
+}
+
+// ---- canvas and the app-wide loading blocker ----
+
+void MainMobileFlowController::ConfigureCanvas() {
+    Transform* root = MobileSceneLookup::FindFirstByPath(CanvasRootPaths());
+    if (!root || !root->gameObject().GetComponent<ui::Canvas>()) return;
+    canvasRoot = &root->gameObject();
+    GameObject* blocker = nullptr;
+    bool defaults = false;
+    if (auto* existing = engine::FindObjectOfType<session::AppLoadingBlocker>(true)) {
+        blocker = &existing->gameObject();
+    } else {
+        Transform* named = MobileSceneLookup::FindDeepExact(root, GlobalLoadingBlockerName);
+        blocker = named ? &named->gameObject()
+                        : &MobileUiKit::CreateUiRect(std::string(GlobalLoadingBlockerName), ui::RectTransform::Of(*canvasRoot))
+                               ->gameObject();
+        defaults = true;
+    }
+    if (blocker->transform().parent() != root) blocker->transform().SetParent(root);
+    if (auto* rect = ui::RectTransform::Of(*blocker)) MobileUiKit::StretchToFill(rect);
+    auto* image = blocker->GetComponent<ui::Image>();
+    if (!image) image = blocker->AddComponent<ui::Image>();
+    if (defaults) image->color = Color(0.5f, 0.5f, 0.5f, 0.75f);
+    image->raycastTarget = true;
+    auto* group = blocker->GetComponent<ui::CanvasGroup>();
+    if (!group) group = blocker->AddComponent<ui::CanvasGroup>();
+    group->alpha = 1;
+    group->blocksRaycasts = true;
+    group->interactable = true;
+    Transform* textNode = MobileSceneLookup::FindDeepExact(&blocker->transform(), GlobalLoadingBlockerTextName);
+    ui::RichTextLabel* label = nullptr;
+    if (!textNode) {
+        label = MobileUiKit::CreateRuntimeText(TypographySettings(), std::string(GlobalLoadingBlockerTextName),
+                                               ui::RectTransform::Of(*blocker), "", 32, ui::FontStyle::Normal,
+                                               MobileTypographyWeight::Regular, Color::white);
+    } else {
+        label = textNode->gameObject().GetComponent<ui::RichTextLabel>();
+        if (!label) label = textNode->gameObject().AddComponent<ui::RichTextLabel>();
+    }
+    if (auto* rect = ui::RectTransform::Of(label->gameObject())) {
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+        rect->sizeDelta = {340, 80};
+        rect->anchoredPosition = {};
+    }
+    if (defaults) {
+        if (label->text.empty()) label->text = "Loading Data";
+        if (label->fontSize <= 0) label->fontSize = 32;
+        label->alignment = ui::TextAlignment::Center;
+        label->color = Color::white;
+    }
+    label->raycastTarget = false;
+    if (!blocker->GetComponent<session::AppLoadingBlocker>()) {
+        if (defaults) blocker->SetActive(false);
+        blocker->AddComponent<session::AppLoadingBlocker>();
+    }
+    if (defaults) blocker->SetActive(false);
+}
+
+// ---- touch targets ----
+
+ui::Graphic* MainMobileFlowController::EnsureButtonHitGraphic(ui::Button* button) {
+    if (!button) return nullptr;
+    ui::Graphic* hit = button->targetGraphic.Get();
+    if (!hit || &hit->gameObject() != &button->gameObject()) {
+        auto* image = button->gameObject().GetComponent<ui::Image>();
+        if (!image) image = button->gameObject().AddComponent<ui::Image>();
+        image->sprite = nullptr;
+        image->type = ui::Image::Type::Simple;
+        image->color = Color(1, 1, 1, 0.001f);
+        button->targetGraphic = image;
+        hit = image;
+    }
+    hit->raycastTarget = true;
+    if (auto* image = dynamic_cast<ui::Image*>(hit)) image->alphaHitTestMinimumThreshold = 0;
+    return hit;
+}
+
+void MainMobileFlowController::ApplyButtonTouchTargetPadding(ui::Button* button, float padding) {
+    auto* hit = EnsureButtonHitGraphic(button);
+    if (!hit) return;
+    float p = -std::max(0.0f, padding);
+    hit->raycastPadding = {p, p, p, p};
+}
+
+void MainMobileFlowController::SetButtonVisualSize(ui::Button* button, Vector2 size) {
+    if (!button) return;
+    auto* rect = ui::RectTransform::Of(button->gameObject());
+    if (!rect) return;
+    rect->SetSizeWithCurrentAnchors(ui::RectTransform::Axis::Horizontal, std::max(1.0f, size.x));
+    rect->SetSizeWithCurrentAnchors(ui::RectTransform::Axis::Vertical, std::max(1.0f, size.y));
+}
+
+void MainMobileFlowController::SetButtonIconVisualSize(ui::Button* button, std::string_view fragment, Vector2 size) {
+    if (!button) return;
+    Transform* node = MobileSceneLookup::FindDeepContains(&button->transform(), fragment);
+    auto* rect = node ? ui::RectTransform::Of(node->gameObject()) : nullptr;
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {};
+    rect->sizeDelta = {std::max(1.0f, size.x), std::max(1.0f, size.y)};
+    auto* element = node->gameObject().GetComponent<ui::LayoutElement>();
+    if (!element) element = node->gameObject().AddComponent<ui::LayoutElement>();
+    element->minWidthValue = element->preferredWidthValue = rect->sizeDelta.x;
+    element->minHeightValue = element->preferredHeightValue = rect->sizeDelta.y;
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,308 @@
+#include "mobile/pages/MobileUiKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/engine/Text.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Font.h"
+
+namespace virel::mobile {
+
+using engine::Color;
+using engine::Vector2;
+
+MobileTypographySettings MobileTypographySettings::WithAppFonts() {
+    MobileTypographySettings out;
+    out.figmaInterRegularFont = ui::FontAsset::Load("Inter-Regular");
+    out.figmaInterMediumFont = ui::FontAsset::Load("Inter-Medium");
+    out.figmaInterSemiBoldFont = ui::FontAsset::Load("Inter-SemiBold");
+    out.figmaInterBoldFont = ui::FontAsset::Load("Inter-Bold");
+    out.figmaMontserratSemiBoldFont = ui::FontAsset::Load("Montserrat-SemiBold");
+    return out;
+}
+
+ui::RectTransform* MobileUiKit::CreateUiRect(std::string name, ui::RectTransform* parent) {
+    auto* rect = ui::RectTransform::Create(std::move(name), parent);
+    if (!rect->gameObject().GetComponent<ui::CanvasRenderer>()) rect->gameObject().AddComponent<ui::CanvasRenderer>();
+    rect->anchoredPosition = {};
+    rect->transform().localScale = {1, 1, 1};
+    rect->transform().localRotation = engine::Quaternion::identity;
+    return rect;
+}
+
+void MobileUiKit::StretchToFill(ui::RectTransform* rect) {
+    if (!rect) return;
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 0.5f};
+    rect->SetOffsetMin({0, 0});
+    rect->SetOffsetMax({0, 0});
+}
+
+void MobileUiKit::PositionTopLeft(ui::RectTransform* rect, float left, float top, float width, float height) {
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+    rect->sizeDelta = {width, height};
+    rect->anchoredPosition = {left, -top};
+    rect->transform().localRotation = engine::Quaternion::identity;
+    rect->transform().localScale = {1, 1, 1};
+}
+
+ui::RoundedImage* MobileUiKit::AddRoundedRectImage(engine::GameObject& target, Color color, float radius,
+                                                   bool receivesTouches) {
+    auto* image = target.AddComponent<ui::RoundedImage>();
+    image->shape = ui::RoundedImage::Shape::RoundedRectangle;
+    image->SetAllRadii(radius);
+    image->softEdge = 0.5f;
+    image->color = color;
+    image->raycastTarget = receivesTouches;
+    return image;
+}
+
+ui::RoundedImage* MobileUiKit::AddCircleImage(engine::GameObject& target, Color color, bool receivesTouches) {
+    auto* image = target.AddComponent<ui::RoundedImage>();
+    image->shape = ui::RoundedImage::Shape::Circle;
+    image->softEdge = 0.5f;
+    image->color = color;
+    image->raycastTarget = receivesTouches;
+    return image;
+}
+
+bool MobileUiKit::ShouldUseFontAssetWeight(MobileTypographyWeight weight, ui::FontStyle style) {
+    return weight == MobileTypographyWeight::SemiBold || weight == MobileTypographyWeight::Bold ||
+           ui::HasStyle(style, ui::FontStyle::Bold);
+}
+
+std::shared_ptr<ui::FontAsset> MobileUiKit::ResolveRuntimeTypographyFont(const MobileTypographySettings& s,
+                                                                         ui::FontStyle style,
+                                                                         MobileTypographyWeight weight) {
+    MobileTypographyWeight wanted = weight;
+    if (weight == MobileTypographyWeight::Regular && ui::HasStyle(style, ui::FontStyle::Bold))
+        wanted = MobileTypographyWeight::Bold;
+    const std::shared_ptr<ui::FontAsset>* chain[4] = {};
+    switch (wanted) {
+        case MobileTypographyWeight::Regular: chain[0] = &s.figmaInterRegularFont; break;
+        case MobileTypographyWeight::Medium:
+            chain[0] = &s.figmaInterMediumFont;
+            chain[1] = &s.figmaInterRegularFont;
+            break;
+        case MobileTypographyWeight::SemiBold:
+            chain[0] = &s.figmaInterSemiBoldFont;
+            chain[1] = &s.figmaInterMediumFont;
+            chain[2] = &s.figmaInterRegularFont;
+            break;
+        case MobileTypographyWeight::Bold:
+            chain[0] = &s.figmaInterBoldFont;
+            chain[1] = &s.figmaInterSemiBoldFont;
+            chain[2] = &s.figmaInterMediumFont;
+            chain[3] = &s.figmaInterRegularFont;
+            break;
+    }
+    for (auto* font : chain)
+        if (font && *font) return *font;
+    return nullptr;
+}
+
+void MobileUiKit::ApplyRuntimeTypography(const MobileTypographySettings& s, ui::Label* label, ui::FontStyle style,
+                                         MobileTypographyWeight weight) {
+    if (!s.applyFigmaTypographyToRuntimeText || !label) return;
+    auto font = ResolveRuntimeTypographyFont(s, style, weight);
+    if (!font) return;
+    label->font = font;
+    label->fontStyle = ShouldUseFontAssetWeight(weight, style) ? StripSyntheticBold(style) : style;
+}
+
+std::shared_ptr<ui::FontAsset> MobileUiKit::ResolveInterReplacementForLegacyFont(
+    const MobileTypographySettings& s, const std::shared_ptr<ui::FontAsset>& font) {
+    if (!font || font->name.empty() || !engine::text::ContainsIgnoreCase(font->name, "Montserrat")) return nullptr;
+    auto first = [](std::initializer_list<const std::shared_ptr<ui::FontAsset>*> chain) -> std::shared_ptr<ui::FontAsset> {
+        for (auto* f : chain)
+            if (*f) return *f;
+        return nullptr;
+    };
+    if (engine::text::ContainsIgnoreCase(font->name, "Semi"))
+        return first({&s.figmaInterSemiBoldFont, &s.figmaInterMediumFont, &s.figmaInterRegularFont});
+    if (engine::text::ContainsIgnoreCase(font->name, "Medium"))
+        return first({&s.figmaInterMediumFont, &s.figmaInterRegularFont});
+    return s.figmaInterRegularFont;
+}
+
+void MobileUiKit::ApplyMobileTextPerformanceSettings(const MobileTypographySettings& s, ui::Label* label) {
+    if (!s.optimizeMobileTextForRuntime || !label) return;
+    if (s.replaceLegacyMontserratFontsWithInter && s.applyFigmaTypographyToRuntimeText)
+        if (auto replacement = ResolveInterReplacementForLegacyFont(s, label->font)) label->font = replacement;
+    if (s.disableMobileTextKerning) label->enableKerning = false;
+    if (s.clearMobileTextFontFeatures && !label->fontFeatures.empty()) label->fontFeatures.clear();
+}
+
+void MobileUiKit::ApplyMobileTextPerformanceSettings(const MobileTypographySettings& s, engine::Transform* root) {
+    if (!root) return;
+    for (auto* label : root->gameObject().GetComponentsInChildren<ui::RichTextLabel>(true))
+        ApplyMobileTextPerformanceSettings(s, label);
+}
+
+ui::RichTextLabel* MobileUiKit::CreateRuntimeText(const MobileTypographySettings& s, std::string name,
+                                                  ui::RectTransform* parent, std::string_view text, float fontSize,
+                                                  ui::FontStyle style, MobileTypographyWeight weight, Color colour) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    auto* label = rect->gameObject().AddComponent<ui::RichTextLabel>();
+    label->text = std::string(text);
+    label->fontSize = fontSize;
+    label->fontStyle = style;
+    label->color = colour;
+    label->alignment = ui::TextAlignment::Left;
+    label->wordWrapping = true;
+    label->overflowMode = ui::TextOverflow::Ellipsis;
+    label->raycastTarget = false;
+    ApplyRuntimeTypography(s, label, style, weight);
+    ApplyMobileTextPerformanceSettings(s, label);
+    return label;
+}
+
+ui::Button* MobileUiKit::CreateOnboardingButton(const MobileTypographySettings& s, ui::RectTransform* parent,
+                                                std::string name, std::string_view label, bool primary) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    StretchToFill(rect);
+    auto* element = rect->gameObject().AddComponent<ui::LayoutElement>();
+    element->preferredHeightValue = element->minHeightValue = 52;
+    element->flexibleHeightValue = 0;
+    element->flexibleWidthValue = 1;
+    auto* shape = AddRoundedRectImage(rect->gameObject(), primary ? Color(0xF6 / 255.0f, 0xF3 / 255.0f, 1, 1) : Color::white,
+                                      2, true);
+    shape->outlineWidth = 1;
+    shape->outlineColor = Color(0xC2 / 255.0f, 0xAD / 255.0f, 1, 1);
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = shape;
+    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 14, ui::FontStyle::Normal, MobileTypographyWeight::Medium,
+                                   Color(0x1E / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1));
+    text->alignment = ui::TextAlignment::Center;
+    StretchToFill(ui::RectTransform::Of(text->gameObject()));
+    return button;
+}
+
+void MobileUiKit::SetManualProgress(ui::RectTransform* fill, ui::Label* caption, float normalized,
+                                    std::string_view captionText) {
+    if (fill) {
+        auto* parent = fill->transform().parent() ? ui::RectTransform::Of(fill->transform().parent()->gameObject()) : nullptr;
+        float full = parent && parent->rect().width > 1 ? parent->rect().width : 295;
+        fill->sizeDelta = {std::clamp(normalized, 0.0f, 1.0f) * full, 0};
+    }
+    if (caption) caption->text = std::string(captionText);
+}
+
+bool MobileUiKit::IsUsableSprite(const ui::Sprite* sprite) {
+    return sprite && !engine::text::EqualsIgnoreCase(sprite->name, "missing_image_texture_128px");
+}
+
+// ---- vector icons ----
+
+void MobileVectorIcons::AddLine(ui::VertexHelper& vh, Vector2 start, Vector2 end, float thickness,
+                                engine::Color32 color) {
+    Vector2 d = end - start;
+    float lengthSquared = d.x * d.x + d.y * d.y;
+    if (lengthSquared <= 0.0001f) return;
+    float length = std::sqrt(lengthSquared);
+    Vector2 unit = length > 0.00001f ? Vector2(d.x / length, d.y / length) : Vector2();
+    Vector2 n(-unit.y * thickness / 2, unit.x * thickness / 2);
+    int first = vh.currentVertCount();
+    vh.AddVert(start - n, color);
+    vh.AddVert(start + n, color);
+    vh.AddVert(end + n, color);
+    vh.AddVert(end - n, color);
+    vh.AddTriangle(first, first + 1, first + 2);
+    vh.AddTriangle(first + 2, first + 3, first);
+}
+
+void MobileVectorIcons::AddPolyline(ui::VertexHelper& vh, const std::vector<Vector2>& points, float thickness,
+                                    engine::Color32 color) {
+    for (size_t i = 1; i < points.size(); ++i) AddLine(vh, points[i - 1], points[i], thickness, color);
+}
+
+void MobileVectorIcons::AddCircle(ui::VertexHelper& vh, Vector2 centre, float radius, engine::Color32 color) {
+    int first = vh.currentVertCount();
+    vh.AddVert(centre, color);
+    for (int i = 0; i <= 14; ++i) {
+        double angle = 2 * std::numbers::pi * i / 14;
+        vh.AddVert(Vector2(centre.x + radius * static_cast<float>(std::cos(angle)),
+                           centre.y + radius * static_cast<float>(std::sin(angle))),
+                   color);
+    }
+    for (int i = 1; i <= 14; ++i) vh.AddTriangle(first, first + i, first + i + 1);
+}
+
+namespace {
+
+struct Glyph {
+    Vector2 centre;
+    float scale;
+    std::vector<Vector2> Map(std::initializer_list<Vector2> points) const {
+        std::vector<Vector2> out;
+        for (auto p : points) out.emplace_back(centre.x + scale * p.x, centre.y + scale * p.y);
+        return out;
+    }
+};
+
+}  // namespace
+
+void MobileVectorIcons::PopulatePhoneSettingIcon(ui::VertexHelper& vh, const engine::Rect& rect, Color color,
+                                                 PhoneSettingIconKind kind) {
+    vh.Clear();
+    float s = std::min(rect.width, rect.height) / 18;
+    if (s <= 0) return;
+    auto c32 = engine::Color32::FromColor(color);
+    Glyph g{Vector2(rect.x + rect.width / 2, rect.y + rect.height / 2), s};
+    float t = std::max(1.0f, 1.6f * s);
+    if (kind == PhoneSettingIconKind::BluetoothOff) {
+        AddPolyline(vh, g.Map({{0, -7}, {0, 7}, {5, 2}, {0, 0}, {5, -2}, {0, -7}}), t, c32);
+    } else {
+        AddPolyline(vh,
+                    g.Map({{0, -7}, {-4.5f, -1.5f}, {-4.8f, 3}, {-2.5f, 6}, {0, 7.2f}, {2.5f, 6}, {4.8f, 3}, {4.5f, -1.5f},
+                           {0, -7}}),
+                    t, c32);
+        AddCircle(vh, g.Map({{0, 2}})[0], 1.8f * s, c32);
+    }
+    AddPolyline(vh, g.Map({{-6.5f, 6.5f}, {6.5f, -6.5f}}), t, c32);
+}
+
+void MobileVectorIcons::PopulateBellIcon(ui::VertexHelper& vh, const engine::Rect& rect, Color color) {
+    vh.Clear();
+    float s = std::min(rect.width, rect.height) / 18;
+    if (s <= 0) return;
+    auto c32 = engine::Color32::FromColor(color);
+    Glyph g{Vector2(rect.x + rect.width / 2, rect.y + rect.height / 2), s};
+    float t = std::max(1.0f, 1.5f * s);
+    AddPolyline(vh, g.Map({{0, 8}, {0, 10}}), t, c32);
+    AddPolyline(vh, g.Map({{-4.5f, 1.5f}, {-4.5f, 5}, {-2.5f, 7.5f}, {0, 8.5f}, {2.5f, 7.5f}, {4.5f, 5}, {4.5f, 1.5f}}), t,
+                c32);
+    AddPolyline(vh, g.Map({{-4.5f, 1.5f}, {-6.5f, -4.5f}, {6.5f, -4.5f}, {4.5f, 1.5f}}), t, c32);
+    AddPolyline(vh, g.Map({{-2, -6.5f}, {2, -6.5f}}), t, c32);
+}
+
+ui::MeshGraphic* MobileVectorIcons::AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind) {
+    auto* graphic = target.AddComponent<ui::MeshGraphic>();
+    graphic->raycastTarget = false;
+    graphic->populate = [graphic, kind](ui::VertexHelper& vh, const engine::Rect& rect) {
+        PopulatePhoneSettingIcon(vh, rect, graphic->color, kind);
+    };
+    return graphic;
+}
+
+ui::MeshGraphic* MobileVectorIcons::AddBellIconGraphic(engine::GameObject& target) {
+    auto* graphic = target.AddComponent<ui::MeshGraphic>();
+    graphic->raycastTarget = false;
+    graphic->populate = [graphic](ui::VertexHelper& vh, const engine::Rect& rect) {
+        PopulateBellIcon(vh, rect, graphic->color);
+    };
+    return graphic;
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,100 @@
+#pragma once
+// The run-time UI kit that the phone flow's pages built in code share: named UI nodes and their
+// placement, shape images, labels with the app's typography, buttons, manual progress, and the two
+// vector icons that draw themselves into the UI mesh. The kit keeps no state; what it builds
+// belongs to the hierarchy it was attached to. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/graphics/Graphic.h"
+#include "platform/ui/text/Label.h"
+
+namespace virel::ui {
+class Button;
+class FontAsset;
+class RectTransform;
+class RoundedImage;
+class Sprite;
+}  // namespace virel::ui
+
+namespace virel::mobile {
+
+enum class MobileTypographyWeight { Regular = 0, Medium = 1, SemiBold = 2, Bold = 3 };
+
+// The typography settings of the flow (its serialized fields).
+struct MobileTypographySettings {
+    bool applyFigmaTypographyToRuntimeText = true;
+    bool optimizeMobileTextForRuntime = true;
+    bool disableMobileTextKerning = true;
+    bool clearMobileTextFontFeatures = true;
+    bool replaceLegacyMontserratFontsWithInter = true;
+    std::shared_ptr<ui::FontAsset> figmaInterRegularFont, figmaInterMediumFont, figmaInterSemiBoldFont,
+        figmaInterBoldFont, figmaMontserratSemiBoldFont;
+
+    // The app's own Inter and Montserrat assets.
+    static MobileTypographySettings WithAppFonts();
+};
+
+class MobileUiKit {
+public:
+    // ---- nodes ----
+    static ui::RectTransform* CreateUiRect(std::string name, ui::RectTransform* parent);
+    static void StretchToFill(ui::RectTransform* rect);
+    static void PositionTopLeft(ui::RectTransform* rect, float left, float top, float width, float height);
+
+    // ---- images ----
+    static ui::RoundedImage* AddRoundedRectImage(engine::GameObject& target, engine::Color color, float radius,
+                                                 bool receivesTouches);
+    static ui::RoundedImage* AddCircleImage(engine::GameObject& target, engine::Color color, bool receivesTouches);
+
+    // ---- text ----
+    static ui::RichTextLabel* CreateRuntimeText(const MobileTypographySettings& settings, std::string name,
+                                                ui::RectTransform* parent, std::string_view text, float fontSize,
+                                                ui::FontStyle style, MobileTypographyWeight weight, engine::Color colour);
+    static void ApplyRuntimeTypography(const MobileTypographySettings& settings, ui::Label* label, ui::FontStyle style,
+                                       MobileTypographyWeight weight);
+    static std::shared_ptr<ui::FontAsset> ResolveRuntimeTypographyFont(const MobileTypographySettings& settings,
+                                                                       ui::FontStyle style, MobileTypographyWeight weight);
+    static bool ShouldUseFontAssetWeight(MobileTypographyWeight weight, ui::FontStyle style);
+    static ui::FontStyle StripSyntheticBold(ui::FontStyle style) { return style & ~ui::FontStyle::Bold; }
+    static void ApplyMobileTextPerformanceSettings(const MobileTypographySettings& settings, ui::Label* label);
+    static void ApplyMobileTextPerformanceSettings(const MobileTypographySettings& settings, engine::Transform* root);
+    static std::shared_ptr<ui::FontAsset> ResolveInterReplacementForLegacyFont(const MobileTypographySettings& settings,
+                                                                               const std::shared_ptr<ui::FontAsset>& font);
+
+    // ---- buttons and progress ----
+    static ui::Button* CreateOnboardingButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
+                                              std::string name, std::string_view label, bool primary);
+    // The fill takes clamp(normalized, 0, 1) of its parent's width (295 before the parent has one).
+    static void SetManualProgress(ui::RectTransform* fill, ui::Label* caption, float normalized,
+                                  std::string_view captionText);
+
+    // ---- sprites ----
+    static bool IsUsableSprite(const ui::Sprite* sprite);
+};
+
+// The struck-through Bluetooth or location glyph, drawn into a mesh graphic.
+enum class PhoneSettingIconKind { BluetoothOff = 0, LocationOff = 1 };
+
+class MobileVectorIcons {
+public:
+    // Adds a mesh graphic that draws the glyph in its colour, scaled with the smaller side of its
+    // rectangle; it redraws whenever the toolkit rebuilds its mesh.
+    static ui::MeshGraphic* AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind);
+    static ui::MeshGraphic* AddBellIconGraphic(engine::GameObject& target);
+
+    static void PopulatePhoneSettingIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color,
+                                         PhoneSettingIconKind kind);
+    static void PopulateBellIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color);
+    // Drawing primitives, in local space.
+    static void AddLine(ui::VertexHelper& vh, engine::Vector2 start, engine::Vector2 end, float thickness,
+                        engine::Color32 color);
+    static void AddPolyline(ui::VertexHelper& vh, const std::vector<engine::Vector2>& points, float thickness,
+                            engine::Color32 color);
+    static void AddCircle(ui::VertexHelper& vh, engine::Vector2 centre, float radius, engine::Color32 color);
+};
+
+}  // namespace virel::mobile

@@ -47,6 +47,8 @@ struct RunOptions {
     // The file picker's answers, in order ("cancelled" after them); where exports are copied.
     std::vector<std::string> pickFiles;
     std::string exportDir;
+    // --desktop-setting NAME=VALUE: settings of the desktop setup flow, checked when parsed.
+    std::vector<std::pair<std::string, std::string>> desktopSettings;
 };
 
 struct ParsedCommand {

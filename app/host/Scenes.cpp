@@ -1,3 +1,4 @@
+#include "desktop/setup/MainDesktopScene.h"
 #include "app/host/Scenes.h"
 
 #include "app/host/HostNotifications.h"
@@ -34,6 +35,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("SpatialDemo")) Kyt::Components::RegisterSpatialDemoScene();
     // The cassette status card and drawer (phone) and the desktop cassette modal.
     if (!SceneManager::IsRegistered("CassetteDetails")) views::RegisterCassetteScenes();
+    // The desktop app's scene: the setup flow, its final screen and the Home frame.
+    if (!SceneManager::IsRegistered("MainDesktop")) desktop::RegisterMainDesktopScene();
 }
 
 }  // namespace virel::app

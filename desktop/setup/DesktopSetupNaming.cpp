@@ -219,7 +219,9 @@ void DesktopSetupFlowController::ApplyDeviceNameFromInput() {
         text.resize(limit);
         input->SetTextWithoutNotify(text);
     }
-    if (text != engine::text::Trim(status->deviceName)) status->SetDeviceName(text);
+    // The field shows the device's name cut to the limit: that text written back renames nothing.
+    const std::string current = engine::text::Trim(status->deviceName);
+    if (text != current && text != current.substr(0, std::min(current.size(), limit))) status->SetDeviceName(text);
 }
 
 // --- Quiet load and validated init ---

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/engine/Log.h"
 #include "platform/engine/NativeLibrary.h"
 #include "platform/engine/StaticReset.h"
 
@@ -90,9 +89,8 @@ bool WindowsWindowConstraints::Apply(int minWidth, int minHeight, float clientAs
     User32Api api;
     try {
         api = User32Api::Load();
-    } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string("[WinConstraints] ") + e.what());
-        return false;
+    } catch (const std::exception&) {
+        return false;  // retried by the caller until its deadline, which warns
     }
     void* window = api.GetActiveWindow();
     if (!window) {
@@ -172,9 +170,8 @@ bool MacWindowConstraints::Apply(int minWidth, int minHeight, float aspect) {
             g_objc.getClass = Bind<void* (*)(const char*)>(LIBOBJC, "objc_getClass");
             g_objc.registerName = Bind<void* (*)(const char*)>(LIBOBJC, "sel_registerName");
             g_objc.msgSend = NativeLibraries::Bind(LIBOBJC, "objc_msgSend");
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             g_objc = ObjcRuntime{};
-            engine::Debug::LogWarning(std::string("[MacConstraints] ") + e.what());
             return false;
         }
     }

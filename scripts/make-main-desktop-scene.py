@@ -69,7 +69,7 @@ texts = node("Texts", top_left(0, 0, 560, 200),
               text("Text Description", top_left(0, 0, 560, 80),
                    "Let's set up your Virel. Make sure it is assembled and charged, then connect it to this "
                    "computer over Bluetooth.", 17, "Inter-Regular", BODY)])
-actions_secondary = node("Actions Secondary", top_left(0, 230, 260, 44), [], [
+actions_secondary = node("Actions Secondary", top_left(0, 160, 260, 44), [], [
     node("Link Secondary Assembly", top_left(0, 0, 200, 44), [shape("#E6DDFF00", 10)], [
         node("Link", stretch(), [], [text("Text Link", stretch(12, 0, 0, 0), "Assembly Guide", 16,
                                           "Inter-SemiBold", PRIMARY_DARK, "Left")])])])
@@ -256,6 +256,7 @@ settings = {
     "GlobalAutoConnectBleHandler": {},
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
+        "showRightActionsPrimaryOnPersonalize": False,
         "copyByState": [
             {"state": "Base", "mainTitle": "Welcome to Virel",
              "mainDescription": "Let's set up your Virel. Make sure it is assembled and charged, then connect it to "

@@ -350,14 +350,6 @@ void SimulatedDevice::SetConnectNeverCompletes(bool never) {
     std::lock_guard lock(mutex_);
     faults_.connectNever = never;
 }
-void SimulatedDevice::SetDisconnectNeverCompletes(bool never) {
-    std::lock_guard lock(mutex_);
-    faults_.disconnectNever = never;
-}
-bool SimulatedDevice::DisconnectNeverCompletes() const {
-    std::lock_guard lock(mutex_);
-    return faults_.disconnectNever;
-}
 void SimulatedDevice::DelayConnected(double seconds) {
     std::lock_guard lock(mutex_);
     faults_.connectedDelay = std::max(0.0, seconds);

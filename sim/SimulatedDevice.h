@@ -101,9 +101,6 @@ public:
     void DelayReply(int n, double seconds);     // the n-th reply from now on comes that much later
     void RefuseSubscription(const std::string& characteristic, std::string error = "GATT_REQUEST_NOT_SUPPORTED");
     void SetConnectNeverCompletes(bool never);
-    // A disconnect the app asks for is never carried out (the link stays up).
-    void SetDisconnectNeverCompletes(bool never);
-    bool DisconnectNeverCompletes() const;
     void DelayConnected(double seconds);        // the link comes up that much later
     void FailNextConnect(std::string reason);   // the next connect attempt fails with this reason
     void SetNotificationSetupNeverCompletes(bool never);
@@ -145,7 +142,6 @@ private:
         std::map<uint64_t, double> delayReplies;
         std::map<std::string, std::string> refused;
         bool connectNever = false;
-        bool disconnectNever = false;
         double connectedDelay = 0;
         std::optional<std::string> failNextConnect;
         bool setupNever = false;

@@ -161,7 +161,6 @@ JavaValue DeviceObject::Disconnect() {
         }
         if (!connected_) return {};
     }
-    if (auto device = device_.lock(); device && device->DisconnectNeverCompletes()) return {};
     auto self = shared_from_this();
     core_->Scheduler().After(core_->DeviceLane(), 0, [self] {
         {

@@ -115,6 +115,32 @@ TEST_F(DesktopSetupTest, APickConnectsCompletesTheOnboardingAndOpensPersonalize)
     EXPECT_FALSE(flow->connectingCard->activeSelf());
 }
 
+TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsThePickedOne) {
+    StartSession(sim::DefaultDeviceDescription());
+    AddDevice("Virel-0002", "C8:4B:10:00:00:02");
+    LoadDesktop();
+    OpenList(2);
+    int paired = 0;
+    while (paired < 2 && flow->discoveredBleDevices[paired]->deviceName != "Virel-7F3A") ++paired;
+    flow->HandleDetectedDeviceSelected(paired);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
+
+    // Adding a device from Home: the connected one is not offered.
+    flow->StartAddDeviceFromHomeFlow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->discoveredBleDevices.empty(); }, 5));
+    Run(1);
+    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Virel-0002"}));
+    log->Clear();
+    flow->HandleDetectedDeviceSelected(0);
+    EXPECT_TRUE(flow->switchingDesktopDeviceBeforeConnect);
+    ASSERT_TRUE(RunUntil([&] { return link->isConnected && link->GetActiveDeviceId() == "C8:4B:10:00:00:02"; }, 5));
+    EXPECT_TRUE(Logged("Disconnect requested. reason=ManualDisconnect"));
+    EXPECT_FALSE(Logged("Timed out settling the current connection attempt"));
+    EXPECT_FALSE(flow->switchingDesktopDeviceBeforeConnect);
+    // The reconnect run validates the new device, then opens Home.
+    ASSERT_TRUE(RunUntil([&] { return flow->homeScreenRoot->activeSelf(); }, 30));
+}
+
 // Binding on a small screen built by hand: what the designed scene would hide.
 class DesktopBindingTest : public ::virel::testing::EngineTest {
 protected:

@@ -32,6 +32,7 @@
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/local/VirelLocalNotificationManager.h"
 #include "notifications/toast/VirelNotificationToastPresenter.h"
+#include "desktop/setup/MainDesktopScene.h"
 #include "platform/engine/Application.h"
 #if VIREL_WITH_QA
 #include "qa/PlexoQaScriptCommands.h"
@@ -56,6 +57,11 @@
 
 namespace virel::app {
 namespace {
+
+bool IsDesktopPlatform(engine::RuntimePlatform platform) {
+    return platform == engine::RuntimePlatform::WindowsPlayer || platform == engine::RuntimePlatform::OSXPlayer ||
+           platform == engine::RuntimePlatform::LinuxPlayer;
+}
 
 constexpr uint32_t kVirtualClockRandomSeed = 20240611;
 
@@ -177,7 +183,9 @@ std::string HelpText() {
            "                             --pair-first), showing its progress panel\n"
            "  --pick-file FILE           the file picker's next answer (repeatable; then it reports cancelled)\n"
            "  --export-dir DIR           the export dialog copies files into DIR\n"
-           "  --platform NAME            android, ios, windows, macos or linux (default android)\n"
+           "  --platform NAME            android, ios, windows, macos or linux (default android; on a desktop\n"
+           "                             platform the first scene defaults to MainDesktop on a 1920x1080 display)\n"
+           "  --desktop-setting NAME=VALUE  a setting of the desktop setup flow by field name (repeatable)\n"
            "  --fact KEY=VALUE           a scripted platform fact (repeatable; keys below)\n"
            "  --qa-script FILE           run QA commands from FILE, one JSON object a line\n"
            "  --qa-out FILE              write the QA answers to FILE (default standard output)\n" +
@@ -198,6 +206,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     parsed.kind = ParsedCommand::Kind::Run;
     parsed.options.gameLinkPort = 8080;
     bool noGameLink = false;
+    bool sceneGiven = false;
     auto fail = [&](std::string message) {
         parsed.kind = ParsedCommand::Kind::Error;
         parsed.error = std::move(message);
@@ -255,6 +264,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v || v->empty()) return fail("--scene needs a scene name");
             parsed.options.firstScene = *v;
+            sceneGiven = true;
         } else if (arg == "--capture") {
             auto v = value();
             if (!v || v->empty()) return fail("--capture needs a file");
@@ -284,6 +294,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
             auto platform = v ? ParsePlatformName(*v) : std::nullopt;
             if (!platform) return fail("--platform must be android, ios, windows, macos or linux");
             parsed.options.platform = *platform;
+        } else if (arg == "--desktop-setting") {
+            auto v = value();
+            const auto eq = v ? v->find('=') : std::string::npos;
+            if (!v || eq == std::string::npos || eq == 0) return fail("--desktop-setting needs NAME=VALUE");
+            std::string name = v->substr(0, eq), setting = v->substr(eq + 1), error;
+            desktop::DesktopSetupFlowController probe;
+            if (!desktop::ApplyDesktopSetting(probe, name, setting, error)) return fail("--desktop-setting: " + error);
+            parsed.options.desktopSettings.emplace_back(std::move(name), std::move(setting));
         } else if (arg == "--fact") {
             auto v = value();
             std::string error = "--fact needs KEY=VALUE";
@@ -321,6 +339,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (noGameLink) parsed.options.gameLinkPort.reset();
+    if (!sceneGiven && IsDesktopPlatform(parsed.options.platform)) parsed.options.firstScene = "MainDesktop";
     if (parsed.options.noDevice && !parsed.options.deviceConfig.empty())
         return fail("--device none and --device-config exclude each other");
     return parsed;
@@ -382,6 +401,16 @@ int RunApp(const RunOptions& options) {
         Screen::SetSize(options.screen->first, options.screen->second);
         Screen::SetSafeArea({0, 0, static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)});
     }
+    if (IsDesktopPlatform(options.platform)) {
+        // A desktop window starts full screen on its display (--screen is the display).
+        const int width = options.screen ? options.screen->first : 1920;
+        const int height = options.screen ? options.screen->second : 1080;
+        Screen::SetDisplaySize(width, height);
+        Screen::SetSize(width, height);
+        Screen::SetSafeArea({0, 0, static_cast<float>(width), static_cast<float>(height)});
+        Screen::SetFullScreen(true);
+    }
+    desktop::SetDesktopSettingOverrides(options.desktopSettings);
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(Application::PersistentDataPath(), ec);
@@ -446,6 +475,9 @@ int RunApp(const RunOptions& options) {
     if (!options.firmwareImage.empty()) CreateHostFirmwareUpdate(options.firmwareImage);
     if (options.firmwareUpdate) CreateHostFirmwareReleaseUpdate();
 
+    // With --pair-first a desktop run is one whose onboarding is done: it reconnects and ends on Home.
+    if (options.pairFirst && IsDesktopPlatform(options.platform))
+        storage::Prefs::SetInt(desktop::DesktopSetupFlowController::DesktopOnboardingCompletePrefKey, 1);
     const HostNotifications hostNotifications;
     ApplyHostFacts(options.facts);
     // A paired first run is a phone that finished onboarding: the flow takes the saved-device scan.

@@ -52,6 +52,8 @@ struct RunOptions {
     // --mobile-setting NAME=VALUE, in order: the phone flow's tuning fields, set after the scene's
     // shipped settings and before the controller initialises.
     std::vector<std::pair<std::string, std::string>> mobileSettings;
+    // --desktop-setting NAME=VALUE: settings of the desktop setup flow, checked when parsed.
+    std::vector<std::pair<std::string, std::string>> desktopSettings;
 };
 
 struct ParsedCommand {

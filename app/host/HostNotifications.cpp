@@ -1,3 +1,4 @@
+#include "desktop/setup/DesktopSetupFlowController.h"
 #include "app/host/HostNotifications.h"
 
 #include <atomic>
@@ -194,6 +195,8 @@ void HostNotifications::AddNotificationsManager(engine::Scene&) {
 
 void HostNotifications::AskOnceAfterFirstScene() {
     if (!g_permissionFact) return;
+    // The desktop setup flow asks on its own permission page.
+    if (desktop::DesktopSetupFlowController::Instance()) return;
     NotificationsManager* manager = NotificationsManager::instance();
     if (!manager) {
         Debug::Log("[virel] notificationPermission: this scene has no Notifications Manager; nobody asks.");

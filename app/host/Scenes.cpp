@@ -6,6 +6,7 @@
 #include "app/host/FirmwareUpdateScreen.h"
 #include "app/host/UiDemo.h"
 #include "app/host/UiDocDemo.h"
+#include "desktop/setup/MainDesktopScene.h"
 #include "minigames/scenes/MinigameScenes.h"
 #include "mobile/flow/MainMobileScene.h"
 #include "platform/engine/Scene.h"
@@ -50,6 +51,8 @@ void RegisterScenes() {
     if (!SceneManager::IsRegistered("ScentInfo")) views::RegisterScentInfoScenes();
     // The assembly guide's slide with the video, the busy bar, the link and the notes.
     if (!SceneManager::IsRegistered("AssemblyGuide")) views::RegisterAssemblyGuideScene();
+    // The desktop app's scene: the setup flow, its final screen and the Home frame.
+    if (!SceneManager::IsRegistered("MainDesktop")) desktop::RegisterMainDesktopScene();
 }
 
 }  // namespace virel::app

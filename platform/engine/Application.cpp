@@ -70,6 +70,9 @@ struct ScreenFacts {
     int sleepTimeout = -2;
     bool fullScreen = true;
     int vSyncCount = 1;
+    int displayWidth = 0;  // 0: the screen's size
+    int displayHeight = 0;
+    std::vector<Screen::ResolutionRequest> resolutionRequests;
 };
 
 struct DeviceFacts {
@@ -165,6 +168,20 @@ bool Application::IsPlaying() {
 
 bool Screen::FullScreen() { return g_screen.fullScreen; }
 void Screen::SetFullScreen(bool fullScreen) { g_screen.fullScreen = fullScreen; }
+int Screen::DisplayWidth() { return g_screen.displayWidth > 0 ? g_screen.displayWidth : g_screen.width; }
+int Screen::DisplayHeight() { return g_screen.displayHeight > 0 ? g_screen.displayHeight : g_screen.height; }
+void Screen::SetDisplaySize(int width, int height) {
+    g_screen.displayWidth = width;
+    g_screen.displayHeight = height;
+}
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    g_screen.width = width;
+    g_screen.height = height;
+    g_screen.safeArea = Rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    g_screen.fullScreen = fullScreen;
+    g_screen.resolutionRequests.push_back({width, height, fullScreen});
+}
+const std::vector<Screen::ResolutionRequest>& Screen::ResolutionRequests() { return g_screen.resolutionRequests; }
 int QualitySettings::VSyncCount() { return g_screen.vSyncCount; }
 void QualitySettings::SetVSyncCount(int count) { g_screen.vSyncCount = std::max(0, count); }
 

@@ -101,6 +101,22 @@ public:
     // Whether the app's window covers the whole screen (a phone starts full screen).
     static bool FullScreen();
     static void SetFullScreen(bool fullScreen);
+
+    // The main display's own size, apart from the window's (by default the screen's size at the
+    // first query). A desktop window is sized within it.
+    static int DisplayWidth();
+    static int DisplayHeight();
+    static void SetDisplaySize(int width, int height);
+    // A desktop window resized by the app: windowed at that size, or full screen at that size.
+    // Headless, the screen takes the size at once and each request is recorded, in order.
+    struct ResolutionRequest {
+        int width = 0;
+        int height = 0;
+        bool fullScreen = false;
+        bool operator==(const ResolutionRequest&) const = default;
+    };
+    static void SetResolution(int width, int height, bool fullScreen);
+    static const std::vector<ResolutionRequest>& ResolutionRequests();
 };
 
 class QualitySettings {

@@ -1,0 +1,489 @@
+// Binding to the designed screen by object name and path, what each page shows, its copy, the
+// progress bar, the overlay order and the buttons' looks.
+#include <algorithm>
+
+#include "desktop/setup/DesktopSetupFlowController.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/graphics/Image.h"
+#include "session/preferences/reconnect/VirelBleConnectionFailurePolicy.h"
+
+namespace virel::desktop {
+
+using engine::Color;
+using engine::GameObject;
+using State = DesktopSetupFlowController::DesktopSetupState;
+using Modal = DesktopSetupFlowController::DesktopSetupModal;
+
+const Color DesktopSetupFlowController::SecondaryButtonBorderColor{154 / 255.0f, 161 / 255.0f, 184 / 255.0f, 1};
+const Color DesktopSetupFlowController::SecondaryButtonNormalFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.02f};
+const Color DesktopSetupFlowController::SecondaryButtonHighlightedFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.12f};
+const Color DesktopSetupFlowController::SecondaryButtonPressedFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.2f};
+const Color DesktopSetupFlowController::DetectedDevicesLabelColor{30 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1};
+const Color DesktopSetupFlowController::DetectedDevicesViewportColor{1, 1, 1, 0.002f};
+
+namespace {
+
+constexpr std::string_view kCP = "Container Primary/";
+constexpr std::string_view kCS = "Container Primary/Content Secondary/";
+
+std::string P(std::string_view a, std::string_view b) { return std::string(a) + std::string(b); }
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (object && object->activeSelf() != active) object->SetActive(active);
+}
+
+bool IsGuide(State s) { return static_cast<int>(s) >= 14 && static_cast<int>(s) <= 17; }
+
+}  // namespace
+
+GameObject* DesktopSetupFlowController::FindByPath(std::string_view path) const {
+    engine::Transform* found = transform().Find(path);
+    return found ? &found->gameObject() : nullptr;
+}
+
+ui::Button* DesktopSetupFlowController::FindButtonByName(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    ui::Button* found = nullptr;
+    gameObject().VisitSubtree(true, [&](GameObject& go) {
+        if (go.name() == name)
+            if (auto* button = go.GetComponent<ui::Button>()) {
+                found = button;
+                return false;
+            }
+        return true;
+    });
+    return found;
+}
+
+bool DesktopSetupFlowController::IsDescendant(const engine::Transform* t) const {
+    for (; t; t = t->parent())
+        if (t == &transform()) return true;
+    return false;
+}
+
+void DesktopSetupFlowController::ClearForeignReferences() {
+    auto clear = [this](auto& ref) {
+        if (ref && !IsDescendant(&ref->transform())) ref = nullptr;
+    };
+    for (auto* r : {&containerPrimary, &connectingCard, &actionsSecondary, &actionsPrimaryInput, &actionsPrimaryButtons2,
+                    &rightActionsPrimary, &rightContentBody, &rightContentSecondary, &actionsPrimaryConnect,
+                    &contentPrimaryDfuCheck, &contentFirmwareUpdateAvailable, &contentFirmwareUpdateAvailableSerial,
+                    &contentFirmwareDownloading, &contentFirmwareUpdating, &contentFirmwareUpdateFailed,
+                    &contentFirmwareUpdateComplete, &contentFirmwareRestarting, &contentVirelConnected, &nextScreenRoot,
+                    &homeScreenRoot, &modalBluetooth, &modalNotifications, &overlayBackdrop})
+        clear(*r);
+    clear(firmwareRestartProgressBar);
+    clear(onboardingProgressSlider);
+    for (auto* r : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
+                    &skipPermissionsButton, &noNetworkRetryButton, &noNetworkSkipButton, &dfuCancelButton,
+                    &updateAvailableMaybeLaterButton, &updateAvailableUpdateButton,
+                    &updateAvailableSerialMaybeLaterButton, &updateFailedMaybeLaterButton, &updateFailedRetryButton,
+                    &proceedDfuButton, &finalSkipButton, &turnBluetoothOnButton, &turnBluetoothOffButton,
+                    &notificationsAllowButton, &notificationsDontAllowButton, &assemblyGuideButton})
+        clear(*r);
+    for (auto* r : {&mainTitleText, &mainDescriptionText, &connectingStatusTitleText, &connectingStatusDescriptionText,
+                    &assemblyGuideLinkText})
+        clear(*r);
+    for (auto* r : {&contentPrimaryRect, &contentSecondaryRect, &mainTextsGroupRect}) clear(*r);
+    clear(deviceNameInput);
+}
+
+void DesktopSetupFlowController::CacheReferences() {
+    ClearForeignReferences();
+    auto object = [this](engine::Ref<GameObject>& ref, const std::string& path) {
+        if (!ref) ref = FindByPath(path);
+    };
+    auto button = [this](engine::Ref<ui::Button>& ref, const std::string& path, bool add = false) {
+        if (ref) return;
+        GameObject* go = FindByPath(path);
+        if (!go) return;
+        ui::Button* b = go->GetComponent<ui::Button>();
+        if (!b && add) b = go->AddComponent<ui::Button>();
+        ref = b;
+    };
+    auto text = [this](engine::Ref<ui::Label>& ref, const std::string& path) {
+        if (ref) return;
+        if (GameObject* go = FindByPath(path)) ref = go->GetComponent<ui::Label>();
+    };
+    auto rect = [this](engine::Ref<ui::RectTransform>& ref, const std::string& path) {
+        if (ref) return;
+        if (GameObject* go = FindByPath(path)) ref = ui::RectTransform::Of(*go);
+    };
+
+    object(containerPrimary, "Container Primary");
+    object(connectingCard, P(kCS, "Content Primary"));
+    object(actionsSecondary, P(kCP, "Content Primary/Content Body/Actions Secondary"));
+    object(actionsPrimaryInput, P(kCP, "Content Primary/Actions Primary Input"));
+    object(actionsPrimaryButtons2, P(kCP, "Content Primary/Buttons Primary Actions 2 Button"));
+    object(rightActionsPrimary, P(kCS, "Actions Primary"));
+    object(rightContentBody, P(kCS, "Content Body"));
+    object(rightContentSecondary, P(kCS, "Content Secondary"));
+    object(actionsPrimaryConnect, P(kCS, "Actions Primary Connect"));
+    object(contentPrimaryDfuCheck, P(kCS, "Content Primary DFU Check"));
+    object(contentFirmwareUpdateAvailable, P(kCS, "Content Firmware Update Available"));
+    object(contentFirmwareUpdateAvailableSerial, P(kCS, "Content Firmware Update Available Serial"));
+    object(contentFirmwareDownloading, P(kCS, "Content Downloading Firmware Upd"));
+    object(contentFirmwareUpdating, P(kCS, "Content Updating Firmware DO NOT"));
+    object(contentFirmwareUpdateFailed, P(kCS, "Content Firmware Update Failed"));
+    object(contentFirmwareUpdateComplete, P(kCS, "Content Firmware Update Complete"));
+    object(contentFirmwareRestarting, P(kCS, "Content Restarting Device"));
+    if (!firmwareRestartProgressBar && contentFirmwareRestarting)
+        firmwareRestartProgressBar = contentFirmwareRestarting->GetComponentInChildren<views::LoopingProgressBar>(true);
+    object(contentVirelConnected, P(kCS, "Content Virel Connected"));
+    engine::Transform* parent = transform().parent();
+    if (parent) {
+        if (!nextScreenRoot)
+            if (engine::Transform* t = parent->Find(NextScreenName)) nextScreenRoot = &t->gameObject();
+        if (!homeScreenRoot)
+            if (engine::Transform* t = parent->Find(HomeScreenName)) homeScreenRoot = &t->gameObject();
+    }
+    object(modalBluetooth, "Container Modal 1 Button");
+    object(modalNotifications, "Container Modal 2 Buttons");
+    object(overlayBackdrop, "Overlay Backdrop");
+    if (!onboardingProgressSlider)
+        if (GameObject* go = FindByPath(P(kCP, "OnBoardingProgressBarSlider")))
+            onboardingProgressSlider = go->GetComponent<ui::Slider>();
+    button(connectButton, P(kCP, "Content Primary/btn - Primary Connect Virel"));
+    if (!connectButton) connectButton = FindButtonByName(ConnectButtonName);
+    button(onwardButton, P(kCP, "Content Primary/Actions Primary Input/btn - Onwards"));
+    button(retryButton, P(kCS, "Actions Primary/Actions Primary/btn - Primary Retry"));
+    text(mainTitleText, P(kCP, "Content Primary/Content Body/Texts/Text Title"));
+    text(mainDescriptionText, P(kCP, "Content Primary/Content Body/Texts/Text Description"));
+    text(connectingStatusTitleText, P(kCS, "Content Primary/Content Body/Text Body"));
+    text(connectingStatusDescriptionText, P(kCS, "Content Primary/Content Body/Text Description"));
+    rect(contentPrimaryRect, P(kCP, "Content Primary"));
+    rect(contentSecondaryRect, "Container Primary/Content Secondary");
+    rect(mainTextsGroupRect, P(kCP, "Content Primary/Content Body/Texts"));
+    if (!deviceNameInput) {
+        if (GameObject* go = FindByPath(P(kCP, "Content Primary/Actions Primary Input/fld - Name Device")))
+            deviceNameInput = go->GetComponent<ui::InputField>();
+        if (!deviceNameInput && actionsPrimaryInput)
+            deviceNameInput = actionsPrimaryInput->GetComponentInChildren<ui::InputField>(true);
+    }
+    button(cancelButton, P(kCS, "Content Primary/Content Body/btn - Secondary Cancel"));
+    button(grantPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Primary Grant Permission ("));
+    button(skipPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Secondary Skip"));
+    button(noNetworkRetryButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Primary Retry"));
+    button(noNetworkSkipButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Secondary Contact Support"));
+    button(dfuCancelButton, P(kCS, "Content Primary DFU Check/Content Body/btn - Secondary Cancel"));
+    button(updateAvailableMaybeLaterButton,
+           P(kCS, "Content Firmware Update Available/Actions Button Group/btn - Button Secondary Maybe Lat"));
+    button(updateAvailableUpdateButton,
+           P(kCS, "Content Firmware Update Available/Actions Button Group/btn - Button Primary Update"));
+    button(updateAvailableSerialMaybeLaterButton,
+           P(kCS, "Content Firmware Update Available Serial/Actions Button Group/btn - Button Secondary Maybe Lat"));
+    button(updateFailedMaybeLaterButton,
+           P(kCS, "Content Firmware Update Failed/Retry Firmware Update Actions/btn - Button Maybe Later"));
+    button(updateFailedRetryButton,
+           P(kCS, "Content Firmware Update Failed/Retry Firmware Update Actions/btn - Button Retry Firmware Upda"));
+    button(proceedDfuButton, P(kCP, "Content Primary/btn - Primary Proceed DFU"));
+    if (parent && nextScreenRoot) {
+        const std::string base = "Container Almost There Ending Se/Optional Calibrate Actions Butto/";
+        if (!finalCalibrateButton)
+            if (engine::Transform* t = nextScreenRoot->transform().Find(base + "btn - Button Calibrate")) {
+                finalCalibrateButton = t->gameObject().GetComponent<ui::Button>();
+                t->gameObject().SetActive(true);
+            }
+        if (!finalSkipButton)
+            if (engine::Transform* t = nextScreenRoot->transform().Find(base + "btn - Button Skip"))
+                finalSkipButton = t->gameObject().GetComponent<ui::Button>();
+    }
+    button(turnBluetoothOnButton, "Container Modal 1 Button/Container Actions/Button Primary Turn BLE On", true);
+    button(turnBluetoothOffButton, "Container Modal 1 Button/Container Actions/btn - Secondary No");
+    button(notificationsAllowButton, "Container Modal 2 Buttons/Button Primary/btn - Primary Allow Notification");
+    button(notificationsDontAllowButton, "Container Modal 2 Buttons/Button Primary/btn - Secondary Don't Allow");
+    button(assemblyGuideButton, P(kCP, "Content Primary/Content Body/Actions Secondary/Link Secondary Assembly"), true);
+    text(assemblyGuideLinkText, P(kCP, "Content Primary/Content Body/Actions Secondary/Link Secondary Assembly/Link/Text Link"));
+
+    if (!connectButton)
+        engine::Debug::LogWarning("[DesktopSetupFlowController] Could not find Connect Virel button. Connect flow will "
+                                  "not start from UI click.",
+                                  this);
+    if (ui::Button* guide = assemblyGuideButton.Get(); guide && !ResolveButtonFeedbackGraphic(guide)) {
+        auto* image = guide->gameObject().AddComponent<ui::Image>();
+        image->color = Color{1, 1, 1, 0};
+        image->raycastTarget = true;
+        guide->targetGraphic = image;
+    }
+    EnsureDetectedDevicesUi();
+    ApplyDeviceNameInputConstraints();
+}
+
+int DesktopSetupFlowController::ClampedDeviceNameLength() const {
+    return std::clamp(deviceNameMaxLength, 1, 6);
+}
+
+void DesktopSetupFlowController::ApplyDeviceNameInputConstraints() {
+    ui::InputField* input = deviceNameInput.Get();
+    if (!input) return;
+    const int limit = ClampedDeviceNameLength();
+    if (input->characterLimit != limit) input->characterLimit = limit;
+    if (static_cast<int>(input->text().size()) > limit) input->SetTextWithoutNotify(input->text().substr(0, limit));
+}
+
+void DesktopSetupFlowController::WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)()) {
+    if (!button) return;
+    for (auto it = buttonListeners_.begin(); it != buttonListeners_.end();) {
+        if (it->first.Get() == button) {
+            button->onClick.Remove(it->second);
+            it = buttonListeners_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    buttonListeners_.push_back({button, button->onClick.Add(*this, [this, handler] { (this->*handler)(); })});
+}
+
+void DesktopSetupFlowController::WireButtons() {
+    using C = DesktopSetupFlowController;
+    WireButton(connectButton.Get(), &C::HandleConnectClicked);
+    WireButton(onwardButton.Get(), &C::HandleOnwardClicked);
+    WireButton(retryButton.Get(), &C::HandleRetryClicked);
+    WireButton(cancelButton.Get(), &C::HandleCancelClicked);
+    WireButton(grantPermissionsButton.Get(), &C::HandleGrantPermissionsClicked);
+    WireButton(skipPermissionsButton.Get(), &C::HandleSkipPermissionsClicked);
+    WireButton(turnBluetoothOnButton.Get(), &C::HandleBluetoothOnClicked);
+    WireButton(turnBluetoothOffButton.Get(), &C::HandleBluetoothDeclined);
+    WireButton(noNetworkRetryButton.Get(), &C::HandleNoNetworkRetry);
+    WireButton(noNetworkSkipButton.Get(), &C::HandleContactSupportClicked);
+    WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
+    WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
+    WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
+    // The firmware, calibration and assembly-guide buttons join with those steps.
+
+    if (ui::InputField* input = deviceNameInput.Get()) {
+        if (nameInputListener_) input->onValueChanged.Remove(nameInputListener_);
+        nameInputListener_ =
+            input->onValueChanged.Add(*this, [this](const std::string& text) { HandleDeviceNameInputChanged(text); });
+    }
+
+    for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
+                    &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &noNetworkRetryButton,
+                    &noNetworkSkipButton, &dfuCancelButton, &updateAvailableMaybeLaterButton,
+                    &updateAvailableUpdateButton, &updateAvailableSerialMaybeLaterButton,
+                    &updateFailedMaybeLaterButton, &updateFailedRetryButton, &proceedDfuButton,
+                    &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
+                    &assemblyGuideButton})
+        ApplyRuntimeButtonFeedback(b->Get());
+    for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &noNetworkSkipButton,
+                    &dfuCancelButton, &updateAvailableMaybeLaterButton, &updateAvailableSerialMaybeLaterButton,
+                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &finalSkipButton})
+        ApplySecondaryButtonChrome(b->Get());
+    SetButtonText(finalCalibrateButton.Get(), "Calibrate  >");
+    SetButtonText(finalSkipButton.Get(), "Skip Calibration");
+}
+
+void DesktopSetupFlowController::ApplyVisibility() {
+    const State s = currentPageState;
+    const Modal m = currentModalState;
+    EnsureOverlayOrder();
+    if (m == Modal::BluetoothPrompt && modalBluetooth) modalBluetooth->transform().SetAsLastSibling();
+    if (m == Modal::NotificationsPrompt && modalNotifications) modalNotifications->transform().SetAsLastSibling();
+
+    SetActive(connectingCard, s == State::Connecting);
+    SetActive(actionsSecondary, (s == State::Base && showActionsSecondaryOnBase) ||
+                                    (s == State::Personalize && showActionsSecondaryOnPersonalize) ||
+                                    (s == State::Permissions && showActionsSecondaryOnPermissions) ||
+                                    (s == State::Failure && showActionsSecondaryOnFailure));
+    SetActive(actionsPrimaryInput, (s == State::Base && showDeviceNameOnBase) ||
+                                       (s == State::Connecting && showDeviceNameOnConnecting) ||
+                                       (s == State::Connected && showDeviceNameOnConnected) ||
+                                       (s == State::Personalize && showDeviceNameOnPersonalize) ||
+                                       (s == State::Permissions && showDeviceNameOnPermissions));
+    SetActive(actionsPrimaryButtons2, (s == State::Personalize && showButtons2OnPersonalize) ||
+                                          (s == State::Permissions && showButtons2OnPermissions));
+    SetActive(rightActionsPrimary, (s == State::Personalize && showRightActionsPrimaryOnPersonalize) ||
+                                       (s == State::Permissions && showRightActionsPrimaryOnPermissions) ||
+                                       s == State::Failure);
+    SetActive(rightContentBody, (s == State::Personalize && showRightContentBodyOnPersonalize) ||
+                                    (s == State::Permissions && showRightContentBodyOnPermissions));
+    SetActive(rightContentSecondary, (s == State::Personalize && showRightContentSecondaryOnPersonalize) ||
+                                         (s == State::Permissions && showRightContentSecondaryOnPermissions));
+    SetActive(actionsPrimaryConnect, s == State::NoNetwork && showActionsPrimaryConnectOnNoNetwork);
+    SetActive(contentPrimaryDfuCheck, s == State::CheckingForUpdates && showDfuCheckOnChecking);
+    SetActive(contentFirmwareUpdateAvailable,
+              s == State::FirmwareUpdateAvailable && (IsBleConnection() || !contentFirmwareUpdateAvailableSerial));
+    SetActive(contentFirmwareUpdateAvailableSerial, s == State::FirmwareUpdateAvailable && !IsBleConnection());
+    SetActive(contentFirmwareDownloading, s == State::FirmwareDownloading);
+    SetActive(contentFirmwareUpdating, s == State::FirmwareUpdating);
+    SetActive(contentFirmwareUpdateFailed, s == State::FirmwareUpdateFailed);
+    SetActive(contentFirmwareUpdateComplete, s == State::FirmwareUpdateComplete);
+    SetActive(contentVirelConnected, s == State::VirelConnected);
+    SetActive(contentFirmwareRestarting, s == State::FirmwareRestarting);
+    SetActive(modalBluetooth, m == Modal::BluetoothPrompt);
+    SetActive(modalNotifications, m == Modal::NotificationsPrompt);
+    SetActive(overlayBackdrop, m != Modal::None);
+    // No restart is ever expected before the firmware step exists.
+    if (proceedDfuButton) SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()), s == State::FirmwareUpdateComplete);
+    if (ui::Button* connect = connectButton.Get()) {
+        const bool shown = ((s == State::Base && showConnectButtonOnBase) ||
+                            (s == State::Connecting && showConnectButtonOnConnecting) ||
+                            (s == State::Connected && showConnectButtonOnConnected) ||
+                            (s == State::Failure && showConnectButtonOnFailure));
+        SetActive(engine::Ref<GameObject>(&connect->gameObject()), shown);
+        connect->SetInteractable(s == State::Base || IsGuide(s));
+    }
+
+    const bool listShown = s == State::Connecting && manualBleListVisible && ShouldUseManualBleSelectionForCurrentFlow();
+    if (listShown) {
+        EnsureDetectedDevicesUi();
+        UpdateDetectedDevicesLayout();
+    }
+    if (detectedDevicesRootRect) SetActive(engine::Ref<GameObject>(&detectedDevicesRootRect->gameObject()), listShown);
+}
+
+void DesktopSetupFlowController::SetTextIfNotEmpty(ui::Label* label, std::string_view value) {
+    if (!label || value.empty()) return;
+    if (!label->gameObject().activeSelf()) label->gameObject().SetActive(true);
+    if (label->text != value) label->text = std::string(value);
+}
+
+const DesktopSetupFlowController::DesktopSetupPageCopy* DesktopSetupFlowController::FindCopyForState(State state) const {
+    for (auto it = copyByState.rbegin(); it != copyByState.rend(); ++it)
+        if (it->state == state) return &*it;
+    if (state == State::Personalize)
+        for (const auto& record : copyByState) {
+            if (record.state != State::Connecting) continue;
+            std::string lower = record.mainTitle;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (lower.find("personalize") != std::string::npos) return &record;
+        }
+    return nullptr;
+}
+
+void DesktopSetupFlowController::ApplyCopyForState(State state) {
+    if (IsGuide(state)) return;  // the guide writes its own copy
+    const bool manualList = state == State::Connecting && ShouldUseManualBleSelectionForCurrentFlow();
+    if (manualList) {
+        SetTextIfNotEmpty(mainTitleText.Get(), manualBleSelectionTitle);
+        SetTextIfNotEmpty(mainDescriptionText.Get(), manualBleSelectionDescription);
+        const bool paired = manualBlePairingSucceeded;
+        const bool pairing = !paired && manualBleConnectInProgress;
+        SetTextIfNotEmpty(connectingStatusTitleText.Get(), paired    ? manualBlePairedStatusTitle
+                                                           : pairing ? manualBlePairingStatusTitle
+                                                                     : manualBleSelectionStatusTitle);
+        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), paired    ? manualBlePairedStatusDescription
+                                                                 : pairing ? manualBlePairingStatusDescription
+                                                                           : manualBleSelectionStatusDescription);
+        UpdateDetectedDevicesLayout();
+        return;
+    }
+    if (state == State::Failure && bleConnectionFailureActive) {
+        SetTextIfNotEmpty(mainTitleText.Get(), session::VirelBleConnectionFailurePolicy::FailureTitle);
+        SetTextIfNotEmpty(mainDescriptionText.Get(), session::VirelBleConnectionFailurePolicy::FailureMessage);
+        return;
+    }
+    if (state == State::FirmwareRestarting) {
+        SetTextIfNotEmpty(mainTitleText.Get(), firmwareRestartTitle);
+        SetTextIfNotEmpty(mainDescriptionText.Get(), firmwareRestartDescription);
+        return;
+    }
+    if (copyByState.empty()) return;
+    if (state == State::Connecting && keepBaseCopyWhileConnecting) return;
+    const DesktopSetupPageCopy* record = nullptr;
+    if (state == State::NoNetwork) {
+        if (keepPermissionsCopyOnNoNetwork) return;
+        record = FindCopyForState(State::NoNetwork);
+        if (!record) return;
+    } else {
+        record = FindCopyForState(state);
+        if (!record) {
+            if (state == State::Permissions) {
+                SetTextIfNotEmpty(mainTitleText.Get(), permissionsTitle);
+                SetTextIfNotEmpty(mainDescriptionText.Get(), permissionsDescription);
+            }
+            return;
+        }
+    }
+    SetTextIfNotEmpty(mainTitleText.Get(), record->mainTitle);
+    SetTextIfNotEmpty(mainDescriptionText.Get(), record->mainDescription);
+    UpdateDetectedDevicesLayout();
+}
+
+void DesktopSetupFlowController::UpdateProgressBarForState(State state) {
+    ui::Slider* slider = onboardingProgressSlider.Get();
+    if (!slider || onboardingProgressTotalSteps <= 0) return;
+    const float value = static_cast<float>(GetProgressStepForState(state)) / onboardingProgressTotalSteps;
+    slider->SetValueWithoutNotify(std::clamp(value, 0.0f, 1.0f));
+}
+
+void DesktopSetupFlowController::EnsureOverlayOrder() {
+    GameObject* backdrop = overlayBackdrop.Get();
+    if (!backdrop || !backdrop->transform().parent()) return;
+    engine::Transform* parent = backdrop->transform().parent();
+    int target = 0;
+    if (containerPrimary && containerPrimary->transform().parent() == parent)
+        target = std::clamp(containerPrimary->transform().GetSiblingIndex() + 1, 0, parent->childCount() - 1);
+    if (backdrop->transform().GetSiblingIndex() != target) backdrop->transform().SetSiblingIndex(target);
+}
+
+ui::Graphic* DesktopSetupFlowController::ResolveButtonFeedbackGraphic(ui::Button* button) {
+    if (!button) return nullptr;
+    if (auto* own = button->gameObject().GetComponent<ui::Graphic>()) return own;
+    return button->targetGraphic.Get();
+}
+
+Color DesktopSetupFlowController::CreateButtonStateColor(Color color, float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+    const float target = luminance < 0.38f ? 1.0f : 0.0f;
+    return {color.r + amount * (target - color.r), color.g + amount * (target - color.g),
+            color.b + amount * (target - color.b), color.a};
+}
+
+namespace {
+float FadeDuration(const ui::Button& button) {
+    const float present = button.colors.fadeDuration;
+    return std::min(present > 0 ? present : 0.08f, 0.08f);
+}
+}  // namespace
+
+void DesktopSetupFlowController::ApplyRuntimeButtonFeedback(ui::Button* button) {
+    ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button);
+    if (!graphic) return;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->targetGraphic = graphic;
+    const Color base = graphic->color;
+    ui::Selectable::ColorBlock block;
+    block.normalColor = base;
+    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, 0.05f);
+    block.pressedColor = CreateButtonStateColor(base, 0.14f);
+    const auto lift = [](float c) { return c + (1 - c) * 0.18f; };
+    const float alpha = button->colors.disabledColor.a > 0 ? button->colors.disabledColor.a : 0.5f;
+    block.disabledColor = {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
+    block.colorMultiplier = 1;
+    block.fadeDuration = FadeDuration(*button);
+    button->colors = block;
+}
+
+void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) {
+    if (!button) return;
+    auto* graphic = button->gameObject().GetComponent<ui::Graphic>();
+    if (!graphic) return;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->targetGraphic = graphic;
+    graphic->color = SecondaryButtonNormalFillColor;
+    auto* outline = button->gameObject().GetComponent<ui::Outline>();
+    if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
+    outline->effectColor = SecondaryButtonBorderColor;
+    outline->effectDistance = {1, 1};
+    outline->useGraphicAlpha = false;
+    ui::Selectable::ColorBlock block;
+    block.normalColor = SecondaryButtonNormalFillColor;
+    block.highlightedColor = block.selectedColor = SecondaryButtonHighlightedFillColor;
+    block.pressedColor = SecondaryButtonPressedFillColor;
+    block.disabledColor = {SecondaryButtonNormalFillColor.r, SecondaryButtonNormalFillColor.g,
+                           SecondaryButtonNormalFillColor.b, 0.01f};
+    block.colorMultiplier = 1;
+    block.fadeDuration = FadeDuration(*button);
+    button->colors = block;
+}
+
+void DesktopSetupFlowController::SetButtonText(ui::Button* button, std::string_view text) {
+    if (!button || text.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    ui::Label* label = button->gameObject().GetComponentInChildren<ui::RichTextLabel>(true);
+    if (!label) label = button->gameObject().GetComponentInChildren<ui::TextLabel>(true);
+    if (label && label->text != text) label->text = std::string(text);
+}
+
+}  // namespace virel::desktop

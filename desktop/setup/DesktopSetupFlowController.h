@@ -1,0 +1,415 @@
+#pragma once
+// The desktop app's setup screen: the page machine of the first run and of the reconnect and
+// add-device runs, bound by object name to the designed screen "Desktop Screen Set Up - Plexo St".
+// Files by role: pages, start-up and hand-over (DesktopSetupPages.cpp), binding, visibility, copy
+// and button looks (DesktopSetupBinding.cpp), discovery and connection (DesktopSetupConnecting.cpp),
+// naming, permission and completion (DesktopSetupNaming.cpp), the detected-device list
+// (DesktopSetupDeviceList.cpp).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/connection/ConnectionManager.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+#include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
+#include "session/preferences/VirelPreferenceEnums.h"
+#include "views/widgets/LoopingProgressBar.h"
+#include "views/widgets/MobileDetectedDeviceRowView.h"
+
+namespace virel::desktop {
+
+class DesktopSetupFlowController final : public engine::Component {
+    VIREL_COMPONENT("DesktopSetupFlowController")
+public:
+    enum class DesktopSetupState : std::int32_t {
+        Base = 0, Connecting = 1, Connected = 2, Personalize = 3, Permissions = 4, CheckingForUpdates = 5,
+        NoNetwork = 6, FirmwareUpdateAvailable = 7, FirmwareDownloading = 8, FirmwareUpdating = 9,
+        FirmwareUpdateFailed = 10, FirmwareUpdateComplete = 11, VirelConnected = 12, Failure = 13,
+        AssemblyVideoTutorial = 14, AssemblyVideoPressPlay = 15, AssemblyVideoPlaying = 16,
+        AssemblyRecommendations = 17, CalibrationPositioning = 18, CalibrationIntensity = 19, FirmwareRestarting = 20,
+    };
+    enum class DesktopSetupModal : std::int32_t { None = 0, BluetoothPrompt = 1, NotificationsPrompt = 2 };
+    enum class SetupRuntimeMode : std::int32_t { FirstRun = 0, ReconnectFallback = 1 };
+    enum class SerialOnlyFailureKind : std::int32_t { None = 0, NoPortsDetected = 1, ConnectionFailed = 2 };
+
+    struct DesktopSetupPageCopy {
+        DesktopSetupState state = DesktopSetupState::Base;
+        std::string mainTitle;
+        std::string mainDescription;
+    };
+
+    static constexpr std::string_view SetupRootName = "Desktop Screen Set Up - Plexo St";
+    static constexpr std::string_view NextScreenName = "Desktop Screen Set Up 16 Almost ";
+    static constexpr std::string_view HomeScreenName = "Desktop Screen Home Screen - Ple";
+    static constexpr std::string_view ConnectButtonName = "btn - Primary Connect Virel";
+    static constexpr std::string_view DesktopOnboardingCompletePrefKey = "virel_desktop_onboarding_complete_v1";
+    static constexpr std::string_view DeviceNameErrorValue = "ERROR";
+    static constexpr std::string_view DeviceNameFetchingText = "Fetching...";
+    static constexpr std::string_view DeviceNameNearbyHintText = "Keep Virel nearby";
+    static constexpr double DeviceNameNearbyHintDelaySeconds = 8;
+    static constexpr std::string_view DeviceNameFallbackValue = "Virel";
+    static constexpr float DetectedDevicesDesktopWidthRatio = 0.91f;
+    static constexpr int DetectedDevicesVisibleRowCount = 3;
+    static constexpr std::string_view DetectedDeviceRowTemplateResourcePath = "Desktop/DetectedDeviceRow_Desktop";
+    static constexpr std::string_view AutoReconnectOwnerName = "desktop_setup_flow";
+
+    static const engine::Color SecondaryButtonBorderColor;
+    static const engine::Color SecondaryButtonNormalFillColor;
+    static const engine::Color SecondaryButtonHighlightedFillColor;
+    static const engine::Color SecondaryButtonPressedFillColor;
+    static const engine::Color DetectedDevicesLabelColor;
+    static const engine::Color DetectedDevicesViewportColor;
+
+    // --- Settings (scene values) ---
+    DesktopSetupState initialState = DesktopSetupState::Base;
+    bool startInReconnectFallbackMode = false;
+    bool skipDesktopOnboardingWhenComplete = true;
+    bool replayDesktopOnboardingOnStartForTesting = false;
+    float promptDelaySeconds = 0;
+    bool serialOnlyForZento = false;
+
+    bool showConnectButtonOnBase = true, showConnectButtonOnConnecting = false, showConnectButtonOnConnected = false,
+         showConnectButtonOnFailure = false;
+    bool showDeviceNameOnBase = false, showDeviceNameOnConnecting = false, showDeviceNameOnConnected = false,
+         showDeviceNameOnPersonalize = true, showDeviceNameOnPermissions = false;
+    bool showDfuCheckOnChecking = true, showActionsPrimaryConnectOnNoNetwork = true;
+    bool showActionsSecondaryOnBase = true, showActionsSecondaryOnPersonalize = false,
+         showActionsSecondaryOnPermissions = false, showActionsSecondaryOnFailure = false;
+    bool showButtons2OnPersonalize = false, showButtons2OnPermissions = true;
+    bool showRightActionsPrimaryOnPersonalize = true, showRightActionsPrimaryOnPermissions = false;
+    bool showRightContentBodyOnPersonalize = false, showRightContentBodyOnPermissions = false;
+    bool showRightContentSecondaryOnPersonalize = false, showRightContentSecondaryOnPermissions = false;
+
+    std::vector<DesktopSetupPageCopy> copyByState;
+    bool keepBaseCopyWhileConnecting = true;
+    bool keepPermissionsCopyOnNoNetwork = true;
+    std::string permissionsTitle = "Let us notify you";
+    std::string permissionsDescription =
+        "We can let you know if your Virel requires your attention, for example recharging, replacing the scent "
+        "casette, or upgrading firmware.\n\nTo do so, we need your permission.";
+    std::string firmwareRestartTitle = "Let's get your Virel up-to-date";
+    std::string firmwareRestartDescription = "And up-to-speed!";
+    std::string manualBleSelectionTitle = "Let's get you paired";
+    std::string manualBleSelectionDescription =
+        "For smooth pairing, please ensure the following:\n\n1. Virel is properly assembled.\n2. Virel is powered on "
+        "(press and hold the button in the back until the LED is yellow; it turns green when connected).\n3. "
+        "Bluetooth is enabled on your device.\n4. Virel is within distance to be paired.";
+    std::string manualBleSelectionStatusTitle = "Scanning for an Virel...";
+    std::string manualBleSelectionStatusDescription = "Select your Virel from the list!";
+    std::string manualBlePairingStatusTitle = "Pairing with your Virel...";
+    std::string manualBlePairingStatusDescription = "Keep your Virel nearby. You can cancel pairing if needed.";
+    std::string manualBlePairedStatusTitle = "Virel paired";
+    std::string manualBlePairedStatusDescription = "Finishing setup...";
+    int onboardingProgressTotalSteps = 5;
+    int deviceNameMaxLength = 6;
+
+    bool manualBleSelectionEnabled = true;
+    bool useManualBleSelectionForReconnectFallback = true;
+    float connectTimeoutSeconds = 20;
+    bool showFailureOnTimeout = true;
+    bool disconnectConnectedDesktopDeviceBeforeNewConnect = true;
+    float desktopDeviceSwitchDisconnectTimeoutSeconds = 2;
+    float desktopDeviceSwitchDisconnectSettleSeconds = 0.25f;
+    bool showBluetoothPromptOnConnect = false;
+    bool openWindowsBluetoothSettingsOnPrompt = true;
+    std::string windowsBluetoothSettingsUri = "ms-settings:bluetooth";
+    bool demoModeAutoConnectOnLaunch = false;
+    bool demoModeSkipOnboardingAfterAutoConnect = false;
+    bool demoModeAutoRetryWhileDisconnected = false;
+    float demoModeRetryDelaySeconds = 3;
+    // USB and serial settings: kept at their defaults, nothing in this build reads them.
+    bool useUsbFallbackWhenBleUnavailable = false;
+    bool useUsbFallbackWhenBluetoothDeclined = false;
+    std::string bluetoothDeclineUsbFallbackButtonText = "Use USB instead";
+    bool showUsbFallbackDetectedDeviceRow = false;
+    std::string usbFallbackDetectedDeviceName = "USB Serial";
+    float serialOnlyConnectTimeoutSeconds = 12;
+
+    std::string detectedDevicesHeading = "Detected Devices";
+    engine::Vector2 detectedDevicesPreferredSize{332, 236};
+    float detectedDevicesTopGap = 28;
+    float detectedDevicesBottomPadding = 18;
+    float detectedDevicesHeaderGap = 12;
+    float detectedDevicesRowGap = 8;
+    engine::Ref<views::MobileDetectedDeviceRowView> detectedDeviceRowTemplate;
+
+    bool useLightweightDeviceNameFetchOnOnboarding = true;
+    float deviceNameFetchTimeoutSeconds = 25;
+    engine::Color deviceNameInputFetchingColor{232 / 255.0f, 234 / 255.0f, 242 / 255.0f, 1};
+    float manualBlePairedMinimumSeconds = 0.75f;
+    float initDelaySeconds = 1;
+    bool skipDeviceInit = false;
+    bool showNotificationsPromptOnConnect = false;
+    bool skipFirmwareCheck = false;
+    float firmwareVersionTimeoutSeconds = 8;
+    DesktopSetupState nextStateAfterUpdateCheck = DesktopSetupState::Personalize;
+    DesktopSetupState stateAfterUpToDate = DesktopSetupState::VirelConnected;
+    bool skipToNextScreenWhenUpToDate = true;
+
+    // --- Bound references ---
+    engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
+        actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, actionsPrimaryConnect,
+        contentPrimaryDfuCheck, contentFirmwareUpdateAvailable, contentFirmwareUpdateAvailableSerial,
+        contentFirmwareDownloading, contentFirmwareUpdating, contentFirmwareUpdateFailed, contentFirmwareUpdateComplete,
+        contentFirmwareRestarting, contentVirelConnected, nextScreenRoot, homeScreenRoot, modalBluetooth,
+        modalNotifications, overlayBackdrop;
+    engine::Ref<views::LoopingProgressBar> firmwareRestartProgressBar;
+    engine::Ref<ui::Slider> onboardingProgressSlider;
+    engine::Ref<ui::Button> connectButton, onwardButton, retryButton, cancelButton, grantPermissionsButton,
+        skipPermissionsButton, noNetworkRetryButton, noNetworkSkipButton, dfuCancelButton,
+        updateAvailableMaybeLaterButton, updateAvailableUpdateButton, updateAvailableSerialMaybeLaterButton,
+        updateFailedMaybeLaterButton, updateFailedRetryButton, proceedDfuButton, finalCalibrateButton, finalSkipButton,
+        turnBluetoothOnButton, turnBluetoothOffButton, notificationsAllowButton, notificationsDontAllowButton,
+        assemblyGuideButton;
+    engine::Ref<ui::Label> mainTitleText, mainDescriptionText, connectingStatusTitleText,
+        connectingStatusDescriptionText, assemblyGuideLinkText;
+    engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
+    engine::Ref<ui::InputField> deviceNameInput;
+
+    // --- Run-time state ---
+    DesktopSetupState currentPageState = DesktopSetupState::Base;
+    DesktopSetupModal currentModalState = DesktopSetupModal::None;
+    SetupRuntimeMode runtimeMode = SetupRuntimeMode::FirstRun;
+    bool reconnectFlowUsesSavedPreferences = false;
+    bool demoModeRetrySuppressed = false;
+    bool usbFallbackModeActive = false;
+    bool manualBleListVisible = false, manualBleConnectInProgress = false, manualBlePairingSucceeded = false;
+    bool manualBleScanActive = false;
+    bool bleConnectionFailureActive = false;
+    std::string bleConnectionFailureReason;
+    bool waitingForDeviceInit = false;
+    bool transitionToPersonalizeAfterDeviceInit = false;
+    bool switchingDesktopDeviceBeforeConnect = false;
+    int selectedDetectedDeviceIndex = -1;
+    SerialOnlyFailureKind serialOnlyFailureKind = SerialOnlyFailureKind::None;
+    bool deviceNameFetching = false;
+    bool deviceNameInputEdited = false;
+    session::VirelPreferredTransport pendingOnboardingConnectionPreference = session::VirelPreferredTransport::LastUsed;
+    std::vector<std::shared_ptr<Kyt::CrossPlatformDevice>> discoveredBleDevices;
+    std::set<std::string> discoveredBleDeviceKeys;
+    std::vector<engine::Ref<views::MobileDetectedDeviceRowView>> detectedDeviceRows;
+    std::optional<std::string> connectedDetectedDeviceKey;
+    engine::Ref<ui::RectTransform> detectedDevicesRootRect, detectedDevicesContentRect, detectedDevicesViewportRect;
+    engine::Ref<ui::Label> detectedDevicesHeadingText;
+    engine::Ref<ui::ScrollRect> detectedDevicesScrollRect;
+
+    // --- Static members ---
+    static DesktopSetupFlowController* Instance();
+    static DesktopSetupFlowController* TryGetInstance();
+    static bool SuppressGlobalAppLoadingForDesktopOnboarding();
+    static bool SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding();
+    static bool IsConnectedDeviceReady();
+    static bool IsFirmwareUpdateFlowState(DesktopSetupState state);
+    static const char* StateName(DesktopSetupState state);
+    static bool TryParseState(std::string_view name, DesktopSetupState& state);
+    static int GetProgressStepForState(DesktopSetupState state);
+    static bool IsManagerConnected();
+
+    // --- Page machine ---
+    void SetPageState(DesktopSetupState newState, bool force);
+    void SetPageState(DesktopSetupState newState) { SetPageState(newState, false); }
+    void SetState(DesktopSetupState newState) { SetPageState(newState, false); }
+    void ShowBase() { SetPageState(DesktopSetupState::Base, false); }
+    void ShowConnecting() { SetPageState(DesktopSetupState::Connecting, false); }
+    void ShowPersonalize() { SetPageState(DesktopSetupState::Personalize, false); }
+    void ShowPermissions() { SetPageState(DesktopSetupState::Permissions, false); }
+    void SetModalState(DesktopSetupModal newModal, bool force);
+    void ShowBluetoothPrompt();
+    void ShowNotificationsPrompt();
+    void StartReconnectFlow(bool useSavedPreferences);
+    void StartReconnectFlow() { StartReconnectFlow(true); }
+    void StartAddDeviceFromHomeFlow() { StartReconnectFlow(false); }
+    bool IsHandlingReconnectOrSwitchFlow() const;
+    bool ShouldSuppressSharedAutoReconnectForDesktopFlow() const;
+    bool IsDesktopOnboardingComplete() const;
+    bool ShouldSkipCompletedDesktopOnboarding() const;
+    void GoToHomeScreen();
+    void BeginReadinessCheckForConnectedDevice();
+    void HandleRetryClicked();
+    bool SuppressBleFallback() const { return false; }
+    bool IsSerialOnlyConnectMode() const { return false; }
+    void EnsureConnectionManagerReady();
+
+    // --- Binding ---
+    void CacheReferences();
+    void ApplyDeviceNameInputConstraints();
+    void WireButtons();
+    void ApplyVisibility();
+    void ApplyCopyForState(DesktopSetupState state);
+    void UpdateProgressBarForState(DesktopSetupState state);
+    void EnsureOverlayOrder();
+    static void ApplyRuntimeButtonFeedback(ui::Button* button);
+    static void ApplySecondaryButtonChrome(ui::Button* button);
+    static void SetButtonText(ui::Button* button, std::string_view text);
+    static engine::Color CreateButtonStateColor(engine::Color color, float amount);
+    static ui::Graphic* ResolveButtonFeedbackGraphic(ui::Button* button);
+    static void SetTextIfNotEmpty(ui::Label* label, std::string_view value);
+    const DesktopSetupPageCopy* FindCopyForState(DesktopSetupState state) const;
+    engine::GameObject* FindByPath(std::string_view path) const;
+    ui::Button* FindButtonByName(std::string_view name) const;
+    bool IsDescendant(const engine::Transform* transform) const;
+    int ClampedDeviceNameLength() const;
+
+    // --- Connecting ---
+    void HandleConnectClicked();
+    void HandleCancelClicked();
+    void HandleBluetoothOnClicked();
+    void HandleBluetoothDeclined();
+    void StartDeferredConnectFlow();
+    void StartConnectTimeout();
+    void StopConnectTimeout();
+    void StopConnectionAttempts();
+    void StopDetectedDeviceScan(bool clearSelection, bool clearDiscoveredDevices);
+    void TryStartManualBleScan(bool clearExisting);
+    void TryStartGlobalAutoConnect();
+    void HandleDetectedDeviceSelected(int rowIndex);
+    bool HasActiveOrPendingConnection() const;
+    bool IsBleConnection() const;
+    bool IsBleAvailable();
+    bool ShouldUseManualBleSelectionForCurrentFlow() const;
+    void ResetDeviceStatusForNewDesktopConnection();
+    void HandleDetectedDeviceFound(const std::shared_ptr<Kyt::CrossPlatformDevice>& device);
+    void HandleBleConnected();
+    void HandleBleDisconnected();
+    void HandleBleConnectionAttemptFailed(const std::string& reason);
+    void HandleBleAvailabilityUnavailable(const std::string& state);
+    void HandleSerialAutoConnectFailed(const std::string&) {}
+    void HandleBleFallbackRequested();
+    void TryBeginDemoModeLaunchConnect();
+    void ScheduleDemoModeRetryIfNeeded(std::string_view reason);
+    double GetActiveConnectTimeoutSeconds() const { return connectTimeoutSeconds; }
+
+    // --- Detected-device list ---
+    void EnsureDetectedDevicesUi();
+    bool EnsureDetectedDeviceRowTemplate();
+    void UpdateDetectedDevicesLayout();
+    void EnsureDetectedDeviceRowCapacity(int targetCount);
+    void RefreshDetectedDeviceRows(bool revealNewestDevice);
+    static std::string GetDetectedDeviceDisplayName(const Kyt::CrossPlatformDevice* device);
+    static std::string BuildDetectedDeviceKey(const Kyt::CrossPlatformDevice* device);
+    static std::string BuildDetectedDeviceKeyFromParts(std::string_view deviceName, std::string_view identity);
+    bool ShouldSuppressConnectedDeviceScanResult(const Kyt::CrossPlatformDevice& device, const std::string& key) const;
+    void SeedConnectedDeviceScanKeyFromConnectionManager();
+    void RememberConnectedDeviceForDetectedScanFilter();
+    std::string GetSelectedDetectedDeviceDisplayName() const;
+
+    // --- Naming, permission, completion ---
+    void BeginDeviceNameFetch();
+    void StopDeviceNameFetch();
+    void HandleDeviceNameChanged(const std::string& newName);
+    void HandleDeviceNameInputChanged(const std::string& text);
+    void HandleOnwardClicked();
+    void ApplyDeviceNameFromInput();
+    void SyncDeviceNameInputFromDevice(bool force);
+    void StartSilentDesktopDeviceWarmLoad(bool requireDeviceName);
+    void BeginSilentDesktopDeviceWarmLoad();
+    void StartInitWithDelay(bool showLoadingBlocker, bool transitionAfterComplete);
+    void TryStartDeviceInit(bool showLoadingBlocker);
+    void HandleDeviceInitComplete(bool success);
+    static void DisconnectUnreadyDeviceSession();
+    void ShowNotificationsPromptIfNeeded();
+    void HandleGrantPermissionsClicked();
+    void HandleSkipPermissionsClicked();
+    void HandleNotificationsAllowed();
+    void HandleNotificationsDenied();
+    void HandleNotificationsResolved();
+    void StartFirmwareUpdateCheckFlow();
+    void ContinueAfterFirmwareUpdateStep();
+    void GoToNextScreen();
+    void HandleNoNetworkRetry() { StartFirmwareUpdateCheckFlow(); }
+    void HandleContactSupportClicked();
+    void HandleFinalSkip() { GoToHomeScreen(); }
+    void SetPendingOnboardingConnectionPreference(session::VirelPreferredTransport transport);
+    void RecordOnboardingConnectionPreferenceIfNeeded();
+    void CompleteDesktopOnboardingIfNeeded();
+    static void MarkDesktopOnboardingCompleteLocal();
+    session::VirelPreferredTransport ResolveOnboardingConnectionPreferenceFromCurrentConnection() const;
+    static bool HasValidDeviceName(std::string_view value);
+    static bool IsDeviceNamePlaceholder(std::string_view value);
+    static bool IsValidFirmwareVersion(std::string_view value);
+
+    // The placeholder label of the name field, where the fetching text and the hint show.
+    ui::Label* DeviceNamePlaceholderLabel() const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    // Pages.
+    void RunStartupDecision();
+    void HookEvents();
+    void UnhookEvents();
+    void LeaveConnecting();
+    void StopRoutine(engine::Coroutine& handle);
+
+    // Binding.
+    void WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)());
+    void ClearForeignReferences();
+
+    // Connecting.
+    engine::Routine DeferredConnectFlow();
+    engine::Routine ConnectTimeout(double timeoutSeconds);
+    engine::Routine DisconnectThenConnectDetectedBleDevice(std::shared_ptr<Kyt::CrossPlatformDevice> device);
+    engine::Routine DemoModeRetryRoutine(double delay);
+    engine::Routine DelayPrompt(DesktopSetupModal nextModal);
+    void ConnectToDetectedBleDevice(const std::shared_ptr<Kyt::CrossPlatformDevice>& device);
+    void AbortManualDeviceConnectAttempt();
+    void StopDesktopDeviceSwitchRoutine();
+    void StopDemoModeRetry();
+    void StopDeferredConnectStart();
+    bool TryBeginSavedBleAutoConnectFromConnectionPage();
+    void TryOpenWindowsBluetoothSettings();
+
+    // Naming.
+    engine::Routine DeviceNameFetchTimeoutRoutine();
+    engine::Routine DelayedInit(double delay, bool showLoadingBlocker);
+    engine::Routine ResolveCriticalMetadataThenStartSilentWarmLoad(bool requireDeviceName);
+    engine::Routine AllowNotificationsRoutine();
+    void CompleteDeviceNameFetch(bool receivedDeviceName, bool stopRoutine);
+    void SetDeviceNameFetchUi(bool fetching);
+    void SetDeviceNameTimeoutHint();
+    void SetDeviceNamePlaceholder(std::string_view text);
+    void SetDeviceNameInputText(std::string_view text);
+    void BeginCriticalMetadataBootstrap(std::string_view source);
+    void EndCriticalMetadataBootstrap();
+    void StopCriticalMetadataWarmLoad();
+    void RecordPermissionResult(std::string_view result, std::string_view reason);
+
+    bool startupDecisionPending_ = false;
+    bool deviceNameInputColorCaptured_ = false;
+    engine::Color deviceNameInputNormalColor_;
+    std::string deviceNamePlaceholderDefault_;
+    bool deviceNamePlaceholderCaptured_ = false;
+    std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
+    engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
+        desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
+        allowNotificationsRoutine_;
+    std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> buttonListeners_;
+    engine::ListenerId nameInputListener_{};
+    struct Hook {
+        std::function<void()> remove;
+    };
+    std::vector<Hook> hooks_;
+    engine::Ref<Kyt::ConnectionManager> hookedManager_;
+};
+
+using DesktopSetupState = DesktopSetupFlowController::DesktopSetupState;
+
+}  // namespace virel::desktop

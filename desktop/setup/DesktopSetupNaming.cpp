@@ -1,0 +1,522 @@
+// After a connection: the Personalize page's name fetch and rename, the quiet load of the
+// device's data, the validated init of the reconnect run, the notification permission, the step
+// after the firmware check and the moment the desktop onboarding counts as complete.
+#include <algorithm>
+
+#include "desktop/setup/DesktopSetupFlowController.h"
+#include "notifications/NotificationsManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/KeyValueStore.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "services/links/VirelExternalLinks.h"
+#include "session/bootstrap/VirelDeviceMetadataResolver.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::desktop {
+
+using engine::Debug;
+using Kyt::ConnectionManager;
+using session::DeviceStatus;
+using State = DesktopSetupFlowController::DesktopSetupState;
+using Modal = DesktopSetupFlowController::DesktopSetupModal;
+using Mode = DesktopSetupFlowController::SetupRuntimeMode;
+using Transport = session::VirelPreferredTransport;
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+}  // namespace
+
+bool DesktopSetupFlowController::IsDeviceNamePlaceholder(std::string_view value) {
+    return EqualsIgnoreCase(value, DeviceNameFetchingText) || EqualsIgnoreCase(value, DeviceNameNearbyHintText);
+}
+
+bool DesktopSetupFlowController::HasValidDeviceName(std::string_view value) {
+    return !Blank(value) && !EqualsIgnoreCase(value, DeviceNameErrorValue) && !IsDeviceNamePlaceholder(value);
+}
+
+bool DesktopSetupFlowController::IsValidFirmwareVersion(std::string_view value) {
+    return !Blank(value) && !EqualsIgnoreCase(value, DeviceNameErrorValue);
+}
+
+// --- The name field ---
+
+ui::Label* DesktopSetupFlowController::DeviceNamePlaceholderLabel() const {
+    const ui::InputField* input = deviceNameInput.Get();
+    return input ? dynamic_cast<ui::Label*>(input->placeholder.Get()) : nullptr;
+}
+
+// The field's own text is cut to the name limit, so what the app says while it waits shows in
+// the placeholder and the text stays empty.
+void DesktopSetupFlowController::SetDeviceNamePlaceholder(std::string_view text) {
+    ui::Label* placeholder = DeviceNamePlaceholderLabel();
+    if (!placeholder) return;
+    if (!deviceNamePlaceholderCaptured_) {
+        deviceNamePlaceholderDefault_ = placeholder->text;
+        deviceNamePlaceholderCaptured_ = true;
+    }
+    placeholder->text = text.empty() ? deviceNamePlaceholderDefault_ : std::string(text);
+}
+
+void DesktopSetupFlowController::SetDeviceNameInputText(std::string_view text) {
+    ui::InputField* input = deviceNameInput.Get();
+    if (!input) return;
+    const std::string value(text.substr(0, static_cast<size_t>(ClampedDeviceNameLength())));
+    input->SetTextWithoutNotify(value);
+    deviceNameInputEdited = false;
+}
+
+void DesktopSetupFlowController::SetDeviceNameFetchUi(bool fetching) {
+    ui::InputField* input = deviceNameInput.Get();
+    if (!input) return;
+    ui::Graphic* graphic = input->targetGraphic.Get();
+    if (!deviceNameInputColorCaptured_ && graphic) {
+        deviceNameInputNormalColor_ = graphic->color;
+        deviceNameInputColorCaptured_ = true;
+    }
+    input->SetInteractable(!fetching);
+    if (graphic) graphic->color = fetching ? deviceNameInputFetchingColor : deviceNameInputNormalColor_;
+    if (currentPageState == State::Personalize && onwardButton) onwardButton->SetInteractable(!fetching);
+}
+
+void DesktopSetupFlowController::BeginDeviceNameFetch() {
+    if (!deviceNameInput) return;
+    ApplyDeviceNameInputConstraints();
+    BeginCriticalMetadataBootstrap("desktop_connected_metadata");
+    const DeviceStatus* status = DeviceStatus::instance();
+    const std::string name = status ? status->deviceName : std::string();
+    StopRoutine(deviceNameFetchRoutine_);
+    if (HasValidDeviceName(name)) {
+        deviceNameFetching = false;
+        SetDeviceNameFetchUi(false);
+        SetDeviceNamePlaceholder({});
+        SyncDeviceNameInputFromDevice(true);
+        StartSilentDesktopDeviceWarmLoad(true);
+        return;
+    }
+    deviceNameFetching = true;
+    deviceNameInputEdited = false;
+    deviceNameInput->SetTextWithoutNotify("");
+    SetDeviceNamePlaceholder(DeviceNameFetchingText);
+    SetDeviceNameFetchUi(true);
+    if (status && IsManagerConnected() && gameObject().activeInHierarchy()) {
+        deviceNameFetchRoutine_ = StartCoroutine(DeviceNameFetchTimeoutRoutine());
+        return;
+    }
+    CompleteDeviceNameFetch(false, true);
+}
+
+void DesktopSetupFlowController::StopDeviceNameFetch() {
+    StopRoutine(deviceNameFetchRoutine_);
+    if (deviceNameFetching) {
+        deviceNameFetching = false;
+        SetDeviceNameFetchUi(false);
+    }
+}
+
+engine::Routine DesktopSetupFlowController::DeviceNameFetchTimeoutRoutine() {
+    double remaining = std::max(static_cast<double>(deviceNameFetchTimeoutSeconds), 0.5);
+    const double start = engine::Time::UnscaledNow();
+    bool hinted = false;
+    bool received = false;
+    while (remaining > 0 && currentPageState == State::Personalize && DeviceStatus::instance() && deviceNameFetching) {
+        if (HasValidDeviceName(DeviceStatus::instance()->deviceName)) {
+            received = true;
+            break;
+        }
+        if (!hinted && engine::Time::UnscaledNow() - start >= DeviceNameNearbyHintDelaySeconds) {
+            hinted = true;
+            SetDeviceNamePlaceholder(DeviceNameNearbyHintText);
+            deviceNameInputEdited = false;
+        }
+        remaining -= engine::Time::UnscaledDelta();
+        co_await engine::NextFrame{};
+    }
+    deviceNameFetchRoutine_ = {};
+    CompleteDeviceNameFetch(received, false);
+}
+
+void DesktopSetupFlowController::CompleteDeviceNameFetch(bool receivedDeviceName, bool stopRoutine) {
+    if (stopRoutine) StopRoutine(deviceNameFetchRoutine_);
+    deviceNameFetching = false;
+    SetDeviceNameFetchUi(false);
+    if (receivedDeviceName) {
+        SetDeviceNamePlaceholder({});
+        SyncDeviceNameInputFromDevice(true);
+    } else {
+        SetDeviceNameTimeoutHint();
+        Debug::LogWarning("[DesktopSetupFlowController] Timed out fetching device name for desktop onboarding; leaving "
+                          "nearby hint until device name arrives.",
+                          this);
+    }
+    StartSilentDesktopDeviceWarmLoad(receivedDeviceName);
+}
+
+void DesktopSetupFlowController::SetDeviceNameTimeoutHint() {
+    const DeviceStatus* status = DeviceStatus::instance();
+    if (status && HasValidDeviceName(status->deviceName)) {
+        SetDeviceNamePlaceholder({});
+        SyncDeviceNameInputFromDevice(true);
+        return;
+    }
+    SetDeviceNamePlaceholder(DeviceNameNearbyHintText);
+    deviceNameInputEdited = false;
+}
+
+void DesktopSetupFlowController::HandleDeviceNameChanged(const std::string& newName) {
+    if (currentPageState != State::Personalize) return;
+    if (deviceNameFetching) {
+        CompleteDeviceNameFetch(HasValidDeviceName(newName), true);
+        return;
+    }
+    if (HasValidDeviceName(newName)) SetDeviceNamePlaceholder({});
+    SyncDeviceNameInputFromDevice(false);
+}
+
+void DesktopSetupFlowController::HandleDeviceNameInputChanged(const std::string&) {
+    if (!deviceNameFetching) deviceNameInputEdited = true;
+}
+
+void DesktopSetupFlowController::SyncDeviceNameInputFromDevice(bool force) {
+    if (!deviceNameInput || (!force && deviceNameInputEdited)) return;
+    std::string value;
+    const DeviceStatus* status = DeviceStatus::instance();
+    if (status && HasValidDeviceName(status->deviceName)) value = engine::text::Trim(status->deviceName);
+    if (value.empty()) value = engine::text::Trim(GetSelectedDetectedDeviceDisplayName());
+    if (value.empty())
+        if (const ConnectionManager* link = ConnectionManager::instance(); link && link->IsBleConnected())
+            value = engine::text::Trim(link->GetDeviceName());
+    if (value.empty()) value = std::string(DeviceNameFallbackValue);
+    SetDeviceNameInputText(value);
+}
+
+void DesktopSetupFlowController::HandleOnwardClicked() {
+    if (deviceNameFetching) return;
+    ApplyDeviceNameFromInput();
+    SetModalState(Modal::None, true);
+    SetPageState(State::Permissions, true);
+}
+
+void DesktopSetupFlowController::ApplyDeviceNameFromInput() {
+    ui::InputField* input = deviceNameInput.Get();
+    DeviceStatus* status = DeviceStatus::instance();
+    // An untouched field never renames the device.
+    if (deviceNameFetching || !input || !status || !deviceNameInputEdited) return;
+    std::string text = engine::text::Trim(input->text());
+    if (text.empty() || IsDeviceNamePlaceholder(text)) return;
+    const size_t limit = static_cast<size_t>(ClampedDeviceNameLength());
+    if (text.size() > limit) {
+        text.resize(limit);
+        input->SetTextWithoutNotify(text);
+    }
+    // The field shows the device's name cut to the limit: that text written back renames nothing.
+    const std::string current = engine::text::Trim(status->deviceName);
+    if (text != current && text != current.substr(0, std::min(current.size(), limit))) status->SetDeviceName(text);
+}
+
+// --- Quiet load and validated init ---
+
+void DesktopSetupFlowController::BeginCriticalMetadataBootstrap(std::string_view source) {
+    if (!criticalMetadataBootstrapScope_)
+        criticalMetadataBootstrapScope_.emplace(session::VirelDeviceBootstrapCoordinator::BeginCriticalMetadataPhase(source));
+}
+
+void DesktopSetupFlowController::EndCriticalMetadataBootstrap() { criticalMetadataBootstrapScope_.reset(); }
+
+void DesktopSetupFlowController::StopCriticalMetadataWarmLoad() {
+    StopRoutine(criticalMetadataWarmLoadRoutine_);
+    EndCriticalMetadataBootstrap();
+}
+
+void DesktopSetupFlowController::StartSilentDesktopDeviceWarmLoad(bool requireDeviceName) {
+    const DeviceStatus* status = DeviceStatus::instance();
+    if (useLightweightDeviceNameFetchOnOnboarding && IsManagerConnected() && status && !status->initDataLoaded &&
+        !waitingForDeviceInit) {
+        if (IsValidFirmwareVersion(status->firmwareVersion) && (!requireDeviceName || HasValidDeviceName(status->deviceName))) {
+            BeginSilentDesktopDeviceWarmLoad();
+        } else if (!criticalMetadataWarmLoadRoutine_ && gameObject().activeInHierarchy()) {
+            BeginCriticalMetadataBootstrap("desktop_onboarding_warm_load");
+            criticalMetadataWarmLoadRoutine_ = StartCoroutine(ResolveCriticalMetadataThenStartSilentWarmLoad(requireDeviceName));
+        }
+        return;
+    }
+    EndCriticalMetadataBootstrap();
+}
+
+engine::Routine DesktopSetupFlowController::ResolveCriticalMetadataThenStartSilentWarmLoad(bool requireDeviceName) {
+    const float timeout = requireDeviceName ? std::max(firmwareVersionTimeoutSeconds, deviceNameFetchTimeoutSeconds)
+                                            : firmwareVersionTimeoutSeconds;
+    auto result = std::make_shared<std::optional<session::VirelDeviceMetadataResult>>();
+    engine::Routine resolve = session::VirelDeviceMetadataResolver::ResolveCriticalMetadata(
+        "desktop_onboarding_warm_load", timeout, true, requireDeviceName, false, true,
+        [result](const session::VirelDeviceMetadataResult& r) { *result = r; }, requireDeviceName);
+    co_await std::move(resolve);
+    criticalMetadataWarmLoadRoutine_ = {};
+    using Status = session::VirelDeviceMetadataStatus;
+    if (!*result) {
+        Debug::LogWarning("[DesktopSetupFlowController] Critical metadata resolver finished without a result; skipping "
+                          "silent desktop warm-load.",
+                          this);
+        EndCriticalMetadataBootstrap();
+        co_return;
+    }
+    const auto& r = **result;
+    if (r.Status == Status::Unavailable || r.Status == Status::Disconnected) {
+        Debug::LogWarning("[DesktopSetupFlowController] Skipping silent desktop warm-load because critical metadata "
+                          "failed. reason=" + engine::LogSafe(r.Reason),
+                          this);
+        EndCriticalMetadataBootstrap();
+        co_return;
+    }
+    if (r.Status == Status::Timeout)
+        Debug::LogWarning("[DesktopSetupFlowController] Critical metadata timed out before silent desktop warm-load. "
+                          "reason=" + engine::LogSafe(r.Reason),
+                          this);
+    BeginSilentDesktopDeviceWarmLoad();
+}
+
+void DesktopSetupFlowController::BeginSilentDesktopDeviceWarmLoad() {
+    DeviceStatus* status = DeviceStatus::instance();
+    if (useLightweightDeviceNameFetchOnOnboarding && IsManagerConnected() && status && !status->initDataLoaded &&
+        !waitingForDeviceInit) {
+        waitingForDeviceInit = true;
+        transitionToPersonalizeAfterDeviceInit = false;
+        if (!status->EnsureInitializedForCurrentConnection(false)) {
+            waitingForDeviceInit = false;
+            Debug::LogWarning("[DesktopSetupFlowController] Silent device warm-load could not start for the active "
+                              "connection session.",
+                              this);
+        }
+    }
+    EndCriticalMetadataBootstrap();
+}
+
+void DesktopSetupFlowController::StartInitWithDelay(bool showLoadingBlocker, bool transitionAfterComplete) {
+    StopRoutine(initDelayRoutine_);
+    transitionToPersonalizeAfterDeviceInit = transitionAfterComplete;
+    double delay = initDelaySeconds;
+    if (manualBlePairingSucceeded) delay = std::max(delay, static_cast<double>(manualBlePairedMinimumSeconds));
+    if (delay <= 0 || !gameObject().activeInHierarchy()) {
+        TryStartDeviceInit(showLoadingBlocker);
+        return;
+    }
+    initDelayRoutine_ = StartCoroutine(DelayedInit(delay, showLoadingBlocker));
+}
+
+engine::Routine DesktopSetupFlowController::DelayedInit(double delay, bool showLoadingBlocker) {
+    co_await engine::WaitForSeconds{delay};
+    initDelayRoutine_ = {};
+    TryStartDeviceInit(showLoadingBlocker);
+}
+
+void DesktopSetupFlowController::TryStartDeviceInit(bool showLoadingBlocker) {
+    if (skipDeviceInit)
+        Debug::LogWarning("[DesktopSetupFlowController] skipDeviceInit is configured, but runtime bypass is disabled so "
+                          "an unvalidated device cannot reach Home.",
+                          this);
+    DeviceStatus* status = DeviceStatus::instance();
+    if (status && status->EnsureInitializedForCurrentConnection(showLoadingBlocker)) return;
+    waitingForDeviceInit = false;
+    transitionToPersonalizeAfterDeviceInit = false;
+    bleConnectionFailureActive = true;
+    bleConnectionFailureReason = "ProtocolInitializationUnavailable";
+    SetPageState(State::Failure, true);
+    DisconnectUnreadyDeviceSession();
+}
+
+void DesktopSetupFlowController::DisconnectUnreadyDeviceSession() {
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!link || (!IsManagerConnected() && !link->IsConnectingInProgress())) return;
+    link->QueueDisconnectReason("ProtocolInitializationFailed");
+    link->Disconnect();
+}
+
+void DesktopSetupFlowController::HandleDeviceInitComplete(bool success) {
+    const bool transition = transitionToPersonalizeAfterDeviceInit;
+    waitingForDeviceInit = false;
+    transitionToPersonalizeAfterDeviceInit = false;
+    if (!success) {
+        bleConnectionFailureActive = true;
+        bleConnectionFailureReason = "ProtocolInitializationFailed";
+        manualBleConnectInProgress = false;
+        manualBlePairingSucceeded = false;
+        Debug::LogWarning("[DesktopSetupFlowController] Connected transport did not complete Virel protocol "
+                          "initialization; disconnecting the unusable session.",
+                          this);
+        SetPageState(State::Failure, true);
+        DisconnectUnreadyDeviceSession();
+        return;
+    }
+    usbFallbackModeActive = false;
+    manualBleConnectInProgress = false;
+    if (currentPageState == State::Connecting && selectedDetectedDeviceIndex >= 0) manualBlePairingSucceeded = true;
+    RefreshDetectedDeviceRows(false);
+    if (runtimeMode == Mode::ReconnectFallback) {
+        GoToHomeScreen();
+    } else if (transition) {
+        SetPageState(State::Personalize, true);
+        ShowNotificationsPromptIfNeeded();
+    } else if (currentPageState == State::Personalize) {
+        SyncDeviceNameInputFromDevice(false);
+    }
+}
+
+// --- Permission ---
+
+void DesktopSetupFlowController::ShowNotificationsPromptIfNeeded() {
+    if (!showNotificationsPromptOnConnect) return;
+    if (promptDelaySeconds > 0 && gameObject().activeInHierarchy()) {
+        StopRoutine(delayedPromptRoutine_);
+        delayedPromptRoutine_ = StartCoroutine(DelayPrompt(Modal::NotificationsPrompt));
+        return;
+    }
+    SetModalState(Modal::NotificationsPrompt, true);
+}
+
+void DesktopSetupFlowController::RecordPermissionResult(std::string_view result, std::string_view reason) {
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("desktop", "notifications", result, reason);
+}
+
+void DesktopSetupFlowController::HandleGrantPermissionsClicked() {
+    const notifications::NotificationsManager* manager = notifications::NotificationsManager::instance();
+    if (manager && manager->HasGrantedNotifications()) {
+        RecordPermissionResult("already_granted", {});
+        SetModalState(Modal::None, true);
+        SetPageState(State::CheckingForUpdates, true);
+        StartFirmwareUpdateCheckFlow();
+        return;
+    }
+    RecordPermissionResult("requested", {});
+    SetModalState(Modal::NotificationsPrompt, true);
+}
+
+void DesktopSetupFlowController::HandleSkipPermissionsClicked() {
+    RecordPermissionResult("skipped", "user_skipped");
+    SetModalState(Modal::None, true);
+    StartFirmwareUpdateCheckFlow();
+}
+
+void DesktopSetupFlowController::HandleNotificationsAllowed() {
+    if (allowNotificationsRoutine_) return;  // the OS is still asked
+    allowNotificationsRoutine_ = StartCoroutine(AllowNotificationsRoutine());
+}
+
+engine::Routine DesktopSetupFlowController::AllowNotificationsRoutine() {
+    std::string result = "denied";
+    std::string reason = "manager_unavailable";
+    if (notifications::NotificationsManager* manager = notifications::NotificationsManager::instance()) {
+        // A failed request would leave the modal up: it counts as refused.
+        bool granted = false;
+        try {
+            engine::Task<bool> ask = manager->GrantDesktopNotificationsAsync();
+            granted = co_await ask;
+            reason = granted ? "" : "os_denied_or_unavailable";
+        } catch (const std::exception& e) {
+            Debug::LogWarning(std::string("[DesktopSetupFlowController] Notification permission request failed: ") +
+                                  engine::LogSafe(e.what()),
+                              this);
+            reason = "permission_request_failed";
+        }
+        if (granted) result = "granted";
+    }
+    allowNotificationsRoutine_ = {};
+    RecordPermissionResult(result, reason);
+    SetModalState(Modal::None, true);
+    StartFirmwareUpdateCheckFlow();
+}
+
+void DesktopSetupFlowController::HandleNotificationsDenied() {
+    if (auto* manager = notifications::NotificationsManager::instance()) manager->DenyNotifications();
+    RecordPermissionResult("denied", {});
+    SetModalState(Modal::None, true);
+    StartFirmwareUpdateCheckFlow();
+}
+
+void DesktopSetupFlowController::HandleNotificationsResolved() { SetModalState(Modal::None, true); }
+
+void DesktopSetupFlowController::HandleContactSupportClicked() {
+    if (!services::VirelExternalLinks::TryOpenUrl(services::VirelExternalLinks::SupportEmailUrl()))
+        Debug::LogWarning("[DesktopSetupFlowController] Support email destination is not configured.", this);
+}
+
+// --- After the firmware step ---
+
+void DesktopSetupFlowController::StartFirmwareUpdateCheckFlow() {
+    // The firmware check joins with the firmware step; until then the flow goes on at once.
+    ContinueAfterFirmwareUpdateStep();
+}
+
+void DesktopSetupFlowController::ContinueAfterFirmwareUpdateStep() {
+    if (skipToNextScreenWhenUpToDate && nextScreenRoot) {
+        GoToNextScreen();
+        return;
+    }
+    SetPageState(stateAfterUpToDate == currentPageState ? nextStateAfterUpdateCheck : stateAfterUpToDate, true);
+}
+
+void DesktopSetupFlowController::GoToNextScreen() {
+    CompleteDesktopOnboardingIfNeeded();
+    runtimeMode = Mode::FirstRun;
+    StopConnectTimeout();
+    currentModalState = Modal::None;
+    ApplyVisibility();
+    if (nextScreenRoot) nextScreenRoot->SetActive(true);
+    gameObject().SetActive(false);
+}
+
+// --- Onboarding completion ---
+
+void DesktopSetupFlowController::SetPendingOnboardingConnectionPreference(Transport transport) {
+    if (runtimeMode != Mode::FirstRun || IsDesktopOnboardingComplete()) return;
+    pendingOnboardingConnectionPreference = transport;
+    services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected(
+        "desktop", transport == Transport::Serial ? "Serial" : "BLE",
+        transport == Transport::Serial ? "serial_auto" : "manual_scan");
+}
+
+Transport DesktopSetupFlowController::ResolveOnboardingConnectionPreferenceFromCurrentConnection() const {
+    if (const ConnectionManager* link = ConnectionManager::instance()) {
+        if (link->deviceState == Kyt::API::DeviceState::SERIAL_STATE) return Transport::Serial;
+        if (link->deviceState == Kyt::API::DeviceState::BLE_STATE) return Transport::BLE;
+    }
+    if (pendingOnboardingConnectionPreference == Transport::BLE ||
+        pendingOnboardingConnectionPreference == Transport::Serial)
+        return pendingOnboardingConnectionPreference;
+    return Transport::BLE;
+}
+
+void DesktopSetupFlowController::RecordOnboardingConnectionPreferenceIfNeeded() {
+    if (runtimeMode != Mode::FirstRun || IsDesktopOnboardingComplete()) return;
+    if (auto* preferences = session::VirelPreferencesService::EnsureInstance())
+        preferences->RecordOnboardingConnectionPreference(ResolveOnboardingConnectionPreferenceFromCurrentConnection());
+    MarkDesktopOnboardingCompleteLocal();
+}
+
+void DesktopSetupFlowController::MarkDesktopOnboardingCompleteLocal() {
+    storage::Prefs::SetInt(DesktopOnboardingCompletePrefKey, 1);
+    storage::Prefs::Save();
+}
+
+void DesktopSetupFlowController::CompleteDesktopOnboardingIfNeeded() {
+    if (runtimeMode != Mode::FirstRun || IsDesktopOnboardingComplete()) return;
+    auto* preferences = session::VirelPreferencesService::EnsureInstance();
+    if (IsManagerConnected()) {
+        if (preferences)
+            preferences->RecordOnboardingConnectionPreference(ResolveOnboardingConnectionPreferenceFromCurrentConnection());
+    } else if (preferences) {
+        preferences->MarkOnboardingComplete();
+    }
+    MarkDesktopOnboardingCompleteLocal();
+}
+
+}  // namespace virel::desktop

@@ -1,0 +1,428 @@
+// The page machine: the one state change, the start-up decision, the hand-over to Home, the
+// readiness check, the reconnect run, the static flags and the life cycle.
+#include <algorithm>
+
+#include "desktop/setup/DesktopSetupFlowController.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/storage/KeyValueStore.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
+#include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelOnboardingFlows.h"
+
+namespace virel::desktop {
+
+using engine::Debug;
+using Kyt::ConnectionManager;
+using session::DeviceStatus;
+using State = DesktopSetupFlowController::DesktopSetupState;
+using Modal = DesktopSetupFlowController::DesktopSetupModal;
+using Mode = DesktopSetupFlowController::SetupRuntimeMode;
+
+namespace {
+
+engine::Ref<DesktopSetupFlowController> g_instance;
+
+constexpr const char* kStateNames[] = {
+    "Base", "Connecting", "Connected", "Personalize", "Permissions", "CheckingForUpdates", "NoNetwork",
+    "FirmwareUpdateAvailable", "FirmwareDownloading", "FirmwareUpdating", "FirmwareUpdateFailed",
+    "FirmwareUpdateComplete", "VirelConnected", "Failure", "AssemblyVideoTutorial", "AssemblyVideoPressPlay",
+    "AssemblyVideoPlaying", "AssemblyRecommendations", "CalibrationPositioning", "CalibrationIntensity",
+    "FirmwareRestarting"};
+
+// The session reads the desktop flags through this provider.
+class DesktopFlowFlags final : public session::VirelOnboardingFlow {
+public:
+    bool SuppressGlobalAppLoading() const override {
+        return DesktopSetupFlowController::SuppressGlobalAppLoadingForDesktopOnboarding();
+    }
+    bool SuppressSharedPostConnectDeviceSettings() const override {
+        return DesktopSetupFlowController::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding();
+    }
+};
+
+const bool g_reset = engine::StaticReset::Register([] { g_instance = nullptr; });
+
+
+}  // namespace
+
+const char* DesktopSetupFlowController::StateName(State state) {
+    const int i = static_cast<int>(state);
+    return i >= 0 && i < static_cast<int>(std::size(kStateNames)) ? kStateNames[i] : "Unknown";
+}
+
+bool DesktopSetupFlowController::TryParseState(std::string_view name, State& state) {
+    for (int i = 0; i < static_cast<int>(std::size(kStateNames)); ++i)
+        if (name == kStateNames[i]) {
+            state = static_cast<State>(i);
+            return true;
+        }
+    return false;
+}
+
+DesktopSetupFlowController* DesktopSetupFlowController::Instance() { return g_instance.Get(); }
+
+DesktopSetupFlowController* DesktopSetupFlowController::TryGetInstance() {
+    if (g_instance) return g_instance.Get();
+    for (auto* found : engine::FindObjectsOfType<DesktopSetupFlowController>(true)) {
+        g_instance = found;
+        return found;
+    }
+    return nullptr;
+}
+
+bool DesktopSetupFlowController::SuppressGlobalAppLoadingForDesktopOnboarding() {
+    const DesktopSetupFlowController* flow = g_instance.Get();
+    return flow && flow->isActiveAndEnabled();
+}
+
+bool DesktopSetupFlowController::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding() {
+    const DesktopSetupFlowController* flow = g_instance.Get();
+    if (!flow || !flow->isActiveAndEnabled()) return false;
+    if (flow->runtimeMode != Mode::FirstRun || flow->IsDesktopOnboardingComplete()) return false;
+    const int s = static_cast<int>(flow->currentPageState);
+    return (s >= 1 && s <= 12) || s == 20;
+}
+
+bool DesktopSetupFlowController::IsConnectedDeviceReady() {
+    const ConnectionManager* link = ConnectionManager::instance();
+    const DeviceStatus* status = DeviceStatus::instance();
+    return link && link->isConnected && status && status->IsBoundToCurrentConnectionSession() && status->initDataLoaded;
+}
+
+bool DesktopSetupFlowController::IsFirmwareUpdateFlowState(State state) {
+    const int s = static_cast<int>(state);
+    return (s >= 5 && s <= 11) || s == 20;
+}
+
+int DesktopSetupFlowController::GetProgressStepForState(State state) {
+    const int s = static_cast<int>(state);
+    if (s <= 2) return 1;
+    if (state == State::Personalize) return 2;
+    if (state == State::Permissions) return 3;
+    if ((s >= 5 && s <= 12) || s == 20) return 4;
+    if (s == 18 || s == 19) return 5;
+    return 1;
+}
+
+bool DesktopSetupFlowController::IsManagerConnected() {
+    const ConnectionManager* link = ConnectionManager::instance();
+    return link && (link->isConnected || link->IsBleConnected() || link->IsSerialConnected());
+}
+
+// --- The state change ---
+
+void DesktopSetupFlowController::SetPageState(State newState, bool force) {
+    const State old = currentPageState;
+    if (!force && newState == old) return;
+    currentPageState = newState;
+    Debug::Log(std::string("[DesktopSetupFlowController] State change: ") + StateName(old) + " -> " +
+                   StateName(newState) + " (force=" + (force ? "True" : "False") + ")",
+               this);
+    services::VirelAnalyticsService::RecordOnboardingStepViewed("desktop", StateName(newState));
+
+    // The firmware restart and calibration hooks belong to the firmware and calibration steps,
+    // which this build does not have yet.
+    if (newState == State::Base) usbFallbackModeActive = false;
+
+    ApplyVisibility();
+    ApplyCopyForState(currentPageState);
+    if (currentPageState == State::Personalize)
+        BeginDeviceNameFetch();
+    else
+        StopDeviceNameFetch();
+    UpdateProgressBarForState(currentPageState);
+
+    if (newState != State::Connecting && old == State::Connecting) LeaveConnecting();
+    if (newState == State::Failure) {
+        StopConnectTimeout();
+        StopConnectionAttempts();
+        ScheduleDemoModeRetryIfNeeded("Failure");
+    }
+    if (newState == State::Connecting && (old != State::Connecting || force)) {
+        StopDemoModeRetry();
+        bleConnectionFailureActive = false;
+        bleConnectionFailureReason.clear();
+        manualBleListVisible = ShouldUseManualBleSelectionForCurrentFlow();
+        manualBleConnectInProgress = false;
+        manualBlePairingSucceeded = false;
+        ApplyVisibility();
+        StartDeferredConnectFlow();
+        if (!ShouldUseManualBleSelectionForCurrentFlow()) StartConnectTimeout();
+    }
+}
+
+void DesktopSetupFlowController::LeaveConnecting() {
+    StopDeferredConnectStart();
+    StopConnectTimeout();
+    StopDesktopDeviceSwitchRoutine();
+    StopDetectedDeviceScan(true, true);
+    manualBleListVisible = false;
+    manualBleConnectInProgress = false;
+    manualBlePairingSucceeded = false;
+}
+
+void DesktopSetupFlowController::SetModalState(Modal newModal, bool force) {
+    if (!force && newModal == currentModalState) return;
+    currentModalState = newModal;
+    ApplyVisibility();
+}
+
+void DesktopSetupFlowController::ShowBluetoothPrompt() {
+    if (currentModalState == Modal::BluetoothPrompt) return;
+    currentModalState = Modal::BluetoothPrompt;
+    ApplyVisibility();
+}
+
+void DesktopSetupFlowController::ShowNotificationsPrompt() {
+    if (currentModalState == Modal::NotificationsPrompt) return;
+    currentModalState = Modal::NotificationsPrompt;
+    ApplyVisibility();
+}
+
+engine::Routine DesktopSetupFlowController::DelayPrompt(Modal nextModal) {
+    co_await engine::WaitForSeconds{promptDelaySeconds};
+    SetModalState(nextModal, true);
+    delayedPromptRoutine_ = {};
+}
+
+void DesktopSetupFlowController::StopRoutine(engine::Coroutine& handle) {
+    if (handle) StopCoroutine(handle);
+    handle = {};
+}
+
+// --- Runs and hand-overs ---
+
+bool DesktopSetupFlowController::IsDesktopOnboardingComplete() const {
+    if (storage::Prefs::GetInt(DesktopOnboardingCompletePrefKey, 0) == 1) return true;
+    const session::VirelPreferencesService* preferences = session::VirelPreferencesService::Instance();
+    return preferences && preferences->OnboardingComplete();
+}
+
+bool DesktopSetupFlowController::ShouldSkipCompletedDesktopOnboarding() const {
+    return skipDesktopOnboardingWhenComplete && !replayDesktopOnboardingOnStartForTesting &&
+           IsDesktopOnboardingComplete();
+}
+
+bool DesktopSetupFlowController::IsHandlingReconnectOrSwitchFlow() const {
+    return isActiveAndEnabled() && runtimeMode == Mode::ReconnectFallback && currentPageState == State::Connecting;
+}
+
+bool DesktopSetupFlowController::ShouldSuppressSharedAutoReconnectForDesktopFlow() const {
+    return isActiveAndEnabled();
+}
+
+void DesktopSetupFlowController::RunStartupDecision() {
+    if (!skipDesktopOnboardingWhenComplete || replayDesktopOnboardingOnStartForTesting ||
+        !IsDesktopOnboardingComplete()) {
+        TryBeginDemoModeLaunchConnect();
+        return;
+    }
+    if (IsConnectedDeviceReady()) {
+        Debug::Log("[DesktopSetupFlowController] Desktop onboarding is complete and the connected device is ready; "
+                   "opening Home.",
+                   this);
+        GoToHomeScreen();
+    } else if (ConnectionManager* link = ConnectionManager::instance(); link && link->isConnected) {
+        Debug::Log("[DesktopSetupFlowController] Desktop onboarding is complete, but the existing connection has not "
+                   "completed protocol initialization; validating it before Home.",
+                   this);
+        BeginReadinessCheckForConnectedDevice();
+    } else {
+        Debug::Log("[DesktopSetupFlowController] Desktop onboarding is complete; opening the connection page.", this);
+        StartReconnectFlow(true);
+    }
+}
+
+void DesktopSetupFlowController::GoToHomeScreen() {
+    if (!IsConnectedDeviceReady()) {
+        Debug::LogWarning("[DesktopSetupFlowController] Blocked Home navigation because the active device session is "
+                          "not initialized.",
+                          this);
+        if (IsManagerConnected())
+            BeginReadinessCheckForConnectedDevice();
+        else
+            StartReconnectFlow(false);
+        return;
+    }
+    CompleteDesktopOnboardingIfNeeded();
+    runtimeMode = Mode::FirstRun;
+    StopConnectTimeout();
+    currentModalState = Modal::None;
+    ApplyVisibility();
+    if (homeScreenRoot) homeScreenRoot->SetActive(true);
+    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    gameObject().SetActive(false);
+}
+
+void DesktopSetupFlowController::BeginReadinessCheckForConnectedDevice() {
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!link || !link->isConnected) {
+        StartReconnectFlow(false);
+        return;
+    }
+    reconnectFlowUsesSavedPreferences = false;
+    runtimeMode = Mode::ReconnectFallback;
+    CacheReferences();
+    if (homeScreenRoot) homeScreenRoot->SetActive(false);
+    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    if (!gameObject().activeSelf()) gameObject().SetActive(true);
+    currentModalState = Modal::None;
+    ApplyVisibility();
+    SetPageState(State::Connecting, true);
+    StopDeferredConnectStart();
+    StopDetectedDeviceScan(false, false);
+    manualBleListVisible = ShouldUseManualBleSelectionForCurrentFlow();
+    manualBleConnectInProgress = true;
+    manualBlePairingSucceeded = false;
+    waitingForDeviceInit = true;
+    ResetDeviceStatusForNewDesktopConnection();
+    RefreshDetectedDeviceRows(false);
+    ApplyVisibility();
+    ApplyCopyForState(currentPageState);
+    StartInitWithDelay(true, false);
+}
+
+void DesktopSetupFlowController::StartReconnectFlow(bool useSavedPreferences) {
+    runtimeMode = Mode::ReconnectFallback;
+    demoModeRetrySuppressed = false;
+    session::VirelPreferencesService* preferences = session::VirelPreferencesService::EnsureInstance();
+    reconnectFlowUsesSavedPreferences = useSavedPreferences && preferences && preferences->HasAutoReconnectTarget();
+    usbFallbackModeActive = false;
+    CacheReferences();
+    EnsureConnectionManagerReady();
+    StopDesktopDeviceSwitchRoutine();
+    if (homeScreenRoot) homeScreenRoot->SetActive(false);
+    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    if (!gameObject().activeSelf()) gameObject().SetActive(true);
+    StopConnectTimeout();
+    currentModalState = Modal::None;
+    ApplyVisibility();
+    SetPageState(State::Connecting, true);
+}
+
+void DesktopSetupFlowController::HandleRetryClicked() {
+    if (usbFallbackModeActive && !serialOnlyForZento) {
+        usbFallbackModeActive = false;
+        manualBleConnectInProgress = false;
+        manualBlePairingSucceeded = false;
+        serialOnlyFailureKind = SerialOnlyFailureKind::None;
+        selectedDetectedDeviceIndex = -1;
+    }
+    currentModalState = Modal::None;
+    ApplyVisibility();
+    SetPageState(State::Connecting, true);
+}
+
+void DesktopSetupFlowController::EnsureConnectionManagerReady() {
+    if (ConnectionManager::instance()) return;
+    for (ConnectionManager* found : engine::FindObjectsOfType<ConnectionManager>(true)) {
+        engine::GameObject& object = found->gameObject();
+        if (!object.activeInHierarchy()) {
+            object.transform().SetParent(nullptr);
+            object.SetActive(true);
+            Debug::LogWarning("[DesktopSetupFlowController] Activated detached manager object '" + object.name() +
+                                  "' to restore ConnectionManager startup.",
+                              this);
+        }
+        if (!ConnectionManager::instance() && object.activeInHierarchy())
+            Debug::LogWarning("[DesktopSetupFlowController] Recovered ConnectionManager instance from existing scene "
+                              "object.",
+                              this);
+        return;
+    }
+}
+
+// --- Life cycle ---
+
+void DesktopSetupFlowController::Awake() {
+    if (!g_instance || g_instance.Get() == this) g_instance = this;
+    session::VirelOnboardingFlows::InstallDesktopFlow(std::make_shared<DesktopFlowFlags>());
+    runtimeMode = startInReconnectFallbackMode ? Mode::ReconnectFallback : Mode::FirstRun;
+    CacheReferences();
+    ApplyDeviceNameInputConstraints();
+    WireButtons();
+    SetPageState(initialState, true);
+}
+
+void DesktopSetupFlowController::OnEnable() {
+    CacheReferences();
+    ApplyDeviceNameInputConstraints();
+    WireButtons();
+    EnsureConnectionManagerReady();
+    session::VirelConnectionAutomationCoordinator::RegisterAutoReconnectOwner(
+        this, AutoReconnectOwnerName, [this] { return ShouldSuppressSharedAutoReconnectForDesktopFlow(); });
+    HookEvents();
+    startupDecisionPending_ = true;
+}
+
+void DesktopSetupFlowController::Start() {
+    // The start-up decision runs once, at the first frame after the first enable.
+    if (!startupDecisionPending_) return;
+    startupDecisionPending_ = false;
+    RunStartupDecision();
+}
+
+void DesktopSetupFlowController::Update() {
+    startupDecisionPending_ = false;
+    if (hookedManager_.Get() != ConnectionManager::instance()) {
+        UnhookEvents();
+        HookEvents();
+    }
+}
+
+void DesktopSetupFlowController::OnDisable() {
+    session::VirelConnectionAutomationCoordinator::UnregisterAutoReconnectOwner(this);
+    UnhookEvents();
+    StopDeferredConnectStart();
+    StopDeviceNameFetch();
+    StopCriticalMetadataWarmLoad();
+    StopDemoModeRetry();
+    StopDesktopDeviceSwitchRoutine();
+    StopRoutine(delayedPromptRoutine_);
+}
+
+void DesktopSetupFlowController::OnDestroy() {
+    session::VirelConnectionAutomationCoordinator::UnregisterAutoReconnectOwner(this);
+    if (g_instance.Get() == this) {
+        g_instance = nullptr;
+        session::VirelOnboardingFlows::InstallDesktopFlow(nullptr);
+    }
+}
+
+void DesktopSetupFlowController::HookEvents() {
+    UnhookEvents();
+    if (ConnectionManager* link = ConnectionManager::instance()) {
+        hookedManager_ = link;
+        auto add = [this, link](auto& event, auto handler) {
+            const engine::ListenerId id = event.Add(*this, handler);
+            // The event lives on the link: removed only while the link does.
+            hooks_.push_back({[&event, id, alive = engine::Ref<ConnectionManager>(link)] {
+                if (alive) event.Remove(id);
+            }});
+        };
+        add(link->OnNewDeviceFound, [this](const ConnectionManager::DevicePtr& d) { HandleDetectedDeviceFound(d); });
+        add(link->OnBLEConnected, [this] { HandleBleConnected(); });
+        add(link->OnBLEDisconnected, [this] { HandleBleDisconnected(); });
+        add(link->OnBLEConnectionAttemptFailed, [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); });
+        add(link->OnBLEAvailabilityUnavailable, [this](const std::string& s) { HandleBleAvailabilityUnavailable(s); });
+        add(link->OnSerialAutoConnectFailed, [this](const std::string& r) { HandleSerialAutoConnectFailed(r); });
+        add(link->HandleBLEOnGlobalConnect, [this] { HandleBleFallbackRequested(); });
+    }
+    const engine::ListenerId nameId =
+        DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string& n) { HandleDeviceNameChanged(n); });
+    hooks_.push_back({[nameId] { DeviceStatus::OnDeviceNameChanged.Remove(nameId); }});
+    const engine::ListenerId initId =
+        DeviceStatus::OnInitComplete.Add(*this, [this](bool ok) { HandleDeviceInitComplete(ok); });
+    hooks_.push_back({[initId] { DeviceStatus::OnInitComplete.Remove(initId); }});
+}
+
+void DesktopSetupFlowController::UnhookEvents() {
+    for (auto& hook : hooks_) hook.remove();
+    hooks_.clear();
+    hookedManager_ = nullptr;
+}
+
+}  // namespace virel::desktop

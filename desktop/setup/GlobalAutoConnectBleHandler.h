@@ -1,0 +1,30 @@
+#pragma once
+// Answers the link's global auto-connect request by scanning and connecting the first supported
+// device found.
+#include "link/connection/ConnectionManager.h"
+#include "platform/engine/Object.h"
+
+namespace virel::desktop {
+
+class GlobalAutoConnectBleHandler final : public engine::Component {
+    VIREL_COMPONENT("GlobalAutoConnectBleHandler")
+public:
+    bool autoConnectFirst = true;
+    bool awaitingDevice = false;
+
+    void OnGlobalConnectFallback();
+    void OnNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void StopListeningForDevices();
+
+    engine::Ref<Kyt::ConnectionManager> link_;
+    engine::ListenerId requestListener_{};
+    engine::ListenerId foundListener_{};
+};
+
+}  // namespace virel::desktop

@@ -1,0 +1,283 @@
+#!/usr/bin/python3
+"""Writes assets/scenes/MainDesktop.json, the desktop app's designed scene: the setup screen with
+every page's parts, its two modals, the final setup screen and the Home frame, on a 1440x900
+reference canvas. Run from the repository root after changing the layout."""
+import json
+
+INK = "#1E2030"
+BODY = "#3F4354"
+MUTED = "#6B6880"
+LAVENDER = "#E6DDFF"
+PRIMARY = "#C2ADFF"
+PRIMARY_DARK = "#9B7CFF"
+NEUTRAL = "#D2D6E4"
+SURFACE = "#FFFFFF"
+PAGE = "#F4F1FB"
+
+
+def rect(amin, amax, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
+    return {"anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(left=0, right=0, top=0, bottom=0):
+    return rect((0, 0), (1, 1), (0.5, 0.5), ((left - right) / 2, (bottom - top) / 2), (-(left + right), -(top + bottom)))
+
+
+def top_left(x, y, w, h):
+    return rect((0, 1), (0, 1), (0, 1), (x, -y), (w, h))
+
+
+def bottom_left(x, y, w, h):
+    return rect((0, 0), (0, 0), (0, 0), (x, y), (w, h))
+
+
+def node(name, r, components=(), children=(), active=True):
+    n = {"name": name, "rect": r, "components": list(components), "children": list(children)}
+    if not active:
+        n["active"] = False
+    return n
+
+
+def text(name, r, value, size=16, font="Inter-Regular", color=INK, align="TopLeft"):
+    return node(name, r, [{"type": "UI.RichText", "text": value, "font": font, "fontSize": size, "color": color,
+                           "alignment": align, "raycastTarget": False}])
+
+
+def shape(color, radius=0):
+    return {"type": "UI.RoundedImage", "color": color, "radius": radius} if radius else {"type": "UI.Image", "color": color}
+
+
+def button(name, r, caption, primary=True, width=None):
+    fill = INK if primary else "#F6F3FF"
+    label = SURFACE if primary else INK
+    return node(name, r, [shape(fill, 12), {"type": "UI.Button"}],
+                [text("Text", stretch(), caption, 16, "Inter-SemiBold", label, "Center")])
+
+
+def info_icon(name, r):
+    return node(name, r, [shape(NEUTRAL, 11)],
+                [text("Glyph", stretch(), "i", 13, "Inter-Bold", INK, "Center")])
+
+
+# --- The setup screen's left column ---
+texts = node("Texts", top_left(0, 0, 560, 200),
+             [{"type": "UI.VerticalLayoutGroup", "spacing": 16, "childControlWidth": True,
+               "childControlHeight": True, "childForceExpandWidth": True, "childForceExpandHeight": False},
+              {"type": "UI.ContentSizeFitter", "verticalFit": "PreferredSize"}],
+             [text("Text Title", top_left(0, 0, 560, 50), "Welcome to Virel", 40, "Inter-Bold"),
+              text("Text Description", top_left(0, 0, 560, 80),
+                   "Let's set up your Virel. Make sure it is assembled and charged, then connect it to this "
+                   "computer over Bluetooth.", 17, "Inter-Regular", BODY)])
+actions_secondary = node("Actions Secondary", top_left(0, 160, 260, 44), [], [
+    node("Link Secondary Assembly", top_left(0, 0, 200, 44), [shape("#E6DDFF00", 10)], [
+        node("Link", stretch(), [], [text("Text Link", stretch(12, 0, 0, 0), "Assembly Guide", 16,
+                                          "Inter-SemiBold", PRIMARY_DARK, "Left")])])])
+content_body = node("Content Body", top_left(0, 0, 560, 300), [], [texts, actions_secondary])
+name_input = node("fld - Name Device", bottom_left(0, 0, 300, 56),
+                  [shape(SURFACE, 12),
+                   {"type": "UI.InputField", "characterLimit": 6, "contentType": "Standard",
+                    "textComponent": "PATH/Text", "placeholder": "PATH/Placeholder"}],
+                  [text("Text", stretch(20, 20, 0, 0), "", 20, "Inter-SemiBold", INK, "Left"),
+                   text("Placeholder", stretch(20, 20, 0, 0), "Name your Virel", 20, "Inter-Regular", "#9AA1B8",
+                        "Left")])
+actions_input = node("Actions Primary Input", bottom_left(0, 0, 560, 96), [], [
+    text("Label", top_left(0, 0, 300, 24), "Device name (up to 6 characters)", 14, "Inter-Medium", MUTED),
+    info_icon("Icon Info Name", top_left(236, 1, 22, 22)),
+    name_input,
+    button("btn - Onwards", bottom_left(316, 0, 180, 56), "Onwards")])
+buttons2 = node("Buttons Primary Actions 2 Button", bottom_left(0, 0, 560, 56), [], [
+    button("btn - Primary Grant Permission (", bottom_left(0, 0, 240, 56), "Grant Permission"),
+    button("btn - Secondary Skip", bottom_left(256, 0, 140, 56), "Skip", primary=False)])
+content_primary = node("Content Primary", rect((0, 0), (0.5, 1), (0, 1), (0, -96), (-40, -160)), [], [
+    content_body,
+    button("btn - Primary Connect Virel", bottom_left(0, 0, 240, 56), "Connect Virel"),
+    actions_input,
+    buttons2,
+    button("btn - Primary Proceed DFU", bottom_left(0, 0, 200, 56), "Proceed")])
+
+
+# --- The right column: the device drawn, and each page's card ---
+def device_illustration():
+    return node("Illustration Virel", rect((0.5, 0.62), (0.5, 0.62), (0.5, 0.5), (0, 0), (240, 300)), [], [
+        node("Shadow", rect((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 6), (220, 26)), [shape("#1E20301A", 13)]),
+        node("Body", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 16), (200, 250)), [shape("#2A2D40", 48)], [
+            node("Face", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -18), (164, 150)), [shape("#3A3E56", 36)], [
+                node("Grille", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 8), (110, 10)), [shape("#5A5F7A", 5)]),
+                node("Grille 2", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -12), (110, 10)), [shape("#5A5F7A", 5)]),
+                node("Grille 3", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -32), (80, 10)), [shape("#5A5F7A", 5)])]),
+            node("Cassette Slot", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 26), (140, 34)), [shape(LAVENDER, 12)], [
+                node("Cassette", stretch(8, 8, 8, 8), [shape(PRIMARY, 7)])]),
+            node("LED", rect((0.5, 1), (0.5, 1), (0.5, 0.5), (0, -184), (14, 14)), [shape("#7EE2A8", 7)])])])
+
+
+def card(name, title, body, children=(), height=220, active=True):
+    return node(name, rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, height)), [shape(SURFACE, 20)], [
+        text("Text Title", top_left(28, 24, 520, 30), title, 20, "Inter-SemiBold"),
+        text("Text Body", top_left(28, 64, 520, 60), body, 15, "Inter-Regular", BODY)] + list(children),
+        active=active)
+
+
+def group(name, buttons):
+    return node(name, rect((0, 0), (1, 0), (0.5, 0), (0, 24), (-56, 56)), [], buttons)
+
+
+connecting = node("Content Primary", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 200)), [shape(SURFACE, 20)], [
+    node("Content Body", stretch(), [], [
+        text("Text Body", top_left(28, 26, 440, 30), "Scanning for an Virel...", 20, "Inter-SemiBold"),
+        text("Text Description", top_left(28, 66, 440, 50), "Select your Virel from the list!", 15,
+             "Inter-Regular", BODY),
+        info_icon("Icon Info Bluetooth", top_left(476, 30, 22, 22)),
+        button("btn - Secondary Cancel", bottom_left(28, 24, 140, 52), "Cancel", primary=False)])],
+    active=False)
+retry = node("Actions Primary", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 104)), [], [
+    node("Actions Primary", stretch(), [], [
+        button("btn - Primary Retry", bottom_left(32, 24, 160, 56), "Retry")])], active=False)
+right_body = node("Content Body", rect((0, 1), (1, 1), (0.5, 1), (0, -32), (-64, 60)), [], [
+    text("Text", stretch(), "Your Virel is paired.", 16, "Inter-Medium", BODY, "Center")], active=False)
+right_secondary = node("Content Secondary", rect((0, 1), (1, 1), (0.5, 1), (0, -96), (-64, 40)), [], [
+    text("Text", stretch(), "You can rename it any time in Preferences.", 14, "Inter-Regular", MUTED, "Center")],
+    active=False)
+no_network = node("Actions Primary Connect", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 104)), [], [
+    node("Actions Primary", stretch(), [], [
+        button("btn - Primary Retry", bottom_left(32, 24, 140, 56), "Retry"),
+        button("btn - Secondary Contact Support", bottom_left(188, 24, 220, 56), "Contact Support", primary=False)])],
+    active=False)
+dfu_check = node("Content Primary DFU Check", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 180)),
+                 [shape(SURFACE, 20)], [node("Content Body", stretch(), [], [
+                     text("Text Title", top_left(28, 26, 440, 30), "Checking for updates...", 20, "Inter-SemiBold"),
+                     button("btn - Secondary Cancel", bottom_left(28, 24, 140, 52), "Cancel", primary=False)])],
+                 active=False)
+
+
+def update_available(name):
+    return card(name, "A firmware update is available", "Update now to get the latest improvements.", [
+        group("Actions Button Group", [
+            button("btn - Button Secondary Maybe Lat", bottom_left(0, 0, 160, 52), "Maybe Later", primary=False),
+            button("btn - Button Primary Update", bottom_left(176, 0, 140, 52), "Update")])], active=False)
+
+
+restarting = card("Content Restarting Device", "Restarting your Virel", "This takes a moment.", [
+    node("Progress Track", rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-56, 8)), [shape(LAVENDER, 4)], [
+        node("Progress Bar", rect((0, 0), (0, 1), (0, 0.5), (0, 0), (120, 0)), [shape(PRIMARY_DARK, 4)])])],
+    height=160, active=False)
+content_secondary = node("Content Secondary", rect((0.5, 0), (1, 1), (1, 0.5), (0, -32), (-40, -160)),
+                         [shape(LAVENDER, 28)], [
+    device_illustration(),
+    connecting, retry, right_body, right_secondary, no_network, dfu_check,
+    update_available("Content Firmware Update Available"),
+    update_available("Content Firmware Update Available Serial"),
+    card("Content Downloading Firmware Upd", "Downloading the update", "Keep Virel nearby.", height=160,
+         active=False),
+    card("Content Updating Firmware DO NOT", "Updating firmware", "Do not turn off your Virel.", height=160,
+         active=False),
+    card("Content Firmware Update Failed", "The update did not finish", "You can try again now or later.", [
+        group("Retry Firmware Update Actions", [
+            button("btn - Button Maybe Later", bottom_left(0, 0, 160, 52), "Maybe Later", primary=False),
+            button("btn - Button Retry Firmware Upda", bottom_left(176, 0, 140, 52), "Retry")])], active=False),
+    card("Content Firmware Update Complete", "Update complete", "Your Virel is up to date.", height=160,
+         active=False),
+    restarting,
+    card("Content Virel Connected", "Your Virel is connected", "And up to date.", height=160, active=False)])
+
+progress = node("OnBoardingProgressBarSlider", rect((0, 1), (1, 1), (0.5, 1), (0, -56), (0, 6)),
+                [shape(LAVENDER, 3),
+                 {"type": "UI.Slider", "fillRect": "PATH/Fill Area/Fill", "interactable": False,
+                  "transition": "None", "value": 0.2}],
+                [node("Fill Area", stretch(), [], [
+                    node("Fill", rect((0, 0), (0, 1), (0.5, 0.5), (0, 0), (0, 0)), [shape(PRIMARY_DARK, 3)])])])
+brand = text("Brand", top_left(0, 0, 200, 32), "virel", 24, "Inter-Bold", INK)
+container_primary = node("Container Primary", stretch(64, 64, 40, 48), [], [brand, progress, content_primary,
+                                                                            content_secondary])
+
+
+def modal(name, title, body, actions_name, buttons, height=300):
+    return node(name, rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (520, height)), [shape(SURFACE, 24)], [
+        text("Text Title", top_left(36, 36, 448, 34), title, 26, "Inter-Bold"),
+        text("Text Body", top_left(36, 84, 448, 90), body, 16, "Inter-Regular", BODY),
+        node(actions_name, rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-72, 56)), [], buttons)], active=False)
+
+
+backdrop = node("Overlay Backdrop", stretch(), [shape("#1E203073")], active=False)
+modal_ble = modal("Container Modal 1 Button", "Bluetooth is off",
+                  "Virel pairs over Bluetooth. Turn Bluetooth on in your computer's settings, then press Connect again.",
+                  "Container Actions", [
+                      button("Button Primary Turn BLE On", bottom_left(0, 0, 240, 56), "Turn Bluetooth On"),
+                      button("btn - Secondary No", bottom_left(256, 0, 120, 56), "No", primary=False)])
+modal_notes = modal("Container Modal 2 Buttons", "Allow notifications?",
+                    "Virel will let you know when it needs recharging, a new scent casette or a firmware update.",
+                    "Button Primary", [
+                        button("btn - Primary Allow Notification", bottom_left(0, 0, 160, 56), "Allow"),
+                        button("btn - Secondary Don't Allow", bottom_left(176, 0, 180, 56), "Don't Allow",
+                               primary=False)])
+setup = node("Desktop Screen Set Up - Plexo St", stretch(), [shape(PAGE)],
+             [container_primary, backdrop, modal_ble, modal_notes])
+
+almost = node("Desktop Screen Set Up 16 Almost ", stretch(), [shape(PAGE)], [
+    node("Container Almost There Ending Se", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (640, 360)),
+         [shape(SURFACE, 28)], [
+        text("Text Title", top_left(48, 48, 544, 50), "Almost there!", 40, "Inter-Bold"),
+        text("Text Description", top_left(48, 112, 544, 90),
+             "Calibrate your Virel so every scent comes through at the strength you like. You can do this later in "
+             "Preferences.", 17, "Inter-Regular", BODY),
+        node("Optional Calibrate Actions Butto", rect((0, 0), (1, 0), (0.5, 0), (0, 48), (-96, 56)), [], [
+            button("btn - Button Calibrate", bottom_left(0, 0, 200, 56), "Calibrate  >"),
+            button("btn - Button Skip", bottom_left(216, 0, 200, 56), "Skip Calibration", primary=False)])])],
+    active=False)
+home = node("Desktop Screen Home Screen - Ple", stretch(), [shape(PAGE)], [
+    node("Container Top Bar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 72)), [shape(SURFACE)], [
+        text("Brand", rect((0, 0), (0, 1), (0, 0.5), (40, 0), (200, 0)), "virel", 24, "Inter-Bold", INK, "Left")]),
+    text("Text Title", top_left(64, 120, 600, 50), "Home", 36, "Inter-Bold")], active=False)
+
+desktop_root = node("Desktop Root", stretch(), [], [setup, almost, home])
+canvas = {"name": "Canvas", "components": [
+    {"type": "UI.Canvas"},
+    {"type": "UI.CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1440, 900],
+     "screenMatchMode": "Expand", "matchWidthOrHeight": 0.5},
+    {"type": "UI.GraphicRaycaster"}], "children": [desktop_root]}
+
+
+def resolve_paths(n, path):
+    """PATH in a component reference is the node's own path from the root."""
+    for c in n.get("components", []):
+        for k, v in list(c.items()):
+            if isinstance(v, str) and v.startswith("PATH/"):
+                c[k] = path + v[4:]
+    for child in n.get("children", []):
+        resolve_paths(child, (path + "/" if path else "") + child["name"])
+
+
+resolve_paths(canvas, "")
+
+S = "Desktop Screen Set Up - Plexo St"
+settings = {
+    "PlatformCanvasSetup": {"desktopFullscreen": True, "desktopRoot": "Desktop Root"},
+    "DesktopWindowConstraints": {},
+    "GlobalAutoConnectBleHandler": {},
+    "DesktopSetupFlowController": {
+        "promptDelaySeconds": 0,
+        "showRightActionsPrimaryOnPersonalize": False,
+        "copyByState": [
+            {"state": "Base", "mainTitle": "Welcome to Virel",
+             "mainDescription": "Let's set up your Virel. Make sure it is assembled and charged, then connect it to "
+                                "this computer over Bluetooth."},
+            {"state": "Personalize", "mainTitle": "Personalize your Virel",
+             "mainDescription": "Give your Virel a short name, so you can tell it apart from others nearby."},
+            {"state": "Permissions", "mainTitle": "Let us notify you",
+             "mainDescription": "We can let you know if your Virel requires your attention, for example recharging, "
+                                "replacing the scent casette, or upgrading firmware.\n\nTo do so, we need your "
+                                "permission."},
+            {"state": "Failure", "mainTitle": "Something went wrong",
+             "mainDescription": "We could not finish setting up your Virel. Try again."},
+            {"state": "VirelConnected", "mainTitle": "You're all set",
+             "mainDescription": "Your Virel is connected and up to date."}]},
+    "IconInfoTooltipHover": {
+        S + "/Container Primary/Content Primary/Actions Primary Input/Icon Info Name":
+            "Up to 6 letters or digits. The name shows on your Virel and in this app.",
+        S + "/Container Primary/Content Secondary/Content Primary/Content Body/Icon Info Bluetooth":
+            "Only Virel devices near this computer with Bluetooth on are listed."}}
+
+scene = {"root": canvas, "settings": settings}
+with open("assets/scenes/MainDesktop.json", "w") as out:
+    json.dump(scene, out, indent=1)
+    out.write("\n")

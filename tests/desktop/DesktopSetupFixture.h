@@ -1,0 +1,83 @@
+#pragma once
+// The desktop scene on the simulated device over the real link: the session's components, the
+// analytics recorder on a fresh data folder and "MainDesktop" loaded additively on a 1920x1080
+// display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/setup/DesktopSetupFlowController.h"
+#include "desktop/setup/MainDesktopScene.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Scene.h"
+#include "tests/views/ScentViewsFixture.h"
+
+namespace virel::desktop::testing {
+
+using Flow = DesktopSetupFlowController;
+using State = Flow::DesktopSetupState;
+
+class DesktopSetupTest : public views::testing::ScentViewsTest {
+protected:
+    void SetUp() override {
+        ScentViewsTest::SetUp();
+        engine::Screen::SetDisplaySize(1920, 1080);
+        engine::Screen::SetSize(1920, 1080);
+        engine::Screen::SetFullScreen(true);
+        RegisterMainDesktopScene();
+    }
+
+    // The scene with the default device in range; the flow waits on Base.
+    void OpenScene() {
+        StartSession(sim::DefaultDeviceDescription());
+        LoadDesktop();
+    }
+    void LoadDesktop() {
+        Load("MainDesktop");
+        flow = Flow::Instance();
+        ASSERT_NE(flow, nullptr);
+    }
+
+    // Connect pressed and the list filled with what is in range.
+    void OpenList(int devices = 1) {
+        flow->HandleConnectClicked();
+        ASSERT_EQ(flow->currentPageState, State::Connecting);
+        ASSERT_TRUE(RunUntil([&] { return static_cast<int>(flow->discoveredBleDevices.size()) >= devices; }, 5));
+    }
+    // The first row picked, connected and on Personalize.
+    void PairFirstRow() {
+        OpenList();
+        flow->HandleDetectedDeviceSelected(0);
+        ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
+    }
+
+    std::vector<std::string> RowNames() const {
+        std::vector<std::string> names;
+        for (const auto& row : flow->detectedDeviceRows)
+            if (row && row->DeviceNameText()) names.push_back(row->DeviceNameText()->text);
+        return names;
+    }
+    std::string Placeholder() const {
+        ui::Label* label = flow->DeviceNamePlaceholderLabel();
+        return label ? label->text : "<none>";
+    }
+    std::vector<Kyt::Bytes> NameWrites() const {
+        std::vector<Kyt::Bytes> writes;
+        for (const Kyt::Bytes& frame : device->ReceivedFrames())
+            if (frame.size() >= 4 && frame[1] == 40) writes.push_back(Kyt::Bytes(frame.begin() + 4, frame.end()));
+        return writes;
+    }
+
+    // Another device in range, by name and id.
+    void AddDevice(std::string name, std::string id) {
+        auto description = sim::DefaultDeviceDescription();
+        description.name = std::move(name);
+        description.id = std::move(id);
+        radio->AddDevice(std::move(description));
+    }
+
+    Flow* flow = nullptr;
+};
+
+}  // namespace virel::desktop::testing

@@ -1,0 +1,223 @@
+// The setup flow's page machine and binding on the designed scene, with the simulated device in
+// range over the real link.
+#include <gtest/gtest.h>
+
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/graphics/Image.h"
+#include "session/supervisor/VirelOnboardingFlows.h"
+#include "tests/desktop/DesktopSetupFixture.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+using services::testing::Sent;
+
+TEST_F(DesktopSetupTest, AForcedReentryLogsAndRepaintsButRecordsTheStepOnce) {
+    OpenScene();
+    OpenList();
+    flow->SetPageState(State::Connecting, false);
+    flow->SetPageState(State::Connecting, true);
+    Step();
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] State change: Connecting -> Connecting (force=True)"));
+    EXPECT_FALSE(Logged("State change: Connecting -> Connecting (force=False)"));
+    int connecting = 0;
+    for (const auto& p : Sent("vad_onboarding_step_viewed"))
+        if (p["flow"] == "desktop" && p["step"] == "connecting") ++connecting;
+    EXPECT_EQ(connecting, 1);
+    // The forced entry started a new scan of the same device: listed once.
+    ASSERT_TRUE(RunUntil([&] { return !flow->discoveredBleDevices.empty(); }, 5));
+    Run(1);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Virel-7F3A"}));
+    EXPECT_EQ(*flow->discoveredBleDeviceKeys.begin(), "Virel-7F3A|C8:4B:10:7F:3A:01");
+}
+
+TEST_F(DesktopSetupTest, TheProgressBarStepsThroughFifths) {
+    OpenScene();
+    const std::pair<State, float> cases[] = {
+        {State::Base, 0.2f},         {State::Personalize, 0.4f},   {State::Permissions, 0.6f},
+        {State::NoNetwork, 0.8f},    {State::FirmwareRestarting, 0.8f}, {State::Failure, 0.2f},
+        {State::AssemblyVideoTutorial, 0.2f}, {State::CalibrationIntensity, 1.0f}};
+    for (auto [state, value] : cases) {
+        flow->SetPageState(state, true);
+        EXPECT_FLOAT_EQ(flow->onboardingProgressSlider->value(), value) << Flow::StateName(state);
+    }
+}
+
+TEST_F(DesktopSetupTest, TheOnboardingFlagsFollowTheShownPageAndTheRun) {
+    using session::VirelOnboardingFlows;
+    EXPECT_FALSE(Flow::SuppressGlobalAppLoadingForDesktopOnboarding());  // no instance yet
+    OpenScene();
+    EXPECT_TRUE(VirelOnboardingFlows::SuppressGlobalAppLoadingForDesktopOnboarding());
+    EXPECT_FALSE(VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding());  // Base
+    flow->SetPageState(State::Permissions, true);
+    EXPECT_TRUE(VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding());
+    for (State off : {State::Failure, State::AssemblyVideoTutorial, State::CalibrationPositioning}) {
+        flow->SetPageState(off, true);
+        EXPECT_FALSE(Flow::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding()) << Flow::StateName(off);
+    }
+    flow->SetPageState(State::Permissions, true);
+    flow->runtimeMode = Flow::SetupRuntimeMode::ReconnectFallback;
+    EXPECT_FALSE(Flow::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding());
+    flow->runtimeMode = Flow::SetupRuntimeMode::FirstRun;
+    storage::Prefs::SetInt(Flow::DesktopOnboardingCompletePrefKey, 1);
+    EXPECT_FALSE(Flow::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding());
+    storage::Prefs::DeleteKey(Flow::DesktopOnboardingCompletePrefKey);
+    flow->gameObject().SetActive(false);
+    EXPECT_FALSE(Flow::SuppressGlobalAppLoadingForDesktopOnboarding());
+    EXPECT_FALSE(Flow::SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding());
+}
+
+TEST_F(DesktopSetupTest, TheFailsafeRunsThirtySecondsAfterAPickAndNeverWhileBrowsing) {
+    OpenScene();
+    OpenList();
+    Run(45);
+    EXPECT_EQ(flow->currentPageState, State::Connecting);
+    // A pick arms it (the pick's own connect is left to the link): at max(20, 30) seconds.
+    flow->StartConnectTimeout();
+    Run(29.9);
+    EXPECT_EQ(flow->currentPageState, State::Connecting);
+    Run(0.2);
+    EXPECT_EQ(flow->currentPageState, State::Failure);
+    EXPECT_EQ(flow->bleConnectionFailureReason, "ForegroundConnectFailsafeTimeout");
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] BLE foreground connection failsafe expired after 30s."));
+    EXPECT_EQ(flow->mainTitleText->text, "We couldn't connect to your Virel");
+}
+
+TEST_F(DesktopSetupTest, FourDevicesCountInTheHeadingAndCancelDuringAPickKeepsThem) {
+    StartSession(sim::DefaultDeviceDescription());
+    for (int i = 1; i <= 3; ++i) AddDevice("Virel-000" + std::to_string(i), "C8:4B:10:00:00:0" + std::to_string(i));
+    LoadDesktop();
+    OpenList(4);
+    Step();
+    EXPECT_EQ(flow->detectedDevicesHeadingText->text, "Detected Devices (4)");
+    EXPECT_EQ(RowNames().size(), 4u);
+    EXPECT_TRUE(flow->detectedDevicesRootRect->gameObject().activeInHierarchy());
+
+    device->SetConnectNeverCompletes(true);
+    flow->HandleDetectedDeviceSelected(0);
+    Step();
+    EXPECT_TRUE(flow->manualBleConnectInProgress);
+    EXPECT_EQ(flow->connectingStatusTitleText->text, "Pairing with your Virel...");
+    flow->HandleCancelClicked();
+    EXPECT_EQ(flow->currentPageState, State::Connecting);
+    EXPECT_EQ(flow->selectedDetectedDeviceIndex, -1);
+    EXPECT_FALSE(flow->manualBleConnectInProgress);
+    EXPECT_TRUE(flow->manualBleScanActive);
+    EXPECT_EQ(RowNames().size(), 4u);
+    EXPECT_TRUE(Logged("Canceled the selected-device connection attempt and resumed device scanning."));
+}
+
+TEST_F(DesktopSetupTest, APickConnectsCompletesTheOnboardingAndOpensPersonalize) {
+    OpenScene();
+    PairFirstRow();
+    EXPECT_EQ(storage::Prefs::GetInt(Flow::DesktopOnboardingCompletePrefKey), 1);
+    EXPECT_TRUE(flow->actionsPrimaryInput->activeInHierarchy());
+    EXPECT_FALSE(flow->connectingCard->activeSelf());
+}
+
+TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsThePickedOne) {
+    StartSession(sim::DefaultDeviceDescription());
+    AddDevice("Virel-0002", "C8:4B:10:00:00:02");
+    LoadDesktop();
+    OpenList(2);
+    int paired = 0;
+    while (paired < 2 && flow->discoveredBleDevices[paired]->deviceName != "Virel-7F3A") ++paired;
+    flow->HandleDetectedDeviceSelected(paired);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
+
+    // Adding a device from Home: the connected one is not offered.
+    flow->StartAddDeviceFromHomeFlow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->discoveredBleDevices.empty(); }, 5));
+    Run(1);
+    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Virel-0002"}));
+    log->Clear();
+    flow->HandleDetectedDeviceSelected(0);
+    EXPECT_TRUE(flow->switchingDesktopDeviceBeforeConnect);
+    ASSERT_TRUE(RunUntil([&] { return link->isConnected && link->GetActiveDeviceId() == "C8:4B:10:00:00:02"; }, 5));
+    EXPECT_TRUE(Logged("Disconnect requested. reason=ManualDisconnect"));
+    EXPECT_FALSE(Logged("Timed out settling the current connection attempt"));
+    EXPECT_FALSE(flow->switchingDesktopDeviceBeforeConnect);
+    // The reconnect run validates the new device, then opens Home.
+    ASSERT_TRUE(RunUntil([&] { return flow->homeScreenRoot->activeSelf(); }, 30));
+}
+
+// Binding on a small screen built by hand: what the designed scene would hide.
+class DesktopBindingTest : public ::virel::testing::EngineTest {
+protected:
+    static engine::GameObject* Make(const std::string& path, engine::Transform* root) {
+        engine::Transform* parent = root;
+        engine::GameObject* go = nullptr;
+        size_t start = 0;
+        while (start <= path.size()) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            engine::Transform* found = parent ? parent->Find(name) : nullptr;
+            go = found ? &found->gameObject() : engine::GameObject::Create(name, parent);
+            if (!go->GetComponent<ui::RectTransform>()) go->AddComponent<ui::RectTransform>();
+            parent = &go->transform();
+            start = end + 1;
+        }
+        return go;
+    }
+    static ui::Button* MakeButton(const std::string& path, engine::Transform* root, engine::Color color) {
+        engine::GameObject* go = Make(path, root);
+        go->AddComponent<ui::Image>()->color = color;
+        return go->AddComponent<ui::Button>();
+    }
+};
+
+TEST_F(DesktopBindingTest, AMovedConnectButtonIsFoundByNameAForeignOneIsReplacedAndWiringNeverDoubles) {
+    auto* outside = MakeButton("Elsewhere/btn - Primary Connect Virel", nullptr, engine::Color::white);
+    auto* root = engine::GameObject::Create("Desktop Screen Set Up - Plexo St");
+    root->SetActive(false);
+    ui::Button* moved = MakeButton("Container Primary/Moved/btn - Primary Connect Virel", &root->transform(),
+                                   engine::Color::white);
+    auto* flow = root->AddComponent<Flow>();
+    flow->connectButton = outside;
+    root->SetActive(true);
+    EXPECT_EQ(flow->connectButton.Get(), moved);
+    flow->WireButtons();
+    flow->WireButtons();
+    EXPECT_EQ(moved->onClick.Count(), 1u);
+    EXPECT_EQ(outside->onClick.Count(), 0u);
+}
+
+TEST_F(DesktopBindingTest, PressColoursLightenDarkButtonsAndDarkenLightOnes) {
+    auto* root = engine::GameObject::Create("Root");
+    const struct {
+        engine::Color base;
+        float highlighted, pressed;
+    } cases[] = {{engine::Color::white, 0.95f, 0.86f}, {{0, 0, 0, 1}, 0.05f, 0.14f}};
+    for (const auto& c : cases) {
+        ui::Button* button = MakeButton("B", &root->transform(), c.base);
+        Flow::ApplyRuntimeButtonFeedback(button);
+        EXPECT_NEAR(button->colors.highlightedColor.r, c.highlighted, 1e-5);
+        EXPECT_NEAR(button->colors.pressedColor.g, c.pressed, 1e-5);
+        EXPECT_NEAR(button->colors.disabledColor.a, 128 / 255.0f, 1e-5);  // the button's own disabled alpha kept
+        EXPECT_NEAR(button->colors.fadeDuration, 0.08f, 1e-5);
+        engine::DestroyImmediate(&button->gameObject());
+    }
+}
+
+TEST_F(DesktopBindingTest, TheNameLimitIsOneToSixAndALongerTextIsCutSilently) {
+    auto* root = engine::GameObject::Create("Desktop Screen Set Up - Plexo St");
+    engine::GameObject* field = Make("Container Primary/Content Primary/Actions Primary Input/fld - Name Device",
+                                     &root->transform());
+    auto* input = field->AddComponent<ui::InputField>();
+    input->SetTextWithoutNotify("ABCDEFGH");
+    int notified = 0;
+    input->onValueChanged.Add([&](const std::string&) { ++notified; });
+    auto* flow = root->AddComponent<Flow>();
+    EXPECT_EQ(input->characterLimit, 6);
+    EXPECT_EQ(input->text(), "ABCDEF");
+    EXPECT_EQ(notified, 0);
+    for (auto [setting, limit] : {std::pair{0, 1}, {1, 1}, {9, 6}, {4, 4}}) {
+        flow->deviceNameMaxLength = setting;
+        flow->ApplyDeviceNameInputConstraints();
+        EXPECT_EQ(input->characterLimit, limit) << setting;
+    }
+    EXPECT_EQ(input->text(), "A");
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

@@ -1,0 +1,57 @@
+// The designed pages as drawn at 1920x1080, against golden frames. The canvas is set up as on a
+// Windows player; the pairing itself runs over the simulated phone plug-in, the one simulated
+// transport this build has.
+// Regenerate after a deliberate layout change: VIREL_WRITE_DESKTOP_GOLDENS=1 desktop_tests
+// --gtest_filter='DesktopGoldenTest.*', then look at every PNG before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/ScreenCapture.h"
+#include "tests/app/GoldenFrame.h"
+#include "tests/desktop/DesktopSetupFixture.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+class DesktopGoldenTest : public DesktopSetupTest {
+protected:
+    void OpenDesktopScene() {
+        StartSession(sim::DefaultDeviceDescription());
+        engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
+        LoadDesktop();
+        engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    }
+    void Expect(const std::string& golden) {
+        Run(0.3);  // colour fades settled
+        const std::filesystem::path path = dataDir_ / (golden + ".png");
+        engine::ScreenCapture::CaptureScreenshot(path);
+        Step();
+        ASSERT_TRUE(std::filesystem::exists(path));
+        if (std::getenv("VIREL_WRITE_DESKTOP_GOLDENS"))
+            std::filesystem::copy_file(path, app::testing::GoldenPath(golden),
+                                       std::filesystem::copy_options::overwrite_existing);
+        app::testing::ExpectMatchesGolden(path.string(), golden, 1920, 1080);
+    }
+};
+
+TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {
+    OpenDesktopScene();
+    Expect("MainDesktopBase");
+    OpenList();
+    Run(0.5);
+    Expect("MainDesktopConnecting");
+    flow->HandleDetectedDeviceSelected(0);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    Expect("MainDesktopPersonalize");
+    flow->HandleOnwardClicked();
+    flow->HandleGrantPermissionsClicked();
+    Expect("MainDesktopPermissions");
+    flow->HandleNotificationsDenied();
+    Expect("MainDesktopAlmostThere");
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

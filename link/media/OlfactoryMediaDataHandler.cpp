@@ -107,6 +107,13 @@ void Read(const Json& object, const char* key, T& field) {
     if (it != object.end()) it->get_to(field);
 }
 
+// A float the writer could not represent (NaN, infinity) was saved as null: it reads as unset, so
+// one bad cue never makes the whole save file unreadable.
+void ReadFloat(const Json& object, const char* key, float& field) {
+    auto it = object.find(key);
+    if (it != object.end() && !it->is_null()) it->get_to(field);
+}
+
 const Json& Member(const Json& object, const char* key) {
     static const Json kMissing;
     auto it = object.find(key);
@@ -133,8 +140,8 @@ SavedFormula FormulaFromJson(const Json& object) {
         }
     }
     Read(object, "hideScent", formula.hideScent);
-    Read(object, "SendRateInternal", formula.SendRateInternal);
-    Read(object, "BurstCountInternal", formula.BurstCountInternal);
+    ReadFloat(object, "SendRateInternal", formula.SendRateInternal);
+    ReadFloat(object, "BurstCountInternal", formula.BurstCountInternal);
     return formula;
 }
 
@@ -143,9 +150,9 @@ TimedOdor CueFromJson(const Json& object) {
     TimedOdor cue;
     Read(object, "odorName", cue.odorName);
     if (const Json& formula = Member(object, "formula"); !formula.is_null()) cue.formula = FormulaFromJson(formula);
-    Read(object, "intensity", cue.intensity);
-    Read(object, "duration", cue.duration);
-    Read(object, "timeStamp", cue.timeStamp);
+    ReadFloat(object, "intensity", cue.intensity);
+    ReadFloat(object, "duration", cue.duration);
+    ReadFloat(object, "timeStamp", cue.timeStamp);
     return cue;
 }
 

@@ -123,6 +123,24 @@ TEST(OmdJsonTest, WritesTextsAndNumbersExactlyAsTheLibrarysCompactDump) {
               OmdJson(OmdJson::parse(json)["TimedOdors"][0]["formula"]).dump());
 }
 
+TEST(OmdJsonTest, AFloatThatCouldNotBeWrittenReadsBackAsUnsetAndTheRestOfTheSceneSurvives) {
+    OMD scene = SceneWithOneCue();
+    scene.TimedOdors[0].intensity = std::numeric_limits<float>::quiet_NaN();
+    scene.TimedOdors[0].duration = std::numeric_limits<float>::infinity();
+    scene.TimedOdors[0].formula.SendRateInternal = -std::numeric_limits<float>::infinity();
+    const std::string json = OlfactoryMediaDataHandler::OMDToJSON(scene);
+    ASSERT_NE(json.find(R"("intensity":null)"), std::string::npos) << json;
+
+    const OMD loaded = OlfactoryMediaDataHandler::JSONToOMD(json);
+    ASSERT_EQ(loaded.TimedOdors.size(), 1u);
+    EXPECT_EQ(loaded.TimedOdors[0].intensity, 0.0f);
+    EXPECT_EQ(loaded.TimedOdors[0].duration, 0.0f);
+    EXPECT_EQ(loaded.TimedOdors[0].formula.SendRateInternal, SavedFormula().SendRateInternal);
+    EXPECT_EQ(loaded.TimedOdors[0].timeStamp, 12.25f);
+    EXPECT_EQ(loaded.TimedOdors[0].formula.formulaDataList, scene.TimedOdors[0].formula.formulaDataList);
+    EXPECT_EQ(loaded.OMDSceneName, "Morning");
+}
+
 TEST(OmdJsonTest, ReadsKeysInAnyOrderSkipsUnknownOnesAndDefaultsMissingOnes) {
     const OMD scene = OlfactoryMediaDataHandler::JSONToOMD(
         R"({"extra":{"nested":[1,2]},"userContent":true,"MediaType":1,"TimedOdors":[{"timeStamp":4,)"

@@ -15,34 +15,18 @@
 #include <fstream>
 
 #include "app/host/AppHost.h"
-#include "platform/engine/WallClock.h"
 #include "tests/app/GoldenFrame.h"
+#include "tests/app/PairedScreenRunTest.h"
 
 namespace virel::app {
 namespace {
 
-class CassetteScreensTest : public ::testing::Test {
+class CassetteScreensTest : public testing::PairedScreenRunTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              (std::string("virel-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::WallClock::SetFixedUtc(engine::DateTime(2026, 3, 10, 9, 0, 0, engine::DateTimeKind::Utc));
-        engine::WallClock::SetLocalOffset(engine::TimeSpan());
-        options.virtualClock = true;
-        options.pairFirst = true;
-        options.dataDir = (dir / "data").string();
+        PairedScreenRunTest::SetUp();
         options.deviceConfig = std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/cassette.json";
-        options.capturePath = (dir / "frame.png").string();
-        options.logOff = true;
     }
-    void TearDown() override {
-        engine::WallClock::UseSystemClock();
-        engine::WallClock::UseSystemLocalOffset();
-    }
-    std::filesystem::path dir;
-    RunOptions options;
 };
 
 TEST_F(CassetteScreensTest, TheStatusCardAndTheOpenedDrawerMatchTheirGolden) {

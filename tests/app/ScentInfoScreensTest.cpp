@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/host/AppHost.h"
-#include "platform/engine/WallClock.h"
 #include "tests/app/GoldenFrame.h"
+#include "tests/app/PairedScreenRunTest.h"
 
 namespace virel::app {
 namespace {
@@ -29,25 +29,11 @@ constexpr const char* kAdvance1 = R"({"op":"advance","seconds":1})";
 constexpr const char* kAdvance2 = R"({"op":"advance","seconds":2})";
 constexpr const char* kSwitchOff = R"({"op":"click","target":{"name":"tgr - Mobile Scent OnOff"}})";
 
-class ScentInfoScreensTest : public ::testing::Test {
+class ScentInfoScreensTest : public testing::PairedScreenRunTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              (std::string("virel-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::WallClock::SetFixedUtc(engine::DateTime(2026, 3, 10, 9, 0, 0, engine::DateTimeKind::Utc));
-        engine::WallClock::SetLocalOffset(engine::TimeSpan());
-        options.virtualClock = true;
-        options.pairFirst = true;
-        options.dataDir = (dir / "data").string();
-        options.capturePath = (dir / "frame.png").string();
+        PairedScreenRunTest::SetUp();
         options.qaOut = (dir / "qa.out").string();
-        options.logOff = true;
-    }
-    void TearDown() override {
-        engine::WallClock::UseSystemClock();
-        engine::WallClock::UseSystemLocalOffset();
     }
     void UseScript(const std::vector<const char*>& lines) {
         const auto script = dir / "script.jsonl";
@@ -66,8 +52,6 @@ protected:
         }
         EXPECT_GT(answers, 0);
     }
-    std::filesystem::path dir;
-    RunOptions options;
 };
 
 TEST_F(ScentInfoScreensTest, TheDrawerOpenedForTheFirstCardMatchesItsGolden) {

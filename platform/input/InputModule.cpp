@@ -40,9 +40,13 @@ namespace {
 
 // Where the mouse was when the event system last saw it; a change is a move.
 std::optional<Vector2> g_lastMouse;
+// The mouse button whose press the event system holds: the mouse pointer presses with one button
+// at a time, the first that went down, and releases when that one goes up.
+std::optional<int> g_mousePressButton;
 
 [[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
     g_lastMouse.reset();
+    g_mousePressButton.reset();
     g_receivers.clear();
 });
 
@@ -72,8 +76,18 @@ std::vector<PointerEvent> FramePointerEvents(std::optional<Vector2> lastMouse) {
     // On a phone the mouse is the first touch, which is already there.
     if (!engine::Application::IsMobilePlatform() && touches.empty()) {
         if (lastMouse && !Vector2::ExactlyEqual(*lastMouse, mouse)) out.push_back({PointerOp::Move, -1, mouse});
-        if (Input::GetMouseButtonDown(0)) out.push_back({PointerOp::Down, -1, mouse, ui::InputButton::Left});
-        if (Input::GetMouseButtonUp(0)) out.push_back({PointerOp::Up, -1, mouse});
+        constexpr ui::InputButton kButtons[] = {ui::InputButton::Left, ui::InputButton::Right, ui::InputButton::Middle};
+        for (int b = 0; b < 3 && !g_mousePressButton; ++b)
+            if (Input::GetMouseButtonDown(b)) {
+                g_mousePressButton = b;
+                out.push_back({PointerOp::Down, -1, mouse, kButtons[b]});
+            }
+        if (g_mousePressButton && !Input::GetMouseButton(*g_mousePressButton)) {
+            out.push_back({PointerOp::Up, -1, mouse, kButtons[*g_mousePressButton]});
+            g_mousePressButton.reset();
+        }
+    } else {
+        g_mousePressButton.reset();
     }
     return out;
 }

@@ -41,6 +41,22 @@ protected:
     }
 };
 
+// Records the button and press position of the pointer events it gets.
+class PressRecorder final : public engine::Component, public ui::PointerDownHandler, public ui::PointerUpHandler,
+                            public ui::PointerClickHandler {
+    VIREL_COMPONENT("Test.PressRecorder")
+public:
+    struct Seen {
+        std::string what;
+        ui::InputButton button;
+        Vector2 pressPosition;
+    };
+    std::vector<Seen> seen;
+    void OnPointerDown(ui::PointerEventData& d) override { seen.push_back({"down", d.button, d.pressPosition}); }
+    void OnPointerUp(ui::PointerEventData& d) override { seen.push_back({"up", d.button, d.pressPosition}); }
+    void OnPointerClick(ui::PointerEventData& d) override { seen.push_back({"click", d.button, d.pressPosition}); }
+};
+
 class InputTest : public ui::testing::UiTest {
 protected:
     void SetUp() override {
@@ -250,6 +266,38 @@ TEST_F(InputTest, PointerInputReachesTheEventSystemOncePerPlatform) {
         InputInjection::MouseMove({0, 0});  // leave the button for the next case
         Engine::Step();
     }
+}
+
+TEST_F(InputTest, TheMousePressesWithTheButtonThatWentDownFirstAndKeepsWhereItWentDown) {
+    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
+    AddButton();
+    auto* recorder = engine::GameObject::Find("Button")->AddComponent<PressRecorder>();
+    const std::function<void()> steps[] = {
+        [] { InputInjection::MouseMove({180, 380}); },
+        [] { InputInjection::MouseDown(1); },
+        [] { InputInjection::MouseDown(0); },  // while the right button holds the press: no press of its own
+        [] { InputInjection::MouseMove({210, 410}); },
+        [] { InputInjection::MouseUp(0); },
+        [] { InputInjection::MouseUp(1); },
+        [] { InputInjection::MouseDown(2); },
+        [] { InputInjection::MouseUp(2); },
+    };
+    for (const auto& step : steps) {
+        step();
+        Engine::RunFrames(2);
+    }
+    ASSERT_EQ(recorder->seen.size(), 6u);
+    const char* what[] = {"down", "up", "click", "down", "up", "click"};
+    const ui::InputButton button[] = {ui::InputButton::Right, ui::InputButton::Right, ui::InputButton::Right,
+                                      ui::InputButton::Middle, ui::InputButton::Middle, ui::InputButton::Middle};
+    const Vector2 at[] = {{180, 380}, {180, 380}, {180, 380}, {210, 410}, {210, 410}, {210, 410}};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorder->seen[i].what, what[i]);
+        EXPECT_EQ(recorder->seen[i].button, button[i]);
+        EXPECT_EQ(recorder->seen[i].pressPosition, at[i]);
+    }
+    EXPECT_EQ(clicks, 0) << "a button answers the left button only";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //                overlay drawn above it.
 //   "MinigameScreens": a screen stack whose default screen is the minigame menu, beside the
 //                screen-stack memory game.
+//   "TarrowTrail": the detective trail game on a phone screen: its menu with the device picker,
+//                the gameplay view of the prototype case and the cutscene stage above both.
 namespace virel::minigames {
 
 void RegisterMinigameScenes();

@@ -124,7 +124,8 @@ void TarrowTrailMainMenuController::RefreshConnectionStatus() {
                                : "Connected to " + name + ". Press Play when ready.");
         return;
     }
-    if (scanActive_ || connectInProgress_) return;
+    // A failed attempt's message stays until the next scan or choice.
+    if (scanActive_ || connectInProgress_ || attemptFailed_) return;
     SetStatus(GetPlayBlockedMessage());
 }
 
@@ -178,6 +179,7 @@ void TarrowTrailMainMenuController::StartScan() {
         RebuildList();
     }
     connectedDeviceScanKey_ = ConnectedDeviceKey();
+    attemptFailed_ = false;
     scanActive_ = true;
     connectInProgress_ = false;
     selectedDeviceIndex_ = -1;
@@ -227,7 +229,7 @@ void TarrowTrailMainMenuController::RebuildList() {
         labelRect->anchorMax = {1, 1};
         labelRect->SetOffsetMin({20, 0});
         labelRect->SetOffsetMax({-20, 0});
-        auto* label = labelRect->gameObject().AddComponent<ui::Label>();
+        auto* label = labelRect->gameObject().AddComponent<ui::RichTextLabel>();
         label->text = DeviceDisplayName(discoveredDevices_[i]->deviceName) + (connecting ? "  -  connecting..." : "");
         label->fontSize = 23;
         label->color = ui::Color(1, 0.96f, 0.84f, 1);
@@ -243,6 +245,7 @@ void TarrowTrailMainMenuController::SelectDevice(int index) {
         return;
     selectedDeviceIndex_ = index;
     connectInProgress_ = true;
+    attemptFailed_ = false;
     SetStatus("Connecting to " + DeviceDisplayName(discoveredDevices_[index]->deviceName) + "...");
     StopScan();
     RebuildList();
@@ -318,6 +321,7 @@ void TarrowTrailMainMenuController::StopScan() {
 
 void TarrowTrailMainMenuController::HandleConnected() {
     connectInProgress_ = false;
+    attemptFailed_ = false;
     selectedDeviceIndex_ = -1;
     StopSwitch();
     StopScan();
@@ -338,6 +342,7 @@ void TarrowTrailMainMenuController::HandleAttemptFailed() {
                                  : std::string(kDefaultDeviceName);
     connectInProgress_ = false;
     selectedDeviceIndex_ = -1;
+    attemptFailed_ = true;
     RebuildList();
     SetStatus("Could not connect to " + name + ". Choose a device to try again.");
 }

@@ -83,6 +83,7 @@ private:
     bool scanActive_ = false;
     bool connectInProgress_ = false;
     bool switching_ = false;
+    bool attemptFailed_ = false;
     std::string connectedDeviceScanKey_;
     int selectedDeviceIndex_ = -1;
     std::string status_;

@@ -372,7 +372,7 @@ ui::Button* TarrowTrailRuntimeController::CreateRuntimeHotspotButton() {
     button->targetGraphic = image;
     ui::RectTransform* labelRect = ui::RectTransform::Create("Label", rect);
     SetRectAnchors(*labelRect, {0, 0}, {1, 1});
-    auto* label = labelRect->gameObject().AddComponent<ui::Label>();
+    auto* label = labelRect->gameObject().AddComponent<ui::RichTextLabel>();
     label->alignment = ui::TextAlignment::Center;
     label->fontSize = 24;
     label->color = ui::Color::white;

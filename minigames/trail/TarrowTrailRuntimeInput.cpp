@@ -115,7 +115,15 @@ void TarrowTrailRuntimeController::HandleSingleTouch(const input::Touch& touch) 
             pointerLastPosition_ = touch.position;
             break;
         case TouchPhase::Ended:
-            if (pointerDownForPan_) PressEnded(touch.position);
+            // The finger's last stretch before it lifted still drags the picture.
+            if (pointerDownForPan_) {
+                const Vector2 delta = touch.position - pointerLastPosition_;
+                if (delta.SqrMagnitude() > 0.01f) PanGameplayView(delta);
+                if (SqrDistance(touch.position, pointerDownPosition_) >
+                    tapCommitDragThresholdPixels * tapCommitDragThresholdPixels)
+                    pointerDraggedForPan_ = true;
+                PressEnded(touch.position);
+            }
             pointerDownForPan_ = false;
             break;
         case TouchPhase::Canceled:

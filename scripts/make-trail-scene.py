@@ -47,7 +47,7 @@ meter=node("Escape Meter",rect(top=1110,h=64,w=900),[],[
     node("Escape Meter Fill",rect(stretch=True),[img("#9B6BD6",imageType="Filled",fillMethod="Horizontal",fillOrigin=0,fillAmount=0)]),
     node("Escape Meter Handle",rect(amin=[0,0.5],amax=[0,0.5],size=[56,56]),[rimg("#FFFFFF",28)]),
 ])
-terminal=node("Terminal Panel",rect(amin=[0.5,0.5],amax=[0.5,0.5],size=[920,1000],pos=[0,80]),[rimg("#1E1829F2",36,ray=True,outlineWidth=3,outlineColor=GOLD)],[
+terminal=node("Terminal Panel",rect(amin=[0.5,0.5],amax=[0.5,0.5],size=[920,1000],pos=[0,80]),[rimg("#1E1829",36,ray=True,outlineWidth=3,outlineColor=GOLD)],[
     node("Terminal Title",rect(top=70,h=110,x=40),[txt("",72,"#94FFB8",style="Bold")]),
     node("Terminal Body",rect(top=220,h=500,x=70),[txt("",36,PAPER,align="Top",lineSpacing=6)]),
     fixbtn(button("Terminal Restart Button",rect(top=800,h=130,w=560),"Play Again",GOLD,INK,44),"Terminal Restart Button"),
@@ -104,7 +104,7 @@ terminal["children"][2]["components"][1]["targetGraphic"]="Game/Terminal Panel/T
 for z in zones: z["components"][1]["targetGraphic"]="Game/Viewport/"+z["name"]
 root=node("Canvas",None,[{"type":"UI.Canvas"},{"type":"UI.CanvasScaler","uiScaleMode":"ScaleWithScreenSize","referenceResolution":[W,H],"matchWidthOrHeight":0.5},{"type":"UI.GraphicRaycaster"}],[
     node("Backdrop",rect(stretch=True),[img("#15121F")]),
-    game, menu, stage,
+    game, menu, stage, node("Odor Catalog"),
 ])
 G="Game/"; V=G+"Viewport/"
 settings={
@@ -130,21 +130,7 @@ settings={
      "captionPanel":"Cutscene Stage/Caption Panel","speakerText":"Cutscene Stage/Caption Panel/Speaker Text","captionText":"Cutscene Stage/Caption Panel/Caption Text",
      "continueButton":"Cutscene Stage/Caption Panel/Continue Button","skipButton":"Cutscene Stage/Skip Button"},
 }
-desc={"root":node("TarrowTrail",None,None,[node("Odor Catalog"),root]),"settings":settings}
-# paths below the root node "TarrowTrail": the canvas is "Canvas"
-def prefix(v):
-    if isinstance(v,str) and (v.startswith("Game") or v.startswith("Trail Menu") or v.startswith("Cutscene Stage")): return "Canvas/"+v
-    return v
-for k,s in settings.items():
-    for f in list(s):
-        if f in ("rooms","scents","case"): continue
-        s[f]=prefix(s[f])
-def fixrefs(n):
-    for c in n.get("components",[]):
-        for key in ("targetGraphic",):
-            if key in c and c[key]!=".": c[key]="Canvas/"+c[key]
-    for ch in n.get("children",[]): fixrefs(ch)
-fixrefs(root)
+desc={"root":root,"settings":settings}
 import os
 out=os.path.join(os.path.dirname(os.path.abspath(__file__)),"..","assets","scenes","TarrowTrail.json")
 json.dump(desc,open(out,"w"),indent=1)

@@ -62,13 +62,17 @@ void TarrowTrailNavigationZoneVisual::UpdateVisual() {
     }
 }
 
-void TarrowTrailNavigationZoneVisual::OnPointerEnter(ui::PointerEventData&) {
+// Only the mouse hovers: a finger enters on its press and leaves on its release, which would
+// select a side exit and drop it again around every tap.
+void TarrowTrailNavigationZoneVisual::OnPointerEnter(ui::PointerEventData& data) {
+    if (data.pointerId >= 0) return;
     hovering_ = true;
     if (hoverChanged_) hoverChanged_(true);
     UpdateVisual();
 }
 
-void TarrowTrailNavigationZoneVisual::OnPointerExit(ui::PointerEventData&) {
+void TarrowTrailNavigationZoneVisual::OnPointerExit(ui::PointerEventData& data) {
+    if (data.pointerId >= 0 || !hovering_) return;
     hovering_ = false;
     if (hoverChanged_) hoverChanged_(false);
     UpdateVisual();

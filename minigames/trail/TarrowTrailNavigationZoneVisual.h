@@ -1,7 +1,7 @@
 #pragma once
 // The look and the pointer handling of one navigation zone of the trail screen (left, right,
 // back): the word in the debug view, the arrow or the authored icon in the gameplay view, the
-// hover and a click that carries its button; a press that became a drag is no click.
+// mouse hover and a click that carries its button; a press that became a drag is no click.
 #include <functional>
 #include <string>
 

@@ -169,6 +169,22 @@ TEST_F(TrailSceneTest, ATapOnTheBackZoneGoesBackOnceAndTheSceneDoesNotAlsoFollow
     EXPECT_TRUE(runtime->rules().RoomHistory().empty());
 }
 
+TEST_F(TrailSceneTest, ASideZoneIsTappedToSelectSniffedWithTheButtonAndTappedAgainToFollow) {
+    ASSERT_NO_FATAL_FAILURE(StartInGatehouse());
+    Tap("Left Zone");
+    ASSERT_NE(runtime->rules().SelectedPath(), nullptr);
+    EXPECT_EQ(runtime->rules().SelectedPath()->Label, "Left");
+    EXPECT_EQ(runtime->rules().Status(), "Sniff before following.");
+    Tap("Sniff Button");
+    ASSERT_TRUE(RunUntil([&] { return !OdorFrames().empty(); }));
+    EXPECT_EQ(runtime->SniffCount(), 1);
+    ASSERT_NE(runtime->rules().SelectedPath(), nullptr) << "the exit stays chosen after the finger lifted";
+    EXPECT_TRUE(runtime->rules().SelectedPath()->Sniffed);
+    Tap("Left Zone");
+    EXPECT_EQ(runtime->CurrentRoom()->roomId, "stables");
+    EXPECT_EQ(runtime->MistakeCount(), 1) << "off the fixed route";
+}
+
 TEST_F(TrailSceneTest, ASwipeDragsThePictureUnderTheNoseUntilItsEdgeThenMovesTheNose) {
     ASSERT_NO_FATAL_FAILURE(StartInGatehouse());
     const Vector2 limit = runtime->gameplayView().PanLimit();

@@ -133,6 +133,8 @@ void FeedEventSystem() {
                 case PointerOp::Up: system->PointerUp(p.position, p.id); break;
             }
         }
+        // The other toolkits know the primary button only.
+        if (p.button != ui::InputButton::Left) continue;
         const std::vector<PointerReceiver*> receivers = g_receivers;
         for (PointerReceiver* r : receivers) {
             if (std::find(g_receivers.begin(), g_receivers.end(), r) == g_receivers.end()) continue;

@@ -9,6 +9,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "tests/platform/ui/UiTest.h"
@@ -272,6 +273,14 @@ TEST_F(InputTest, TheMousePressesWithTheButtonThatWentDownFirstAndKeepsWhereItWe
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     AddButton();
     auto* recorder = engine::GameObject::Find("Button")->AddComponent<PressRecorder>();
+    // The other toolkits' receivers know the primary button only.
+    struct Downs final : PointerReceiver {
+        int downs = 0;
+        void OnPointerDown(int, Vector2) override { ++downs; }
+        void OnPointerMove(int, Vector2) override {}
+        void OnPointerUp(int, Vector2) override {}
+    } receiver;
+    AddPointerReceiver(&receiver);
     const std::function<void()> steps[] = {
         [] { InputInjection::MouseMove({180, 380}); },
         [] { InputInjection::MouseDown(1); },
@@ -298,6 +307,8 @@ TEST_F(InputTest, TheMousePressesWithTheButtonThatWentDownFirstAndKeepsWhereItWe
         EXPECT_EQ(recorder->seen[i].pressPosition, at[i]);
     }
     EXPECT_EQ(clicks, 0) << "a button answers the left button only";
+    EXPECT_EQ(receiver.downs, 0);
+    RemovePointerReceiver(&receiver);
 }
 
 }  // namespace

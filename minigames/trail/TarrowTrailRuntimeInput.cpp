@@ -402,7 +402,9 @@ void TarrowTrailRuntimeController::SetGameplayFocusFromScreenPoint(Vector2 scree
     Vector2 local;
     if (!ui::RectUtility::ScreenPointToLocalPointInRectangle(*parent, screenPoint, local)) return;
     RefreshViewGeometry();
-    view_.focusOffset = local;
+    // The nose is placed from the centre of its parent, whatever the parent's pivot.
+    const engine::Rect area = parent->rect();
+    view_.focusOffset = local - Vector2{area.x + area.width / 2, area.y + area.height / 2};
     ApplyGameplayViewTransform();
 }
 

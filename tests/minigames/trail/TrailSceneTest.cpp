@@ -207,6 +207,72 @@ TEST_F(TrailSceneTest, ASwipeDragsThePictureUnderTheNoseUntilItsEdgeThenMovesThe
     EXPECT_NEAR(PicturePan().x, 200, 0.01);
 }
 
+TEST_F(TrailSceneTest, TwoFingersSpreadingZoomInAndLiftingThemIsNoTap) {
+    ASSERT_NO_FATAL_FAILURE(StartInGatehouse());
+    ASSERT_NEAR(runtime->currentGameplayZoom(), 1.45f, 1e-5);
+    const Vector2 c = Centre("Room Picture");
+    InputInjection::TouchDown(0, c - Vector2{100, 0});
+    InputInjection::TouchDown(1, c + Vector2{100, 0});
+    Step(2);
+    InputInjection::TouchMove(0, c - Vector2{150, 0});
+    InputInjection::TouchMove(1, c + Vector2{150, 0});
+    Step(2);
+    EXPECT_NEAR(runtime->currentGameplayZoom(), 1.45f + 100 * 0.004f, 1e-4);
+    EXPECT_NEAR(PicturePan().x, 0, 1e-3) << "the fingers' mean did not move";
+    InputInjection::TouchUp(1, c + Vector2{150, 0});
+    Step(2);
+    InputInjection::TouchUp(0, c - Vector2{150, 0});
+    Step(3);
+    EXPECT_EQ(runtime->CurrentRoom()->roomId, "gatehouse");
+    EXPECT_EQ(runtime->rules().Status(), "Pick a path, sniff it, then choose if it smells like the crown trail.");
+}
+
+TEST_F(TrailSceneTest, InMouseFollowTheNoseFollowsTheMouseARightClickSniffsAndALeftClickFollows) {
+    ASSERT_NO_FATAL_FAILURE(StartInGatehouse());
+    // What Auto resolves to on a desktop; the simulated link runs as on a phone.
+    runtime->gameplayControlMode = GameplayControlMode::MouseFollowNose;
+
+    InputInjection::Scroll({0, 0.005f});
+    Step(2);
+    EXPECT_NEAR(runtime->currentGameplayZoom(), 1.45f, 1e-5) << "a wheel this small does nothing";
+
+    // Off the torch (a scented object, not a path) onto the arch, away from its centre.
+    ui::Canvas::ForceUpdateCanvases();
+    const engine::Rect picture = ui::RectUtility::ScreenRect(*RectOf("Room Picture"));
+    const auto at = [&](float u, float t) { return Vector2{picture.x + u * picture.width, picture.y + (1 - t) * picture.height}; };
+    InputInjection::MouseMove(at(0.8f, 0.3f));
+    Step(2);
+    ASSERT_NE(runtime->rules().SelectedPath(), nullptr);
+    EXPECT_EQ(runtime->rules().SelectedPath()->HotspotId, "torch");
+    EXPECT_FALSE(runtime->gameplayFocusOverNavigationHotspot()) << "an object does not light the nose";
+    InputInjection::MouseMove(at(0.4f, 0.35f));
+    Step(2);
+    ASSERT_NE(runtime->rules().SelectedPath(), nullptr);
+    EXPECT_EQ(runtime->rules().SelectedPath()->HotspotId, "gatehouse-arch");
+    EXPECT_TRUE(runtime->gameplayFocusOverNavigationHotspot());
+
+    InputInjection::MouseDown(1);
+    Step(2);
+    InputInjection::MouseUp(1);
+    Step(2);
+    ASSERT_TRUE(RunUntil([&] { return !OdorFrames().empty(); }));
+    EXPECT_EQ(runtime->SniffCount(), 1);
+    EXPECT_EQ(runtime->rules().Status(),
+              "Scent sampled. Left click or press Enter to follow, or right click/Space to sniff again.");
+
+    InputInjection::MouseDown(0);
+    Step(2);
+    InputInjection::MouseUp(0);
+    Step(2);
+    EXPECT_EQ(runtime->CurrentRoom()->roomId, "courtyard");
+    EXPECT_EQ(runtime->MistakeCount(), 0);
+    EXPECT_FALSE(Shown("Sniff Button")) << "sniffing is the right button here";
+
+    InputInjection::Scroll({0, 1});
+    Step(2);
+    EXPECT_NEAR(runtime->currentGameplayZoom(), 1.45f + 0.18f, 1e-4);
+}
+
 TEST_F(TrailSceneTest, AZoneClicksOnlyOnAStillPressReleasedWithItsOwnButton) {
     ASSERT_NO_FATAL_FAILURE(StartInGatehouse());
     auto* zone = Find("Left Zone")->GetComponent<TarrowTrailNavigationZoneVisual>();

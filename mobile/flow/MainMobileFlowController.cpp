@@ -12,6 +12,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "session/overlay/AppLoadingBlocker.h"
+#include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
 #include "session/status/DeviceStatus.h"
@@ -242,6 +243,9 @@ void MainMobileFlowController::OnDisable() {
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
     StopRoutine(mobileOnboardingCompletionRoutine_);
+    StopMobilePreferencesFirmwareCheckRoutine();
+    StopRoutine(mobileAppPreferencesAnchorRoutine_);
+    if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
     StopScan();
     UnhookConnectionEvents();
     UnhookServiceEvents();
@@ -296,6 +300,7 @@ void MainMobileFlowController::HookPreferencesEvents() {
     preferencesHook_ = prefs;
     auto changed = [this] {
         RefreshMobileNotificationUnreadIndicators();
+        if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
     };
     preferencesListener_ = prefs->PreferencesChanged.Add(*this, changed);
     deviceSettingsListener_ = prefs->DeviceSettingsChanged.Add(*this, changed);
@@ -333,6 +338,7 @@ void MainMobileFlowController::Update() {
     if (nextRefreshTime_ <= 0 || nextRefreshTime_ > now + interval) nextRefreshTime_ = now + interval;
     if (now >= nextRefreshTime_) RefreshUi();
     ProcessConnectTimeoutIfNeeded();
+    RebuildMobilePreferencesViewIfWidthChanged();
 }
 
 float MainMobileFlowController::ResolveUiRefreshInterval() const {
@@ -353,6 +359,7 @@ void MainMobileFlowController::RefreshUi() {
     RefreshBatteryAndConnection();
     RefreshRowsState();
     RefreshMobileNotificationUnreadIndicators();
+    if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
     nextRefreshTime_ = engine::Time::Realtime() + ResolveUiRefreshInterval();
 }
 

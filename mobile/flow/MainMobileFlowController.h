@@ -24,6 +24,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "mobile/flow/MainMobilePage.h"
 #include "mobile/flow/MobileSceneLookup.h"
+#include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/pages/MobileUiKit.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -253,6 +254,28 @@ public:
     ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button);
     void EnsureMobilePreferencesRuntimeView();
     GameObject* mobilePreferencesView() const { return mobilePreferencesView_.Get(); }
+
+    // ---- preferences pages (mobile/preferences/) ----
+    class MobilePreferencesRuntimeView;
+    MobilePreferencesRuntimeView* preferencesView() const { return mobilePreferencesView_ ? preferencesRuntimeView_.get() : nullptr; }
+    static constexpr double MobilePreferencesFirmwareAutoCheckCooldownSeconds = 300;
+    bool skipMobileFirmwareUpdateCheck = false;
+    float mobileFirmwareVersionTimeoutSeconds = 25;
+    double lastMobilePreferencesFirmwareAutoCheckRealtime = -300;
+    MobilePreferencesFlowHooks mobilePreferencesHooks;
+    void ShowMobilePreferencesViewForPage(Page page, bool resetScroll);
+    void RebuildMobilePreferencesViewIfWidthChanged();
+    void HandleMobilePreferencesPressed();
+    void MaybeStartMobilePreferencesFirmwareAutoCheck();
+    void HandleMobilePreferencesDeviceCardPressed() { SetPage(Page::DeviceSettings, true); }
+    void HandleMobilePreferencesBackPressed() { SetPage(Page::Preferences, true); }
+    void HandleMobileAppPreferencesAnchorPressed(MobileAppPreferencesAnchor anchor);
+    void StartMobileAppPreferencesAnchorScroll(MobileAppPreferencesAnchor anchor);
+    void HandleMobilePreferencesFirmwareCheckPressed();
+    void HandleMobilePreferencesPairNewDevicePressed();
+    void HandleMobilePreferencesCalibrationPressed();
+    void StopMobilePreferencesFirmwareCheckRoutine();
+    bool mobilePreferencesFirmwareCheckRunning() const { return static_cast<bool>(mobilePreferencesFirmwareCheckRoutine_); }
     void ApplyLegacyIntensityPreference(bool initialLoad);
     int selectedIntensity() const { return selectedIntensity_; }
     void HandleHomeIntensityPressed(int level);
@@ -397,7 +420,11 @@ private:
     Ref<engine::Component> notificationInboxHook_;
     engine::ListenerId inboxListener_ = 0;
     engine::ListenerId initListener_ = 0, batteryListener_ = 0, nameListener_ = 0;
-    Ref<GameObject> mobilePreferencesView_;
+    Ref<GameObject> mobilePreferencesView_;  // the preferences view's root
+    std::shared_ptr<MobilePreferencesRuntimeView> preferencesRuntimeView_;
+    engine::Coroutine mobilePreferencesFirmwareCheckRoutine_, mobileAppPreferencesAnchorRoutine_;
+    engine::Routine MobilePreferencesFirmwareCheckRoutine(bool showStatus);
+    engine::Routine ScrollMobileAppPreferencesToAnchorNextFrame(MobileAppPreferencesAnchor anchor);
 
     // Applied state of the window passes.
     bool appliedFullscreenPreference_ = false;

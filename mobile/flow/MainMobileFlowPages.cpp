@@ -133,6 +133,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     }
     // 2. Nothing for the shown page unless forced.
     if (!force && page == currentPage_) return;
+    const bool pageChanged = page != currentPage_;
     // 3. Leave actions.
     if (page != currentPage_) {
         if (currentPage_ == Page::Scanning) {
@@ -153,7 +154,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     SetActive(scentLabBaseContainer.Get(), false);
     if (homeScrollRect) SetActive(&homeScrollRect->gameObject(), page == Page::Home);
     if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
-    SetActive(mobilePreferencesView_.Get(), value >= 2 && value <= 4);
+    ShowMobilePreferencesViewForPage(page, force || pageChanged);
     SetActive(bleRoot.Get(), value > 4);
     // 8. Page objects.
     for (int i = 0; i < PageCount; ++i) {
@@ -208,6 +209,8 @@ void MainMobileFlowController::WireButtons() {
     Rebind(scentLabHomeBtn.Get(), [this] { HandleScentLabHomePressed(); });
     Rebind(homeScentLabBtn.Get(), [this] { HandleHomeScentLabPressed(); });
     Rebind(playDemoBtn.Get(), [this] { HandlePlayDemoPressed(); });
+    Rebind(homeAppPreferencesBtn.Get(), [this] { HandleMobilePreferencesPressed(); });
+    Rebind(scentLabAppPreferencesBtn.Get(), [this] { HandleMobilePreferencesPressed(); });
     Rebind(deviceSettingsBtn.Get(), [this] { HandleMobileTopNavigationNotificationPressed(); });
     if (scentLabTopNavigationRightButtonRect)
         Rebind(scentLabTopNavigationRightButtonRect->gameObject().GetComponent<ui::Button>(),

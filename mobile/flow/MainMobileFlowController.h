@@ -275,7 +275,7 @@ public:
     void HandleMobilePreferencesPairNewDevicePressed();
     void HandleMobilePreferencesCalibrationPressed();
     void StopMobilePreferencesFirmwareCheckRoutine();
-    bool mobilePreferencesFirmwareCheckRunning() const { return static_cast<bool>(mobilePreferencesFirmwareCheckRoutine_); }
+    bool mobilePreferencesFirmwareCheckRunning() const { return mobilePreferencesFirmwareCheckRunning_; }
     void ApplyLegacyIntensityPreference(bool initialLoad);
     int selectedIntensity() const { return selectedIntensity_; }
     void HandleHomeIntensityPressed(int level);
@@ -423,6 +423,7 @@ private:
     Ref<GameObject> mobilePreferencesView_;  // the preferences view's root
     std::shared_ptr<MobilePreferencesRuntimeView> preferencesRuntimeView_;
     engine::Coroutine mobilePreferencesFirmwareCheckRoutine_, mobileAppPreferencesAnchorRoutine_;
+    bool mobilePreferencesFirmwareCheckRunning_ = false;  // a check may end before its start returns
     engine::Routine MobilePreferencesFirmwareCheckRoutine(bool showStatus);
     engine::Routine ScrollMobileAppPreferencesToAnchorNextFrame(MobileAppPreferencesAnchor anchor);
 

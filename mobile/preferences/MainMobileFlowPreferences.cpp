@@ -76,7 +76,7 @@ void MainMobileFlowController::MaybeStartMobilePreferencesFirmwareAutoCheck() {
     const bool simulation = services && services->IsFirmwareUpdateFlowSimulationEnabled();
     if (skipMobileFirmwareUpdateCheck && !simulation) return;
     auto* view = preferencesView();
-    if (!view || mobilePreferencesFirmwareCheckRoutine_) return;
+    if (!view || mobilePreferencesFirmwareCheckRunning_) return;
     auto* link = GetManager();
     if (!link || !link->isConnected) return;
     const double now = engine::Time::Realtime();
@@ -85,11 +85,13 @@ void MainMobileFlowController::MaybeStartMobilePreferencesFirmwareAutoCheck() {
         return;
     if (!ComponentEnabledAndActive()) return;
     lastMobilePreferencesFirmwareAutoCheckRealtime = now;
+    mobilePreferencesFirmwareCheckRunning_ = true;
     mobilePreferencesFirmwareCheckRoutine_ = StartCoroutine(MobilePreferencesFirmwareCheckRoutine(false));
 }
 
 void MainMobileFlowController::HandleMobilePreferencesFirmwareCheckPressed() {
-    if (mobilePreferencesFirmwareCheckRoutine_ || !ComponentEnabledAndActive()) return;
+    if (mobilePreferencesFirmwareCheckRunning_ || !ComponentEnabledAndActive()) return;
+    mobilePreferencesFirmwareCheckRunning_ = true;
     mobilePreferencesFirmwareCheckRoutine_ = StartCoroutine(MobilePreferencesFirmwareCheckRoutine(true));
 }
 
@@ -104,7 +106,7 @@ engine::Routine MainMobileFlowController::MobilePreferencesFirmwareCheckRoutine(
             mobileFirmwareVersionTimeoutSeconds, [&result](const session::VirelFirmwareCheckResult& r) { result = r; });
         co_await std::move(check);
     }
-    mobilePreferencesFirmwareCheckRoutine_ = {};
+    mobilePreferencesFirmwareCheckRunning_ = false;
     if (auto* view = preferencesView()) {
         view->ApplyFirmwareCheckResult(result);
         if (showStatus) view->ShowDeviceStatus(BuildMobilePreferencesFirmwareStatusMessage(result));
@@ -113,6 +115,7 @@ engine::Routine MainMobileFlowController::MobilePreferencesFirmwareCheckRoutine(
 
 void MainMobileFlowController::StopMobilePreferencesFirmwareCheckRoutine() {
     StopRoutine(mobilePreferencesFirmwareCheckRoutine_);
+    mobilePreferencesFirmwareCheckRunning_ = false;
     if (auto* view = preferencesView()) view->SetFirmwareCheckInProgress(false);
 }
 

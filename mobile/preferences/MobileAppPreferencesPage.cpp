@@ -70,7 +70,7 @@ std::vector<Entry> View::BuildAppReleaseRows() const {
 
 ui::ScrollRect* View::BuildAppPreferencesPage() {
     auto* page = appPage_.Get();
-    const float viewport = ResolvePreferencesViewportHeight(nullptr);
+    const float viewport = LaidOutViewportHeight();
     AddPageBackground(page, "App Preferences Background");
     AddPageHeader(page, "App Preferences", "App Preferences", "Manage notifications, support, privacy, and feedback");
     auto* scroll = AddScrollView(page, "App Preferences Scroll", contentLeft_, 90, contentWidth_,

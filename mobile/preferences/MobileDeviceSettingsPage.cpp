@@ -234,7 +234,7 @@ float View::AddConnectivitySection(ui::RectTransform* parent, float y) {
 }
 
 float View::AddLedSection(ui::RectTransform* parent, float y) {
-    const float w1 = std::max(1.0f, contentWidth_ - 32);
+    const float w1 = InnerContentWidth();
     AddDeviceSectionLabel(parent, y, "LED & LIGHTING");
     auto* card = AddCard(parent, "LED Card", 0, y + 49, contentWidth_, 191, 12);
     AddText(card, "Brightness Label", "Brightness", MobileTypographyWeight::Medium, 16, 12, 160, 20, 14,
@@ -283,13 +283,13 @@ float View::AddSleepSection(ui::RectTransform* parent, float y) {
     AddSleepChoice(card, 30, "30 min", 132, 104, 57);
     AddSleepChoice(card, 60, "1 hour", 197, 104, 58);
     sleepHelperText_ = AddText(card, "Sleep Helper", BuildSleepHelperText(VirelPreferencesService::EnsureInstance()),
-                               MobileTypographyWeight::Regular, 16, 158, std::max(1.0f, contentWidth_ - 32), 32, 11,
+                               MobileTypographyWeight::Regular, 16, 158, InnerContentWidth(), 32, 11,
                                TextTertiaryColor);
     return y + 257;
 }
 
 float View::AddCalibrationSection(ui::RectTransform* parent, float y) {
-    const float inner = std::max(1.0f, contentWidth_ - 32);
+    const float inner = InnerContentWidth();
     const float lw = std::max(58.0f, (inner - 24) * 0.25f);
     const float bx = std::max(0.0f, contentWidth_ - 16 - 70);
     AddDeviceSectionLabel(parent, y, "CALIBRATION");

@@ -77,7 +77,7 @@ std::string View::BuildFeedbackSeverityLabel() const {
 
 float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
     const bool compliment = feedbackType_ == MobileFeedbackType::Compliment;
-    const float f = std::max(1.0f, contentWidth_ - 32);
+    const float f = InnerContentWidth();
     AddAppSectionLabel(parent, y, "SEND FEEDBACK");
     auto* card = AddCard(parent, "Send Feedback Card", 0, y + 43, contentWidth_, compliment ? 620 : 689, 12);
     AddFeedbackTypePill(card, MobileFeedbackType::Bug, "Bug", "feedback_bug", 16, 20, 68);
@@ -212,7 +212,7 @@ ui::InputField* View::AddFeedbackTextArea(ui::RectTransform* parent, std::string
 }
 
 void View::AddSystemInfoCheckbox(ui::RectTransform* parent, float y, std::string_view detail) {
-    const float f = std::max(1.0f, contentWidth_ - 32);
+    const float f = InnerContentWidth();
     auto* row = AddRoundedRect(parent, "Include System Information Row", true, 16, y, f, 96, AccentSoftColor, 2);
     SetOutline(row, SystemInfoBorderColor, 1);
     AddButton(row, [this] { ToggleFeedbackSystemInfo(); });

@@ -99,9 +99,8 @@ float View::ResolveFullScreenLocalHeight(const ui::RectTransform* rect) {
     return std::max(FigmaPreferencesFrameHeight, static_cast<float>(engine::Screen::Height()) / canvas->scaleFactor());
 }
 
-float View::ResolvePreferencesViewportHeight(const ui::RectTransform* rect) {
-    if (rect && rect->rect().height > 1) return rect->rect().height;
-    return std::max(1.0f, ResolveFullScreenLocalHeight(rect) - SceneTopNavigationDesignHeight -
+float View::LaidOutViewportHeight() const {
+    return std::max(1.0f, ResolveFullScreenLocalHeight(root_.Get()) - SceneTopNavigationDesignHeight -
                               SceneBottomNavigationDesignHeight);
 }
 
@@ -576,7 +575,7 @@ void View::AddPageHeader(ui::RectTransform* page, std::string_view prefix, std::
 
 ui::ScrollRect* View::BuildMainPage() {
     auto* page = mainPage_.Get();
-    const float viewport = ResolvePreferencesViewportHeight(nullptr);
+    const float viewport = LaidOutViewportHeight();
     AddPageBackground(page, "Preferences Background");
     auto* scroll = AddScrollView(page, "Preferences Main Scroll", 0, 0, pageWidth_, viewport,
                                  std::max(viewport, MainPreferencesContentHeight));
@@ -657,7 +656,7 @@ void View::AddMainAppRow(ui::RectTransform* card, std::string_view iconResourceN
 
 ui::ScrollRect* View::BuildDeviceSettingsPage() {
     auto* page = devicePage_.Get();
-    const float viewport = ResolvePreferencesViewportHeight(nullptr);
+    const float viewport = LaidOutViewportHeight();
     AddPageBackground(page, "Device Settings Background");
     AddPageHeader(page, "Device Settings", "Device Settings", "Update your Virel and toggle device features");
     return AddScrollView(page, "Device Settings Scroll", contentLeft_, 90, contentWidth_, std::max(1.0f, viewport - 90),

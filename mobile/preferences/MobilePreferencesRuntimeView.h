@@ -140,12 +140,9 @@ public:
     static float ResolveContentLaneWidth(float width);
     static float ResolveFullScreenLocalWidth(const ui::RectTransform* rect);
     static float ResolveFullScreenLocalHeight(const ui::RectTransform* rect);
-    static float ResolvePreferencesViewportHeight(const ui::RectTransform* rect);
     float InnerContentWidth() const { return std::max(1.0f, contentWidth_ - 32); }
     float ChevronX() const { return std::max(0.0f, contentWidth_ - 16 - 32); }
     float SwitchX() const { return std::max(0.0f, contentWidth_ - 16 - SwitchTrackWidth); }
-    float RightAlignedX(float width, float rightInset) const { return std::max(0.0f, contentWidth_ - rightInset - width); }
-    static float ContentY(float designY) { return std::max(0.0f, designY - SceneTopNavigationDesignHeight); }
     float pageWidth() const { return pageWidth_; }
     float contentWidth() const { return contentWidth_; }
     float contentLeft() const { return contentLeft_; }
@@ -258,6 +255,8 @@ private:
 
     // ---- frame and main page ----
     void ConfigureRuntimeRootLayout(ui::RectTransform* rect) const;
+    // The height the Home column gives the view between the scene's bars.
+    float LaidOutViewportHeight() const;
     ui::ScrollRect* BuildMainPage();
     ui::ScrollRect* BuildDeviceSettingsPage();
     ui::ScrollRect* BuildAppPreferencesPage();

@@ -142,6 +142,17 @@ TEST_F(MobilePreferencesOnDeviceTest, TheDeviceCardAndDeviceInfoShowTheConnected
     EXPECT_FLOAT_EQ(Find("Device Info Card")->sizeDelta.y, 134);
     EXPECT_EQ(view->deviceNameValueText()->text, "Virel-7F3A");
 
+    // A model reported later takes the second place at the next showing.
+    status->deviceVersion = " V4 ";
+    flow->SetPage(Page::DeviceSettings, true);
+    Run(0.1);
+    ASSERT_TRUE(Find("Model Row"));
+    EXPECT_FLOAT_EQ(-Find("Model Row")->anchoredPosition.y, 45);
+    EXPECT_FLOAT_EQ(-Find("Serial Number Row")->anchoredPosition.y, 90);
+    EXPECT_FLOAT_EQ(-Find("Last Connected Row")->anchoredPosition.y, 135);
+    EXPECT_FLOAT_EQ(Find("Device Info Card")->sizeDelta.y, 179);
+    status->deviceVersion = "";
+
     // Reported later as ERROR, the serial's row is gone at the next showing.
     status->deviceSerial = "ERROR";
     flow->SetPage(Page::DeviceSettings, true);
@@ -199,6 +210,7 @@ TEST_F(MobilePreferencesOnDeviceTest, ASleepChipTurnsTheTimerOnAndWritesItsTimeo
     EXPECT_EQ(prefs->SleepTimeoutMinutes(), 15);
     EXPECT_EQ(view->sleepChoiceImage(15)->color, View::AccentColor);
     ASSERT_TRUE(RunUntil([&] { return !FramesOfType(0x36).empty(); }, 3));
+    EXPECT_EQ(FramesOfType(0x36).back(), (Kyt::Bytes{0x00, 0x36, 0x01, 0x00, 15}));
 }
 
 TEST_F(MobilePreferencesOnDeviceTest, TheAutoReconnectSwitchOffStopsTheSharedReconnect) {

@@ -3,6 +3,7 @@
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
@@ -93,6 +94,10 @@ void MainMobileFlowController::ResolveReferences() {
     ResolveMobileCassetteGaugePanel();
     // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
     for (const auto& entry : kPageFragments) pages[static_cast<int>(entry.page)] = Node(L::FindDeepContains(ble, entry.fragment));
+    if (Transform* scanning = Tr(pages[int(Page::Scanning)]))
+        if (Transform* heading = L::FindDeepExact(scanning, "Text Head Detected Devices"))
+            scanningDetectedDevicesHeadingText = heading->gameObject().GetComponent<ui::RichTextLabel>();
+    heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
     // 5. Buttons.
@@ -189,11 +194,29 @@ void MainMobileFlowController::ResolveReferences() {
     ConfigureMobileTopNavigationNotificationButton(scentLabTopNavigationRightButtonRect.Get());
     if (topNavigationRightButtonRect)
         if (auto* bell = topNavigationRightButtonRect->gameObject().GetComponent<ui::Button>()) deviceSettingsBtn = bell;
+    topNavigationHostLayout = topNavigationRect ? topNavigationRect->gameObject().GetComponent<ui::HorizontalLayoutGroup>() : nullptr;
+    topNavigationHostFitter = topNavigationRect ? topNavigationRect->gameObject().GetComponent<ui::ContentSizeFitter>() : nullptr;
+    topNavigationContentLayout =
+        topNavigationContentRect ? topNavigationContentRect->gameObject().GetComponent<ui::HorizontalLayoutGroup>() : nullptr;
     homeScrollRect = Rect(L::FindDeepContains(home, "scroll - ScrollView Mobile Home"));
     Transform* labScroll = L::FindDeepContains(home, "scroll - ScrollView Mobile Scent");
     scentLabScrollRect = Rect(labScroll ? labScroll : L::FindDeepContains(lab, "scroll - ScrollView Mobile Scent"));
+    homeContentScrollRect = homeScrollRect ? homeScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    scentLabContentScrollRect = scentLabScrollRect ? scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
     homeScrollContentRootRect = Rect(L::FindDeepExact(Tr(homeScrollRect), "Content Mobile Home Screen"));
+    ConfigureVerticalScrollRect(homeContentScrollRect.Get());
+    EnsureScrollGestureSurface(homeScrollRect.Get());
+    EnsureScrollGestureSurface(scentLabScrollRect.Get());
     bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
+    heroSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Hero Visual and"));
+    homeCardsSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Home Screen Fun"));
+    scentIntensityCardRect = Rect(L::FindDeepContains(home, "Card Container Mobile Scent Inte"));
+    scentIntensityContentRect = Rect(L::FindDeepContains(home, "Card Content Scent Intensity Sel"));
+    if (scentIntensityCardRect && scentIntensityCardRect->gameObject().activeSelf() != showHomeScentIntensitySelector)
+        scentIntensityCardRect->gameObject().SetActive(showHomeScentIntensitySelector);
+    cassetteStatusGreenRect = Rect(L::FindDeepContains(home, "Card Cassette Status Green Mobil"));
+    cassetteStatusYellowRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Yell"));
+    cassetteStatusRedRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Red"));
     topScentsCardRect = Rect(L::FindDeepContains(home, "Card Mobile Top Scents"));
     if (topScentsCardRect) {
         auto& card = topScentsCardRect->gameObject();
@@ -201,9 +224,30 @@ void MainMobileFlowController::ResolveReferences() {
         if (!top) top = card.AddComponent<views::TopScentsController>();
         top->RefreshTopScents();
     }
-    if (Transform* intensityCard = L::FindDeepContains(home, "Card Container Mobile Scent Inte"))
-        if (intensityCard->gameObject().activeSelf() != showHomeScentIntensitySelector)
-            intensityCard->gameObject().SetActive(showHomeScentIntensitySelector);
+    {
+        Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
+        cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+        ConfigureVerticalScrollRect(cassetteDetailsScrollRect.Get());
+        Transform* detail = Tr(scentLabScentDetailModal);
+        Transform* scentScroll = L::FindDeepExact(detail, "scroll - ScrollView Mobile Scent");
+        if (!scentScroll) scentScroll = L::FindDeepContains(detail, "scroll - ScrollView Mobile Scent");
+        scentDetailsScrollRect = scentScroll ? scentScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+        ConfigureVerticalScrollRect(scentDetailsScrollRect.Get());
+        if (scentScroll) EnsureScrollGestureSurface(Rect(scentScroll));
+    }
+    // 15. The preferences view, the bottom navigation and the device lists.
+    EnsureMobilePreferencesRuntimeView();
+    ResolveBottomNavigationStateReferences();
+    LoadRowResources();
+    const std::pair<Page, DetectedDeviceList*> lists[] = {
+        {Page::Scanning, &scanningList_}, {Page::Pairing, &pairingList_}, {Page::DeviceSelect, &selectList_}};
+    for (auto [page, list] : lists) ResolveRowContainerAndTemplate(Tr(pages[int(page)]), *list);
+    for (auto [page, list] : lists) list->scroll = ConfigureDetectedDeviceListScrollRect(Tr(pages[int(page)]), list->container.Get());
+    for (Page page : {Page::PairingStart, Page::Scanning, Page::Pairing, Page::DeviceSelect})
+        ConfigureBleLoadingBars(Tr(pages[int(page)]));
+    NormalizeBleScanningScreen();
+    SyncDynamicRows();
+    RefreshDetectedDeviceListLayouts(false);
     // 16. Plain text does not swallow taps meant for what lies under it.
     if (disableNonInteractiveTextRaycasts) {
         for (Transform* root : {home, lab, ble}) {
@@ -216,6 +260,7 @@ void MainMobileFlowController::ResolveReferences() {
     for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
     // 17. The designed top padding and offsets the safe-area pass starts from.
     CaptureTopSafeAreaBaseLayout();
+    RefreshHomeScrollLayout();
 }
 
 void MainMobileFlowController::ResolveMobileCassetteGaugePanel() {

@@ -192,6 +192,12 @@ void MainMobileFlowController::InitializeIfNeeded() {
         return;
     }
     ConfigureCanvas();
+    if (overrideLayoutAtRuntime) {
+        NormalizeMobileLayout();
+        ApplyResponsiveLayoutIfNeeded(true);
+    } else if (applyRuntimeHomeLayoutAdjustments) {
+        ApplyHomeLayoutIfNeeded(true);
+    }
     ApplyTopSafeAreaIfNeeded(true);
     WireButtons();
     ApplyLegacyIntensityPreference(true);
@@ -242,6 +248,8 @@ void MainMobileFlowController::OnDisable() {
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
     StopRoutine(mobileOnboardingCompletionRoutine_);
+    StopMobileDeviceSwitchRoutine();
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
     StopScan();
     UnhookConnectionEvents();
     UnhookServiceEvents();
@@ -327,6 +335,10 @@ void MainMobileFlowController::Update() {
     HookConnectionEvents();
     ApplyMobileFullscreenPreference();
     ApplyAndroidSystemBarStyle();
+    if (overrideLayoutAtRuntime)
+        ApplyResponsiveLayoutIfNeeded(false);
+    else if (applyRuntimeHomeLayoutAdjustments)
+        ApplyHomeLayoutIfNeeded(false);
     ApplyTopSafeAreaIfNeeded(false);
     double interval = ResolveUiRefreshInterval();
     double now = engine::Time::Realtime();
@@ -351,7 +363,8 @@ void MainMobileFlowController::RefreshUi() {
         TryAdvanceAfterConnectedDeviceReady();
     }
     RefreshBatteryAndConnection();
-    RefreshRowsState();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
     RefreshMobileNotificationUnreadIndicators();
     nextRefreshTime_ = engine::Time::Realtime() + ResolveUiRefreshInterval();
 }

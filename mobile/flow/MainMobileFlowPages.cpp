@@ -155,30 +155,34 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
     SetActive(mobilePreferencesView_.Get(), value >= 2 && value <= 4);
     SetActive(bleRoot.Get(), value > 4);
-    // 8. Page objects.
-    for (int i = 0; i < PageCount; ++i) {
+    // 8. Page objects. A page shown here may switch the page again (an enter action, a routine's
+    // first step); the newer page then stays current and this call only finishes its layers.
+    auto superseded = [&] { return currentPage_ != page; };
+    for (int i = 0; i < PageCount && !superseded(); ++i) {
         auto p = static_cast<Page>(i);
         bool shown = p == page || (p == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
         SetActive(PageObject(p), shown);
     }
-    SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
-    SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
+    if (!superseded()) SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
+    if (!superseded()) SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
     if (bleRoot) {
         for (const auto& generated : kGeneratedPageNames) {
             bool shown = generated.page == page ||
                          (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
-            for (int c = 0; c < bleRoot->transform().childCount(); ++c) {
+            for (int c = 0; c < bleRoot->transform().childCount() && !superseded(); ++c) {
                 auto& child = bleRoot->transform().GetChild(c)->gameObject();
                 if (child.name() == generated.name) SetActive(&child, shown);
             }
         }
     }
     // 9. Enter actions.
-    if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
-    if (page == Page::NotificationsPrompt && notificationPromptOverlay)
-        notificationPromptOverlay->transform().SetAsLastSibling();
-    if (page == Page::CalibrationFlowerCheck)
-        if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
+    if (!superseded()) {
+        if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
+        if (page == Page::NotificationsPrompt && notificationPromptOverlay)
+            notificationPromptOverlay->transform().SetAsLastSibling();
+        if (page == Page::CalibrationFlowerCheck)
+            if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
+    }
     // 10. Layers and scroll positions.
     if (page != Page::Home) {
         CloseTransientLayers(page != Page::ScentLab);
@@ -188,7 +192,9 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
     }
     // 11. The shell's state.
+    RefreshScanningBackButtonState();
     RefreshHomeReadinessBlocker();
+    RefreshBottomNavigationState(currentPage_);
 }
 
 void MainMobileFlowController::CloseTransientLayers(bool includeHomeLayers) {
@@ -222,22 +228,8 @@ void MainMobileFlowController::WireButtons() {
         services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE", "manual_scan");
         EnterScanningFlow(Page::PairingStart, true, false);
     });
-    Rebind(scanningBackBtn.Get(), [this] {
-        auto* link = GetManager();
-        bool savedScanLeftUnconnected = reconnectScanUsesSavedPreferences_ && !(link && link->isConnected);
-        if (connectingSelected_) {
-            if (link && !link->isConnected) link->Disconnect();
-            connectingSelected_ = false;
-            selectedDeviceIndex_ = -1;
-            connectUiTimeoutUntil_ = -1;
-        }
-        if (savedScanLeftUnconnected) {
-            if (auto* prefs = session::VirelPreferencesService::EnsureInstance()) prefs->SuppressAutoReconnectForCurrentSession();
-            if (link) link->CancelGlobalAutoConnect();
-        }
-        StopScan();
-        SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);
-    });
+    Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
+    Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
     Rebind(pairingFailedBackBtn.Get(), [this] { SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true); });
     for (auto& button : homeIntensityButtons) {

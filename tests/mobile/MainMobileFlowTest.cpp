@@ -416,5 +416,66 @@ TEST_F(MainMobileFlowTest, LookupsByPathNameAndFragment) {
     EXPECT_EQ(labels.size(), 1u) << "a label on the root is collected";
 }
 
+TEST_F(MainMobileFlowTest, TheBottomBarFollowsThePageInTheDesignedColours) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    auto* homeIcon = MobileSceneLookup::ResolveButtonIcon(flow->homeHomeBtn.Get());
+    auto* labIcon = MobileSceneLookup::ResolveButtonIcon(flow->homeScentLabBtn.Get());
+    ASSERT_TRUE(homeIcon && labIcon);
+    const engine::Color selected(0.1f, 0.1f, 0.2f, 1), unselected(0.5f, 0.5f, 0.5f, 1);
+    ASSERT_EQ(flow->bottomNavigationIndicators.size(), 1u);
+    auto* indicator = flow->bottomNavigationIndicators[0].indicator.Get();
+    flow->SetPage(Page::ScentLab, true);
+    EXPECT_EQ(labIcon->color, selected);
+    EXPECT_EQ(homeIcon->color, unselected);
+    EXPECT_EQ(indicator->transform().parent(), &flow->homeScentLabBtn->transform());
+    EXPECT_EQ(indicator->transform().GetSiblingIndex(), 0) << "drawn behind the tab's content";
+    EXPECT_TRUE(indicator->gameObject().activeSelf());
+    flow->SetPage(Page::AppPreferences, true);
+    EXPECT_EQ(labIcon->color, unselected);
+    EXPECT_FALSE(indicator->gameObject().activeSelf()) << "no host tab on App Preferences";
+}
+
+TEST_F(MainMobileFlowTest, TheRootFitCentresTheDesignInTheSafeAreaAtOneScale) {
+    engine::Screen::SetSize(1080, 2340);
+    auto* root = Node("Root", nullptr);
+    const struct {
+        engine::Rect safe;
+        float x, y, scale;
+    } cases[] = {
+        {engine::Rect(0, 0, 1080, 2340), 0, 0, std::min(1080 / 375.0f, 2340 / 786.0f)},
+        {engine::Rect(0, 0, 1080, 2240), 0, -50, 2240 / 786.0f},      // a 100 px top inset
+        {engine::Rect(120, 0, 960, 2340), 60, 0, 960 / 375.0f},       // a cut-out on the left only
+        {engine::Rect(0, 0, 0, 0), -539.5f, -1169.5f, 1 / 786.0f},    // degenerate: at least 1 px
+    };
+    for (const auto& c : cases) {
+        MainMobileFlowController::ApplyRootFit(root, {375, 786}, c.safe);
+        EXPECT_NEAR(root->anchoredPosition.x, c.x, 1e-3) << c.safe.x << "," << c.safe.width;
+        EXPECT_NEAR(root->anchoredPosition.y, c.y, 1e-3);
+        EXPECT_NEAR(root->transform().localScale.x, c.scale, 1e-5);
+        EXPECT_FLOAT_EQ(root->transform().localScale.x, root->transform().localScale.y);
+        EXPECT_EQ(root->sizeDelta, engine::Vector2(375, 786));
+    }
+}
+
+TEST_F(MainMobileFlowTest, ThePhoneWidthPassNarrowsHomeSectionsToTheLane) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    auto* cards = Node("Cards", ui::RectTransform::Of(*flow->homeRoot));
+    flow->homeCardsSectionRect = cards;
+    const struct {
+        float safeWidth, lane;
+    } cases[] = {{375, 343}, {300, 268}, {420, 344.06f}, {10, 1}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(flow->ResolveHomeContentLaneWidth(engine::Rect(0, 0, c.safeWidth, 800), 32), c.lane, 1e-3)
+            << c.safeWidth;
+    cards->sizeDelta = {200, -60};
+    cards->anchorMin = cards->anchorMax = {0, 1};
+    flow->ApplyHomeScreenPhoneWidthAdjustments(engine::Rect(0, 0, 375, 800));
+    EXPECT_FLOAT_EQ(cards->sizeDelta.x, 343);
+    EXPECT_FLOAT_EQ(cards->sizeDelta.y, 60) << "an inverted height on equal anchors is made positive";
+    EXPECT_FLOAT_EQ(cards->anchorMin.x, 0.5f);
+}
+
 }  // namespace
 }  // namespace virel::mobile

@@ -15,6 +15,8 @@
 
 namespace virel::mobile::test {
 
+using ui::RectTransform;
+
 inline ui::RectTransform* Node(std::string name, ui::RectTransform* parent, bool active = true) {
     auto* rect = ui::RectTransform::Create(std::move(name), parent);
     rect->gameObject().SetActive(active);
@@ -51,8 +53,14 @@ inline void BuildScene(const SceneOptions& options) {
     battery->gameObject().AddComponent<ui::RichTextLabel>()->text = "?";
     auto* scroll = Node("scroll - ScrollView Mobile Home", home);
     Node("Content Mobile Home Screen", scroll);
-    ButtonNode("btn - Button Navigate to Home", home);
-    ButtonNode("btn - Button Navigate to Scent L", home);
+    // The bottom bar as designed on Home: Home selected (dark), Scent Lab not (grey).
+    auto* homeTab = ButtonNode("btn - Button Navigate to Home", home);
+    auto* homeIcon = Node("Icon Home", RectTransform::Of(homeTab->gameObject()))->gameObject().AddComponent<ui::Image>();
+    homeIcon->color = engine::Color(0.1f, 0.1f, 0.2f, 1);
+    Node("Navigation Active Tab Indicator", RectTransform::Of(homeTab->gameObject()));
+    auto* labTab = ButtonNode("btn - Button Navigate to Scent L", home);
+    auto* labIcon = Node("Icon Scent Lab", RectTransform::Of(labTab->gameObject()))->gameObject().AddComponent<ui::Image>();
+    labIcon->color = engine::Color(0.5f, 0.5f, 0.5f, 1);
     auto* modal = Node("Mobile Drawer Modal Cassette Det", home, false);
     auto* exit = ButtonNode("btn - Button Exit Modal", modal);
     Node("Icon Exit X", ui::RectTransform::Of(exit->gameObject()));

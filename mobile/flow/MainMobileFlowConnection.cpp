@@ -89,11 +89,12 @@ Page MainMobileFlowController::ResolveValidScanningBackTarget(Page candidate) co
 }
 
 void MainMobileFlowController::EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences) {
-    // The pairing readiness gate (permissions, Bluetooth, location) joins with the permission pages.
-    if (returnPage == Page::Home)
+    if (returnPage == Page::Home) {
         homeAddDeviceScanStartedConnected_ = IsManagerConnected();
-    else
+    } else {
+        if ((returnPage == Page::PairingStart || returnPage == Page::Pairing) && TryShowPairingReadinessGate(true)) return;
         homeAddDeviceScanStartedConnected_ = false;
+    }
     reconnectScanUsesSavedPreferences_ = useSavedPreferences;
     scanningBackTarget_ = useSavedPreferences ? Page::Home : ResolveValidScanningBackTarget(returnPage);
     SetPage(Page::Scanning, true);
@@ -147,6 +148,7 @@ void MainMobileFlowController::ResetDeviceStatusForNewBleConnection() {
 void MainMobileFlowController::HandleBleConnected() {
     if (mobileFirmwareRestartExpected_) return;
     StopStartupSequence();
+    StopConnectedDeviceNameFetch(false);
     StopRoutine(bleConnectedSuccessRoutine_);
     StopMobileDeviceSwitchRoutine();
     StopRoutine(scanRestartAfterDisconnectRoutine_);
@@ -269,6 +271,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
     session::AppLoadingBlocker::Hide(MobileDeviceLivenessBlockerToken);
     session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
     StopRoutine(bleConnectedSuccessRoutine_);
+    StopConnectedDeviceNameFetch(false);
     mobileHomeReadinessReleasedForCurrentConnection_ = false;
     requestedInit_ = false;
     waitingForBleDeviceReadiness_ = false;
@@ -334,6 +337,7 @@ void MainMobileFlowController::PresentBleConnectionFailure(std::string_view reas
     connectUiTimeoutUntil_ = -1;
     suppressDisconnectNavigationUntil_ = -1;
     engine::Debug::Log(std::string(kLog) + "BLE connection attempt failed. reason=" + bleConnectionFailureReason_);
+    ApplyPairingFailureCopy();
     RefreshScanningBackButtonState();
     RefreshRows(false);
     SetPage(Page::PairingFailed, true);

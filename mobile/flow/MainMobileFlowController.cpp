@@ -87,11 +87,13 @@ MobileTypographySettings MainMobileFlowController::TypographySettings() const {
     s.disableMobileTextKerning = disableMobileTextKerning;
     s.clearMobileTextFontFeatures = clearMobileTextFontFeatures;
     s.replaceLegacyMontserratFontsWithInter = replaceLegacyMontserratFontsWithInter;
-    s.figmaInterRegularFont = figmaInterRegularFont;
-    s.figmaInterMediumFont = figmaInterMediumFont;
-    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont;
-    s.figmaInterBoldFont = figmaInterBoldFont;
-    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont;
+    // A font the scene leaves unset is the app's own asset of that weight.
+    static const MobileTypographySettings app = MobileTypographySettings::WithAppFonts();
+    s.figmaInterRegularFont = figmaInterRegularFont ? figmaInterRegularFont : app.figmaInterRegularFont;
+    s.figmaInterMediumFont = figmaInterMediumFont ? figmaInterMediumFont : app.figmaInterMediumFont;
+    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont ? figmaInterSemiBoldFont : app.figmaInterSemiBoldFont;
+    s.figmaInterBoldFont = figmaInterBoldFont ? figmaInterBoldFont : app.figmaInterBoldFont;
+    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont ? figmaMontserratSemiBoldFont : app.figmaMontserratSemiBoldFont;
     return s;
 }
 
@@ -234,7 +236,10 @@ void MainMobileFlowController::OnEnable() {
     initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleDeviceInitComplete(success); });
     batteryListener_ =
         DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { HandleBatteryLevelChanged(level); });
-    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { RefreshUi(); });
+    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string& name) {
+        HandleDeviceNameChanged(name);
+        RefreshUi();
+    });
     EnsureDeviceStateAvailable();
     RefreshUi();
 }
@@ -250,6 +255,7 @@ void MainMobileFlowController::OnDisable() {
     StopRoutine(mobileOnboardingCompletionRoutine_);
     StopMobileDeviceSwitchRoutine();
     StopRoutine(scanRestartAfterDisconnectRoutine_);
+    StopOnboardingRoutines();
     StopScan();
     UnhookConnectionEvents();
     UnhookServiceEvents();
@@ -344,6 +350,7 @@ void MainMobileFlowController::Update() {
     double now = engine::Time::Realtime();
     if (nextRefreshTime_ <= 0 || nextRefreshTime_ > now + interval) nextRefreshTime_ = now + interval;
     if (now >= nextRefreshTime_) RefreshUi();
+    ProcessScanningErrorStateIfNeeded();
     ProcessConnectTimeoutIfNeeded();
 }
 

@@ -12,6 +12,9 @@
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
 //   MainMobileFlowWindow.cpp       top safe area, Android system bars, canvas, touch targets
 //   MainMobileFlowLayout.cpp       responsive and phone-width passes, bottom navigation state
+//   mobile/onboarding/             the onboarding handlers: pairing readiness and permissions,
+//                                  naming, the notification ask, the firmware check, the finish
+//   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
 #include <cstdint>
@@ -34,6 +37,7 @@
 
 namespace virel::ui {
 class ContentSizeFitter;
+class InputField;
 class HorizontalLayoutGroup;
 class RectTransform;
 class ScrollRect;
@@ -209,6 +213,12 @@ public:
     float homeContentMaxWidth = 344.06f;
     float homeContentBottomPaddingExtra = 25;
     float homeScrollBottomNavigationGap = 6;
+    float connectedDeviceNameFetchTimeoutSeconds = 25;
+    std::string connectedDeviceNameFallback = "Virel";
+    float mobileFirmwareVersionTimeoutSeconds = 25;
+    bool skipMobileFirmwareUpdateCheck = false;
+    float mobileUpdateCheckMinimumHoldSeconds = 1.25f;
+    bool disableAlmostThereCalibrateUntilImplemented = true;
     float postConnectDisconnectGuardSeconds = 0.75f;
     bool showBleConnectedSuccessPage = true;
     float bleConnectedSuccessHoldSeconds = 0.85f;
@@ -362,6 +372,72 @@ public:
     const std::string& bleConnectionFailureReason() const { return bleConnectionFailureReason_; }
     void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
 
+    // ---- onboarding (8.103, 8.107 to 8.110, 8.120, 8.125) ----
+    static constexpr std::string_view ConnectedDeviceNameFetchingText = "Fetching...";
+    static constexpr std::string_view ConnectedDeviceNameNearbyHintText = "Keep Virel nearby";
+    static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds = 8;
+    static constexpr int DeviceNameMaxCodePoints = 6;
+    static constexpr std::string_view PairingFailedTitle = "We couldn't connect to your Virel";
+    static constexpr std::string_view PairingFailedBody =
+        "Make sure your Virel is turned on and nearby, and that Bluetooth is working. Then try again.";
+    void HandleWelcomeProceedPressed() { SetPage(Page::PairingStart, true); }
+    void HandleWelcomeAssemblyGuidePressed();
+    void HandlePairingStartConnectPressed();
+    bool TryShowPairingReadinessGate(bool missingPermissionsAreError);
+    std::optional<Page> TryResolvePairingReadinessErrorPage(bool missingPermissionsAreError) const;
+    static std::vector<std::string> RequiredNearbyDevicePermissions();
+    static bool HasNearbyDevicePermissions();
+    void HandlePermissionsGrantPressed();
+    bool nearbyPermissionRequestRunning() const { return static_cast<bool>(nearbyPermissionRoutine_); }
+    void ProcessScanningErrorStateIfNeeded();
+    void ApplyPairingFailureCopy();
+    // Naming on the Connected page.
+    void BeginConnectedDeviceNameFetch();
+    void StopConnectedDeviceNameFetch(bool enableControls);
+    void CompleteConnectedDeviceNameFetch(bool received, bool stopRoutine);
+    bool connectedDeviceNameFetching() const { return connectedDeviceNameFetching_; }
+    static bool HasValidDeviceName(std::string_view name);
+    static bool IsConnectedDeviceNamePlaceholder(std::string_view name);
+    static std::string CutToCodePoints(std::string_view text, int count);
+    std::string ResolveConnectedDeviceNameInputValue() const;
+    void SyncConnectedDeviceNameInputFromDevice(bool force);
+    void ApplyConnectedDeviceNameFromInput();
+    void HandleConnectedDeviceNameInputChanged(const std::string& text);
+    void HandleConnectedDeviceNameInputEndEdit(const std::string& text);
+    void HandleConnectedOnwardsPressed();
+    void HandleDeviceNameChanged(const std::string& name);
+    // The notification ask, the firmware check and the finish.
+    void HandleNotificationGrantPressed();
+    void StartMobileUpdateCheckRoutine();
+    void StopMobileUpdateCheckRoutine();
+    static bool IsValidFirmwareVersion(std::string_view version);
+    void HandleMobileNoInternetRetryPressed() { SetPage(Page::PhoneChecksUpdates, true); }
+    void HandleMobileFirmwareUpdateMaybeLaterPressed();
+    void HandleMobileFirmwareUpdatePressed();
+    void NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view preferencesStatus);
+    Page ResolveMobileFirmwareExitPage(Page onboardingDestination) const;
+    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return mobileFirmwareUpdateOrigin_; }
+    void ApplyAlmostThereCalibrateAvailability();
+    void HandleAlmostThereSkipPressed() { SetPage(Page::AllDone, true); }
+    // Builders of the onboarding pages the designed scene lacks; each returns the page root.
+    GameObject* CreateWelcomePage(ui::RectTransform* parent);
+    GameObject* CreatePermissionsCheckPage(ui::RectTransform* parent);
+    GameObject* CreatePermissionsCheckErrorPage(ui::RectTransform* parent);
+    GameObject* CreateMobilePairingFailedPage(ui::RectTransform* parent);
+    GameObject* CreateMobileConnectedPage(ui::RectTransform* parent);
+    GameObject* CreateNotificationPermissionPage(ui::RectTransform* parent);
+    GameObject* CreatePhoneChecksUpdatesPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateAvailablePage(ui::RectTransform* parent);
+    GameObject* CreateMobileNoInternetPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateFailedPage(ui::RectTransform* parent);
+    GameObject* CreateAlmostTherePage(ui::RectTransform* parent);
+    GameObject* CreateAllDonePage(ui::RectTransform* parent);
+    Ref<ui::Button> welcomeProceedBtn, welcomeAssemblyGuideBtn, permissionsGrantBtn, permissionsOpenSettingsBtn,
+        notificationGrantBtn, mobileUpdateAvailableLaterBtn, mobileUpdateAvailableUpdateBtn, mobileNoInternetRetryBtn,
+        mobileNoInternetSkipBtn, mobileUpdateFailedLaterBtn, mobileUpdateFailedRetryBtn, almostThereCalibrateBtn,
+        almostThereSkipBtn, allDoneCalibrateBtn;
+    Ref<ui::InputField> connectedDeviceNameInput;
+
     // ---- binding, layout and window (8.116 to 8.118) ----
     void ResolveReferences();
     void ResolveMobileCassetteGaugePanel();
@@ -505,6 +581,19 @@ private:
 
     engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_,
         mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_;
+    engine::Coroutine nearbyPermissionRoutine_, connectedDeviceNameFetchRoutine_, notificationPermissionRoutine_,
+        mobileUpdateCheckRoutine_;
+    engine::Routine RequestNearbyDevicePermissionsRoutine();
+    engine::Routine ConnectedDeviceNameFetchTimeoutRoutine();
+    engine::Routine ContinueAfterNotificationPermission();
+    engine::Routine CheckMobileFirmwareUpdateRoutine();
+    void SetConnectedDeviceNameFetchUi(bool fetching);
+    void SetConnectedDeviceNamePlaceholder(std::string_view text);
+    void StopOnboardingRoutines();
+    bool connectedDeviceNameFetching_ = false;
+    bool connectedDeviceNameInputEdited_ = false;
+    bool connectedDeviceNameInputSettingText_ = false;
+    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
     engine::Routine DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device);
     engine::Routine RestartScanAfterDisconnectRoutine();
     void BindDynamicRowActions();

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/rect/Canvas.h"
@@ -135,11 +136,18 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     if (!force && page == currentPage_) return;
     // 3. Leave actions.
     if (page != currentPage_) {
+        if (currentPage_ == Page::PermissionsCheck || currentPage_ == Page::PermissionsPrompt)
+            StopRoutine(nearbyPermissionRoutine_);
         if (currentPage_ == Page::Scanning) {
             StopScan();
+            StopRoutine(scanRestartAfterDisconnectRoutine_);
             homeAddDeviceScanStartedConnected_ = false;
             reconnectScanUsesSavedPreferences_ = false;
         }
+        if (currentPage_ == Page::Connected) StopConnectedDeviceNameFetch(true);
+        if (currentPage_ == Page::NotificationPermission || currentPage_ == Page::NotificationsPrompt)
+            StopRoutine(notificationPermissionRoutine_);
+        if (currentPage_ == Page::PhoneChecksUpdates) StopMobileUpdateCheckRoutine();
     }
     // 4, 5. The page and its analytics step.
     currentPage_ = page;
@@ -182,7 +190,12 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
             notificationPromptOverlay->transform().SetAsLastSibling();
         if (page == Page::CalibrationFlowerCheck)
             if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
+        if (page == Page::Connected) BeginConnectedDeviceNameFetch();
+        if (page == Page::AlmostThere) ApplyAlmostThereCalibrateAvailability();
     }
+    // The check may leave the page at once (a skipped check with no hold); this call then only
+    // finishes its layers.
+    if (!superseded() && page == Page::PhoneChecksUpdates) StartMobileUpdateCheckRoutine();
     // 10. Layers and scroll positions.
     if (page != Page::Home) {
         CloseTransientLayers(page != Page::ScentLab);
@@ -224,10 +237,25 @@ void MainMobileFlowController::WireButtons() {
     });
     Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
     for (auto& button : cassetteDetailButtons) Rebind(button.Get(), [this] { HandleCassetteDetailPressed(); });
-    Rebind(pairingStartConnectBtn.Get(), [this] {
-        services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE", "manual_scan");
-        EnterScanningFlow(Page::PairingStart, true, false);
-    });
+    Rebind(pairingStartConnectBtn.Get(), [this] { HandlePairingStartConnectPressed(); });
+    Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });
+    Rebind(welcomeAssemblyGuideBtn.Get(), [this] { HandleWelcomeAssemblyGuidePressed(); });
+    Rebind(permissionsGrantBtn.Get(), [this] { HandlePermissionsGrantPressed(); });
+    Rebind(connectedOnwardsBtn.Get(), [this] { HandleConnectedOnwardsPressed(); });
+    if (auto* field = connectedDeviceNameInput.Get()) {
+        field->onValueChanged.RemoveAll();
+        field->onValueChanged.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputChanged(text); });
+        field->onEndEdit.RemoveAll();
+        field->onEndEdit.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputEndEdit(text); });
+    }
+    Rebind(notificationGrantBtn.Get(), [this] { HandleNotificationGrantPressed(); });
+    for (auto* later : {mobileUpdateAvailableLaterBtn.Get(), mobileNoInternetSkipBtn.Get(), mobileUpdateFailedLaterBtn.Get()})
+        Rebind(later, [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); });
+    for (auto* update : {mobileUpdateAvailableUpdateBtn.Get(), mobileUpdateFailedRetryBtn.Get()})
+        Rebind(update, [this] { HandleMobileFirmwareUpdatePressed(); });
+    Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
+    Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
+    Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
@@ -411,7 +439,11 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
         pages[static_cast<int>(page)].Reset();
     permissionPromptOverlay.Reset();
     notificationPromptOverlay.Reset();
-    connectedOnwardsBtn.Reset();
+    StopOnboardingRoutines();
+    for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
+                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn})
+        button->Reset();
+    connectedDeviceNameInput.Reset();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease) LogMobileMemoryCheckpoint("after onboarding release");
 }
 

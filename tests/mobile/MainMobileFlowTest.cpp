@@ -97,8 +97,8 @@ TEST_F(MainMobileFlowTest, LogoIntroThenPairingStartOnTheVirtualClock) {
     Advance(0.45);
     EXPECT_EQ(flow->currentPage(), Page::LogoEnd);
     Advance(0.1);
-    EXPECT_EQ(flow->currentPage(), Page::PairingStart) << "no Welcome page in this scene";
-    EXPECT_TRUE(flow->PageObject(Page::PairingStart)->activeSelf());
+    EXPECT_EQ(flow->currentPage(), Page::Welcome) << "the Welcome page built in code";
+    EXPECT_TRUE(flow->PageObject(Page::Welcome)->activeSelf());
     EXPECT_FALSE(flow->PageObject(Page::LogoEnd)->activeSelf());
 }
 
@@ -108,7 +108,7 @@ TEST_F(MainMobileFlowTest, IntroTimesOfZeroWaitNoFrame) {
         c.introEndLogoFadeInSeconds = c.introEndLogoHoldSeconds = 0;
     });
     ASSERT_TRUE(flow);
-    EXPECT_EQ(flow->currentPage(), Page::PairingStart);
+    EXPECT_EQ(flow->currentPage(), Page::Welcome);
 }
 
 TEST_F(MainMobileFlowTest, CompletedOnboardingOpensTheSavedDeviceScanAndReleasesOnboardingPages) {
@@ -331,12 +331,12 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
 TEST_F(MainMobileFlowTest, AForcedRepeatRunsThePageAgainAnUnforcedOneDoesNothing) {
     auto* flow = Start({.withLogos = false});
     ASSERT_TRUE(flow);
-    ASSERT_EQ(flow->currentPage(), Page::PairingStart);
-    GameObject* page = flow->PageObject(Page::PairingStart);
+    ASSERT_EQ(flow->currentPage(), Page::Welcome);
+    GameObject* page = flow->PageObject(Page::Welcome);
     page->SetActive(false);
-    flow->SetPage(Page::PairingStart, false);
+    flow->SetPage(Page::Welcome, false);
     EXPECT_FALSE(page->activeSelf()) << "the shown page asked again without force: nothing happens";
-    flow->SetPage(Page::PairingStart, true);
+    flow->SetPage(Page::Welcome, true);
     EXPECT_TRUE(page->activeSelf());
 }
 

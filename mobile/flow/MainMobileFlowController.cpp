@@ -88,11 +88,13 @@ MobileTypographySettings MainMobileFlowController::TypographySettings() const {
     s.disableMobileTextKerning = disableMobileTextKerning;
     s.clearMobileTextFontFeatures = clearMobileTextFontFeatures;
     s.replaceLegacyMontserratFontsWithInter = replaceLegacyMontserratFontsWithInter;
-    s.figmaInterRegularFont = figmaInterRegularFont;
-    s.figmaInterMediumFont = figmaInterMediumFont;
-    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont;
-    s.figmaInterBoldFont = figmaInterBoldFont;
-    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont;
+    // A font the scene leaves unset is the app's own asset of that weight.
+    static const MobileTypographySettings app = MobileTypographySettings::WithAppFonts();
+    s.figmaInterRegularFont = figmaInterRegularFont ? figmaInterRegularFont : app.figmaInterRegularFont;
+    s.figmaInterMediumFont = figmaInterMediumFont ? figmaInterMediumFont : app.figmaInterMediumFont;
+    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont ? figmaInterSemiBoldFont : app.figmaInterSemiBoldFont;
+    s.figmaInterBoldFont = figmaInterBoldFont ? figmaInterBoldFont : app.figmaInterBoldFont;
+    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont ? figmaMontserratSemiBoldFont : app.figmaMontserratSemiBoldFont;
     return s;
 }
 
@@ -193,6 +195,12 @@ void MainMobileFlowController::InitializeIfNeeded() {
         return;
     }
     ConfigureCanvas();
+    if (overrideLayoutAtRuntime) {
+        NormalizeMobileLayout();
+        ApplyResponsiveLayoutIfNeeded(true);
+    } else if (applyRuntimeHomeLayoutAdjustments) {
+        ApplyHomeLayoutIfNeeded(true);
+    }
     ApplyTopSafeAreaIfNeeded(true);
     WireButtons();
     ApplyLegacyIntensityPreference(true);
@@ -229,7 +237,10 @@ void MainMobileFlowController::OnEnable() {
     initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleDeviceInitComplete(success); });
     batteryListener_ =
         DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { HandleBatteryLevelChanged(level); });
-    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { RefreshUi(); });
+    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string& name) {
+        HandleDeviceNameChanged(name);
+        RefreshUi();
+    });
     EnsureDeviceStateAvailable();
     RefreshUi();
 }
@@ -243,6 +254,9 @@ void MainMobileFlowController::OnDisable() {
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
     StopRoutine(mobileOnboardingCompletionRoutine_);
+    StopMobileDeviceSwitchRoutine();
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
+    StopOnboardingRoutines();
     StopMobilePreferencesFirmwareCheckRoutine();
     StopRoutine(mobileAppPreferencesAnchorRoutine_);
     if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
@@ -332,11 +346,16 @@ void MainMobileFlowController::Update() {
     HookConnectionEvents();
     ApplyMobileFullscreenPreference();
     ApplyAndroidSystemBarStyle();
+    if (overrideLayoutAtRuntime)
+        ApplyResponsiveLayoutIfNeeded(false);
+    else if (applyRuntimeHomeLayoutAdjustments)
+        ApplyHomeLayoutIfNeeded(false);
     ApplyTopSafeAreaIfNeeded(false);
     double interval = ResolveUiRefreshInterval();
     double now = engine::Time::Realtime();
     if (nextRefreshTime_ <= 0 || nextRefreshTime_ > now + interval) nextRefreshTime_ = now + interval;
     if (now >= nextRefreshTime_) RefreshUi();
+    ProcessScanningErrorStateIfNeeded();
     ProcessConnectTimeoutIfNeeded();
     RebuildMobilePreferencesViewIfWidthChanged();
 }
@@ -357,7 +376,8 @@ void MainMobileFlowController::RefreshUi() {
         TryAdvanceAfterConnectedDeviceReady();
     }
     RefreshBatteryAndConnection();
-    RefreshRowsState();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
     RefreshMobileNotificationUnreadIndicators();
     if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
     nextRefreshTime_ = engine::Time::Realtime() + ResolveUiRefreshInterval();

@@ -41,13 +41,6 @@ void MainMobileScene::Register(std::function<void(engine::Scene&)> beforeDescrip
 }
 
 void MainMobileScene::ApplyShippedSettings(MainMobileFlowController& controller) {
-    // The designed scene's font assets: the app's own Inter and Montserrat.
-    const auto fonts = MobileTypographySettings::WithAppFonts();
-    controller.figmaInterRegularFont = fonts.figmaInterRegularFont;
-    controller.figmaInterMediumFont = fonts.figmaInterMediumFont;
-    controller.figmaInterSemiBoldFont = fonts.figmaInterSemiBoldFont;
-    controller.figmaInterBoldFont = fonts.figmaInterBoldFont;
-    controller.figmaMontserratSemiBoldFont = fonts.figmaMontserratSemiBoldFont;
     static const std::optional<nlohmann::json> description = engine::Assets::LoadJson(DescriptionAsset);
     if (!description || !description->contains("settings")) return;
     const auto& block = (*description)["settings"];

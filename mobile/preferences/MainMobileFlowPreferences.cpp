@@ -138,7 +138,7 @@ engine::Routine MainMobileFlowController::ScrollMobileAppPreferencesToAnchorNext
 }
 
 void MainMobileFlowController::HandleMobilePreferencesPairNewDevicePressed() {
-    if (mobilePreferencesHooks.showPairingReadinessGate && mobilePreferencesHooks.showPairingReadinessGate()) return;
+    if (TryShowPairingReadinessGate(false)) return;
     services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE",
                                                                               "preferences_pair_new_device");
     EnterScanningFlow(Page::DeviceSettings, true, false);

@@ -1,7 +1,7 @@
 #pragma once
-// What the preferences pages reach of flow steps that other units of the phone flow build (the
-// pairing readiness pages, calibration, the firmware install). Each entry is optional: an empty one
-// means the step is not in this build, and the pages fall back as they do for a missing scene part.
+// What the preferences pages reach of flow steps that other units of the phone flow build
+// (calibration, the firmware install). Each entry is optional: an empty one means the step is not in
+// this build, and the pages fall back as they do for a missing scene part.
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,9 +15,6 @@ namespace virel::mobile {
 enum class MobileAppPreferencesAnchor { AppUpdates = 0, General = 1, Notifications = 2, PrivacyData = 3, SendFeedback = 4 };
 
 struct MobilePreferencesFlowHooks {
-    // The pairing readiness gate: true when it showed a blocking page (permissions, Bluetooth,
-    // location) instead of letting the scan start.
-    std::function<bool()> showPairingReadinessGate;
     // Opens the calibration pages with the given completion and exit pages; false when they cannot
     // be made in this scene.
     std::function<bool(Page completionPage, Page exitPage)> startCalibration;

@@ -412,8 +412,9 @@ std::shared_ptr<ui::Sprite> View::ResolveChevronForwardSprite() const {
 }
 
 void View::ApplyTitleFont(ui::Label* label) const {
-    if (!label || !owner_->applyFigmaTypographyToRuntimeText || !owner_->figmaMontserratSemiBoldFont) return;
-    label->font = owner_->figmaMontserratSemiBoldFont;
+    const auto font = owner_->TypographySettings().figmaMontserratSemiBoldFont;
+    if (!label || !owner_->applyFigmaTypographyToRuntimeText || !font) return;
+    label->font = font;
     label->fontStyle = ui::FontStyle::Normal;
 }
 

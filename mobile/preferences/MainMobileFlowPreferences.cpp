@@ -114,9 +114,10 @@ engine::Routine MainMobileFlowController::MobilePreferencesFirmwareCheckRoutine(
 }
 
 void MainMobileFlowController::StopMobilePreferencesFirmwareCheckRoutine() {
+    const bool wasRunning = mobilePreferencesFirmwareCheckRunning_;
     StopRoutine(mobilePreferencesFirmwareCheckRoutine_);
     mobilePreferencesFirmwareCheckRunning_ = false;
-    if (auto* view = preferencesView()) view->SetFirmwareCheckInProgress(false);
+    if (auto* view = preferencesView(); view && wasRunning) view->SetFirmwareCheckInProgress(false);
 }
 
 void MainMobileFlowController::HandleMobileAppPreferencesAnchorPressed(MobileAppPreferencesAnchor anchor) {

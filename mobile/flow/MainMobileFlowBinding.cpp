@@ -1,8 +1,10 @@
 // Binding to the designed scene "MainMobile" by object names, once, at initialisation.
 #include "mobile/flow/MainMobileFlowController.h"
+#include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
@@ -21,40 +23,45 @@ Transform* Tr(const Ref<GameObject>& o) { return o ? &o->transform() : nullptr; 
 ui::RectTransform* Rect(Transform* t) { return t ? ui::RectTransform::Of(t->gameObject()) : nullptr; }
 Transform* Tr(const Ref<ui::RectTransform>& r) { return r ? &r->transform() : nullptr; }
 
+using Builder = GameObject* (MainMobileFlowController::*)(ui::RectTransform*);
 struct PageFragment {
     Page page;
     std::string_view fragment;
+    Builder build = nullptr;  // for a page the scene may lack
 };
 // Table order is binding order.
 constexpr PageFragment kPageFragments[] = {
-    {Page::Welcome, "Mobile Screen Welcome"},
+    {Page::Welcome, "Mobile Screen Welcome", &MainMobileFlowController::CreateWelcomePage},
     {Page::AssemblyGuide, "Mobile Screen Assembly Guide"},
     {Page::PairingStart, "Mobile Screen Pairing Start"},
-    {Page::PermissionsCheck, "Mobile Screen Permissions Check"},
+    {Page::PermissionsCheck, "Mobile Screen Permissions Check", &MainMobileFlowController::CreatePermissionsCheckPage},
     {Page::PermissionsPrompt, "Mobile Screen Permissions Prompt"},
-    {Page::PermissionsCheckError, "Mobile Screen Permissions Check Error"},
+    {Page::PermissionsCheckError, "Mobile Screen Permissions Check Error",
+     &MainMobileFlowController::CreatePermissionsCheckErrorPage},
     {Page::BluetoothOff, "Mobile Screen Bluetooth Off"},
     {Page::LocationOff, "Mobile Screen Location Off"},
-    {Page::PairingFailed, "Mobile Screen Pairing Failed"},
+    {Page::PairingFailed, "Mobile Screen Pairing Failed", &MainMobileFlowController::CreateMobilePairingFailedPage},
     {Page::Scanning, "Mobile Screen BLE Scanning"},
     {Page::Pairing, "Mobile Screen BLE Pairing"},
     {Page::DeviceSelect, "Mobile Screen BLE Device Select"},
-    {Page::Connected, "Mobile Screen Connected"},
-    {Page::NotificationPermission, "Mobile Screen Notification Permission"},
+    {Page::Connected, "Mobile Screen Connected", &MainMobileFlowController::CreateMobileConnectedPage},
+    {Page::NotificationPermission, "Mobile Screen Notification Permission",
+     &MainMobileFlowController::CreateNotificationPermissionPage},
     {Page::NotificationsPrompt, "Mobile Screen Notifications Prompt"},
-    {Page::PhoneChecksUpdates, "Mobile Screen Phone Checks Updates"},
-    {Page::MobileUpdateAvailable, "Mobile Screen Update Available"},
+    {Page::PhoneChecksUpdates, "Mobile Screen Phone Checks Updates", &MainMobileFlowController::CreatePhoneChecksUpdatesPage},
+    {Page::MobileUpdateAvailable, "Mobile Screen Update Available",
+     &MainMobileFlowController::CreateMobileUpdateAvailablePage},
     {Page::MobileUpdateDownloading, "Mobile Screen Update Download"},
     {Page::MobileUpdateUpdating, "Mobile Screen Updating"},
     {Page::MobileUpdateComplete, "Mobile Screen Update Complete"},
     {Page::MobileFirmwareRestarting, "Mobile Screen Firmware Restarting"},
-    {Page::MobileNoInternet, "Mobile Screen No Internet"},
-    {Page::MobileUpdateFailed, "Mobile Screen Update Failed"},
-    {Page::AlmostThere, "Mobile Screen Almost There"},
+    {Page::MobileNoInternet, "Mobile Screen No Internet", &MainMobileFlowController::CreateMobileNoInternetPage},
+    {Page::MobileUpdateFailed, "Mobile Screen Update Failed", &MainMobileFlowController::CreateMobileUpdateFailedPage},
+    {Page::AlmostThere, "Mobile Screen Almost There", &MainMobileFlowController::CreateAlmostTherePage},
     {Page::CalibrationPositioning, "Mobile Screen Calibration Positioning"},
     {Page::CalibrationFlowerCheck, "Mobile Screen Calibration Flower Check"},
     {Page::CalibrationIntensity, "Mobile Screen Calibration Intensity"},
-    {Page::AllDone, "Mobile Screen All Done"},
+    {Page::AllDone, "Mobile Screen All Done", &MainMobileFlowController::CreateAllDonePage},
     {Page::LogoStart, "Mobile Screen Logo Open Start"},
     {Page::LogoEnd, "Mobile Screen Logo Open End"},
 };
@@ -92,7 +99,16 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabDialogChecked = labElseHome("Dialog Mobile Modal Check Checke");
     ResolveMobileCassetteGaugePanel();
     // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
-    for (const auto& entry : kPageFragments) pages[static_cast<int>(entry.page)] = Node(L::FindDeepContains(ble, entry.fragment));
+    for (const auto& entry : kPageFragments) {
+        GameObject* page = Node(L::FindDeepContains(ble, entry.fragment));
+        if (!page && entry.build && ble) page = (this->*entry.build)(Rect(ble));
+        pages[static_cast<int>(entry.page)] = page;
+        if (entry.page == Page::PairingFailed) ApplyPairingFailureCopy();
+    }
+    if (Transform* scanning = Tr(pages[int(Page::Scanning)]))
+        if (Transform* heading = L::FindDeepExact(scanning, "Text Head Detected Devices"))
+            scanningDetectedDevicesHeadingText = heading->gameObject().GetComponent<ui::RichTextLabel>();
+    heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
     // 5. Buttons.
@@ -126,6 +142,28 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabBrowseBtn = L::FindFirstButton(lab, "btn - Button Navigate to Browse ");
     scentLabAppPreferencesBtn = L::FindFirstButton(lab, "btn - Button Navigate to App Pre");
     connectedOnwardsBtn = L::FindFirstButton(Tr(pages[int(Page::Connected)]), "btn - Onwards");
+    welcomeProceedBtn = L::FindFirstButton(Tr(pages[int(Page::Welcome)]), "btn - Welcome Proceed");
+    welcomeAssemblyGuideBtn = L::FindFirstButton(Tr(pages[int(Page::Welcome)]), "btn - Welcome Assembly Guide");
+    permissionsGrantBtn = L::FindFirstButton(Tr(pages[int(Page::PermissionsCheck)]), "btn - Nearby Permissions Grant");
+    permissionsOpenSettingsBtn =
+        L::FindFirstButton(Tr(pages[int(Page::PermissionsCheckError)]), "btn - Nearby Permissions Open Settings");
+    notificationGrantBtn = L::FindFirstButton(Tr(pages[int(Page::NotificationPermission)]), "btn - Grant Permissions");
+    mobileUpdateAvailableLaterBtn =
+        L::FindFirstButton(Tr(pages[int(Page::MobileUpdateAvailable)]), "btn - Update Available Maybe Later");
+    mobileUpdateAvailableUpdateBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateAvailable)]), "btn - Update Available Update");
+    mobileNoInternetRetryBtn = L::FindFirstButton(Tr(pages[int(Page::MobileNoInternet)]), "btn - No Internet Retry");
+    mobileNoInternetSkipBtn = L::FindFirstButton(Tr(pages[int(Page::MobileNoInternet)]), "btn - No Internet Skip");
+    mobileUpdateFailedLaterBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateFailed)]), "btn - Update Failed Maybe Later");
+    mobileUpdateFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateFailed)]), "btn - Update Failed Retry");
+    almostThereCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Calibrate");
+    almostThereSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Skip");
+    allDoneCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Lets Go");
+    // 7. The name field: the first text input of the Connected page.
+    connectedDeviceNameInput = nullptr;
+    if (GameObject* connected = pages[int(Page::Connected)].Get()) {
+        auto fields = connected->GetComponentsInChildren<ui::InputField>(true);
+        if (!fields.empty()) connectedDeviceNameInput = fields.front();
+    }
     // 6. The learn-more link opens the maker's news page.
     {
         Transform* link = L::FindDeepContains(lab, "Link Learn More about Scent Scie");
@@ -189,11 +227,29 @@ void MainMobileFlowController::ResolveReferences() {
     ConfigureMobileTopNavigationNotificationButton(scentLabTopNavigationRightButtonRect.Get());
     if (topNavigationRightButtonRect)
         if (auto* bell = topNavigationRightButtonRect->gameObject().GetComponent<ui::Button>()) deviceSettingsBtn = bell;
+    topNavigationHostLayout = topNavigationRect ? topNavigationRect->gameObject().GetComponent<ui::HorizontalLayoutGroup>() : nullptr;
+    topNavigationHostFitter = topNavigationRect ? topNavigationRect->gameObject().GetComponent<ui::ContentSizeFitter>() : nullptr;
+    topNavigationContentLayout =
+        topNavigationContentRect ? topNavigationContentRect->gameObject().GetComponent<ui::HorizontalLayoutGroup>() : nullptr;
     homeScrollRect = Rect(L::FindDeepContains(home, "scroll - ScrollView Mobile Home"));
     Transform* labScroll = L::FindDeepContains(home, "scroll - ScrollView Mobile Scent");
     scentLabScrollRect = Rect(labScroll ? labScroll : L::FindDeepContains(lab, "scroll - ScrollView Mobile Scent"));
+    homeContentScrollRect = homeScrollRect ? homeScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    scentLabContentScrollRect = scentLabScrollRect ? scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
     homeScrollContentRootRect = Rect(L::FindDeepExact(Tr(homeScrollRect), "Content Mobile Home Screen"));
+    ConfigureVerticalScrollRect(homeContentScrollRect.Get());
+    EnsureScrollGestureSurface(homeScrollRect.Get());
+    EnsureScrollGestureSurface(scentLabScrollRect.Get());
     bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
+    heroSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Hero Visual and"));
+    homeCardsSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Home Screen Fun"));
+    scentIntensityCardRect = Rect(L::FindDeepContains(home, "Card Container Mobile Scent Inte"));
+    scentIntensityContentRect = Rect(L::FindDeepContains(home, "Card Content Scent Intensity Sel"));
+    if (scentIntensityCardRect && scentIntensityCardRect->gameObject().activeSelf() != showHomeScentIntensitySelector)
+        scentIntensityCardRect->gameObject().SetActive(showHomeScentIntensitySelector);
+    cassetteStatusGreenRect = Rect(L::FindDeepContains(home, "Card Cassette Status Green Mobil"));
+    cassetteStatusYellowRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Yell"));
+    cassetteStatusRedRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Red"));
     topScentsCardRect = Rect(L::FindDeepContains(home, "Card Mobile Top Scents"));
     if (topScentsCardRect) {
         auto& card = topScentsCardRect->gameObject();
@@ -201,9 +257,30 @@ void MainMobileFlowController::ResolveReferences() {
         if (!top) top = card.AddComponent<views::TopScentsController>();
         top->RefreshTopScents();
     }
-    if (Transform* intensityCard = L::FindDeepContains(home, "Card Container Mobile Scent Inte"))
-        if (intensityCard->gameObject().activeSelf() != showHomeScentIntensitySelector)
-            intensityCard->gameObject().SetActive(showHomeScentIntensitySelector);
+    {
+        Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
+        cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+        ConfigureVerticalScrollRect(cassetteDetailsScrollRect.Get());
+        Transform* detail = Tr(scentLabScentDetailModal);
+        Transform* scentScroll = L::FindDeepExact(detail, "scroll - ScrollView Mobile Scent");
+        if (!scentScroll) scentScroll = L::FindDeepContains(detail, "scroll - ScrollView Mobile Scent");
+        scentDetailsScrollRect = scentScroll ? scentScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+        ConfigureVerticalScrollRect(scentDetailsScrollRect.Get());
+        if (scentScroll) EnsureScrollGestureSurface(Rect(scentScroll));
+    }
+    // 15. The preferences view, the bottom navigation and the device lists.
+    EnsureMobilePreferencesRuntimeView();
+    ResolveBottomNavigationStateReferences();
+    LoadRowResources();
+    const std::pair<Page, DetectedDeviceList*> lists[] = {
+        {Page::Scanning, &scanningList_}, {Page::Pairing, &pairingList_}, {Page::DeviceSelect, &selectList_}};
+    for (auto [page, list] : lists) ResolveRowContainerAndTemplate(Tr(pages[int(page)]), *list);
+    for (auto [page, list] : lists) list->scroll = ConfigureDetectedDeviceListScrollRect(Tr(pages[int(page)]), list->container.Get());
+    for (Page page : {Page::PairingStart, Page::Scanning, Page::Pairing, Page::DeviceSelect})
+        ConfigureBleLoadingBars(Tr(pages[int(page)]));
+    NormalizeBleScanningScreen();
+    SyncDynamicRows();
+    RefreshDetectedDeviceListLayouts(false);
     // 16. Plain text does not swallow taps meant for what lies under it.
     if (disableNonInteractiveTextRaycasts) {
         for (Transform* root : {home, lab, ble}) {
@@ -216,6 +293,7 @@ void MainMobileFlowController::ResolveReferences() {
     for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
     // 17. The designed top padding and offsets the safe-area pass starts from.
     CaptureTopSafeAreaBaseLayout();
+    RefreshHomeScrollLayout();
 }
 
 void MainMobileFlowController::ResolveMobileCassetteGaugePanel() {

@@ -70,12 +70,7 @@ void MainMobileFlowController::HandleNewDeviceFound(const Kyt::ConnectionManager
     if (ShouldSuppressConnectedDeviceScanResult(*device, key) || discoveredKeys_.contains(key)) return;
     discoveredKeys_.insert(key);
     discoveredDevices_.push_back(device);
-    RefreshRowsState();
-}
-
-void MainMobileFlowController::RefreshRowsState() {
-    // The rows themselves are built by the pairing pages; the flow keeps what they show.
-    rowsShownCount_ = static_cast<int>(discoveredDevices_.size());
+    RefreshRows(true);
 }
 
 Page MainMobileFlowController::ResolveValidScanningBackTarget(Page candidate) const {
@@ -94,11 +89,12 @@ Page MainMobileFlowController::ResolveValidScanningBackTarget(Page candidate) co
 }
 
 void MainMobileFlowController::EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences) {
-    // The pairing readiness gate (permissions, Bluetooth, location) joins with the permission pages.
-    if (returnPage == Page::Home)
+    if (returnPage == Page::Home) {
         homeAddDeviceScanStartedConnected_ = IsManagerConnected();
-    else
+    } else {
+        if ((returnPage == Page::PairingStart || returnPage == Page::Pairing) && TryShowPairingReadinessGate(true)) return;
         homeAddDeviceScanStartedConnected_ = false;
+    }
     reconnectScanUsesSavedPreferences_ = useSavedPreferences;
     scanningBackTarget_ = useSavedPreferences ? Page::Home : ResolveValidScanningBackTarget(returnPage);
     SetPage(Page::Scanning, true);
@@ -108,6 +104,8 @@ void MainMobileFlowController::EnterScanningFlow(Page returnPage, bool clear, bo
 void MainMobileFlowController::BeginScan(bool clear, bool useSavedPreferences) {
     auto* link = GetManager();
     if (!link) return;
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
+    StopMobileDeviceSwitchRoutine();
     StopRoutine(bleConnectedSuccessRoutine_);
     if (clear) {
         discoveredDevices_.clear();
@@ -131,7 +129,8 @@ void MainMobileFlowController::BeginScan(bool clear, bool useSavedPreferences) {
         link->ClearBleAutoConnectTarget();
         link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
     }
-    RefreshRowsState();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
 }
 
 void MainMobileFlowController::StopScan() {
@@ -149,7 +148,10 @@ void MainMobileFlowController::ResetDeviceStatusForNewBleConnection() {
 void MainMobileFlowController::HandleBleConnected() {
     if (mobileFirmwareRestartExpected_) return;
     StopStartupSequence();
+    StopConnectedDeviceNameFetch(false);
     StopRoutine(bleConnectedSuccessRoutine_);
+    StopMobileDeviceSwitchRoutine();
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
     StopScan();
     homeAddDeviceScanStartedConnected_ = false;
     openHomeAfterBleDeviceReadiness_ = false;
@@ -160,7 +162,8 @@ void MainMobileFlowController::HandleBleConnected() {
     suppressDisconnectNavigationUntil_ = postConnectDisconnectGuardSeconds > 0 ? now + postConnectDisconnectGuardSeconds : -1;
     if (selectedDeviceIndex_ < 0 && !discoveredDevices_.empty()) selectedDeviceIndex_ = 0;
     RememberConnectedDeviceForScanningFilter();
-    RefreshRowsState();
+    rowStructureDirty_ = rowVisualsDirty_ = true;
+    RefreshRows(false);
     if (showBleConnectedSuccessPage && PageObject(Page::DeviceSelect) && selectedDeviceIndex_ >= 0) {
         SetPage(Page::DeviceSelect, true);
         BeginConnectedDeviceReadinessGate(true);
@@ -215,7 +218,8 @@ void MainMobileFlowController::TryAdvanceAfterConnectedDeviceReady() {
     connectUiTimeoutUntil_ = -1;
     double now = engine::Time::Realtime();
     suppressDisconnectNavigationUntil_ = postConnectDisconnectGuardSeconds > 0 ? now + postConnectDisconnectGuardSeconds : -1;
-    RefreshRowsState();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
     if (openHomeAfterBleDeviceReadiness_) {
         openHomeAfterBleDeviceReadiness_ = false;
         SetPage(Page::Home, true);
@@ -267,6 +271,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
     session::AppLoadingBlocker::Hide(MobileDeviceLivenessBlockerToken);
     session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
     StopRoutine(bleConnectedSuccessRoutine_);
+    StopConnectedDeviceNameFetch(false);
     mobileHomeReadinessReleasedForCurrentConnection_ = false;
     requestedInit_ = false;
     waitingForBleDeviceReadiness_ = false;
@@ -294,7 +299,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
         connectingSelected_ = false;
         connectUiTimeoutUntil_ = -1;
         RefreshUi();
-        BeginScan(false, false);
+        QueueScanRestartAfterDisconnect();
         return;
     }
     if (!navigationAllowed && !linkDown) {
@@ -302,6 +307,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
         return;
     }
     suppressDisconnectNavigationUntil_ = -1;
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
     homeAddDeviceScanStartedConnected_ = false;
     connectedDeviceScanKey_.clear();
     scanning_ = false;
@@ -322,6 +328,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
 void MainMobileFlowController::PresentBleConnectionFailure(std::string_view reason) {
     pairingFailureReturnTarget_ = ResolveValidScanningBackTarget(scanningBackTarget_);
     bleConnectionFailureReason_ = session::VirelBleConnectionFailurePolicy::NormalizeReason(reason);
+    StopMobileDeviceSwitchRoutine();
     connectingSelected_ = false;
     waitingForBleDeviceReadiness_ = false;
     bleConnectedSuccessHoldComplete_ = false;
@@ -330,7 +337,9 @@ void MainMobileFlowController::PresentBleConnectionFailure(std::string_view reas
     connectUiTimeoutUntil_ = -1;
     suppressDisconnectNavigationUntil_ = -1;
     engine::Debug::Log(std::string(kLog) + "BLE connection attempt failed. reason=" + bleConnectionFailureReason_);
-    RefreshRowsState();
+    ApplyPairingFailureCopy();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
     SetPage(Page::PairingFailed, true);
 }
 
@@ -338,9 +347,152 @@ void MainMobileFlowController::ProcessConnectTimeoutIfNeeded() {
     if (!connectingSelected_ || connectUiTimeoutUntil_ < 0 || engine::Time::Realtime() < connectUiTimeoutUntil_) return;
     auto* link = GetManager();
     if (link && ((link->isConnected && !switchingMobileDeviceBeforeConnect_) || link->IsConnectingInProgress())) return;
+    StopMobileDeviceSwitchRoutine();
     connectingSelected_ = false;
     connectUiTimeoutUntil_ = -1;
-    if (currentPage_ == Page::Scanning) PresentBleConnectionFailure("ForegroundConnectFailsafeTimeout");
+    if (currentPage_ == Page::Scanning)
+        PresentBleConnectionFailure("ForegroundConnectFailsafeTimeout");
+    else
+        RefreshRows(false);
+}
+
+// ---- picking a device ----
+
+void MainMobileFlowController::HandleScanningRowPressed(int index) {
+    auto* link = GetManager();
+    if (index < 0 || index >= static_cast<int>(discoveredDevices_.size()) || connectingSelected_ || !link) return;
+    link->ClearBleAutoConnectTarget();
+    selectedDeviceIndex_ = index;
+    bleConnectionFailureReason_.clear();
+    homeAddDeviceScanStartedConnected_ = false;
+    connectingSelected_ = true;
+    suppressDisconnectNavigationUntil_ = -1;
+    connectUiTimeoutUntil_ = engine::Time::Realtime() + connectUiTimeoutSeconds;
+    StopScan();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
+    ConnectToSelectedScanningDevice(link, discoveredDevices_[index]);
+}
+
+void MainMobileFlowController::HandleSelectRowPressed(int index) {
+    if (index < 0 || index >= static_cast<int>(discoveredDevices_.size()) || waitingForBleDeviceReadiness_) return;
+    selectedDeviceIndex_ = index;
+    StopRoutine(bleConnectedSuccessRoutine_);
+    RefreshRows(false);
+    if (IsConnectedDeviceReady())
+        ShowPostBleConnectPage();
+    else
+        PresentBleConnectionFailure("ProtocolInitializationUnavailable");
+}
+
+void MainMobileFlowController::ConnectToSelectedScanningDevice(Kyt::ConnectionManager* link,
+                                                               const Kyt::ConnectionManager::DevicePtr& device) {
+    StopMobileDeviceSwitchRoutine();
+    if (!link || !device) {
+        AbortSelectedDeviceConnectAttempt();
+        return;
+    }
+    if (!disconnectConnectedMobileDeviceBeforeNewBleConnect || !(link->isConnected || link->IsConnectingInProgress())) {
+        link->ConnectToDevice(device->nativeDeviceRef);
+        return;
+    }
+    switchingMobileDeviceBeforeConnect_ = true;
+    mobileDeviceSwitchRoutine_ = StartCoroutine(DisconnectThenConnectSelectedDevice(device));
+}
+
+engine::Routine MainMobileFlowController::DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device) {
+    auto* link = GetManager();
+    if (!link) {
+        mobileDeviceSwitchRoutine_ = {};
+        switchingMobileDeviceBeforeConnect_ = false;
+        AbortSelectedDeviceConnectAttempt();
+        co_return;
+    }
+    if (link->isConnected)
+        link->Disconnect();
+    else if (link->IsConnectingInProgress())
+        link->CancelGlobalAutoConnect();
+    double deadline = engine::Time::Realtime() + std::max(0.25f, mobileDeviceSwitchDisconnectTimeoutSeconds);
+    auto busy = [this] {
+        auto* l = GetManager();
+        return l && (l->isConnected || l->IsConnectingInProgress());
+    };
+    while (busy() && engine::Time::Realtime() < deadline) co_await engine::NextFrame{};
+    if (busy()) {
+        engine::Debug::LogWarning(
+            std::string(kLog) + "Timed out settling the current BLE connection attempt before switching devices.", this);
+        mobileDeviceSwitchRoutine_ = {};
+        switchingMobileDeviceBeforeConnect_ = false;
+        AbortSelectedDeviceConnectAttempt();
+        co_return;
+    }
+    if (mobileDeviceSwitchDisconnectSettleSeconds > 0)
+        co_await engine::WaitForSecondsRealtime{mobileDeviceSwitchDisconnectSettleSeconds};
+    mobileDeviceSwitchRoutine_ = {};
+    if (connectingSelected_ && currentPage_ == Page::Scanning) {
+        if (auto* now = GetManager()) {
+            now->ConnectToDevice(device->nativeDeviceRef);
+        } else {
+            switchingMobileDeviceBeforeConnect_ = false;
+            AbortSelectedDeviceConnectAttempt();
+        }
+        co_return;
+    }
+    switchingMobileDeviceBeforeConnect_ = false;
+}
+
+void MainMobileFlowController::StopMobileDeviceSwitchRoutine() {
+    StopRoutine(mobileDeviceSwitchRoutine_);
+    switchingMobileDeviceBeforeConnect_ = false;
+}
+
+void MainMobileFlowController::AbortSelectedDeviceConnectAttempt() {
+    connectingSelected_ = false;
+    connectUiTimeoutUntil_ = -1;
+    RefreshScanningBackButtonState();
+    if (currentPage_ == Page::Scanning)
+        BeginScan(false, false);
+    else
+        RefreshRows(false);
+}
+
+// ---- Back and the scan restart ----
+
+void MainMobileFlowController::HandleScanningBackPressed() {
+    auto* link = GetManager();
+    bool savedScanLeftUnconnected = reconnectScanUsesSavedPreferences_ && !(link && link->isConnected);
+    if (connectingSelected_) {
+        StopMobileDeviceSwitchRoutine();
+        if (link && !link->isConnected) link->Disconnect();
+        connectingSelected_ = false;
+        selectedDeviceIndex_ = -1;
+        connectUiTimeoutUntil_ = -1;
+        RefreshScanningBackButtonState();
+        RefreshRows(false);
+    }
+    if (savedScanLeftUnconnected) {
+        if (auto* prefs = session::VirelPreferencesService::EnsureInstance()) prefs->SuppressAutoReconnectForCurrentSession();
+        if (link) link->CancelGlobalAutoConnect();
+    }
+    StopScan();
+    SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);
+}
+
+void MainMobileFlowController::HandlePairingBackPressed() {
+    StopMobileDeviceSwitchRoutine();
+    connectingSelected_ = false;
+    EnterScanningFlow(Page::Pairing, false, false);
+}
+
+void MainMobileFlowController::QueueScanRestartAfterDisconnect() {
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
+    if (ComponentEnabledAndActive()) scanRestartAfterDisconnectRoutine_ = StartCoroutine(RestartScanAfterDisconnectRoutine());
+}
+
+engine::Routine MainMobileFlowController::RestartScanAfterDisconnectRoutine() {
+    co_await engine::WaitForSecondsRealtime{std::max(0.05f, mobileDeviceSwitchDisconnectSettleSeconds)};
+    scanRestartAfterDisconnectRoutine_ = {};
+    if (currentPage_ == Page::Scanning && !connectingSelected_) BeginScan(false, false);
 }
 
 }  // namespace virel::mobile

@@ -12,6 +12,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "session/overlay/AppLoadingBlocker.h"
+#include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
 #include "session/status/DeviceStatus.h"
@@ -87,11 +88,13 @@ MobileTypographySettings MainMobileFlowController::TypographySettings() const {
     s.disableMobileTextKerning = disableMobileTextKerning;
     s.clearMobileTextFontFeatures = clearMobileTextFontFeatures;
     s.replaceLegacyMontserratFontsWithInter = replaceLegacyMontserratFontsWithInter;
-    s.figmaInterRegularFont = figmaInterRegularFont;
-    s.figmaInterMediumFont = figmaInterMediumFont;
-    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont;
-    s.figmaInterBoldFont = figmaInterBoldFont;
-    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont;
+    // A font the scene leaves unset is the app's own asset of that weight.
+    static const MobileTypographySettings app = MobileTypographySettings::WithAppFonts();
+    s.figmaInterRegularFont = figmaInterRegularFont ? figmaInterRegularFont : app.figmaInterRegularFont;
+    s.figmaInterMediumFont = figmaInterMediumFont ? figmaInterMediumFont : app.figmaInterMediumFont;
+    s.figmaInterSemiBoldFont = figmaInterSemiBoldFont ? figmaInterSemiBoldFont : app.figmaInterSemiBoldFont;
+    s.figmaInterBoldFont = figmaInterBoldFont ? figmaInterBoldFont : app.figmaInterBoldFont;
+    s.figmaMontserratSemiBoldFont = figmaMontserratSemiBoldFont ? figmaMontserratSemiBoldFont : app.figmaMontserratSemiBoldFont;
     return s;
 }
 
@@ -192,6 +195,12 @@ void MainMobileFlowController::InitializeIfNeeded() {
         return;
     }
     ConfigureCanvas();
+    if (overrideLayoutAtRuntime) {
+        NormalizeMobileLayout();
+        ApplyResponsiveLayoutIfNeeded(true);
+    } else if (applyRuntimeHomeLayoutAdjustments) {
+        ApplyHomeLayoutIfNeeded(true);
+    }
     ApplyTopSafeAreaIfNeeded(true);
     WireButtons();
     ApplyLegacyIntensityPreference(true);
@@ -228,7 +237,10 @@ void MainMobileFlowController::OnEnable() {
     initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleDeviceInitComplete(success); });
     batteryListener_ =
         DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { HandleBatteryLevelChanged(level); });
-    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { RefreshUi(); });
+    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string& name) {
+        HandleDeviceNameChanged(name);
+        RefreshUi();
+    });
     EnsureDeviceStateAvailable();
     RefreshUi();
 }
@@ -242,6 +254,12 @@ void MainMobileFlowController::OnDisable() {
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
     StopRoutine(mobileOnboardingCompletionRoutine_);
+    StopMobileDeviceSwitchRoutine();
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
+    StopOnboardingRoutines();
+    StopMobilePreferencesFirmwareCheckRoutine();
+    StopRoutine(mobileAppPreferencesAnchorRoutine_);
+    if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
     StopScan();
     UnhookConnectionEvents();
     UnhookServiceEvents();
@@ -296,6 +314,7 @@ void MainMobileFlowController::HookPreferencesEvents() {
     preferencesHook_ = prefs;
     auto changed = [this] {
         RefreshMobileNotificationUnreadIndicators();
+        if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
     };
     preferencesListener_ = prefs->PreferencesChanged.Add(*this, changed);
     deviceSettingsListener_ = prefs->DeviceSettingsChanged.Add(*this, changed);
@@ -327,12 +346,18 @@ void MainMobileFlowController::Update() {
     HookConnectionEvents();
     ApplyMobileFullscreenPreference();
     ApplyAndroidSystemBarStyle();
+    if (overrideLayoutAtRuntime)
+        ApplyResponsiveLayoutIfNeeded(false);
+    else if (applyRuntimeHomeLayoutAdjustments)
+        ApplyHomeLayoutIfNeeded(false);
     ApplyTopSafeAreaIfNeeded(false);
     double interval = ResolveUiRefreshInterval();
     double now = engine::Time::Realtime();
     if (nextRefreshTime_ <= 0 || nextRefreshTime_ > now + interval) nextRefreshTime_ = now + interval;
     if (now >= nextRefreshTime_) RefreshUi();
+    ProcessScanningErrorStateIfNeeded();
     ProcessConnectTimeoutIfNeeded();
+    RebuildMobilePreferencesViewIfWidthChanged();
 }
 
 float MainMobileFlowController::ResolveUiRefreshInterval() const {
@@ -351,8 +376,10 @@ void MainMobileFlowController::RefreshUi() {
         TryAdvanceAfterConnectedDeviceReady();
     }
     RefreshBatteryAndConnection();
-    RefreshRowsState();
+    RefreshScanningBackButtonState();
+    RefreshRows(false);
     RefreshMobileNotificationUnreadIndicators();
+    if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
     nextRefreshTime_ = engine::Time::Realtime() + ResolveUiRefreshInterval();
 }
 

@@ -8,12 +8,18 @@
 //   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
 //   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker, bell and routes
 //   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
+//   MainMobileFlowRows.cpp         the detected-device rows of Scanning, Pairing and DeviceSelect
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
 //   MainMobileFlowWindow.cpp       top safe area, Android system bars, canvas, touch targets
+//   MainMobileFlowLayout.cpp       responsive and phone-width passes, bottom navigation state
+//   mobile/onboarding/             the onboarding handlers: pairing readiness and permissions,
+//                                  naming, the notification ask, the firmware check, the finish
+//   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -24,12 +30,16 @@
 #include "link/connection/ConnectionManager.h"
 #include "mobile/flow/MainMobilePage.h"
 #include "mobile/flow/MobileSceneLookup.h"
+#include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/pages/MobileUiKit.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 
 namespace virel::ui {
+class ContentSizeFitter;
+class InputField;
+class HorizontalLayoutGroup;
 class RectTransform;
 class ScrollRect;
 class VerticalLayoutGroup;
@@ -37,6 +47,7 @@ class VerticalLayoutGroup;
 
 namespace virel::views {
 class CassetteGaugePanelController;
+class MobileDetectedDeviceRowView;
 class OpenExternalUrlOnClick;
 }  // namespace virel::views
 
@@ -63,6 +74,24 @@ struct AndroidSystemBarStyle {
     bool drawStatusBarBackgroundForEdgeToEdge = true;
     bool applyNavigationBar = true;
     bool useDarkNavigationBarIcons = true;
+};
+
+// One bound row of a detected-device list; a list is rebuilt, never edited in place.
+struct DetectedDeviceRow {
+    Ref<ui::Label> name;
+    Ref<ui::Button> action;
+    Ref<GameObject> spinner, check;
+    Ref<views::MobileDetectedDeviceRowView> view;
+};
+
+// A page's device list: its container, the designed row kept as an inactive prototype, the row
+// resource, the scroll view and the bound rows.
+struct DetectedDeviceList {
+    Ref<ui::RectTransform> container;
+    Ref<GameObject> designedTemplate;
+    Ref<views::MobileDetectedDeviceRowView> rowResource;
+    Ref<ui::ScrollRect> scroll;
+    std::vector<DetectedDeviceRow> rows;
 };
 
 class MainMobileFlowController final : public engine::Component {
@@ -94,6 +123,14 @@ public:
     static constexpr std::string_view GlobalLoadingBlockerName = "Global Loading Blocker";
     static constexpr std::string_view GlobalLoadingBlockerTextName = "Loading Text";
     static constexpr std::string_view DetectedDevicesHeading = "Detected Devices";
+    static constexpr int DetectedDevicesVisibleRowCount = 3;
+    static constexpr float DetectedDeviceSectionSpacing = 24;
+    static constexpr float DetectedDeviceRowsSpacing = 8;
+    static constexpr float DetectedDeviceListBottomPadding = 8;
+    static constexpr std::string_view DetectedDeviceRowName = "Container Mobile Detected Device";
+    static constexpr std::string_view ScanningRowResourcePath = "Mobile/DetectedDeviceRow_Scanning";
+    static constexpr std::string_view PairingRowResourcePath = "Mobile/DetectedDeviceRow_Pairing";
+    static constexpr std::string_view SelectRowResourcePath = "Mobile/DetectedDeviceRow_Select";
     static constexpr Vector2 DefaultMobilePageSize{375, 786};
     static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
     static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
@@ -169,6 +206,20 @@ public:
     float activeUiRefreshIntervalSeconds = 0.4f;
     float idleUiRefreshIntervalSeconds = 1.2f;
     float connectUiTimeoutSeconds = 9;
+    bool disconnectConnectedMobileDeviceBeforeNewBleConnect = true;
+    float mobileDeviceSwitchDisconnectTimeoutSeconds = 2;
+    float mobileDeviceSwitchDisconnectSettleSeconds = 0.25f;
+    float topNavigationContentInset = 16;
+    float homeContentSideInset = 16;
+    float homeContentMaxWidth = 344.06f;
+    float homeContentBottomPaddingExtra = 25;
+    float homeScrollBottomNavigationGap = 6;
+    float connectedDeviceNameFetchTimeoutSeconds = 25;
+    std::string connectedDeviceNameFallback = "Virel";
+    float mobileFirmwareVersionTimeoutSeconds = 25;
+    bool skipMobileFirmwareUpdateCheck = false;
+    float mobileUpdateCheckMinimumHoldSeconds = 1.25f;
+    bool disableAlmostThereCalibrateUntilImplemented = true;
     float postConnectDisconnectGuardSeconds = 0.75f;
     bool showBleConnectedSuccessPage = true;
     float bleConnectedSuccessHoldSeconds = 0.85f;
@@ -253,6 +304,26 @@ public:
     ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button);
     void EnsureMobilePreferencesRuntimeView();
     GameObject* mobilePreferencesView() const { return mobilePreferencesView_.Get(); }
+
+    // ---- preferences pages (mobile/preferences/) ----
+    class MobilePreferencesRuntimeView;
+    MobilePreferencesRuntimeView* preferencesView() const { return mobilePreferencesView_ ? preferencesRuntimeView_.get() : nullptr; }
+    static constexpr double MobilePreferencesFirmwareAutoCheckCooldownSeconds = 300;
+    double lastMobilePreferencesFirmwareAutoCheckRealtime = -300;
+    MobilePreferencesFlowHooks mobilePreferencesHooks;
+    void ShowMobilePreferencesViewForPage(Page page, bool resetScroll);
+    void RebuildMobilePreferencesViewIfWidthChanged();
+    void HandleMobilePreferencesPressed();
+    void MaybeStartMobilePreferencesFirmwareAutoCheck();
+    void HandleMobilePreferencesDeviceCardPressed() { SetPage(Page::DeviceSettings, true); }
+    void HandleMobilePreferencesBackPressed() { SetPage(Page::Preferences, true); }
+    void HandleMobileAppPreferencesAnchorPressed(MobileAppPreferencesAnchor anchor);
+    void StartMobileAppPreferencesAnchorScroll(MobileAppPreferencesAnchor anchor);
+    void HandleMobilePreferencesFirmwareCheckPressed();
+    void HandleMobilePreferencesPairNewDevicePressed();
+    void HandleMobilePreferencesCalibrationPressed();
+    void StopMobilePreferencesFirmwareCheckRoutine();
+    bool mobilePreferencesFirmwareCheckRunning() const { return mobilePreferencesFirmwareCheckRunning_; }
     void ApplyLegacyIntensityPreference(bool initialLoad);
     int selectedIntensity() const { return selectedIntensity_; }
     void HandleHomeIntensityPressed(int level);
@@ -277,6 +348,40 @@ public:
     void TryAdvanceAfterConnectedDeviceReady();
     void ShowPostBleConnectPage();
     void PresentBleConnectionFailure(std::string_view reason);
+    void HandleScanningRowPressed(int index);
+    void HandleSelectRowPressed(int index);
+    void HandleScanningBackPressed();
+    void HandlePairingBackPressed();
+    void ConnectToSelectedScanningDevice(Kyt::ConnectionManager* link, const Kyt::ConnectionManager::DevicePtr& device);
+    void AbortSelectedDeviceConnectAttempt();
+    void QueueScanRestartAfterDisconnect();
+    void StopMobileDeviceSwitchRoutine();
+    bool switchingMobileDeviceBeforeConnect() const { return switchingMobileDeviceBeforeConnect_; }
+    bool connectingSelected() const { return connectingSelected_; }
+    int selectedDeviceIndex() const { return selectedDeviceIndex_; }
+
+    // ---- the detected-device rows (8.106) ----
+    static std::string ResolveRawDeviceName(std::string_view name);
+    static bool ShouldPrefixQimDeviceName(std::string_view rawName);
+    static std::string DeviceDisplayName(const Kyt::CrossPlatformDevice* device);
+    std::string SelectedDeviceDisplayName() const;
+    int SelectedDeviceRowCount() const;
+    void RefreshRows(bool revealNewestDevice);
+    void RefreshScanningBackButtonState();
+    void SyncDynamicRows();
+    void RefreshDetectedDeviceListLayouts(bool revealNewestDevice);
+    const DetectedDeviceList& scanningList() const { return scanningList_; }
+    const DetectedDeviceList& pairingList() const { return pairingList_; }
+    const DetectedDeviceList& selectList() const { return selectList_; }
+    Ref<ui::RichTextLabel> scanningDetectedDevicesHeadingText;
+    static void ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list);
+    static void EnsureRowCapacity(DetectedDeviceList& list, int target);
+    static void ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck);
+    static bool HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction);
+    static ui::ScrollRect* ConfigureDetectedDeviceListScrollRect(Transform* pageRoot, ui::RectTransform* rowsContainer);
+    static void ConfigureBleLoadingBars(Transform* pageRoot);
+    static void RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows, bool revealNewest);
+    void NormalizeBleScanningScreen();
     const std::vector<Kyt::ConnectionManager::DevicePtr>& discoveredDevices() const { return discoveredDevices_; }
     bool scanning() const { return scanning_; }
     bool waitingForBleDeviceReadiness() const { return waitingForBleDeviceReadiness_; }
@@ -288,9 +393,98 @@ public:
     const std::string& bleConnectionFailureReason() const { return bleConnectionFailureReason_; }
     void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
 
+    // ---- onboarding (8.103, 8.107 to 8.110, 8.120, 8.125) ----
+    static constexpr std::string_view ConnectedDeviceNameFetchingText = "Fetching...";
+    static constexpr std::string_view ConnectedDeviceNameNearbyHintText = "Keep Virel nearby";
+    static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds = 8;
+    static constexpr int DeviceNameMaxCodePoints = 6;
+    static constexpr std::string_view PairingFailedTitle = "We couldn't connect to your Virel";
+    static constexpr std::string_view PairingFailedBody =
+        "Make sure your Virel is turned on and nearby, and that Bluetooth is working. Then try again.";
+    void HandleWelcomeProceedPressed() { SetPage(Page::PairingStart, true); }
+    void HandleWelcomeAssemblyGuidePressed();
+    void HandlePairingStartConnectPressed();
+    bool TryShowPairingReadinessGate(bool missingPermissionsAreError);
+    std::optional<Page> TryResolvePairingReadinessErrorPage(bool missingPermissionsAreError) const;
+    static std::vector<std::string> RequiredNearbyDevicePermissions();
+    static bool HasNearbyDevicePermissions();
+    void HandlePermissionsGrantPressed();
+    bool nearbyPermissionRequestRunning() const { return static_cast<bool>(nearbyPermissionRoutine_); }
+    void ProcessScanningErrorStateIfNeeded();
+    void ApplyPairingFailureCopy();
+    // Naming on the Connected page.
+    void BeginConnectedDeviceNameFetch();
+    void StopConnectedDeviceNameFetch(bool enableControls);
+    void CompleteConnectedDeviceNameFetch(bool received, bool stopRoutine);
+    bool connectedDeviceNameFetching() const { return connectedDeviceNameFetching_; }
+    static bool HasValidDeviceName(std::string_view name);
+    static bool IsConnectedDeviceNamePlaceholder(std::string_view name);
+    static std::string CutToCodePoints(std::string_view text, int count);
+    std::string ResolveConnectedDeviceNameInputValue() const;
+    void SyncConnectedDeviceNameInputFromDevice(bool force);
+    void ApplyConnectedDeviceNameFromInput();
+    void HandleConnectedDeviceNameInputChanged(const std::string& text);
+    void HandleConnectedDeviceNameInputEndEdit(const std::string& text);
+    void HandleConnectedOnwardsPressed();
+    void HandleDeviceNameChanged(const std::string& name);
+    // The notification ask, the firmware check and the finish.
+    void HandleNotificationGrantPressed();
+    void StartMobileUpdateCheckRoutine();
+    void StopMobileUpdateCheckRoutine();
+    static bool IsValidFirmwareVersion(std::string_view version);
+    void HandleMobileNoInternetRetryPressed() { SetPage(Page::PhoneChecksUpdates, true); }
+    void HandleMobileFirmwareUpdateMaybeLaterPressed();
+    void HandleMobileFirmwareUpdatePressed();
+    void NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view preferencesStatus);
+    Page ResolveMobileFirmwareExitPage(Page onboardingDestination) const;
+    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return mobileFirmwareUpdateOrigin_; }
+    void ApplyAlmostThereCalibrateAvailability();
+    void HandleAlmostThereSkipPressed() { SetPage(Page::AllDone, true); }
+    // Builders of the onboarding pages the designed scene lacks; each returns the page root.
+    GameObject* CreateWelcomePage(ui::RectTransform* parent);
+    GameObject* CreatePermissionsCheckPage(ui::RectTransform* parent);
+    GameObject* CreatePermissionsCheckErrorPage(ui::RectTransform* parent);
+    GameObject* CreateMobilePairingFailedPage(ui::RectTransform* parent);
+    GameObject* CreateMobileConnectedPage(ui::RectTransform* parent);
+    GameObject* CreateNotificationPermissionPage(ui::RectTransform* parent);
+    GameObject* CreatePhoneChecksUpdatesPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateAvailablePage(ui::RectTransform* parent);
+    GameObject* CreateMobileNoInternetPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateFailedPage(ui::RectTransform* parent);
+    GameObject* CreateAlmostTherePage(ui::RectTransform* parent);
+    GameObject* CreateAllDonePage(ui::RectTransform* parent);
+    Ref<ui::Button> welcomeProceedBtn, welcomeAssemblyGuideBtn, permissionsGrantBtn, permissionsOpenSettingsBtn,
+        notificationGrantBtn, mobileUpdateAvailableLaterBtn, mobileUpdateAvailableUpdateBtn, mobileNoInternetRetryBtn,
+        mobileNoInternetSkipBtn, mobileUpdateFailedLaterBtn, mobileUpdateFailedRetryBtn, almostThereCalibrateBtn,
+        almostThereSkipBtn, allDoneCalibrateBtn;
+    Ref<ui::InputField> connectedDeviceNameInput;
+
     // ---- binding, layout and window (8.116 to 8.118) ----
     void ResolveReferences();
     void ResolveMobileCassetteGaugePanel();
+    void ResolveBottomNavigationStateReferences();
+    void RefreshBottomNavigationState(Page page);
+    static void ConfigureVerticalScrollRect(ui::ScrollRect* scroll);
+    static void EnsureScrollGestureSurface(ui::RectTransform* scrollRect);
+    // Layout passes over the designed scene (responsive fit, phone width), off unless asked for.
+    void NormalizeMobileLayout();
+    void ApplyResponsiveLayoutIfNeeded(bool force);
+    void ApplyHomeLayoutIfNeeded(bool force);
+    void ApplyHomeScreenPhoneWidthAdjustments(engine::Rect safeArea);
+    void RefreshHomeScrollLayout();
+    engine::Rect ResolveTargetSafeArea() const;
+    Vector2 ResolveMobilePageSize() const;
+    Vector2 mobilePageSize() const { return mobilePageSize_; }
+    static bool RectApproximatelyEqual(engine::Rect a, engine::Rect b);
+    static void ApplyRootFit(ui::RectTransform* rect, Vector2 designSize, engine::Rect safeArea);
+    static void ApplyRectFullWidthToSafeArea(ui::RectTransform* rect, engine::Rect safeArea);
+    static void ApplyRectWidth(ui::RectTransform* rect, float width);
+    static void ApplyRectWidthToParent(ui::RectTransform* rect, float inset);
+    static float GetHorizontalLayoutPadding(ui::RectTransform* rect);
+    float ResolveHomeContentLaneWidth(engine::Rect safeArea, float inset) const;
+    void FixRectInversionsInHomeScreen();
+    void ApplyTopNavigationContentFit();
+    void ApplyHomeContentInsets(engine::Rect safeArea);
     void ApplyTopSafeAreaIfNeeded(bool force);
     void CaptureTopSafeAreaBaseLayout();
     void ApplyMobileFullscreenPreference();
@@ -301,6 +495,7 @@ public:
     static int32_t ToAndroidColor(Color color);
     static void ApplyButtonTouchTargetPadding(ui::Button* button, float padding);
     static ui::Graphic* EnsureButtonHitGraphic(ui::Button* button);
+    static ui::Image* EnsureGraphicRaycastSurface(GameObject* object);
     static void SetButtonVisualSize(ui::Button* button, Vector2 size);
     static void SetButtonIconVisualSize(ui::Button* button, std::string_view fragment, Vector2 size);
 
@@ -326,6 +521,24 @@ public:
         homeScrollRect, scentLabScrollRect, homeScrollContentRootRect, bottomNavigationRect, topScentsCardRect,
         homeTopSafeAreaFillRect, scentLabTopSafeAreaFillRect;
     Ref<ui::VerticalLayoutGroup> homeContainerLayout;
+    Ref<ui::HorizontalLayoutGroup> topNavigationHostLayout, topNavigationContentLayout;
+    Ref<ui::ContentSizeFitter> topNavigationHostFitter;
+    Ref<ui::ScrollRect> homeContentScrollRect, scentLabContentScrollRect, cassetteDetailsScrollRect, scentDetailsScrollRect;
+    Ref<ui::RectTransform> heroSectionRect, homeCardsSectionRect, scentIntensityCardRect, scentIntensityContentRect,
+        cassetteStatusGreenRect, cassetteStatusYellowRect, cassetteStatusRedRect, heroImageRect;
+    struct BottomNavigationItem {
+        Ref<ui::Image> icon;
+        Ref<ui::Label> label;
+        std::optional<Page> selectedPage;
+    };
+    struct BottomNavigationIndicator {
+        Ref<ui::RectTransform> indicator;
+        Ref<ui::Button> homeButton, scentLabButton, preferencesButton;
+    };
+    std::vector<BottomNavigationItem> bottomNavigationItems;
+    std::vector<BottomNavigationIndicator> bottomNavigationIndicators;
+    Color bottomNavActiveColor = Hex(0x1E2030);
+    Color bottomNavInactiveColor = Hex(0x6D7388);
     std::vector<Ref<ui::RectTransform>> mobileNotificationUnreadIndicators;
 
 protected:
@@ -351,7 +564,6 @@ private:
     engine::Routine RunOnboardingCompletion();
     void ResetDeviceStatusForNewBleConnection();
     void ProcessConnectTimeoutIfNeeded();
-    void RefreshRowsState();
     bool IsManagerConnected() const;
     void CloseTransientLayers(bool includeScentLab);
     void ApplyHomeTopSafeArea(float topInsetPixels);
@@ -387,9 +599,35 @@ private:
     std::vector<Kyt::ConnectionManager::DevicePtr> discoveredDevices_;
     std::set<std::string, std::less<>> discoveredKeys_;
     std::string connectedDeviceScanKey_;
-    int rowsShownCount_ = -1;
 
-    engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_;
+    engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_,
+        mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_;
+    engine::Coroutine nearbyPermissionRoutine_, connectedDeviceNameFetchRoutine_, notificationPermissionRoutine_,
+        mobileUpdateCheckRoutine_;
+    engine::Routine RequestNearbyDevicePermissionsRoutine();
+    engine::Routine ConnectedDeviceNameFetchTimeoutRoutine();
+    engine::Routine ContinueAfterNotificationPermission();
+    engine::Routine CheckMobileFirmwareUpdateRoutine();
+    void SetConnectedDeviceNameFetchUi(bool fetching);
+    void SetConnectedDeviceNamePlaceholder(std::string_view text);
+    void StopOnboardingRoutines();
+    bool connectedDeviceNameFetching_ = false;
+    bool connectedDeviceNameInputEdited_ = false;
+    bool connectedDeviceNameInputSettingText_ = false;
+    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
+    engine::Routine DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device);
+    engine::Routine RestartScanAfterDisconnectRoutine();
+    void BindDynamicRowActions();
+    void RefreshSelectedDeviceRows(std::vector<DetectedDeviceRow>& rows, bool showConnecting, bool showPaired);
+    void LoadRowResources();
+    DetectedDeviceList scanningList_, pairingList_, selectList_;
+    bool rowStructureDirty_ = true, rowVisualsDirty_ = true;
+    int lastRenderedDiscoveredCount_ = -1;
+    int lastRenderedSelectedDeviceIndex_ = std::numeric_limits<int>::min();
+    bool lastRenderedConnectingSelected_ = false;
+    Vector2 mobilePageSize_ = DefaultMobilePageSize;
+    engine::Rect lastSafeArea_{-1, -1, -1, -1};
+    int lastScreenWidth_ = -1, lastScreenHeight_ = -1;
     Ref<Kyt::ConnectionManager> managerHook_;
     std::vector<engine::ListenerId> managerListeners_;
     Ref<engine::Component> preferencesHook_;
@@ -397,7 +635,12 @@ private:
     Ref<engine::Component> notificationInboxHook_;
     engine::ListenerId inboxListener_ = 0;
     engine::ListenerId initListener_ = 0, batteryListener_ = 0, nameListener_ = 0;
-    Ref<GameObject> mobilePreferencesView_;
+    Ref<GameObject> mobilePreferencesView_;  // the preferences view's root
+    std::shared_ptr<MobilePreferencesRuntimeView> preferencesRuntimeView_;
+    engine::Coroutine mobilePreferencesFirmwareCheckRoutine_, mobileAppPreferencesAnchorRoutine_;
+    bool mobilePreferencesFirmwareCheckRunning_ = false;  // a check may end before its start returns
+    engine::Routine MobilePreferencesFirmwareCheckRoutine(bool showStatus);
+    engine::Routine ScrollMobileAppPreferencesToAnchorNextFrame(MobileAppPreferencesAnchor anchor);
 
     // Applied state of the window passes.
     bool appliedFullscreenPreference_ = false;

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/rect/Canvas.h"
@@ -133,13 +134,21 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     }
     // 2. Nothing for the shown page unless forced.
     if (!force && page == currentPage_) return;
+    const bool pageChanged = page != currentPage_;
     // 3. Leave actions.
     if (page != currentPage_) {
+        if (currentPage_ == Page::PermissionsCheck || currentPage_ == Page::PermissionsPrompt)
+            StopRoutine(nearbyPermissionRoutine_);
         if (currentPage_ == Page::Scanning) {
             StopScan();
+            StopRoutine(scanRestartAfterDisconnectRoutine_);
             homeAddDeviceScanStartedConnected_ = false;
             reconnectScanUsesSavedPreferences_ = false;
         }
+        if (currentPage_ == Page::Connected) StopConnectedDeviceNameFetch(true);
+        if (currentPage_ == Page::NotificationPermission || currentPage_ == Page::NotificationsPrompt)
+            StopRoutine(notificationPermissionRoutine_);
+        if (currentPage_ == Page::PhoneChecksUpdates) StopMobileUpdateCheckRoutine();
     }
     // 4, 5. The page and its analytics step.
     currentPage_ = page;
@@ -153,32 +162,41 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     SetActive(scentLabBaseContainer.Get(), false);
     if (homeScrollRect) SetActive(&homeScrollRect->gameObject(), page == Page::Home);
     if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
-    SetActive(mobilePreferencesView_.Get(), value >= 2 && value <= 4);
+    ShowMobilePreferencesViewForPage(page, force || pageChanged);
     SetActive(bleRoot.Get(), value > 4);
-    // 8. Page objects.
-    for (int i = 0; i < PageCount; ++i) {
+    // 8. Page objects. A page shown here may switch the page again (an enter action, a routine's
+    // first step); the newer page then stays current and this call only finishes its layers.
+    auto superseded = [&] { return currentPage_ != page; };
+    for (int i = 0; i < PageCount && !superseded(); ++i) {
         auto p = static_cast<Page>(i);
         bool shown = p == page || (p == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
         SetActive(PageObject(p), shown);
     }
-    SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
-    SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
+    if (!superseded()) SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
+    if (!superseded()) SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
     if (bleRoot) {
         for (const auto& generated : kGeneratedPageNames) {
             bool shown = generated.page == page ||
                          (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
-            for (int c = 0; c < bleRoot->transform().childCount(); ++c) {
+            for (int c = 0; c < bleRoot->transform().childCount() && !superseded(); ++c) {
                 auto& child = bleRoot->transform().GetChild(c)->gameObject();
                 if (child.name() == generated.name) SetActive(&child, shown);
             }
         }
     }
     // 9. Enter actions.
-    if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
-    if (page == Page::NotificationsPrompt && notificationPromptOverlay)
-        notificationPromptOverlay->transform().SetAsLastSibling();
-    if (page == Page::CalibrationFlowerCheck)
-        if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
+    if (!superseded()) {
+        if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
+        if (page == Page::NotificationsPrompt && notificationPromptOverlay)
+            notificationPromptOverlay->transform().SetAsLastSibling();
+        if (page == Page::CalibrationFlowerCheck)
+            if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
+        if (page == Page::Connected) BeginConnectedDeviceNameFetch();
+        if (page == Page::AlmostThere) ApplyAlmostThereCalibrateAvailability();
+    }
+    // The check may leave the page at once (a skipped check with no hold); this call then only
+    // finishes its layers.
+    if (!superseded() && page == Page::PhoneChecksUpdates) StartMobileUpdateCheckRoutine();
     // 10. Layers and scroll positions.
     if (page != Page::Home) {
         CloseTransientLayers(page != Page::ScentLab);
@@ -188,7 +206,9 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
     }
     // 11. The shell's state.
+    RefreshScanningBackButtonState();
     RefreshHomeReadinessBlocker();
+    RefreshBottomNavigationState(currentPage_);
 }
 
 void MainMobileFlowController::CloseTransientLayers(bool includeHomeLayers) {
@@ -208,6 +228,8 @@ void MainMobileFlowController::WireButtons() {
     Rebind(scentLabHomeBtn.Get(), [this] { HandleScentLabHomePressed(); });
     Rebind(homeScentLabBtn.Get(), [this] { HandleHomeScentLabPressed(); });
     Rebind(playDemoBtn.Get(), [this] { HandlePlayDemoPressed(); });
+    Rebind(homeAppPreferencesBtn.Get(), [this] { HandleMobilePreferencesPressed(); });
+    Rebind(scentLabAppPreferencesBtn.Get(), [this] { HandleMobilePreferencesPressed(); });
     Rebind(deviceSettingsBtn.Get(), [this] { HandleMobileTopNavigationNotificationPressed(); });
     if (scentLabTopNavigationRightButtonRect)
         Rebind(scentLabTopNavigationRightButtonRect->gameObject().GetComponent<ui::Button>(),
@@ -218,26 +240,27 @@ void MainMobileFlowController::WireButtons() {
     });
     Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
     for (auto& button : cassetteDetailButtons) Rebind(button.Get(), [this] { HandleCassetteDetailPressed(); });
-    Rebind(pairingStartConnectBtn.Get(), [this] {
-        services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE", "manual_scan");
-        EnterScanningFlow(Page::PairingStart, true, false);
-    });
-    Rebind(scanningBackBtn.Get(), [this] {
-        auto* link = GetManager();
-        bool savedScanLeftUnconnected = reconnectScanUsesSavedPreferences_ && !(link && link->isConnected);
-        if (connectingSelected_) {
-            if (link && !link->isConnected) link->Disconnect();
-            connectingSelected_ = false;
-            selectedDeviceIndex_ = -1;
-            connectUiTimeoutUntil_ = -1;
-        }
-        if (savedScanLeftUnconnected) {
-            if (auto* prefs = session::VirelPreferencesService::EnsureInstance()) prefs->SuppressAutoReconnectForCurrentSession();
-            if (link) link->CancelGlobalAutoConnect();
-        }
-        StopScan();
-        SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);
-    });
+    Rebind(pairingStartConnectBtn.Get(), [this] { HandlePairingStartConnectPressed(); });
+    Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });
+    Rebind(welcomeAssemblyGuideBtn.Get(), [this] { HandleWelcomeAssemblyGuidePressed(); });
+    Rebind(permissionsGrantBtn.Get(), [this] { HandlePermissionsGrantPressed(); });
+    Rebind(connectedOnwardsBtn.Get(), [this] { HandleConnectedOnwardsPressed(); });
+    if (auto* field = connectedDeviceNameInput.Get()) {
+        field->onValueChanged.RemoveAll();
+        field->onValueChanged.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputChanged(text); });
+        field->onEndEdit.RemoveAll();
+        field->onEndEdit.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputEndEdit(text); });
+    }
+    Rebind(notificationGrantBtn.Get(), [this] { HandleNotificationGrantPressed(); });
+    for (auto* later : {mobileUpdateAvailableLaterBtn.Get(), mobileNoInternetSkipBtn.Get(), mobileUpdateFailedLaterBtn.Get()})
+        Rebind(later, [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); });
+    for (auto* update : {mobileUpdateAvailableUpdateBtn.Get(), mobileUpdateFailedRetryBtn.Get()})
+        Rebind(update, [this] { HandleMobileFirmwareUpdatePressed(); });
+    Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
+    Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
+    Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
+    Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
     Rebind(pairingFailedBackBtn.Get(), [this] { SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true); });
     for (auto& button : homeIntensityButtons) {
@@ -419,7 +442,11 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
         pages[static_cast<int>(page)].Reset();
     permissionPromptOverlay.Reset();
     notificationPromptOverlay.Reset();
-    connectedOnwardsBtn.Reset();
+    StopOnboardingRoutines();
+    for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
+                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn})
+        button->Reset();
+    connectedDeviceNameInput.Reset();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease) LogMobileMemoryCheckpoint("after onboarding release");
 }
 

@@ -49,6 +49,8 @@ const Entry kFields[] = {
     {"activeUiRefreshIntervalSeconds", &C::activeUiRefreshIntervalSeconds},
     {"idleUiRefreshIntervalSeconds", &C::idleUiRefreshIntervalSeconds},
     {"connectUiTimeoutSeconds", &C::connectUiTimeoutSeconds},
+    {"skipMobileFirmwareUpdateCheck", &C::skipMobileFirmwareUpdateCheck},
+    {"mobileFirmwareVersionTimeoutSeconds", &C::mobileFirmwareVersionTimeoutSeconds},
     {"postConnectDisconnectGuardSeconds", &C::postConnectDisconnectGuardSeconds},
     {"showBleConnectedSuccessPage", &C::showBleConnectedSuccessPage},
     {"bleConnectedSuccessHoldSeconds", &C::bleConnectedSuccessHoldSeconds},

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "session/supervisor/VirelAppManager.h"
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "platform/ui/controls/ScrollRect.h"
@@ -325,42 +326,16 @@ bool MainMobileFlowController::TryOpenMobileNotificationRoute(std::string_view r
     for (const auto& known : routes) {
         if (known.route != normalized) continue;
         SetPage(known.page, true);
-        // The firmware auto-check of the preferences pages starts here once those pages exist.
-        if (known.firmwareAutoCheck)
-            engine::Debug::Log(std::string(kLog) + "Preferences firmware auto-check is not available in this build.");
-        if (known.route == "preferences/feedback") return mobilePreferencesView_.Get() != nullptr;
+        if (known.firmwareAutoCheck) MaybeStartMobilePreferencesFirmwareAutoCheck();
+        if (known.route == "preferences/feedback") {
+            auto* view = preferencesView();
+            if (!view) return false;
+            view->ApplyPendingNotificationFeedbackPrefill();
+            StartMobileAppPreferencesAnchorScroll(MobileAppPreferencesAnchor::SendFeedback);
+        }
         return true;
     }
     return false;
-}
-
-void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
-    if (mobilePreferencesView_ || !homeRoot) return;
-    Transform* parent = bottomNavigationRect && bottomNavigationRect->transform().parent()
-                            ? bottomNavigationRect->transform().parent()
-                            : &homeRoot->transform();
-    for (Transform* holder : {&homeRoot->transform(), parent}) {
-        for (int i = holder->childCount() - 1; i >= 0; --i) {
-            auto& child = holder->GetChild(i)->gameObject();
-            if (child.name() != "Mobile Preferences Runtime") continue;
-            child.SetActive(false);
-            MobileSceneLookup::DestroySceneObject(&child);
-        }
-    }
-    // The smallest view until the preferences pages are built: titled, with a way back Home.
-    auto* root = MobileUiKit::CreateUiRect("Mobile Preferences Runtime", ui::RectTransform::Of(parent->gameObject()));
-    MobileUiKit::StretchToFill(root);
-    MobileUiKit::AddRoundedRectImage(root->gameObject(), ConnectedPageBackgroundColor, 0, true);
-    auto* title = MobileUiKit::CreateRuntimeText(TypographySettings(), "Text Header", root, "Preferences", 20, ui::FontStyle::Normal,
-                                                 MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
-    MobileUiKit::PositionTopLeft(ui::RectTransform::Of(title->gameObject()), 16, 72, 343, 28);
-    auto* back = MobileUiKit::CreateOnboardingButton(TypographySettings(), root, "btn - Back to Home", "Back to Home", true);
-    MobileUiKit::PositionTopLeft(ui::RectTransform::Of(back->gameObject()), 16, 116, 343, 52);
-    back->onClick.Add([this] { SetPage(Page::Home, true); });
-    if (bottomNavigationRect && bottomNavigationRect->transform().parent() == parent)
-        root->transform().SetSiblingIndex(bottomNavigationRect->transform().GetSiblingIndex());
-    root->gameObject().SetActive(false);
-    mobilePreferencesView_ = &root->gameObject();
 }
 
 void MainMobileFlowController::RefreshHomeBackdrop() {

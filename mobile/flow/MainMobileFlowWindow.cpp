@@ -23,19 +23,6 @@ namespace {
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
-bool Near(float a, float b) {
-    return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), 8 * 1.17549435e-38f);
-}
-bool RectNear(const engine::Rect& a, const engine::Rect& b) {
-    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.width, b.width) && Near(a.height, b.height);
-}
-
-engine::Rect ResolveTargetSafeArea(bool fitToSafeArea) {
-    engine::Rect safe = engine::Screen::SafeArea();
-    if (fitToSafeArea && safe.width > 0 && safe.height > 0) return safe;
-    return engine::Rect(0, 0, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
-}
-
 float ResolveRectHeight(const ui::RectTransform* rect) {
     if (!rect) return 0;
     float h = rect->rect().height;
@@ -130,10 +117,10 @@ void MainMobileFlowController::CaptureTopSafeAreaBaseLayout() {
 }
 
 void MainMobileFlowController::ApplyTopSafeAreaIfNeeded(bool force) {
-    engine::Rect safe = ResolveTargetSafeArea(fitToSafeArea);
+    engine::Rect safe = ResolveTargetSafeArea();
     int width = engine::Screen::Width(), height = engine::Screen::Height();
     if (!force && width == lastTopInsetScreenWidth_ && height == lastTopInsetScreenHeight_ &&
-        RectNear(safe, lastTopInsetSafeArea_))
+        RectApproximatelyEqual(safe, lastTopInsetSafeArea_))
         return;
     float topInset = std::max(0.0f, height - (safe.y + safe.height));
     ApplyHomeTopSafeArea(topInset);

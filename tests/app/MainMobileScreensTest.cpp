@@ -71,7 +71,7 @@ TEST_F(MainMobileScreensTest, AMobileSettingReachesTheControllerOverTheShippedOn
     // The scene ships a 1.75 s logo intro; with every intro time 0 the first frame is past it.
     struct Case {
         bool zeroIntro;
-        bool pairingStartShown;
+        bool welcomeShown;
     };
     for (const Case c : {Case{false, false}, Case{true, true}}) {
         options.mobileSettings.clear();
@@ -82,7 +82,7 @@ TEST_F(MainMobileScreensTest, AMobileSettingReachesTheControllerOverTheShippedOn
                 options.mobileSettings.emplace_back(name, "0");
         const auto script = dir / "intro.jsonl";
         std::ofstream(script) << R"({"op":"advance","seconds":0.1})" << '\n'
-                              << R"({"op":"assert_visible","target":{"name":"Mobile Screen Pairing Start"}})" << '\n';
+                              << R"({"op":"assert_visible","target":{"name":"Mobile Screen Welcome"}})" << '\n';
         options.qaScript = script.string();
         options.qaOut = (dir / (c.zeroIntro ? "zero.out" : "shipped.out")).string();
         options.dataDir = (dir / (c.zeroIntro ? "zero" : "shipped")).string();
@@ -90,7 +90,7 @@ TEST_F(MainMobileScreensTest, AMobileSettingReachesTheControllerOverTheShippedOn
         std::ifstream answers(options.qaOut);
         std::string line, last;
         while (std::getline(answers, line)) last = line;
-        EXPECT_EQ(last.find("\"success\":true") != std::string::npos, c.pairingStartShown) << last;
+        EXPECT_EQ(last.find("\"success\":true") != std::string::npos, c.welcomeShown) << last;
     }
 }
 

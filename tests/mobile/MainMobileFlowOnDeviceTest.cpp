@@ -14,6 +14,7 @@
 #include "session/status/DeviceStatus.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/mobile/MainMobileTestScene.h"
+#include "views/widgets/MobileDetectedDeviceRowView.h"
 
 namespace virel::mobile {
 namespace {
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         ConnectionTest::SetUp();
         storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
+        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true}); });
         engine::SceneManager::LoadScene("MainMobile");
         Step();
         CreateLink();
@@ -41,13 +42,20 @@ protected:
         ASSERT_TRUE(flow);
     }
 
-    // The scan the flow opened lists the device; connecting it raises the link's connected event.
+    // The scan the flow opened lists the device; a tap on its row connects it.
     void ConnectFirstFound() {
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
-        ASSERT_TRUE(RunUntil([&] { return !flow->discoveredDevices().empty(); }));
-        link->ConnectToDevice(flow->discoveredDevices().front()->nativeDeviceRef);
+        ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+        TapScanRow(0);
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::DeviceSelect; }));
         ASSERT_FALSE(status->initDataLoaded) << "the session is still loading";
+    }
+
+    void TapScanRow(int index) {
+        ASSERT_LT(index, static_cast<int>(flow->scanningList().rows.size()));
+        auto* action = flow->scanningList().rows[index].action.Get();
+        ASSERT_TRUE(action);
+        action->onClick.Raise();
     }
 
     void ConnectAndOpenHome() {
@@ -131,6 +139,160 @@ TEST_F(MainMobileFlowOnDeviceTest, TheScentLabTabWakesTheDeviceFirstThenOpensThe
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.front(), Kyt::API::ToInt(Kyt::API::MessageTypes::DEVICE_STATE_REQUEST));
     EXPECT_TRUE(GameObject::Find("Canvas/Mobile Screen Scent Lab - 022720"));
+}
+
+
+TEST_F(MainMobileFlowOnDeviceTest, ARowTapConnectsAndDeviceSelectHoldsUntilTheSessionAndTheHoldAreDone) {
+    radio->AddDevice(Described("Virel-0002", "CC:00:00:00:00:02"));
+    flow->EnterScanningFlow(Page::PairingStart, true, false);
+    ASSERT_TRUE(RunUntil([&] { return flow->scanningList().rows.size() == 2; }));
+    EXPECT_EQ(flow->scanningList().rows[0].name->text, "Virel-7F3A");
+    TapScanRow(0);
+    EXPECT_TRUE(flow->connectingSelected());
+    EXPECT_FALSE(flow->scanning()) << "the tap stops the scan";
+    EXPECT_TRUE(link->IsConnectingInProgress());
+    EXPECT_TRUE(flow->scanningList().rows[0].view->IsSpinning() ||
+                flow->scanningList().rows[0].view->Spinner()->activeSelf());
+    EXPECT_FALSE(flow->scanningList().rows[1].action->interactable()) << "no second pick while connecting";
+    TapScanRow(1);
+    EXPECT_EQ(flow->selectedDeviceIndex(), 0) << "a second tap while connecting is ignored";
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::DeviceSelect; }));
+    const double shown = Now();
+    ASSERT_EQ(flow->selectList().rows.size(), 1u);
+    EXPECT_EQ(flow->selectList().rows[0].name->text, "Virel-7F3A");
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::DeviceSelect; }, 30));
+    EXPECT_GE(Now() - shown, 0.85 - 1e-6);
+    EXPECT_EQ(flow->currentPage(), Page::Home) << "onboarding was completed on this phone";
+    EXPECT_TRUE(status->initDataLoaded);
+}
+
+TEST_F(MainMobileFlowOnDeviceTest, SwitchingDevicesDisconnectsFirstAndConnectsAfterTheSettle) {
+    radio->AddDevice(Described("Virel-0002", "CC:00:00:00:00:02"));
+    ConnectAndOpenHome();
+    // The add-device scan from Home hides the connected device.
+    flow->EnterScanningFlow(Page::Home, true, false);
+    ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+    Run(1);
+    ASSERT_EQ(flow->scanningList().rows.size(), 1u);
+    EXPECT_EQ(flow->scanningList().rows[0].name->text, "Virel-0002");
+    events.clear();
+    TapScanRow(0);
+    EXPECT_TRUE(flow->switchingMobileDeviceBeforeConnect());
+    ASSERT_TRUE(RunUntil([&] { return HasEvent("disconnected"); }));
+    const double dropped = Now();
+    EXPECT_EQ(flow->currentPage(), Page::Scanning) << "the old device's drop keeps the scan page";
+    ASSERT_TRUE(RunUntil([&] { return link->IsConnectingInProgress() || link->isConnected; }, 2));
+    EXPECT_GE(Now() - dropped, 0.25 - 1e-6);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Home; }, 30));
+    EXPECT_EQ(link->GetActiveDeviceId(), "CC:00:00:00:00:02");
+}
+
+enum class ConnectFault { ConnectNeverCompletes, DropDuringGate, Silent };
+struct ConnectFailureCase {
+    ConnectFault fault;
+    const char* reason;
+    double within;
+    const char* disconnectReason = nullptr;  // what the link was told when it dropped the device
+};
+
+class ConnectFailureTest : public MainMobileFlowOnDeviceTest,
+                           public ::testing::WithParamInterface<ConnectFailureCase> {};
+
+TEST_P(ConnectFailureTest, ReachesPairingFailedWithItsReason) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+    if (c.fault == ConnectFault::ConnectNeverCompletes) device->SetConnectNeverCompletes(true);
+    if (c.fault != ConnectFault::ConnectNeverCompletes) device->SetSilent(true);
+    const double tapped = Now();
+    TapScanRow(0);
+    if (c.fault == ConnectFault::DropDuringGate) {
+        ASSERT_TRUE(RunUntil([&] { return flow->waitingForBleDeviceReadiness(); }));
+        device->DropLink();
+    }
+    std::string reason;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (flow->currentPage() == Page::PairingFailed) reason = flow->bleConnectionFailureReason();
+            return !reason.empty();
+        },
+        c.within));
+    EXPECT_EQ(reason, c.reason);
+    if (c.disconnectReason) {
+        EXPECT_EQ(log->CountContaining(std::string("Disconnect requested. reason=") + c.disconnectReason), 1u);
+    }
+    if (c.fault == ConnectFault::ConnectNeverCompletes) {
+        EXPECT_GE(Now() - tapped, 8 - 1e-6) << "the link's own attempt time-out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ConnectFailureTest,
+                         ::testing::Values(ConnectFailureCase{ConnectFault::ConnectNeverCompletes, "ConnectAttemptTimeout", 9},
+                                           ConnectFailureCase{ConnectFault::DropDuringGate,
+                                                              "DisconnectedDuringProtocolInitialization", 5},
+                                           // The session's failure reaches the flow as the drop it causes: the supervisor disconnects
+                                           // the device on the failed start before the flow hears of it.
+                                           ConnectFailureCase{ConnectFault::Silent, "DisconnectedDuringProtocolInitialization",
+                                                              60, "ProtocolInitializationFailed"}));
+
+TEST_F(MainMobileFlowOnDeviceTest, TheFailsafeActsWhereTheLinkReportsNothing) {
+    ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+    // The device vanishes between the scan and the tap: the link is given a reference it never
+    // answers for; without a report of its own, the flow's 9 s fail-safe ends the attempt.
+    device->SetConnectNeverCompletes(true);
+    const double tapped = Now();
+    TapScanRow(0);
+    link->CancelGlobalAutoConnect();  // the link gives the attempt up without reporting it
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PairingFailed; }, 10));
+    EXPECT_EQ(flow->bleConnectionFailureReason(), "ForegroundConnectFailsafeTimeout");
+    EXPECT_GE(Now() - tapped, 9 - 1e-6);
+}
+
+// The link as the status model sees it, reporting no connection, so the model refuses to start.
+class UnconnectedStatusLink final : public session::DeviceStatusLink {
+public:
+    bool IsConnected() const override { return false; }
+    std::uint32_t ConnectionSessionId() const override { return 0; }
+    std::string GetActiveDeviceId() const override { return {}; }
+    DeviceState GetDeviceState() const override { return DeviceState::NO_STATE; }
+    bool IsBleConnected() const override { return false; }
+    bool IsConnectedDeviceModelReadPending() const override { return false; }
+    std::string ConnectedDeviceModel() const override { return {}; }
+    int ActiveScentChannelCount() const override { return 0; }
+    bool HasBatteryPercent() const override { return false; }
+    int LastBatteryPercent() const override { return -1; }
+    std::uint8_t GetDeviceSetStateValue(DeviceState) const override { return 0; }
+    void SendData(int, int, std::span<const std::uint8_t>) override {}
+    void SendData(int, int, std::string_view) override {}
+    engine::ListenerList<int>& BatteryPercentChanged() override { return battery; }
+    engine::ListenerList<int> battery;
+};
+
+TEST_F(MainMobileFlowOnDeviceTest, TheGateRetriesARefusedSessionStartOnTheNextRefresh) {
+    ConnectAndOpenHome();
+    UnconnectedStatusLink refusing;
+    session::DeviceStatusLink::Install(&refusing);
+    flow->BeginConnectedDeviceReadinessGate(false);
+    session::DeviceStatusLink::Uninstall(&refusing);
+    EXPECT_EQ(log->CountContaining("Connected device session was not ready to start DeviceStatus initialization."), 1u);
+    EXPECT_TRUE(flow->waitingForBleDeviceReadiness());
+    EXPECT_FALSE(flow->requestedInit());
+    // The model installs the live link again on its next frame; the periodic refresh asks again.
+    ASSERT_TRUE(RunUntil([&] { return !flow->waitingForBleDeviceReadiness(); }, 2));
+    EXPECT_EQ(flow->currentPage(), Page::Home);
+}
+
+TEST_F(MainMobileFlowOnDeviceTest, TheReadinessBlockerGivesUpAfterFortyFiveSeconds) {
+    ConnectFirstFound();
+    // The session model stops where it stands, so the session never loads.
+    status->gameObject().SetActive(false);
+    ASSERT_TRUE(flow->TryOpenMobileNotificationRoute("scent_lab"));
+    ASSERT_TRUE(blocker->IsHeld(MainMobileFlowController::MobileHomeReadinessBlockerToken));
+    const double shown = Now();
+    bool released = RunUntil(
+        [&] { return !blocker->IsHeld(MainMobileFlowController::MobileHomeReadinessBlockerToken); }, 50);
+    ASSERT_TRUE(released);
+    EXPECT_TRUE(completions.empty()) << "released by its time-out, not by the session";
+    EXPECT_NEAR(Now() - shown, 45, 0.05);
 }
 
 }  // namespace

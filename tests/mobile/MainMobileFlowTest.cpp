@@ -13,9 +13,11 @@
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichText.h"
 #include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
 #include "session/supervisor/VirelOnboardingFlows.h"
 #include "tests/mobile/MainMobileTestScene.h"
+#include "views/widgets/MobileDetectedDeviceRowView.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::mobile {
@@ -95,8 +97,8 @@ TEST_F(MainMobileFlowTest, LogoIntroThenPairingStartOnTheVirtualClock) {
     Advance(0.45);
     EXPECT_EQ(flow->currentPage(), Page::LogoEnd);
     Advance(0.1);
-    EXPECT_EQ(flow->currentPage(), Page::PairingStart) << "no Welcome page in this scene";
-    EXPECT_TRUE(flow->PageObject(Page::PairingStart)->activeSelf());
+    EXPECT_EQ(flow->currentPage(), Page::Welcome) << "the Welcome page built in code";
+    EXPECT_TRUE(flow->PageObject(Page::Welcome)->activeSelf());
     EXPECT_FALSE(flow->PageObject(Page::LogoEnd)->activeSelf());
 }
 
@@ -106,7 +108,7 @@ TEST_F(MainMobileFlowTest, IntroTimesOfZeroWaitNoFrame) {
         c.introEndLogoFadeInSeconds = c.introEndLogoHoldSeconds = 0;
     });
     ASSERT_TRUE(flow);
-    EXPECT_EQ(flow->currentPage(), Page::PairingStart);
+    EXPECT_EQ(flow->currentPage(), Page::Welcome);
 }
 
 TEST_F(MainMobileFlowTest, CompletedOnboardingOpensTheSavedDeviceScanAndReleasesOnboardingPages) {
@@ -274,6 +276,205 @@ TEST_F(MainMobileFlowTest, TopInsetGrowsHomePaddingAndShowsTheFill) {
     flow->ApplyTopSafeAreaIfNeeded(false);
     EXPECT_EQ(flow->homeContainerLayout->padding.top, 4) << "never below the designed padding";
     EXPECT_FALSE(fill->gameObject().activeSelf());
+}
+
+
+TEST_F(MainMobileFlowTest, DisplayNamesPrefixOnlyNumberedV4Names) {
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {{"V4-12", "Qim V4-12"}, {"v4 55", "Qim v4 55"}, {"V4_7", "Qim V4_7"}, {"V4", "V4"},
+                 {"V4-A", "V4-A"},       {"V4#1", "V4#1"},       {"qim V4 1", "qim V4 1"}, {"Virel", "Virel"},
+                 {"  ", "Virel Device"}};
+    for (const auto& c : cases) {
+        Kyt::CrossPlatformDevice device;
+        device.deviceName = c.raw;
+        EXPECT_EQ(MainMobileFlowController::DeviceDisplayName(&device), c.shown) << c.raw;
+    }
+}
+
+TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) {
+    auto* flow = Start({.withDeviceLists = true});
+    ASSERT_TRUE(flow);
+    ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText);
+    const auto& list = flow->scanningList();
+    ASSERT_TRUE(list.container);
+    ASSERT_TRUE(list.designedTemplate);
+    EXPECT_FALSE(list.designedTemplate->activeSelf()) << "the designed row is a prototype";
+    EXPECT_TRUE(list.rows.empty());
+    auto found = [&](std::string name, std::string id) {
+        auto d = std::make_shared<Kyt::CrossPlatformDevice>();
+        d->deviceName = std::move(name);
+        d->deviceId = std::move(id);
+        flow->HandleNewDeviceFound(d);
+    };
+    found("Virel-7F3A", "AA:01");
+    found("Virel-7F3A", "AA:02");  // same name, other device: its own row
+    found("<b>Nova</b>", "AA:03");
+    ASSERT_EQ(list.rows.size(), 3u);
+    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText->text, "Detected Devices");
+    EXPECT_EQ(list.rows[0].name->text, "Virel-7F3A");
+    EXPECT_EQ(list.rows[1].name->text, "Virel-7F3A");
+    EXPECT_EQ(list.rows[2].name->text, ui::EscapeRichText("<b>Nova</b>")) << "advertised names are escaped";
+    found("V4-12", "AA:04");
+    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText->text, "Detected Devices (4)");
+    ASSERT_EQ(list.rows.size(), 4u);
+    for (const auto& row : list.rows) {
+        ASSERT_TRUE(row.action);
+        EXPECT_TRUE(row.action->interactable());
+        EXPECT_EQ(row.view->gameObject().transform().parent(), &list.container->transform());
+    }
+    EXPECT_EQ(list.rows[3].name->text, "Qim V4-12");
+    EXPECT_TRUE(flow->pairingList().rows.empty()) << "no device picked";
+}
+
+TEST_F(MainMobileFlowTest, AForcedRepeatRunsThePageAgainAnUnforcedOneDoesNothing) {
+    auto* flow = Start({.withLogos = false});
+    ASSERT_TRUE(flow);
+    ASSERT_EQ(flow->currentPage(), Page::Welcome);
+    GameObject* page = flow->PageObject(Page::Welcome);
+    page->SetActive(false);
+    flow->SetPage(Page::Welcome, false);
+    EXPECT_FALSE(page->activeSelf()) << "the shown page asked again without force: nothing happens";
+    flow->SetPage(Page::Welcome, true);
+    EXPECT_TRUE(page->activeSelf());
+}
+
+// Switches the flow to another page when its page object is shown, as an enter action would.
+class SwitchPageOnEnable final : public engine::Component {
+    VIREL_COMPONENT("SwitchPageOnEnable")
+public:
+    Page target = Page::Scanning;
+
+protected:
+    void OnEnable() override {
+        if (auto* flow = MainMobileFlowController::activeInstance()) flow->SetPage(target, true);
+    }
+};
+
+TEST_F(MainMobileFlowTest, APageSwitchInsideSetPageLeavesTheNewerPageCurrent) {
+    auto* flow = Start({.withLogos = false});
+    ASSERT_TRUE(flow);
+    flow->SetPage(Page::Scanning, true);
+    // The switch comes from a page earlier in the table than the one it opens.
+    flow->PageObject(Page::PairingStart)->AddComponent<SwitchPageOnEnable>()->target = Page::DeviceSelect;
+    flow->SetPage(Page::PairingStart, true);
+    EXPECT_EQ(flow->currentPage(), Page::DeviceSelect);
+    EXPECT_TRUE(flow->PageObject(Page::DeviceSelect)->activeSelf());
+    EXPECT_FALSE(flow->PageObject(Page::PairingStart)->activeSelf());
+    EXPECT_FALSE(flow->PageObject(Page::Scanning)->activeSelf());
+}
+
+TEST_F(MainMobileFlowTest, LookupsByPathNameAndFragment) {
+    // An inactive "Canvas" holds one Home root, the default-named root another.
+    auto* inactiveCanvas = Node("Canvas", nullptr);
+    Node("Mobile Screen Home Screen - with", inactiveCanvas);
+    inactiveCanvas->gameObject().SetActive(false);
+    auto* second = Node(std::string(engine::DefaultObjectName), nullptr);
+    auto* home = Node("Mobile Screen Home Screen - with", second);
+    auto* canvas = Node("Stage", nullptr);
+    auto* ble = Node("Ble", canvas);
+    Node("Mobile Screen Permissions Check Error", ble);
+    Node("Mobile Screen Permissions Check", ble);
+    Node("MOBILE SCREEN WELCOME page", ble);
+    auto* pageWithButtons = Node("Page", canvas);
+    pageWithButtons->gameObject().AddComponent<ui::Image>();
+    auto* ownButton = pageWithButtons->gameObject().AddComponent<ui::Button>();
+    test::ButtonNode("btn - onwards", pageWithButtons);
+    auto* onwards = test::ButtonNode("btn - Onwards", pageWithButtons);
+    pageWithButtons->gameObject().AddComponent<ui::RichTextLabel>();
+    pageWithButtons->gameObject().SetName("Text Header");
+
+    using L = MobileSceneLookup;
+    const struct {
+        const char* what;
+        Transform* found;
+        Transform* expected;
+    } cases[] = {
+        {"doubled slash", L::FindByPath("Stage//Ble"), &ble->transform()},
+        {"blank segments skipped", L::FindByPath(" /Stage/Ble/"), &ble->transform()},
+        {"segments not trimmed", L::FindByPath("Stage /Ble"), nullptr},
+        {"inactive Canvas skipped, the second path is tried",
+         L::FindFirstByPath(MainMobileFlowController::HomePaths()), &home->transform()},
+        {"fragment binds the longer name that comes first",
+         L::FindDeepContains(&ble->transform(), "Mobile Screen Permissions Check"),
+         L::FindDeepExact(&ble->transform(), "Mobile Screen Permissions Check Error")},
+        {"fragments ignore case", L::FindDeepContains(&ble->transform(), "Mobile Screen Welcome"),
+         L::FindDeepExact(&ble->transform(), "MOBILE SCREEN WELCOME page")},
+        {"exact names keep case", L::FindDeepExact(&canvas->transform(), "btn - Onwards"), &onwards->transform()},
+        {"blank name", L::FindDeepExact(&canvas->transform(), "  "), nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.found, c.expected) << c.what;
+    EXPECT_EQ(L::FindFirstButton(&pageWithButtons->transform(), "btn - Onwards"), onwards);
+    EXPECT_EQ(L::FindFirstButton(&pageWithButtons->transform(), "Text Header"), nullptr)
+        << "a button on the root itself is never found";
+    std::vector<ui::Button*> buttons;
+    L::CollectButtons(&canvas->transform(), "Text Header", &buttons);
+    EXPECT_EQ(buttons, std::vector<ui::Button*>{ownButton}) << "below another root it is found";
+    std::vector<ui::RichTextLabel*> labels;
+    L::CollectTexts(&pageWithButtons->transform(), "Text Header", &labels);
+    EXPECT_EQ(labels.size(), 1u) << "a label on the root is collected";
+}
+
+TEST_F(MainMobileFlowTest, TheBottomBarFollowsThePageInTheDesignedColours) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    auto* homeIcon = MobileSceneLookup::ResolveButtonIcon(flow->homeHomeBtn.Get());
+    auto* labIcon = MobileSceneLookup::ResolveButtonIcon(flow->homeScentLabBtn.Get());
+    ASSERT_TRUE(homeIcon && labIcon);
+    const engine::Color selected(0.1f, 0.1f, 0.2f, 1), unselected(0.5f, 0.5f, 0.5f, 1);
+    ASSERT_EQ(flow->bottomNavigationIndicators.size(), 1u);
+    auto* indicator = flow->bottomNavigationIndicators[0].indicator.Get();
+    flow->SetPage(Page::ScentLab, true);
+    EXPECT_EQ(labIcon->color, selected);
+    EXPECT_EQ(homeIcon->color, unselected);
+    EXPECT_EQ(indicator->transform().parent(), &flow->homeScentLabBtn->transform());
+    EXPECT_EQ(indicator->transform().GetSiblingIndex(), 0) << "drawn behind the tab's content";
+    EXPECT_TRUE(indicator->gameObject().activeSelf());
+    flow->SetPage(Page::AppPreferences, true);
+    EXPECT_EQ(labIcon->color, unselected);
+    EXPECT_FALSE(indicator->gameObject().activeSelf()) << "no host tab on App Preferences";
+}
+
+TEST_F(MainMobileFlowTest, TheRootFitCentresTheDesignInTheSafeAreaAtOneScale) {
+    engine::Screen::SetSize(1080, 2340);
+    auto* root = Node("Root", nullptr);
+    const struct {
+        engine::Rect safe;
+        float x, y, scale;
+    } cases[] = {
+        {engine::Rect(0, 0, 1080, 2340), 0, 0, std::min(1080 / 375.0f, 2340 / 786.0f)},
+        {engine::Rect(0, 0, 1080, 2240), 0, -50, 2240 / 786.0f},      // a 100 px top inset
+        {engine::Rect(120, 0, 960, 2340), 60, 0, 960 / 375.0f},       // a cut-out on the left only
+        {engine::Rect(0, 0, 0, 0), -539.5f, -1169.5f, 1 / 786.0f},    // degenerate: at least 1 px
+    };
+    for (const auto& c : cases) {
+        MainMobileFlowController::ApplyRootFit(root, {375, 786}, c.safe);
+        EXPECT_NEAR(root->anchoredPosition.x, c.x, 1e-3) << c.safe.x << "," << c.safe.width;
+        EXPECT_NEAR(root->anchoredPosition.y, c.y, 1e-3);
+        EXPECT_NEAR(root->transform().localScale.x, c.scale, 1e-5);
+        EXPECT_FLOAT_EQ(root->transform().localScale.x, root->transform().localScale.y);
+        EXPECT_EQ(root->sizeDelta, engine::Vector2(375, 786));
+    }
+}
+
+TEST_F(MainMobileFlowTest, ThePhoneWidthPassNarrowsHomeSectionsToTheLane) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    auto* cards = Node("Cards", ui::RectTransform::Of(*flow->homeRoot));
+    flow->homeCardsSectionRect = cards;
+    const struct {
+        float safeWidth, lane;
+    } cases[] = {{375, 343}, {300, 268}, {420, 344.06f}, {10, 1}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(flow->ResolveHomeContentLaneWidth(engine::Rect(0, 0, c.safeWidth, 800), 32), c.lane, 1e-3)
+            << c.safeWidth;
+    cards->sizeDelta = {200, -60};
+    cards->anchorMin = cards->anchorMax = {0, 1};
+    flow->ApplyHomeScreenPhoneWidthAdjustments(engine::Rect(0, 0, 375, 800));
+    EXPECT_FLOAT_EQ(cards->sizeDelta.x, 343);
+    EXPECT_FLOAT_EQ(cards->sizeDelta.y, 60) << "an inverted height on equal anchors is made positive";
+    EXPECT_FLOAT_EQ(cards->anchorMin.x, 0.5f);
 }
 
 }  // namespace

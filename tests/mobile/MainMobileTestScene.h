@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/LayoutGroups.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/text/Label.h"
 
 namespace virel::mobile::test {
+
+using ui::RectTransform;
 
 inline ui::RectTransform* Node(std::string name, ui::RectTransform* parent, bool active = true) {
     auto* rect = ui::RectTransform::Create(std::move(name), parent);
@@ -31,6 +34,7 @@ inline ui::Button* ButtonNode(std::string name, ui::RectTransform* parent) {
 struct SceneOptions {
     bool withLogos = true;
     bool allPages = false;  // also one object per onboarding page of the later builders
+    bool withDeviceLists = false;  // the three device lists on Scanning, Pairing and DeviceSelect
 };
 
 inline void BuildScene(const SceneOptions& options) {
@@ -49,8 +53,14 @@ inline void BuildScene(const SceneOptions& options) {
     battery->gameObject().AddComponent<ui::RichTextLabel>()->text = "?";
     auto* scroll = Node("scroll - ScrollView Mobile Home", home);
     Node("Content Mobile Home Screen", scroll);
-    ButtonNode("btn - Button Navigate to Home", home);
-    ButtonNode("btn - Button Navigate to Scent L", home);
+    // The bottom bar as designed on Home: Home selected (dark), Scent Lab not (grey).
+    auto* homeTab = ButtonNode("btn - Button Navigate to Home", home);
+    auto* homeIcon = Node("Icon Home", RectTransform::Of(homeTab->gameObject()))->gameObject().AddComponent<ui::Image>();
+    homeIcon->color = engine::Color(0.1f, 0.1f, 0.2f, 1);
+    Node("Navigation Active Tab Indicator", RectTransform::Of(homeTab->gameObject()));
+    auto* labTab = ButtonNode("btn - Button Navigate to Scent L", home);
+    auto* labIcon = Node("Icon Scent Lab", RectTransform::Of(labTab->gameObject()))->gameObject().AddComponent<ui::Image>();
+    labIcon->color = engine::Color(0.5f, 0.5f, 0.5f, 1);
     auto* modal = Node("Mobile Drawer Modal Cassette Det", home, false);
     auto* exit = ButtonNode("btn - Button Exit Modal", modal);
     Node("Icon Exit X", ui::RectTransform::Of(exit->gameObject()));
@@ -81,7 +91,29 @@ inline void BuildScene(const SceneOptions& options) {
                               "Mobile Screen Calibration Positioning", "Mobile Screen Calibration Flower Check",
                               "Mobile Screen Calibration Intensity", "Mobile Screen All Done", "Stray Onboarding Extra"})
             names.push_back(n);
-    for (const auto& n : names) Node(n, ble, false);
+    for (const auto& n : names) {
+        auto* page = Node(n, ble, false);
+        if (!options.withDeviceLists || n.find("BLE") == std::string::npos) continue;
+        // The designed list: heading, scroll view, row container with its designed row.
+        auto* section = Node("Content Mobile Detected BLE Devices", page);
+        section->gameObject().AddComponent<ui::VerticalLayoutGroup>();
+        Node("Text Head Detected Devices", section)->gameObject().AddComponent<ui::RichTextLabel>();
+        auto* scroll = Node("scroll - ScrollView BLE Detected Devices", section);
+        scroll->sizeDelta = {320, 150};
+        auto* viewport = Node("Viewport", scroll);
+        viewport->anchorMin = {0, 0};
+        viewport->anchorMax = {1, 1};
+        viewport->sizeDelta = {0, 0};
+        auto* list = Node("Container Detected Devices List", viewport);
+        list->gameObject().AddComponent<ui::VerticalLayoutGroup>()->childControlHeight = false;
+        auto* scrollView = scroll->gameObject().AddComponent<ui::ScrollRect>();
+        scrollView->viewport = viewport;
+        scrollView->content = list;
+        auto* designed = Node("Container Mobile Detected Device", list);
+        designed->sizeDelta = {320, 62};
+        Node("Text Body Virel Device Name", designed)->gameObject().AddComponent<ui::RichTextLabel>();
+        if (n == "Mobile Screen BLE Scanning") ButtonNode("btn - Button Mobile Back", page);
+    }
 }
 
 }  // namespace virel::mobile::test

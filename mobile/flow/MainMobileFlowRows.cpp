@@ -1,0 +1,417 @@
+// The detected-device rows of the Scanning, Pairing and DeviceSelect pages: their names, building
+// and binding, painting and the list layout around them.
+#include <algorithm>
+#include <cmath>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/Clone.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/layout/Fitters.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/scene/SceneDescription.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichText.h"
+#include "views/widgets/MobileDetectedDeviceRowView.h"
+
+namespace virel::mobile {
+namespace {
+
+using L = MobileSceneLookup;
+using ui::RectTransform;
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+RectTransform* Rect(Transform* t) { return t ? RectTransform::Of(t->gameObject()) : nullptr; }
+
+void SetActive(GameObject* target, bool active) {
+    if (target && target->activeSelf() != active) target->SetActive(active);
+}
+
+bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || std::isspace(c); }
+
+// The rows of a list: its container's direct children of the row name, less the designed prototype.
+std::vector<GameObject*> RowObjects(const DetectedDeviceList& list) {
+    std::vector<GameObject*> rows;
+    if (!list.container) return rows;
+    auto& container = list.container->transform();
+    for (int i = 0; i < container.childCount(); ++i) {
+        auto& child = container.GetChild(i)->gameObject();
+        if (child.name() != MainMobileFlowController::DetectedDeviceRowName || L::Skipped(child)) continue;
+        if (&child == list.designedTemplate.Get()) continue;
+        rows.push_back(&child);
+    }
+    return rows;
+}
+
+void AnchorTopStretched(RectTransform& rect) {
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0.5f, 1};
+    rect.anchoredPosition = {0, 0};
+    rect.SetOffsetMin({0, rect.offsetMin().y});
+    rect.SetOffsetMax({0, rect.offsetMax().y});
+}
+
+void StretchRectToParent(RectTransform& rect) {
+    if (auto* element = rect.gameObject().GetComponent<ui::LayoutElement>()) element->ignore = true;
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0.5f, 0.5f};
+    rect.anchoredPosition = {};
+    rect.sizeDelta = {};
+    rect.transform().localScale = {1, 1, 1};
+    rect.transform().localRotation = engine::Quaternion::identity;
+}
+
+}  // namespace
+
+// ---- names ----
+
+std::string MainMobileFlowController::ResolveRawDeviceName(std::string_view name) {
+    std::string raw = engine::text::Trim(name);
+    return raw.empty() ? std::string("Virel Device") : raw;
+}
+
+bool MainMobileFlowController::ShouldPrefixQimDeviceName(std::string_view rawName) {
+    std::string name = engine::text::Trim(rawName);
+    if (name.empty() || engine::text::StartsWithIgnoreCase(name, "Qim ")) return false;
+    if (name.size() < 3 || !engine::text::StartsWithIgnoreCase(name, "V4")) return false;
+    bool digit = false;
+    for (size_t i = 2; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (!IsNameChar(c)) return false;
+        digit = digit || std::isdigit(c);
+    }
+    return digit;
+}
+
+std::string MainMobileFlowController::DeviceDisplayName(const Kyt::CrossPlatformDevice* device) {
+    std::string raw = ResolveRawDeviceName(device ? std::string_view(device->deviceName) : std::string_view());
+    return ShouldPrefixQimDeviceName(raw) ? "Qim " + raw : raw;
+}
+
+std::string MainMobileFlowController::SelectedDeviceDisplayName() const {
+    if (selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()))
+        return DeviceDisplayName(discoveredDevices_[selectedDeviceIndex_].get());
+    auto* link = GetManager();
+    Kyt::CrossPlatformDevice named;
+    if (link) named.deviceName = link->GetDeviceName();
+    return DeviceDisplayName(&named);
+}
+
+int MainMobileFlowController::SelectedDeviceRowCount() const {
+    return selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()) ? 1 : 0;
+}
+
+// ---- building ----
+
+void MainMobileFlowController::ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list) {
+    list.container = nullptr;
+    list.designedTemplate = nullptr;
+    Transform* container = L::FindDeepExact(pageRoot, "Container Detected Devices List");
+    if (!container) return;
+    list.container = Rect(container);
+    for (int i = 0; i < container->childCount(); ++i) {
+        auto& child = container->GetChild(i)->gameObject();
+        if (child.name() == DetectedDeviceRowName && !L::Skipped(child)) {
+            // The designed row stays as a prototype: never a row, never destroyed.
+            list.designedTemplate = &child;
+            SetActive(&child, false);
+            break;
+        }
+    }
+}
+
+void MainMobileFlowController::LoadRowResources() {
+    const std::pair<DetectedDeviceList*, std::string_view> lists[] = {
+        {&scanningList_, ScanningRowResourcePath}, {&pairingList_, PairingRowResourcePath}, {&selectList_, SelectRowResourcePath}};
+    for (auto [list, path] : lists) {
+        if (list->rowResource) continue;
+        // Loaded once as an inactive object outside the three roots, so no lookup ever binds it.
+        GameObject* loaded = ui::SceneDescription::Instantiate(std::string_view("prefabs/" + std::string(path)), nullptr);
+        if (!loaded) continue;
+        loaded->SetActive(false);
+        loaded->SetName(std::string(path));
+        auto* view = loaded->GetComponent<views::MobileDetectedDeviceRowView>();
+        list->rowResource = view ? view : loaded->AddComponent<views::MobileDetectedDeviceRowView>();
+    }
+}
+
+void MainMobileFlowController::EnsureRowCapacity(DetectedDeviceList& list, int target) {
+    if (!list.container) return;
+    target = std::max(0, target);
+    std::vector<GameObject*> rows = RowObjects(list);
+    GameObject* source = list.rowResource ? &list.rowResource->gameObject() : list.designedTemplate.Get();
+    if (static_cast<int>(rows.size()) < target && !source) {
+        engine::Debug::LogWarning(std::string(kLog) + "No row template for " + list.container->gameObject().name() +
+                                  "; the detected-device list stays short.");
+    }
+    while (source && static_cast<int>(rows.size()) < target) {
+        GameObject* row = engine::Instantiate(source, &list.container->transform());
+        if (!row) break;
+        row->SetName(std::string(DetectedDeviceRowName));
+        row->SetActive(true);
+        rows.push_back(row);
+    }
+    while (static_cast<int>(rows.size()) > target) {
+        GameObject* row = rows.back();
+        rows.pop_back();
+        row->SetActive(false);
+        L::DestroySceneObject(row);
+    }
+}
+
+void MainMobileFlowController::ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck) {
+    list.rows.clear();
+    for (GameObject* object : RowObjects(list)) {
+        auto* view = object->GetComponent<views::MobileDetectedDeviceRowView>();
+        if (!view) view = object->AddComponent<views::MobileDetectedDeviceRowView>();
+        view->ResolveBindings();
+        DetectedDeviceRow row;
+        row.view = view;
+        row.name = view->DeviceNameText();
+        if (row.name) row.name->raycastTarget = false;
+        if (withAction) row.action = view->EnsurePrimaryActionButton();
+        if (withSpinner) row.spinner = view->Spinner();
+        if (withCheck) row.check = view->CheckIcon();
+        SetActive(row.spinner.Get(), false);
+        SetActive(row.check.Get(), false);
+        list.rows.push_back(row);
+    }
+}
+
+void MainMobileFlowController::BindDynamicRowActions() {
+    for (int i = 0; i < static_cast<int>(scanningList_.rows.size()); ++i) {
+        auto& row = scanningList_.rows[i];
+        auto press = [this, i] { HandleScanningRowPressed(i); };
+        if (row.action) {
+            row.action->onClick.RemoveAll();
+            row.action->onClick.Add(*this, press);
+        }
+        ui::Button* connect = row.view ? row.view->ConnectButton() : nullptr;
+        if (connect && connect != row.action.Get()) {
+            connect->onClick.RemoveAll();
+            connect->onClick.Add(*this, press);
+        }
+    }
+}
+
+bool MainMobileFlowController::HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction) {
+    for (const auto& row : rows)
+        if (!row.view || !row.name || (requireAction && !row.action)) return true;
+    return false;
+}
+
+void MainMobileFlowController::SyncDynamicRows() {
+    int n = static_cast<int>(discoveredDevices_.size());
+    int s = SelectedDeviceRowCount();
+    EnsureRowCapacity(scanningList_, n);
+    EnsureRowCapacity(pairingList_, s);
+    EnsureRowCapacity(selectList_, s);
+    ResolveRows(scanningList_, true, true, false);
+    ResolveRows(pairingList_, false, true, false);
+    ResolveRows(selectList_, false, false, true);
+}
+
+// ---- painting ----
+
+void MainMobileFlowController::RefreshRows(bool revealNewestDevice) {
+    int n = static_cast<int>(discoveredDevices_.size());
+    int s = SelectedDeviceRowCount();
+    if (scanningDetectedDevicesHeadingText)
+        scanningDetectedDevicesHeadingText->text = n <= DetectedDevicesVisibleRowCount
+                                                       ? std::string(DetectedDevicesHeading)
+                                                       : std::string(DetectedDevicesHeading) + " (" + std::to_string(n) + ")";
+    // Lists whose page is missing have no container and count as holding what they should.
+    auto holds = [](const DetectedDeviceList& list, int count) {
+        return !list.container || static_cast<int>(list.rows.size()) == count;
+    };
+    bool rebuild = rowStructureDirty_ || n != lastRenderedDiscoveredCount_ || !holds(scanningList_, n) ||
+                   !holds(pairingList_, s) || !holds(selectList_, s) || HasInvalidRowBindings(scanningList_.rows, true) ||
+                   HasInvalidRowBindings(pairingList_.rows, false) || HasInvalidRowBindings(selectList_.rows, false);
+    if (rebuild) {
+        SyncDynamicRows();
+        BindDynamicRowActions();
+        lastRenderedDiscoveredCount_ = n;
+        rowStructureDirty_ = false;
+        rowVisualsDirty_ = true;
+    }
+    if (!rowVisualsDirty_ && lastRenderedSelectedDeviceIndex_ == selectedDeviceIndex_ &&
+        lastRenderedConnectingSelected_ == connectingSelected_)
+        return;
+    for (int i = 0; i < static_cast<int>(scanningList_.rows.size()); ++i) {
+        auto& row = scanningList_.rows[i];
+        bool device = i < n;
+        if (row.name)
+            row.name->text = device ? ui::EscapeRichText(DeviceDisplayName(discoveredDevices_[i].get())) : "Scanning...";
+        bool usable = device && !connectingSelected_;
+        bool spinning = connectingSelected_ && i == selectedDeviceIndex_;
+        if (row.view) {
+            row.view->SetActionInteractable(usable);
+            row.view->SetConnectingVisual(spinning);
+        } else {
+            if (row.action) row.action->SetInteractable(usable);
+            SetActive(row.spinner.Get(), spinning);
+        }
+        SetActive(row.check.Get(), false);
+    }
+    bool ready = IsConnectedDeviceReady();
+    RefreshSelectedDeviceRows(pairingList_.rows, !ready, false);
+    RefreshSelectedDeviceRows(selectList_.rows, !ready, ready);
+    rowVisualsDirty_ = false;
+    lastRenderedSelectedDeviceIndex_ = selectedDeviceIndex_;
+    lastRenderedConnectingSelected_ = connectingSelected_;
+    RefreshDetectedDeviceListLayouts(revealNewestDevice);
+}
+
+void MainMobileFlowController::RefreshSelectedDeviceRows(std::vector<DetectedDeviceRow>& rows, bool showConnecting,
+                                                         bool showPaired) {
+    if (rows.empty()) return;
+    std::string name = ui::EscapeRichText(SelectedDeviceDisplayName());
+    for (auto& row : rows) {
+        if (row.name) row.name->text = name;
+        if (row.view) {
+            row.view->SetActionInteractable(false);
+            row.view->SetStatusVisual(showConnecting, showPaired, false);
+            continue;
+        }
+        if (row.action) row.action->SetInteractable(false);
+        SetActive(row.spinner.Get(), showConnecting);
+        SetActive(row.check.Get(), showPaired && !showConnecting);
+    }
+}
+
+void MainMobileFlowController::RefreshScanningBackButtonState() {
+    if (!scanningBackBtn) return;
+    bool usable = currentPage_ == Page::Scanning && !connectingSelected_;
+    SetActive(&scanningBackBtn->gameObject(), usable);
+    scanningBackBtn->SetInteractable(usable);
+}
+
+// ---- list layout ----
+
+ui::ScrollRect* MainMobileFlowController::ConfigureDetectedDeviceListScrollRect(Transform* pageRoot,
+                                                                              ui::RectTransform* rowsContainer) {
+    Transform* node = L::FindDeepExact(pageRoot, "scroll - ScrollView BLE Detected");
+    if (!node) node = L::FindDeepContains(pageRoot, "scroll - ScrollView BLE Detected");
+    auto* scroll = node ? node->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    if (scroll) {
+        ConfigureVerticalScrollRect(scroll);
+        if (Transform* section = L::FindDeepContains(pageRoot, "Content Mobile Detected BLE"))
+            if (auto* group = section->gameObject().GetComponent<ui::VerticalLayoutGroup>())
+                group->spacing = DetectedDeviceSectionSpacing;
+        EnsureScrollGestureSurface(Rect(node));
+    }
+    if (rowsContainer) {
+        if (auto* group = rowsContainer->gameObject().GetComponent<ui::VerticalLayoutGroup>()) {
+            group->padding.top = group->padding.bottom = 0;
+            group->spacing = DetectedDeviceRowsSpacing;
+        }
+        AnchorTopStretched(*rowsContainer);
+        auto* fitter = rowsContainer->gameObject().GetComponent<ui::ContentSizeFitter>();
+        if (!fitter) fitter = rowsContainer->gameObject().AddComponent<ui::ContentSizeFitter>();
+        fitter->horizontalFit = ui::ContentSizeFitter::FitMode::Unconstrained;
+        fitter->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
+    }
+    return scroll;
+}
+
+void MainMobileFlowController::RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows,
+                                                               bool revealNewest) {
+    if (!scroll || !scroll->content || !rows) return;
+    RectTransform& content = *scroll->content;
+    float remembered = scroll->verticalNormalizedPosition();
+    AnchorTopStretched(content);
+    if (&content != rows) AnchorTopStretched(*rows);
+    ui::Canvas::ForceUpdateCanvases();
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rows);
+    ui::Canvas::ForceUpdateCanvases();
+    RectTransform* viewport = scroll->viewport ? scroll->viewport.Get() : RectTransform::Of(scroll->gameObject());
+    float viewportHeight = viewport ? viewport->rect().height : 0;
+    float rowsHeight = ui::LayoutUtility::GetPreferredHeight(*rows);
+    if (rowsHeight <= 0) rowsHeight = rows->rect().height;
+    float height = std::max(viewportHeight, rowsHeight + DetectedDeviceListBottomPadding);
+    if (&content != rows && std::fabs(content.sizeDelta.y - height) > 1e-4f) content.sizeDelta = {content.sizeDelta.x, height};
+    content.anchoredPosition = {0, 0};
+    rows->anchoredPosition = {0, 0};
+    if (viewportHeight <= 0) return;
+    scroll->StopMovement();
+    if (remembered < 0 || (revealNewest && height > viewportHeight + 1e-4f))
+        scroll->SetVerticalNormalizedPosition(0);
+    else
+        scroll->SetVerticalNormalizedPosition(std::min(remembered, 1.0f));
+}
+
+void MainMobileFlowController::RefreshDetectedDeviceListLayouts(bool revealNewestDevice) {
+    RefreshDetectedDeviceListLayout(scanningList_.scroll.Get(), scanningList_.container.Get(), revealNewestDevice);
+    RefreshDetectedDeviceListLayout(pairingList_.scroll.Get(), pairingList_.container.Get(), false);
+    RefreshDetectedDeviceListLayout(selectList_.scroll.Get(), selectList_.container.Get(), false);
+}
+
+void MainMobileFlowController::ConfigureBleLoadingBars(Transform* pageRoot) {
+    std::vector<Transform*> bars;
+    L::FindChildrenByExactName(pageRoot, "Connection Loading Bar", &bars);
+    for (Transform* node : bars) {
+        auto& bar = node->gameObject();
+        auto* barRect = Rect(node);
+        if (!barRect) continue;
+        for (auto* group : bar.GetComponents<ui::LayoutGroup>()) group->SetEnabled(false);
+        if (auto* fitter = bar.GetComponent<ui::ContentSizeFitter>()) fitter->SetEnabled(false);
+        if (auto* element = bar.GetComponent<ui::LayoutElement>()) {
+            element->preferredWidthValue = barRect->rect().width;
+            element->preferredHeightValue = barRect->rect().height;
+            element->flexibleWidthValue = element->flexibleHeightValue = 0;
+        }
+        for (auto name : {"Progress Bar", "Rectangle 3"}) {
+            std::vector<Transform*> parts;
+            L::FindChildrenByExactName(node, name, &parts);
+            for (Transform* part : parts)
+                if (auto* rect = Rect(part)) StretchRectToParent(*rect);
+        }
+        std::vector<Transform*> fills;
+        L::FindChildrenByExactName(node, "Rectangle 4", &fills);
+        for (Transform* part : fills) {
+            auto* fill = Rect(part);
+            if (!fill) continue;
+            float width = fill->rect().width > 0 ? fill->rect().width : fill->sizeDelta.x;
+            width = std::clamp(width, 0.0f, std::max(0.0f, barRect->rect().width));
+            auto* element = fill->gameObject().GetComponent<ui::LayoutElement>();
+            if (!element) element = fill->gameObject().AddComponent<ui::LayoutElement>();
+            element->ignore = true;
+            fill->anchorMin = {0, 0};
+            fill->anchorMax = {0, 1};
+            fill->pivot = {0, 0.5f};
+            fill->anchoredPosition = {0, 0};
+            fill->sizeDelta = {width, 0};
+        }
+        ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*barRect);
+    }
+}
+
+void MainMobileFlowController::NormalizeBleScanningScreen() {
+    Transform* page = PageObject(Page::Scanning) ? &PageObject(Page::Scanning)->transform() : nullptr;
+    if (!page) return;
+    auto placeTopLeft = [](RectTransform* rect, float left, float top, float width, float height) {
+        if (!rect) return;
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+        rect->anchoredPosition = {left, -top};
+        rect->sizeDelta = {width, height};
+        rect->transform().localRotation = engine::Quaternion::identity;
+        rect->transform().localScale = {1, 1, 1};
+    };
+    if (scanningBackBtn) {
+        auto* back = RectTransform::Of(scanningBackBtn->gameObject());
+        placeTopLeft(back, 9, 42, 35, 35);
+        back->transform().SetAsLastSibling();
+    }
+    Transform* container = L::FindDeepExact(page, "Container Mobile BLE Scanning");
+    if (!container) container = L::FindDeepContains(page, "Container Mobile BLE Scanning");
+    placeTopLeft(Rect(container), 27, 172, 321, 590);
+}
+
+}  // namespace virel::mobile

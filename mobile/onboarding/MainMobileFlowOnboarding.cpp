@@ -1,0 +1,468 @@
+// The onboarding handlers: the first pages' buttons, the pairing readiness checks with the
+// nearby-device permissions, naming the device on the Connected page, the notification ask, the
+// onboarding firmware check with its ways out, and the finish.
+#include <algorithm>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "notifications/NotificationsManager.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Graphic.h"
+#include "platform/ui/text/Label.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "session/firmware/VirelFirmwareUpdateServices.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::mobile {
+namespace {
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+constexpr std::string_view kOnboardingSurface = "mobile_onboarding";
+
+void SetInteractable(ui::Selectable* control, bool on) {
+    if (control) control->SetInteractable(on);
+}
+
+}  // namespace
+
+// ---- first pages ----
+
+void MainMobileFlowController::HandleWelcomeAssemblyGuidePressed() {
+    // The guide's page joins with its builder; without it the press stays on Welcome.
+    if (PageObject(Page::AssemblyGuide)) SetPage(Page::AssemblyGuide, true);
+}
+
+void MainMobileFlowController::HandlePairingStartConnectPressed() {
+    if (TryShowPairingReadinessGate(false)) return;
+    services::VirelAnalyticsService::RecordOnboardingConnectionMethodSelected("mobile", "BLE", "manual_scan");
+    EnterScanningFlow(Page::PairingStart, true, false);
+}
+
+// ---- pairing readiness ----
+
+std::vector<std::string> MainMobileFlowController::RequiredNearbyDevicePermissions() {
+    if (android::AndroidSystem::Build().sdkInt >= 31)
+        return {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"};
+    return {"android.permission.ACCESS_FINE_LOCATION"};
+}
+
+bool MainMobileFlowController::HasNearbyDevicePermissions() {
+    for (const auto& permission : RequiredNearbyDevicePermissions())
+        if (!android::Permissions::IsGranted(permission)) return false;
+    return true;
+}
+
+std::optional<Page> MainMobileFlowController::TryResolvePairingReadinessErrorPage(bool missingPermissionsAreError) const {
+    if (!HasNearbyDevicePermissions()) {
+        if (missingPermissionsAreError && PageObject(Page::PermissionsCheckError)) return Page::PermissionsCheckError;
+        if (PageObject(Page::PermissionsCheck)) return Page::PermissionsCheck;
+    }
+    if (android::AndroidSystem::BluetoothSupported() && !android::AndroidSystem::BluetoothEnabled() &&
+        PageObject(Page::BluetoothOff))
+        return Page::BluetoothOff;
+    // Before Android 12 a scan finds nothing while location services are off.
+    if (android::AndroidSystem::Build().sdkInt < 31 && !android::AndroidSystem::LocationServicesEnabled() &&
+        PageObject(Page::LocationOff))
+        return Page::LocationOff;
+    return std::nullopt;
+}
+
+bool MainMobileFlowController::TryShowPairingReadinessGate(bool missingPermissionsAreError) {
+    auto page = TryResolvePairingReadinessErrorPage(missingPermissionsAreError);
+    if (!page) return false;
+    SetPage(*page, true);
+    return true;
+}
+
+void MainMobileFlowController::HandlePermissionsGrantPressed() {
+    if (nearbyPermissionRoutine_) return;
+    nearbyPermissionRoutine_ = StartCoroutine(RequestNearbyDevicePermissionsRoutine());
+}
+
+engine::Routine MainMobileFlowController::RequestNearbyDevicePermissionsRoutine() {
+    auto permissions = RequiredNearbyDevicePermissions();
+    auto answers = std::make_shared<std::pair<int, int>>(0, 0);  // granted, denied
+    auto callbacks = std::make_shared<android::PermissionCallbacks>();
+    callbacks->granted = [answers](const std::string&) { ++answers->first; };
+    callbacks->denied = [answers](const std::string&) { ++answers->second; };
+    android::Permissions::Request(permissions, callbacks);
+    const int asked = static_cast<int>(permissions.size());
+    engine::WaitUntil answered{[answers, asked] { return answers->first + answers->second >= asked; }};
+    co_await std::move(answered);
+    // The OS dialog closes over the next frame; the page changes once it is gone.
+    co_await engine::NextFrame{};
+    co_await engine::WaitForSecondsRealtime{0.5f};
+    nearbyPermissionRoutine_ = {};
+    if (answers->second == 0 && HasNearbyDevicePermissions()) {
+        services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "granted", "granted");
+        EnterScanningFlow(Page::PairingStart, true, false);
+        co_return;
+    }
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "denied",
+                                                                      "native_permission_missing");
+    SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+}
+
+void MainMobileFlowController::ProcessScanningErrorStateIfNeeded() {
+    if (currentPage_ != Page::Scanning || (scanningBackTarget_ != Page::PairingStart && scanningBackTarget_ != Page::Pairing))
+        return;
+    auto page = TryResolvePairingReadinessErrorPage(true);
+    if (!page) return;
+    StopMobileDeviceSwitchRoutine();
+    StopRoutine(scanRestartAfterDisconnectRoutine_);
+    connectingSelected_ = false;
+    selectedDeviceIndex_ = -1;
+    connectUiTimeoutUntil_ = -1;
+    homeAddDeviceScanStartedConnected_ = false;
+    connectedDeviceScanKey_.clear();
+    SetPage(*page, true);
+}
+
+// ---- naming ----
+
+std::string MainMobileFlowController::CutToCodePoints(std::string_view text, int count) {
+    size_t end = 0;
+    int seen = 0;
+    while (end < text.size()) {
+        // A code point starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
+            if (seen == count) break;
+            ++seen;
+        }
+        ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+bool MainMobileFlowController::IsConnectedDeviceNamePlaceholder(std::string_view name) {
+    std::string trimmed = engine::text::Trim(name);
+    return engine::text::EqualsIgnoreCase(trimmed, ConnectedDeviceNameFetchingText) ||
+           engine::text::EqualsIgnoreCase(trimmed, ConnectedDeviceNameNearbyHintText);
+}
+
+bool MainMobileFlowController::HasValidDeviceName(std::string_view name) {
+    std::string trimmed = engine::text::Trim(name);
+    return !trimmed.empty() && !engine::text::EqualsIgnoreCase(trimmed, "ERROR") && !IsConnectedDeviceNamePlaceholder(trimmed);
+}
+
+std::string MainMobileFlowController::ResolveConnectedDeviceNameInputValue() const {
+    auto fits = [](const std::string& text) {
+        return !text.empty() && engine::text::CodePointLength(text) <= static_cast<size_t>(DeviceNameMaxCodePoints);
+    };
+    if (auto* status = session::DeviceStatus::instance()) {
+        std::string name = engine::text::Trim(status->deviceName);
+        if (!name.empty() && !engine::text::EqualsIgnoreCase(name, "ERROR")) return name;
+    }
+    if (std::string selected = engine::text::Trim(SelectedDeviceDisplayName()); fits(selected)) return selected;
+    if (auto* link = GetManager())
+        if (std::string linked = engine::text::Trim(link->GetDeviceName()); fits(linked)) return linked;
+    if (std::string fallback = engine::text::Trim(connectedDeviceNameFallback); fits(fallback)) return fallback;
+    return "Virel";
+}
+
+void MainMobileFlowController::SetConnectedDeviceNamePlaceholder(std::string_view text) {
+    if (!connectedDeviceNameInput) return;
+    if (auto* label = dynamic_cast<ui::Label*>(connectedDeviceNameInput->placeholder.Get())) label->text = std::string(text);
+}
+
+void MainMobileFlowController::SyncConnectedDeviceNameInputFromDevice(bool force) {
+    if (!connectedDeviceNameInput || (!force && connectedDeviceNameInputEdited_)) return;
+    std::string value = ResolveConnectedDeviceNameInputValue();
+    if (engine::text::Trim(value).empty()) return;
+    connectedDeviceNameInput->characterLimit = DeviceNameMaxCodePoints;
+    connectedDeviceNameInput->SetTextWithoutNotify(CutToCodePoints(engine::text::Trim(value), DeviceNameMaxCodePoints));
+    SetConnectedDeviceNamePlaceholder("");
+    connectedDeviceNameInputEdited_ = false;
+}
+
+void MainMobileFlowController::SetConnectedDeviceNameFetchUi(bool fetching) {
+    if (connectedDeviceNameInput) {
+        connectedDeviceNameInput->SetInteractable(!fetching);
+        if (auto* graphic = connectedDeviceNameInput->targetGraphic.Get())
+            graphic->color = fetching ? ConnectedInputDisabledColor : ConnectedPageBackgroundColor;
+    }
+    SetInteractable(connectedOnwardsBtn.Get(), !fetching);
+}
+
+void MainMobileFlowController::BeginConnectedDeviceNameFetch() {
+    if (!connectedDeviceNameInput) return;
+    connectedDeviceNameInput->characterLimit = DeviceNameMaxCodePoints;
+    auto* status = session::DeviceStatus::instance();
+    if (status && HasValidDeviceName(status->deviceName)) {
+        StopConnectedDeviceNameFetch(true);
+        SyncConnectedDeviceNameInputFromDevice(true);
+        return;
+    }
+    StopConnectedDeviceNameFetch(false);
+    connectedDeviceNameInputEdited_ = false;
+    connectedDeviceNameFetching_ = true;
+    // The field's text stays empty: a code-set placeholder text would be cut to the name limit.
+    connectedDeviceNameInput->SetTextWithoutNotify("");
+    SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameFetchingText);
+    SetConnectedDeviceNameFetchUi(true);
+    auto* link = GetManager();
+    if (link && link->isConnected && status && ComponentEnabledAndActive()) {
+        connectedDeviceNameFetchRoutine_ = StartCoroutine(ConnectedDeviceNameFetchTimeoutRoutine());
+        return;
+    }
+    CompleteConnectedDeviceNameFetch(false, true);
+}
+
+engine::Routine MainMobileFlowController::ConnectedDeviceNameFetchTimeoutRoutine() {
+    double remaining = std::max(0.5f, connectedDeviceNameFetchTimeoutSeconds);
+    const double start = engine::Time::Realtime();
+    bool hinted = false;
+    bool received = false;
+    while (remaining > 0) {
+        auto* status = session::DeviceStatus::instance();
+        if (status && HasValidDeviceName(status->deviceName)) {
+            received = true;
+            break;
+        }
+        if (!hinted && engine::Time::Realtime() - start >= ConnectedDeviceNameNearbyHintDelaySeconds) {
+            hinted = true;
+            SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameNearbyHintText);
+            connectedDeviceNameInputEdited_ = false;
+        }
+        remaining -= engine::Time::UnscaledDelta();
+        co_await engine::NextFrame{};
+    }
+    connectedDeviceNameFetchRoutine_ = {};
+    CompleteConnectedDeviceNameFetch(received, false);
+}
+
+void MainMobileFlowController::CompleteConnectedDeviceNameFetch(bool received, bool stopRoutine) {
+    if (stopRoutine) StopRoutine(connectedDeviceNameFetchRoutine_);
+    connectedDeviceNameFetching_ = false;
+    SetConnectedDeviceNameFetchUi(false);
+    if (received) {
+        SyncConnectedDeviceNameInputFromDevice(true);
+        return;
+    }
+    auto* status = session::DeviceStatus::instance();
+    if (status && HasValidDeviceName(status->deviceName)) {
+        SyncConnectedDeviceNameInputFromDevice(true);
+    } else {
+        SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameNearbyHintText);
+        connectedDeviceNameInputEdited_ = false;
+    }
+    engine::Debug::LogWarning(std::string(kLog) +
+                                  "Timed out fetching device name for mobile onboarding; leaving nearby hint until device "
+                                  "name arrives.",
+                              this);
+}
+
+void MainMobileFlowController::StopConnectedDeviceNameFetch(bool enableControls) {
+    StopRoutine(connectedDeviceNameFetchRoutine_);
+    connectedDeviceNameFetching_ = false;
+    if (enableControls) SetConnectedDeviceNameFetchUi(false);
+}
+
+void MainMobileFlowController::ApplyConnectedDeviceNameFromInput() {
+    if (!connectedDeviceNameInput) return;
+    auto* status = session::DeviceStatus::instance();
+    std::string text = engine::text::Trim(connectedDeviceNameInput->text());
+    if (text.empty()) {
+        SyncConnectedDeviceNameInputFromDevice(true);
+        return;
+    }
+    if (IsConnectedDeviceNamePlaceholder(text)) return;
+    text = CutToCodePoints(text, DeviceNameMaxCodePoints);
+    bool edited = connectedDeviceNameInputEdited_;
+    connectedDeviceNameInput->SetTextWithoutNotify(text);
+    connectedDeviceNameInputEdited_ = false;
+    // An untouched field never renames the device, and neither does its own name typed again.
+    if (!edited || !status) return;
+    std::string current = CutToCodePoints(engine::text::Trim(status->deviceName), DeviceNameMaxCodePoints);
+    auto* link = GetManager();
+    if (!link || !link->isConnected || text == current) return;
+    status->SetDeviceName(text);
+    RefreshRows(false);
+}
+
+void MainMobileFlowController::HandleConnectedDeviceNameInputChanged(const std::string&) {
+    if (!connectedDeviceNameFetching_) connectedDeviceNameInputEdited_ = true;
+}
+
+void MainMobileFlowController::HandleConnectedDeviceNameInputEndEdit(const std::string&) {
+    if (!connectedDeviceNameFetching_) ApplyConnectedDeviceNameFromInput();
+}
+
+void MainMobileFlowController::HandleConnectedOnwardsPressed() {
+    if (connectedDeviceNameFetching_) return;
+    ApplyConnectedDeviceNameFromInput();
+    SetPage(PageObject(Page::NotificationPermission) ? Page::NotificationPermission : Page::PhoneChecksUpdates, true);
+}
+
+void MainMobileFlowController::HandleDeviceNameChanged(const std::string&) {
+    rowVisualsDirty_ = true;
+    RefreshRows(false);
+    if (connectedDeviceNameFetching_) {
+        auto* status = session::DeviceStatus::instance();
+        if (status && HasValidDeviceName(status->deviceName)) CompleteConnectedDeviceNameFetch(true, true);
+        return;
+    }
+    SyncConnectedDeviceNameInputFromDevice(false);
+}
+
+// ---- the notification ask ----
+
+void MainMobileFlowController::HandleNotificationGrantPressed() {
+    if (notificationPermissionRoutine_) return;
+    if (auto* manager = notifications::NotificationsManager::instance()) manager->GrantNotifications();
+    notificationPermissionRoutine_ = StartCoroutine(ContinueAfterNotificationPermission());
+}
+
+engine::Routine MainMobileFlowController::ContinueAfterNotificationPermission() {
+    // No time-out: the OS dialog stays as long as the user leaves it open.
+    engine::WaitUntil answered{[] {
+        auto* manager = notifications::NotificationsManager::instance();
+        return !manager || !manager->IsNotificationPermissionRequestPending();
+    }};
+    co_await std::move(answered);
+    notificationPermissionRoutine_ = {};
+    if (currentPage_ == Page::NotificationPermission) SetPage(Page::PhoneChecksUpdates, true);
+}
+
+// ---- the onboarding firmware check ----
+
+bool MainMobileFlowController::IsValidFirmwareVersion(std::string_view version) {
+    std::string trimmed = engine::text::Trim(version);
+    return !trimmed.empty() && !engine::text::EqualsIgnoreCase(trimmed, "ERROR");
+}
+
+void MainMobileFlowController::StartMobileUpdateCheckRoutine() {
+    StopMobileUpdateCheckRoutine();
+    mobileUpdateCheckRoutine_ = StartCoroutine(CheckMobileFirmwareUpdateRoutine());
+}
+
+void MainMobileFlowController::StopMobileUpdateCheckRoutine() { StopRoutine(mobileUpdateCheckRoutine_); }
+
+engine::Routine MainMobileFlowController::CheckMobileFirmwareUpdateRoutine() {
+    using services::VirelAnalyticsService;
+    if (mobileUpdateCheckMinimumHoldSeconds > 0) co_await engine::WaitForSecondsRealtime{mobileUpdateCheckMinimumHoldSeconds};
+    auto finish = [this](Page page, std::string_view result, bool updateAvailable, std::string_view reason) {
+        mobileUpdateCheckRoutine_ = {};
+        VirelAnalyticsService::RecordFirmwareCheckResult(kOnboardingSurface, result, updateAvailable, reason, "", "");
+        if (currentPage_ == Page::PhoneChecksUpdates) SetPage(page, true);
+    };
+    auto services = session::VirelFirmwareUpdateServices::Current();
+    if (services && services->IsFirmwareUpdateFlowSimulationEnabled()) {
+        services->LogSimulation(kOnboardingSurface, "check");
+        auto delay = services->WaitForSimulatedPhase(services->CheckDelaySeconds());
+        co_await std::move(delay);
+        mobileUpdateCheckRoutine_ = {};
+        if (currentPage_ == Page::PhoneChecksUpdates) SetPage(Page::MobileUpdateAvailable, true);
+        co_return;
+    }
+    if (skipMobileFirmwareUpdateCheck) {
+        finish(Page::AlmostThere, "skipped", false, "skip_mobile_firmware_check");
+        co_return;
+    }
+    VirelAnalyticsService::RecordFirmwareCheckStarted(kOnboardingSurface);
+    auto* release = session::VirelPreferencesService::ResolveFirmwareUploadManager();
+    if (!release) {
+        engine::Debug::LogWarning(std::string(kLog) + "QimUploadManager unavailable; cannot check mobile firmware update.",
+                                  this);
+        finish(Page::MobileNoInternet, "failed", false, "upload_manager_unavailable");
+        co_return;
+    }
+    auto* link = GetManager();
+    if (link && link->IsBleConnected()) {
+        // The session has loaded before onboarding reaches this page; a version still missing is
+        // waited for up to the time-out.
+        const double deadline = engine::Time::Realtime() + std::max(0.5f, mobileFirmwareVersionTimeoutSeconds);
+        std::string reason;
+        while (true) {
+            auto* status = session::DeviceStatus::instance();
+            if (status && IsValidFirmwareVersion(status->firmwareVersion)) break;
+            auto* now = GetManager();
+            if (!now || !now->isConnected) {
+                reason = "device_disconnected";
+                break;
+            }
+            if (engine::Time::Realtime() >= deadline) {
+                reason = "timeout";
+                break;
+            }
+            co_await engine::NextFrame{};
+        }
+        if (!reason.empty()) {
+            engine::Debug::LogWarning(
+                std::string(kLog) + "Device firmware version unavailable; cannot check mobile firmware update. reason=" + reason,
+                this);
+            finish(Page::AlmostThere, "failed", false, "device_metadata_" + reason);
+            co_return;
+        }
+    }
+    auto hasUpdate = std::make_shared<bool>(false);
+    auto error = std::make_shared<std::string>();
+    engine::Routine check = release->CheckLatestFirmwareUpdate([hasUpdate](bool update) { *hasUpdate = update; },
+                                                               [error](const std::string& e) { *error = e; }, nullptr, false);
+    co_await std::move(check);
+    mobileUpdateCheckRoutine_ = {};
+    if (currentPage_ != Page::PhoneChecksUpdates) co_return;
+    if (engine::text::Trim(*error).empty()) {
+        VirelAnalyticsService::RecordFirmwareCheckResult(kOnboardingSurface, "success", *hasUpdate,
+                                                         *hasUpdate ? "update_available" : "up_to_date", "", "");
+        SetPage(*hasUpdate ? Page::MobileUpdateAvailable : Page::AlmostThere, true);
+        co_return;
+    }
+    engine::Debug::LogWarning(std::string(kLog) + "Mobile firmware update check failed: " + engine::LogSafe(*error), this);
+    VirelAnalyticsService::RecordFirmwareCheckResult(kOnboardingSurface, "failed", false, "network_or_api_error", "", "");
+    SetPage(Page::MobileNoInternet, true);
+}
+
+// ---- ways out of the firmware pages ----
+
+Page MainMobileFlowController::ResolveMobileFirmwareExitPage(Page onboardingDestination) const {
+    return mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? Page::DeviceSettings
+                                                                                   : onboardingDestination;
+}
+
+void MainMobileFlowController::NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view) {
+    // The preferences view shows the status line once it exists; the page choice is the same.
+    SetPage(ResolveMobileFirmwareExitPage(onboardingDestination), true);
+    mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
+}
+
+void MainMobileFlowController::HandleMobileFirmwareUpdateMaybeLaterPressed() {
+    services::VirelAnalyticsService::RecordFirmwareUpdateChoice(
+        mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? "mobile_preferences" : kOnboardingSurface,
+        "maybe_later");
+    NavigateAfterMobileFirmwareUpdate(Page::AlmostThere,
+                                      "The firmware update is still available. You can install it later from Device Settings.");
+}
+
+void MainMobileFlowController::HandleMobileFirmwareUpdatePressed() {
+    // The install itself is not part of this build: it takes the switched-off path.
+    mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
+    services::VirelAnalyticsService::RecordFirmwareUpdateChoice(kOnboardingSurface, "update");
+    engine::Debug::Log(std::string(kLog) + "Mobile firmware DFU is disabled; showing update failed fallback.");
+    services::VirelAnalyticsService::RecordFirmwareUpdateResult(kOnboardingSurface, "skipped", "dfu_disabled");
+    SetPage(Page::MobileUpdateFailed, true);
+}
+
+// ---- the finish ----
+
+void MainMobileFlowController::ApplyAlmostThereCalibrateAvailability() {
+    bool available = !(disableAlmostThereCalibrateUntilImplemented && !PageObject(Page::CalibrationPositioning));
+    SetInteractable(almostThereCalibrateBtn.Get(), available);
+    if (!bleRoot) return;
+    std::vector<ui::Button*> buttons;
+    MobileSceneLookup::CollectButtons(&bleRoot->transform(), "btn - Almost There Calibrate", &buttons);
+    for (auto* button : buttons) button->SetInteractable(available);
+}
+
+void MainMobileFlowController::StopOnboardingRoutines() {
+    StopRoutine(nearbyPermissionRoutine_);
+    StopConnectedDeviceNameFetch(false);
+    StopRoutine(notificationPermissionRoutine_);
+    StopMobileUpdateCheckRoutine();
+}
+
+}  // namespace virel::mobile

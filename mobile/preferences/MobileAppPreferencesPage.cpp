@@ -1,0 +1,501 @@
+#include <algorithm>
+
+#include "mobile/preferences/MobilePreferencesRuntimeView.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/WallClock.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/RichText.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "services/build/VirelBuildVersion.h"
+#include "services/links/VirelExternalLinks.h"
+#include "services/update/VirelAppUpdateService.h"
+#include "session/preferences/VirelPreferencesService.h"
+
+namespace virel::mobile {
+
+using View = MainMobileFlowController::MobilePreferencesRuntimeView;
+using services::VirelAppReleaseInfo;
+using services::VirelAppReleaseInfoProvider;
+using services::VirelAppUpdateCheckStatus;
+using session::VirelPreferencesService;
+using Entry = VirelAppReleaseInfo::AppReleaseEntry;
+
+// ---- release texts ----
+
+std::string View::BuildAppReleaseVersionText(const Entry* entry) {
+    std::string version = entry ? CleanReleaseDisplayText(entry->Version()) : std::string();
+    if (version.empty()) version = CleanReleaseDisplayText(engine::Application::Version());
+    if (version.empty()) return "Version unavailable";
+    return version[0] == 'v' || version[0] == 'V' ? version : "v" + version;
+}
+
+std::string View::BuildAppReleaseTitleText(const Entry* entry) {
+    const std::string title = entry ? CleanReleaseDisplayText(entry->Title()) : std::string();
+    return title.empty() ? "Latest Virel Aromadesk update" : title;
+}
+
+std::string View::BuildAppReleaseDateText(const Entry* entry) {
+    const std::string date = entry ? CleanReleaseDisplayText(entry->ReleaseDate()) : std::string();
+    if (date.empty()) return {};
+    engine::DateTime parsed;
+    if (!engine::DateTime::TryParse(date, parsed)) return date;
+    return parsed.ToString("MMM d, yyyy");
+}
+
+std::vector<Entry> View::BuildAppReleaseRows() const {
+    std::vector<Entry> rows;
+    if (latestRemoteAppRelease_ && !latestRemoteAppRelease_->IsEmpty()) rows.push_back(*latestRemoteAppRelease_);
+    if (const auto* info = VirelAppReleaseInfoProvider::Info()) {
+        const std::string remoteVersion =
+            latestRemoteAppRelease_ ? CleanReleaseDisplayText(latestRemoteAppRelease_->Version()) : std::string();
+        for (const auto& release : info->Releases()) {
+            if (rows.size() >= 3) break;
+            if (!release || release->IsEmpty()) continue;
+            if (latestRemoteAppRelease_ &&
+                engine::text::EqualsIgnoreCase(CleanReleaseDisplayText(release->Version()), remoteVersion))
+                continue;
+            rows.push_back(*release);
+        }
+    }
+    if (rows.empty()) rows.push_back(VirelAppReleaseInfoProvider::LatestRelease());
+    return rows;
+}
+
+// ---- page and content ----
+
+ui::ScrollRect* View::BuildAppPreferencesPage() {
+    auto* page = appPage_.Get();
+    const float viewport = LaidOutViewportHeight();
+    AddPageBackground(page, "App Preferences Background");
+    AddPageHeader(page, "App Preferences", "App Preferences", "Manage notifications, support, privacy, and feedback");
+    auto* scroll = AddScrollView(page, "App Preferences Scroll", contentLeft_, 90, contentWidth_,
+                                 std::max(1.0f, viewport - 90), AppPreferencesMinimumContentHeight);
+    BuildAppPreferencesContent(scroll->content.Get());
+    return scroll;
+}
+
+void View::BuildAppPreferencesContent(ui::RectTransform* content) {
+    using A = MobileAppPreferencesAnchor;
+    appPreferenceAnchors_.clear();
+    feedbackTypeImages_.clear();
+    feedbackTypeTexts_.clear();
+    feedbackSeverityImages_.clear();
+    feedbackSeverityTexts_.clear();
+    float y = 0;
+    if (AppUpdatesUiEnabled) {
+        appPreferenceAnchors_[A::AppUpdates] = 0;
+        y = AddAppUpdatesSection(content, 0);
+    }
+    appPreferenceAnchors_[A::Notifications] = y;
+    y = AddNotificationsSection(content, y);
+    appPreferenceAnchors_[A::General] = y;
+    y = AddGeneralSection(content, y);
+    appPreferenceAnchors_[A::PrivacyData] = y;
+    y = AddPrivacySection(content, y);
+    appPreferenceAnchors_[A::SendFeedback] = y;
+    y = AddFeedbackSection(content, y);
+    appStatusText_ = AddText(content, "App Preferences Status", "", MobileTypographyWeight::Regular, 0, y + 16,
+                             contentWidth_, 44, 12, TextSecondaryColor);
+    appStatusText_->alignment = ui::TextAlignment::Center;
+    content->sizeDelta = {contentWidth_, std::max(AppPreferencesMinimumContentHeight, y + 90)};
+}
+
+void View::RebuildAppPreferencesContentPreservingScroll() {
+    auto* scroll = appScrollRect_.Get();
+    if (!scroll || !scroll->content) return;
+    const float position = scroll->verticalNormalizedPosition();
+    ClearChildren(scroll->content.Get());
+    BuildAppPreferencesContent(scroll->content.Get());
+    RestoreScroll(scroll, position);
+}
+
+float View::AppPreferenceAnchor(MobileAppPreferencesAnchor anchor) const {
+    auto it = appPreferenceAnchors_.find(anchor);
+    return it == appPreferenceAnchors_.end() ? 0 : it->second;
+}
+
+void View::ScrollAppPreferencesToAnchor(MobileAppPreferencesAnchor anchor) {
+    auto* scroll = appScrollRect_.Get();
+    if (!scroll || !scroll->content || !scroll->viewport) return;
+    ui::Canvas::ForceUpdateCanvases();
+    const float offset = AppPreferenceAnchor(anchor);
+    const float range = std::max(scroll->content->rect().height, scroll->content->sizeDelta.y) -
+                        std::max(1.0f, scroll->viewport->rect().height);
+    const float t = offset / std::max(1.0f, range);
+    scroll->StopMovement();
+    scroll->SetVerticalNormalizedPosition(std::clamp(1 - t, 0.0f, 1.0f));
+}
+
+// ---- App Updates ----
+
+float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {
+    const float cw = contentWidth_;
+    AddAppSectionLabel(parent, y, "APP UPDATES");
+    auto* banner = AddRoundedRect(parent, "App Update Banner", true, 0, y + 43, cw, 69, SuccessFillColor, 12);
+    SetOutline(banner, SuccessBorderColor, 1);
+    AddButton(banner, [this] { HandleAppUpdateBannerPressed(); });
+    const Color clear(1, 1, 1, 0);
+    AddImageIcon(banner, "App Update Status Icon", LoadPreferencesIconSprite("check_circle"), Vector2(18, 18), "OK", 15,
+                 24, 18, 18, clear, SuccessTextColor);
+    appUpdateBannerTitleText_ = AddText(banner, "App Update Title", "Check for app updates",
+                                        MobileTypographyWeight::Medium, 43, 17, 220, 18, 12, SuccessTextColor);
+    appUpdateBannerDetailText_ = AddText(banner, "App Update Detail", VirelAppReleaseInfoProvider::BuildDisplayVersionLine(),
+                                         MobileTypographyWeight::Regular, 43, 37, 220, 16, 11, SuccessTextColor);
+    AddImageIcon(banner, "App Update Refresh Icon", LoadPreferencesIconSprite("app_update_refresh"), Vector2(18, 18), "R",
+                 std::max(0.0f, cw - 48) - 2, 24, 18, 18, clear, SuccessTextColor);
+    auto* card = AddCard(parent, "App Version History Card", 0, y + 118, cw, appVersionHistoryExpanded_ ? 237 : 48, 12);
+    AddButton(card, [this] { ToggleAppVersionHistoryExpanded(); });
+    AddImageIcon(card, "App Version History Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "A",
+                 16, 14, 20, 20, clear, TextSecondaryColor);
+    AddText(card, "App Version History Header", "App Version History", MobileTypographyWeight::Medium, 48, 15, 210, 18,
+            12, TextPrimaryColor);
+    AddDisclosureChevron(card, std::max(0.0f, cw - 48), 16, TextTertiaryColor, appVersionHistoryExpanded_);
+    if (appVersionHistoryExpanded_) {
+        AddFullWidthDivider(card, 48);
+        const auto rows = BuildAppReleaseRows();
+        for (size_t i = 0; i < rows.size() && i < 3; ++i)
+            AddAppVersionReleaseRow(card, 49 + 61.0f * static_cast<float>(i), rows[i], i > 0);
+    }
+    return y + 355;
+}
+
+void View::AddAppVersionReleaseRow(ui::RectTransform* card, float rowY, const Entry& entry, bool divider) {
+    const float a = std::max(0.0f, contentWidth_ - 102);
+    if (divider) AddFullWidthDivider(card, rowY);
+    // Release texts come from the manifest or the asset: never read as markup.
+    const std::string version = BuildAppReleaseVersionText(&entry);
+    AddText(card, version + " Version", ui::EscapeRichText(version), MobileTypographyWeight::Medium, 16, rowY + 11,
+            std::max(74.0f, a - 24), 17, 12, TextPrimaryColor);
+    AddText(card, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)), MobileTypographyWeight::Regular,
+            16, rowY + 31, std::max(150.0f, a - 24), 16, 11, TextTertiaryColor);
+    auto* date = AddText(card, version + " Date", ui::EscapeRichText(BuildAppReleaseDateText(&entry)),
+                         MobileTypographyWeight::Regular, a, rowY + 20, 86, 16, 10, TextTertiaryColor);
+    date->alignment = ui::TextAlignment::Right;
+}
+
+void View::RefreshAppUpdateBanner() {
+    auto* title = appUpdateBannerTitleText_.Get();
+    auto* detail = appUpdateBannerDetailText_.Get();
+    if (!title || !detail) return;
+    const std::string line = VirelAppReleaseInfoProvider::BuildDisplayVersionLine();
+    auto set = [&](std::string_view t, std::string_view d) {
+        title->text = std::string(t);
+        detail->text = std::string(d);
+    };
+    if (appUpdateCheckInProgress_) return set("Checking for app updates...", line);
+    if (!latestAppUpdateCheckResult_) {
+        if (services::VirelAppUpdateService::IsConfigured()) return set("Check for app updates", line);
+        return set("App update check ready", "Waiting for the public update manifest URL");
+    }
+    switch (latestAppUpdateCheckResult_->Status()) {
+        case VirelAppUpdateCheckStatus::NotConfigured:
+            return set("Update check not configured", "Waiting for the public update manifest URL");
+        case VirelAppUpdateCheckStatus::UpToDate: return set("Virel is up to date", line);
+        case VirelAppUpdateCheckStatus::UpdateAvailable:
+            return set("App update available", "v" + ui::EscapeRichText(latestAppUpdateCheckResult_->LatestVersion()) +
+                                                    " available - tap to get update");
+        default: return set("Unable to check updates", "Tap to try again");
+    }
+}
+
+void View::HandleAppUpdateBannerPressed() {
+    if (appUpdateCheckInProgress_) return;
+    if (latestAppUpdateCheckResult_ && latestAppUpdateCheckResult_->CanOpenDownloadPage()) {
+        if (services::VirelAppUpdateService::TryOpenDownloadPage(&*latestAppUpdateCheckResult_))
+            ShowAppStatus("Opening the operating system store or public app download page...");
+        return;
+    }
+    if (!OwnerCanRun()) return;
+    appUpdateCheckInProgress_ = true;
+    RefreshAppUpdateBanner();
+    appUpdateCheckRoutine_ = ownerRef_->StartCoroutine(RunAppUpdateCheck());
+}
+
+engine::Routine View::RunAppUpdateCheck() {
+    auto task = services::VirelAppUpdateService::CheckForUpdatesAsync();
+    std::optional<services::VirelAppUpdateCheckResult> result;
+    try {
+        result = co_await task;
+    } catch (...) {
+        result.reset();
+    }
+    appUpdateCheckRoutine_ = {};
+    if (!root_) co_return;
+    appUpdateCheckInProgress_ = false;
+    if (result) {
+        latestAppUpdateCheckResult_ = result;
+        if (result->ReleaseInfo()) latestRemoteAppRelease_ = result->ReleaseInfo();
+    }
+    RebuildAppPreferencesContentPreservingScroll();
+    Refresh();
+    if (!result) {
+        ShowAppStatus("The update check did not return a result. Please try again later.");
+    } else if (result->Status() == VirelAppUpdateCheckStatus::UpToDate) {
+        ShowAppStatus("Virel Aromadesk is up to date.");
+    } else if (result->Status() == VirelAppUpdateCheckStatus::UpdateAvailable) {
+        ShowAppStatus("A newer app version is available. Tap the update banner again to open it.");
+    } else {
+        ShowAppStatus(result->Message());
+    }
+}
+
+void View::ToggleAppVersionHistoryExpanded() {
+    appVersionHistoryExpanded_ = !appVersionHistoryExpanded_;
+    RebuildAppPreferencesContentPreservingScroll();
+    Refresh();
+}
+
+// ---- rows ----
+
+void View::AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
+                           std::string_view title, std::string_view detail, Ref<ui::RoundedImage>& track,
+                           Ref<ui::RectTransform>& knob, float rowY, Color iconFill, Color iconColour,
+                           std::function<void()> action) {
+    auto* row = NewRect(std::string(title) + " Row", card);
+    SetTopLeft(row, 0, rowY, contentWidth_, 61);
+    AddButton(row, action);
+    AddImageIcon(row, "Icon " + std::string(fallback), LoadPreferencesIconSprite(iconName), Vector2(20, 20), fallback, 16,
+                 14.5f, 32, 32, iconFill, iconColour);
+    const float switchX = std::max(0.0f, contentWidth_ - 69);
+    const float w = std::max(120.0f, switchX - 72);
+    AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, detail.empty() ? 20 : 11, w,
+            20, 14, TextPrimaryColor);
+    if (!detail.empty())
+        AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16, 12,
+                TextTertiaryColor);
+    CreateSwitch(row, switchX, 15, track, knob, std::move(action));
+    if (rowY > 0) AddFullWidthDivider(card, rowY);
+}
+
+void View::AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
+                         std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
+                         Color iconFill, Color iconColour) {
+    auto* row = NewRect(std::string(title) + " Row", card);
+    SetTopLeft(row, 0, rowY, contentWidth_, 63);
+    AddButton(row, std::move(action));
+    AddImageIcon(row, "Icon " + std::string(fallback), LoadPreferencesIconSprite(iconName), Vector2(20, 20), fallback, 16,
+                 15.5f, 32, 32, iconFill, iconColour);
+    const float w = std::max(120.0f, std::max(0.0f, contentWidth_ - 48) - 76);
+    AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 11, w, 20, 14,
+            TextPrimaryColor);
+    AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16, 12,
+            TextTertiaryColor);
+    AddImageIcon(row, "External Link", LoadPreferencesIconSprite("external_link"), Vector2(16, 16), ">",
+                 std::max(0.0f, contentWidth_ - 48), 23.5f, 16, 16, Color(1, 1, 1, 0), TextTertiaryColor);
+    if (rowY > 0) AddFullWidthDivider(card, rowY);
+}
+
+// ---- Notifications ----
+
+void View::ToggleNotificationPreference(int which) {
+    if (auto* p = VirelPreferencesService::EnsureInstance()) {
+        switch (which) {
+            case 0: p->SetNotificationsEnabled(!p->NotificationsEnabled()); break;
+            case 1: p->SetProductDeviceUpdatesNotificationsEnabled(!p->ProductDeviceUpdatesNotificationsEnabled()); break;
+            case 2: p->SetContentExperiencesNotificationsEnabled(!p->ContentExperiencesNotificationsEnabled()); break;
+            default: p->SetNewsPromotionsNotificationsEnabled(!p->NewsPromotionsNotificationsEnabled()); break;
+        }
+    }
+    Refresh();
+}
+
+float View::AddNotificationsSection(ui::RectTransform* parent, float y) {
+    AddAppSectionLabel(parent, y, "NOTIFICATIONS");
+    auto* card = AddCard(parent, "Notifications Card", 0, y + 43, contentWidth_, 244, 12);
+    AddAppToggleRow(card, "notification_bell_smooth_raster", "N", "Enable Notifications", "", appNotificationsTrackImage_,
+                    appNotificationsKnobRect_, 0, NotificationSoftColor, NotificationIconColor,
+                    [this] { ToggleNotificationPreference(0); });
+    AddAppToggleRow(card, "app_update_package", "U", "Product & Device Updates", "Firmware, cassette, device health",
+                    appProductUpdatesTrackImage_, appProductUpdatesKnobRect_, 61, WarningSoftColor,
+                    FirmwareUpdateBadgeTextColor, [this] { ToggleNotificationPreference(1); });
+    AddAppToggleRow(card, "app_content_experiences", "C", "Content & Experiences", "New games, cassettes, partnerships",
+                    appContentUpdatesTrackImage_, appContentUpdatesKnobRect_, 122, InfoSoftColor, AccentColor,
+                    [this] { ToggleNotificationPreference(2); });
+    AddAppToggleRow(card, "app_news_promotions", "N", "News & Promotions", "Offers, community news, events",
+                    appNewsTrackImage_, appNewsKnobRect_, 183, AccentSoftColor, AccentColor,
+                    [this] { ToggleNotificationPreference(3); });
+    return y + 287;
+}
+
+// ---- Support & Community ----
+
+float View::AddGeneralSection(ui::RectTransform* parent, float y) {
+    using services::VirelExternalLinks;
+    AddAppSectionLabel(parent, y, "SUPPORT & COMMUNITY");
+    auto* card = AddCard(parent, "General Links Card", 0, y + 43, contentWidth_, 336, 12);
+    AddAppLinkRow(card, "app_website", "W", "Visit Website", "Learn more about Kyt Technology",
+                  [this] { OpenExternalUrl(VirelExternalLinks::WebsiteUrl(), "Website"); }, 0, InfoSoftColor,
+                  AccentColor);
+    AddAppLinkRow(card, "app_terms", "T", "Terms of Service", "Review our Terms of Service",
+                  [this] { OpenExternalUrl(VirelExternalLinks::TermsAndConditionsUrl(), "Terms of Service"); }, 63,
+                  AccentSoftColor, AccentColor);
+    AddAppLinkRow(card, "app_terms", "H", "Health & Safety", "Review health and safety information",
+                  [this] { OpenExternalUrl(VirelExternalLinks::HealthAndSafetyUrl(), "Health & Safety"); }, 126,
+                  AccentSoftColor, AccentColor);
+    AddAppVersionRow(card, 189);
+    AddSupportIdRow(card, 252);
+    auto* follow = AddCard(parent, "Follow Us Card", 0, y + 394, contentWidth_, 111, 12);
+    AddImageIcon(follow, "Follow Us Icon", LoadPreferencesIconSprite("app_share"), Vector2(16, 16), "S", 16, 12, 32, 32,
+                 NeutralSoftColor, TextSecondaryColor);
+    AddText(follow, "Follow Us Title", "Follow Us", MobileTypographyWeight::Medium, 58, 18, 180, 20, 14, TextPrimaryColor);
+    AddFullWidthDivider(follow, 56);
+    AddSocialIconButtons(follow, 16, 65);
+    EnsureSupportIdLoaded();
+    return y + 544;
+}
+
+void View::AddAppVersionRow(ui::RectTransform* card, float rowY) {
+    auto* row = NewRect("App Version Row", card);
+    SetTopLeft(row, 0, rowY, contentWidth_, 63);
+    AddImageIcon(row, "App Version Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "V", 16, 15.5f,
+                 32, 32, InfoSoftColor, AccentColor);
+    const float w = std::max(120.0f, contentWidth_ - 78);
+    AddText(row, "App Version Title", "App Version", MobileTypographyWeight::Medium, 62, 11, w, 20, 14, TextPrimaryColor);
+    AddText(row, "App Version Value", ui::EscapeRichText(services::VirelBuildVersion::DisplayVersion()),
+            MobileTypographyWeight::Regular, 62, 33, w, 16, 12, TextTertiaryColor);
+    AddFullWidthDivider(card, rowY);
+}
+
+void View::AddSupportIdRow(ui::RectTransform* card, float rowY) {
+    auto* row = NewRect("Support ID Row", card);
+    SetTopLeft(row, 0, rowY, contentWidth_, 84);
+    AddButton(row, [this] { HandleCopySupportIdClicked(); });
+    AddImageIcon(row, "Support ID Icon", LoadPreferencesIconSprite("app_privacy_info"), Vector2(20, 20), "ID", 16, 26, 32,
+                 32, PrivacySoftColor, PrivacyIconColor);
+    const float a = std::max(0.0f, contentWidth_ - 70);
+    AddText(row, "Support ID Title", "Support ID", MobileTypographyWeight::Medium, 62, 11, std::max(100.0f, a - 70), 20, 14,
+            TextPrimaryColor);
+    supportIdActionText_ = AddText(row, "Support ID Copy Action", "Copy", MobileTypographyWeight::Medium, a, 12, 54, 18, 12,
+                                   AccentColor);
+    supportIdActionText_->alignment = ui::TextAlignment::Right;
+    supportIdActionText_->fontStyle = supportIdActionText_->fontStyle | ui::FontStyle::Underline;
+    supportIdValueText_ = AddText(row, "Support ID Value", "", MobileTypographyWeight::Regular, 62, 35,
+                                  std::max(160.0f, contentWidth_ - 78), 39, 11, TextTertiaryColor);
+    supportIdValueText_->maxVisibleLines = 2;
+    supportIdValueText_->text = engine::text::IsBlank(supportId_) ? "Loading this app installation's Support ID..."
+                                                                  : ui::EscapeRichText(supportId_);
+    if (supportIdCopiedRoutine_) supportIdActionText_->text = "Copied";
+    AddFullWidthDivider(card, rowY);
+}
+
+void View::AddSocialIconButtons(ui::RectTransform* parent, float x, float y) {
+    using services::VirelExternalLinks;
+    const auto platforms = VirelExternalLinks::GetSocialPlatforms();
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        const auto platform = platforms[i];
+        const std::string label = VirelExternalLinks::GetSocialLabel(platform);
+        auto* button = AddRoundedRect(parent, "Social " + label, true, x + 44.0f * static_cast<float>(i), y, 32, 32,
+                                      SurfaceColor, 4);
+        SetOutline(button, ControlBorderColor, 1);
+        AddButton(button, [this, platform, label] { OpenExternalUrl(VirelExternalLinks::GetSocialUrl(platform), label); });
+        AddImageIcon(button, "Icon", LoadPreferencesIconSprite(VirelExternalLinks::GetSocialIconResourceName(platform)),
+                     Vector2(16, 16), VirelExternalLinks::GetSocialFallbackText(platform), 8, 8, 16, 16,
+                     Color(1, 1, 1, 0), SocialIconColor);
+    }
+}
+
+// ---- Support ID ----
+
+void View::EnsureSupportIdLoaded() {
+    if (!engine::text::IsBlank(supportId_)) {
+        RefreshSupportIdRow();
+        return;
+    }
+    if (supportIdLoadInProgress_ || !OwnerCanRun()) return;
+    supportIdLoadInProgress_ = true;
+    supportIdLoadRoutine_ = ownerRef_->StartCoroutine(LoadSupportId());
+}
+
+engine::Routine View::LoadSupportId() {
+    auto task = services::VirelAnalyticsService::GetSupportIdAsync();
+    std::string id;
+    try {
+        id = co_await task;
+    } catch (...) {
+        id.clear();
+    }
+    supportIdLoadInProgress_ = false;
+    supportIdLoadRoutine_ = {};
+    supportId_ = id;
+    RefreshSupportIdRow();
+}
+
+void View::RefreshSupportIdRow() {
+    if (engine::text::IsBlank(supportId_)) {
+        // Only once a fetch has ended: while one runs the row keeps its loading text.
+        if (supportIdLoadInProgress_) return;
+        SetText(supportIdValueText_.Get(), "Support ID is temporarily unavailable. Tap to retry.");
+        SetText(supportIdActionText_.Get(), "Retry");
+        return;
+    }
+    SetText(supportIdValueText_.Get(), ui::EscapeRichText(supportId_));
+    if (!supportIdCopiedRoutine_) SetText(supportIdActionText_.Get(), "Copy");
+}
+
+void View::HandleCopySupportIdClicked() {
+    if (engine::text::IsBlank(supportId_)) EnsureSupportIdLoaded();
+    if (!OwnerCanRun()) return;
+    StopOwnerRoutine(supportIdCopyWaitRoutine_);
+    supportIdCopyWaitRoutine_ = ownerRef_->StartCoroutine(CopySupportIdWhenLoaded());
+}
+
+engine::Routine View::CopySupportIdWhenLoaded() {
+    while (supportIdLoadInProgress_) co_await engine::NextFrame{};
+    supportIdCopyWaitRoutine_ = {};
+    if (engine::text::IsBlank(supportId_)) {
+        RefreshSupportIdRow();
+        co_return;
+    }
+    engine::Application::SetClipboardText(supportId_);
+    SetText(supportIdActionText_.Get(), "Copied");
+    StopOwnerRoutine(supportIdCopiedRoutine_);
+    if (OwnerCanRun()) supportIdCopiedRoutine_ = ownerRef_->StartCoroutine(RestoreSupportIdCopyLabelAfterDelay());
+}
+
+engine::Routine View::RestoreSupportIdCopyLabelAfterDelay() {
+    co_await engine::WaitForSecondsRealtime{SupportIdCopiedSeconds};
+    supportIdCopiedRoutine_ = {};
+    SetText(supportIdActionText_.Get(), "Copy");
+}
+
+// ---- Privacy & Data ----
+
+float View::AddPrivacySection(ui::RectTransform* parent, float y) {
+    AddAppSectionLabel(parent, y, "PRIVACY & DATA");
+    auto* card = AddCard(parent, "Privacy Data Card", 0, y + 43, contentWidth_, 192, 12);
+    AddAppToggleRow(card, "app_usage_analytics", "A", "Usage Analytics", "Share usage data linked to your Support ID",
+                    appAnalyticsTrackImage_, appAnalyticsKnobRect_, 0, PrivacySoftColor, PrivacyIconColor, [this] {
+                        if (auto* p = VirelPreferencesService::EnsureInstance()) p->SetAnalyticsEnabled(!p->AnalyticsEnabled());
+                        Refresh();
+                    });
+    AddAppToggleRow(card, "app_crash_reporting", "C", "Crash Reporting", "Automatically send crash reports",
+                    appCrashReportsTrackImage_, appCrashReportsKnobRect_, 64, DangerSoftColor, NotificationIconColor,
+                    [this] {
+                        if (auto* p = VirelPreferencesService::EnsureInstance())
+                            p->SetCrashReportsEnabled(!p->CrashReportsEnabled());
+                        Refresh();
+                    });
+    AddAppLinkRow(card, "app_privacy_info", "P", "Privacy Policy", "We never sell/share your data",
+                  [this] { OpenExternalUrl(services::VirelExternalLinks::PrivacyPolicyUrl(), "Privacy Policy"); }, 128,
+                  AccentSoftColor, AccentColor);
+    return y + 235;
+}
+
+void View::RefreshAppPreferences(const VirelPreferencesService* p) {
+    RefreshAppUpdateBanner();
+    UpdateSwitch(appNotificationsTrackImage_.Get(), appNotificationsKnobRect_.Get(), p && p->NotificationsEnabled());
+    UpdateSwitch(appProductUpdatesTrackImage_.Get(), appProductUpdatesKnobRect_.Get(),
+                 p && p->ProductDeviceUpdatesNotificationsEnabled());
+    UpdateSwitch(appContentUpdatesTrackImage_.Get(), appContentUpdatesKnobRect_.Get(),
+                 p && p->ContentExperiencesNotificationsEnabled());
+    UpdateSwitch(appNewsTrackImage_.Get(), appNewsKnobRect_.Get(), p && p->NewsPromotionsNotificationsEnabled());
+    UpdateSwitch(appAnalyticsTrackImage_.Get(), appAnalyticsKnobRect_.Get(), p && p->AnalyticsEnabled());
+    UpdateSwitch(appCrashReportsTrackImage_.Get(), appCrashReportsKnobRect_.Get(), p && p->CrashReportsEnabled());
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,409 @@
+#pragma once
+// The phone's three preferences pages, built in code under the Home root: the main page with the
+// device card and the app rows, Device Settings and App Preferences with the feedback form. The view
+// is a plain object owned by the flow controller; it never navigates by itself but calls back
+// through its action fields, and its timed work runs as routines of the controller. Files by role:
+//   MobilePreferencesFrame.cpp        frame, measures, primitives, refresh, main page, text rules
+//   MobileDeviceSettingsPage.cpp      Device Settings content and its painters
+//   MobileAppPreferencesPage.cpp      App Preferences content, update banner, Support ID, anchors
+//   MobileFeedbackForm.cpp            the feedback form and its submission
+// Main thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/preferences/MobilePreferencesFlowHooks.h"
+#include "platform/engine/Routine.h"
+#include "services/build/VirelAppReleaseInfo.h"
+#include "services/feedback/VirelFeedbackSubmission.h"
+#include "services/update/VirelAppUpdateCheckResult.h"
+#include "session/firmware/VirelFirmwareCheckResult.h"
+#include "session/preferences/led/VirelLedPreset.h"
+
+namespace virel::ui {
+class Graphic;
+class Image;
+class InputField;
+class RoundedImage;
+class Sprite;
+}  // namespace virel::ui
+
+namespace virel::session {
+class DeviceStatus;
+class VirelPreferencesService;
+}  // namespace virel::session
+
+namespace virel::mobile {
+
+class MainMobileFlowController::MobilePreferencesRuntimeView {
+public:
+    enum class MobileFeedbackType { Bug = 0, Feature = 1, Feedback = 2, Compliment = 3 };
+    enum class MobileFeedbackSeverity { Low = 0, Medium = 1, High = 2, Critical = 3 };
+
+    // ---- measures ----
+    static constexpr float PageWidth = 375;
+    static constexpr float FigmaPreferencesFrameHeight = 778;
+    static constexpr float SceneTopNavigationDesignHeight = 72;
+    static constexpr float SceneBottomNavigationDesignHeight = 98;
+    static constexpr float MainPreferencesContentHeight = 586;
+    static constexpr float DesignContentWidth = 343;
+    static constexpr float ContentSideInset = 16;
+    static constexpr float MinimumContentWidth = 300;
+    static constexpr float SwitchTrackWidth = 53, SwitchTrackHeight = 33;
+    static constexpr float SwitchKnobSize = 27, SwitchKnobInset = 4;
+    static constexpr float DeviceSettingsMinimumContentHeight = 2035;
+    static constexpr float AppPreferencesMinimumContentHeight = 2050;
+    static constexpr int FeedbackCharacterLimit = 1000;
+    static constexpr double SupportIdCopiedSeconds = 2;
+    static constexpr double FeedbackSuccessVisibleSeconds = 5;
+    static constexpr std::string_view PreferencesIconResourcePrefix = "DesktopPreferencesIcons/";
+    static constexpr std::string_view RootName = "Mobile Preferences Runtime";
+    static constexpr std::string_view DeviceSpriteName = "Icon customvireldevice";
+    static constexpr std::string_view ProductName = "Virel";
+    static inline bool AppUpdatesUiEnabled = true;
+
+    // ---- palette ----
+    static constexpr Color SurfaceColor = Hex(0xFFFFFF);
+    static constexpr Color TextPrimaryColor = Hex(0x1E2030);
+    static constexpr Color TextSecondaryColor = Hex(0x6F768C);
+    static constexpr Color TextTertiaryColor = Hex(0x989FB6);
+    static constexpr Color SocialIconColor = Hex(0x9AA1B8);
+    static constexpr Color BorderColor = Hex(0xE2E5EE);
+    static constexpr Color ControlBorderColor = Hex(0xD2D6E4);
+    static constexpr Color AccentColor = Hex(0x9B7CFF);
+    static constexpr Color AccentSoftColor = Hex(0xEEE8FF);
+    static constexpr Color SeveritySelectedColor = Hex(0xB69CFF);
+    static constexpr Color SystemInfoBorderColor = Hex(0xE0D6FF);
+    static constexpr Color SuccessFillColor = Hex(0xE8F6EF);
+    static constexpr Color SuccessBorderColor = Hex(0xCFEBDD);
+    static constexpr Color SuccessTextColor = Hex(0x319767);
+    static constexpr Color FirmwareUpdateBadgeFillColor = Hex(0xFFF4E5);
+    static constexpr Color FirmwareUpdateBadgeTextColor = Hex(0xFF9F1C);
+    static constexpr Color FirmwareErrorBadgeFillColor = Hex(0xFDECEC);
+    static constexpr Color FirmwareErrorBadgeTextColor = Hex(0xE12D2D);
+    static constexpr Color FirmwareUpdateBorderColor = Hex(0xFFE3BF);
+    static constexpr Color FirmwareUpdateButtonColor = Hex(0x9B7CFF);
+    static constexpr Color InfoSoftColor = Hex(0xEEF3FF);
+    static constexpr Color WarningSoftColor = Hex(0xFFF7E5);
+    static constexpr Color DangerSoftColor = Hex(0xFDECEC);
+    static constexpr Color DangerTextColor = Hex(0xCB3636);
+    static constexpr Color NotificationSoftColor = Hex(0xFDECEC);
+    static constexpr Color NotificationIconColor = Hex(0xEF4444);
+    static constexpr Color PrivacySoftColor = Hex(0xE8F6EF);
+    static constexpr Color PrivacyIconColor = Hex(0x2FA36B);
+    static constexpr Color NeutralSoftColor = Hex(0xF2F3F7);
+
+    // ---- life cycle ----
+    MobilePreferencesRuntimeView(MainMobileFlowController& owner, Transform* parent);
+    MobilePreferencesRuntimeView(const MobilePreferencesRuntimeView&) = delete;
+    MobilePreferencesRuntimeView& operator=(const MobilePreferencesRuntimeView&) = delete;
+
+    void SetVisible(bool visible, bool deviceSettings, bool appPreferences, bool resetScroll);
+    void Refresh();
+    void RebuildDeviceSettingsContentPreservingScroll();
+    void RefreshRuntimeRootLayout();
+    void PlaceBefore(Transform* sibling);
+    bool NeedsRebuildForCurrentWidth() const;
+    void Dispose();
+    void ResetActiveFeedbackSubmitForDisable();
+    void ShowMainStatus(std::string_view message);
+    void ShowDeviceStatus(std::string_view message);
+    void ShowAppStatus(std::string_view message);
+
+    // ---- actions (filled by the controller; an empty one does nothing) ----
+    std::function<void()> DeviceCardPressed, BackPressed, FirmwareCheckPressed, FirmwareInstallPressed,
+        PairNewDevicePressed, CalibrationPressed;
+    std::function<void(MobileAppPreferencesAnchor)> AppPreferencesAnchorPressed;
+
+    // ---- firmware state ----
+    void SetFirmwareCheckInProgress(bool inProgress);
+    void ApplyFirmwareCheckResult(const std::optional<session::VirelFirmwareCheckResult>& result);
+    bool HasFirmwareCheckResult() const { return lastFirmwareCheckResult_.has_value(); }
+    void SetFirmwareInstallInProgress(bool inProgress);
+    bool firmwareCheckInProgress() const { return firmwareCheckInProgress_; }
+    bool firmwareInstallInProgress() const { return firmwareInstallInProgress_; }
+    const std::optional<session::VirelFirmwareCheckResult>& lastFirmwareCheckResult() const {
+        return lastFirmwareCheckResult_;
+    }
+    const std::optional<session::VirelFirmwareReleaseMetadata>& latestFirmwareRelease() const {
+        return latestFirmwareRelease_;
+    }
+    static std::string ResolveFirmwareText(const session::DeviceStatus* status);
+    static std::string ResolveDeviceVersionText(const session::DeviceStatus* status, bool connected);
+
+    // ---- layout functions ----
+    static float ResolveContentLaneWidth(float width);
+    static float ResolveFullScreenLocalWidth(const ui::RectTransform* rect);
+    static float ResolveFullScreenLocalHeight(const ui::RectTransform* rect);
+    float InnerContentWidth() const { return std::max(1.0f, contentWidth_ - 32); }
+    float ChevronX() const { return std::max(0.0f, contentWidth_ - 16 - 32); }
+    float SwitchX() const { return std::max(0.0f, contentWidth_ - 16 - SwitchTrackWidth); }
+    float pageWidth() const { return pageWidth_; }
+    float contentWidth() const { return contentWidth_; }
+    float contentLeft() const { return contentLeft_; }
+
+    // ---- text rules ----
+    static bool IsMeaningful(std::string_view value);
+    static std::string ResolveDeviceName(const session::VirelPreferencesService* preferences,
+                                         const Kyt::ConnectionManager* link, const session::DeviceStatus* status);
+    static std::string ResolveTransportText(const Kyt::ConnectionManager* link);
+    static std::string BuildDisconnectedDetail(const session::VirelPreferencesService* preferences);
+    static std::string ResolveSerialText(const session::DeviceStatus* status, bool connected);
+    static bool IsReportedDeviceInfo(std::string_view value);
+    static std::string BuildAutoReconnectDetail(const session::VirelPreferencesService* preferences);
+    static std::string BuildSleepHelperText(const session::VirelPreferencesService* preferences);
+    static std::string BuildMobileLastCalibrationSummary(const session::VirelPreferencesService* preferences);
+    static std::string CleanReleaseDisplayText(std::string_view raw);
+    static std::string BuildAppReleaseVersionText(const services::VirelAppReleaseInfo::AppReleaseEntry* entry);
+    static std::string BuildAppReleaseTitleText(const services::VirelAppReleaseInfo::AppReleaseEntry* entry);
+    static std::string BuildAppReleaseDateText(const services::VirelAppReleaseInfo::AppReleaseEntry* entry);
+
+    // ---- App Preferences ----
+    std::vector<services::VirelAppReleaseInfo::AppReleaseEntry> BuildAppReleaseRows() const;
+    void RebuildAppPreferencesContentPreservingScroll();
+    void ScrollAppPreferencesToAnchor(MobileAppPreferencesAnchor anchor);
+    void HandleAppUpdateBannerPressed();
+    void ToggleAppVersionHistoryExpanded();
+    void HandleCopySupportIdClicked();
+    void EnsureSupportIdLoaded();
+    void OpenExternalUrl(const std::string& url, std::string_view label);
+    float AppPreferenceAnchor(MobileAppPreferencesAnchor anchor) const;
+    bool appUpdateCheckInProgress() const { return appUpdateCheckInProgress_; }
+    const std::string& supportId() const { return supportId_; }
+
+    // ---- feedback form ----
+    void SelectFeedbackType(MobileFeedbackType type);
+    void SelectFeedbackSeverity(MobileFeedbackSeverity severity);
+    void ToggleFeedbackSystemInfo();
+    void ApplyPendingNotificationFeedbackPrefill();
+    static int CountInputCharacters(const ui::InputField* field);
+    bool CanSubmitFeedback() const;
+    std::string BuildFeedbackSubmitLabel() const;
+    std::string BuildFeedbackTypeLabel() const;
+    std::string BuildFeedbackSeverityLabel() const;
+    services::VirelFeedbackSubmission BuildFeedbackSubmission() const;
+    void HandleSendFeedbackClicked();
+    void RefreshFeedbackControls();
+    MobileFeedbackType feedbackType() const { return feedbackType_; }
+    MobileFeedbackSeverity feedbackSeverity() const { return feedbackSeverity_; }
+    bool feedbackSubmitInProgress() const { return feedbackSubmitInProgress_; }
+    ui::InputField* feedbackWhatHappenedInput() const { return feedbackWhatHappenedInput_.Get(); }
+    ui::InputField* feedbackStepsInput() const { return feedbackStepsInput_.Get(); }
+
+    // ---- built objects (each may be absent) ----
+    ui::RectTransform* root() const { return root_.Get(); }
+    ui::RectTransform* mainPage() const { return mainPage_.Get(); }
+    ui::RectTransform* devicePage() const { return devicePage_.Get(); }
+    ui::RectTransform* appPage() const { return appPage_.Get(); }
+    ui::ScrollRect* mainScrollRect() const { return mainScrollRect_.Get(); }
+    ui::ScrollRect* deviceScrollRect() const { return deviceScrollRect_.Get(); }
+    ui::ScrollRect* appScrollRect() const { return appScrollRect_.Get(); }
+    ui::Label* mainDeviceNameText() const { return mainDeviceNameText_.Get(); }
+    ui::Label* mainDeviceDetailText() const { return mainDeviceDetailText_.Get(); }
+    ui::Label* deviceStatusText() const { return deviceStatusText_.Get(); }
+    ui::Label* appStatusText() const { return appStatusText_.Get(); }
+    ui::Label* deviceNameValueText() const { return deviceNameValueText_.Get(); }
+    ui::Label* autoReconnectDetailText() const { return autoReconnectDetailText_.Get(); }
+    ui::Label* ledSummaryText() const { return ledSummaryText_.Get(); }
+    ui::Label* appUpdateBannerTitleText() const { return appUpdateBannerTitleText_.Get(); }
+    ui::Label* appUpdateBannerDetailText() const { return appUpdateBannerDetailText_.Get(); }
+    ui::Label* supportIdValueText() const { return supportIdValueText_.Get(); }
+    ui::Label* supportIdActionText() const { return supportIdActionText_.Get(); }
+    ui::Label* feedbackWhatCounterText() const { return feedbackWhatCounterText_.Get(); }
+    ui::Label* feedbackSubmitText() const { return feedbackSubmitText_.Get(); }
+    ui::Button* feedbackSubmitButton() const { return feedbackSubmitButton_.Get(); }
+    ui::RoundedImage* ledChoiceImage(session::VirelLedPreset preset) const;
+    ui::RoundedImage* sleepChoiceImage(int minutes) const;
+
+private:
+    using Label = ui::RichTextLabel;
+
+    // ---- primitives ----
+    ui::RectTransform* NewRect(std::string name, ui::RectTransform* parent) const;
+    static void SetTopLeft(ui::RectTransform* rect, float x, float y, float width, float height);
+    ui::RectTransform* AddRoundedRect(ui::RectTransform* parent, std::string name, bool raycastTarget, float x,
+                                      float y, float width, float height, Color colour, float radius) const;
+    ui::RectTransform* AddCard(ui::RectTransform* parent, std::string name, float x, float y, float width,
+                               float height, float radius) const;
+    static void SetOutline(ui::RectTransform* rect, Color colour, float width);
+    static ui::Button* AddButton(ui::RectTransform* rect, std::function<void()> action);
+    Label* AddText(ui::RectTransform* parent, std::string name, std::string_view text, MobileTypographyWeight weight,
+                   float x, float y, float width, float height, float size, Color colour) const;
+    ui::RectTransform* AddImageIcon(ui::RectTransform* parent, std::string name, std::shared_ptr<ui::Sprite> sprite,
+                                    std::optional<Vector2> spriteSize, std::string_view fallbackText, float x, float y,
+                                    float width, float height, Color fill, Color iconColour) const;
+    ui::Graphic* AddChevron(ui::RectTransform* parent, float x, float y, Color colour) const;
+    void AddBackGlyph(ui::RectTransform* button) const;
+    Label* AddSectionLabel(ui::RectTransform* parent, float x, float y, std::string_view text) const;
+    void AddAppSectionLabel(ui::RectTransform* parent, float y, std::string_view text) const;
+    void AddDisclosureChevron(ui::RectTransform* parent, float x, float y, Color colour, bool expanded) const;
+    void AddFullWidthDivider(ui::RectTransform* parent, float y) const;
+    ui::ScrollRect* AddScrollView(ui::RectTransform* parent, std::string name, float x, float y, float width,
+                                  float height, float contentHeight) const;
+    static void ClearChildren(ui::RectTransform* parent);
+    static std::shared_ptr<ui::Sprite> LoadPreferencesIconSprite(std::string_view name);
+    std::shared_ptr<ui::Sprite> ResolveChevronForwardSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveSceneSpriteExact(std::string_view name) const;
+    void ApplyTitleFont(ui::Label* label) const;
+    static void SetText(ui::Label* label, std::string_view text);
+    static void RestoreScroll(ui::ScrollRect* scroll, float position);
+
+    // ---- frame and main page ----
+    void ConfigureRuntimeRootLayout(ui::RectTransform* rect) const;
+    // The height the Home column gives the view between the scene's bars.
+    float LaidOutViewportHeight() const;
+    ui::ScrollRect* BuildMainPage();
+    ui::ScrollRect* BuildDeviceSettingsPage();
+    ui::ScrollRect* BuildAppPreferencesPage();
+    ui::RectTransform* AddPageBackground(ui::RectTransform* page, std::string name) const;
+    void AddPageHeader(ui::RectTransform* page, std::string_view prefix, std::string_view title,
+                       std::string_view subtitle);
+    void AddMainAppRow(ui::RectTransform* card, std::string_view iconResourceName, std::string_view fallbackIcon,
+                       std::string_view title, std::string_view detail, MobileAppPreferencesAnchor anchor, float y,
+                       float height, Color iconFill, Color iconColour);
+    void InvokeAnchor(MobileAppPreferencesAnchor anchor) const;
+    static void Invoke(const std::function<void()>& action) {
+        if (action) action();
+    }
+
+    // ---- Device Settings ----
+    void BuildDeviceSettingsContent(ui::RectTransform* content);
+    float AddFirmwareSection(ui::RectTransform* parent, float y);
+    float AddDeviceInfoSection(ui::RectTransform* parent, float y);
+    float AddConnectivitySection(ui::RectTransform* parent, float y);
+    float AddLedSection(ui::RectTransform* parent, float y);
+    float AddSleepSection(ui::RectTransform* parent, float y);
+    float AddCalibrationSection(ui::RectTransform* parent, float y);
+    float AddDeviceManagementSection(ui::RectTransform* parent, float y);
+    void AddDeviceSectionLabel(ui::RectTransform* parent, float y, std::string_view text) const;
+    Label* AddDeviceInfoRow(ui::RectTransform* card, float y, std::string_view label, std::string_view value) const;
+    void CreateSwitch(ui::RectTransform* parent, float x, float y, Ref<ui::RoundedImage>& track,
+                      Ref<ui::RectTransform>& knob, std::function<void()> action) const;
+    static void UpdateSwitch(ui::RoundedImage* track, ui::RectTransform* knob, bool enabled);
+    void AddLedChoice(ui::RectTransform* parent, session::VirelLedPreset preset, std::string_view label, float x,
+                      float y, float width, float height);
+    void AddSleepChoice(ui::RectTransform* parent, int minutes, std::string_view label, float x, float y, float width);
+    void AddCalibrationLevel(ui::RectTransform* card, int level, float x, float y, float width);
+    void AddManagementRow(ui::RectTransform* card, std::string_view iconResourceName, std::string_view fallbackIcon,
+                          std::string_view label, std::string_view detail, std::function<void()> action, float y,
+                          Color iconFill, Color iconColour, Color labelColour);
+    void RefreshDeviceSettings(session::VirelPreferencesService* preferences, const Kyt::ConnectionManager* link,
+                               const session::DeviceStatus* status, bool connected);
+    void RefreshLedChoices(const session::VirelPreferencesService* preferences);
+    void RefreshSleepChoices(const session::VirelPreferencesService* preferences);
+    void RefreshCalibrationChoices(const session::VirelPreferencesService* preferences);
+    void HandleLedChoice(session::VirelLedPreset preset);
+
+    // ---- App Preferences ----
+    void BuildAppPreferencesContent(ui::RectTransform* content);
+    float AddAppUpdatesSection(ui::RectTransform* parent, float y);
+    float AddNotificationsSection(ui::RectTransform* parent, float y);
+    float AddGeneralSection(ui::RectTransform* parent, float y);
+    float AddPrivacySection(ui::RectTransform* parent, float y);
+    void AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
+                         std::string_view title, std::string_view detail, Ref<ui::RoundedImage>& track,
+                         Ref<ui::RectTransform>& knob, float rowY, Color iconFill, Color iconColour,
+                         std::function<void()> action);
+    void AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
+                       std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
+                       Color iconFill, Color iconColour);
+    void AddAppVersionRow(ui::RectTransform* card, float rowY);
+    void AddSupportIdRow(ui::RectTransform* card, float rowY);
+    void AddAppVersionReleaseRow(ui::RectTransform* card, float rowY,
+                                 const services::VirelAppReleaseInfo::AppReleaseEntry& entry, bool divider);
+    void AddSocialIconButtons(ui::RectTransform* parent, float x, float y);
+    void RefreshAppPreferences(const session::VirelPreferencesService* preferences);
+    void RefreshAppUpdateBanner();
+    void RefreshSupportIdRow();
+    void ToggleNotificationPreference(int which);
+    engine::Routine RunAppUpdateCheck();
+    engine::Routine LoadSupportId();
+    engine::Routine CopySupportIdWhenLoaded();
+    engine::Routine RestoreSupportIdCopyLabelAfterDelay();
+
+    // ---- feedback form ----
+    float AddFeedbackSection(ui::RectTransform* parent, float y);
+    void AddFeedbackTypePill(ui::RectTransform* parent, MobileFeedbackType type, std::string_view label,
+                             std::string_view iconName, float x, float y, float width);
+    void AddFeedbackSeverityButton(ui::RectTransform* parent, MobileFeedbackSeverity severity, std::string_view label,
+                                   float x, float y, float width);
+    ui::InputField* AddFeedbackTextArea(ui::RectTransform* parent, std::string_view label,
+                                        std::string_view placeholder, float x, float y, float width, float height,
+                                        std::function<void(const std::string&)> store);
+    void AddSystemInfoCheckbox(ui::RectTransform* parent, float y, std::string_view detail);
+    engine::Routine SubmitFeedbackRoutine();
+    void CompleteFeedbackSubmission(const std::optional<services::VirelFeedbackSubmitResult>& result);
+    engine::Routine DismissFeedbackSuccessStatusAfterDelay(int revision);
+    void CancelFeedbackStatusDismissal();
+    void StopOwnerRoutine(engine::Coroutine& slot);
+    bool OwnerCanRun() const;
+
+    MainMobileFlowController* owner_;
+    Ref<MainMobileFlowController> ownerRef_;
+    Ref<ui::RectTransform> root_, mainPage_, devicePage_, appPage_;
+    Ref<ui::ScrollRect> mainScrollRect_, deviceScrollRect_, appScrollRect_;
+    float pageWidth_ = PageWidth, contentWidth_ = DesignContentWidth, contentLeft_ = ContentSideInset;
+
+    // Main page.
+    Ref<Label> mainDeviceNameText_, mainDeviceDetailText_, mainBadgeText_, mainStatusText_;
+    Ref<ui::RoundedImage> mainBadgeImage_;
+
+    // Firmware state.
+    bool firmwareCheckInProgress_ = false, firmwareInstallInProgress_ = false;
+    std::optional<session::VirelFirmwareCheckResult> lastFirmwareCheckResult_;
+    std::optional<session::VirelFirmwareReleaseMetadata> latestFirmwareRelease_;
+
+    // Device Settings.
+    Ref<Label> deviceStatusText_, deviceNameValueText_, deviceVersionValueText_, serialValueText_,
+        lastConnectedValueText_, autoReconnectDetailText_, ledSummaryText_, ledDetailText_, sleepHelperText_,
+        calibrationIntensityDetailText_, lastCalibrationDetailText_;
+    Ref<ui::RoundedImage> autoReconnectTrackImage_, sleepTimerTrackImage_, ledPreviewOrbImage_;
+    Ref<ui::RectTransform> autoReconnectKnobRect_, sleepTimerKnobRect_;
+    Ref<ui::Graphic> ledPreviewIconImage_;
+    std::map<session::VirelLedPreset, Ref<ui::RoundedImage>> ledChoiceImages_;
+    std::map<session::VirelLedPreset, Ref<Label>> ledChoiceTexts_;
+    std::map<int, Ref<ui::RoundedImage>> sleepChoiceImages_, calibrationChoiceImages_;
+    std::map<int, Ref<Label>> sleepChoiceTexts_, calibrationChoiceTexts_;
+
+    // App Preferences.
+    std::map<MobileAppPreferencesAnchor, float> appPreferenceAnchors_;
+    Ref<Label> appUpdateBannerTitleText_, appUpdateBannerDetailText_, appStatusText_, supportIdValueText_,
+        supportIdActionText_;
+    Ref<ui::RoundedImage> appNotificationsTrackImage_, appProductUpdatesTrackImage_, appContentUpdatesTrackImage_,
+        appNewsTrackImage_, appAnalyticsTrackImage_, appCrashReportsTrackImage_;
+    Ref<ui::RectTransform> appNotificationsKnobRect_, appProductUpdatesKnobRect_, appContentUpdatesKnobRect_,
+        appNewsKnobRect_, appAnalyticsKnobRect_, appCrashReportsKnobRect_;
+    bool appVersionHistoryExpanded_ = true;
+    bool appUpdateCheckInProgress_ = false;
+    std::optional<services::VirelAppUpdateCheckResult> latestAppUpdateCheckResult_;
+    std::optional<services::VirelAppReleaseInfo::AppReleaseEntry> latestRemoteAppRelease_;
+    bool supportIdLoadInProgress_ = false;
+    std::string supportId_;
+    engine::Coroutine supportIdCopiedRoutine_, appUpdateCheckRoutine_, supportIdLoadRoutine_, supportIdCopyWaitRoutine_;
+
+    // Feedback form.
+    MobileFeedbackType feedbackType_ = MobileFeedbackType::Bug;
+    MobileFeedbackSeverity feedbackSeverity_ = MobileFeedbackSeverity::Low;
+    bool includeFeedbackSystemInfo_ = false;
+    std::string feedbackWhatDraft_, feedbackAdditionalDraft_, complimentWhatDraft_, complimentAdditionalDraft_;
+    Ref<ui::InputField> feedbackWhatHappenedInput_, feedbackStepsInput_;
+    Ref<Label> feedbackWhatCounterText_, feedbackStepsCounterText_, feedbackSubmitText_, feedbackSystemInfoCheckText_;
+    Ref<ui::Button> feedbackSubmitButton_;
+    Ref<ui::RoundedImage> feedbackSubmitImage_, feedbackSystemInfoCheckboxImage_;
+    Ref<ui::Graphic> feedbackSubmitIconGraphic_;
+    std::map<MobileFeedbackType, Ref<ui::RoundedImage>> feedbackTypeImages_;
+    std::map<MobileFeedbackType, Ref<Label>> feedbackTypeTexts_;
+    std::map<MobileFeedbackType, Ref<ui::Graphic>> feedbackTypeIconGraphics_;
+    std::map<MobileFeedbackSeverity, Ref<ui::RoundedImage>> feedbackSeverityImages_;
+    std::map<MobileFeedbackSeverity, Ref<Label>> feedbackSeverityTexts_;
+    bool feedbackSubmitInProgress_ = false;
+    engine::Coroutine feedbackSubmitRoutine_, feedbackStatusDismissRoutine_;
+    int feedbackStatusRevision_ = 0;
+};
+
+}  // namespace virel::mobile

@@ -1,0 +1,66 @@
+// The phone's preferences pages through `virel run`, paired with the simulated device, opened by QA
+// clicks as a user taps them: the Preferences tab, the device card, App Preferences at the top and
+// at its feedback form. The firmware auto-check is switched off, so no release host is asked. A
+// changed golden is made by running the test and copying <test temp dir>/frame.png over it after
+// looking at it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "tests/app/GoldenFrame.h"
+#include "tests/app/PairedScreenRunTest.h"
+
+namespace virel::app {
+namespace {
+
+class MobilePreferencesScreensTest : public testing::PairedScreenRunTest {
+protected:
+    // Runs the clicks after pairing (then, when asked, scrolls that view to its top); every answer
+    // must be a success.
+    void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {}) {
+        const auto script = dir / "prefs.jsonl";
+        std::ofstream out(script);
+        out << R"({"op":"advance","seconds":8})" << '\n';
+        for (const auto& target : targets)
+            out << R"({"op":"click","target":{"name":")" << target << R"("}})" << '\n'
+                << R"({"op":"advance","seconds":1})" << '\n';
+        if (!scrollToTop.empty())
+            out << R"({"op":"scroll","target":{"name":")" << scrollToTop << R"("},"amount":-1})" << '\n'
+                << R"({"op":"advance","seconds":0.5})" << '\n';
+        out.close();
+        options.qaScript = script.string();
+        options.qaOut = (dir / "qa.out").string();
+        options.gameLinkPort.reset();
+        options.mobileSettings.emplace_back("skipMobileFirmwareUpdateCheck", "true");
+        ASSERT_EQ(RunApp(options), 0);
+        std::ifstream answers(options.qaOut);
+        int answered = 0;
+        for (std::string line; std::getline(answers, line); ++answered)
+            EXPECT_NE(line.find("\"success\":true"), std::string::npos) << line;
+        EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2));
+    }
+};
+
+TEST_F(MobilePreferencesScreensTest, ThePreferencesTabShowsTheDeviceCardAndTheAppRows) {
+    RunClicks({"btn - Button Navigate to App Pre"});
+    testing::ExpectMatchesGolden(options.capturePath, "MobilePreferencesMain", 1080, 2340);
+}
+
+TEST_F(MobilePreferencesScreensTest, TheDeviceCardOpensDeviceSettings) {
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"});
+    testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettings", 1080, 2340);
+}
+
+TEST_F(MobilePreferencesScreensTest, AppPreferencesFromTheTop) {
+    RunClicks({"btn - Button Navigate to App Pre", "Notifications Row"}, "App Preferences Scroll");
+    testing::ExpectMatchesGolden(options.capturePath, "MobileAppPreferences", 1080, 2340);
+}
+
+TEST_F(MobilePreferencesScreensTest, TheSendFeedbackRowScrollsToTheForm) {
+    RunClicks({"btn - Button Navigate to App Pre", "Send Feedback Row"});
+    testing::ExpectMatchesGolden(options.capturePath, "MobileAppPreferencesFeedback", 1080, 2340);
+}
+
+}  // namespace
+}  // namespace virel::app

@@ -145,5 +145,24 @@ TEST_F(AdminAppScreenTest, PairingFirstSwapsTheConnectButtonForTheDisconnectButt
     EXPECT_FALSE(answers[2]["success"].get<bool>()) << "the connect button is hidden: " << answers[2].dump();
 }
 
+TEST_F(AdminAppScreenTest, AScentCardsEditOpensTheScentCreatorWithTheDevicesChannelsAndMatchesItsGolden) {
+    WriteSaveFile();
+    RunOptions options = Options("ScentCreator");
+    options.pairFirst = true;
+    const auto script = dir_ / "creator.jsonl";
+    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
+                          << R"({"op":"click","target":{"name":"Nav My Scents"}})" << "\n"
+                          << R"({"op":"advance","seconds":1})" << "\n"
+                          << R"({"op":"click","target":{"name":"openScentButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":1})" << "\n";
+    options.qaScript = script.string();
+    options.qaOut = (dir_ / "creator-answers.jsonl").string();
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(engine::text::Split(Answers(options), "\n", true).size(), 5u) << Answers(options);
+    EXPECT_EQ(Answers(options).find(R"("success":false)"), std::string::npos) << Answers(options);
+    SCOPED_TRACE("frame " + options.capturePath);
+    testing::ExpectMatchesGolden(options.capturePath, "AdminAppScentCreator", 1080, 2340);
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -3,6 +3,8 @@
 per cartridge channel) under assets/prefabs/admin/. Run from the repository root."""
 import json
 import os
+import struct
+import zlib
 
 CHANNELS = 16
 INK, MUTED, ACCENT, FIELD, TRACK = "#1D1B26", "#726E85", "#6C4CF5", "#F1EFF7", "#E6E2F2"
@@ -118,6 +120,92 @@ def scent_creator():
         ]}}
 
 
+# The editor works in units of a 1080-wide screen; the panel shows them scaled to its width.
+EDITOR_SCALE = 375 / 1080
+
+
+def top(y, w, h, x=0, anchor_x=0.5):
+    return rect([anchor_x, 1], [anchor_x, 1], [anchor_x, 1], [x, y], [w, h])
+
+
+def image(name, r, color, sprite=None, raycast=False, rounded=0):
+    c = {"type": "UI.RoundedImage" if rounded else "UI.Image", "color": color, "raycastTarget": raycast}
+    if rounded:
+        c["radius"] = rounded
+    if sprite:
+        c["sprite"] = sprite
+        c["preserveAspect"] = True
+    return {"name": name, "rect": r, "components": [c]}
+
+
+def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00"):
+    return {"name": name, "rect": r,
+            "components": [{"type": "UI.ScrollRect", "content": f"{path}/Viewport/{content_name}",
+                            "viewport": f"{path}/Viewport", "horizontal": True, "vertical": False,
+                            "movementType": "Clamped"},
+                           {"type": "UI.Image", "color": bg, "raycastTarget": True}],
+            "children": [{"name": "Viewport", "rect": stretch(),
+                          "components": [{"type": "UI.RectMask"}, {"type": "UI.Image", "color": "#FFFFFF00"}],
+                          "children": [{"name": content_name,
+                                        "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [content_width, content_height]),
+                                        "children": children}]}]}
+
+
+def timeline():
+    base = "Editor Area"
+    dot = {"name": "TimelineDot", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [157, 80]),
+           "children": [image("dotImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [14, 14]), "#B9B3CC",
+                              rounded=7),
+                        label("timeStampText", "0s", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [150, 60]), 34,
+                              MUTED, "Inter-SemiBold", "Midline")]}
+    block = {"name": "ScentBlock", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [228.89, 115]),
+             "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 22, "raycastTarget": True}],
+             "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, "#FFFFFF", "Inter-SemiBold")]}
+    area = {"name": base, "rect": dict(top(-92, 1080, 1500), scale=[EDITOR_SCALE, EDITOR_SCALE]),
+            "children": [
+                {"name": "MediaScreenHolder", "rect": top(0, 1080, 608),
+                 "components": [{"type": "UI.Image", "color": "#15131D", "raycastTarget": False}],
+                 "children": [
+                     {"name": "videoPlayerScreen", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 608]),
+                      "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}],
+                      "active": False},
+                     dict(image("audioPlayerScreen", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [608, 608]),
+                                "#FFFFFF"), active=False),
+                     {"name": "emptyScreen", "rect": stretch(),
+                      "children": [label("Empty Label", "Add a video or audio clip from the media library",
+                                         stretch((60, 0, 60, 0)), 40, "#A7A2B8", "Inter-Regular", "Midline")]},
+                 ]},
+                scroll("Thumbnail Strip", f"{base}/Thumbnail Strip",
+                       top(-628, 1080, 96), "Thumbnails", 0, 96, []),
+                scroll("Second Marks", f"{base}/Second Marks",
+                       top(-736, 1080, 80), "Marks", 0, 80, []),
+                scroll("Scent Strip", f"{base}/Scent Strip",
+                       top(-828, 1080, 140), "contentRoot", 0, 115, [], "#EFEAFF"),
+                label("timeStampField", "00:00", top(-1000, 300, 60, 40, 0), 44, INK, "Inter-SemiBold"),
+                label("timeStampField227", "00:00", top(-1000, 300, 60, -40, 1), 44, MUTED, "Inter-Regular",
+                      "MidlineRight"),
+                {"name": "Time Slider", "rect": top(-1080, 1000, 60),
+                 "components": [{"type": "UI.Slider", "minValue": 0, "maxValue": 1, "value": 0, "transition": "None",
+                                 "fillRect": f"{base}/Time Slider/Fill Area/Fill"}],
+                 "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]), TRACK, rounded=8),
+                              {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]),
+                               "children": [image("Fill", stretch(), ACCENT, rounded=8)]}]},
+                {"name": "MediaPlaybackButton", "rect": top(-1180, 150, 150),
+                 "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 75, "raycastTarget": True},
+                                {"type": "UI.Button", "transition": "ColorTint"}],
+                 "children": [image("buttonImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [6, 0], [56, 56]),
+                                    "#FFFFFF", "sprites/admin/icons/play")]},
+                {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block]},
+            ]}
+    return {"root": {
+        "name": "Timeline", "rect": stretch(),
+        "components": [{"type": "UI.Image", "color": "#F6F4FB", "raycastTarget": True}],
+        "children": [
+            label("Title", "Timeline", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
+            area,
+        ]}}
+
+
 def write(name, content):
     path = os.path.join("assets", "prefabs", "admin", name + ".json")
     with open(path, "w") as out:
@@ -125,5 +213,21 @@ def write(name, content):
         out.write("\n")
 
 
+def write_pause_icon():
+    """The play button's pause picture: two white bars on a clear 64 x 64 square, as the play icon."""
+    size = 64
+    rows = b"".join(b"\x00" + b"".join(b"\xff\xff\xff\xff" if 12 <= y < 52 and (14 <= x < 26 or 38 <= x < 50)
+                                       else b"\xff\xff\xff\x00" for x in range(size)) for y in range(size))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(os.path.join("assets", "sprites", "admin", "icons", "pause.png"), "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
+    write_pause_icon()
     write("ScentCreatorPanel", scent_creator())
+    write("TimelinePanel", timeline())

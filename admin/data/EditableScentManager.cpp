@@ -109,7 +109,7 @@ void EditableScentManager::SetSliderNames() {
             Debug::LogWarning("The \"Tube Name Text\" object was not found in the hierarchy of " + row.name());
         }
         engine::GameObject* area = FindNamed(row, "Fill Area");
-        if (auto* image = area ? FindNamedComponent<ui::Image>(*area, "Fill") : nullptr) {
+        if (auto* image = area ? FindNamedComponent<ui::Graphic>(*area, "Fill") : nullptr) {
             scentSlidersColor[fill++] = image;
         } else {
             Debug::LogWarning("The \"Fill\" object was not found in the hierarchy of " + row.name());

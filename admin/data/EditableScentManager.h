@@ -13,6 +13,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/Label.h"
 
@@ -36,7 +37,7 @@ public:
     std::vector<engine::Ref<ui::Slider>> scentSliders;
     engine::Ref<ui::InputField> _inputField;
     std::vector<engine::Ref<ui::Label>> scentSlidersNameText;
-    std::vector<engine::Ref<ui::Image>> scentSlidersColor;
+    std::vector<engine::Ref<ui::Graphic>> scentSlidersColor;
     engine::Ref<engine::GameObject> scentSlidersParent;
     bool isEditingExistingScent = false;
     bool isPreviewingScent = false;

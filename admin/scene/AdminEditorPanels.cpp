@@ -5,7 +5,12 @@
 #include <utility>
 
 #include "admin/data/EditableScentManager.h"
+#include "admin/editor/EditSceneButton.h"
+#include "admin/editor/MediaPlaybackManager.h"
+#include "admin/editor/MediaScreenHolder.h"
 #include "admin/editor/ScentPlaybackManager.h"
+#include "admin/editor/TimelineManager.h"
+#include "admin/editor/TimelineSlider.h"
 #include "admin/shell/Binding.h"
 #include "admin/shell/MainPanels.h"
 #include "admin/shell/Navigation.h"
@@ -60,6 +65,86 @@ void AttachSliderRows(EditableScentManager& editor, GameObject& parent) {
     }
 }
 
+void AsPanel(GameObject& panel, ScreenState state, std::vector<GameObject*>& panels) {
+    auto* info = panel.AddComponent<MainPanelInfo>();
+    info->screenState = state;
+    info->themeState = ThemeState::Light;
+    info->footerState = FooterState::HideFooter;
+    panel.AddComponent<MainPanelTransitioner>();
+    panels.push_back(&panel);
+}
+
+// The scene editor: media screen, second marks, scent strip, playhead and play button.
+void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManagers, ScentPlaybackManager& playback) {
+    editorManagers.AddComponent<TimelineManager>();
+    auto* video = editorManagers.AddComponent<media::VideoPlayer>();
+    video->playOnAwake = false;
+    // The picture is shown small; a modest target keeps painting cheap.
+    video->targetTexture = std::make_shared<ui::Texture2D>(320, 180);
+    auto* audio = editorManagers.AddComponent<audio::AudioSource>();
+    audio->playOnAwake = false;
+    auto* media = editorManagers.AddComponent<MediaPlaybackManager>();
+    media->videoPlayer = video;
+    media->audioSource = audio;
+
+    if (GameObject* strip = FindNamed(panel, "Scent Strip")) {
+        auto* timeline = strip->AddComponent<ScentTimeline>();
+        if (GameObject* content = FindNamed(*strip, "contentRoot")) timeline->contentRoot = &content->transform();
+        if (GameObject* block = FindNamed(panel, "ScentBlock")) {
+            timeline->blockTemplate = block->AddComponent<ScentBlock>();
+            timeline->blockTemplate->odorAssets = playback.coreOdorAssets;
+        }
+        timeline->tempScentData = playback.tempScentData;
+        playback.scentTimeline = timeline;
+    }
+    if (GameObject* screen = FindNamed(panel, "MediaScreenHolder")) {
+        auto* holder = screen->AddComponent<MediaScreenHolder>();
+        holder->rectTransform = screen->GetComponent<ui::RectTransform>();
+        holder->videoPlayerScreen = FindNamedComponent<ui::RawImage>(*screen, "videoPlayerScreen");
+        if (holder->videoPlayerScreen) holder->videoPlayerScreen->texture = video->targetTexture;
+        holder->audioPlayerScreen = FindNamedComponent<ui::Image>(*screen, "audioPlayerScreen");
+        holder->emptyScreen = FindNamed(*screen, "emptyScreen");
+        media->mediaScreenHolder = holder;
+    }
+    TimelineDotGenerator* dots = nullptr;
+    if (GameObject* marks = FindNamed(panel, "Second Marks")) {
+        dots = marks->AddComponent<TimelineDotGenerator>();
+        dots->dotScrollRect = marks->GetComponent<ui::ScrollRect>();
+        if (auto* content = FindNamedComponent<ui::RectTransform>(*marks, "Marks")) dots->contentParent = dots->contentWidthTransform = content;
+        if (GameObject* dot = FindNamed(panel, "TimelineDot")) {
+            auto* look = dot->AddComponent<TimelineDot>();
+            look->dotImage = FindNamedComponent<ui::Image>(*dot, "dotImage");
+            look->timeStampText = FindNamedComponent<ui::Label>(*dot, "timeStampText");
+            dots->dotTemplate = look;
+        }
+        media->timelineDotGenerator = dots;
+    }
+    MediaPlaybackButton* play = nullptr;
+    if (GameObject* button = FindNamed(panel, "MediaPlaybackButton")) {
+        play = button->AddComponent<MediaPlaybackButton>();
+        play->playIcon = ui::Sprite::Load("sprites/admin/icons/play");
+        play->pauseIcon = ui::Sprite::Load("sprites/admin/icons/pause");
+        play->buttonImage = FindNamedComponent<ui::Image>(*button, "buttonImage");
+    }
+    if (GameObject* sliderObject = FindNamed(panel, "Time Slider")) {
+        auto* slider = sliderObject->AddComponent<TimelineSlider>();
+        slider->slider = sliderObject->GetComponent<ui::Slider>();
+        slider->timeStampField = FindNamedComponent<ui::Label>(panel, "timeStampField");
+        slider->timeStampField227 = FindNamedComponent<ui::Label>(panel, "timeStampField227");
+        slider->tempScentData = playback.tempScentData;
+        slider->mediaPlaybackButton = play;
+        slider->timelineDotGenerator = dots;
+        media->timelineSlider = slider;
+    }
+    // A saved scene's edit opens it here.
+    if (GameObject* card = FindNamed(root, "myScenePreviewElement"))
+        if (GameObject* modal = FindNamed(*card, "myScenesModal"))
+            if (GameObject* edit = FindNamed(*modal, "editButton")) {
+                edit->AddComponent<EditSceneButton>();
+                edit->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Timeline";
+            }
+}
+
 }  // namespace
 
 std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& managers) {
@@ -73,14 +158,16 @@ std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& manage
     auto* playback = editorManagers->AddComponent<ScentPlaybackManager>();
     playback->coreOdorAssets = ChannelAssets(*catalog);
 
+    if (GameObject* timelinePanel = FindNamed(root, "Timeline")) {
+        AsPanel(*timelinePanel, ScreenState::Timeline, panels);
+        AttachTimeline(root, *timelinePanel, *editorManagers, *playback);
+    } else {
+        engine::Debug::LogWarning("[AdminApp] No object named Timeline");
+    }
+
     GameObject* creator = FindNamed(root, "Scent Creator");
     if (creator) {
-        auto* info = creator->AddComponent<MainPanelInfo>();
-        info->screenState = ScreenState::ScentCreator;
-        info->themeState = ThemeState::Light;
-        info->footerState = FooterState::HideFooter;
-        creator->AddComponent<MainPanelTransitioner>();
-        panels.push_back(creator);
+        AsPanel(*creator, ScreenState::ScentCreator, panels);
 
         playback->SendRateInput = FindNamedComponent<ui::InputField>(*creator, "SendRateInput");
         playback->PlayBurstInputField = FindNamedComponent<ui::InputField>(*creator, "PlayBurstInputField");

@@ -213,6 +213,47 @@ def write(name, content):
         out.write("\n")
 
 
+def fullscreen_playback():
+    controls = "Controls"
+    return {"root": {
+        "name": "fullscreenScentPreview", "rect": stretch(),
+        "components": [{"type": "UI.Image", "color": "#0B0A10", "raycastTarget": True}],
+        "children": [
+            {"name": "backgroundButton", "rect": stretch(),
+             "components": [{"type": "UI.Image", "color": "#00000000", "raycastTarget": True},
+                            {"type": "UI.Button", "transition": "None"}]},
+            {"name": "videoImage", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [375, 211]),
+             "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}]},
+            dict(image("audioImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [220, 220]), "#FFFFFF",
+                       rounded=24), active=False),
+            {"name": controls, "rect": stretch(),
+             "components": [{"type": "UI.CanvasGroup", "alpha": 0}],
+             "children": [
+                 {"name": "closeButton", "rect": top(-44, 40, 40, 20, 0),
+                  "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF22", "radius": 20, "raycastTarget": True},
+                                 {"type": "UI.Button", "transition": "ColorTint"}],
+                  "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [16, 16]), "#FFFFFF",
+                                     "sprites/admin/icons/close")]},
+                 {"name": "timelineSlider", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 150], [-48, 24]),
+                  "components": [{"type": "UI.Slider", "minValue": 0, "maxValue": 1, "value": 0,
+                                  "transition": "None", "fillRect": f"{controls}/timelineSlider/Fill Area/Fill"}],
+                  "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 6]), "#FFFFFF33",
+                                     rounded=3),
+                               {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 6]),
+                                "children": [image("Fill", stretch(), "#B9A8FF", rounded=3)]}]},
+                 label("currentTimeField", "00:00", rect([0, 0], [0, 0], [0, 0], [24, 118], [100, 24]), 13,
+                       "#FFFFFF", "Inter-SemiBold"),
+                 label("timeLeftField", "00:00", rect([1, 0], [1, 0], [1, 0], [-24, 118], [100, 24]), 13,
+                       "#FFFFFFAA", "Inter-Regular", "MidlineRight"),
+                 {"name": "playButton", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [72, 72]),
+                  "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF33", "radius": 36, "raycastTarget": True},
+                                 {"type": "UI.Button", "transition": "ColorTint"}],
+                  "children": [image("buttonImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [2, 0], [28, 28]),
+                                     "#FFFFFF", "sprites/admin/icons/pause")]},
+             ]},
+        ]}}
+
+
 def write_pause_icon():
     """The play button's pause picture: two white bars on a clear 64 x 64 square, as the play icon."""
     size = 64
@@ -231,3 +272,4 @@ if __name__ == "__main__":
     write_pause_icon()
     write("ScentCreatorPanel", scent_creator())
     write("TimelinePanel", timeline())
+    write("FullscreenPlaybackPanel", fullscreen_playback())

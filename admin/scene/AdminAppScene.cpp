@@ -195,7 +195,6 @@ void AttachWidgets(const Binder& in, const json& settings, const std::vector<Gam
     in.Add<PrivacyPolicyButton>("PrivacyPolicyButton");
     in.Add<OpenResetModalButton>("OpenResetModalButton");
     in.Add<EmailSender>("resetDataPopUp");
-    in.Add<FullscreenMediaPlayback>("fullscreenScentPreview");
     if (auto* toggle = in.Add<SpecialToggle>("SpecialToggle")) {
         toggle->truePanel = in.Object("truePanel");
         toggle->falsePanel = in.Object("falsePanel");

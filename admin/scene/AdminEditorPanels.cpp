@@ -6,6 +6,7 @@
 
 #include "admin/data/EditableScentManager.h"
 #include "admin/editor/EditSceneButton.h"
+#include "admin/editor/FullscreenMediaPlayback.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
 #include "admin/editor/ScentPlaybackManager.h"
@@ -145,6 +146,34 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
             }
 }
 
+// A saved scene played full screen with its cues.
+void AttachFullscreenPlayback(GameObject& panel, const ScentPlaybackManager& playback) {
+    auto* player = panel.AddComponent<FullscreenMediaPlayback>();
+    player->videoPlayer = panel.AddComponent<media::VideoPlayer>();
+    player->videoPlayer->playOnAwake = false;
+    player->videoPlayer->targetTexture = std::make_shared<ui::Texture2D>(320, 180);
+    player->audioPlayer = panel.AddComponent<audio::AudioSource>();
+    player->audioPlayer->playOnAwake = false;
+    player->videoImage = FindNamedComponent<ui::RawImage>(panel, "videoImage");
+    if (player->videoImage) player->videoImage->texture = player->videoPlayer->targetTexture;
+    player->audioImage = FindNamedComponent<ui::Image>(panel, "audioImage");
+    player->controlsCanvasGroup = FindNamedComponent<ui::CanvasGroup>(panel, "Controls");
+    player->backgroundButton = FindNamedComponent<ui::Button>(panel, "backgroundButton");
+    player->closeButton = FindNamedComponent<ui::Button>(panel, "closeButton");
+    player->timelineSlider = FindNamedComponent<ui::Slider>(panel, "timelineSlider");
+    player->currentTimeField = FindNamedComponent<ui::Label>(panel, "currentTimeField");
+    player->timeLeftField = FindNamedComponent<ui::Label>(panel, "timeLeftField");
+    player->odorAssets = playback.coreOdorAssets;
+    if (GameObject* play = FindNamed(panel, "playButton")) {
+        auto* button = play->AddComponent<FullScreenMediaPlayButton>();
+        button->fullScreenPlaybackManager = player;
+        button->playIcon = ui::Sprite::Load("sprites/admin/icons/play");
+        button->pauseIcon = ui::Sprite::Load("sprites/admin/icons/pause");
+        button->buttonImage = FindNamedComponent<ui::Image>(*play, "buttonImage");
+        player->playButton = button;
+    }
+}
+
 }  // namespace
 
 std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& managers) {
@@ -157,6 +186,8 @@ std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& manage
     if (!catalog) catalog = editorManagers->AddComponent<session::OdorCatalogDatabase>();
     auto* playback = editorManagers->AddComponent<ScentPlaybackManager>();
     playback->coreOdorAssets = ChannelAssets(*catalog);
+
+    if (GameObject* fullscreen = FindNamed(root, "fullscreenScentPreview")) AttachFullscreenPlayback(*fullscreen, *playback);
 
     if (GameObject* timelinePanel = FindNamed(root, "Timeline")) {
         AsPanel(*timelinePanel, ScreenState::Timeline, panels);

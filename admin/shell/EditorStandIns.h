@@ -5,6 +5,7 @@
 #include <string>
 
 #include "admin/data/EditableScentManager.h"
+#include "admin/editor/FullscreenMediaPlayback.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "firmware/Singleton.h"
 #include "link/media/OMD.h"
@@ -19,13 +20,6 @@ class VideoClip;
 }
 
 namespace virel::admin {
-
-class FullscreenMediaPlayback final : public engine::Component {
-    VIREL_COMPONENT("Kyt.FullscreenMediaPlayback")
-public:
-    void SetupPlayingVideo(std::shared_ptr<const media::VideoClip> clip, const Kyt::Data::OMD& scene);
-    void SetupPlayingAudio(std::shared_ptr<const audio::AudioClip> clip, const Kyt::Data::OMD& scene);
-};
 
 // A scent preview's play/pause status. A preview lasts PreviewSeconds, then frees the editor's
 // preview flag and the navigation lock.

@@ -5,6 +5,7 @@
 
 #include "admin/data/SavedDataManager.h"
 #include "admin/editor/MediaPlaybackManager.h"
+#include "admin/editor/EditSceneButton.h"
 #include "admin/editor/MediaScreenHolder.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
@@ -296,6 +297,41 @@ TEST_F(MediaPlaybackTest, ScenesSaveTheirMediaAndOverwritesKeepTheirIdentity) {
     EXPECT_EQ(saved.DateCreated, "04/02/2025");
     EXPECT_EQ(saved.TimedOdors.size(), 2u);
     EXPECT_FALSE(manager->isEditingScene);
+}
+
+TEST_F(MediaPlaybackTest, EditingAVideoSceneLoadsItsCuesOnceTheVideoIsPreparedKeepingTheFirstOfOverlaps) {
+    auto* library = GameObject::Create("Library")->AddComponent<MediaManager>();
+    ASSERT_NE(library->GetMediaByName("Forest_Stream"), nullptr);
+    Kyt::Data::OMD scene;
+    scene.OMDSceneName = "Sunday Reset";
+    scene.MediaFileName = "Forest_Stream";
+    const SavedFormula formula("Cedar Night", {FormulaData("Rose", 200)}, false, 1, 3);
+    scene.TimedOdors = {{"A", formula, 1, 3, 0}, {"B", formula, 1, 2, 2}, {"C", formula, 1, 1, 5}};
+    SavedDataManager::Instance()->MyScenes = {Kyt::Data::OMD{}, scene};
+    auto* card = GameObject::Create("Card");
+    card->SetActive(false);
+    card->AddComponent<ScenePreview>()->SceneOmd = scene;
+    auto* edit = GameObject::Create("Edit", &card->transform());
+    edit->AddComponent<ui::Button>();
+    auto* button = edit->AddComponent<EditSceneButton>();
+    card->SetActive(true);
+    LoadVideo(Entry("Earlier", 10));
+    AddBlock(1, 1);
+
+    engine::ScopedLogCapture log;
+    edit->GetComponent<ui::Button>()->onClick.Raise();
+    Run(0.5);
+    EXPECT_EQ(timeline->GetNumberofScentBlocks(), 1) << "nothing loaded before the video is prepared";
+    EXPECT_FALSE(TimelineManager::Instance()->isEditingScene);
+    ASSERT_TRUE(RunUntil([&] { return !media->IsLoadingVideo(); }, 5));
+    ASSERT_EQ(timeline->GetNumberofScentBlocks(), 2);
+    EXPECT_EQ(timeline->scentBlocks[0]->timedOdor.odorName, "A");
+    EXPECT_EQ(timeline->scentBlocks[1]->timedOdor.odorName, "C");
+    EXPECT_TRUE(TimelineManager::Instance()->isEditingScene);
+    EXPECT_EQ(TimelineManager::Instance()->indexToEdit, 1);
+    EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedScents);
+    EXPECT_TRUE(log->Contains("CURRENT SCENE 1"));
+    EXPECT_EQ(button->mySceneData.Get(), card->GetComponent<ScenePreview>());
 }
 
 }  // namespace

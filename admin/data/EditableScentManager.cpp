@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "admin/data/SavedDataManager.h"
+#include "admin/editor/PlaybackStatusUIHandler.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/shell/UIManager.h"
 #include "link/connection/ConnectionManager.h"
@@ -342,7 +343,11 @@ void TubePreviewButton::PreviewTubeScent() {
     EditableScentManager* editor = EditableScentManager::Instance();
     editor->PrepareSliderAndInputs();
     ScentPlaybackManager* playback = ScentPlaybackManager::Instance();
-    playback->PlayOdorPreview(editor->_savedFormula, playback->BurstUpdateInterval, channelIndex);
+    if (auto* status = gameObject().GetComponentInChildren<PlaybackStatusUIHandler>(true)) {
+        status->PlayOdorPreview(editor->_savedFormula, channelIndex, playback->BurstUpdateInterval);
+    } else {
+        playback->PlayOdorPreview(editor->_savedFormula, playback->BurstUpdateInterval, channelIndex);
+    }
 }
 
 // --- EditableScentConditionalButton ---

@@ -117,7 +117,12 @@ void ScentPlaybackManager::ApplySendRateText(const std::string& text) {
 
 void ScentPlaybackManager::UpdateSendRate(float rate) {
     BurstUpdateInterval = rate;
-    if (SendRateInput) SendRateInput->SetText(engine::text::ToInvariantString(rate));
+    if (SendRateInput) {
+        SendRateInput->SetText(engine::text::ToInvariantString(rate));
+    } else {
+        // The bounds the field would apply: a formula saved with rate 0 must not send every frame.
+        BurstUpdateInterval = std::clamp(rate, kMinSendRate, kMaxSendRate);
+    }
 }
 
 void ScentPlaybackManager::UpdateBurstCount(int count) {

@@ -1,25 +1,11 @@
 #include "admin/shell/EditorStandIns.h"
 
-#include "admin/shell/AppManager.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
 
 namespace virel::admin {
 
 using engine::Debug;
 using engine::LogSafe;
-
-void PlaybackStatusUIHandler::PlayScentPreview(const Kyt::Data::SavedFormula& formula) {
-    Debug::Log("[PlaybackStatusUIHandler] Previewing scent " + LogSafe(formula.name));
-    AppManager::Instance()->appStateMachine.lockState = LockState::Locked;
-    if (isActiveAndEnabled()) StartCoroutine(EndPreview());
-}
-
-engine::Routine PlaybackStatusUIHandler::EndPreview() {
-    co_await engine::WaitForSeconds{PreviewSeconds};
-    EditableScentManager::Instance()->isPreviewingScent = false;
-    AppManager::Instance()->appStateMachine.lockState = LockState::Free;
-}
 
 void ImportCSV::OnExportBtnClicked(const Kyt::Data::SavedFormula& formula) {
     Debug::Log("[ImportCSV] Exporting scent " + LogSafe(formula.name));

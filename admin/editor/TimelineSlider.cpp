@@ -66,6 +66,7 @@ void TimelineSlider::AdjustTimeSlider(float t) {
     UpdateTimestamp(t);
     Update227TimeStamp(t);
     Media().ChangeTimestamp(t);
+    ScentPlaybackManager::Instance()->UpdateScentCreatorTools(t);
 }
 
 void TimelineSlider::AdjustTimeSliderWithNotification(float t) {
@@ -100,8 +101,10 @@ void TimelineSlider::Update() {
     if (slider) slider->SetValueWithoutNotify(t);
     AdjustScrollbars(t);
     if (ScentTimeline* timeline = ScentPlaybackManager::Instance()->scentTimeline)
-        if (ScentBlock* block = timeline->GetCurrentScentBlock(t); block && block != lastScentBlock.Get())
+        if (ScentBlock* block = timeline->GetCurrentScentBlock(t); block && block != lastScentBlock.Get()) {
             lastScentBlock = block;
+            ScentPlaybackManager::Instance()->UpdateScentCreatorTools(t, block);
+        }
 }
 
 // --- MediaPlaybackButton ---

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/editor/ScentCreatorTools.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/odor/OdorantManager.h"
 #include "link/protocol/KytMessage.h"
@@ -117,7 +118,12 @@ void ScentPlaybackManager::ApplySendRateText(const std::string& text) {
 
 void ScentPlaybackManager::UpdateSendRate(float rate) {
     BurstUpdateInterval = rate;
-    if (SendRateInput) SendRateInput->SetText(engine::text::ToInvariantString(rate));
+    if (SendRateInput) {
+        SendRateInput->SetText(engine::text::ToInvariantString(rate));
+    } else {
+        // The bounds the field would apply: a formula saved with rate 0 must not send every frame.
+        BurstUpdateInterval = std::clamp(rate, kMinSendRate, kMaxSendRate);
+    }
 }
 
 void ScentPlaybackManager::UpdateBurstCount(int count) {
@@ -252,6 +258,23 @@ void ScentPlaybackManager::AdjustScentWithFormula(const Kyt::Data::SavedFormula&
         tempScentData->ScentName = formula.name;
         tempScentData->SavedFormula = formula;
     }
+    if (scentCreatorTools) {
+        scentCreatorTools->ShowCurrentScentName(formula.name);
+        scentCreatorTools->EnableAddButton();
+    }
+}
+
+void ScentPlaybackManager::CreateScentOnTimeline() {
+    if (scentTimeline) scentTimeline->AddScentBlock();
+    if (scentCreatorTools) scentCreatorTools->HideModal();
+}
+
+void ScentPlaybackManager::UpdateScentCreatorTools(float t) {
+    UpdateScentCreatorTools(t, scentTimeline ? scentTimeline->GetCurrentScentBlock(t) : nullptr);
+}
+
+void ScentPlaybackManager::UpdateScentCreatorTools(float, ScentBlock* block) {
+    if (scentCreatorTools) scentCreatorTools->AdjustSliders(block);
 }
 
 void ScentPlaybackManager::RemoveScentFromTimeline() {

@@ -20,6 +20,8 @@ class InputField;
 
 namespace virel::admin {
 
+class ScentCreatorTools;
+
 class ScentPlaybackManager final : public engine::Component, public firmware::Singleton<ScentPlaybackManager> {
     VIREL_COMPONENT("Kyt.ScentPlaybackManager")
 public:
@@ -28,6 +30,7 @@ public:
     static constexpr float kScentNameRequestGap = 0.03f;
 
     ScentTimeline* scentTimeline = nullptr;
+    engine::Ref<ScentCreatorTools> scentCreatorTools;
     std::shared_ptr<ScentData> tempScentData = std::make_shared<ScentData>();
     // Index = channel; the scent-name replies replace the entries, the array keeps its length.
     std::vector<std::shared_ptr<const Kyt::OdorAsset>> coreOdorAssets;
@@ -56,6 +59,10 @@ public:
     // Applies a formula to the block under the playhead and to the editing record.
     void AdjustScentWithFormula(const Kyt::Data::SavedFormula& formula);
     void RemoveScentFromTimeline();
+    void CreateScentOnTimeline();
+    // The creator tools show the block under t, or reset when there is none.
+    void UpdateScentCreatorTools(float t);
+    void UpdateScentCreatorTools(float t, ScentBlock* block);
 
     void OnDeviceConnected();
     void OnScentNameReceived(const std::string& name, int channel);

@@ -8,6 +8,7 @@
 
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
+#include "admin/scene/AdminEditorPanels.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/AuthoredSceneCards.h"
 #include "admin/shell/EditorStandIns.h"
@@ -194,7 +195,6 @@ void AttachWidgets(const Binder& in, const json& settings, const std::vector<Gam
     in.Add<PrivacyPolicyButton>("PrivacyPolicyButton");
     in.Add<OpenResetModalButton>("OpenResetModalButton");
     in.Add<EmailSender>("resetDataPopUp");
-    in.Add<FullscreenMediaPlayback>("fullscreenScentPreview");
     if (auto* toggle = in.Add<SpecialToggle>("SpecialToggle")) {
         toggle->truePanel = in.Object("truePanel");
         toggle->falsePanel = in.Object("falsePanel");
@@ -263,6 +263,7 @@ void AttachAdminApp(GameObject& root) {
         footer->panelRect = in.Rect("panelRect");
         footer->shadowRect = in.Rect("shadowRect");
     }
+    for (GameObject* panel : AttachEditorPanels(root, *managers)) panels.push_back(panel);
     AttachTemplates(in, settings);
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);

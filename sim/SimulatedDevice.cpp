@@ -358,6 +358,16 @@ void SimulatedDevice::FailNextConnect(std::string reason) {
     std::lock_guard lock(mutex_);
     faults_.failNextConnect = std::move(reason);
 }
+void SimulatedDevice::SetDisconnectNeverCompletes(bool never) {
+    std::lock_guard lock(mutex_);
+    faults_.disconnectNever = never;
+}
+
+bool SimulatedDevice::CompletesDisconnect() const {
+    std::lock_guard lock(mutex_);
+    return !faults_.disconnectNever;
+}
+
 void SimulatedDevice::SetNotificationSetupNeverCompletes(bool never) {
     std::lock_guard lock(mutex_);
     faults_.setupNever = never;

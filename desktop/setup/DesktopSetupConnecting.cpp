@@ -73,8 +73,8 @@ bool DesktopSetupFlowController::IsBleAvailable() {
     if (!link) return true;
     link->EnsureBleAvailabilityProbeStarted();
     if (link->IsBleAvailabilityPending()) return true;
-    // Before the first scan there is no platform scanner to ask.
-    if (!link->kytBLEManager) return true;
+    // Before the first scan there is no platform scanner to ask (the Windows transport is there from the start).
+    if (!link->kytBLEManager && !link->WindowsTransport()) return true;
     return link->CheckForBle();
 }
 

@@ -1,6 +1,5 @@
-// The designed pages as drawn at 1920x1080, against golden frames. The canvas is set up as on a
-// Windows player; the pairing itself runs over the simulated phone plug-in, the one simulated
-// transport this build has.
+// The designed pages as drawn at 1920x1080, against golden frames, on a Windows player pairing over
+// the simulated native BLE library.
 // Regenerate after a deliberate layout change: VIREL_WRITE_DESKTOP_GOLDENS=1 desktop_tests
 // --gtest_filter='DesktopGoldenTest.*', then look at every PNG before committing it.
 #include <gtest/gtest.h>
@@ -17,11 +16,10 @@ namespace {
 
 class DesktopGoldenTest : public DesktopSetupTest {
 protected:
+    DesktopGoldenTest() { bootPlatform = engine::RuntimePlatform::WindowsPlayer; }
     void OpenDesktopScene() {
         StartSession(sim::DefaultDeviceDescription());
-        engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
         LoadDesktop();
-        engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     }
     void Expect(const std::string& golden) {
         Run(0.3);  // colour fades settled

@@ -116,6 +116,7 @@ public:
     void RefuseUploads(int rc);                 // every upload request is answered with this rc (0: off)
     void DropLinkAfterUploadBytes(uint64_t n);  // the link drops once n more image bytes are stored
     void ReportWrongSlot1Hash(bool wrong);      // the image list shows slot 1 with a wrong hash
+    void IgnoreSmpReset(bool ignore);           // a reset request is answered and the device stays linked
 
     // ---- what the device saw ----
     std::vector<GattRecord> Records() const;
@@ -149,6 +150,7 @@ private:
         std::optional<std::string> failNextConnect;
         bool setupNever = false;
         bool disconnectNever = false;
+        bool ignoreSmpReset = false;
         double advertiseLate = 0;
         std::set<uint8_t> ignoredTypes;
         std::set<uint64_t> dropSmpReplies;

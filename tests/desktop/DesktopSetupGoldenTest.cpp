@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "desktop/setup/OnboardingDfuController.h"
 #include "platform/engine/ScreenCapture.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/desktop/DesktopSetupFixture.h"
@@ -45,10 +46,27 @@ TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {
     ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
     Expect("MainDesktopPersonalize");
     flow->HandleOnwardClicked();
+    flow->skipFirmwareCheck = true;
     flow->HandleGrantPermissionsClicked();
     Expect("MainDesktopPermissions");
     flow->HandleNotificationsDenied();
     Expect("MainDesktopAlmostThere");
+}
+
+// The firmware pages: the offer, the install at 60 % and the restart page.
+TEST_F(DesktopGoldenTest, TheFirmwarePagesMatchTheirGoldens) {
+    OpenDesktopScene();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    ASSERT_TRUE(flow->OpenFirmwareUpdateFromPreferences());
+    flow->returnToPreferencesAfterFirmwareUpdate = false;
+    Expect("MainDesktopFirmwareOffer");
+    flow->SetPageState(State::FirmwareUpdating, true);
+    flow->onboardingDfuController->SetUpdateProgress(0.6f);
+    Expect("MainDesktopFirmwareInstalling");
+    flow->NotifyFirmwareRestartExpected("3.5.0");
+    flow->BeginFirmwareRestartWait();
+    Expect("MainDesktopFirmwareRestarting");
 }
 
 }  // namespace

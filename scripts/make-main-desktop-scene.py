@@ -274,6 +274,7 @@ settings = {
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
         "showRightActionsPrimaryOnPersonalize": False,
+        "keepPermissionsCopyOnNoNetwork": False,
         "copyByState": [
             {"state": "Base", "mainTitle": "Welcome to Virel",
              "mainDescription": "Let's set up your Virel. Make sure it is assembled and charged, then connect it to "

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "desktop/home/DesktopHomeScene.h"
 #include "desktop/setup/GlobalAutoConnectBleHandler.h"
 #include "desktop/window/DesktopWindow.h"
 #include "desktop/window/IconInfoTooltipHover.h"
@@ -293,6 +294,7 @@ void BuildScene() {
             tooltip->tooltipText = text.is_string() ? text.get<std::string>() : "";
         }
     GameObject::Create("Global Auto Connect BLE", &canvas->transform())->AddComponent<GlobalAutoConnectBleHandler>();
+    AttachDesktopHome(*canvas);
     canvas->SetActive(true);
 }
 

@@ -113,25 +113,23 @@ def hit(name, r, children):
     return node(name, r, [], children)
 
 
-current_device = node("btn - Button Current Device", top_left(0, 0, 196, 48), [rounded(SURFACE, 4), {"type": "UI.Button"}], [
-    node("img - Device", rect((0, 0.5), (0, 0.5), (0, 0.5), (12, 0), (24, 24)),
-         [{"type": "UI.Image", "sprite": SPRITES + "DeviceHero", "preserveAspect": True, "raycastTarget": False}]),
-    text("Button Text Devi", rect((0, 0.5), (0, 0.5), (0, 0.5), (44, 0), (99, 20)), "Virel", 16, "Inter-SemiBold",
+current_device = node("btn - Button Current Device", top_left(0, 0, 168, 48), [rounded(SURFACE, 4), {"type": "UI.Button"}], [
+    text("Button Text Devi", rect((0, 0.5), (0, 0.5), (0, 0.5), (16, 0), (99, 20)), "Virel", 16, "Inter-SemiBold",
          INK, "MidlineLeft", wrap=False),
     node("keyboard_arrow_down", rect((1, 0.5), (1, 0.5), (0.5, 0.5), (-24, 0), (20, 20)),
          [image("Icon_keyboard_arrow_down", BODY)])])
 device_items = node("Virel Device Action Items", top_left(40, 12, 720, 48), [], [
     current_device,
-    node("Battery", top_left(212, 0, 96, 48), [], [
+    node("Battery", top_left(188, 0, 96, 48), [], [
         node("Icon battery", rect((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (22, 22)), [image("Icon_battery", BODY)]),
         text("Text Battery Per", rect((0, 0), (1, 1), (0, 0.5), (28, 0), (-28, 0)), "--%", 15, "Inter-SemiBold",
              BODY, "MidlineLeft", wrap=False)]),
-    hit("Virel Connection Status", top_left(312, 0, 150, 48), [
+    hit("Virel Connection Status", top_left(288, 0, 150, 48), [
         node("Icon bluetooth_connected", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (22, 22)),
              [image("Icon_bluetooth_connected", GREEN)]),
         text("Text Connection ", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Offline", 15, "Inter-SemiBold",
              "#636A80", "MidlineLeft", wrap=False)]),
-    hit("Game Link Status", top_left(470, 0, 150, 48), [
+    hit("Game Link Status", top_left(446, 0, 150, 48), [
         node("Icon Game Link", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (22, 22)),
              [{"type": "UI.Image", "sprite": "sprites/game_link_connected", "preserveAspect": True,
                "raycastTarget": False}]),
@@ -172,7 +170,7 @@ menu_left = node("Content Left Side Home Screen Me", top_left(40, 32, 300, 760),
                  "MidlineLeft")])])])
 hero = node("Content Middle Home Screen Menu ", top_left(364, 32, 416, 760), [], [
     node("Container Hero Virel Graphic + S", top_left(0, 0, 416, 560), [rounded(LAVENDER, 28)], [
-        node("img - Hero Virel", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (320, 380)),
+        node("img - Hero Virel", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (376, 420)),
              [{"type": "UI.Image", "sprite": SPRITES + "DeviceHero", "preserveAspect": True, "raycastTarget": False}]),
         text("Text Hero Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 48), (-64, 60)),
              "One cassette, up to 16 scents, released in short bursts when a game asks.", 15, "Inter-Medium", BODY,
@@ -195,7 +193,7 @@ right = node("Content Right Side Home Screen M", top_left(804, 32, 336, 760), []
                     primary=False)])])
 home_menu = node("Container Home Screen Menu Item ", top_left(0, 72, 1176, 828), [], [menu_left, hero, right])
 
-lab_list = {"prefab": "prefabs/ScentLab/ScentLabCardList", "name": "Scent Lab Card List", "rect": top_left(40, 104, 736, 640)}
+lab_list = {"prefab": "prefabs/ScentLab/ScentLabCardList", "name": "Scent Lab Card List", "rect": top_left(40, 124, 736, 640)}
 scent_lab = node("Container Scent Lab Screen Cards", top_left(0, 72, 1176, 828), [], [
     text("Text Title", top_left(40, 32, 600, 44), "Scent Lab", 34, "Inter-Bold"),
     text("Text Subtitle", top_left(40, 76, 700, 24), "Preview each scent of your cassette and set how strong it plays.",
@@ -227,7 +225,7 @@ def overlay_row(name, y, label_name, caption, sprite):
              "MidlineLeft", wrap=False)])
 
 
-overlay = node("Overlay Device Selection and Add", rect((1, 1), (1, 1), (0, 1), (-1136, -64), (300, 128)),
+overlay = node("Overlay Device Selection and Add", rect((1, 1), (1, 1), (0, 1), (-1136, -66), (300, 128)),
                [rounded(SURFACE, 14), shadow()], [
     overlay_row("btn - Button Device Row", 12, "Button Text Vire", "Virel", "device_check_circle"),
     overlay_row("btn - Button Add new Virel devic", 68, "Text Add", "Add Virel Device", "device_add")],

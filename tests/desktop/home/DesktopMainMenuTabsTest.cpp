@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "notifications/flows/VirelNotificationFlowHosts.h"
+#include "notifications/panel/VirelNotificationInboxOverlay.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
 #include "tests/support/EngineTest.h"
@@ -174,6 +175,20 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     tabs->ShowPreferencesCalibrationSection("Calibration skipped.", true);
     EXPECT_EQ(page->CurrentSection(), Section::Calibration);
     EXPECT_TRUE(page->StatusIsWarning());
+}
+
+TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) {
+    OpenHome();
+    Press(home->NotificationsButton());
+    auto* inbox = notifications::VirelNotificationInboxOverlay::Current();
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_FALSE(inbox->TryRouteDesktopDeepLink("home/"));
+    EXPECT_TRUE(notifications::VirelNotificationInboxOverlay::IsOpen());
+    EXPECT_TRUE(inbox->TryRouteDesktopDeepLink(" Preferences\\Feedback "));
+    Step(2);
+    EXPECT_FALSE(notifications::VirelNotificationInboxOverlay::IsOpen());
+    EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
+    EXPECT_EQ(tabs->Preferences()->CurrentSection(), Section::Feedback);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnectionStatus) {

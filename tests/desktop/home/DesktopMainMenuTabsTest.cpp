@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "notifications/flows/VirelNotificationFlowHosts.h"
+#include "notifications/panel/VirelNotificationFeedbackContext.h"
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
+#include "session/errors/VirelDeviceErrorCatalog.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
 #include "tests/support/EngineTest.h"
@@ -12,7 +14,6 @@ namespace virel::desktop::testing {
 namespace {
 
 using engine::GameObject;
-using Section = DesktopPreferencesController::Section;
 using PrefTab = DesktopPreferencesController::PreferencesTab;
 
 struct Look {
@@ -138,43 +139,56 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
         bool opened;
         TabId tab;
         PrefTab pageTab;
-        Section section;
     } cases[] = {
-        {" Preferences\\Feedback ", true, TabId::Preferences, PrefTab::AppPreferences, Section::Feedback},
-        {"home", true, TabId::MyDevice, PrefTab::AppPreferences, Section::Feedback},
-        {"scent_lab", true, TabId::ScentLab, PrefTab::AppPreferences, Section::Feedback},
-        {"preferences/device_settings/firmware", true, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
-        {"PREFERENCES/APP_PREFERENCES", true, TabId::Preferences, PrefTab::AppPreferences, Section::Top},
-        {"preferences/device_settings", true, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
-        {"home", true, TabId::MyDevice, PrefTab::DeviceSettings, Section::Top},
-        {"preferences", true, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
-        {"home/", false, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
-        {"preferences/firmware", false, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
-        {"   ", false, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
-        {"", false, TabId::Preferences, PrefTab::DeviceSettings, Section::Top},
+        {" Preferences\\Feedback ", true, TabId::Preferences, PrefTab::AppPreferences},
+        {"home", true, TabId::MyDevice, PrefTab::AppPreferences},
+        {"scent_lab", true, TabId::ScentLab, PrefTab::AppPreferences},
+        {"preferences/device_settings/firmware", true, TabId::Preferences, PrefTab::DeviceSettings},
+        {"PREFERENCES/APP_PREFERENCES", true, TabId::Preferences, PrefTab::AppPreferences},
+        {"preferences/device_settings", true, TabId::Preferences, PrefTab::DeviceSettings},
+        {"home", true, TabId::MyDevice, PrefTab::DeviceSettings},
+        {"preferences", true, TabId::Preferences, PrefTab::DeviceSettings},
+        {"home/", false, TabId::Preferences, PrefTab::DeviceSettings},
+        {"preferences/firmware", false, TabId::Preferences, PrefTab::DeviceSettings},
+        {"   ", false, TabId::Preferences, PrefTab::DeviceSettings},
+        {"", false, TabId::Preferences, PrefTab::DeviceSettings},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
         EXPECT_EQ(tabs->TryOpenDesktopNotificationRoute(c.route), c.opened);
         EXPECT_EQ(tabs->SelectedTab(), c.tab);
-        EXPECT_EQ(page->CurrentTab(), c.pageTab);
-        EXPECT_EQ(page->CurrentSection(), c.section);
+        EXPECT_EQ(page->selectedTab, c.pageTab);
     }
 
+    // Only the feedback route takes the prefill a device-error notification left.
+    notifications::VirelNotificationInboxItem error;
+    error.Id = std::string(session::VirelDeviceErrorCatalog::NotificationEventIdPrefix) + "71";  // error 113
+    error.DeepLink = "preferences/feedback";
+    ASSERT_TRUE(notifications::VirelNotificationFeedbackContext::PrepareFromNotification(&error));
+    page->appFeedbackTopics = {"Device Experience", "Crashes / Freezes"};
+    ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/app_preferences"));
+    EXPECT_TRUE(page->appFeedbackHappenedDraft.empty());
     // The notification layer reaches the same handler through its desktop host.
     notifications::VirelDesktopNotificationHost* host = notifications::VirelNotificationFlowHosts::Desktop();
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());
     EXPECT_TRUE(host->TryOpenDesktopNotificationRoute("preferences/feedback"));
-    EXPECT_EQ(page->CurrentSection(), Section::Feedback);
+    EXPECT_EQ(page->selectedTab, PrefTab::AppPreferences);
+    EXPECT_TRUE(page->appFeedbackHappenedDraft.starts_with("Virel reported Error 113: "));
+    EXPECT_EQ(page->appFeedbackExpectedDraft, "Virel should continue operating without reporting Error 113.");
+    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Bluetooth", "Crashes / Freezes"}));
 
-    // The setup flow's returns hand their message over.
-    tabs->ShowPreferencesFirmwareSection("Firmware updated.", false, "3.5.0");
-    EXPECT_EQ(page->CurrentSection(), Section::Firmware);
-    EXPECT_EQ(page->StatusMessage(), "Firmware updated.");
+    // The setup flow's returns: the firmware outcome reaches the banner's override.
+    tabs->ShowPreferencesFirmwareSection("", false, "3.5.0");
+    EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
+    EXPECT_EQ(page->firmwareStatusOverride, "You're up to date");
+    EXPECT_EQ(page->firmwareDetailsOverride, "Firmware 3.5.0 was installed and verified.");
+    tabs->ShowPreferencesFirmwareSection("Install failed.", true, "");
+    EXPECT_EQ(page->firmwareStatusOverride, "Firmware update needs attention");
+    EXPECT_EQ(page->firmwareDetailsOverride, "Install failed.");
+    tabs->ShowPreferencesAppPreferences();
     tabs->ShowPreferencesCalibrationSection("Calibration skipped.", true);
-    EXPECT_EQ(page->CurrentSection(), Section::Calibration);
-    EXPECT_TRUE(page->StatusIsWarning());
+    EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) {
@@ -188,7 +202,7 @@ TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) 
     Step(2);
     EXPECT_FALSE(notifications::VirelNotificationInboxOverlay::IsOpen());
     EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
-    EXPECT_EQ(tabs->Preferences()->CurrentSection(), Section::Feedback);
+    EXPECT_EQ(tabs->Preferences()->selectedTab, PrefTab::AppPreferences);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnectionStatus) {
@@ -199,7 +213,7 @@ TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnec
     ASSERT_NE(status, nullptr);
     Press(status->gameObject().GetComponent<ui::Button>());
     EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
-    EXPECT_EQ(tabs->Preferences()->CurrentSection(), Section::Connectivity);
+    EXPECT_EQ(tabs->Preferences()->selectedTab, PrefTab::DeviceSettings);
 }
 
 // Menus built by hand, to show what the scene-wide search and the missing parts do.

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/rect/Canvas.h"
+#include "platform/ui/text/RichText.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 
@@ -175,6 +176,7 @@ void Prefs::BuildIfNeeded() {
     background->color = DesktopPreferencesRootBackground;
     background->raycastTarget = false;
     renderedSleepTimerExpanded = ComputeSleepTimerExpanded();
+    renderedShowDeviceModel = ShouldShowReportedDeviceModel();
     renderedFirmwareHistoryExpanded = firmwareHistoryExpanded;
     renderedAppUpdateDetailsExpanded = appUpdateDetailsExpanded;
     BuildHeader();
@@ -217,8 +219,8 @@ void Prefs::BuildDeviceSettings() {
                                                        deviceSettingsRoot);
     deviceSettingsScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
     deviceSettingsScrollRect->content = deviceSettingsRoot;
-    // The sections are stacked here, 32 apart, once they exist; the section marks stay at their tops.
-    const float y = 0;
+    // Sections stacked 32 apart; the Connectivity and Calibration marks stay at the top until those sections exist.
+    const float y = AddDeviceInformationSection(&deviceSettingsRoot->transform(), 0);
     connectivitySectionY = 0;
     calibrationSectionY = 0;
     deviceSettingsRoot->sizeDelta = {ContentWidth, y + 24};
@@ -238,6 +240,7 @@ void Prefs::BuildAppPreferences() {
 
 void Prefs::RebuildDynamicLayoutIfNeeded() {
     if (ComputeSleepTimerExpanded() != renderedSleepTimerExpanded ||
+        ShouldShowReportedDeviceModel() != renderedShowDeviceModel ||
         firmwareHistoryExpanded != renderedFirmwareHistoryExpanded ||
         appUpdateDetailsExpanded != renderedAppUpdateDetailsExpanded)
         RebuildLayoutPreservingScroll();
@@ -256,6 +259,7 @@ void Prefs::Refresh() {
     if (!built) return;
     RebuildDynamicLayoutIfNeeded();
     ApplySelectedTabVisuals();
+    RefreshDeviceValues();
     RefreshSwitches();
     RefreshChoices();
 }

@@ -15,6 +15,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -27,6 +28,7 @@ namespace Kyt {
 class ConnectionManager;
 }
 namespace virel::session {
+class DeviceStatus;
 class VirelPreferencesService;
 }
 
@@ -40,6 +42,9 @@ public:
     enum class PreferencesTab : int { DeviceSettings = 0, AppPreferences = 1 };
     enum class AppFeedbackType : int { BugReport = 0, FeatureRequest = 1, GeneralFeedback = 2, Compliment = 3 };
     enum class AppFeedbackSeverity : int { Low = 0, Medium = 1, High = 2, Critical = 3 };
+    enum class InfoRowIconKind : int {
+        DeviceName = 0, Model = 1, SerialNumber = 2, FirmwareVersion = 3, Manufactured = 4, LastConnected = 5, Regulatory = 6
+    };
 
     struct SwitchBinding {
         engine::Ref<ui::Graphic> Track;
@@ -104,7 +109,7 @@ public:
     std::vector<FirmwareBulletBinding> latestFirmwareBulletBindings;
     bool firmwareHistoryExpanded = false;
     bool appUpdateDetailsExpanded = true;
-    bool renderedSleepTimerExpanded = false, renderedFirmwareHistoryExpanded = false,
+    bool renderedSleepTimerExpanded = false, renderedShowDeviceModel = false, renderedFirmwareHistoryExpanded = false,
          renderedAppUpdateDetailsExpanded = false;
     engine::Ref<ui::RectTransform> deviceSettingsRoot, appPreferencesRoot;
     engine::Ref<ui::ScrollRect> deviceSettingsScrollRect, appPreferencesScrollRect;
@@ -157,6 +162,40 @@ public:
     void HandleBleConnected();
     void HandleBleDisconnected();
     void HandleConnectionAttemptFailed(const std::string& reason);
+    bool ShouldShowReportedDeviceModel() const;
+
+    // --- Device Information (DesktopPreferencesDeviceInformation.cpp) ---
+    bool renameEditMode = false;
+    engine::Ref<ui::Label> deviceNameValueText, deviceModelValueText, deviceSerialValueText, firmwareVersionValueText,
+        lastConnectedValueText, regulatoryCertificationsStatusText;
+    engine::Ref<ui::RectTransform> renameDisplayRoot, renameEditorRoot;
+    engine::Ref<ui::Label> deviceNameDisplayText;
+    engine::Ref<ui::InputField> deviceNameInput;
+    engine::Ref<ui::Button> renameEditButton, renameSaveButton;
+
+    float AddDeviceInformationSection(engine::Transform* parent, float y);
+    ui::Label* AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind iconKind);
+    void AddDivider(engine::Transform* parent, float y);
+    void CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h);
+    ui::InputField* CreateInputField(engine::Transform* parent, std::string name, const std::string& placeholder, float x,
+                                     float y, float w, float h, int characterLimit);
+    ui::Label* AddRegulatoryRequestRow(engine::Transform* parent, float y);
+    ui::Button* CreateInlineActionButton(engine::Transform* parent, std::string name, const std::string& label, float x,
+                                         float y, float w, float h, std::function<void()> handler);
+    static bool IsReportedDeviceInfo(std::string_view value);
+    std::string ResolveCurrentDeviceName(Kyt::ConnectionManager* link, session::DeviceStatus* status,
+                                         bool includeSavedFallback) const;
+    static bool IsConnectedNativeBle(const Kyt::ConnectionManager* link);
+    // Blank or "ERROR" gives the fallback, anything else is trimmed.
+    static std::string Clean(std::string_view value, std::string_view fallback);
+    static void SetActionRowDetails(ui::Label* text, const std::string& details, engine::Color color);
+    static void SetActionRowStatus(ui::Label* text, const std::string& details);
+    void RefreshDeviceValues();
+    void RefreshRenameControls();
+    void HandleRenameEditClicked();
+    void HandleRenameSaveClicked();
+    void HandleRegulatoryCertificationsClicked();
+
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
 

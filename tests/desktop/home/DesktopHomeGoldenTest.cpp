@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/engine/ScreenCapture.h"
+#include "platform/engine/WallClock.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
 
@@ -30,6 +31,9 @@ protected:
 };
 
 TEST_F(DesktopHomeGoldenTest, HomeItsTabsAndOverlaysMatchTheirGoldens) {
+    // The last-connected time shows on the Preferences page.
+    engine::WallClock::SetLocalOffset(engine::TimeSpan());
+    engine::WallClock::SetFixedUtc(engine::DateTime(2026, 3, 10, 9, 0, 0, engine::DateTimeKind::Utc));
     OpenHome();
     Run(1);  // the battery and the cartridge read
     Expect("MainDesktopHome");

@@ -201,7 +201,7 @@ TEST_F(DesktopPreferencesFrameTest, ScrollingToASectionPutsItsTop12BelowTheViewp
 
 TEST_F(DesktopPreferencesFrameTest, KitPrimitivesFollowTheirMeasures) {
     OpenPage();
-    engine::Transform* parent = &page->deviceSettingsRoot->transform();
+    engine::Transform* parent = &Prefs::CreateRect("Scratch", &page->transform(), 760, 400, 0, 0)->transform();
     EXPECT_EQ(page->AddSectionHeader(parent, 100, "LED Light Settings", "Indicator"), 161);
     EXPECT_EQ(Placed(ui::RectTransform::Of(parent->Find("LED Light Settings Header")->gameObject())),
               std::make_pair(Vector2(0, 100), Vector2(760, 22)));

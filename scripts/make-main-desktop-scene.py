@@ -159,7 +159,21 @@ def update_available(name):
             button("btn - Button Primary Update", bottom_left(176, 0, 140, 52), "Update")])], active=False)
 
 
-restarting = card("Content Restarting Device", "Restarting your Virel", "This takes a moment.", [
+def progress_bar(name, slider=None):
+    """A track with the animated bar; with a slider name, a slider over it (the slider shows the value)."""
+    children = [node("Bar", rect((0, 0), (0, 1), (0, 0.5), (0, 0), (120, 0)), [shape(PRIMARY_DARK, 4)])]
+    if slider:
+        children.append(node(slider, stretch(), [shape(LAVENDER, 4),
+                                                 {"type": "UI.Slider", "fillRect": "PATH/Fill Area/Fill",
+                                                  "interactable": False, "transition": "None", "value": 0}], [
+            node("Fill Area", stretch(), [], [
+                node("Fill", rect((0, 0), (0, 1), (0.5, 0.5), (0, 0), (0, 0)), [shape(PRIMARY_DARK, 4)])])]))
+    return node(name, rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-56, 8)), [], [
+        node("Progress Bar", stretch(), [shape(LAVENDER, 4)], children)])
+
+
+restarting = card("Content Restarting Device", "Restarting your Virel",
+                  "Virel restarts into its new firmware and reconnects by itself.", [
     node("Progress Track", rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-56, 8)), [shape(LAVENDER, 4)], [
         node("Progress Bar", rect((0, 0), (0, 1), (0, 0.5), (0, 0), (120, 0)), [shape(PRIMARY_DARK, 4)])])],
     height=160, active=False)
@@ -169,16 +183,18 @@ content_secondary = node("Content Secondary", rect((0.5, 0), (1, 1), (1, 0.5), (
     connecting, retry, right_body, right_secondary, no_network, dfu_check,
     update_available("Content Firmware Update Available"),
     update_available("Content Firmware Update Available Serial"),
-    card("Content Downloading Firmware Upd", "Downloading the update", "Keep Virel nearby.", height=160,
-         active=False),
-    card("Content Updating Firmware DO NOT", "Updating firmware", "Do not turn off your Virel.", height=160,
-         active=False),
+    card("Content Downloading Firmware Upd", "Downloading the update",
+         "Virel's new firmware is on its way to this computer. Keep Virel nearby.",
+         [progress_bar("Animation Firmware Updating Prog", "DFU Download Slider")], height=160, active=False),
+    card("Content Updating Firmware DO NOT", "Updating firmware",
+         "Do not turn off your Virel or close this window. This takes a few minutes.",
+         [progress_bar("Animation Updating Firmware Prog")], height=160, active=False),
     card("Content Firmware Update Failed", "The update did not finish", "You can try again now or later.", [
         group("Retry Firmware Update Actions", [
             button("btn - Button Maybe Later", bottom_left(0, 0, 160, 52), "Maybe Later", primary=False),
             button("btn - Button Retry Firmware Upda", bottom_left(176, 0, 140, 52), "Retry")])], active=False),
-    card("Content Firmware Update Complete", "Update complete", "Your Virel is up to date.", height=160,
-         active=False),
+    card("Content Firmware Update Complete", "Update complete",
+         "The new firmware is installed. Virel restarts now and reconnects by itself.", height=160, active=False),
     restarting,
     card("Content Virel Connected", "Your Virel is connected", "And up to date.", height=160, active=False)])
 
@@ -249,6 +265,7 @@ def resolve_paths(n, path):
 resolve_paths(canvas, "")
 
 S = "Desktop Screen Set Up - Plexo St"
+FW = "/Container Primary/Content Secondary"
 settings = {
     "PlatformCanvasSetup": {"desktopFullscreen": True, "desktopRoot": "Desktop Root"},
     "DesktopWindowConstraints": {},
@@ -256,6 +273,7 @@ settings = {
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
         "showRightActionsPrimaryOnPersonalize": False,
+        "keepPermissionsCopyOnNoNetwork": False,
         "copyByState": [
             {"state": "Base", "mainTitle": "Welcome to Virel",
              "mainDescription": "Let's set up your Virel. Make sure it is assembled and charged, then connect it to "
@@ -266,10 +284,36 @@ settings = {
              "mainDescription": "We can let you know if your Virel requires your attention, for example recharging, "
                                 "replacing the scent casette, or upgrading firmware.\n\nTo do so, we need your "
                                 "permission."},
+            {"state": "CheckingForUpdates", "mainTitle": "Checking your firmware",
+             "mainDescription": "We're making sure your Virel runs the latest firmware."},
+            {"state": "NoNetwork", "mainTitle": "We couldn't check for updates",
+             "mainDescription": "Check this computer's internet connection and try again. If it keeps happening, "
+                                "contact support."},
+            {"state": "FirmwareUpdateAvailable", "mainTitle": "New firmware for your Virel",
+             "mainDescription": "A newer firmware version brings improvements and fixes. The update takes a few "
+                                "minutes; keep Virel nearby and switched on."},
+            {"state": "FirmwareDownloading", "mainTitle": "Downloading firmware",
+             "mainDescription": "Keep this window open while the update downloads."},
+            {"state": "FirmwareUpdating", "mainTitle": "Updating your Virel",
+             "mainDescription": "Don't turn off your Virel or close this window while the update installs."},
+            {"state": "FirmwareUpdateFailed", "mainTitle": "The update didn't finish",
+             "mainDescription": "Your Virel still works on its current firmware. You can try again now, or later "
+                                "in Preferences."},
+            {"state": "FirmwareUpdateComplete", "mainTitle": "Firmware updated",
+             "mainDescription": "Your Virel restarts into the new firmware."},
             {"state": "Failure", "mainTitle": "Something went wrong",
              "mainDescription": "We could not finish setting up your Virel. Try again."},
             {"state": "VirelConnected", "mainTitle": "You're all set",
              "mainDescription": "Your Virel is connected and up to date."}]},
+    "OnboardingDfuController": {
+        "downloadLoopingProgressBarPath": "Desktop Root/" + S + FW + "/Content Downloading Firmware Upd/"
+                                          "Animation Firmware Updating Prog/Progress Bar",
+        "updateLoopingProgressBarPath": "Desktop Root/" + S + FW + "/Content Updating Firmware DO NOT/"
+                                        "Animation Updating Firmware Prog/Progress Bar",
+        "downloadProgressSliderPath": "Desktop Root/" + S + FW + "/Content Downloading Firmware Upd/"
+                                      "Animation Firmware Updating Prog/Progress Bar/DFU Download Slider",
+        "updateProgressSliderPath": "Desktop Root/" + S + FW + "/Content Updating Firmware DO NOT/"
+                                    "Animation Updating Firmware Prog/Progress Bar/DFU Update Slider"},
     "IconInfoTooltipHover": {
         S + "/Container Primary/Content Primary/Actions Primary Input/Icon Info Name":
             "Up to 6 letters or digits. The name shows on your Virel and in this app.",

@@ -131,6 +131,7 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
         Read(*smp, "frugalImageList", device.smp.frugalImageList, at);
         Read(*smp, "errorForm", device.smp.errorForm, at);
         Read(*smp, "rebootSeconds", device.smp.rebootSeconds, at);
+        Read(*smp, "keepsOldVersionAfterReset", device.smp.keepsOldVersionAfterReset, at);
         Read(*smp, "slotSize", device.smp.slotSize, at);
         if (device.smp.errorForm != "rc" && device.smp.errorForm != "errMap")
             Fail(at + ".errorForm", "must be \"rc\" or \"errMap\"");

@@ -66,6 +66,7 @@ struct SmpDescription {
     bool frugalImageList = false;   // image lists leave out false flags
     std::string errorForm = "rc";   // "rc": {"rc": n}; "errMap": {"err": {"group": g, "rc": n}}
     double rebootSeconds = 3;       // a reset to advertising again
+    bool keepsOldVersionAfterReset = false;  // the reset comes back on the old firmware (the image did not take)
     uint64_t slotSize = 2 * 1024 * 1024;
 };
 

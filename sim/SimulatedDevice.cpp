@@ -196,7 +196,7 @@ void SimulatedDevice::OnSmpWrite(const Bytes& value) {
                 NotifyLater(delay, kSmpService, kSmp,
                             Bytes(reply.begin() + static_cast<long>(at),
                                   reply.begin() + static_cast<long>(std::min(reply.size(), at + piece))));
-            if (outcome.reset) {
+            if (outcome.reset && !faults_.ignoreSmpReset) {
                 std::weak_ptr<SimulatedDevice> weak = weak_from_this();
                 context_.scheduler->After(context_.lane, delay + kResetDropDelay, [weak] {
                     if (auto self = weak.lock()) self->Restart();
@@ -216,7 +216,8 @@ void SimulatedDevice::Restart() {
         subscriptions_.clear();
         rebootUntil_ = Now() + description_.smp.rebootSeconds;
         // Cartridge, battery and settings stay in the device's memory.
-        firmware_.Memory().firmwareVersion = smp_.Reboot();
+        const std::string booted = smp_.Reboot();
+        if (!description_.smp.keepsOldVersionAfterReset) firmware_.Memory().firmwareVersion = booted;
     }
     if (client) client->OnLinkLost("device reset");
 }
@@ -358,6 +359,16 @@ void SimulatedDevice::FailNextConnect(std::string reason) {
     std::lock_guard lock(mutex_);
     faults_.failNextConnect = std::move(reason);
 }
+void SimulatedDevice::SetDisconnectNeverCompletes(bool never) {
+    std::lock_guard lock(mutex_);
+    faults_.disconnectNever = never;
+}
+
+bool SimulatedDevice::CompletesDisconnect() const {
+    std::lock_guard lock(mutex_);
+    return !faults_.disconnectNever;
+}
+
 void SimulatedDevice::SetNotificationSetupNeverCompletes(bool never) {
     std::lock_guard lock(mutex_);
     faults_.setupNever = never;
@@ -391,6 +402,11 @@ void SimulatedDevice::DropLinkAfterUploadBytes(uint64_t n) {
     faults_.dropLinkAfterUploadBytes = n;
     uploadBytesSinceFault_ = 0;
 }
+void SimulatedDevice::IgnoreSmpReset(bool ignore) {
+    std::lock_guard lock(mutex_);
+    faults_.ignoreSmpReset = ignore;
+}
+
 void SimulatedDevice::ReportWrongSlot1Hash(bool wrong) {
     std::lock_guard lock(mutex_);
     smp_.ReportWrongSlot1Hash(wrong);

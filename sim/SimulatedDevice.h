@@ -86,6 +86,8 @@ public:
     std::optional<Bytes> Read(const std::string& characteristic) const;
     // Whether a front's notification-setup batch may report its end.
     bool CompletesNotificationSetup() const;
+    // Whether a disconnect the client asks for goes through.
+    bool CompletesDisconnect() const;
 
     // ---- scripting ----
     void SetBattery(int percent);
@@ -104,6 +106,7 @@ public:
     void DelayConnected(double seconds);        // the link comes up that much later
     void FailNextConnect(std::string reason);   // the next connect attempt fails with this reason
     void SetNotificationSetupNeverCompletes(bool never);
+    void SetDisconnectNeverCompletes(bool never);  // a disconnect the app asks for is never carried out
     void DropLink(std::string reason = "link lost");
     void AdvertiseLate(double seconds);         // advertisements begin that much later after a scan starts
     void IgnoreFrames(uint8_t type);            // frames of this type are recorded, then ignored
@@ -113,6 +116,7 @@ public:
     void RefuseUploads(int rc);                 // every upload request is answered with this rc (0: off)
     void DropLinkAfterUploadBytes(uint64_t n);  // the link drops once n more image bytes are stored
     void ReportWrongSlot1Hash(bool wrong);      // the image list shows slot 1 with a wrong hash
+    void IgnoreSmpReset(bool ignore);           // a reset request is answered and the device stays linked
 
     // ---- what the device saw ----
     std::vector<GattRecord> Records() const;
@@ -145,6 +149,8 @@ private:
         double connectedDelay = 0;
         std::optional<std::string> failNextConnect;
         bool setupNever = false;
+        bool disconnectNever = false;
+        bool ignoreSmpReset = false;
         double advertiseLate = 0;
         std::set<uint8_t> ignoredTypes;
         std::set<uint64_t> dropSmpReplies;

@@ -53,6 +53,8 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
+#include "sim/windows/SimulatedWinBle.h"
+#include "platform/windows/NativeWindowStandIn.h"
 #include "views/scentlab/ScentLabScentCardController.h"
 
 namespace virel::app {
@@ -438,6 +440,12 @@ int RunApp(const RunOptions& options) {
         return 1;
     }
     auto blePlugin = sim::android::SimulatedBlePlugin::Install(radio);
+    // A Windows desktop pairs through the native BLE library, here the simulated one.
+    std::shared_ptr<sim::windows::SimulatedWinBle> winBle;
+    if (options.platform == engine::RuntimePlatform::WindowsPlayer) winBle = sim::windows::SimulatedWinBle::Install(radio);
+    // The window system the desktop window constraints bind, headless.
+    if (options.platform == engine::RuntimePlatform::WindowsPlayer) windows::NativeWindowStandIn::InstallWindows();
+    if (options.platform == engine::RuntimePlatform::OSXPlayer) windows::NativeWindowStandIn::InstallMac();
     Debug::Log("[virel] Simulated radio devices=" + std::to_string(radio->Devices().size()));
 
     try {

@@ -249,6 +249,13 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
     WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
     WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
+    WireButton(updateAvailableUpdateButton.Get(), &C::HandleUpdateAvailableStart);
+    WireButton(updateAvailableMaybeLaterButton.Get(), &C::HandleUpdateAvailableMaybeLater);
+    WireButton(updateAvailableSerialMaybeLaterButton.Get(), &C::HandleUpdateAvailableMaybeLater);
+    WireButton(dfuCancelButton.Get(), &C::HandleDfuCancel);
+    WireButton(updateFailedRetryButton.Get(), &C::HandleUpdateFailedRetry);
+    WireButton(updateFailedMaybeLaterButton.Get(), &C::HandleUpdateFailedMaybeLater);
+    WireButton(proceedDfuButton.Get(), &C::HandleProceedDfu);
     // The firmware, calibration and assembly-guide buttons join with those steps.
 
     if (ui::InputField* input = deviceNameInput.Get()) {
@@ -314,7 +321,9 @@ void DesktopSetupFlowController::ApplyVisibility() {
     SetActive(modalNotifications, m == Modal::NotificationsPrompt);
     SetActive(overlayBackdrop, m != Modal::None);
     // No restart is ever expected before the firmware step exists.
-    if (proceedDfuButton) SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()), s == State::FirmwareUpdateComplete);
+    if (proceedDfuButton)
+        SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()),
+                  s == State::FirmwareUpdateComplete && !firmwareRestartExpected && !firmwareRestartSimulation);
     if (ui::Button* connect = connectButton.Get()) {
         const bool shown = ((s == State::Base && showConnectButtonOnBase) ||
                             (s == State::Connecting && showConnectButtonOnConnecting) ||

@@ -73,8 +73,8 @@ bool DesktopSetupFlowController::IsBleAvailable() {
     if (!link) return true;
     link->EnsureBleAvailabilityProbeStarted();
     if (link->IsBleAvailabilityPending()) return true;
-    // Before the first scan there is no platform scanner to ask.
-    if (!link->kytBLEManager) return true;
+    // Before the first scan there is no platform scanner to ask (the Windows transport is there from the start).
+    if (!link->kytBLEManager && !link->WindowsTransport()) return true;
     return link->CheckForBle();
 }
 
@@ -325,6 +325,7 @@ void DesktopSetupFlowController::ResetDeviceStatusForNewDesktopConnection() {
 // --- Link events ---
 
 void DesktopSetupFlowController::HandleBleConnected() {
+    if (HandleFirmwareRestartConnected()) return;
     if (IsFirmwareUpdateFlowState(currentPageState)) {
         Debug::Log(std::string("[DesktopSetupFlowController] BLE connected event received while firmware UI owns "
                                "onboarding; preserving state=") +
@@ -363,6 +364,7 @@ void DesktopSetupFlowController::HandleBleDisconnected() {
     waitingForDeviceInit = false;
     transitionToPersonalizeAfterDeviceInit = false;
     StopCriticalMetadataWarmLoad();
+    if (HandleFirmwareRestartDisconnected()) return;
     if (switchingDesktopDeviceBeforeConnect) {
         RefreshDetectedDeviceRows(false);
         ApplyVisibility();
@@ -383,7 +385,7 @@ void DesktopSetupFlowController::HandleBleDisconnected() {
 }
 
 void DesktopSetupFlowController::HandleBleConnectionAttemptFailed(const std::string& rawReason) {
-    if (currentPageState != State::Connecting) return;
+    if (firmwareRestartExpected || currentPageState != State::Connecting) return;
     const std::string reason = session::VirelBleConnectionFailurePolicy::NormalizeReason(rawReason);
     if (runtimeMode == Mode::ReconnectFallback && reconnectFlowUsesSavedPreferences && !manualBleConnectInProgress &&
         ShouldUseManualBleSelectionForCurrentFlow()) {

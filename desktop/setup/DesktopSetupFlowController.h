@@ -4,7 +4,8 @@
 // Files by role: pages, start-up and hand-over (DesktopSetupPages.cpp), binding, visibility, copy
 // and button looks (DesktopSetupBinding.cpp), discovery and connection (DesktopSetupConnecting.cpp),
 // naming, permission and completion (DesktopSetupNaming.cpp), the detected-device list
-// (DesktopSetupDeviceList.cpp).
+// (DesktopSetupDeviceList.cpp), the firmware check and update (DesktopSetupFirmware.cpp) and the
+// restart verification (DesktopSetupFirmwareRestart.cpp).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,11 +25,19 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
+#include "session/bootstrap/VirelDeviceMetadataResult.h"
+#include "session/firmware/VirelFirmwareRestartRecoverySession.h"
 #include "session/preferences/VirelPreferenceEnums.h"
 #include "views/widgets/LoopingProgressBar.h"
 #include "views/widgets/MobileDetectedDeviceRowView.h"
 
+namespace virel::session {
+class DeviceStatus;
+}
+
 namespace virel::desktop {
+
+class OnboardingDfuController;
 
 class DesktopSetupFlowController final : public engine::Component {
     VIREL_COMPONENT("DesktopSetupFlowController")
@@ -157,6 +166,14 @@ public:
     DesktopSetupState nextStateAfterUpdateCheck = DesktopSetupState::Personalize;
     DesktopSetupState stateAfterUpToDate = DesktopSetupState::VirelConnected;
     bool skipToNextScreenWhenUpToDate = true;
+    engine::Ref<OnboardingDfuController> onboardingDfuController;
+    // The firmware manifest (no step of the flow reads it); empty unless configured.
+    std::string internalFirmwareManifestUrl, publicFirmwareManifestUrl, firmwareManifestUser, firmwareManifestPassword;
+    float firmwareUpdateCompleteDisplaySeconds = 2;
+    float firmwareRestartMinimumVisibleSeconds = 0.5f;
+    float firmwareRestartReconnectTimeoutSeconds = 75;
+    float firmwareRestartConnectAttemptTimeoutSeconds = 12;
+    float firmwareRestartMetadataTimeoutSeconds = 15;
 
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
@@ -199,6 +216,14 @@ public:
     session::VirelPreferredTransport pendingOnboardingConnectionPreference = session::VirelPreferredTransport::LastUsed;
     std::vector<std::shared_ptr<Kyt::CrossPlatformDevice>> discoveredBleDevices;
     std::set<std::string> discoveredBleDeviceKeys;
+    bool returnToPreferencesAfterFirmwareUpdate = false;
+    bool returnToPreferencesAfterCalibration = false;
+    bool firmwareRestartExpected = false, firmwareRestartSimulation = false, firmwareRestartDisconnectObserved = false,
+         firmwareRestartConnectionObserved = false, firmwareRestartScanActive = false,
+         firmwareRestartScanDeferred = false, firmwareRestartConnectAttemptActive = false;
+    double firmwareRestartConnectAttemptStartedAt = -1;
+    std::string firmwareRestartExpectedDeviceId, firmwareRestartExpectedDeviceName, firmwareRestartExpectedVersion;
+    session::VirelFirmwareRestartRecoverySession firmwareRestartRecovery;
     std::vector<engine::Ref<views::MobileDetectedDeviceRowView>> detectedDeviceRows;
     std::optional<std::string> connectedDetectedDeviceKey;
     engine::Ref<ui::RectTransform> detectedDevicesRootRect, detectedDevicesContentRect, detectedDevicesViewportRect;
@@ -340,6 +365,54 @@ public:
     static bool IsDeviceNamePlaceholder(std::string_view value);
     static bool IsValidFirmwareVersion(std::string_view value);
 
+    // --- Firmware check and update ---
+    struct FirmwareVersionPayload {
+        std::string Version;
+    };
+    std::string FirmwareUpdateSurface() const;
+    std::string GetFirmwareUrl() const;
+    static std::string BuildBasicAuthHeader(std::string_view user, std::string_view password);
+    static std::string ParseFirmwareVersion(std::string_view json);
+    static session::VirelDeviceMetadataResult BuildDesktopMetadataResult(session::VirelDeviceMetadataStatus status,
+                                                                         std::string reason,
+                                                                         const session::DeviceStatus* deviceStatus);
+    bool OpenFirmwareUpdateFromPreferences();
+    engine::Routine CheckFirmwareUpdateRoutine();
+    engine::Routine WaitForDeviceFirmwareVersion(std::function<void(const session::VirelDeviceMetadataResult&)> onComplete);
+    void StartFirmwareUpdateSequence();
+    void ShowFirmwareUpdateComplete(bool restartExpected);
+    void ShowFirmwareUpdateComplete() { ShowFirmwareUpdateComplete(true); }
+    void ShowFirmwareUpdateFailed();
+    void StopFirmwareCheckRoutine();
+    bool TryReturnToPreferencesFirmwareSection(std::string_view statusMessage, bool isWarning,
+                                               std::string_view verifiedFirmwareVersion);
+    void CompleteFirmwareUpdateNavigation(std::string_view verifiedFirmwareVersion);
+    void HandleUpdateAvailableStart();
+    void HandleUpdateAvailableMaybeLater();
+    void HandleDfuCancel();
+    void HandleUpdateFailedRetry();
+    void HandleUpdateFailedMaybeLater() { ContinueAfterFirmwareUpdateStep(); }
+    void HandleProceedDfu();
+
+    // --- Restart verification ---
+    void NotifyFirmwareRestartExpected(std::string_view expectedFirmwareVersion);
+    void ScheduleFirmwareRestartAutoAdvance();
+    void BeginFirmwareRestartWait();
+    void BeginSimulatedFirmwareRestartWait();
+    void ShowSimulatedFirmwareUpdateComplete();
+    bool IsExpectedFirmwareRestartDevice(const Kyt::CrossPlatformDevice* device) const;
+    void StartFirmwareRestartScan();
+    void StopFirmwareRestartScan();
+    bool ShouldAutomaticallyReconnectAfterFirmwareUpdate() const {
+        return firmwareRestartSimulation || firmwareRestartExpected;
+    }
+    void StopFirmwareRestartAutoAdvance();
+    void StopFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
+    void HandleFirmwareRestartDeviceFound(const std::shared_ptr<Kyt::CrossPlatformDevice>& device);
+    // The link's connected and disconnected events while a restart is expected; true when handled.
+    bool HandleFirmwareRestartConnected();
+    bool HandleFirmwareRestartDisconnected();
+
     // The placeholder label of the name field, where the fetching text and the hint show.
     ui::Label* DeviceNamePlaceholderLabel() const;
 
@@ -392,6 +465,22 @@ private:
     void StopCriticalMetadataWarmLoad();
     void RecordPermissionResult(std::string_view result, std::string_view reason);
 
+    // Firmware.
+    void RecordFirmwareCheck(std::string_view result, bool updateAvailable, std::string_view reason,
+                             std::string_view current = {}, std::string_view latest = {});
+    void RecordFirmwareUpdateResult(std::string_view result, std::string_view reason) const;
+    void StopConnectionWorkForFirmwareReturn();
+    engine::Routine FirmwareRestartAutoAdvance(double delay, bool simulation);
+    engine::Routine FirmwareRestartWaitRoutine();
+    engine::Routine SimulatedRestartCycle();
+    void BeginFirmwareRestartMetadataGate();
+    void EndFirmwareRestartMetadataGate();
+    void CompleteFirmwareRestartWait(const std::string& version);
+    void HandleFirmwareRestartValidationFailure(const std::string& actual, const std::string& expected);
+    void HandleFirmwareRestartTimeout(const std::string& reason);
+    void ReturnToOnboardingConnectStartAfterDfu();
+    void BeginRecoveryRecord(std::string_view owner);
+
     bool startupDecisionPending_ = false;
     bool deviceNameInputColorCaptured_ = false;
     engine::Color deviceNameInputNormalColor_;
@@ -400,7 +489,8 @@ private:
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
-        allowNotificationsRoutine_;
+        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_;
+    std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> firmwareRestartMetadataGateScope_;
     std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> buttonListeners_;
     engine::ListenerId nameInputListener_{};
     struct Hook {

@@ -1,6 +1,6 @@
 // After a connection: the Personalize page's name fetch and rename, the quiet load of the
-// device's data, the validated init of the reconnect run, the notification permission, the step
-// after the firmware check and the moment the desktop onboarding counts as complete.
+// device's data, the validated init of the reconnect run, the notification permission and the
+// moment the desktop onboarding counts as complete.
 #include <algorithm>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
@@ -447,31 +447,6 @@ void DesktopSetupFlowController::HandleNotificationsResolved() { SetModalState(M
 void DesktopSetupFlowController::HandleContactSupportClicked() {
     if (!services::VirelExternalLinks::TryOpenUrl(services::VirelExternalLinks::SupportEmailUrl()))
         Debug::LogWarning("[DesktopSetupFlowController] Support email destination is not configured.", this);
-}
-
-// --- After the firmware step ---
-
-void DesktopSetupFlowController::StartFirmwareUpdateCheckFlow() {
-    // The firmware check joins with the firmware step; until then the flow goes on at once.
-    ContinueAfterFirmwareUpdateStep();
-}
-
-void DesktopSetupFlowController::ContinueAfterFirmwareUpdateStep() {
-    if (skipToNextScreenWhenUpToDate && nextScreenRoot) {
-        GoToNextScreen();
-        return;
-    }
-    SetPageState(stateAfterUpToDate == currentPageState ? nextStateAfterUpdateCheck : stateAfterUpToDate, true);
-}
-
-void DesktopSetupFlowController::GoToNextScreen() {
-    CompleteDesktopOnboardingIfNeeded();
-    runtimeMode = Mode::FirstRun;
-    StopConnectTimeout();
-    currentModalState = Modal::None;
-    ApplyVisibility();
-    if (nextScreenRoot) nextScreenRoot->SetActive(true);
-    gameObject().SetActive(false);
 }
 
 // --- Onboarding completion ---

@@ -123,9 +123,11 @@ void DesktopSetupFlowController::SetPageState(State newState, bool force) {
                this);
     services::VirelAnalyticsService::RecordOnboardingStepViewed("desktop", StateName(newState));
 
-    // The firmware restart and calibration hooks belong to the firmware and calibration steps,
-    // which this build does not have yet.
     if (newState == State::Base) usbFallbackModeActive = false;
+    if (old == State::FirmwareRestarting && newState != State::FirmwareRestarting)
+        StopFirmwareRestartFlow(true, "restart_state_exited");
+    else if (old == State::FirmwareUpdateComplete && newState != State::FirmwareUpdateComplete)
+        StopFirmwareRestartAutoAdvance();
 
     ApplyVisibility();
     ApplyCopyForState(currentPageState);
@@ -249,6 +251,7 @@ void DesktopSetupFlowController::GoToHomeScreen() {
     }
     CompleteDesktopOnboardingIfNeeded();
     runtimeMode = Mode::FirstRun;
+    StopFirmwareCheckRoutine();
     StopConnectTimeout();
     currentModalState = Modal::None;
     ApplyVisibility();
@@ -297,6 +300,7 @@ void DesktopSetupFlowController::StartReconnectFlow(bool useSavedPreferences) {
     if (homeScreenRoot) homeScreenRoot->SetActive(false);
     if (nextScreenRoot) nextScreenRoot->SetActive(false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
+    StopFirmwareCheckRoutine();
     StopConnectTimeout();
     currentModalState = Modal::None;
     ApplyVisibility();
@@ -382,6 +386,8 @@ void DesktopSetupFlowController::OnDisable() {
     StopDemoModeRetry();
     StopDesktopDeviceSwitchRoutine();
     StopRoutine(delayedPromptRoutine_);
+    StopFirmwareCheckRoutine();
+    StopFirmwareRestartFlow(false, "setup_disabled");
 }
 
 void DesktopSetupFlowController::OnDestroy() {
@@ -403,7 +409,12 @@ void DesktopSetupFlowController::HookEvents() {
                 if (alive) event.Remove(id);
             }});
         };
-        add(link->OnNewDeviceFound, [this](const ConnectionManager::DevicePtr& d) { HandleDetectedDeviceFound(d); });
+        add(link->OnNewDeviceFound, [this](const ConnectionManager::DevicePtr& d) {
+            if (firmwareRestartScanActive && currentPageState == State::FirmwareRestarting)
+                HandleFirmwareRestartDeviceFound(d);
+            else
+                HandleDetectedDeviceFound(d);
+        });
         add(link->OnBLEConnected, [this] { HandleBleConnected(); });
         add(link->OnBLEDisconnected, [this] { HandleBleDisconnected(); });
         add(link->OnBLEConnectionAttemptFailed, [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); });

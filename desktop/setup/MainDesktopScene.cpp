@@ -6,6 +6,7 @@
 
 #include "desktop/home/DesktopHomeScene.h"
 #include "desktop/setup/GlobalAutoConnectBleHandler.h"
+#include "desktop/setup/OnboardingDfuController.h"
 #include "desktop/window/DesktopWindow.h"
 #include "desktop/window/IconInfoTooltipHover.h"
 #include "notifications/NotificationsManager.h"
@@ -282,10 +283,28 @@ void BuildScene() {
             std::string error;
             if (!ApplyDesktopSetting(*flow, name, value, error)) engine::Debug::LogWarning("[MainDesktop] " + error);
         }
-        if (GameObject* track = Part(*screen, "Container Primary/Content Secondary/Content Restarting Device/Progress Track")) {
-            auto* bar = track->AddComponent<views::LoopingProgressBar>();
-            if (engine::Transform* b = track->transform().Find("Progress Bar")) bar->bar = ui::RectTransform::Of(b->gameObject());
-        }
+        const auto addLoopingBar = [&](const std::string& trackPath, const char* barName) {
+            if (GameObject* track = Part(*screen, trackPath)) {
+                auto* bar = track->AddComponent<views::LoopingProgressBar>();
+                if (engine::Transform* b = track->transform().Find(barName)) bar->bar = ui::RectTransform::Of(b->gameObject());
+            }
+        };
+        addLoopingBar("Container Primary/Content Secondary/Content Restarting Device/Progress Track", "Progress Bar");
+        addLoopingBar("Container Primary/Content Secondary/Content Downloading Firmware Upd/Animation Firmware Updating "
+                      "Prog/Progress Bar",
+                      "Bar");
+        addLoopingBar("Container Primary/Content Secondary/Content Updating Firmware DO NOT/Animation Updating Firmware "
+                      "Prog/Progress Bar",
+                      "Bar");
+        auto* installer = screen->AddComponent<OnboardingDfuController>();
+        const json dfu = settings.value("OnboardingDfuController", json::object());
+        for (auto [key, field] : {std::pair{"downloadLoopingProgressBarPath", &installer->downloadLoopingProgressBarPath},
+                                  std::pair{"updateLoopingProgressBarPath", &installer->updateLoopingProgressBarPath},
+                                  std::pair{"downloadProgressSliderPath", &installer->downloadProgressSliderPath},
+                                  std::pair{"updateProgressSliderPath", &installer->updateProgressSliderPath}})
+            *field = dfu.value(key, *field);
+        installer->flowController = flow;
+        flow->onboardingDfuController = installer;
     }
     const json tooltips = settings.value("IconInfoTooltipHover", json::object());
     for (const auto& [path, text] : tooltips.items())

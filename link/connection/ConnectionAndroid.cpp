@@ -6,6 +6,7 @@
 #include "link/connection/ConnectionInternal.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/helper/MainThreadDispatcher.h"
+#include "link/windows/WinBLEManager.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/engine/Log.h"
@@ -46,6 +47,14 @@ void ConnectionManager::Init(DeviceState ds, BLEConnectionStyle bs) {
     bleStyle = bs;
     SetPreferredTransport(ds);
     OnConnectionAttemptStarted.Raise(deviceState, bleStyle, "init");
+    if (WinBLEManager* transport = WindowsTransport()) {
+        if (deviceState != DeviceState::BLE_STATE) return;
+        // Windows has no companion pairing: the in-app style scans like SCAN.
+        if (bleStyle != BLEConnectionStyle::OS) ClearDiscoveredDevices();
+        StartWindowsBleScan(*transport, bleStyle == BLEConnectionStyle::OS);
+        OnBLEInit.Raise();
+        return;
+    }
     if (!kytBLEManager) kytBLEManager = std::make_shared<BleScanner>();
     if (deviceState != DeviceState::BLE_STATE) return;
 
@@ -252,6 +261,7 @@ void ConnectionManager::StartAndroidBleCompanionPairing() {
 
 void ConnectionManager::StopScan() {
     CancelPendingAndroidBlePermissionAction();
+    if (WinBLEManager* transport = WindowsTransport()) transport->StopDeviceScan();
     if (kytBLEManager) kytBLEManager->StopScan();
 }
 
@@ -272,11 +282,13 @@ void ConnectionManager::OnCompanionPairingFailed(const std::string& reason) {
 // --- Availability ---
 
 bool ConnectionManager::IsBLESupported() const {
+    if (WinBLEManager* transport = WindowsTransport()) return transport->IsBLESupported();
     KytLog::Info(Category::BLE, "Android: BLE support check requested.", this);
     return kytBLEManager && kytBLEManager->DeviceSupportsBle();
 }
 
 bool ConnectionManager::IsBLEEnabled() const {
+    if (WinBLEManager* transport = WindowsTransport()) return transport->IsBLEEnabled();
     KytLog::Info(Category::BLE, "Android: BLE enabled check requested.", this);
     return kytBLEManager && kytBLEManager->IsBleEnabled();
 }
@@ -293,6 +305,10 @@ bool ConnectionManager::CheckForBle() const { return IsBLEEnabled() && IsBLESupp
 
 API::KytBleAvailabilityState ConnectionManager::GetBleAvailabilityState() {
     using State = API::KytBleAvailabilityState;
+    if (WinBLEManager* transport = WindowsTransport()) {
+        if (!transport->IsBLESupported()) return State::Unsupported;
+        return transport->IsBLEEnabled() ? State::Available : State::PoweredOff;
+    }
     if (!FindMissingAndroidBlePermission().empty()) return State::Unauthorized;
     if (kytBLEManager && kytBLEManager->DeviceSupportsBle())
         return kytBLEManager->IsBleEnabled() ? State::Available : State::PoweredOff;
@@ -373,6 +389,13 @@ bool ConnectionManager::IsDeviceAlreadyDiscovered(const CrossPlatformDevice& cpD
 // --- The connect attempt ---
 
 void ConnectionManager::ConnectToDevice(const std::any& deviceRef) {
+    if (const auto* windows = std::any_cast<std::shared_ptr<const WindowsBleDevice>>(&deviceRef)) {
+        WinBLEManager* transport = WindowsTransport();
+        if (*windows && transport) {
+            ConnectToWindowsBleDevice(*transport, **windows);
+            return;
+        }
+    }
     const auto* holder = std::any_cast<std::shared_ptr<BleDevice>>(&deviceRef);
     if (!deviceRef.has_value() || (holder && !*holder)) {
         KytLog::Error(Category::Connection, "ConnectToDevice deviceRef is null.", this);
@@ -444,11 +467,23 @@ virel::engine::Routine ConnectionManager::ConnectTimeoutRoutine(std::string devi
 // --- Device calls ---
 
 void ConnectionManager::WriteToDevice(std::span<const std::uint8_t> packet) {
+    if (WinBLEManager* transport = WindowsTransport()) {
+        transport->SendData(packet);
+        return;
+    }
     kytBLEDevice->SendData(ToSigned(packet));
 }
 
 void ConnectionManager::WriteToDeviceCharacteristic(std::span<const std::uint8_t> packet, std::string_view serviceUuid,
                                                     std::string_view characteristicUuid) {
+    if (WinBLEManager* transport = WindowsTransport()) {
+        const auto braced = [](std::string_view uuid) {
+            const std::string lower = text::ToLowerInvariant(text::Trim(uuid));
+            return !lower.empty() && lower.front() == '{' ? lower : "{" + lower + "}";
+        };
+        transport->SendData(packet, braced(serviceUuid), braced(characteristicUuid));
+        return;
+    }
     kytBLEDevice->SendData(ToSigned(packet), serviceUuid, characteristicUuid);
 }
 
@@ -459,6 +494,10 @@ void ConnectionManager::DisconnectDevice(const std::shared_ptr<BleDevice>& devic
 bool ConnectionManager::TryGetMaxBleWritePayloadBytes(std::string_view, std::string_view characteristicUuid,
                                                       int& bytes) const {
     bytes = 0;
+    if (WinBLEManager* transport = WindowsTransport(); transport && IsBleConnected()) {
+        bytes = transport->GetMaxWritePayloadBytes({}, {});
+        return bytes > 0;
+    }
     if (!IsBleConnected() || !kytBLEDevice) return false;
     bytes = kytBLEDevice->GetMaxWritePayloadBytes(characteristicUuid);
     return bytes > 0;
@@ -466,11 +505,15 @@ bool ConnectionManager::TryGetMaxBleWritePayloadBytes(std::string_view, std::str
 
 std::string ConnectionManager::GetDeviceName() const {
     if (kytBLEDevice) return kytBLEDevice->GetDeviceName();
+    if (WinBLEManager* transport = WindowsTransport(); transport && !transport->ConnectedDevicesName.empty())
+        return transport->ConnectedDevicesName;
     return activeDeviceName;
 }
 
 std::string ConnectionManager::GetActiveDeviceId() const {
-    return kytBLEDevice ? kytBLEDevice->GetDeviceID() : std::string();
+    if (kytBLEDevice) return kytBLEDevice->GetDeviceID();
+    if (WinBLEManager* transport = WindowsTransport()) return transport->selectedDeviceId;
+    return {};
 }
 
 }  // namespace Kyt

@@ -3,6 +3,7 @@
 #include "link/android/BleDevice.h"
 #include "link/connection/ConnectionInternal.h"
 #include "link/connection/ConnectionManager.h"
+#include "link/windows/WinBLEManager.h"
 #include "link/connection/ConnectionUI.h"
 #include "link/protocol/KytMessage.h"
 #include "link/protocol/MessageQueueManager.h"
@@ -228,6 +229,7 @@ void ConnectionManager::SubEssentialNotifications() {
     TrySubscribeToBatteryLevelCharacteristic(false, "connect");
     TrySubscribeToErrorStatusCharacteristic(false, "connect");
     if (kytBLEDevice) kytBLEDevice->CompleteNotificationSubscriptionBatch();
+    if (WindowsTransport() && isConnected) CompleteWindowsNotificationSetup();
     StartCoroutine(ResubscribeRetryRoutine());
 }
 
@@ -265,6 +267,8 @@ SubscriptionRequest ConnectionManager::SubscribeToCharacteristic(std::string_vie
         KytLog::Warning(Category::BLE, "SubscribeToCharacteristic: Not in BLE_STATE or not supported.", this);
         return SubscriptionRequest::Refused;
     }
+    if (WinBLEManager* transport = WindowsTransport())
+        return SubscribeOverWindows(*transport, lowerService, lowerCharacteristic, key);
     if (!kytBLEDevice) {
         KytLog::Warning(Category::BLE, "Android: kytBLEDevice is null; cannot subscribe.", this);
         return SubscriptionRequest::Refused;
@@ -360,6 +364,7 @@ void ConnectionManager::FailAndroidConnectionSetup(std::string reason) {
     const std::shared_ptr<BleDevice> device = kytBLEDevice;
     UnbindAndroidBleDeviceCallbacks();
     kytBLEDevice.reset();
+    if (WinBLEManager* transport = WindowsTransport()) transport->CancelPendingOperations(true);
     QueueDisconnectReason(reason);
     OnBLEConnectionAttemptFailed.Raise(reason);
     DisconnectDevice(device);

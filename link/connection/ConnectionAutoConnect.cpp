@@ -1,6 +1,7 @@
 // Saved-device auto-connect, the global auto-connect request and cancelling an attempt.
 #include "link/connection/ConnectionInternal.h"
 #include "link/connection/ConnectionManager.h"
+#include "link/windows/WinBLEManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -130,6 +131,8 @@ void ConnectionManager::CancelGlobalAutoConnect() {
 }
 
 void ConnectionManager::CancelPendingBleConnectionAttempt() {
+    if (WinBLEManager* transport = WindowsTransport(); transport && _isConnecting && !isConnected)
+        transport->CancelPendingOperations(true);
     if (!kytBLEDevice) return;
     const auto device = kytBLEDevice;
     UnbindAndroidBleDeviceCallbacks();

@@ -3,6 +3,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
+#include "link/windows/WinBLEManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -45,6 +46,8 @@ void ConnectionManager::Disconnect() {
         SendData(API::ToInt(API::MessageTypes::DEVICE_SET_STATE), -1, std::span(&idle, 1));
     }
     if (deviceState == DeviceState::BLE_STATE && kytBLEDevice) DisconnectDevice(kytBLEDevice);
+    if (WinBLEManager* transport = WindowsTransport(); transport && deviceState == DeviceState::BLE_STATE)
+        BeginWindowsDisconnect(*transport);
     Disconnected();
 }
 

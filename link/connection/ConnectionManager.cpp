@@ -111,6 +111,7 @@ void ConnectionManager::Awake() {
     _odorant = gameObject().AddComponent<OdorantManager>();
     _messageQueue = gameObject().AddComponent<MessageQueueManager>();
     AddAndroidAdapterComponent();
+    AddWindowsTransportComponent();
 
     _preferredTransport = DeviceState::BLE_STATE;
     deviceState = DeviceState::BLE_STATE;
@@ -212,7 +213,8 @@ void ConnectionManager::ApplyPluginLoggingSettings(bool initializing) {
 
 bool ConnectionManager::IsBleConnected() const { return isConnected && deviceState == DeviceState::BLE_STATE; }
 
-bool ConnectionManager::IsConnectingInProgress() const { return _isConnecting; }
+// A Windows disconnect still being torn down keeps the link busy: no new attempt may start yet.
+bool ConnectionManager::IsConnectingInProgress() const { return _isConnecting || _windowsDisconnectPending; }
 
 bool ConnectionManager::CanAcceptNextOdorCommand() const {
     return isConnected && bIsDeviceReady && bIsDeviceReadyLocal;

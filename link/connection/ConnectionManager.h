@@ -12,6 +12,7 @@
 //   ConnectionAndroidSetup.cpp    device callbacks, connected step, notification setup, dispatch
 //   ConnectionAutoConnect.cpp     saved-device and global auto-connect, cancelling
 //   ConnectionLiveness.cpp        the protocol liveness probe
+//   ConnectionWindows.cpp         the Windows BLE transport's driver
 //   ConnectionStubs.cpp           serial, companion-bridge and firmware hooks of this build
 // Everything runs on the main thread except OnAdvertisementReceived.
 #include <cstdint>
@@ -41,6 +42,8 @@ namespace Kyt {
 
 class BleDevice;
 class BleScanner;
+class WinBLEManager;
+struct WindowsBleDevice;
 class ConnectionUI;
 class MessageQueueManager;
 class OdorAsset;
@@ -316,6 +319,12 @@ public:
     static bool IsRequiredSetupSubscriptionKey(std::string_view key);
     static std::string InsertDashesIntoUuid(std::string_view text);
 
+    // --- BLE on Windows (ConnectionWindows.cpp) ---
+    // The Windows transport on this object; present only on a Windows platform.
+    WinBLEManager* WindowsTransport() const;
+    // A disconnect this link asked the Windows transport for has not been confirmed yet.
+    bool IsWindowsDisconnectPending() const { return _windowsDisconnectPending; }
+
     // --- Auto-connect, liveness, deferred notice ---
     bool BeginBleAutoConnectToDevice(std::string_view targetDeviceId, std::string_view targetDeviceName,
                                      BLEConnectionStyle connectionStyle);
@@ -334,7 +343,7 @@ public:
     bool TryResetIdleAppleBleTransportForRecovery() { return false; }
     void QueueDeferredDisconnectNotification(bool resetDispatchWindow);
     void ClearDeferredDisconnectNotification();
-    void PrepareForExpectedFirmwareRestart() {}
+    void PrepareForExpectedFirmwareRestart();
     void DisconnectBLEFirmwareUpdate() {}
     void SetIsDoingOTA(bool bIsDoingOTA);
     void CancelFirmwareErrorTimeout();
@@ -457,6 +466,18 @@ private:
     void FlushDeferredDisconnectNotification();
 
     void AddAndroidAdapterComponent();
+
+    // Windows.
+    void AddWindowsTransportComponent();
+    void StartWindowsBleScan(WinBLEManager& transport, bool paired);
+    void ConnectToWindowsBleDevice(WinBLEManager& transport, const WindowsBleDevice& device);
+    SubscriptionRequest SubscribeOverWindows(WinBLEManager& transport, const std::string& service,
+                                             const std::string& characteristic, const std::string& key);
+    void CompleteWindowsNotificationSetup();
+    // Asks the transport to drop the link; the confirmation (or its time-out) ends the pending state.
+    void BeginWindowsDisconnect(WinBLEManager& transport);
+    void EndWindowsDisconnect(std::string_view how);
+    virel::engine::Routine WindowsDisconnectTimeoutRoutine();
     void WriteToDevice(std::span<const std::uint8_t> packet);
     void WriteToDeviceCharacteristic(std::span<const std::uint8_t> packet, std::string_view serviceUuid,
                                      std::string_view characteristicUuid);
@@ -517,6 +538,12 @@ private:
     std::shared_ptr<virel::android::PermissionCallbacks> _androidBlePermissionCallbacks;
     bool _androidBlePermissionRequestInFlight = false;
     int _androidSdkInt = -1;
+
+    // Windows.
+    bool _windowsDisconnectPending = false;
+    std::string _windowsDisconnectDeviceId;
+    virel::engine::Coroutine _windowsDisconnectRoutine;
+    virel::engine::ListenerId _windowsDisconnectListener = 0;
 
     // Saved-device auto-connect.
     bool _bleAutoConnectTargetActive = false;

@@ -61,7 +61,7 @@ void ConnectionManager::SendData(int messageType, int tube, std::string_view str
 void ConnectionManager::Send(const Frame& packet) {
     if (!CanDispatchOutboundPacket("Send")) return;
     TryWakeIfSleeping();
-    if (deviceState == DeviceState::BLE_STATE && kytBLEDevice) WriteToDevice(packet.span());
+    if (deviceState == DeviceState::BLE_STATE && (kytBLEDevice || WindowsTransport())) WriteToDevice(packet.span());
     Metrics::MarkPluginDispatchEnd(Metrics::GetCurrentCommandId());
 }
 
@@ -69,7 +69,7 @@ void ConnectionManager::Send(std::span<const std::uint8_t> packet, std::string_v
                              std::string_view characteristicUuid) {
     if (!CanDispatchOutboundPacket("Send to characteristic")) return;
     TryWakeIfSleeping();
-    if (deviceState == DeviceState::BLE_STATE && kytBLEDevice)
+    if (deviceState == DeviceState::BLE_STATE && (kytBLEDevice || WindowsTransport()))
         WriteToDeviceCharacteristic(packet, serviceUuid, characteristicUuid);
 }
 

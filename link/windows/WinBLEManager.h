@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "link/windows/WinBleLink.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
 namespace Kyt {
@@ -61,6 +62,8 @@ public:
     // User description (or UUID) to UUID.
     std::map<std::string, std::string> characteristicNames;
     std::string lastError;
+    // The native side confirmed a disconnect this component asked for (the device id).
+    virel::engine::Event<const std::string&> OnLocalDisconnectConfirmed;
 
     // The availability latch: false, with the stored reason, once the native library failed.
     bool IsRuntimeAvailable(std::string* reason = nullptr) const;

@@ -96,6 +96,7 @@ void WinBLEManager::HandleNativeDisconnect(const std::string& deviceId) {
             "WinBLE: Ignored native disconnect callback already handled by the local disconnect path. deviceId='" +
                 LogSafe(deviceId) + "'.",
             this);
+        OnLocalDisconnectConfirmed.Raise(deviceId);
         return;
     }
     if (!IsBlank(selectedDeviceId) && !IsBlank(deviceId) && !text::EqualsIgnoreCase(selectedDeviceId, deviceId)) {

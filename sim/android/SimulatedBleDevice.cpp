@@ -163,6 +163,7 @@ JavaValue DeviceObject::Disconnect() {
     }
     auto self = shared_from_this();
     core_->Scheduler().After(core_->DeviceLane(), 0, [self] {
+        if (auto device = self->device_.lock(); device && !device->CompletesDisconnect()) return;
         {
             std::lock_guard lock(self->mutex_);
             if (!self->connected_) return;

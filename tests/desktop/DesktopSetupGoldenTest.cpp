@@ -1,6 +1,5 @@
-// The designed pages as drawn at 1920x1080, against golden frames. The canvas is set up as on a
-// Windows player; the pairing itself runs over the simulated phone plug-in, the one simulated
-// transport this build has.
+// The designed pages as drawn at 1920x1080, against golden frames, on a Windows player pairing over
+// the simulated native BLE library.
 // Regenerate after a deliberate layout change: VIREL_WRITE_DESKTOP_GOLDENS=1 desktop_tests
 // --gtest_filter='DesktopGoldenTest.*', then look at every PNG before committing it.
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "desktop/setup/OnboardingDfuController.h"
 #include "platform/engine/ScreenCapture.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/desktop/DesktopSetupFixture.h"
@@ -17,11 +17,10 @@ namespace {
 
 class DesktopGoldenTest : public DesktopSetupTest {
 protected:
+    DesktopGoldenTest() { bootPlatform = engine::RuntimePlatform::WindowsPlayer; }
     void OpenDesktopScene() {
         StartSession(sim::DefaultDeviceDescription());
-        engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer);
         LoadDesktop();
-        engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     }
     void Expect(const std::string& golden) {
         Run(0.3);  // colour fades settled
@@ -47,10 +46,27 @@ TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {
     ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
     Expect("MainDesktopPersonalize");
     flow->HandleOnwardClicked();
+    flow->skipFirmwareCheck = true;
     flow->HandleGrantPermissionsClicked();
     Expect("MainDesktopPermissions");
     flow->HandleNotificationsDenied();
     Expect("MainDesktopAlmostThere");
+}
+
+// The firmware pages: the offer, the install at 60 % and the restart page.
+TEST_F(DesktopGoldenTest, TheFirmwarePagesMatchTheirGoldens) {
+    OpenDesktopScene();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    ASSERT_TRUE(flow->OpenFirmwareUpdateFromPreferences());
+    flow->returnToPreferencesAfterFirmwareUpdate = false;
+    Expect("MainDesktopFirmwareOffer");
+    flow->SetPageState(State::FirmwareUpdating, true);
+    flow->onboardingDfuController->SetUpdateProgress(0.6f);
+    Expect("MainDesktopFirmwareInstalling");
+    flow->NotifyFirmwareRestartExpected("3.5.0");
+    flow->BeginFirmwareRestartWait();
+    Expect("MainDesktopFirmwareRestarting");
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ protected:
         ASSERT_EQ(flow->deviceNameInput->text(), "Virel-");
         Run(1);
         device->ClearRecords();
+        flow->skipFirmwareCheck = true;  // the firmware step has tests of its own
     }
 };
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "desktop/window/DesktopWindow.h"
+#include "desktop/window/NativeWindowConstraints.h"
 #include "desktop/window/WindowSizing.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/windows/NativeWindowStandIn.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::desktop {
@@ -135,6 +138,46 @@ TEST_F(CanvasSetupTest, TheConstraintsSnapATinyWindowBackAndRefreshTextsOnceAfte
     EXPECT_EQ(constraints->TextRefreshCount(), before + 1);
     engine::Engine::RunFor(1, 1.0 / 60);
     EXPECT_EQ(constraints->TextRefreshCount(), before + 1);
+}
+
+// The window system of a headless desktop run: the constraints find the one window at once, hook
+// it (and size the first-run window by it) on Windows, and set the main window's minimum and aspect
+// on macOS; neither waits out the search or warns.
+TEST_F(CanvasSetupTest, TheConstraintsApplyToTheStandInWindowsOfBothDesktops) {
+    struct Case {
+        engine::RuntimePlatform platform;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{engine::RuntimePlatform::WindowsPlayer, {"SetWindowLongPtrW(-4)"}},
+                          Case{engine::RuntimePlatform::OSXPlayer,
+                               {"setContentMinSize:(960x600)", "setContentAspectRatio:(1.6x1)"}}}) {
+        const std::size_t before = windows::NativeWindowStandIn::Calls().size();
+        engine::Application::SetPlatform(c.platform);
+        windows::NativeWindowStandIn::InstallWindows();
+        windows::NativeWindowStandIn::InstallMac();
+        engine::ScopedLogCapture log;
+        engine::GameObject::Create("Canvas")->AddComponent<DesktopWindowConstraints>();
+        engine::Engine::RunFor(11, 1.0 / 30);
+        const std::vector<std::string> calls = windows::NativeWindowStandIn::Calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), c.calls);
+        EXPECT_FALSE(log->Contains("could not find the player window"));
+        EXPECT_EQ(WindowsWindowConstraints::IsInstalled(), c.platform == engine::RuntimePlatform::WindowsPlayer);
+        WindowsWindowConstraints::Remove();
+    }
+}
+
+// Through the installed hook, a drag on the stand-in window keeps the minimum client size with the
+// window's real frame (16x39) around it.
+TEST_F(CanvasSetupTest, TheHookOnTheStandInWindowKeepsTheMinimumClientSizeWithItsFrame) {
+    windows::NativeWindowStandIn::InstallWindows();
+    engine::Screen::SetResolution(1440, 900, false);
+    ASSERT_TRUE(WindowsWindowConstraints::Apply(960, 600, 1.6f));
+    WindowsWindowConstraints::MINMAXINFO info{};
+    WindowsWindowConstraints::WndProc(nullptr, WindowsWindowConstraints::WM_GETMINMAXINFO, 0,
+                                      reinterpret_cast<std::intptr_t>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 976);
+    EXPECT_EQ(info.ptMinTrackSize.y, 639);
+    WindowsWindowConstraints::Remove();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/engine/Time.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
+#include "sim/windows/SimulatedWinBle.h"
 #include "tests/support/EngineTest.h"
 
 namespace Kyt::testing {
@@ -37,11 +38,14 @@ protected:
             virel::android::AndroidSystem::SetPermissionGranted(permission, grantPermissions);
         radio = virel::sim::SimRadio::Create();
         plugin = virel::sim::android::SimulatedBlePlugin::Install(radio);
+        if (bootPlatform == virel::engine::RuntimePlatform::WindowsPlayer)
+            winBle = virel::sim::windows::SimulatedWinBle::Install(radio);
         if (addDefaultDevice) device = radio->AddDevice(virel::sim::DefaultDeviceDescription());
         if (createLink) CreateLink();
     }
     void TearDown() override {
         link = nullptr;
+        winBle.reset();
         plugin.reset();
         radio.reset();
         EngineTest::TearDown();
@@ -125,6 +129,7 @@ protected:
     bool grantPermissions = true;
     std::shared_ptr<virel::sim::SimRadio> radio;
     std::shared_ptr<virel::sim::android::SimulatedBlePlugin> plugin;
+    std::shared_ptr<virel::sim::windows::SimulatedWinBle> winBle;
     std::shared_ptr<virel::sim::SimulatedDevice> device;
     ConnectionManager* link = nullptr;
     std::vector<std::string> events;

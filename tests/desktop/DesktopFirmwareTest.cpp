@@ -1,0 +1,350 @@
+// The setup flow's firmware step on a Windows player: the check against a loopback release host,
+// the install over the Windows transport on the simulated device, the restart verification and its
+// ends, the entry from Preferences, and the installer's progress bars.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "desktop/home/DesktopMainMenuTabsController.h"
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "desktop/setup/OnboardingDfuController.h"
+#include "firmware/dfu/MCUBootDFU.h"
+#include "firmware/release/QimUploadManager.h"
+#include "link/protocol/MessageQueueManager.h"
+#include "link/protocol/MessageTypes.h"
+#include "platform/crypto/Sha256.h"
+#include "tests/desktop/DesktopSetupFixture.h"
+#include "tests/firmware/release/ReleaseTestSupport.h"
+#include "tests/firmware/support/McubootTestImage.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+using firmware::QimUploadManager;
+using services::testing::Sent;
+
+class DesktopFirmwareTest : public DesktopSetupTest {
+protected:
+    DesktopFirmwareTest() { bootPlatform = engine::RuntimePlatform::WindowsPlayer; }
+
+    void SetUp() override {
+        DesktopSetupTest::SetUp();
+        QimUploadManager::SetReleaseApiHost(host.Origin());
+        for (const char* name : {"QimUploadManager", "MCUBootDFU"}) {
+            auto* object = engine::GameObject::Create(name);
+            engine::DontDestroyOnLoad(object);
+            if (std::string_view(name) == "QimUploadManager")
+                object->AddComponent<QimUploadManager>();
+            else
+                object->AddComponent<firmware::MCUBootDFU>();
+        }
+    }
+
+    // A release named tag whose asset "virel-<tag>.bin" is this image.
+    void Publish(const std::string& tag, const std::vector<std::uint8_t>& image) {
+        const std::string asset = "virel-" + tag + ".bin";
+        host.Answer("/assets/" + asset, {200, std::string(image.begin(), image.end())});
+        host.Answer(firmware::testing::kReleasePath,
+                    {200, firmware::testing::ReleaseJson(
+                              tag, {firmware::testing::Asset(asset, host.Url("/assets/" + asset),
+                                                             static_cast<int>(image.size()),
+                                                             "sha256:" + crypto::Sha256Hex(image))})});
+    }
+    static std::vector<std::uint8_t> Image(std::uint8_t major, std::uint8_t minor) {
+        ::virel::testing::McubootTestImage image;
+        image.bodyBytes = 2048;
+        image.major = major;
+        image.minor = minor;
+        return image.Build();
+    }
+
+    // Paired, named and past the permission page: the check starts.
+    void PairAndSkipPermissions(sim::DeviceDescription description) {
+        StartSession(std::move(description));
+        LoadDesktop();
+        PairFirstRow();
+        ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+        flow->HandleOnwardClicked();
+        ASSERT_EQ(flow->currentPageState, State::Permissions);
+        flow->HandleSkipPermissionsClicked();
+    }
+    // Frames until the condition holds, for at most that much real time (the release host answers
+    // on its own thread).
+    bool PollFrames(const std::function<bool()>& condition, int seconds = 20) {
+        return virel::testing::PollUntil(condition, std::chrono::seconds(seconds), [] { Step(); });
+    }
+
+    static sim::DeviceDescription OnFirmware(std::string version) {
+        auto description = sim::DefaultDeviceDescription();
+        description.firmware = std::move(version);
+        return description;
+    }
+    std::vector<std::string> Results(const char* event) const {
+        std::vector<std::string> out;
+        for (const auto& p : Sent(event))
+            out.push_back(p.value("result", std::string()) + "/" + p.value("reason", std::string()));
+        return out;
+    }
+
+    firmware::testing::ReleaseHost host;
+};
+
+struct CheckCase {
+    const char* release;
+    bool offered;
+};
+
+class DesktopCheckTest : public DesktopFirmwareTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(DesktopCheckTest, AnUpToDateDeviceGoesOnToTheNextScreenAndANewerReleaseIsOffered) {
+    const CheckCase& c = GetParam();
+    Publish(c.release, Image(3, 5));
+    PairAndSkipPermissions(OnFirmware("3.4.0"));
+    EXPECT_EQ(flow->currentPageState, State::CheckingForUpdates);
+    ASSERT_TRUE(PollFrames([&] { return Logged("Firmware check result"); }));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware check result: device='3.4.0', latest='v" +
+                       std::string(c.release) + "', asset='virel-" + c.release + ".bin', updateAvailable=" +
+                       (c.offered ? "True" : "False") + ", error=''."));
+    if (c.offered) {
+        EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateAvailable);
+        EXPECT_TRUE(flow->contentFirmwareUpdateAvailable->activeInHierarchy());
+        EXPECT_FALSE(flow->contentFirmwareUpdateAvailableSerial->activeSelf());
+    } else {
+        EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+        EXPECT_FALSE(flow->gameObject().activeSelf());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, DesktopCheckTest,
+                         ::testing::Values(CheckCase{"3.4.0", false}, CheckCase{"3.5.0", true}));
+
+TEST_F(DesktopFirmwareTest, AReleaseErrorShowsNoNetworkWithRetryAndContactSupport) {
+    host.Answer(firmware::testing::kReleasePath, {500, "{}"});
+    PairAndSkipPermissions(OnFirmware("3.4.0"));
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::NoNetwork; }));
+    std::vector<std::string> reasons;
+    for (const auto& p : Sent("vad_firmware_check_result")) reasons.push_back(p.value("reason", std::string()));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"network_or_api_error"}));
+    EXPECT_TRUE(flow->noNetworkRetryButton->gameObject().activeInHierarchy());
+    EXPECT_TRUE(flow->noNetworkSkipButton->gameObject().activeInHierarchy());
+}
+
+TEST_F(DesktopFirmwareTest, ADeviceWhoseVersionNeverArrivesEndsOnNoNetworkWithoutAskingTheReleaseService) {
+    Publish("3.5.0", Image(3, 5));
+    StartSession(OnFirmware("3.4.0"));
+    device->IgnoreFrames(static_cast<std::uint8_t>(Kyt::API::MessageTypes::FIRMWARE_VERSION_REQUEST));
+    LoadDesktop();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 30));
+    flow->HandleOnwardClicked();
+    flow->HandleSkipPermissionsClicked();
+    Run(7.5);
+    EXPECT_EQ(flow->currentPageState, State::CheckingForUpdates);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::NoNetwork; }, 2));
+    const auto checks = Sent("vad_firmware_check_result");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].value("reason", std::string()).starts_with("device_metadata_"));
+    EXPECT_TRUE(host.Requests().empty());
+}
+
+TEST_F(DesktopFirmwareTest, TheManifestHelpersPickTheAddressEncodeTheLatin1CredentialsAndReadTheVersion) {
+    StartSession(sim::DefaultDeviceDescription());
+    LoadDesktop();
+    flow->internalFirmwareManifestUrl = "https://internal.example/manifest.json";
+    flow->publicFirmwareManifestUrl = "https://public.example/manifest.json";
+    status->internalApp = true;
+    EXPECT_EQ(flow->GetFirmwareUrl(), "https://internal.example/manifest.json");
+    status->internalApp = false;
+    EXPECT_EQ(flow->GetFirmwareUrl(), "https://public.example/manifest.json");
+
+    EXPECT_EQ(Flow::BuildBasicAuthHeader("virel", "p\xC3\xA4"), "Basic dmlyZWw6cOQ=");
+    EXPECT_EQ(Flow::BuildBasicAuthHeader(" ", "secret"), "");
+    EXPECT_EQ(Flow::BuildBasicAuthHeader("virel", ""), "");
+    EXPECT_EQ(Flow::ParseFirmwareVersion(R"({"Version":"1.4.0"})"), "1.4.0");
+    for (const char* bad : {"", "  ", "{", "[1]", R"({"Version":4})"}) EXPECT_EQ(Flow::ParseFirmwareVersion(bad), "") << bad;
+}
+
+// The whole update on the Windows transport: download, upload, the announced reset, the restart
+// page, the same device found again and its version checked against the release.
+struct InstallCase {
+    const char* name;
+    bool keepsOldVersion;
+    const char* result;
+};
+
+class DesktopInstallTest : public DesktopFirmwareTest, public ::testing::WithParamInterface<InstallCase> {};
+
+TEST_P(DesktopInstallTest, TheInstalledDeviceComesBackAndItsVersionDecides) {
+    Publish("1.4", Image(1, 4));
+    auto description = OnFirmware("1.3.0");
+    description.smp.rebootSeconds = 1;
+    description.smp.keepsOldVersionAfterReset = GetParam().keepsOldVersion;
+    engine::Screen::SetSleepTimeout(30);
+    PairAndSkipPermissions(description);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateAvailable; }));
+
+    flow->HandleUpdateAvailableStart();
+    EXPECT_EQ(flow->currentPageState, State::FirmwareDownloading);
+    EXPECT_EQ(engine::Screen::SleepTimeout(), -1);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdating; }));
+    EXPECT_TRUE(Kyt::MessageQueueManager::bIsDoingOTA);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateComplete; }, 60));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware reset expected. deviceId='C8:4B:10:7F:3A:01'"));
+    EXPECT_FALSE(flow->proceedDfuButton->gameObject().activeSelf());
+    EXPECT_EQ(engine::Screen::SleepTimeout(), 30);
+    EXPECT_FALSE(Kyt::MessageQueueManager::bIsDoingOTA);
+    Run(1.9);
+    EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateComplete);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::FirmwareRestarting; }, 0.5));
+    EXPECT_TRUE(flow->contentFirmwareRestarting->activeInHierarchy());
+    EXPECT_TRUE(flow->firmwareRestartProgressBar->running());
+    const double restartEntered = engine::Time::Realtime();
+
+    // Verified: the next screen replaces the setup screen; a mismatch shows the failure page.
+    ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf() || flow->currentPageState != State::FirmwareRestarting; }, 30));
+    EXPECT_GE(engine::Time::Realtime() - restartEntered, 0.5);
+    EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
+    EXPECT_TRUE(Logged("Disconnected. reason=ExpectedFirmwareRestart"));
+    const auto updates = Results("vad_firmware_update_result");
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates.back(), GetParam().result);
+    if (GetParam().keepsOldVersion) {
+        EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateFailed);
+    } else {
+        EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+        EXPECT_EQ(status->firmwareVersion, "1.4.0");
+    }
+    EXPECT_EQ(device->Slot0().version, "1.4.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DesktopInstallTest,
+    ::testing::Values(InstallCase{"Verified", false, "success/target_version_verified_after_restart"},
+                      InstallCase{"OldVersionBack", true, "failed/firmware_version_mismatch_after_restart"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refused upload: the installer's failed and finished(false) events make one failure.
+TEST_F(DesktopFirmwareTest, AFailedInstallIsShownAndRecordedOnce) {
+    Publish("1.4", Image(1, 4));
+    PairAndSkipPermissions(OnFirmware("1.3.0"));
+    device->RefuseUploads(3);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateAvailable; }));
+    flow->HandleUpdateAvailableStart();
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateFailed; }, 60));
+    Run(1);
+    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
+    EXPECT_FALSE(flow->onboardingDfuController->isRunning);
+    EXPECT_FALSE(Kyt::MessageQueueManager::bIsDoingOTA);
+}
+
+// Another caller's install request while ours transfers is refused; ours goes on to its one result.
+TEST_F(DesktopFirmwareTest, ASecondInstallRequestDuringTheTransferLeavesOneTransferAndOneResult) {
+    Publish("1.4", Image(1, 4));
+    auto description = OnFirmware("1.3.0");
+    description.smp.rebootSeconds = 1;
+    PairAndSkipPermissions(description);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateAvailable; }));
+    flow->HandleUpdateAvailableStart();
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdating; }));
+    Step();
+    auto* installer = firmware::MCUBootDFU::Instance();
+    ASSERT_TRUE(installer->IsDfuInProgress());
+    installer->StartCoroutine(installer->PerformDFU(Image(1, 4)));
+    EXPECT_TRUE(Logged("[MCUBootDFU] DfuAlreadyInProgress"));
+    EXPECT_EQ(flow->currentPageState, State::FirmwareUpdating);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateComplete; }, 60));
+    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"transferred/restart_validation_pending"}));
+}
+
+TEST_F(DesktopFirmwareTest, ADeviceThatNeverDropsAfterTheResetTimesOutAfterSeventyFiveSecondsBackToBase) {
+    Publish("1.4", Image(1, 4));
+    PairAndSkipPermissions(OnFirmware("1.3.0"));
+    device->IgnoreSmpReset(true);
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateAvailable; }));
+    flow->HandleUpdateAvailableStart();
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareRestarting; }, 60));
+    Run(74);
+    EXPECT_EQ(flow->currentPageState, State::FirmwareRestarting);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Base; }, 2));
+    EXPECT_TRUE(Logged("Firmware restart/reconnect did not become ready; returning to the existing scan flow. "
+                       "reason=restart_reconnect_timeout"));
+    EXPECT_TRUE(flow->gameObject().activeSelf());
+}
+
+TEST_F(DesktopFirmwareTest, PreferencesOpensTheOfferOnlyWhileConnectedAndMaybeLaterReturns) {
+    StartSession(sim::DefaultDeviceDescription());
+    LoadDesktop();
+    EXPECT_FALSE(flow->OpenFirmwareUpdateFromPreferences());
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Preferences cannot open the firmware update flow without a "
+                       "connected Virel."));
+    EXPECT_EQ(flow->currentPageState, State::Base);
+
+    PairFirstRow();
+    ASSERT_TRUE(flow->OpenFirmwareUpdateFromPreferences());
+    EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateAvailable);
+    EXPECT_EQ(flow->FirmwareUpdateSurface(), "desktop_preferences");
+    flow->HandleUpdateAvailableMaybeLater();
+    // Back on Home's Preferences page, the offer still standing in the firmware banner.
+    auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->SelectedTab(), DesktopMainMenuTabsController::TabId::Preferences);
+    ASSERT_NE(tabs->Preferences(), nullptr);
+    EXPECT_EQ(tabs->Preferences()->firmwareStatusOverride, "Firmware update available");
+    EXPECT_FALSE(Logged("DesktopMainMenuTabsController was not found."));
+    EXPECT_FALSE(flow->gameObject().activeSelf());
+    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
+}
+
+// The installer's bars: one looping bar alone carries both phases; on the shipped scene the
+// download slider wins over the looping bar beside it.
+TEST_F(DesktopFirmwareTest, OneBarCarriesBothPhasesAndTheShippedSliderWinsOverItsLoopingBar) {
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<ui::RectTransform>()->sizeDelta = {1000, 100};
+    auto* track = engine::GameObject::Create("Track", &canvas->transform());
+    auto* trackRect = track->AddComponent<ui::RectTransform>();
+    trackRect->sizeDelta = {1000, 8};
+    auto* barObject = engine::GameObject::Create("Bar", &track->transform());
+    auto* barRect = barObject->AddComponent<ui::RectTransform>();
+    barRect->sizeDelta = {100, 8};
+    auto* looping = track->AddComponent<views::LoopingProgressBar>();
+    looping->bar = barRect;
+    auto* holder = engine::GameObject::Create("Installer");
+    holder->SetActive(false);
+    auto* installer = holder->AddComponent<OnboardingDfuController>();
+    installer->downloadLoopingProgressBarPath = "Track";
+    installer->updateLoopingProgressBarPath = "";
+    installer->downloadProgressSliderPath = "";
+    installer->updateProgressSliderPath = "";
+    holder->SetActive(true);
+    Step();
+    ASSERT_FALSE(installer->HasSeparateProgressBars());
+    const auto shows = [&](float value) { return looping->IsNearEnd(value - 0.005f) && !looping->IsNearEnd(value + 0.005f); };
+    installer->SetDownloadProgress(0.5f);
+    EXPECT_TRUE(shows(0.1f));
+    EXPECT_FALSE(looping->running());
+    installer->HandleDfuProgress(0.5f);
+    EXPECT_TRUE(shows(0.6f));
+    installer->HandleDfuProgress(1.5f);
+    EXPECT_TRUE(looping->IsNearEnd(0.999f));
+    engine::Destroy(canvas);
+    engine::Destroy(holder);
+    Step();
+
+    LoadDesktop();
+    OnboardingDfuController* shipped = flow->onboardingDfuController.Get();
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_TRUE(shipped->downloadProgressSlider);
+    EXPECT_FALSE(shipped->downloadLoopingProgressBar);
+    const auto* downloadBar =
+        shipped->downloadProgressSlider->transform().parent()->gameObject().GetComponent<views::LoopingProgressBar>();
+    ASSERT_NE(downloadBar, nullptr);
+    EXPECT_FALSE(downloadBar->enabled());
+    EXPECT_TRUE(shipped->updateLoopingProgressBar);
+    EXPECT_TRUE(shipped->HasSeparateProgressBars());
+    shipped->SetDownloadProgress(0.6f);
+    EXPECT_FLOAT_EQ(shipped->downloadProgressSlider->value(), 0.6f);
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

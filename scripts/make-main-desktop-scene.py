@@ -4,6 +4,8 @@ every page's parts, its two modals, the final setup screen and the Home frame, o
 reference canvas. Run from the repository root after changing the layout."""
 import json
 
+import main_desktop_home
+
 INK = "#1E2030"
 BODY = "#3F4354"
 MUTED = "#6B6880"
@@ -240,10 +242,7 @@ almost = node("Desktop Screen Set Up 16 Almost ", stretch(), [shape(PAGE)], [
             button("btn - Button Calibrate", bottom_left(0, 0, 200, 56), "Calibrate  >"),
             button("btn - Button Skip", bottom_left(216, 0, 200, 56), "Skip Calibration", primary=False)])])],
     active=False)
-home = node("Desktop Screen Home Screen - Ple", stretch(), [shape(PAGE)], [
-    node("Container Top Bar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 72)), [shape(SURFACE)], [
-        text("Brand", rect((0, 0), (0, 1), (0, 0.5), (40, 0), (200, 0)), "virel", 24, "Inter-Bold", INK, "Left")]),
-    text("Text Title", top_left(64, 120, 600, 50), "Home", 36, "Inter-Bold")], active=False)
+home = main_desktop_home.build(shape(PAGE))
 
 desktop_root = node("Desktop Root", stretch(), [], [setup, almost, home])
 canvas = {"name": "Canvas", "components": [

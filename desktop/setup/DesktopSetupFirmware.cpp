@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "desktop/home/DesktopMainMenuTabsController.h"
 #include "desktop/setup/DesktopSetupFlowController.h"
 #include "desktop/setup/OnboardingDfuController.h"
 #include "firmware/debug/VirelAppDebugSettings.h"
@@ -238,10 +239,10 @@ bool DesktopSetupFlowController::TryReturnToPreferencesFirmwareSection(std::stri
     if (homeScreenRoot) homeScreenRoot->SetActive(true);
     if (nextScreenRoot) nextScreenRoot->SetActive(false);
     gameObject().SetActive(false);
-    // The Preferences tabs belong to the desktop home, which this scene does not carry yet.
-    (void)statusMessage;
-    (void)isWarning;
-    (void)verifiedFirmwareVersion;
+    if (auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true)) {
+        tabs->ShowPreferencesFirmwareSection(std::string(statusMessage), isWarning, std::string(verifiedFirmwareVersion));
+        return true;
+    }
     Debug::LogWarning("[DesktopSetupFlowController] Firmware update could not return to Preferences because "
                       "DesktopMainMenuTabsController was not found.",
                       this);

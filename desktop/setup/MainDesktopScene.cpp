@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "desktop/home/DesktopHomeScene.h"
 #include "desktop/setup/GlobalAutoConnectBleHandler.h"
 #include "desktop/setup/OnboardingDfuController.h"
 #include "desktop/window/DesktopWindow.h"
@@ -312,6 +313,7 @@ void BuildScene() {
             tooltip->tooltipText = text.is_string() ? text.get<std::string>() : "";
         }
     GameObject::Create("Global Auto Connect BLE", &canvas->transform())->AddComponent<GlobalAutoConnectBleHandler>();
+    AttachDesktopHome(*canvas);
     canvas->SetActive(true);
 }
 

@@ -459,6 +459,15 @@ bool TryParseDouble(std::string_view text, double& value) {
     return true;
 }
 
+std::string FirstCodePoints(std::string_view text, int count) {
+    size_t end = 0;
+    for (int n = 0; end < text.size() && n < count; ++n) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
 std::string Trim(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);

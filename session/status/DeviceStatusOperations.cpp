@@ -22,16 +22,6 @@ std::span<const std::uint8_t> Utf8(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The first count code points of a UTF-8 text.
-std::string FirstCodePoints(std::string_view text, int count) {
-    size_t end = 0;
-    for (int n = 0; end < text.size() && n < count; ++n) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return std::string(text.substr(0, end));
-}
-
 }  // namespace
 
 void DeviceStatus::GetFirmwareVersion() { Send(MessageTypes::FIRMWARE_VERSION_REQUEST); }
@@ -96,7 +86,7 @@ void DeviceStatus::SetTMaxT(int tube, int value) {
 
 void DeviceStatus::SetDeviceName(std::string_view name) {
     if (engine::text::Trim(name).empty()) return;
-    deviceName = FirstCodePoints(engine::text::Trim(name), MAX_DEVICE_NAME_LENGTH);
+    deviceName = engine::text::FirstCodePoints(engine::text::Trim(name), MAX_DEVICE_NAME_LENGTH);
     OnDeviceNameChanged.Raise(deviceName);
     if (!DeviceStatusLink::Current()) {
         engine::Debug::LogWarning("[DeviceStatus] Cannot send device name because ConnectionManager.instance is null.");

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "desktop/home/DesktopMainMenuTabsController.h"
+#include "desktop/preferences/DesktopPreferencesController.h"
 #include "desktop/setup/OnboardingDfuController.h"
 #include "firmware/dfu/MCUBootDFU.h"
 #include "firmware/release/QimUploadManager.h"
@@ -282,9 +284,13 @@ TEST_F(DesktopFirmwareTest, PreferencesOpensTheOfferOnlyWhileConnectedAndMaybeLa
     EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateAvailable);
     EXPECT_EQ(flow->FirmwareUpdateSurface(), "desktop_preferences");
     flow->HandleUpdateAvailableMaybeLater();
-    // The tabs belong to the desktop home, which this scene does not have: the warning path.
-    EXPECT_TRUE(Logged("Firmware update could not return to Preferences because DesktopMainMenuTabsController was "
-                       "not found."));
+    // Back on Home's Preferences page, the offer still standing in the firmware banner.
+    auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->SelectedTab(), DesktopMainMenuTabsController::TabId::Preferences);
+    ASSERT_NE(tabs->Preferences(), nullptr);
+    EXPECT_EQ(tabs->Preferences()->firmwareStatusOverride, "Firmware update available");
+    EXPECT_FALSE(Logged("DesktopMainMenuTabsController was not found."));
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);

@@ -96,7 +96,12 @@ void BuildDesktopScene() {
         engine::Debug::LogWarning("[CassetteScenes] Missing the desktop gauge container");
         return;
     }
-    GameObject& panelObject = host->gameObject();
+    AttachCassetteGaugePanel(host->gameObject())->OnModalOpened();
+}
+
+}  // namespace
+
+CassetteGaugePanelController* AttachCassetteGaugePanel(GameObject& panelObject) {
     const bool wasActive = panelObject.activeSelf();
     panelObject.SetActive(false);  // the rows wake with their parts, the panel with its rows
     panelObject.VisitSubtree(true, [](GameObject& go) {
@@ -107,10 +112,8 @@ void BuildDesktopScene() {
     auto* panel = panelObject.GetComponent<CassetteGaugePanelController>();
     if (!panel) panel = panelObject.AddComponent<CassetteGaugePanelController>();
     panelObject.SetActive(wasActive);
-    panel->OnModalOpened();
+    return panel;
 }
-
-}  // namespace
 
 void RegisterCassetteScenes() {
     engine::SceneManager::Register("CassetteDetails", [](engine::Scene&) { BuildPhoneScene(); });

@@ -11,4 +11,8 @@ namespace virel::views {
 
 void RegisterCassetteScenes();
 
+class CassetteGaugePanelController;
+// Gives the desktop gauge container its panel and each gauge row its status item.
+CassetteGaugePanelController* AttachCassetteGaugePanel(engine::GameObject& panelObject);
+
 }  // namespace virel::views

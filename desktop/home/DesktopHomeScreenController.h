@@ -1,0 +1,236 @@
+#pragma once
+// The desktop Home screen "Desktop Screen Home Screen - Ple", bound by name and path to its design:
+// the device name, battery and Connected/Offline status kept current, the top-right button turned
+// into the Notifications button with its bell and unread dot, the device-selection overlay, the
+// cassette and scent modals, the hand-over of an unexpected disconnect to the setup flow's
+// reconnect run, add-device and three outside links.
+// Files by role: lifecycle, events, displays and handlers (DesktopHomeScreenController.cpp);
+// reference resolution, the runtime objects and the bell (DesktopHomeScreenBinding.cpp).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Graphic.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/text/Label.h"
+
+namespace Kyt {
+class ConnectionManager;
+}
+namespace virel::session {
+class VirelPreferencesService;
+}
+namespace virel::notifications {
+class VirelNotificationInboxService;
+}
+namespace virel::views {
+class CassetteGaugePanelController;
+class ScentLabScentInfoModalController;
+}  // namespace virel::views
+
+namespace virel::desktop {
+
+class DesktopMainMenuTabsController;
+
+class DesktopHomeScreenController final : public engine::Component {
+    VIREL_COMPONENT("DesktopHomeScreenController")
+public:
+    enum class CassetteStatus : int { Yellow = 0, Red = 1, Green = 2 };
+
+    // The bell drawn as stroked polylines, for when its sprite is missing.
+    class BellIconGraphic final : public ui::Graphic {
+        VIREL_COMPONENT("DesktopHomeScreenController.BellIconGraphic")
+    public:
+        void OnPopulateMesh(ui::VertexHelper& vh) override;
+        static void AddPolyline(ui::VertexHelper& vh, const std::vector<engine::Vector2>& points, float thickness,
+                                engine::Color32 color);
+        static void AddLine(ui::VertexHelper& vh, engine::Vector2 start, engine::Vector2 end, float thickness,
+                            engine::Color32 color);
+    };
+
+    static constexpr std::string_view TopRightNotificationsLabel = "Notifications";
+    static constexpr std::string_view CurrentDeviceButtonBorderName = "Current Device Button Border Runtime";
+    static constexpr std::string_view NotificationButtonBorderName = "Notification Button Border Runtime";
+    static constexpr std::string_view NotificationIconButtonBorderName = "Notification Icon Button Border Runtime";
+    static constexpr std::string_view NotificationUnreadIndicatorName = "Unread Notification Indicator";
+    static constexpr std::string_view NotificationBellIconName = "Notification Bell Icon Runtime";
+    static constexpr std::string_view DismissLayerName = "Device Selection Dismiss Layer Runtime";
+    static constexpr std::string_view NotificationsButtonName = "btn - Button Notifications";
+    static constexpr std::string_view NotificationBellButtonName = "btn - Button Notification Bell";
+    static constexpr std::string_view ContactSupportButtonName = "btn - Button Contact Support";
+    static constexpr std::string_view NotificationBellSpriteResourcePath =
+        "DesktopPreferencesIcons/notification_bell_smooth_raster";
+    static constexpr std::string_view CurrentDeviceChevronNameFragment = "keyboard_arrow";
+    static constexpr float NotificationUnreadIndicatorSize = 8;
+    static constexpr std::string_view ConnectedDeviceLabelNameDevi = "Button Text Devi";
+    static constexpr std::string_view ConnectedDeviceLabelNameVire = "Button Text Vire";
+    static constexpr std::string_view ConnectedTransportIconName = "Icon bluetooth_connected";
+    static constexpr float CurrentDeviceNameMaxWidth = 99;
+    static constexpr float CurrentDeviceNameHeight = 20;
+
+    static const engine::Color TopRightButtonTextColor;
+    static const engine::Color NotificationButtonBorderColor;
+    static const engine::Color NotificationIconTileColor;
+    static const engine::Color NotificationIconButtonBorderColor;
+    static const engine::Color NotificationIconColor;
+    static const engine::Color NotificationUnreadIndicatorColor;
+    static constexpr engine::Vector2 NotificationUnreadIndicatorOffset{-3, -3};
+
+    // --- Settings (scene values) ---
+    std::string deviceSelectionOverlayPath = "Container Home Screen UI/Overlay Device Selection and Add";
+    std::string desktopOverlayPath = "Desktop Overlay";
+    std::string cassetteModalPath = "Modal Actions Cassette Gauge Inf";
+    std::string scentModalPath = "Modal Actions Scent Category Inf";
+    std::string currentDeviceButtonPath =
+        "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Top Navigation Menu Items/Virel "
+        "Device Action Items/btn - Button Current Device";
+    std::string deviceSettingsButtonPath =
+        "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Top Navigation Menu Items/btn - "
+        "Button Device Settings";
+    std::string deviceSettingsIconButtonName = "btn - Icon_Button";
+    std::string rightColumnRootPath =
+        "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Container Home Screen Menu Item "
+        "/Content Right Side Home Screen M";
+    std::string scentLabRightColumnRootPath =
+        "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Container Scent Lab Screen "
+        "Cards/Content Right Side Scent Lab Men";
+    std::string homeScentIntensitySelectorPath =
+        "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Container Home Screen Menu Item "
+        "/Content Middle Home Screen Menu /Container Hero Virel Graphic + S/Container Scent Intensity Select";
+    std::string scentScienceLearnMorePath =
+        "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Container Home Screen Menu Item "
+        "/Content Left Side Home Screen Me/Scent Science Text and Link/Link Learn More about Scent Scie";
+    std::string odorframeFooterPath = std::string(DefaultOdorframeFooterPath);
+    std::string cassetteGaugePanelPath =
+        "Modal Actions Cassette Gauge Inf/Container Casette Gauge Info/Container Scent Category Gauge I";
+    std::string deviceSelectionAddButtonName = "btn - Button Add new Virel devic";
+    bool showHomeScentIntensitySelector = false;
+    std::string cassetteStatusYellowName = "Card Cassette Action Status Yell";
+    std::string cassetteStatusRedName = "Card Cassette Action Status Red";
+    std::string cassetteStatusGreenName = "Card Cassette Status Green";
+    bool useOnboardingAsReconnectFallback = true;
+    bool requireConnectedSessionBeforeFallback = true;
+    bool requestDeviceNameOnEnable = true;
+    std::string emptyDeviceNameFallback = "Virel";
+    std::shared_ptr<ui::Sprite> bleConnectedSprite;
+    std::shared_ptr<ui::Sprite> serialConnectedSprite;
+    std::string batteryPercentLabelName = "Text Battery Per";
+    std::string connectionStatusName = "Virel Connection Status";
+    std::string gameLinkStatusName = "Game Link Status";
+    std::string connectionStatusLabelName = "Text Connection ";
+    engine::Color connectedStatusColor{0x2F / 255.0f, 0xA3 / 255.0f, 0x6B / 255.0f, 1};
+    engine::Color disconnectedStatusColor{0x63 / 255.0f, 0x6A / 255.0f, 0x80 / 255.0f, 1};
+
+    static constexpr std::string_view DefaultOdorframeFooterPath =
+        "Container Home Screen UI/Content Home Screen UI/Content Left Side Home Screen Me/DFR";
+
+    // --- Operations ---
+    void ToggleDeviceSelectionOverlay();
+    void HideDeviceSelectionOverlay();
+    void HideModals();
+    void ShowCassetteModal();
+    void ShowScentModal();
+    void HandleDesktopOverlayPressed();
+    void HandleAddNewDeviceClicked();
+    void HandleNotificationsClicked();
+    void HandleConnectionStatusClicked();
+    void HandleDeviceSettingsClicked();
+    void HandleScentScienceLearnMoreClicked();
+    void HandleOdorframeFooterClicked();
+    void HandleContactSupportClicked();
+    void SetCassetteStatus(CassetteStatus status);
+
+    // "12%" for 0.125; halves go to the even number, clamped to 0..100.
+    static std::string FormatBatteryPercent(float level);
+    // Whether a button of the overlay starts pairing another device (by its name or its first text).
+    bool IsAddDeviceButton(const ui::Button& button) const;
+
+    // --- What was found (read by tests and the scene) ---
+    engine::GameObject* DeviceSelectionOverlay() const { return deviceSelectionOverlay_.Get(); }
+    engine::GameObject* DesktopOverlay() const { return desktopOverlay_.Get(); }
+    engine::GameObject* CassetteModal() const { return cassetteModal_.Get(); }
+    engine::GameObject* ScentModal() const { return scentModal_.Get(); }
+    engine::GameObject* DismissLayer() const { return dismissLayer_.Get(); }
+    engine::GameObject* UnreadIndicator() const { return unreadIndicator_.Get(); }
+    engine::GameObject* Chevron() const;
+    ui::Button* NotificationsButton() const { return topRightButton_.Get(); }
+    ui::Button* BellButton() const { return bellButton_.Get(); }
+    const std::vector<engine::Ref<ui::Button>>& AddDeviceButtons() const { return addDeviceButtons_; }
+    const std::vector<engine::Ref<ui::Button>>& DeviceSelectButtons() const { return deviceSelectButtons_; }
+    const std::vector<engine::Ref<ui::Button>>& CassetteDetailButtons() const { return cassetteDetailButtons_; }
+    const std::vector<engine::Ref<ui::Label>>& DeviceNameLabels() const { return deviceNameLabels_; }
+    const std::vector<engine::Ref<ui::Label>>& BatteryLabels() const { return batteryLabels_; }
+    const std::vector<engine::Ref<ui::Label>>& StatusLabels() const { return statusLabels_; }
+    const std::vector<engine::Ref<ui::Image>>& TransportIcons() const { return transportIcons_; }
+    bool HasObservedConnectedSession() const { return hasObservedConnectedSession_; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    // Binding (DesktopHomeScreenBinding.cpp).
+    void ResolveReferences();
+    void ResolveDisplayLists();
+    void EnsureTopNavigationBorder(ui::Button* button, std::string_view name);
+    void ConvertTopRightButton();
+    void ConvertBellButton();
+    void EnsureUnreadIndicator();
+    void EnsureDismissLayer();
+    void WireButtons();
+    DesktopMainMenuTabsController* FindTabs();
+
+    // Displays and events.
+    void RefreshDeviceNameLabels();
+    void RefreshBatteryLabels();
+    void RefreshStatus();
+    void RefreshTransportIcons();
+    void RefreshUnreadIndicator();
+    void RefreshDesktopOverlay();
+    void ApplyChevron(bool open);
+    void RequestDeviceNameIfNeeded();
+    void HookConnectionEvents();
+    void UnhookConnectionEvents();
+    void HandleBleConnected();
+    void HandleBleDisconnected();
+    void OpenLink(const std::string& url, std::string_view warning);
+    bool IsLinkConnected() const;
+    bool IsStatusConnected() const;
+
+    engine::Ref<engine::GameObject> deviceSelectionOverlay_, desktopOverlay_, cassetteModal_, scentModal_;
+    engine::Ref<engine::GameObject> homeScentIntensitySelector_;
+    engine::Ref<views::ScentLabScentInfoModalController> scentInfoModal_;
+    engine::Ref<ui::Button> currentDeviceButton_, topRightButton_, bellButton_;
+    engine::Ref<views::CassetteGaugePanelController> cassetteGaugePanel_;
+    engine::Ref<ui::Button> scentScienceLearnMoreButton_, odorframeFooterButton_;
+    engine::Ref<engine::GameObject> cassetteStatusYellow_, cassetteStatusRed_, cassetteStatusGreen_;
+    engine::Ref<engine::GameObject> dismissLayer_, unreadIndicator_;
+    std::vector<engine::Ref<ui::Button>> cassetteDetailButtons_, scentInfoButtons_, deviceSelectButtons_,
+        addDeviceButtons_, connectionStatusButtons_, contactSupportButtons_;
+    std::vector<engine::Ref<ui::Image>> transportIcons_;
+    std::vector<engine::Ref<ui::Label>> deviceNameLabels_, batteryLabels_, statusLabels_;
+
+    engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
+    engine::ListenerId connectedListener_ = 0, disconnectedListener_ = 0;
+    engine::Ref<DesktopMainMenuTabsController> tabs_;
+    engine::Ref<session::VirelPreferencesService> preferences_;
+    engine::ListenerId preferencesListener_ = 0;
+    engine::Ref<notifications::VirelNotificationInboxService> inbox_;
+    engine::ListenerId inboxListener_ = 0;
+    engine::ListenerId nameListener_ = 0, initListener_ = 0, batteryListener_ = 0, modalListener_ = 0;
+    // Every wired click, so a second wiring removes the first.
+    std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> wired_;
+    bool hasObservedConnectedSession_ = false;
+    bool hasLoggedMissingConnectionManager_ = false;
+    bool linkSeen_ = false;
+};
+
+}  // namespace virel::desktop

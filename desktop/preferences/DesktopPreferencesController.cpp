@@ -1,0 +1,433 @@
+#include "desktop/preferences/DesktopPreferencesController.h"
+
+#include <algorithm>
+
+#include "link/connection/ConnectionManager.h"
+#include "notifications/panel/VirelNotificationFeedbackContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/text/RichText.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::desktop {
+
+using engine::Color;
+using Kyt::ConnectionManager;
+using Prefs = DesktopPreferencesController;
+using Weight = DesktopTypographyWeight;
+using session::DeviceStatus;
+namespace text = engine::text;
+
+namespace {
+
+constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
+
+ui::RectTransform* RectOf(ui::Label* label) { return label ? ui::RectTransform::Of(label->gameObject()) : nullptr; }
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void Prefs::Awake() {
+    preferencesService_ = session::VirelPreferencesService::EnsureInstance();
+    BuildIfNeeded();
+}
+
+void Prefs::OnEnable() {
+    preferencesService_ = session::VirelPreferencesService::EnsureInstance();
+    HookEvents();
+    Refresh();
+}
+
+void Prefs::Update() { HookConnectionManager(); }
+
+void Prefs::OnDisable() { UnhookEvents(); }
+
+void Prefs::HookEvents() {
+    if (session::VirelPreferencesService* service = preferencesService_.Get()) {
+        service->PreferencesChanged.Remove(preferencesListener_);
+        service->DeviceSettingsChanged.Remove(deviceSettingsListener_);
+        preferencesListener_ = service->PreferencesChanged.Add(*this, [this] { HandlePreferencesChanged(); });
+        deviceSettingsListener_ = service->DeviceSettingsChanged.Add(*this, [this] { Refresh(); });
+    }
+    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
+    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
+    DeviceStatus::OnInitComplete.Remove(initListener_);
+    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { Refresh(); });
+    batteryListener_ = DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float) { Refresh(); });
+    initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool) { Refresh(); });
+    HookConnectionManager();
+}
+
+void Prefs::UnhookEvents() {
+    if (session::VirelPreferencesService* service = preferencesService_.Get()) {
+        service->PreferencesChanged.Remove(preferencesListener_);
+        service->DeviceSettingsChanged.Remove(deviceSettingsListener_);
+    }
+    preferencesListener_ = deviceSettingsListener_ = 0;
+    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
+    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
+    DeviceStatus::OnInitComplete.Remove(initListener_);
+    nameListener_ = batteryListener_ = initListener_ = 0;
+    UnhookConnectionManager();
+}
+
+void Prefs::HookConnectionManager() {
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!link || link == hookedConnectionManager_.Get()) return;
+    UnhookConnectionManager();
+    hookedConnectionManager_ = link;
+    linkListeners_ = {
+        link->OnBLEConnected.Add(*this, [this] { HandleBleConnected(); }),
+        link->OnBLEDisconnected.Add(*this, [this] { HandleBleDisconnected(); }),
+        link->OnBLEConnectionAttemptFailed.Add(*this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }),
+        link->OnSerialAutoConnectFailed.Add(*this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }),
+        link->OnCompanionBridgeConnected.Add(*this, [this] { Refresh(); }),
+        link->OnCompanionBridgeDisconnected.Add(*this, [this] { Refresh(); }),
+        link->OnCompanionBridgeUnavailable.Add(*this, [this](const std::string&) { Refresh(); }),
+        link->OnCompanionBridgeFallbackToNative.Add(*this, [this] { Refresh(); }),
+    };
+}
+
+void Prefs::UnhookConnectionManager() {
+    if (ConnectionManager* link = hookedConnectionManager_.Get(); link && linkListeners_.size() == 8) {
+        link->OnBLEConnected.Remove(linkListeners_[0]);
+        link->OnBLEDisconnected.Remove(linkListeners_[1]);
+        link->OnBLEConnectionAttemptFailed.Remove(linkListeners_[2]);
+        link->OnSerialAutoConnectFailed.Remove(linkListeners_[3]);
+        link->OnCompanionBridgeConnected.Remove(linkListeners_[4]);
+        link->OnCompanionBridgeDisconnected.Remove(linkListeners_[5]);
+        link->OnCompanionBridgeUnavailable.Remove(linkListeners_[6]);
+        link->OnCompanionBridgeFallbackToNative.Remove(linkListeners_[7]);
+    }
+    linkListeners_.clear();
+    hookedConnectionManager_.Reset();
+}
+
+// ---- events ----
+
+void Prefs::HandlePreferencesChanged() {
+    connectedDeviceStatusOverride.clear();
+    pairNewDeviceDetailsOverride.clear();
+    pairNewDeviceDetailsOverrideIsWarning = false;
+    pairNewDeviceAttemptInProgress = false;
+    appPreferencesStatusTitle.clear();
+    appPreferencesStatusDetails.clear();
+    Refresh();
+}
+
+void Prefs::HandleBleConnected() {
+    latestFirmwareCheckResult.reset();
+    connectedDeviceStatusOverride.clear();
+    pairNewDeviceDetailsOverride.clear();
+    pairNewDeviceDetailsOverrideIsWarning = false;
+    pairNewDeviceAttemptInProgress = false;
+    if (explicitReconnectDeviceInitPending) {
+        explicitReconnectDeviceInitPending = false;
+        DeviceStatus* status = DeviceStatus::instance();
+        if (!status || !status->EnsureInitializedForCurrentConnection(false))
+            engine::Debug::LogWarning("[DesktopPreferencesController] Reconnected, but DeviceStatus could not start "
+                                      "metadata initialization for the active session.",
+                                      this);
+    }
+    Refresh();
+}
+
+void Prefs::HandleBleDisconnected() {
+    latestFirmwareCheckResult.reset();
+    if (connectedDeviceStatusOverride == "Disconnecting device.") connectedDeviceStatusOverride = "Device disconnected.";
+    Refresh();
+}
+
+void Prefs::HandleConnectionAttemptFailed(const std::string& rawReason) {
+    explicitReconnectDeviceInitPending = false;
+    const std::string reason =
+        text::IsBlank(rawReason) || text::EqualsIgnoreCase(text::Trim(rawReason), "ERROR") ? "" : text::Trim(rawReason);
+    const bool pairing = pairNewDeviceAttemptInProgress;
+    const std::string verb = pairing ? "Pairing failed" : "Reconnect failed";
+    connectedDeviceStatusOverride = reason.empty() ? verb + ". Try again." : verb + ": " + reason;
+    if (pairing) {
+        pairNewDeviceDetailsOverride = connectedDeviceStatusOverride;
+        pairNewDeviceDetailsOverrideIsWarning = true;
+        pairNewDeviceAttemptInProgress = false;
+    }
+    Refresh();
+}
+
+// ---- build ----
+
+bool Prefs::ComputeSleepTimerExpanded() const {
+    const session::VirelPreferencesService* service = preferencesService_.Get();
+    return !service || service->SleepTimerEnabled();
+}
+
+void Prefs::BuildIfNeeded() {
+    if (built) return;
+    switchBindings.clear();
+    choiceBindings.clear();
+    latestFirmwareBulletBindings.clear();
+    ClearChildren(transform());
+    ui::RectTransform* root = ui::RectTransform::Of(gameObject());
+    if (!root) gameObject().AddComponent<ui::RectTransform>();
+    auto* background = gameObject().GetComponent<ui::Image>();
+    if (!background) background = gameObject().AddComponent<ui::Image>();
+    background->color = DesktopPreferencesRootBackground;
+    background->raycastTarget = false;
+    renderedSleepTimerExpanded = ComputeSleepTimerExpanded();
+    renderedShowDeviceModel = ShouldShowReportedDeviceModel();
+    renderedFirmwareHistoryExpanded = firmwareHistoryExpanded;
+    renderedAppUpdateDetailsExpanded = appUpdateDetailsExpanded;
+    BuildHeader();
+    BuildTabs();
+    BuildDeviceSettings();
+    BuildAppPreferences();
+    built = true;
+    ++buildCount_;
+    ApplySelectedTabVisuals();
+}
+
+void Prefs::BuildHeader() {
+    ui::RectTransform* icon = CreateRect("Preferences Icon Container", &transform(), 40, 40, 32, 28);
+    ui::RoundedImage* tile = AddRoundedRectImage(icon->gameObject(), HeaderIconSurface, 2, false);
+    tile->outlineWidth = 1;
+    tile->outlineColor = Rgb(154, 163, 190);
+    ui::Label* title =
+        CreateText("Desktop Header Preferences", &transform(), std::string(TitleText), 20, TextPrimary, ui::FontStyle::Bold,
+                   Weight::Regular);
+    SetTopLeft(*RectOf(title), 315, 27, 84, 27);
+    ui::Label* subtitle = CreateText("Preferences Header Details", &transform(), std::string(SubtitleText), 12,
+                                     TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    SetTopLeft(*RectOf(subtitle), 420, 18, 84, 56);
+}
+
+void Prefs::BuildTabs() {
+    ui::RectTransform* bar = CreateRect("Preferences Tab List", &transform(), 1144, 45, 32, 97);
+    deviceSettingsTabButton = CreateTabButton(&bar->transform(), "Device Settings Tab", "Device Settings", true, 0, 170,
+                                              deviceSettingsTabText, deviceSettingsTabUnderline,
+                                              deviceSettingsTabIconImages);
+    appPreferencesTabButton = CreateTabButton(&bar->transform(), "App Preferences Tab", "App Preferences", false, 184,
+                                              188, appPreferencesTabText, appPreferencesTabUnderline,
+                                              appPreferencesTabIconImages);
+    deviceSettingsTabButton->onClick.Add(*this, [this] { SetSelectedTab(PreferencesTab::DeviceSettings); });
+    appPreferencesTabButton->onClick.Add(*this, [this] { SetSelectedTab(PreferencesTab::AppPreferences); });
+}
+
+void Prefs::BuildDeviceSettings() {
+    ui::RectTransform* viewport = CreateScrollViewport("DeviceSettings Viewport", &transform(), 1144, 652, 32, 166,
+                                                       deviceSettingsRoot);
+    deviceSettingsScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
+    deviceSettingsScrollRect->content = deviceSettingsRoot;
+    // Sections stacked 32 apart; the Connectivity and Calibration marks stay at the top until those sections exist.
+    const float y = AddDeviceInformationSection(&deviceSettingsRoot->transform(), 0);
+    connectivitySectionY = 0;
+    calibrationSectionY = 0;
+    deviceSettingsRoot->sizeDelta = {ContentWidth, y + 24};
+}
+
+void Prefs::BuildAppPreferences() {
+    ui::RectTransform* viewport = CreateScrollViewport("AppPreferences Viewport", &transform(), 1144, 652, 32, 166,
+                                                       appPreferencesRoot);
+    appPreferencesScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
+    appPreferencesScrollRect->content = appPreferencesRoot;
+    const float y = 0;
+    appFeedbackSectionY = y;
+    appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
+}
+
+// ---- rebuild or repaint ----
+
+void Prefs::RebuildDynamicLayoutIfNeeded() {
+    if (ComputeSleepTimerExpanded() != renderedSleepTimerExpanded ||
+        ShouldShowReportedDeviceModel() != renderedShowDeviceModel ||
+        firmwareHistoryExpanded != renderedFirmwareHistoryExpanded ||
+        appUpdateDetailsExpanded != renderedAppUpdateDetailsExpanded)
+        RebuildLayoutPreservingScroll();
+}
+
+void Prefs::RebuildLayoutPreservingScroll() {
+    const engine::Vector2 device = deviceSettingsRoot ? deviceSettingsRoot->anchoredPosition : engine::Vector2();
+    const engine::Vector2 app = appPreferencesRoot ? appPreferencesRoot->anchoredPosition : engine::Vector2();
+    built = false;
+    BuildIfNeeded();
+    if (deviceSettingsRoot) deviceSettingsRoot->anchoredPosition = device;
+    if (appPreferencesRoot) appPreferencesRoot->anchoredPosition = app;
+}
+
+void Prefs::Refresh() {
+    if (!built) return;
+    RebuildDynamicLayoutIfNeeded();
+    ApplySelectedTabVisuals();
+    RefreshDeviceValues();
+    RefreshSwitches();
+    RefreshChoices();
+}
+
+void Prefs::ToggleFirmwareHistoryExpanded() {
+    firmwareHistoryExpanded = !firmwareHistoryExpanded;
+    RebuildLayoutPreservingScroll();
+    Refresh();
+}
+
+void Prefs::ToggleAppUpdateDetailsExpanded() {
+    appUpdateDetailsExpanded = !appUpdateDetailsExpanded;
+    RebuildLayoutPreservingScroll();
+    Refresh();
+}
+
+void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::string& details) {
+    firmwareStatusOverride = title;
+    firmwareDetailsOverride = details;
+}
+
+void Prefs::SetCalibrationWarning(const std::string& details, bool warning) {
+    ui::Label* note = calibrationWarningText.Get();
+    if (!note) return;
+    note->text = text::IsBlank(details) ? std::string(CalibrationWarningDefaultDetails) : details;
+    note->color = warning ? WarningColor : InfoIconColor;
+}
+
+void Prefs::ApplySelectedTabVisuals() {
+    const bool device = selectedTab == PreferencesTab::DeviceSettings;
+    auto showView = [](ui::RectTransform* content, bool on) {
+        if (!content || !content->transform().parent() || !content->transform().parent()->parent()) return;
+        engine::GameObject& view = content->transform().parent()->parent()->gameObject();
+        if (view.activeSelf() != on) view.SetActive(on);
+    };
+    showView(deviceSettingsRoot.Get(), device);
+    showView(appPreferencesRoot.Get(), !device);
+    ApplyTabVisual(deviceSettingsTabText.Get(), deviceSettingsTabUnderline.Get(), &deviceSettingsTabIconImages, device);
+    ApplyTabVisual(appPreferencesTabText.Get(), appPreferencesTabUnderline.Get(), &appPreferencesTabIconImages, !device);
+}
+
+void Prefs::RefreshSwitches() {
+    for (const SwitchBinding& binding : switchBindings) {
+        const bool on = binding.Getter && binding.Getter();
+        ui::Graphic* track = binding.Track.Get();
+        if (track) track->color = on ? AccentColor : SwitchOffColor;
+        float w = 40, h = 22;
+        if (ui::RectTransform* rect = track ? track->rectTransform() : nullptr) {
+            w = rect->sizeDelta.x;
+            h = rect->sizeDelta.y;
+        }
+        if (ui::RectTransform* knob = binding.Knob.Get()) {
+            const float k = knob->sizeDelta.x > 0 ? knob->sizeDelta.x : std::max(h - 4, 0.0f);
+            const float inset = std::max((h - k) / 2, 0.0f);
+            SetTopLeft(*knob, k, knob->sizeDelta.y > 0 ? knob->sizeDelta.y : k, on ? w - k - inset : inset, inset);
+        }
+        if (engine::GameObject* check = binding.Checkmark.Get(); check && check->activeSelf() != on) check->SetActive(on);
+    }
+}
+
+void Prefs::RefreshChoices() {
+    for (const ChoiceBinding& b : choiceBindings) {
+        const bool selected = b.IsSelected && b.IsSelected();
+        const Color border = selected ? b.SelectedBorderColor.value_or(AccentColor) : b.UnselectedBorderColor.value_or(BorderColor);
+        if (ui::Graphic* background = b.Background.Get()) {
+            background->color = selected ? b.SelectedBackgroundColor.value_or(Rgb(242, 238, 255))
+                                         : b.UnselectedBackgroundColor.value_or(MutedSurface);
+            if (auto* rounded = dynamic_cast<ui::RoundedImage*>(background); rounded && rounded->outlineWidth > 0)
+                rounded->outlineColor = border;
+        }
+        if (ui::Outline* outline = b.Border.Get()) outline->effectColor = border;
+        if (ui::Label* label = b.Label.Get()) {
+            label->color = selected ? b.SelectedLabelColor.value_or(AccentColor) : b.UnselectedLabelColor.value_or(TextPrimary);
+            label->fontStyle = ui::FontStyle::Normal;
+            const Weight weight = selected ? (b.UseRegularSelectedLabel ? Weight::Regular : Weight::SemiBold)
+                                           : (b.UseRegularUnselectedLabel ? Weight::Regular : Weight::Medium);
+            ApplyRuntimeTypography(label, ui::FontStyle::Normal, weight);
+        }
+        SetImageColors(&b.IconImages, selected ? b.SelectedIconColor.value_or(AccentColor)
+                                               : b.UnselectedIconColor.value_or(TextSecondary));
+    }
+}
+
+// ---- navigation ----
+
+void Prefs::SetSelectedTab(PreferencesTab tab) {
+    selectedTab = tab;
+    ApplySelectedTabVisuals();
+}
+
+void Prefs::ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY) {
+    if (!view || !content || !view->viewport) return;
+    ui::Canvas::ForceUpdateCanvases();
+    const float range = std::max(content->rect().height - view->viewport->rect().height, 1.0f);
+    const float t = std::clamp(sectionY - 12, 0.0f, range) / range;
+    view->SetVerticalNormalizedPosition(1 - std::min(t, 1.0f));
+}
+
+void Prefs::ScrollDeviceSettingsTo(float sectionY) {
+    ScrollTo(deviceSettingsScrollRect.Get(), deviceSettingsRoot.Get(), sectionY);
+}
+void Prefs::ScrollAppPreferencesTo(float sectionY) {
+    ScrollTo(appPreferencesScrollRect.Get(), appPreferencesRoot.Get(), sectionY);
+}
+void Prefs::ScrollAppPreferencesToTop() {
+    ui::ScrollRect* view = appPreferencesScrollRect.Get();
+    if (!view || !appPreferencesRoot || !view->viewport) return;
+    ui::Canvas::ForceUpdateCanvases();
+    view->SetVerticalNormalizedPosition(1);
+}
+
+void Prefs::ShowDeviceSettingsTop() {
+    SetSelectedTab(PreferencesTab::DeviceSettings);
+    ScrollDeviceSettingsTo(0);
+}
+
+void Prefs::ShowConnectivitySection() {
+    SetSelectedTab(PreferencesTab::DeviceSettings);
+    ScrollDeviceSettingsTo(connectivitySectionY);
+}
+
+void Prefs::ShowCalibrationSection(const std::string& statusMessage, bool isWarning) {
+    SetSelectedTab(PreferencesTab::DeviceSettings);
+    ScrollDeviceSettingsTo(calibrationSectionY);
+    if (!text::IsBlank(statusMessage)) SetCalibrationWarning(statusMessage, isWarning);
+}
+
+void Prefs::ShowFirmwareSectionAfterUpdate(const std::string& statusMessage, bool isWarning,
+                                           const std::string& verifiedFirmwareVersion) {
+    SetSelectedTab(PreferencesTab::DeviceSettings);
+    ScrollDeviceSettingsTo(0);
+    if (session::VirelPreferencesService::IsValidFirmwareVersion(verifiedFirmwareVersion)) {
+        latestFirmwareCheckResult = session::VirelFirmwareCheckResult::ForStatus(
+            session::VirelFirmwareCheckStatus::UpToDate, verifiedFirmwareVersion, "", std::nullopt);
+        const std::string details = text::IsBlank(statusMessage)
+                                        ? "Firmware " + text::Trim(verifiedFirmwareVersion) + " was installed and verified."
+                                        : statusMessage;
+        SetFirmwareBannerOverride("You're up to date", details);
+    } else if (!text::IsBlank(statusMessage)) {
+        SetFirmwareBannerOverride(isWarning ? "Firmware update needs attention" : "Firmware update available",
+                                  statusMessage);
+    }
+    Refresh();
+}
+
+void Prefs::ShowAppPreferencesTop() {
+    SetSelectedTab(PreferencesTab::AppPreferences);
+    ScrollAppPreferencesToTop();
+}
+
+void Prefs::ShowFeedbackSection() {
+    ApplyPendingNotificationFeedbackPrefill();
+    SetSelectedTab(PreferencesTab::AppPreferences);
+    ScrollAppPreferencesTo(appFeedbackSectionY);
+}
+
+void Prefs::ApplyPendingNotificationFeedbackPrefill() {
+    std::optional<notifications::VirelNotificationFeedbackPrefill> prefill;
+    if (!notifications::VirelNotificationFeedbackContext::TryConsume(prefill) || !prefill) return;
+    appFeedbackType = AppFeedbackType::BugReport;
+    appFeedbackSeverity = AppFeedbackSeverity::Medium;
+    appFeedbackTopics.erase("Device Experience");
+    appFeedbackTopics.insert(prefill->ErrorCode >= 113 && prefill->ErrorCode <= 120 ? "Bluetooth" : "Scent Playback");
+    if (text::IsBlank(appFeedbackHappenedDraft)) appFeedbackHappenedDraft = prefill->Prompt;
+    if (text::IsBlank(appFeedbackExpectedDraft))
+        appFeedbackExpectedDraft =
+            "Virel should continue operating without reporting Error " + std::to_string(prefill->ErrorCode) + ".";
+    RebuildLayoutPreservingScroll();
+}
+
+}  // namespace virel::desktop

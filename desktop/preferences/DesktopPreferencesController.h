@@ -1,0 +1,269 @@
+#pragma once
+// The desktop Preferences page, built in code on "Desktop Preferences Screen Runtime" when the
+// component wakes: a header, the "Device Settings" and "App Preferences" tabs and one vertical scroll
+// view per tab. Values are repainted from bindings on every Refresh; the page is rebuilt, keeping
+// both scroll positions, only when one of its shape inputs changed.
+// Files by role: the frame, refresh, navigation and events (DesktopPreferencesController.cpp); the
+// widget kit, palette and typography (DesktopPreferencesKit.cpp).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/Label.h"
+#include "session/firmware/VirelFirmwareCheckResult.h"
+
+namespace Kyt {
+class ConnectionManager;
+}
+namespace virel::session {
+class DeviceStatus;
+class VirelPreferencesService;
+}
+
+namespace virel::desktop {
+
+enum class DesktopTypographyWeight : int { Regular = 0, Medium = 1, SemiBold = 2, Bold = 3 };
+
+class DesktopPreferencesController final : public engine::Component {
+    VIREL_COMPONENT("DesktopPreferencesController")
+public:
+    enum class PreferencesTab : int { DeviceSettings = 0, AppPreferences = 1 };
+    enum class AppFeedbackType : int { BugReport = 0, FeatureRequest = 1, GeneralFeedback = 2, Compliment = 3 };
+    enum class AppFeedbackSeverity : int { Low = 0, Medium = 1, High = 2, Critical = 3 };
+    enum class InfoRowIconKind : int {
+        DeviceName = 0, Model = 1, SerialNumber = 2, FirmwareVersion = 3, Manufactured = 4, LastConnected = 5, Regulatory = 6
+    };
+
+    struct SwitchBinding {
+        engine::Ref<ui::Graphic> Track;
+        engine::Ref<ui::RectTransform> Knob;
+        engine::Ref<engine::GameObject> Checkmark;
+        std::function<bool()> Getter;
+        std::function<void(bool)> Setter;
+    };
+    struct ChoiceBinding {
+        engine::Ref<ui::Graphic> Background;
+        engine::Ref<ui::Outline> Border;
+        engine::Ref<ui::Label> Label;
+        std::vector<engine::Ref<ui::Graphic>> IconImages;
+        std::optional<engine::Color> SelectedBackgroundColor, UnselectedBackgroundColor, SelectedBorderColor,
+            UnselectedBorderColor, SelectedLabelColor, UnselectedLabelColor, SelectedIconColor, UnselectedIconColor;
+        bool UseRegularSelectedLabel = false;
+        bool UseRegularUnselectedLabel = false;
+        std::function<bool()> IsSelected;
+        std::function<void()> Select;
+    };
+    struct FirmwareBulletBinding {
+        engine::Ref<ui::RectTransform> Row;
+        engine::Ref<ui::Label> Text;
+    };
+
+    // --- Palette ---
+    static const engine::Color DesktopPreferencesRootBackground, PageBackground, TextPrimary, TextSecondary,
+        BorderColor, SelectedColor, AccentColor, SuccessColor, GameLinkSuccessColor, GameLinkOfflineColor,
+        WarningColor, DangerColor, DangerSurface, MutedSurface, ActionRowSurface, ActionRowBorder,
+        ActionRowDangerColor, ActionRowDangerSurface, ActionRowDangerBorder, SwitchOffColor, HeaderIconSurface,
+        HeaderIconStroke, InfoIconColor;
+    static inline bool AppUpdatesUiEnabled = true;
+
+    // --- Named constants ---
+    static constexpr float DesignedWidth = 1176, DesignedHeight = 828;
+    static constexpr float ContentWidth = 760;
+    static constexpr float DesktopPreferencesScrollSensitivity = 48;
+    static constexpr float RowSwitchTrackWidth = 40, RowSwitchTrackHeight = 22, RowSwitchKnobSize = 18;
+    static constexpr std::string_view PreferencesIconResourcePrefix = "DesktopPreferencesIcons/";
+    static constexpr std::string_view StatusSeparator = " \xC2\xB7 ";
+    static constexpr std::string_view PairNewDeviceDefaultDetails = "Connect to a different Virel";
+    static constexpr std::string_view CalibrationWarningDefaultDetails =
+        "For best Calibration results, ensure that your Virel is within your line of smell, or pointed towards your "
+        "nose.";
+    static constexpr std::string_view TitleText = "Preferences";
+    static constexpr std::string_view SubtitleText = "Manage your app preferences and device configuration";
+
+    // --- Fonts (by asset name; a missing one is skipped) ---
+    bool applyFigmaTypographyToRuntimeText = true;
+    std::shared_ptr<ui::FontAsset> figmaInterRegularFont = ui::FontAsset::Load("Inter-Regular");
+    std::shared_ptr<ui::FontAsset> figmaInterMediumFont = ui::FontAsset::Load("Inter-Medium");
+    std::shared_ptr<ui::FontAsset> figmaInterSemiBoldFont = ui::FontAsset::Load("Inter-SemiBold");
+    std::shared_ptr<ui::FontAsset> figmaInterBoldFont = ui::FontAsset::Load("Inter-Bold");
+    std::shared_ptr<ui::FontAsset> figmaMontserratMediumFont = ui::FontAsset::Load("Montserrat-Medium");
+    std::shared_ptr<ui::FontAsset> figmaMontserratSemiBoldFont = ui::FontAsset::Load("Montserrat-SemiBold");
+
+    // --- State ---
+    PreferencesTab selectedTab = PreferencesTab::DeviceSettings;
+    bool built = false;
+    std::vector<SwitchBinding> switchBindings;
+    std::vector<ChoiceBinding> choiceBindings;
+    std::vector<FirmwareBulletBinding> latestFirmwareBulletBindings;
+    bool firmwareHistoryExpanded = false;
+    bool appUpdateDetailsExpanded = true;
+    bool renderedSleepTimerExpanded = false, renderedShowDeviceModel = false, renderedFirmwareHistoryExpanded = false,
+         renderedAppUpdateDetailsExpanded = false;
+    engine::Ref<ui::RectTransform> deviceSettingsRoot, appPreferencesRoot;
+    engine::Ref<ui::ScrollRect> deviceSettingsScrollRect, appPreferencesScrollRect;
+    engine::Ref<ui::Button> deviceSettingsTabButton, appPreferencesTabButton;
+    engine::Ref<ui::Label> deviceSettingsTabText, appPreferencesTabText;
+    engine::Ref<ui::Image> deviceSettingsTabUnderline, appPreferencesTabUnderline;
+    std::vector<engine::Ref<ui::Graphic>> deviceSettingsTabIconImages, appPreferencesTabIconImages;
+    float connectivitySectionY = 0, calibrationSectionY = 0, appFeedbackSectionY = 0;
+    std::string firmwareStatusOverride, firmwareDetailsOverride;
+    std::string connectedDeviceStatusOverride;
+    std::string pairNewDeviceDetailsOverride;
+    bool pairNewDeviceDetailsOverrideIsWarning = false, pairNewDeviceAttemptInProgress = false,
+         explicitReconnectDeviceInitPending = false;
+    std::optional<session::VirelFirmwareCheckResult> latestFirmwareCheckResult;
+    engine::Ref<ui::Label> calibrationWarningText;
+    // The feedback form's state; it survives every rebuild.
+    AppFeedbackType appFeedbackType = AppFeedbackType::BugReport;
+    AppFeedbackSeverity appFeedbackSeverity = AppFeedbackSeverity::Medium;
+    std::set<std::string> appFeedbackTopics{"Crashes / Freezes"};
+    std::string appFeedbackHappenedDraft, appFeedbackExpectedDraft, appFeedbackStepsDraft,
+        appComplimentEnjoyedDraft, appComplimentAdditionalDraft;
+    std::string appPreferencesStatusTitle, appPreferencesStatusDetails, supportId;
+
+    // --- Entry points (the main-menu tabs call them after showing the root) ---
+    void ShowDeviceSettingsTop();
+    void ShowConnectivitySection();
+    void ShowCalibrationSection(const std::string& statusMessage, bool isWarning);
+    void ShowFirmwareSectionAfterUpdate(const std::string& statusMessage, bool isWarning,
+                                        const std::string& verifiedFirmwareVersion);
+    void ShowAppPreferencesTop();
+    void ShowFeedbackSection();
+    void SetSelectedTab(PreferencesTab tab);
+
+    // --- Frame operations ---
+    void BuildIfNeeded();
+    void Refresh();
+    void RebuildLayoutPreservingScroll();
+    void RebuildDynamicLayoutIfNeeded();
+    void ToggleFirmwareHistoryExpanded();
+    void ToggleAppUpdateDetailsExpanded();
+    void SetFirmwareBannerOverride(const std::string& title, const std::string& details);
+    void SetCalibrationWarning(const std::string& details, bool warning);
+    void ApplySelectedTabVisuals();
+    void RefreshSwitches();
+    void RefreshChoices();
+    void ScrollDeviceSettingsTo(float sectionY);
+    void ScrollAppPreferencesTo(float sectionY);
+    void ScrollAppPreferencesToTop();
+    void ApplyPendingNotificationFeedbackPrefill();
+    void HandleBleConnected();
+    void HandleBleDisconnected();
+    void HandleConnectionAttemptFailed(const std::string& reason);
+    bool ShouldShowReportedDeviceModel() const;
+
+    // --- Device Information (DesktopPreferencesDeviceInformation.cpp) ---
+    bool renameEditMode = false;
+    engine::Ref<ui::Label> deviceNameValueText, deviceModelValueText, deviceSerialValueText, firmwareVersionValueText,
+        lastConnectedValueText, regulatoryCertificationsStatusText;
+    engine::Ref<ui::RectTransform> renameDisplayRoot, renameEditorRoot;
+    engine::Ref<ui::Label> deviceNameDisplayText;
+    engine::Ref<ui::InputField> deviceNameInput;
+    engine::Ref<ui::Button> renameEditButton, renameSaveButton;
+
+    float AddDeviceInformationSection(engine::Transform* parent, float y);
+    ui::Label* AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind iconKind);
+    void AddDivider(engine::Transform* parent, float y);
+    void CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h);
+    ui::InputField* CreateInputField(engine::Transform* parent, std::string name, const std::string& placeholder, float x,
+                                     float y, float w, float h, int characterLimit);
+    ui::Label* AddRegulatoryRequestRow(engine::Transform* parent, float y);
+    ui::Button* CreateInlineActionButton(engine::Transform* parent, std::string name, const std::string& label, float x,
+                                         float y, float w, float h, std::function<void()> handler);
+    static bool IsReportedDeviceInfo(std::string_view value);
+    std::string ResolveCurrentDeviceName(Kyt::ConnectionManager* link, session::DeviceStatus* status,
+                                         bool includeSavedFallback) const;
+    static bool IsConnectedNativeBle(const Kyt::ConnectionManager* link);
+    // Blank or "ERROR" gives the fallback, anything else is trimmed.
+    static std::string Clean(std::string_view value, std::string_view fallback);
+    static void SetActionRowDetails(ui::Label* text, const std::string& details, engine::Color color);
+    static void SetActionRowStatus(ui::Label* text, const std::string& details);
+    void RefreshDeviceValues();
+    void RefreshRenameControls();
+    void HandleRenameEditClicked();
+    void HandleRenameSaveClicked();
+    void HandleRegulatoryCertificationsClicked();
+
+    // How many times the page was built (read by tests and the benchmark).
+    int BuildCount() const { return buildCount_; }
+
+    // --- Kit (DesktopPreferencesKit.cpp) ---
+    static ui::RectTransform* CreateRect(std::string name, engine::Transform* parent, float width, float height,
+                                         float x, float y);
+    static void SetTopLeft(ui::RectTransform& rect, float width, float height, float x, float y);
+    static void SetCenteredTopLeft(ui::RectTransform& rect, float width, float height, float centerX, float centerY);
+    static void Stretch(ui::RectTransform& rect);
+    static void SetText(ui::Label* target, const std::string& value);
+    static void SetImageColors(const std::vector<engine::Ref<ui::Graphic>>* images, engine::Color color);
+    static void SetImagesActive(const std::vector<engine::Ref<ui::Graphic>>* images, bool active);
+    static void ClearChildren(engine::Transform& parent);
+    static ui::RoundedImage* AddRoundedRectImage(engine::GameObject& target, engine::Color color, float radius,
+                                                 bool raycastTarget);
+    static ui::RoundedImage* AddCircleImage(engine::GameObject& target, engine::Color color, bool raycastTarget);
+    static engine::Color GetNoticeSurfaceColor(engine::Color accent);
+    static bool ColorsApproximatelyMatch(engine::Color a, engine::Color b);
+    ui::Label* CreateText(std::string name, engine::Transform* parent, const std::string& text, float size,
+                          engine::Color color, ui::FontStyle style, DesktopTypographyWeight weight);
+    ui::RectTransform* CreateCard(engine::Transform* parent, std::string name, float y, float height);
+    float AddSectionHeader(engine::Transform* parent, float y, const std::string& title, const std::string& subtitle);
+    ui::RectTransform* CreateNoticeCard(engine::Transform* parent, std::string name, float y, float height,
+                                        engine::Color accent);
+    ui::Button* CreateSmallButton(engine::Transform* parent, std::string name, const std::string& label, float x,
+                                  float y, float width, float height, bool primary);
+    ui::Button* CreateLinkButton(engine::Transform* parent, std::string name, const std::string& label, float x,
+                                 float y, float width, float height, std::function<void()> handler,
+                                 ui::TextAlignment alignment);
+    ui::Button* CreateTabButton(engine::Transform* parent, std::string name, const std::string& label,
+                                bool deviceTab, float x, float width, engine::Ref<ui::Label>& labelText,
+                                engine::Ref<ui::Image>& underline,
+                                std::vector<engine::Ref<ui::Graphic>>& iconImages);
+    ui::RectTransform* CreateScrollViewport(std::string name, engine::Transform* parent, float width, float height,
+                                            float x, float y, engine::Ref<ui::RectTransform>& content);
+    std::shared_ptr<ui::FontAsset> ResolveRuntimeTypographyFont(ui::FontStyle style,
+                                                                DesktopTypographyWeight weight) const;
+    void ApplyRuntimeTypography(ui::Label* label, ui::FontStyle style, DesktopTypographyWeight weight) const;
+    void ApplySectionHeaderTypography(ui::Label* label) const;
+    void ApplyAppPreferencesTypography(ui::Label* label, DesktopTypographyWeight weight) const;
+    void ApplyTabVisual(ui::Label* text, ui::Image* underline, const std::vector<engine::Ref<ui::Graphic>>* iconImages,
+                        bool selected) const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void BuildHeader();
+    void BuildTabs();
+    void BuildDeviceSettings();
+    void BuildAppPreferences();
+    bool ComputeSleepTimerExpanded() const;
+    void HookEvents();
+    void UnhookEvents();
+    void HookConnectionManager();
+    void UnhookConnectionManager();
+    void HandlePreferencesChanged();
+    void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
+
+    engine::Ref<session::VirelPreferencesService> preferencesService_;
+    engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
+    std::vector<engine::ListenerId> linkListeners_;
+    engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
+    engine::ListenerId nameListener_ = 0, batteryListener_ = 0, initListener_ = 0;
+    int buildCount_ = 0;
+};
+
+}  // namespace virel::desktop

@@ -1,0 +1,298 @@
+// The Device Information section: the info rows, the rename editor and the regulatory request, and
+// the repaint of the device values of the Device Settings tab.
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "link/connection/ConnectionManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/ui/text/RichText.h"
+#include "services/links/VirelExternalLinks.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::desktop {
+
+using engine::Color;
+using Kyt::ConnectionManager;
+using Prefs = DesktopPreferencesController;
+using Weight = DesktopTypographyWeight;
+using session::DeviceStatus;
+namespace text = engine::text;
+
+namespace {
+
+constexpr float kRowHeight = 49;
+constexpr float kRenameButtonWidth = 68.4f;
+
+void Place(ui::Label* label, float w, float h, float x, float y) {
+    Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), w, h, x, y);
+}
+
+}  // namespace
+
+std::string Prefs::Clean(std::string_view value, std::string_view fallback) {
+    if (text::IsBlank(value) || value == "ERROR") return std::string(fallback);
+    return text::Trim(value);
+}
+
+bool Prefs::IsReportedDeviceInfo(std::string_view value) {
+    const std::string cleaned = Clean(value, "");
+    if (cleaned.empty()) return false;
+    for (std::string_view missing : {"--", "Not reported", "Not recorded", "Unknown"})
+        if (text::EqualsIgnoreCase(cleaned, missing)) return false;
+    return true;
+}
+
+bool Prefs::ShouldShowReportedDeviceModel() const {
+    const ConnectionManager* link = ConnectionManager::instance();
+    const DeviceStatus* status = DeviceStatus::instance();
+    return link && link->isConnected && status && IsReportedDeviceInfo(status->deviceVersion);
+}
+
+bool Prefs::IsConnectedNativeBle(const ConnectionManager* link) {
+    return link && link->isConnected && link->deviceState == ConnectionManager::DeviceState::BLE_STATE &&
+           link->ActiveTransportMode() != ConnectionManager::TransportMode::CompanionWebSocket;
+}
+
+std::string Prefs::ResolveCurrentDeviceName(ConnectionManager* link, DeviceStatus* status, bool includeSavedFallback) const {
+    std::string name;
+    if (link && link->isConnected) {
+        name = Clean(status ? std::string_view(status->deviceName) : std::string_view(), "");
+        if (name.empty()) name = Clean(link->GetDeviceName(), "");
+    }
+    if (includeSavedFallback && name.empty() && (!link || !link->isConnected || IsConnectedNativeBle(link)))
+        if (const session::VirelPreferencesService* service = preferencesService_.Get())
+            return Clean(service->LastBleDeviceName(), "");
+    return name;
+}
+
+void Prefs::SetActionRowDetails(ui::Label* label, const std::string& details, Color color) {
+    if (!label) return;
+    label->text = details;
+    label->color = color;
+}
+
+void Prefs::SetActionRowStatus(ui::Label* label, const std::string& details) { SetActionRowDetails(label, details, WarningColor); }
+
+// ---- layout ----
+
+float Prefs::AddDeviceInformationSection(engine::Transform* parent, float y) {
+    const float t = AddSectionHeader(parent, y, "Device Information", "Device details") + 16;
+    const float height = renderedShowDeviceModel ? 301 : 252;
+    ui::RectTransform* card = CreateCard(parent, "Device Information Container", t, height);
+    engine::Transform* c = &card->transform();
+    deviceModelValueText.Reset();
+    float row = 0;
+    deviceNameValueText = AddInfoRow(c, row, "Device Name", InfoRowIconKind::DeviceName);
+    deviceNameValueText->gameObject().SetActive(false);  // the rename editor stands in its place
+    auto next = [&] {
+        row = row == 0 ? 56 : row + kRowHeight;
+        AddDivider(c, row - 3.5f);
+        return row;
+    };
+    if (renderedShowDeviceModel) deviceModelValueText = AddInfoRow(c, next(), "Model", InfoRowIconKind::Model);
+    deviceSerialValueText = AddInfoRow(c, next(), "Serial Number", InfoRowIconKind::SerialNumber);
+    firmwareVersionValueText = AddInfoRow(c, next(), "Firmware Version", InfoRowIconKind::FirmwareVersion);
+    lastConnectedValueText = AddInfoRow(c, next(), "Last Connected", InfoRowIconKind::LastConnected);
+    regulatoryCertificationsStatusText = AddRegulatoryRequestRow(c, next());
+    CreateRenameEditor(c, 416.5f, 14, 309.5f, 26.1875f);
+    return t + height;
+}
+
+void Prefs::AddDivider(engine::Transform* parent, float y) {
+    ui::RectTransform* line = CreateRect("Horizontal Divider", parent, 726, 1, 17, y);
+    auto* image = line->gameObject().AddComponent<ui::Image>();
+    image->color = BorderColor;
+    image->raycastTarget = false;
+}
+
+ui::Label* Prefs::AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind /*iconKind*/) {
+    ui::RectTransform* row = CreateRect("InfoRow " + label, parent, ContentWidth, kRowHeight, 0, y);
+    ui::Label* name = CreateText("Info Label", &row->transform(), label, 14, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    Place(name, 260, 20, 53, 14);
+    ui::Label* value = CreateText("Info Value", &row->transform(), "-", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Place(value, 360, 20, 366, 14);
+    value->alignment = ui::TextAlignment::Right;
+    return value;
+}
+
+ui::InputField* Prefs::CreateInputField(engine::Transform* parent, std::string name, const std::string& placeholder,
+                                        float x, float y, float w, float h, int characterLimit) {
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, w, h, x, y);
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = MutedSurface;
+    image->raycastTarget = true;
+    auto* field = rect->gameObject().AddComponent<ui::InputField>();
+    field->targetGraphic = image;
+    field->characterLimit = std::max(characterLimit, 1);
+    field->lineType = ui::InputField::LineType::SingleLine;
+    field->transition = ui::Selectable::Transition::ColorTint;
+    field->colors.normalColor = MutedSurface;
+    field->colors.highlightedColor = field->colors.pressedColor = field->colors.selectedColor = Color::white;
+    auto makeText = [&](std::string childName, const std::string& value, Color color) {
+        ui::Label* label = CreateText(std::move(childName), &rect->transform(), value, 13, color, ui::FontStyle::Normal,
+                                      Weight::Regular);
+        Place(label, w - 20, h, 10, 0);
+        label->alignment = ui::TextAlignment::MidlineLeft;
+        label->wordWrapping = false;
+        return label;
+    };
+    field->textComponent = makeText("Text", "", TextPrimary);
+    field->placeholder = makeText("Placeholder", placeholder, TextSecondary);
+    return field;
+}
+
+void Prefs::CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h) {
+    const float nw = w - kRenameButtonWidth - 8;
+    renameDisplayRoot = CreateRect("Device Name Rename Display", parent, w, h, x, y);
+    ui::Label* display = CreateText("Device Name Display", &renameDisplayRoot->transform(), "Device name", 14,
+                                    TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Place(display, nw, 20, 0, 3);
+    display->wordWrapping = false;
+    deviceNameDisplayText = display;
+    ui::Button* edit = CreateSmallButton(&renameDisplayRoot->transform(), "Rename Edit Button", "Rename", nw + 8, 0,
+                                         kRenameButtonWidth, h, false);
+    ui::RectTransform* border = CreateRect("Rename Edit Button Border", &edit->transform(), kRenameButtonWidth, h, 0, 0);
+    ui::RoundedImage* outline = AddRoundedRectImage(border->gameObject(), AccentColor, 0, false);
+    outline->strokeOnly = true;
+    outline->outlineWidth = 1;
+    outline->outlineColor = AccentColor;
+    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) {
+        caption->fontSize = 12;
+        caption->color = AccentColor;
+        caption->transform().SetAsLastSibling();
+    }
+    edit->onClick.Add(*this, [this] { HandleRenameEditClicked(); });
+    renameEditButton = edit;
+
+    renameEditorRoot = CreateRect("Device Name Rename Editor", parent, w, h, x, y);
+    ui::InputField* input = CreateInputField(&renameEditorRoot->transform(), "Device Name Rename Input", "Device name",
+                                             0, 0, nw, h, 6);
+    input->onValueChanged.Add(*this, [this](const std::string&) { RefreshRenameControls(); });
+    deviceNameInput = input;
+    ui::Button* save = CreateSmallButton(&renameEditorRoot->transform(), "Rename Save Button", "Save", nw + 8, 0,
+                                         kRenameButtonWidth, h, true);
+    save->onClick.Add(*this, [this] { HandleRenameSaveClicked(); });
+    renameSaveButton = save;
+    renameEditorRoot->gameObject().SetActive(false);
+}
+
+ui::Label* Prefs::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row = CreateRect("InfoActionRow Regulatory & Certifications", parent, ContentWidth, kRowHeight, 0, y);
+    ui::Label* label = CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14, InfoIconColor,
+                                  ui::FontStyle::Normal, Weight::Regular);
+    Place(label, 360, 18, 53, 5);
+    ui::Label* status = CreateText("Info Action Status", &row->transform(),
+                                   "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(), 11,
+                                   TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(status, 590, 16, 53, 27);
+    CreateInlineActionButton(&row->transform(), "Email Button", "Email", 654, 10, 72, 28,
+                             [this] { HandleRegulatoryCertificationsClicked(); });
+    return status;
+}
+
+ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::string name, const std::string& label,
+                                            float x, float y, float w, float h, std::function<void()> handler) {
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, w, h, x, y);
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0);
+    image->raycastTarget = true;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    ui::Label* caption = CreateText("Button Label", &rect->transform(), label, 12, AccentColor, ui::FontStyle::Normal,
+                                    Weight::Regular);
+    Place(caption, std::max(w - 28, 30.0f), 16, 12, 6);
+    caption->alignment = ui::TextAlignment::Center;
+    if (handler) button->onClick.Add(*this, std::move(handler));
+    return button;
+}
+
+// ---- repaint ----
+
+void Prefs::RefreshDeviceValues() {
+    DeviceStatus* status = DeviceStatus::instance();
+    ConnectionManager* link = ConnectionManager::instance();
+    const bool connected = link && link->isConnected;
+    const std::string name = ResolveCurrentDeviceName(link, status, true);
+    SetText(deviceNameDisplayText.Get(), ui::EscapeRichText(Clean(name, "Device name")));
+    if (ui::InputField* input = deviceNameInput.Get(); input && !input->isFocused()) input->SetTextWithoutNotify(name);
+    const bool known = connected && status;
+    SetText(deviceModelValueText.Get(), ui::EscapeRichText(Clean(known ? status->deviceVersion : "", "Not reported")));
+    SetText(deviceSerialValueText.Get(), ui::EscapeRichText(Clean(known ? status->deviceSerial : "", "Not reported")));
+    SetText(firmwareVersionValueText.Get(), ui::EscapeRichText(Clean(known ? status->firmwareVersion : "", "Not reported")));
+    if (const session::VirelPreferencesService* service = preferencesService_.Get())
+        SetText(lastConnectedValueText.Get(), service->BuildLastConnectedSummary());
+    RefreshRenameControls();
+}
+
+void Prefs::RefreshRenameControls() {
+    if (!renameEditButton && !renameSaveButton) return;
+    ConnectionManager* link = ConnectionManager::instance();
+    DeviceStatus* status = DeviceStatus::instance();
+    const std::string typed = Clean(deviceNameInput ? deviceNameInput->text() : "", "");
+    const std::string current = ResolveCurrentDeviceName(link, status, false);
+    const bool editable = link && link->isConnected && status;
+    if (!editable) renameEditMode = false;
+    if (ui::RectTransform* display = renameDisplayRoot.Get(); display && display->gameObject().activeSelf() == renameEditMode)
+        display->gameObject().SetActive(!renameEditMode);
+    if (ui::RectTransform* editor = renameEditorRoot.Get(); editor && editor->gameObject().activeSelf() != renameEditMode)
+        editor->gameObject().SetActive(renameEditMode);
+    if (ui::Button* edit = renameEditButton.Get()) edit->SetInteractable(editable);
+    if (ui::Button* save = renameSaveButton.Get())
+        save->SetInteractable(editable && renameEditMode && !text::IsBlank(typed) && typed != current);
+}
+
+void Prefs::HandleRenameEditClicked() {
+    ConnectionManager* link = ConnectionManager::instance();
+    DeviceStatus* status = DeviceStatus::instance();
+    ui::InputField* input = deviceNameInput.Get();
+    if (!link || !link->isConnected || !status || !input) {
+        renameEditMode = false;
+        RefreshRenameControls();
+        return;
+    }
+    input->SetTextWithoutNotify(Clean(ResolveCurrentDeviceName(link, status, true), ""));
+    renameEditMode = true;
+    RefreshRenameControls();
+    input->Select();
+    input->ActivateInputField();
+}
+
+void Prefs::HandleRenameSaveClicked() {
+    ConnectionManager* link = ConnectionManager::instance();
+    DeviceStatus* status = DeviceStatus::instance();
+    ui::InputField* input = deviceNameInput.Get();
+    if (!link || !link->isConnected || !status || !input) {
+        engine::Debug::LogWarning("[DesktopPreferencesController] Cannot rename device because no connected device is "
+                                  "available.",
+                                  this);
+        RefreshRenameControls();
+        return;
+    }
+    std::string newName = Clean(input->text(), "");
+    if (text::IsBlank(newName)) {
+        RefreshRenameControls();
+        return;
+    }
+    newName = text::FirstCodePoints(newName, 6);
+    if (newName == ResolveCurrentDeviceName(link, status, false)) {
+        RefreshRenameControls();
+        return;
+    }
+    input->SetTextWithoutNotify(newName);
+    status->SetDeviceName(newName);
+    if (IsConnectedNativeBle(link))
+        if (session::VirelPreferencesService* service = preferencesService_.Get()) service->SaveConnectedBleDeviceName(newName);
+    renameEditMode = false;
+    Refresh();
+}
+
+void Prefs::HandleRegulatoryCertificationsClicked() {
+    if (services::VirelExternalLinks::TryOpenUrl(services::VirelExternalLinks::RegulatoryEmailUrl())) return;
+    SetActionRowStatus(regulatoryCertificationsStatusText.Get(),
+                       "Email " + services::VirelExternalLinks::RegulatoryEmailAddress() + " to request certifications.");
+    engine::Debug::LogWarning("[DesktopPreferencesController] Regulatory certification email destination is unavailable.",
+                              this);
+}
+
+}  // namespace virel::desktop

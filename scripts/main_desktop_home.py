@@ -1,0 +1,294 @@
+"""The Home screen of assets/scenes/MainDesktop.json: the left main menu, the top navigation with the
+current device, battery, status and the top-right button, the home menu, the scent-lab cards, the
+device-selection overlay, the dimming layer and the cassette and scent category modals. On the
+1600x900 canvas of a 1920x1080 display the main area is 1176 wide at the right, the left column
+takes the rest. Imported by make-main-desktop-scene.py."""
+import copy
+import json
+
+INK = "#1E2030"
+BODY = "#3F4354"
+MUTED = "#6B6880"
+LAVENDER = "#E6DDFF"
+PRIMARY = "#C2ADFF"
+PRIMARY_DARK = "#7A55D6"
+SURFACE = "#FFFFFF"
+PAGE = "#F4F1FB"
+GREEN = "#2FA36B"
+YELLOW = "#E0A526"
+RED = "#E12D2D"
+SPRITES = "sprites/Mobile/"
+
+
+def rect(amin, amax, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
+    return {"anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(left=0, right=0, top=0, bottom=0):
+    return rect((0, 0), (1, 1), (0.5, 0.5), ((left - right) / 2, (bottom - top) / 2), (-(left + right), -(top + bottom)))
+
+
+def top_left(x, y, w, h):
+    return rect((0, 1), (0, 1), (0, 1), (x, -y), (w, h))
+
+
+def node(name, r, components=(), children=(), active=True):
+    n = {"name": name, "rect": r, "components": list(components), "children": list(children)}
+    if not active:
+        n["active"] = False
+    return n
+
+
+def text(name, r, value, size=16, font="Inter-Regular", color=INK, align="TopLeft", wrap=True):
+    c = {"type": "UI.RichText", "text": value, "font": font, "fontSize": size, "color": color, "alignment": align,
+         "raycastTarget": False}
+    if not wrap:
+        c["wordWrapping"] = False
+    return node(name, r, [c])
+
+
+def rounded(color, radius):
+    return {"type": "UI.RoundedImage", "color": color, "radius": radius}
+
+
+def image(sprite, color=INK):
+    return {"type": "UI.Image", "sprite": SPRITES + sprite, "color": color, "preserveAspect": True,
+            "raycastTarget": False}
+
+
+def shadow():
+    return {"type": "UI.Shadow", "effectColor": [0.29, 0.2, 0.47, 0.08], "effectDistance": [0, -3]}
+
+
+def card(name, r, children, active=True, color=SURFACE):
+    return node(name, r, [rounded(color, 20), shadow()], children, active)
+
+
+def pill_button(name, r, caption, primary=True):
+    fill = INK if primary else "#F6F3FF"
+    label = SURFACE if primary else INK
+    return node(name, r, [rounded(fill, 12), {"type": "UI.Button"}],
+                [text("Text", stretch(), caption, 15, "Inter-SemiBold", label, "Center")])
+
+
+# --- The left column: brand, the four tabs, support and the footer ---
+def tab(name, y, icon_name, sprite, caption, decorated):
+    children = []
+    if decorated:
+        children.append(node("img - Button Decorative Shape", rect((0, 0.5), (0, 0.5), (0, 0.5), (6, 0), (4, 24)),
+                             [rounded(PRIMARY, 2)]))
+    children += [node(icon_name, rect((0, 0.5), (0, 0.5), (0, 0.5), (24, 0), (24, 24)), [image(sprite)]),
+                 text("Text " + caption, rect((0, 0), (1, 1), (0, 0.5), (64, 0), (-72, 0)), caption, 17,
+                      "Inter-SemiBold", BODY, "MidlineLeft")]
+    return node(name, top_left(0, y, 344, 52), [{"type": "UI.Image", "color": SURFACE}, {"type": "UI.Button"}],
+                children)
+
+
+navigation = node("Home Screen Menu Navigation", top_left(40, 128, 344, 244), [], [
+    tab("btn - Button My Device", 0, "img - Icon Home", "Icon_Home", "My Device", True),
+    tab("btn - Button Scent Lab", 64, "img - Icon Scent Lab", "Icon_Scent_Lab", "Scent Lab", False),
+    tab("btn - Button Browse Games", 128, "sports_esports", "Icon_Browse", "Browse Games", False),
+    tab("btn - Button Preferences", 192, "settings", "Icon_App_Preferences", "Preferences", True)])
+support = card("Card Support", rect((0, 0), (1, 0), (0.5, 0), (0, 96), (-80, 172)), [
+    text("Text Title", top_left(24, 22, 280, 26), "Need a hand?", 18, "Inter-SemiBold"),
+    text("Text Body", top_left(24, 54, 290, 44), "Our team answers every message about your Virel.", 14,
+         "Inter-Regular", BODY),
+    pill_button("btn - Button Contact Support", top_left(24, 108, 180, 44), "Contact Support", primary=False)],
+    color="#F8F5FF")
+footer = node("DFR", rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-80, 24)), [], [
+    text("Text DFR", stretch(), "Powered by <b>DFR</b> scent technology  ↗", 13, "Inter-Medium", MUTED, "Left")])
+left_side = node("Content Left Side Home Screen Me", stretch(0, 1176, 0, 0), [{"type": "UI.Image", "color": SURFACE}], [
+    node("Brand", top_left(40, 40, 200, 48), [], [
+        node("Logo", rect((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (40, 40)),
+             [{"type": "UI.Image", "sprite": SPRITES + "VirelLogoMark", "preserveAspect": True, "raycastTarget": False}]),
+        text("Text Brand", rect((0, 0), (1, 1), (0, 0.5), (52, 0), (-52, 0)), "virel", 28, "Inter-Bold", INK,
+             "MidlineLeft")]),
+    text("Text Menu", top_left(40, 100, 300, 20), "MENU", 12, "Inter-SemiBold", MUTED),
+    navigation, support, footer])
+
+
+# --- The top navigation of the main area ---
+def hit(name, r, children):
+    return node(name, r, [], children)
+
+
+current_device = node("btn - Button Current Device", top_left(0, 0, 168, 48), [rounded(SURFACE, 4), {"type": "UI.Button"}], [
+    text("Button Text Devi", rect((0, 0.5), (0, 0.5), (0, 0.5), (16, 0), (99, 20)), "Virel", 16, "Inter-SemiBold",
+         INK, "MidlineLeft", wrap=False),
+    node("keyboard_arrow_down", rect((1, 0.5), (1, 0.5), (0.5, 0.5), (-24, 0), (20, 20)),
+         [image("Icon_keyboard_arrow_down", BODY)])])
+device_items = node("Virel Device Action Items", top_left(40, 12, 720, 48), [], [
+    current_device,
+    node("Battery", top_left(188, 0, 96, 48), [], [
+        node("Icon battery", rect((0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (22, 22)), [image("Icon_battery", BODY)]),
+        text("Text Battery Per", rect((0, 0), (1, 1), (0, 0.5), (28, 0), (-28, 0)), "--%", 15, "Inter-SemiBold",
+             BODY, "MidlineLeft", wrap=False)]),
+    hit("Virel Connection Status", top_left(288, 0, 150, 48), [
+        node("Icon bluetooth_connected", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (22, 22)),
+             [image("Icon_bluetooth_connected", GREEN)]),
+        text("Text Connection ", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Offline", 15, "Inter-SemiBold",
+             "#636A80", "MidlineLeft", wrap=False)]),
+    hit("Game Link Status", top_left(446, 0, 150, 48), [
+        node("Icon Game Link", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (22, 22)),
+             [{"type": "UI.Image", "sprite": "sprites/game_link_connected", "preserveAspect": True,
+               "raycastTarget": False}]),
+        text("Text Game Link", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Game Link", 15, "Inter-SemiBold",
+             BODY, "MidlineLeft", wrap=False)])])
+top_right = node("btn - Button Device Settings", rect((0, 0.5), (0, 0.5), (0.5, 0.5), (1040, 0), (176, 48)),
+                 [rounded(SURFACE, 4), {"type": "UI.Button"}], [
+    node("btn - Icon_Button", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (32, 32)),
+         [{"type": "UI.Image", "color": LAVENDER}, {"type": "UI.Button"}], [
+             node("Icon", stretch(6, 6, 6, 6), [image("Icon_App_Preferences", BODY)])]),
+    text("Text", rect((0, 0), (1, 1), (0, 0.5), (50, 0), (-56, 0)), "Device Settings", 15, "Inter-SemiBold", INK,
+         "MidlineLeft", wrap=False)])
+top_navigation = node("Top Navigation Menu Items", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 72)), [], [
+    device_items, top_right])
+
+
+# --- The home menu: welcome and scent science, the device, the cassette ---
+def status_card(name, title, body, dot, active):
+    return card(name, top_left(0, 0, 336, 212), [
+        node("Dot", top_left(24, 28, 12, 12), [{"type": "UI.RoundedImage", "color": dot, "shape": "Circle"}]),
+        text("Text Title", top_left(46, 22, 270, 26), title, 18, "Inter-SemiBold"),
+        text("Text Body", top_left(24, 60, 290, 64), body, 14, "Inter-Regular", BODY),
+        pill_button("btn - Button See Cassette Detail", top_left(24, 144, 200, 44), "See Cassette Detail")],
+        active=active)
+
+
+menu_left = node("Content Left Side Home Screen Me", top_left(40, 32, 300, 760), [], [
+    text("Text Greeting", top_left(0, 0, 300, 80), "Welcome back", 34, "Inter-Bold"),
+    text("Text Intro", top_left(0, 60, 300, 90),
+         "Your Virel is ready. Pick a scent in the Scent Lab or play a game that uses it.", 16, "Inter-Regular", BODY),
+    card("Scent Science Text and Link", top_left(0, 184, 300, 220), [
+        text("Text Eyebrow", top_left(24, 24, 252, 18), "SCENT SCIENCE", 12, "Inter-SemiBold", PRIMARY_DARK),
+        text("Text Title", top_left(24, 48, 252, 56), "Why smell makes games feel real", 19, "Inter-SemiBold"),
+        text("Text Body", top_left(24, 104, 252, 60), "Scent reaches memory and emotion faster than any other sense.",
+             14, "Inter-Regular", BODY),
+        node("Link Learn More about Scent Scie", top_left(24, 172, 252, 24), [], [
+            text("Text Link", stretch(), "Learn more about scent science  >", 14, "Inter-SemiBold", PRIMARY_DARK,
+                 "MidlineLeft")])])])
+hero = node("Content Middle Home Screen Menu ", top_left(364, 32, 416, 760), [], [
+    node("Container Hero Virel Graphic + S", top_left(0, 0, 416, 560), [rounded(LAVENDER, 28)], [
+        node("img - Hero Virel", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (376, 420)),
+             [{"type": "UI.Image", "sprite": SPRITES + "DeviceHero", "preserveAspect": True, "raycastTarget": False}]),
+        text("Text Hero Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 48), (-64, 60)),
+             "One cassette, up to 16 scents, released in short bursts when a game asks.", 15, "Inter-Medium", BODY,
+             "Center"),
+        node("Container Scent Intensity Select", rect((0, 0), (1, 0), (0.5, 0), (0, 16), (-64, 40)), [], [
+            text("Text Intensity", stretch(), "Scent intensity", 14, "Inter-SemiBold", BODY, "Center")],
+             active=False)])])
+right = node("Content Right Side Home Screen M", top_left(804, 32, 336, 760), [], [
+    status_card("Card Cassette Action Status Yell", "Cassette running low",
+                "Some scents are almost used up. Order a new cassette soon.", YELLOW, False),
+    status_card("Card Cassette Action Status Red", "Cassette empty",
+                "Your cassette is used up or missing. Insert a new one to play scents.", RED, False),
+    status_card("Card Cassette Status Green", "Scent cassette",
+                "Your cassette is in good shape and every scent is ready to play.", GREEN, True),
+    card("Card Scent Categories", top_left(0, 232, 336, 196), [
+        text("Text Title", top_left(24, 22, 288, 26), "Scent categories", 18, "Inter-SemiBold"),
+        text("Text Body", top_left(24, 56, 288, 60), "See which families your scents belong to and how they mix.",
+             14, "Inter-Regular", BODY),
+        pill_button("btn - Button Scent Category Info", top_left(24, 128, 200, 44), "Scent Category Info",
+                    primary=False)])])
+home_menu = node("Container Home Screen Menu Item ", top_left(0, 72, 1176, 828), [], [menu_left, hero, right])
+
+lab_list = {"prefab": "prefabs/ScentLab/ScentLabCardList", "name": "Scent Lab Card List", "rect": top_left(40, 124, 736, 640)}
+scent_lab = node("Container Scent Lab Screen Cards", top_left(0, 72, 1176, 828), [], [
+    text("Text Title", top_left(40, 32, 600, 44), "Scent Lab", 34, "Inter-Bold"),
+    text("Text Subtitle", top_left(40, 76, 700, 24), "Preview each scent of your cassette and set how strong it plays.",
+         16, "Inter-Regular", BODY),
+    lab_list,
+    node("Content Right Side Scent Lab Men", top_left(804, 32, 336, 760), [], [
+        card("Card Cassette", top_left(0, 0, 336, 176), [
+            text("Text Title", top_left(24, 22, 288, 26), "Your cassette", 18, "Inter-SemiBold"),
+            text("Text Body", top_left(24, 56, 288, 44), "Levels and best-by date of every scent.", 14,
+                 "Inter-Regular", BODY),
+            pill_button("btn - Button Cassette info", top_left(24, 112, 180, 44), "Cassette info")]),
+        card("Card Scent Science", top_left(0, 196, 336, 150), [
+            text("Text Title", top_left(24, 22, 288, 26), "Scent science", 18, "Inter-SemiBold"),
+            text("Text Body", top_left(24, 56, 288, 44), "How Virel blends scents for games.", 14, "Inter-Regular",
+                 BODY),
+            text("Link Learn More about Scent Scie", top_left(24, 108, 260, 22), "Learn more  >", 14,
+                 "Inter-SemiBold", PRIMARY_DARK)])])])
+
+main_ui = node("Content Home Screen Main UI", rect((1, 0), (1, 1), (1, 0.5), (0, 0), (1176, 0)), [], [
+    top_navigation, home_menu, scent_lab])
+
+
+# --- The device-selection overlay under the current-device button ---
+def overlay_row(name, y, label_name, caption, sprite):
+    return node(name, top_left(12, y, 276, 52), [rounded("#F6F3FF", 10), {"type": "UI.Button"}], [
+        node("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (14, 0), (22, 22)),
+             [{"type": "UI.Image", "sprite": "sprites/" + sprite, "preserveAspect": True, "raycastTarget": False}]),
+        text(label_name, rect((0, 0), (1, 1), (0, 0.5), (46, 0), (-56, 0)), caption, 15, "Inter-SemiBold", INK,
+             "MidlineLeft", wrap=False)])
+
+
+overlay = node("Overlay Device Selection and Add", rect((1, 1), (1, 1), (0, 1), (-1136, -66), (300, 128)),
+               [rounded(SURFACE, 14), shadow()], [
+    overlay_row("btn - Button Device Row", 12, "Button Text Vire", "Virel", "device_check_circle"),
+    overlay_row("btn - Button Add new Virel devic", 68, "Text Add", "Add Virel Device", "device_add")],
+    active=False)
+
+
+# --- The modals ---
+GAUGE_ROW_NAME = json.load(open("assets/prefabs/Cassette/ScentGaugeRowDesktop.json"))["root"]["name"]
+
+
+def info_gauges(modal):
+    for info in modal["children"]:
+        for child in info.get("children", []):
+            if child.get("name") == "Container Scent Category Gauge I":
+                yield child
+
+
+def cassette_modal():
+    with open("assets/prefabs/Cassette/CassetteModalDesktop.json") as f:
+        modal = copy.deepcopy(json.load(f)["root"])
+    modal["active"] = False
+    for gauges in info_gauges(modal):
+        for row in gauges["children"]:
+            row.setdefault("name", GAUGE_ROW_NAME)
+    info = next(c for c in modal["children"] if c["name"] == "Container Casette Gauge Info")
+    info["children"].append(node("Content Header", rect((1, 1), (1, 1), (1, 1), (0, 0), (36, 36)), [], [
+        node("btn - Button Icon Close", stretch(), [rounded("#F6F3FF", 18), {"type": "UI.Button"}], [
+            node("Icon", stretch(8, 8, 8, 8), [image("Icon_Close", INK)])])]))
+    return modal
+
+
+def category_row(y, name, body, color):
+    return node("Row " + name, top_left(0, y, 560, 64), [], [
+        node("Dot", top_left(0, 6, 16, 16), [{"type": "UI.RoundedImage", "color": color, "shape": "Circle"}]),
+        text("Text Name", top_left(32, 0, 500, 26), name, 17, "Inter-SemiBold"),
+        text("Text Body", top_left(32, 28, 520, 30), body, 14, "Inter-Regular", BODY)])
+
+
+scent_modal = node("Modal Actions Scent Category Inf", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (660, 500)),
+                   [rounded(SURFACE, 20), shadow()], [
+    node("Container Scent Category Info an", stretch(48, 48, 40, 40), [], [
+        node("Content Header", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 40)), [], [
+            text("Text Title", stretch(0, 60, 0, 0), "Scent categories", 26, "Inter-Bold", INK, "MidlineLeft"),
+            node("Button Icon Close", rect((1, 0.5), (1, 0.5), (1, 0.5), (0, 0), (36, 36)),
+                 [rounded("#F6F3FF", 18), {"type": "UI.Button"}], [
+                     node("Icon", stretch(8, 8, 8, 8), [image("Icon_Close", INK)])])]),
+        text("Text Intro", top_left(0, 60, 560, 44), "Each scent of your cassette belongs to one family. Games pick "
+             "from them to match what happens on screen.", 15, "Inter-Regular", BODY),
+        node("Rows", top_left(0, 132, 560, 280), [], [
+            category_row(0, "Fresh", "Clean air, rain, citrus and mint.", "#5CC8E0"),
+            category_row(72, "Sweet", "Vanilla, fruit and baked treats.", "#F29BC2"),
+            category_row(144, "Earthy", "Forest floor, moss and wood.", "#8CB369"),
+            category_row(216, "Smoky", "Campfire, gunpowder and burnt rubber.", "#9A8C98")])])],
+    active=False)
+
+
+def build(page_shape):
+    return node("Desktop Screen Home Screen - Ple", stretch(), [page_shape], [
+        node("Container Home Screen UI", stretch(), [], [
+            node("Content Home Screen UI", stretch(), [], [left_side, main_ui]),
+            overlay]),
+        node("Desktop Overlay", stretch(), [{"type": "UI.Image", "color": "#1E203073"},
+                                            {"type": "UI.Button", "transition": "None"}], active=False),
+        cassette_modal(),
+        scent_modal,
+        {"prefab": "prefabs/ScentLab/ScentInfoModalDesktop", "name": "Scent Info Modal Desktop", "rect": stretch()}], active=False)

@@ -1,0 +1,55 @@
+// Home as drawn at 1920x1080 on the simulated device, against golden frames: the home menu, the
+// device overlay, the Scent Lab and Browse Games tabs, the cassette modal and the Preferences page.
+// Regenerate after a deliberate layout change: VIREL_WRITE_DESKTOP_GOLDENS=1 desktop_tests
+// --gtest_filter='DesktopHomeGoldenTest.*', then look at every PNG before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/ScreenCapture.h"
+#include "platform/engine/WallClock.h"
+#include "tests/app/GoldenFrame.h"
+#include "tests/desktop/home/DesktopHomeFixture.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+class DesktopHomeGoldenTest : public DesktopHomeTest {
+protected:
+    void Expect(const std::string& golden) {
+        Run(0.5);  // colour fades and the cards settled
+        const std::filesystem::path path = dataDir_ / (golden + ".png");
+        engine::ScreenCapture::CaptureScreenshot(path);
+        Step();
+        ASSERT_TRUE(std::filesystem::exists(path));
+        if (std::getenv("VIREL_WRITE_DESKTOP_GOLDENS"))
+            std::filesystem::copy_file(path, app::testing::GoldenPath(golden),
+                                       std::filesystem::copy_options::overwrite_existing);
+        app::testing::ExpectMatchesGolden(path.string(), golden, 1920, 1080);
+    }
+};
+
+TEST_F(DesktopHomeGoldenTest, HomeItsTabsAndOverlaysMatchTheirGoldens) {
+    // The last-connected time shows on the Preferences page.
+    engine::WallClock::SetLocalOffset(engine::TimeSpan());
+    engine::WallClock::SetFixedUtc(engine::DateTime(2026, 3, 10, 9, 0, 0, engine::DateTimeKind::Utc));
+    OpenHome();
+    Run(1);  // the battery and the cartridge read
+    Expect("MainDesktopHome");
+    home->ToggleDeviceSelectionOverlay();
+    Expect("MainDesktopHomeDeviceOverlay");
+    home->HideDeviceSelectionOverlay();
+    home->ShowCassetteModal();
+    Expect("MainDesktopHomeCassetteModal");
+    home->HideModals();
+    Press(tabs->scentLabButton.Get());
+    Expect("MainDesktopHomeScentLab");
+    tabs->SelectTab(TabId::BrowseGames);
+    Expect("MainDesktopHomeBrowseGames");
+    Press(tabs->preferencesButton.Get());
+    Expect("MainDesktopHomePreferences");
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

@@ -1,0 +1,250 @@
+// The Preferences page's frame and widget kit on a bare canvas: layout, tab looks, the switch and
+// choice repaint, the rebuild-or-repaint rule with both scroll positions, scrolling to a section and
+// the typography chains.
+#include <gtest/gtest.h>
+
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/engine/Application.h"
+#include "platform/ui/rect/Canvas.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "tests/support/EngineTest.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using Prefs = DesktopPreferencesController;
+using Weight = DesktopTypographyWeight;
+
+engine::Color32 C32(Color c) { return engine::Color32::FromColor(c); }
+engine::Color32 Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {r, g, b, 255}; }
+
+class DesktopPreferencesFrameTest : public virel::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Screen::SetSize(1176, 828);
+        canvas = ui::RectTransform::Create("Canvas");
+        canvas->gameObject().AddComponent<ui::Canvas>();
+        preferences = session::VirelPreferencesService::EnsureInstance();
+    }
+    Prefs* OpenPage() {
+        ui::RectTransform* root = Prefs::CreateRect("Desktop Preferences Screen Runtime", &canvas->transform(), 1176,
+                                                    828, 0, 0);
+        page = root->gameObject().AddComponent<Prefs>();
+        engine::Engine::RunFrames(2, 1.0 / 60);
+        return page;
+    }
+    ui::RectTransform* Find(std::string_view path) const {
+        engine::Transform* t = page->transform().Find(path);
+        return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
+    }
+    // (x, y) of the top-left corner inside the parent, y down, and the size.
+    static std::pair<Vector2, Vector2> Placed(const ui::RectTransform* rect) {
+        return {{rect->anchoredPosition.x, -rect->anchoredPosition.y}, rect->sizeDelta};
+    }
+
+    int CountChildrenNamed(std::string_view name) const {
+        int count = 0;
+        for (int i = 0; i < page->transform().childCount(); ++i) count += page->transform().GetChild(i)->gameObject().name() == name;
+        return count;
+    }
+
+    ui::RectTransform* canvas = nullptr;
+    session::VirelPreferencesService* preferences = nullptr;
+    Prefs* page = nullptr;
+};
+
+TEST_F(DesktopPreferencesFrameTest, ThePageIsLaidOutAsDesigned) {
+    OpenPage();
+    const struct {
+        const char* path;
+        Vector2 position, size;
+    } cases[] = {
+        {"Preferences Icon Container", {32, 28}, {40, 40}},
+        {"Desktop Header Preferences", {84, 27}, {315, 27}},
+        {"Preferences Header Details", {84, 56}, {420, 18}},
+        {"Preferences Tab List", {32, 97}, {1144, 45}},
+        {"Preferences Tab List/Device Settings Tab", {0, 0}, {170, 44}},
+        {"Preferences Tab List/App Preferences Tab", {184, 0}, {188, 44}},
+        {"Preferences Tab List/Device Settings Tab/Tab Text", {40, 12}, {126, 22}},
+        {"Preferences Tab List/Device Settings Tab/Tab Underline", {0, 42}, {170, 2}},
+        {"DeviceSettings Viewport ScrollRoot", {32, 166}, {1144, 652}},
+        {"AppPreferences Viewport ScrollRoot", {32, 166}, {1144, 652}},
+    };
+    for (const auto& c : cases) {
+        ui::RectTransform* rect = Find(c.path);
+        ASSERT_NE(rect, nullptr) << c.path;
+        EXPECT_EQ(Placed(rect), std::make_pair(c.position, c.size)) << c.path;
+    }
+    EXPECT_EQ(page->deviceSettingsRoot->sizeDelta.x, 760);
+    EXPECT_EQ(page->deviceSettingsScrollRect->content.Get(), page->deviceSettingsRoot.Get());
+    EXPECT_FALSE(page->deviceSettingsScrollRect->horizontal);
+    EXPECT_EQ(page->deviceSettingsScrollRect->movementType, ui::ScrollRect::MovementType::Clamped);
+    EXPECT_EQ(page->deviceSettingsScrollRect->scrollSensitivity, 48);
+    EXPECT_EQ(Find("Desktop Header Preferences")->gameObject().GetComponent<ui::Label>()->text, "Preferences");
+    EXPECT_EQ(C32(page->gameObject().GetComponent<ui::Image>()->color), Rgb(242, 243, 247));
+}
+
+TEST_F(DesktopPreferencesFrameTest, TheTabsShowOneViewAndPaintTheChosenTab) {
+    OpenPage();
+    auto view = [](ui::RectTransform* content) { return &content->transform().parent()->parent()->gameObject(); };
+    for (auto tab : {Prefs::PreferencesTab::AppPreferences, Prefs::PreferencesTab::DeviceSettings}) {
+        ui::Button* button = tab == Prefs::PreferencesTab::AppPreferences ? page->appPreferencesTabButton.Get()
+                                                                          : page->deviceSettingsTabButton.Get();
+        button->onClick.Raise();
+        const bool device = tab == Prefs::PreferencesTab::DeviceSettings;
+        EXPECT_EQ(page->selectedTab, tab);
+        EXPECT_EQ(view(page->deviceSettingsRoot.Get())->activeSelf(), device);
+        EXPECT_EQ(view(page->appPreferencesRoot.Get())->activeSelf(), !device);
+        ui::Label* chosen = device ? page->deviceSettingsTabText.Get() : page->appPreferencesTabText.Get();
+        ui::Label* other = device ? page->appPreferencesTabText.Get() : page->deviceSettingsTabText.Get();
+        EXPECT_EQ(C32(chosen->color), Rgb(30, 32, 48));
+        EXPECT_EQ(C32(other->color), Rgb(99, 106, 128));
+        EXPECT_EQ(chosen->font, page->figmaInterSemiBoldFont);  // the face carries the weight, no bold flag
+        EXPECT_EQ(chosen->fontStyle, ui::FontStyle::Normal);
+        EXPECT_EQ(other->font, page->figmaInterMediumFont);
+        EXPECT_EQ((device ? page->deviceSettingsTabUnderline : page->appPreferencesTabUnderline)->gameObject().activeSelf(), true);
+        EXPECT_EQ((device ? page->appPreferencesTabUnderline : page->deviceSettingsTabUnderline)->gameObject().activeSelf(), false);
+    }
+}
+
+TEST_F(DesktopPreferencesFrameTest, SwitchesAndChoicesRepaintFromTheirBindings) {
+    OpenPage();
+    bool value = false;
+    ui::RectTransform* track = Prefs::CreateRect("Track", &page->deviceSettingsRoot->transform(), 40, 22, 0, 0);
+    auto* trackImage = Prefs::AddRoundedRectImage(track->gameObject(), Color::white, 11, true);
+    ui::RectTransform* knob = Prefs::CreateRect("Knob", &track->transform(), 18, 18, 0, 0);
+    ui::RectTransform* check = Prefs::CreateRect("Check", &knob->transform(), 10, 10, 4, 4);
+    page->switchBindings.push_back({trackImage, knob, &check->gameObject(), [&] { return value; }, [&](bool v) { value = v; }});
+
+    ui::RectTransform* tile = Prefs::CreateRect("Tile", &page->deviceSettingsRoot->transform(), 100, 40, 0, 40);
+    auto* tileImage = Prefs::AddRoundedRectImage(tile->gameObject(), Color::white, 8, true);
+    tileImage->outlineWidth = 1;
+    ui::Label* tileLabel = page->CreateText("Label", &tile->transform(), "Dim", 13, Color::white, ui::FontStyle::Bold,
+                                            Weight::Regular);
+    bool chosen = false;
+    Prefs::ChoiceBinding choice;
+    choice.Background = tileImage;
+    choice.Label = tileLabel;
+    choice.IsSelected = [&] { return chosen; };
+    page->choiceBindings.push_back(choice);
+    Prefs::ChoiceBinding unset;  // every member absent: skipped without harm
+    page->choiceBindings.push_back(unset);
+    page->switchBindings.push_back({});
+
+    const struct {
+        bool on;
+        Vector2 knob;
+        engine::Color32 track, tileFill, tileOutline, label;
+        Weight weight;
+    } cases[] = {
+        {false, {2, 2}, Rgb(225, 228, 238), Rgb(245, 246, 250), Rgb(226, 229, 238), Rgb(30, 32, 48), Weight::Medium},
+        {true, {20, 2}, Rgb(155, 124, 255), Rgb(242, 238, 255), Rgb(155, 124, 255), Rgb(155, 124, 255), Weight::SemiBold},
+    };
+    for (const auto& c : cases) {
+        value = chosen = c.on;
+        page->Refresh();
+        EXPECT_EQ(Placed(knob).first, c.knob) << c.on;
+        EXPECT_EQ(C32(trackImage->color), c.track);
+        EXPECT_EQ(check->gameObject().activeSelf(), c.on);
+        EXPECT_EQ(C32(tileImage->color), c.tileFill);
+        EXPECT_EQ(C32(tileImage->outlineColor), c.tileOutline);
+        EXPECT_EQ(C32(tileLabel->color), c.label);
+        EXPECT_EQ(tileLabel->font, c.weight == Weight::SemiBold ? page->figmaInterSemiBoldFont : page->figmaInterMediumFont);
+    }
+}
+
+TEST_F(DesktopPreferencesFrameTest, SwitchingTheSleepTimerOffRebuildsOnceAndKeepsBothScrollPositions) {
+    preferences->SetSleepTimer(true, false);
+    OpenPage();
+    const int builds = page->BuildCount();
+    ui::Label* oldTitle = page->deviceSettingsTabText.Get();
+    engine::Ref<ui::Label> oldRef(oldTitle);
+    page->deviceSettingsRoot->anchoredPosition = {0, 140};
+    page->appPreferencesRoot->anchoredPosition = {0, 260};
+
+    preferences->SetSleepTimer(false, false);  // PreferencesChanged refreshes the page
+    EXPECT_EQ(page->BuildCount(), builds + 1);
+    EXPECT_FALSE(page->renderedSleepTimerExpanded);
+    EXPECT_EQ(page->deviceSettingsRoot->anchoredPosition, Vector2(0, 140));
+    EXPECT_EQ(page->appPreferencesRoot->anchoredPosition, Vector2(0, 260));
+    engine::Engine::RunFrames(1, 1.0 / 60);
+    EXPECT_FALSE(oldRef);  // a widget of the old page reads as gone
+    EXPECT_NE(page->deviceSettingsTabText.Get(), nullptr);
+    EXPECT_EQ(CountChildrenNamed("Preferences Tab List"), 1);
+
+    page->Refresh();
+    EXPECT_EQ(page->BuildCount(), builds + 1);  // nothing changed: repaint only
+    page->ToggleFirmwareHistoryExpanded();
+    EXPECT_EQ(page->BuildCount(), builds + 2);
+}
+
+TEST_F(DesktopPreferencesFrameTest, ScrollingToASectionPutsItsTop12BelowTheViewportTop) {
+    OpenPage();
+    page->deviceSettingsRoot->sizeDelta = {760, 2000};
+    const struct {
+        float sectionY, expectedOffset;
+    } cases[] = {{500, 488}, {0, 0}, {5, 0}, {1900, 2000 - 652}};
+    for (const auto& c : cases) {
+        page->ScrollDeviceSettingsTo(c.sectionY);
+        ui::Canvas::ForceUpdateCanvases();
+        EXPECT_NEAR(page->deviceSettingsRoot->anchoredPosition.y, c.expectedOffset, 0.5f) << c.sectionY;
+    }
+    // Content no taller than its viewport has one position only.
+    page->appPreferencesRoot->sizeDelta = {760, 300};
+    page->SetSelectedTab(Prefs::PreferencesTab::AppPreferences);
+    page->ScrollAppPreferencesTo(400);
+    EXPECT_NEAR(page->appPreferencesRoot->anchoredPosition.y, 0, 0.5f);
+}
+
+TEST_F(DesktopPreferencesFrameTest, KitPrimitivesFollowTheirMeasures) {
+    OpenPage();
+    engine::Transform* parent = &Prefs::CreateRect("Scratch", &page->transform(), 760, 400, 0, 0)->transform();
+    EXPECT_EQ(page->AddSectionHeader(parent, 100, "LED Light Settings", "Indicator"), 161);
+    EXPECT_EQ(Placed(ui::RectTransform::Of(parent->Find("LED Light Settings Header")->gameObject())),
+              std::make_pair(Vector2(0, 100), Vector2(760, 22)));
+    EXPECT_EQ(Placed(ui::RectTransform::Of(parent->Find("LED Light Settings Details")->gameObject())).first, Vector2(0, 130));
+    EXPECT_EQ(Placed(ui::RectTransform::Of(parent->Find("Section Header Divider")->gameObject())).first, Vector2(0, 160.5f));
+
+    const struct {
+        Color accent;
+        engine::Color32 surface;
+    } notices[] = {
+        {Color(28 / 255.0f, 139 / 255.0f, 91 / 255.0f, 0.2f), Rgb(239, 252, 246)},
+        {Prefs::WarningColor, Rgb(255, 248, 232)},
+        {Prefs::DangerColor, Rgb(255, 239, 240)},
+        {Color(31 / 255.0f, 139 / 255.0f, 91 / 255.0f, 1), Rgb(255, 255, 255)},  // 3 units off: no match
+        {Prefs::GameLinkSuccessColor, Rgb(255, 255, 255)},
+    };
+    for (const auto& n : notices) EXPECT_EQ(C32(Prefs::GetNoticeSurfaceColor(n.accent)), n.surface);
+
+    ui::Button* primary = page->CreateSmallButton(parent, "Primary", "Save", 0, 300, 120, 36, true);
+    EXPECT_EQ(C32(primary->colors.normalColor), Rgb(30, 32, 48));
+    EXPECT_EQ(C32(primary->colors.highlightedColor), Rgb(42, 45, 66));
+    EXPECT_EQ(C32(primary->colors.pressedColor), Rgb(20, 22, 34));
+    ui::Label* caption = primary->gameObject().GetComponentInChildren<ui::Label>();
+    EXPECT_EQ(C32(caption->color), Rgb(255, 255, 255));
+    EXPECT_EQ(caption->fontSize, 13);
+}
+
+TEST_F(DesktopPreferencesFrameTest, WithoutFontsABoldLabelKeepsItsFlagAndWithTheBoldFaceLosesIt) {
+    OpenPage();
+    engine::Transform* parent = &page->deviceSettingsRoot->transform();
+    ui::Label* withFaces = page->CreateText("A", parent, "Title", 20, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
+    EXPECT_EQ(withFaces->font, page->figmaInterBoldFont);
+    EXPECT_EQ(withFaces->fontStyle, ui::FontStyle::Normal);
+    page->figmaInterRegularFont = page->figmaInterMediumFont = page->figmaInterSemiBoldFont = page->figmaInterBoldFont =
+        page->figmaMontserratMediumFont = page->figmaMontserratSemiBoldFont = nullptr;
+    ui::Label* plain = page->CreateText("B", parent, "Title", 20, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
+    EXPECT_EQ(plain->font, nullptr);
+    EXPECT_EQ(plain->fontStyle, ui::FontStyle::Bold);
+    // A chain falls to the next face present.
+    page->figmaInterMediumFont = ui::FontAsset::Load("Inter-Medium");
+    EXPECT_EQ(page->ResolveRuntimeTypographyFont(ui::FontStyle::Normal, Weight::Bold), page->figmaInterMediumFont);
+    EXPECT_EQ(page->ResolveRuntimeTypographyFont(ui::FontStyle::Normal, Weight::Regular), page->figmaInterMediumFont);
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

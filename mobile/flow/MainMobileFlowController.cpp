@@ -384,6 +384,7 @@ void MainMobileFlowController::EnsureDeviceStateAvailable() {
 
 void MainMobileFlowController::OnApplicationFocus(bool focused) {
     if (!focused) return;
+    ContinueAfterPhoneSettingReturnIfNeeded();
     ReconcileConnectionAfterForeground("focus");
     if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
         engine::Debug::LogWarning(std::string(kLog) +
@@ -405,6 +406,7 @@ void MainMobileFlowController::OnApplicationPause(bool paused) {
         }
         return;
     }
+    ContinueAfterPhoneSettingReturnIfNeeded();
     ReconcileConnectionAfterForeground("resume");
     if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
         engine::Debug::LogWarning(std::string(kLog) +

@@ -265,5 +265,45 @@ TEST_F(MobileOnboardingOnDeviceTest, TheWaysOutOfTheFirmwarePagesEndOnAlmostTher
     EXPECT_TRUE(flow->mobileOnboardingUiReleased());
 }
 
+TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffSendsToTheSettingsAndChecksAgainOnEachReturn) {
+    android::AndroidSystem::SetBluetooth(true, false);
+    flow->welcomeProceedBtn->onClick.Raise();
+    flow->HandlePairingStartConnectPressed();
+    ASSERT_EQ(flow->currentPage(), Page::BluetoothOff);
+    ASSERT_TRUE(flow->bluetoothOffTurnOnBtn);
+    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    auto screens = android::AndroidSystem::StartedSettingsScreens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].action, "android.settings.BLUETOOTH_SETTINGS");
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff) << "still off: the page again";
+    android::AndroidSystem::SetBluetooth(true, true);
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::Scanning) << "a second notice of the same return finds nothing pending";
+
+    // Bluetooth going off during this onboarding scan shows the page within a frame.
+    android::AndroidSystem::SetBluetooth(true, false);
+    Step();
+    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff);
+    // Without an activity the settings cannot open: back to PairingStart.
+    android::AndroidSystem::SetActivityAvailable(false);
+    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::PairingStart);
+    EXPECT_EQ(log->CountContaining("Could not open Android settings: "), 1u);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {
+    PairToConnected();
+    // The add-device scan of Home, with the connected device ready.
+    flow->EnterScanningFlow(Page::Home, true, false);
+    ASSERT_EQ(flow->currentPage(), Page::Scanning);
+    ASSERT_EQ(flow->scanningBackTarget(), Page::Home);
+    android::AndroidSystem::SetBluetooth(true, false);
+    Run(0.5);
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+}
+
 }  // namespace
 }  // namespace virel::mobile

@@ -149,7 +149,7 @@ bool MainMobileFlowController::ShouldSuppressSharedPostConnectDeviceSettingsForM
     if (!(page == 34 || (page >= 18 && page <= 30))) return false;
     auto* link = Kyt::ConnectionManager::instance();
     if (!link || !link->isConnected) return false;
-    // The naming page's name fetch and the critical-metadata phase join here once they exist.
+    if (connectedDeviceNameFetching_) return true;
     auto* status = session::DeviceStatus::instance();
     return !status || !status->initDataLoaded;
 }

@@ -13,6 +13,7 @@
 #include "session/firmware/VirelFirmwareUpdateServices.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelOnboardingFlows.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/mobile/MainMobileTestScene.h"
 
@@ -145,6 +146,8 @@ TEST_F(MobileOnboardingOnDeviceTest, AMissingNameShowsTheFetchHintsAndFreesTheCo
     flow->SetPage(Page::Connected, true);
     auto* field = flow->connectedDeviceNameInput.Get();
     EXPECT_TRUE(flow->connectedDeviceNameFetching());
+    EXPECT_TRUE(session::VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding())
+        << "the device-settings sync waits for the name, though the session has loaded";
     EXPECT_EQ(Placeholder(), "Fetching...");
     EXPECT_EQ(field->text(), "") << "the hint is not the field's text";
     EXPECT_FALSE(field->interactable());
@@ -160,6 +163,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AMissingNameShowsTheFetchHintsAndFreesTheCo
     EXPECT_TRUE(field->interactable());
     EXPECT_TRUE(flow->connectedOnwardsBtn->interactable());
     EXPECT_EQ(log->CountContaining("Timed out fetching device name for mobile onboarding"), 1u);
+    EXPECT_FALSE(session::VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding());
     flow->HandleConnectedOnwardsPressed();
     EXPECT_EQ(flow->currentPage(), Page::NotificationPermission);
     EXPECT_TRUE(NameWrites().empty()) << "an untouched field never renames the device";

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/host/HostNotifications.h"
+#include "platform/android/AndroidSystem.h"
 
 namespace virel::app {
 namespace {
@@ -15,12 +16,38 @@ struct FactKey {
     std::function<void(const std::string& value)> apply;
 };
 
+std::vector<std::string> SdkLevels() {
+    std::vector<std::string> levels;
+    for (int level = 21; level <= 35; ++level) levels.push_back(std::to_string(level));
+    return levels;
+}
+
 // The scripted platform facts.
 const std::vector<FactKey>& FactTable() {
     static const std::vector<FactKey> table{
         {"notificationPermission", {"allow", "deny", "none"},
          "the OS answer to the notification permission (the phone's dialog, the macOS status); the host asks once",
          SetHostNotificationPermission},
+        {"androidSdk", SdkLevels(), "the simulated phone's Android version (SDK level)",
+         [](const std::string& value) {
+             auto build = android::AndroidSystem::Build();
+             build.sdkInt = std::stoi(value);
+             android::AndroidSystem::SetBuild(build);
+         }},
+        {"bluetooth", {"on", "off", "none"}, "the simulated phone's Bluetooth: on, off, or no adapter",
+         [](const std::string& value) { android::AndroidSystem::SetBluetooth(value != "none", value == "on"); }},
+        {"location", {"on", "off"}, "the simulated phone's location services",
+         [](const std::string& value) { android::AndroidSystem::SetLocationServicesEnabled(value == "on"); }},
+        {"permissions", {"allow", "deny", "none"}, "the answer of the nearby-device permission dialog",
+         [](const std::string& value) {
+             using android::PermissionAnswer;
+             const PermissionAnswer answer = value == "allow"  ? PermissionAnswer::Grant
+                                             : value == "deny" ? PermissionAnswer::Deny
+                                                               : PermissionAnswer::NoAnswer;
+             for (const char* permission : {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT",
+                                            "android.permission.ACCESS_FINE_LOCATION"})
+                 android::AndroidSystem::SetPermissionAnswer(permission, answer);
+         }},
     };
     return table;
 }

@@ -38,8 +38,8 @@ constexpr PageFragment kPageFragments[] = {
     {Page::PermissionsPrompt, "Mobile Screen Permissions Prompt"},
     {Page::PermissionsCheckError, "Mobile Screen Permissions Check Error",
      &MainMobileFlowController::CreatePermissionsCheckErrorPage},
-    {Page::BluetoothOff, "Mobile Screen Bluetooth Off"},
-    {Page::LocationOff, "Mobile Screen Location Off"},
+    {Page::BluetoothOff, "Mobile Screen Bluetooth Off", &MainMobileFlowController::CreateBluetoothOffPage},
+    {Page::LocationOff, "Mobile Screen Location Off", &MainMobileFlowController::CreateLocationOffPage},
     {Page::PairingFailed, "Mobile Screen Pairing Failed", &MainMobileFlowController::CreateMobilePairingFailedPage},
     {Page::Scanning, "Mobile Screen BLE Scanning"},
     {Page::Pairing, "Mobile Screen BLE Pairing"},
@@ -147,6 +147,8 @@ void MainMobileFlowController::ResolveReferences() {
     permissionsGrantBtn = L::FindFirstButton(Tr(pages[int(Page::PermissionsCheck)]), "btn - Nearby Permissions Grant");
     permissionsOpenSettingsBtn =
         L::FindFirstButton(Tr(pages[int(Page::PermissionsCheckError)]), "btn - Nearby Permissions Open Settings");
+    bluetoothOffTurnOnBtn = L::FindFirstButton(Tr(pages[int(Page::BluetoothOff)]), "btn - Bluetooth Turn On");
+    locationOffTurnOnBtn = L::FindFirstButton(Tr(pages[int(Page::LocationOff)]), "btn - Location Turn On");
     notificationGrantBtn = L::FindFirstButton(Tr(pages[int(Page::NotificationPermission)]), "btn - Grant Permissions");
     mobileUpdateAvailableLaterBtn =
         L::FindFirstButton(Tr(pages[int(Page::MobileUpdateAvailable)]), "btn - Update Available Maybe Later");

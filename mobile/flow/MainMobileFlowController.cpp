@@ -150,7 +150,7 @@ bool MainMobileFlowController::ShouldSuppressSharedPostConnectDeviceSettingsForM
     if (!(page == 34 || (page >= 18 && page <= 30))) return false;
     auto* link = Kyt::ConnectionManager::instance();
     if (!link || !link->isConnected) return false;
-    // The naming page's name fetch and the critical-metadata phase join here once they exist.
+    if (connectedDeviceNameFetching_) return true;
     auto* status = session::DeviceStatus::instance();
     return !status || !status->initDataLoaded;
 }
@@ -391,6 +391,7 @@ void MainMobileFlowController::EnsureDeviceStateAvailable() {
 
 void MainMobileFlowController::OnApplicationFocus(bool focused) {
     if (!focused) return;
+    ContinueAfterPhoneSettingReturnIfNeeded();
     ReconcileConnectionAfterForeground("focus");
     if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
         engine::Debug::LogWarning(std::string(kLog) +
@@ -412,6 +413,7 @@ void MainMobileFlowController::OnApplicationPause(bool paused) {
         }
         return;
     }
+    ContinueAfterPhoneSettingReturnIfNeeded();
     ReconcileConnectionAfterForeground("resume");
     if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
         engine::Debug::LogWarning(std::string(kLog) +

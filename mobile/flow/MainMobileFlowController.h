@@ -409,6 +409,12 @@ public:
     static std::vector<std::string> RequiredNearbyDevicePermissions();
     static bool HasNearbyDevicePermissions();
     void HandlePermissionsGrantPressed();
+    void HandlePermissionsOpenSettingsPressed();
+    void HandleBluetoothOffTurnOnPressed();
+    void HandleLocationOffTurnOnPressed();
+    bool OpenPlatformAppSettings();
+    bool OpenAndroidSettings(std::string_view action);
+    void ContinueAfterPhoneSettingReturnIfNeeded();
     bool nearbyPermissionRequestRunning() const { return static_cast<bool>(nearbyPermissionRoutine_); }
     void ProcessScanningErrorStateIfNeeded();
     void ApplyPairingFailureCopy();
@@ -445,6 +451,10 @@ public:
     GameObject* CreatePermissionsCheckPage(ui::RectTransform* parent);
     GameObject* CreatePermissionsCheckErrorPage(ui::RectTransform* parent);
     GameObject* CreateMobilePairingFailedPage(ui::RectTransform* parent);
+    GameObject* CreatePhoneSettingRequiredPage(ui::RectTransform* parent, std::string pageName, std::string_view message,
+                                               std::string_view buttonText, std::string buttonName, bool bluetooth);
+    GameObject* CreateBluetoothOffPage(ui::RectTransform* parent);
+    GameObject* CreateLocationOffPage(ui::RectTransform* parent);
     GameObject* CreateMobileConnectedPage(ui::RectTransform* parent);
     GameObject* CreateNotificationPermissionPage(ui::RectTransform* parent);
     GameObject* CreatePhoneChecksUpdatesPage(ui::RectTransform* parent);
@@ -456,7 +466,7 @@ public:
     Ref<ui::Button> welcomeProceedBtn, welcomeAssemblyGuideBtn, permissionsGrantBtn, permissionsOpenSettingsBtn,
         notificationGrantBtn, mobileUpdateAvailableLaterBtn, mobileUpdateAvailableUpdateBtn, mobileNoInternetRetryBtn,
         mobileNoInternetSkipBtn, mobileUpdateFailedLaterBtn, mobileUpdateFailedRetryBtn, almostThereCalibrateBtn,
-        almostThereSkipBtn, allDoneCalibrateBtn;
+        almostThereSkipBtn, allDoneCalibrateBtn, bluetoothOffTurnOnBtn, locationOffTurnOnBtn;
     Ref<ui::InputField> connectedDeviceNameInput;
 
     // ---- binding, layout and window (8.116 to 8.118) ----
@@ -611,6 +621,8 @@ private:
     void SetConnectedDeviceNameFetchUi(bool fetching);
     void SetConnectedDeviceNamePlaceholder(std::string_view text);
     void StopOnboardingRoutines();
+    bool pendingPermissionSettingsReturn_ = false, pendingBluetoothSettingReturn_ = false,
+         pendingLocationSettingReturn_ = false;
     bool connectedDeviceNameFetching_ = false;
     bool connectedDeviceNameInputEdited_ = false;
     bool connectedDeviceNameInputSettingText_ = false;

@@ -244,6 +244,9 @@ void MainMobileFlowController::WireButtons() {
     Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });
     Rebind(welcomeAssemblyGuideBtn.Get(), [this] { HandleWelcomeAssemblyGuidePressed(); });
     Rebind(permissionsGrantBtn.Get(), [this] { HandlePermissionsGrantPressed(); });
+    Rebind(permissionsOpenSettingsBtn.Get(), [this] { HandlePermissionsOpenSettingsPressed(); });
+    Rebind(bluetoothOffTurnOnBtn.Get(), [this] { HandleBluetoothOffTurnOnPressed(); });
+    Rebind(locationOffTurnOnBtn.Get(), [this] { HandleLocationOffTurnOnPressed(); });
     Rebind(connectedOnwardsBtn.Get(), [this] { HandleConnectedOnwardsPressed(); });
     if (auto* field = connectedDeviceNameInput.Get()) {
         field->onValueChanged.RemoveAll();

@@ -6,6 +6,7 @@
 #include "mobile/flow/MainMobileFlowController.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/android/AndroidSystem.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/controls/InputField.h"
@@ -105,6 +106,86 @@ engine::Routine MainMobileFlowController::RequestNearbyDevicePermissionsRoutine(
     services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "denied",
                                                                       "native_permission_missing");
     SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+}
+
+// ---- the phone's settings screens ----
+
+bool MainMobileFlowController::OpenAndroidSettings(std::string_view action) {
+    try {
+        android::JavaObject activity = android::AndroidSystem::CurrentActivity();
+        if (!activity) throw android::JavaException("java.lang.NullPointerException", "no current activity");
+        activity.Call("startActivity", android::JavaObject::New("android.content.Intent", std::string(action)));
+        return true;
+    } catch (const android::JavaException& e) {
+        engine::Debug::LogWarning(std::string(kLog) + "Could not open Android settings: " + e.what(), this);
+        return false;
+    }
+}
+
+bool MainMobileFlowController::OpenPlatformAppSettings() {
+    try {
+        android::JavaObject activity = android::AndroidSystem::CurrentActivity();
+        if (!activity) throw android::JavaException("java.lang.NullPointerException", "no current activity");
+        activity.Call("startActivity", android::JavaObject::New("android.content.Intent",
+                                                                std::string("android.settings.APPLICATION_DETAILS_SETTINGS"),
+                                                                "package:" + engine::Application::Identifier()));
+        return true;
+    } catch (const android::JavaException& e) {
+        engine::Debug::LogWarning(std::string(kLog) + "Could not open app settings: " + e.what(), this);
+        return false;
+    }
+}
+
+void MainMobileFlowController::HandlePermissionsOpenSettingsPressed() {
+    pendingPermissionSettingsReturn_ = OpenPlatformAppSettings();
+    if (!pendingPermissionSettingsReturn_) SetPage(Page::PermissionsCheckError, true);
+}
+
+void MainMobileFlowController::HandleBluetoothOffTurnOnPressed() {
+    // The system's enable prompt is not part of this build; the Bluetooth settings serve.
+    if (OpenAndroidSettings("android.settings.BLUETOOTH_SETTINGS"))
+        pendingBluetoothSettingReturn_ = true;
+    else
+        SetPage(Page::PairingStart, true);
+}
+
+void MainMobileFlowController::HandleLocationOffTurnOnPressed() {
+    if (OpenAndroidSettings("android.settings.LOCATION_SOURCE_SETTINGS"))
+        pendingLocationSettingReturn_ = true;
+    else
+        SetPage(Page::PairingStart, true);
+}
+
+void MainMobileFlowController::ContinueAfterPhoneSettingReturnIfNeeded() {
+    if (!initialized_) return;
+    bool bluetoothStep = false;
+    if (pendingPermissionSettingsReturn_) {
+        pendingPermissionSettingsReturn_ = false;
+        if (!HasNearbyDevicePermissions()) {
+            SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+            return;
+        }
+        bluetoothStep = pendingBluetoothSettingReturn_;
+    } else if (pendingBluetoothSettingReturn_) {
+        bluetoothStep = true;
+    } else if (!pendingLocationSettingReturn_) {
+        return;
+    }
+    if (bluetoothStep) {
+        if (android::AndroidSystem::BluetoothSupported() && !android::AndroidSystem::BluetoothEnabled()) {
+            SetPage(Page::BluetoothOff, true);
+            return;
+        }
+        pendingBluetoothSettingReturn_ = false;
+    }
+    if (pendingLocationSettingReturn_) {
+        if (android::AndroidSystem::Build().sdkInt < 31 && !android::AndroidSystem::LocationServicesEnabled()) {
+            SetPage(Page::LocationOff, true);
+            return;
+        }
+        pendingLocationSettingReturn_ = false;
+    }
+    if (!TryShowPairingReadinessGate(true)) EnterScanningFlow(Page::PairingStart, true, false);
 }
 
 void MainMobileFlowController::ProcessScanningErrorStateIfNeeded() {
@@ -312,8 +393,21 @@ void MainMobileFlowController::HandleDeviceNameChanged(const std::string&) {
 // ---- the notification ask ----
 
 void MainMobileFlowController::HandleNotificationGrantPressed() {
-    if (notificationPermissionRoutine_) return;
-    if (auto* manager = notifications::NotificationsManager::instance()) manager->GrantNotifications();
+    auto* manager = notifications::NotificationsManager::instance();
+    if (manager && manager->HasGrantedNotifications()) {
+        services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "already_granted", "");
+        SetPage(Page::PhoneChecksUpdates, true);
+        return;
+    }
+    StopRoutine(notificationPermissionRoutine_);
+    if (!manager) {
+        services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "skipped",
+                                                                          "manager_unavailable");
+        SetPage(Page::PhoneChecksUpdates, true);
+        return;
+    }
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "requested", "");
+    manager->GrantNotifications();
     notificationPermissionRoutine_ = StartCoroutine(ContinueAfterNotificationPermission());
 }
 

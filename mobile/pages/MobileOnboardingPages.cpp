@@ -157,6 +157,76 @@ GameObject* MainMobileFlowController::CreateMobilePairingFailedPage(RectTransfor
     return &f.root->gameObject();
 }
 
+GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransform* parent, std::string pageName,
+                                                                   std::string_view message, std::string_view buttonText,
+                                                                   std::string buttonName, bool bluetooth) {
+    auto s = TypographySettings();
+    Frame f = StandardFrame(*this, std::move(pageName), parent, 112, 2);
+    if (!f.root) return nullptr;
+    // Behind the dialog: the pairing prompt, not usable.
+    F::BuildOnboardingTextBlock(s, f.content, "Let's get you paired",
+                                "Make sure that your Virel device is properly assembled, and powered on to pairing mode "
+                                "(when off, hold power button for 5 seconds); the LED will turn yellow while pairing and "
+                                "green once connected.",
+                                28, 118);
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    SingleButton(*this, f.root, "btn - Button Connect Virel", "Connect Virel", true)->SetInteractable(false);
+    F::AddOnboardingScrim(f.root, NotificationScrimColor);
+    auto* dialog = MobileUiKit::CreateUiRect("Android Setting Dialog", f.root);
+    F::NormalizeRectTransform(dialog, {280, 186});
+    MobileUiKit::AddRoundedRectImage(dialog->gameObject(), engine::Color::white, 8, true);
+    F::ConfigureVerticalLayout(dialog, 16, 24, 24, 18, 0, true);
+    auto* icon = MobileUiKit::CreateUiRect(bluetooth ? "bluetooth_disabled" : "location_off", dialog);
+    F::AddPreferredSize(icon, 18, 18);
+    MobileVectorIcons::AddPhoneSettingIconGraphic(icon->gameObject(), bluetooth ? PhoneSettingIconKind::BluetoothOff
+                                                                                : PhoneSettingIconKind::LocationOff)
+        ->color = AndroidPromptActionColor;
+    auto* prompt = MobileUiKit::CreateRuntimeText(s, "Text Prompt", dialog, message, 16, ui::FontStyle::Normal,
+                                                  MobileTypographyWeight::Regular, AndroidPromptTextColor);
+    prompt->alignment = ui::TextAlignment::Center;
+    prompt->overflowMode = ui::TextOverflow::Overflow;
+    F::AddPreferredHeight(Rect(prompt), 74);
+    auto* actions = MobileUiKit::CreateUiRect("Actions", dialog);
+    F::AddPreferredHeight(actions, 46);
+    auto* action = MobileUiKit::CreateUiRect(std::move(buttonName), actions);
+    action->anchorMin = {0, 1};
+    action->anchorMax = {1, 1};
+    action->pivot = {0.5f, 1};
+    action->SetOffsetMin({0, -46});
+    action->SetOffsetMax({0, 0});
+    auto* hit = action->gameObject().AddComponent<ui::Image>();
+    hit->color = engine::Color(1, 1, 1, 0.01f);
+    hit->raycastTarget = true;
+    auto* divider = MobileUiKit::CreateUiRect("Divider", action);
+    divider->anchorMin = {0, 1};
+    divider->anchorMax = {1, 1};
+    divider->pivot = {0.5f, 1};
+    divider->sizeDelta = {0, 1};
+    divider->gameObject().AddComponent<ui::Image>()->color = AndroidPromptStrokeColor;
+    auto* button = action->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = hit;
+    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Button", action, buttonText, 12, ui::FontStyle::Bold,
+                                                 MobileTypographyWeight::SemiBold, AndroidPromptActionColor);
+    label->alignment = ui::TextAlignment::Center;
+    MobileUiKit::StretchToFill(Rect(label));
+    (bluetooth ? bluetoothOffTurnOnBtn : locationOffTurnOnBtn) = button;
+    return &f.root->gameObject();
+}
+
+GameObject* MainMobileFlowController::CreateBluetoothOffPage(RectTransform* parent) {
+    return CreatePhoneSettingRequiredPage(parent, "Mobile Screen Bluetooth Off",
+                                          "We cannot connect to your Virel because your Bluetooth is off. Please turn it on.",
+                                          "Turn Bluetooth on", "btn - Bluetooth Turn On", true);
+}
+
+GameObject* MainMobileFlowController::CreateLocationOffPage(RectTransform* parent) {
+    return CreatePhoneSettingRequiredPage(parent, "Mobile Screen Location Off",
+                                          "We cannot connect to your Virel because your Location is off. Please turn it on.",
+                                          "Turn Location on", "btn - Location Turn On", false);
+}
+
 GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* parent) {
     auto s = TypographySettings();
     auto* root = F::CreateOnboardingPageRoot("Mobile Screen Connected", parent, referenceResolution, ConnectedPageBackgroundColor);

@@ -34,7 +34,7 @@ TEST(AppHostTest, RefusesBadCommandLines) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"fly"}, {"run", "--for"}, {"run", "--for", "-1"}, {"run", "--for", "2s"}, {"run", "--log-level", "loud"},
              {"run", "--data-dir"}, {"run", "--bogus"}, {"run", "--platform", "bsd"}, {"run", "--platform"},
-             {"run", "--fact", "bluetooth=on"}, {"run", "--qa-script"}, {"run", "--qa-out"}}) {
+             {"run", "--fact", "wifi=on"}, {"run", "--qa-script"}, {"run", "--qa-out"}}) {
         EXPECT_EQ(ParseCommandLine(args).kind, ParsedCommand::Kind::Error) << args.back();
     }
     EXPECT_EQ(ParseCommandLine({}).kind, ParsedCommand::Kind::Help);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/host/HostFacts.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/engine/StaticReset.h"
 
 namespace virel::app {
 namespace {
@@ -24,7 +26,10 @@ TEST(HostFactsTest, FactsOutsideTheTableOrWithoutAValueAreRefused) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"bluetooth=on", "unknown fact 'bluetooth'"},
+        {"wifi=on", "unknown fact 'wifi'"},
+        {"bluetooth=maybe", "fact 'bluetooth' cannot be 'maybe'"},
+        {"androidSdk=12", "fact 'androidSdk' cannot be '12'"},
+        {"androidSdk=34.0", "fact 'androidSdk' cannot be '34.0'"},
         {"bluetooth", "--fact needs KEY=VALUE"},
         {"=on", "--fact needs KEY=VALUE"},
         {"notificationPermission=maybe", "fact 'notificationPermission' cannot be 'maybe'"},
@@ -44,6 +49,25 @@ TEST(HostFactsTest, TheNotificationPermissionTakesItsThreeAnswers) {
         ASSERT_TRUE(fact.has_value()) << value << error;
         EXPECT_EQ(fact->value, value);
     }
+}
+
+TEST(HostFactsTest, ThePhoneFactsScriptTheSimulatedPhone) {
+    std::vector<HostFact> facts;
+    for (const char* text : {"androidSdk=30", "bluetooth=none", "location=off", "permissions=deny"}) {
+        std::string error;
+        auto fact = ParseHostFact(text, error);
+        ASSERT_TRUE(fact) << text << ": " << error;
+        facts.push_back(*fact);
+    }
+    ApplyHostFacts(facts);
+    EXPECT_EQ(android::AndroidSystem::Build().sdkInt, 30);
+    EXPECT_FALSE(android::AndroidSystem::BluetoothSupported());
+    EXPECT_FALSE(android::AndroidSystem::LocationServicesEnabled());
+    std::string error;
+    ApplyHostFacts({*ParseHostFact("bluetooth=off", error)});
+    EXPECT_TRUE(android::AndroidSystem::BluetoothSupported());
+    EXPECT_FALSE(android::AndroidSystem::BluetoothEnabled());
+    engine::StaticReset::RunAll();
 }
 
 }  // namespace

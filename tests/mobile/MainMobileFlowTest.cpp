@@ -3,6 +3,8 @@
 #include "link/android/BleDevice.h"
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/pages/MobileOnboardingFrame.h"
+#include "platform/ui/controls/InputField.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -475,6 +477,47 @@ TEST_F(MainMobileFlowTest, ThePhoneWidthPassNarrowsHomeSectionsToTheLane) {
     EXPECT_FLOAT_EQ(cards->sizeDelta.x, 343);
     EXPECT_FLOAT_EQ(cards->sizeDelta.y, 60) << "an inverted height on equal anchors is made positive";
     EXPECT_FLOAT_EQ(cards->anchorMin.x, 0.5f);
+}
+
+TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
+    const float widths[] = {43, 86, 129, 172, 215, 258, 301, 343};
+    for (int k = 1; k <= 8; ++k) EXPECT_FLOAT_EQ(MobileOnboardingFrame::StepWidth(k), widths[k - 1]) << k;
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    const struct {
+        Page page;
+        float step;
+        const char* header;
+    } pages[] = {
+        {Page::Welcome, 43, "Nice to see you!"},
+        {Page::PermissionsCheck, 129, "App Permissions"},
+        {Page::PairingFailed, 86, "We couldn't connect to your Virel"},
+        {Page::NotificationPermission, 258, "Let us notify you"},
+        {Page::MobileNoInternet, 129, "No network"},
+        {Page::AlmostThere, 301, "Almost there"},
+        {Page::AllDone, 343, "You're all set!"},
+    };
+    for (const auto& c : pages) {
+        GameObject* page = flow->PageObject(c.page);
+        ASSERT_TRUE(page) << PageName(c.page);
+        auto* fill = MobileSceneLookup::FindDeepExact(&page->transform(), "Progress Fill");
+        ASSERT_TRUE(fill) << PageName(c.page);
+        EXPECT_FLOAT_EQ(RectTransform::Of(fill->gameObject())->sizeDelta.x, c.step) << PageName(c.page);
+        auto* header = MobileSceneLookup::FindDeepExact(&page->transform(), "Text Header");
+        ASSERT_TRUE(header) << PageName(c.page);
+        EXPECT_EQ(header->gameObject().GetComponent<ui::RichTextLabel>()->text, c.header);
+    }
+    // The failure copy is the same whatever the reason, also after it is applied again.
+    auto* card = MobileSceneLookup::FindDeepExact(&flow->PageObject(Page::PairingFailed)->transform(), "Card Error");
+    ASSERT_TRUE(card);
+    auto* body = MobileSceneLookup::FindDeepExact(card, "Text Body")->gameObject().GetComponent<ui::RichTextLabel>();
+    body->text = "changed";
+    flow->ApplyPairingFailureCopy();
+    EXPECT_EQ(body->text, MainMobileFlowController::PairingFailedBody);
+    ASSERT_TRUE(flow->connectedDeviceNameInput);
+    EXPECT_EQ(flow->connectedDeviceNameInput->characterLimit, 6);
+    ASSERT_EQ(flow->currentPage(), Page::LogoStart);
+    EXPECT_FALSE(flow->PageObject(Page::Welcome)->activeSelf()) << "a built page waits hidden for its turn";
 }
 
 }  // namespace

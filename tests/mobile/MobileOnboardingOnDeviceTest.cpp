@@ -1,0 +1,313 @@
+// A new user's onboarding on the simulated device through the real link, on the virtual clock:
+// the nearby-device permission ask, naming the device on the Connected page and the firmware
+// check's outcomes, driven through the pages' own handlers.
+#include <gtest/gtest.h>
+
+#include "mobile/flow/MainMobileFlowBootstrap.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/text/Label.h"
+#include "session/firmware/VirelFirmwareUpdateServices.h"
+#include "session/overlay/AppLoadingBlocker.h"
+#include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelOnboardingFlows.h"
+#include "tests/link/connection/ConnectionTestSupport.h"
+#include "tests/mobile/MainMobileTestScene.h"
+
+namespace virel::mobile {
+namespace {
+
+using engine::GameObject;
+using session::DeviceStatus;
+
+// The release service as the firmware layer would answer: an update, none, or an error.
+class ScriptedReleaseService final : public session::VirelFirmwareReleaseService, public session::VirelFirmwareUpdateServices {
+public:
+    std::optional<bool> hasUpdate;
+    std::string error;
+    bool present = true;
+    int checks = 0;
+
+    engine::Routine CheckLatestFirmwareUpdate(std::function<void(bool)> onUpdate,
+                                              std::function<void(const std::string&)> onError,
+                                              std::function<void(const session::VirelFirmwareReleaseMetadata&)>,
+                                              bool) override {
+        ++checks;
+        co_await engine::NextFrame{};
+        if (!error.empty())
+            onError(error);
+        else if (hasUpdate)
+            onUpdate(*hasUpdate);
+    }
+    session::VirelFirmwareReleaseService* ResolveFirmwareUploadManager() override { return present ? this : nullptr; }
+    bool IsFirmwareUpdateFlowSimulationEnabled() override { return false; }
+    double CheckDelaySeconds() override { return 0.75; }
+    engine::Routine WaitForSimulatedPhase(double) override { co_return; }
+    session::VirelFirmwareReleaseMetadata CreateSimulatedReleaseMetadata() override { return {}; }
+    void LogSimulation(std::string_view, std::string_view) override {}
+};
+
+class MobileOnboardingOnDeviceTest : public Kyt::testing::ConnectionTest {
+protected:
+    MobileOnboardingOnDeviceTest() { createLink = false; }
+
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true}); });
+        engine::SceneManager::LoadScene("MainMobile");
+        Step();
+        CreateLink();
+        status = GameObject::Create("Device Status")->AddComponent<DeviceStatus>();
+        GameObject::Create("Global Loading Blocker")->AddComponent<session::AppLoadingBlocker>();
+        MainMobileFlowBootstrap::Register();
+        flow = MainMobileFlowController::activeInstance();
+        ASSERT_TRUE(flow);
+        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Welcome; }));
+    }
+
+    void TearDown() override {
+        session::VirelFirmwareUpdateServices::Install(nullptr);
+        ConnectionTest::TearDown();
+    }
+
+    // Welcome, Proceed, Connect, the scan and the row tap, up to the naming page.
+    void PairToConnected() {
+        flow->welcomeProceedBtn->onClick.Raise();
+        ASSERT_EQ(flow->currentPage(), Page::PairingStart);
+        flow->HandlePairingStartConnectPressed();
+        ASSERT_EQ(flow->currentPage(), Page::Scanning);
+        ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+        flow->scanningList().rows[0].action->onClick.Raise();
+        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Connected; }, 30));
+        device->ClearRecords();
+    }
+
+    // The payloads of the name writes the device received.
+    std::vector<std::string> NameWrites() const {
+        std::vector<std::string> names;
+        for (const auto& frame : device->ReceivedFrames())
+            if (frame.size() >= 4 && frame[1] == 40) names.emplace_back(frame.begin() + 4, frame.end());
+        return names;
+    }
+
+    std::string Placeholder() const {
+        auto* label = dynamic_cast<ui::Label*>(flow->connectedDeviceNameInput->placeholder.Get());
+        return label ? label->text : "<none>";
+    }
+
+    DeviceStatus* status = nullptr;
+    MainMobileFlowController* flow = nullptr;
+};
+
+struct NamingCase {
+    const char* what;
+    std::optional<std::string> typed;  // none: the field is left as the flow filled it
+    std::vector<std::string> writes;
+    const char* fieldAfter;
+};
+
+class NamingTest : public MobileOnboardingOnDeviceTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(NamingTest, OnwardsWritesOnlyAChangedName) {
+    const auto& c = GetParam();
+    PairToConnected();
+    auto* field = flow->connectedDeviceNameInput.Get();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "Virel-") << "the device's name, cut to 6";
+    EXPECT_TRUE(field->interactable());
+    if (c.typed) field->SetText(*c.typed);
+    flow->connectedOnwardsBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::NotificationPermission);
+    Run(1);
+    EXPECT_EQ(NameWrites(), c.writes);
+    EXPECT_EQ(field->text(), c.fieldAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamingTest,
+    ::testing::Values(NamingCase{"untouched", std::nullopt, {}, "Virel-"},
+                      NamingCase{"a new name", std::string("Nova"), {"Nova"}, "Nova"},
+                      NamingCase{"nine characters", std::string("Nebulosa9"), {"Nebulo"}, "Nebulo"},
+                      NamingCase{"emptied", std::string(""), {}, "Virel-"},
+                      NamingCase{"its own name again", std::string("Virel-"), {}, "Virel-"},
+                      NamingCase{"beyond ASCII, cut by code points", std::string("Čaj☕ŽŽŽ"), {"Čaj☕ŽŽ"}, "Čaj☕ŽŽ"}),
+    [](const auto& info) {
+        std::string name;
+        for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST_F(MobileOnboardingOnDeviceTest, AMissingNameShowsTheFetchHintsAndFreesTheControlsAfterItsTimeOut) {
+    PairToConnected();
+    status->deviceName.clear();
+    flow->SetPage(Page::Connected, true);
+    auto* field = flow->connectedDeviceNameInput.Get();
+    EXPECT_TRUE(flow->connectedDeviceNameFetching());
+    EXPECT_TRUE(session::VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding())
+        << "the device-settings sync waits for the name, though the session has loaded";
+    EXPECT_EQ(Placeholder(), "Fetching...");
+    EXPECT_EQ(field->text(), "") << "the hint is not the field's text";
+    EXPECT_FALSE(field->interactable());
+    EXPECT_FALSE(flow->connectedOnwardsBtn->interactable());
+    flow->HandleConnectedOnwardsPressed();
+    EXPECT_EQ(flow->currentPage(), Page::Connected) << "Onwards does nothing during the fetch";
+    Run(7.9);
+    EXPECT_EQ(Placeholder(), "Fetching...");
+    Run(0.2);
+    EXPECT_EQ(Placeholder(), "Keep Virel nearby");
+    EXPECT_FALSE(field->interactable());
+    ASSERT_TRUE(RunUntil([&] { return !flow->connectedDeviceNameFetching(); }, 17.5));
+    EXPECT_TRUE(field->interactable());
+    EXPECT_TRUE(flow->connectedOnwardsBtn->interactable());
+    EXPECT_EQ(log->CountContaining("Timed out fetching device name for mobile onboarding"), 1u);
+    EXPECT_FALSE(session::VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding());
+    flow->HandleConnectedOnwardsPressed();
+    EXPECT_EQ(flow->currentPage(), Page::NotificationPermission);
+    EXPECT_TRUE(NameWrites().empty()) << "an untouched field never renames the device";
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, TheNearbyPermissionsAskedDependOnTheAndroidVersion) {
+    const struct {
+        int sdk;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {30, {"android.permission.ACCESS_FINE_LOCATION"}},
+        {34, {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"}},
+    };
+    for (const auto& c : cases) {
+        auto build = android::AndroidSystem::Build();
+        build.sdkInt = c.sdk;
+        android::AndroidSystem::SetBuild(build);
+        EXPECT_EQ(MainMobileFlowController::RequiredNearbyDevicePermissions(), c.asked) << c.sdk;
+    }
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AGrantAndADenialResolveOnceAsDeniedHalfASecondAfterTheLastAnswer) {
+    for (const char* permission : {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"})
+        android::AndroidSystem::SetPermissionGranted(permission, false);
+    android::AndroidSystem::SetPermissionAnswer("android.permission.BLUETOOTH_SCAN", android::PermissionAnswer::Grant);
+    android::AndroidSystem::SetPermissionAnswer("android.permission.BLUETOOTH_CONNECT", android::PermissionAnswer::Deny);
+    flow->welcomeProceedBtn->onClick.Raise();
+    flow->HandlePairingStartConnectPressed();
+    ASSERT_EQ(flow->currentPage(), Page::PermissionsCheck) << "missing permissions stop before the scan";
+    flow->permissionsGrantBtn->onClick.Raise();
+    flow->permissionsGrantBtn->onClick.Raise();  // a second press while asking adds nothing
+    ASSERT_TRUE(RunUntil([&] { return !flow->nearbyPermissionRequestRunning(); }, 2));
+    EXPECT_EQ(flow->currentPage(), Page::PermissionsCheckError);
+    EXPECT_EQ(android::AndroidSystem::RequestedPermissions().size(), 2u);
+}
+
+struct CheckCase {
+    const char* what;
+    bool present;
+    std::optional<bool> hasUpdate;
+    const char* error;
+    bool skipSetting;
+    Page page;
+};
+
+class FirmwareCheckTest : public MobileOnboardingOnDeviceTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(FirmwareCheckTest, EndsOnItsPageAfterTheHold) {
+    const auto& c = GetParam();
+    auto release = std::make_shared<ScriptedReleaseService>();
+    release->present = c.present;
+    release->hasUpdate = c.hasUpdate;
+    release->error = c.error;
+    session::VirelFirmwareUpdateServices::Install(release);
+    flow->skipMobileFirmwareUpdateCheck = c.skipSetting;
+    PairToConnected();
+    flow->connectedOnwardsBtn->onClick.Raise();
+    flow->notificationGrantBtn->onClick.Raise();
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PhoneChecksUpdates; }, 2));
+    Run(1.2);
+    EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates) << "the page holds for 1.25 s";
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::PhoneChecksUpdates; }, 2));
+    EXPECT_EQ(flow->currentPage(), c.page);
+    EXPECT_EQ(release->checks, c.present && !c.skipSetting ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FirmwareCheckTest,
+    ::testing::Values(CheckCase{"update", true, true, "", false, Page::MobileUpdateAvailable},
+                      CheckCase{"upToDate", true, false, "", false, Page::AlmostThere},
+                      CheckCase{"serviceError", true, std::nullopt, "HTTP 503", false, Page::MobileNoInternet},
+                      CheckCase{"noService", false, std::nullopt, "", false, Page::MobileNoInternet},
+                      CheckCase{"skipSetting", true, true, "", true, Page::AlmostThere}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MobileOnboardingOnDeviceTest, LeavingTheCheckPageDuringTheHoldStopsTheCheck) {
+    auto release = std::make_shared<ScriptedReleaseService>();
+    release->hasUpdate = true;
+    session::VirelFirmwareUpdateServices::Install(release);
+    PairToConnected();
+    flow->SetPage(Page::PhoneChecksUpdates, true);
+    Run(0.5);
+    flow->SetPage(Page::AlmostThere, true);
+    Run(2);
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_EQ(release->checks, 0);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, TheWaysOutOfTheFirmwarePagesEndOnAlmostThereThenHome) {
+    PairToConnected();
+    flow->SetPage(Page::MobileUpdateAvailable, true);
+    flow->mobileUpdateAvailableUpdateBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::MobileUpdateFailed) << "the install is switched off in this build";
+    EXPECT_EQ(log->CountContaining("Mobile firmware DFU is disabled; showing update failed fallback."), 1u);
+    flow->mobileUpdateFailedLaterBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_FALSE(flow->almostThereCalibrateBtn->interactable()) << "no calibration pages in this build";
+    flow->almostThereSkipBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::AllDone);
+    flow->allDoneCalibrateBtn->onClick.Raise();
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Home; }, 2));
+    EXPECT_TRUE(MainMobileFlowController::IsMobileOnboardingComplete());
+    EXPECT_TRUE(flow->mobileOnboardingUiReleased());
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffSendsToTheSettingsAndChecksAgainOnEachReturn) {
+    android::AndroidSystem::SetBluetooth(true, false);
+    flow->welcomeProceedBtn->onClick.Raise();
+    flow->HandlePairingStartConnectPressed();
+    ASSERT_EQ(flow->currentPage(), Page::BluetoothOff);
+    ASSERT_TRUE(flow->bluetoothOffTurnOnBtn);
+    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    auto screens = android::AndroidSystem::StartedSettingsScreens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].action, "android.settings.BLUETOOTH_SETTINGS");
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff) << "still off: the page again";
+    android::AndroidSystem::SetBluetooth(true, true);
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::Scanning) << "a second notice of the same return finds nothing pending";
+
+    // Bluetooth going off during this onboarding scan shows the page within a frame.
+    android::AndroidSystem::SetBluetooth(true, false);
+    Step();
+    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff);
+    // Without an activity the settings cannot open: back to PairingStart.
+    android::AndroidSystem::SetActivityAvailable(false);
+    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::PairingStart);
+    EXPECT_EQ(log->CountContaining("Could not open Android settings: "), 1u);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {
+    PairToConnected();
+    // The add-device scan of Home, with the connected device ready.
+    flow->EnterScanningFlow(Page::Home, true, false);
+    ASSERT_EQ(flow->currentPage(), Page::Scanning);
+    ASSERT_EQ(flow->scanningBackTarget(), Page::Home);
+    android::AndroidSystem::SetBluetooth(true, false);
+    Run(0.5);
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+}
+
+}  // namespace
+}  // namespace virel::mobile

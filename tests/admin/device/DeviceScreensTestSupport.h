@@ -45,8 +45,8 @@ protected:
 
     // The overlay with its lines, triangle, circles and device list; hidden when it wakes.
     void BuildOverlay() {
+        // It hides itself when it wakes.
         GameObject* root = UiObject("Busy Overlay", nullptr);
-        root->SetActive(false);
         logo = root->AddComponent<LoadingLogo>();
         logo->messageTF = LabelIn("Message", root);
         logo->extraMessageTF = LabelIn("Extra", root);

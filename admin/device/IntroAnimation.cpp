@@ -46,7 +46,10 @@ void Hide(const engine::Ref<GameObject>& go) {
 }  // namespace
 
 IntroAnimation* IntroAnimation::instance() { return engine::SingleInstance<IntroAnimation>::Instance(); }
-void IntroAnimation::Awake() { engine::SingleInstance<IntroAnimation>::Claim(this); }
+void IntroAnimation::Awake() {
+    engine::SingleInstance<IntroAnimation>::Claim(this);
+    session::DeviceStatus::OnInitComplete.Add(*this, [this](bool ok) { CheckUpdatedVersion(ok); });
+}
 void IntroAnimation::OnDestroy() { engine::SingleInstance<IntroAnimation>::Release(this); }
 
 void IntroAnimation::OnEnable() {
@@ -278,10 +281,7 @@ void IntroAnimation::NoDevicesFound() {
     session::DeviceStatus* status = session::DeviceStatus::instance();
     if (status && status->isFirmwareUpdating) {
         engine::Debug::Log("Firmware Updating Device NOT Found...");
-        if (isFirmwareUpdating) {
-            if (ConnectionManager* link = ConnectionManager::instance()) link->Init(State::BLE_STATE, Style::SCAN);
-            StartScan(false);
-        }
+        ScanForBleFirmwareError();
         return;
     }
     if (ScreenActive()) StartCoroutine(NoDevicesRoutine());

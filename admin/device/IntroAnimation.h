@@ -41,11 +41,31 @@ public:
     void ShowMultipleQimPopUp();
     void ShowNoCartidgePopUP();
     void ResetFirmwareVariables();
+    // The older firmware update.
+    static constexpr std::string_view UpdateSentText = "Update sent. The device restarts; reconnect to check its version.";
+    void HandleFirmwareCheck(const std::string& version);
+    void ShowWifiPopUP();
+    void UpdateFirmwareSequence();
+    void HandleFirmwareDisconnect();
+    void ScanForBleFirmwareError();
+    void ConnectToBleFirmwareError(const std::string& name);
+    void HandleFirmwareCircleFinish();
+    void HandleOKUpdateFirmwareCompete();
+    void HandleBleFirmwareError(int code);
+    void FirmwareError1();
+    void FirmwareError2();
+    void FirmwareError3();
+    void HandleOKFirmwareError();
+    void HideFirmwareError();
     // Resolves the name to a device the link discovered and connects to it; false when none bears it.
     static bool ConnectByName(std::string_view name);
 
     engine::Ref<engine::GameObject> popUpTurnOnBle, popUpLastQim, popUpMultipleQims, popUpBigSurError,
-        popUpNoCartridge, popBG, popUpWifiInfo;
+        popUpNoCartridge, popBG, popUpWifiInfo, popUpFirmware, popUpFirmwareError, disconnectArrow;
+    // The action attached to the error pop-up's "Default_Button".
+    engine::ListenerId firmwareErrorAction = 0;
+    // The manifest's version while an update it offered runs; checked after the reconnect.
+    std::string expectedFirmwareVersion;
     engine::Ref<ui::Button> skipButton;
     std::vector<std::string> multipleQims;
     bool doNotConnectToLast = false;
@@ -69,6 +89,13 @@ private:
     engine::Routine AutoConnectLast();
     engine::Routine MultipleButtonRoutine(std::string name);
     engine::Routine NoDevicesRoutine();
+    engine::Routine FirmwareCheckRoutine(std::string version);
+    engine::Routine UpdateRoutine();
+    engine::Routine FirmwareErrorReconnect(std::string name);
+    engine::Routine UpdateCompleteRoutine();
+    engine::Routine WifiLater();
+    engine::Routine FirmwareErrorRoutine();
+    void CheckUpdatedVersion(bool ok);
     bool ScreenActive() const;
     void StopUiAnimations();
 

@@ -8,6 +8,8 @@
 #include "link/protocol/MessageTypes.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
 
 namespace virel::admin {
 
@@ -53,6 +55,12 @@ void ScentBlock::PlayScent() {
 void ScentBlock::SetPositionAndWidth(float x, float newWidth) {
     startPositionX = x;
     width = newWidth;
+    // An authored block shows its place, its length and its scent on the strip.
+    if (auto* rect = gameObject().GetComponent<ui::RectTransform>()) {
+        rect->anchoredPosition.x = x;
+        rect->sizeDelta.x = newWidth;
+    }
+    if (auto* label = gameObject().GetComponentInChildren<ui::Label>(true)) label->text = timedOdor.odorName;
 }
 
 void ScentBlock::SetFormula(Kyt::Data::SavedFormula formula) {
@@ -71,7 +79,10 @@ void ScentTimeline::Initialize(double clipSeconds) {
     mediaClipDurationInSeconds = clipSeconds > 0 ? static_cast<int>(std::floor(clipSeconds)) : 0;
     contentWidth = static_cast<float>(mediaClipDurationInSeconds) * ONE_SECOND_BLOCK_WIDTH + 2 * X_OFFSET;
     contentHeight = ONE_SECOND_BLOCK_HEIGHT;
-    if (contentRoot) contentRoot->localPosition = {0, 0, 0};
+    if (contentRoot) {
+        contentRoot->localPosition = {0, 0, 0};
+        if (auto* rect = contentRoot->gameObject().GetComponent<ui::RectTransform>()) rect->sizeDelta.x = contentWidth;
+    }
     hasOverlapArray.assign(static_cast<size_t>(mediaClipDurationInSeconds), false);
 }
 

@@ -8,6 +8,7 @@
 
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
+#include "admin/scene/AdminEditorPanels.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/AuthoredSceneCards.h"
 #include "admin/shell/EditorStandIns.h"
@@ -263,6 +264,7 @@ void AttachAdminApp(GameObject& root) {
         footer->panelRect = in.Rect("panelRect");
         footer->shadowRect = in.Rect("shadowRect");
     }
+    for (GameObject* panel : AttachEditorPanels(root, *managers)) panels.push_back(panel);
     AttachTemplates(in, settings);
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);

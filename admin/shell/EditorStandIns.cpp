@@ -21,11 +21,6 @@ void FullscreenMediaPlayback::SetupPlayingAudio(std::shared_ptr<const audio::Aud
                LogSafe(scene.OMDSceneName));
 }
 
-void EditableScentManager::EditExistingScent(const Kyt::Data::SavedFormula& formula) {
-    loadedFormula = formula;
-    Debug::Log("[EditableScentManager] Editing scent " + LogSafe(formula.name));
-}
-
 void PlaybackStatusUIHandler::PlayScentPreview(const Kyt::Data::SavedFormula& formula) {
     Debug::Log("[PlaybackStatusUIHandler] Previewing scent " + LogSafe(formula.name));
     AppManager::Instance()->appStateMachine.lockState = LockState::Locked;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "admin/data/EditableScentManager.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "firmware/Singleton.h"
 #include "link/media/OMD.h"
@@ -24,16 +25,6 @@ class FullscreenMediaPlayback final : public engine::Component {
 public:
     void SetupPlayingVideo(std::shared_ptr<const media::VideoClip> clip, const Kyt::Data::OMD& scene);
     void SetupPlayingAudio(std::shared_ptr<const audio::AudioClip> clip, const Kyt::Data::OMD& scene);
-};
-
-class EditableScentManager final : public engine::Component, public firmware::Singleton<EditableScentManager> {
-    VIREL_COMPONENT("Kyt.EditableScentManager")
-public:
-    bool isPreviewingScent = false;
-    bool isEditingExistingScent = false;
-    // The formula as the editor loaded it.
-    Kyt::Data::SavedFormula loadedFormula;
-    void EditExistingScent(const Kyt::Data::SavedFormula& formula);
 };
 
 // A scent preview's play/pause status. A preview lasts PreviewSeconds, then frees the editor's

@@ -1,6 +1,7 @@
 #include "admin/shell/UIManager.h"
 
 #include "admin/data/SavedDataManager.h"
+#include "admin/editor/TimelineManager.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/EditorStandIns.h"
 #include "admin/shell/MainPanels.h"
@@ -71,7 +72,20 @@ void UIManager::SetFooterActive(bool show) {
         footer->TransitionFooterExit();
 }
 
+TimelineState UIManager::CurrentTimelineState() const { return TimelineManager::Instance()->CurrentTimelineState; }
+
+void UIManager::SetTimelineSaveButtonActive(bool on) {
+    if (timelineSaveButton)
+        if (auto* save = timelineSaveButton->GetComponent<TimelineSaveButton>()) save->SetSaveReady(on);
+}
+
+void UIManager::NotifyTimelineHasPendingChanges(bool pending) {
+    if (timelineCancelButton)
+        if (auto* cancel = timelineCancelButton->GetComponent<TimelineCancelButton>()) cancel->SetPossibleDiscard(pending);
+}
+
 void UIManager::UpdateTimelineState(TimelineState state) {
+    TimelineManager::Instance()->CurrentTimelineState = state;
     auto show = [](const engine::Ref<engine::GameObject>& object, bool on) {
         if (object) object->SetActive(on);
     };

@@ -67,6 +67,10 @@ public:
     void SetBackgroundTheme(ThemeState theme);
     void SetFooterActive(bool show);
     void UpdateTimelineState(TimelineState state);
+    // The editor's state as last set.
+    TimelineState CurrentTimelineState() const;
+    void SetTimelineSaveButtonActive(bool on);
+    void NotifyTimelineHasPendingChanges(bool pending);
     std::string GetSavedSceneName();
     Kyt::Data::CategoryType GetSavedSceneCategory() const;
     void ScentEditorCancelDeleteReset();

@@ -91,6 +91,7 @@ audio::AudioSource* VideoPlayer::GetTargetAudioSource(int track) const {
 }
 
 long VideoPlayer::frameCount() const { return prepared_ ? prepared_->frameCount() : 0; }
+double VideoPlayer::length() const { return prepared_ ? prepared_->length() : 0; }
 int VideoPlayer::width() const { return prepared_ ? prepared_->width() : 0; }
 int VideoPlayer::height() const { return prepared_ ? prepared_->height() : 0; }
 int VideoPlayer::audioTrackCount() const {
@@ -99,9 +100,24 @@ int VideoPlayer::audioTrackCount() const {
 }
 
 void VideoPlayer::Prepare() {
-    if (prepared_ || prepareDueFrame_ > 0) return;
+    if (prepared_) {
+        prepareCompleted.Raise(*this);
+        return;
+    }
+    if (prepareDueFrame_ > 0 || neverPrepares_) return;
     if (source == VideoSource::VideoClip ? !clip : url.empty()) return;
-    prepareDueFrame_ = engine::Time::FrameCount() + 2;
+    if (prepareFrames < 0) {
+        neverPrepares_ = true;
+        return;
+    }
+    prepareDueFrame_ = engine::Time::FrameCount() + static_cast<uint64_t>(std::max(1, prepareFrames));
+}
+
+void VideoPlayer::SetTime(double seconds) {
+    if (!prepared_ || !std::isfinite(seconds)) return;
+    time_ = std::clamp(seconds, 0.0, prepared_->length());
+    const long count = prepared_->frameCount();
+    ShowFrame(std::clamp(static_cast<long>(std::floor(time_ * prepared_->frameRate() + 1e-6)), 0L, std::max(0L, count - 1)));
 }
 
 void VideoPlayer::Play() {
@@ -112,7 +128,7 @@ void VideoPlayer::Play() {
         return;
     }
     Prepare();
-    if (prepareDueFrame_ > 0) playWhenPrepared_ = true;
+    if (prepareDueFrame_ > 0 || neverPrepares_) playWhenPrepared_ = true;
 }
 
 void VideoPlayer::Pause() {
@@ -124,6 +140,7 @@ void VideoPlayer::Stop() {
     playing_ = false;
     playWhenPrepared_ = false;
     prepareDueFrame_ = 0;
+    neverPrepares_ = false;
     prepared_.reset();
     frame_ = -1;
     time_ = 0;

@@ -4,12 +4,15 @@
 // extension); any other file cannot be decoded, any other URL is refused without being fetched.
 //
 // On the engine clock:
-//   Prepare()       opens the source two frames later: prepareCompleted, or errorReceived
+//   Prepare()       opens the source prepareFrames frames later (never when below 0):
+//                   prepareCompleted, or errorReceived
 //                   ("File not found: '<file>'" / "Cannot decode '<file>': this build plays only
 //                   synthetic clips.")
 //   Play()          prepares first when needed; the first frame comes on the next frame after it is
 //                   prepared, then frames follow unscaled time at the clip's frame rate
+//                   A prepared player keeps its position and reports prepared at once.
 //   Pause(), Stop() Stop releases the clip: not prepared, frame -1, time 0
+//   SetTime(t)      a prepared player jumps to t (clamped to the clip) and shows that frame
 //   StepForward()   a prepared player that is not playing shows its next frame
 // Each new frame (the poster picture, else a test card, with a strip at the frame's position) is
 // painted into the target texture, then frameReady is raised while sendFrameReadyEvents is on. The
@@ -52,6 +55,7 @@ public:
     bool playOnAwake = true;
     bool isLooping = false;
     bool skipOnDrop = true;
+    int prepareFrames = 2;
     bool sendFrameReadyEvents = false;
     std::shared_ptr<ui::Texture2D> targetTexture;
     VideoAudioOutputMode audioOutputMode = VideoAudioOutputMode::AudioSource;
@@ -66,6 +70,7 @@ public:
     void Pause();
     void Stop();
     void StepForward();
+    void SetTime(double seconds);
 
     bool isPrepared() const { return prepared_ != nullptr; }
     bool isPlaying() const { return playing_; }
@@ -74,6 +79,7 @@ public:
     double time() const { return time_; }
     // Of the prepared clip; 0 before.
     long frameCount() const;
+    double length() const;
     int width() const;
     int height() const;
     // Audio tracks of the prepared clip (a URL's clip is known only once prepared).
@@ -105,6 +111,7 @@ private:
 
     std::shared_ptr<const VideoClip> prepared_;
     uint64_t prepareDueFrame_ = 0;  // 0: not preparing
+    bool neverPrepares_ = false;    // asked to prepare with prepareFrames below 0
     uint64_t playStartFrame_ = 0;   // frames come from the frame after it
     bool playWhenPrepared_ = false;
     bool playing_ = false;

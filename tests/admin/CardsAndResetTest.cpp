@@ -40,7 +40,7 @@ TEST_F(CardsAndResetTest, ACardEnabledAgainHoldsOneHandlerPerButton) {
     engine::ScopedLogCapture log;
     open->onClick.Raise();
     share->onClick.Raise();
-    EXPECT_EQ(log->CountContaining("[EditableScentManager] Editing scent Mint"), 1u);
+    EXPECT_EQ(EditableScentManager::Instance()->_savedFormula.name, "Mint");
     EXPECT_EQ(log->CountContaining("[ImportCSV] Exporting scent Mint"), 1u);
 }
 

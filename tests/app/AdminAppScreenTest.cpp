@@ -145,5 +145,57 @@ TEST_F(AdminAppScreenTest, PairingFirstSwapsTheConnectButtonForTheDisconnectButt
     EXPECT_FALSE(answers[2]["success"].get<bool>()) << "the connect button is hidden: " << answers[2].dump();
 }
 
+TEST_F(AdminAppScreenTest, AScentCardsEditOpensTheScentCreatorWithTheDevicesChannelsAndMatchesItsGolden) {
+    WriteSaveFile();
+    RunOptions options = Options("ScentCreator");
+    options.pairFirst = true;
+    const auto script = dir_ / "creator.jsonl";
+    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
+                          << R"({"op":"click","target":{"name":"Nav My Scents"}})" << "\n"
+                          << R"({"op":"advance","seconds":1})" << "\n"
+                          << R"({"op":"click","target":{"name":"openScentButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":1})" << "\n";
+    options.qaScript = script.string();
+    options.qaOut = (dir_ / "creator-answers.jsonl").string();
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(engine::text::Split(Answers(options), "\n", true).size(), 5u) << Answers(options);
+    EXPECT_EQ(Answers(options).find(R"("success":false)"), std::string::npos) << Answers(options);
+    SCOPED_TRACE("frame " + options.capturePath);
+    testing::ExpectMatchesGolden(options.capturePath, "AdminAppScentCreator", 1080, 2340);
+}
+
+TEST_F(AdminAppScreenTest, EditingASavedSceneOpensTheTimelineWithItsClipAndBlocksAndMatchesItsGolden) {
+    // "Forest_Stream" with two cues, at 0 s for 1 s and at 1 s for 2 s.
+    std::ofstream(dir_ / "data" / "UserScenes.dat")
+        << R"({"UserScenes":[{"OMDSceneName":"Sunday Reset","TimedOdors":[)"
+           R"({"odorName":"Cedar Night","formula":{"cartridgeName":"Default","name":"Cedar Night","formulaDataList":[)"
+           R"({"odor":"Cedar","intensity":200,"notes":""}],"hideScent":false,"SendRateInternal":1,"BurstCountInternal":3},)"
+           R"("intensity":0.8,"duration":1,"timeStamp":0},)"
+           R"({"odorName":"Rain Walk","formula":{"cartridgeName":"Default","name":"Rain Walk","formulaDataList":[)"
+           R"({"odor":"Rain","intensity":160,"notes":""}],"hideScent":false,"SendRateInternal":1,"BurstCountInternal":3},)"
+           R"("intensity":0.6,"duration":2,"timeStamp":1}],"MediaType":0,"CategoryType":7,"DateCreated":"03/09/2025",)"
+           R"("MediaFileName":"Forest_Stream","MediaFileExtension":".mp4",)"
+           R"("MediaDirectory":"Assets/Streaming Assets/MediaLibraryAssets/Videos/Forest_Stream.mp4","IsPublished":false,)"
+           R"("username":"Ada","userContent":true}],"UserScents":[],"BookmarkedScenes":[],"PublishedScenes":[]})";
+    RunOptions options = Options("Timeline");
+    options.pairFirst = true;
+    const auto script = dir_ / "timeline.jsonl";
+    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
+                          << R"({"op":"click","target":{"name":"Nav My Scenes"}})" << "\n"
+                          << R"({"op":"advance","seconds":1})" << "\n"
+                          << R"({"op":"click","target":{"name":"optionsModalButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":0.5})" << "\n"
+                          << R"({"op":"click","target":{"name":"editButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":3})" << "\n";
+    options.qaScript = script.string();
+    options.qaOut = (dir_ / "timeline-answers.jsonl").string();
+    engine::ScopedLogCapture log;
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(Answers(options).find(R"("success":false)"), std::string::npos) << Answers(options);
+    EXPECT_TRUE(log->Contains("CURRENT SCENE 0"));
+    SCOPED_TRACE("frame " + options.capturePath);
+    testing::ExpectMatchesGolden(options.capturePath, "AdminAppTimeline", 1080, 2340);
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -121,6 +121,53 @@ TEST_F(VideoPlayerTest, PrepareCompletesTwoFramesLaterAndStepShowsThePaintedFirs
     EXPECT_EQ(events.back(), "frame 2");
 }
 
+TEST_F(VideoPlayerTest, PrepareWaitsTheSetFramesOrNeverAndAPreparedPlayerReportsAtOnceKeepingItsPlace) {
+    VideoPlayer* player = Player(Clip(10, 50));
+    player->prepareFrames = 4;
+    player->Prepare();
+    Engine::RunFrames(3, 0.1);
+    EXPECT_FALSE(player->isPrepared());
+    Engine::Step(0.1);
+    ASSERT_TRUE(player->isPrepared());
+    player->SetTime(2.35);
+    EXPECT_EQ(player->frame(), 23);
+    EXPECT_DOUBLE_EQ(player->time(), 2.35);
+    events.clear();
+    player->Prepare();
+    EXPECT_EQ(events, (std::vector<std::string>{"prepared"})) << "reported at once";
+    EXPECT_DOUBLE_EQ(player->time(), 2.35);
+
+    VideoPlayer* stuck = Player(Clip(10, 50));
+    stuck->prepareFrames = -1;
+    events.clear();
+    stuck->Play();
+    Engine::RunFrames(600, 0.1);
+    EXPECT_FALSE(stuck->isPrepared());
+    EXPECT_FALSE(stuck->isPlaying());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(VideoPlayerTest, SettingTheTimeWhilePlayingGoesOnFromThereWithinTheClip) {
+    VideoPlayer* player = Player(Clip(10, 50));  // 5 s
+    player->Play();
+    Engine::RunFrames(3, 0.1);
+    ASSERT_TRUE(player->isPlaying());
+    player->SetTime(3.0);
+    EXPECT_EQ(player->frame(), 30);
+    Engine::RunFrames(5, 0.1);
+    EXPECT_NEAR(player->time(), 3.5, 1e-9);
+    EXPECT_EQ(player->frame(), 35);
+    player->SetTime(99);
+    EXPECT_DOUBLE_EQ(player->time(), 5.0);
+    EXPECT_EQ(player->frame(), 49);
+    player->SetTime(-1);
+    EXPECT_EQ(player->frame(), 0);
+
+    VideoPlayer* unprepared = Player(Clip(10, 50));
+    unprepared->SetTime(2);
+    EXPECT_EQ(unprepared->time(), 0) << "nothing to seek in before prepare";
+}
+
 TEST_F(VideoPlayerTest, PlaybackFollowsUnscaledTimeRaisesTheEndAndStopsOrLoops) {
     VideoPlayer* player = Player(Clip(10, 5));  // half a second
     engine::Time::SetScale(0);                  // video runs on unscaled time

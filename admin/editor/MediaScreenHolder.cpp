@@ -1,0 +1,59 @@
+#include "admin/editor/MediaScreenHolder.h"
+
+#include "admin/editor/MediaPlaybackManager.h"
+#include "platform/engine/Log.h"
+
+namespace virel::admin {
+
+ScreenFit FitVideoScreen(int w, int h, float holderWidth, float holderHeight) {
+    if (w <= 0 || h <= 0) return {holderWidth, 0, 0};
+    if (w > h) return {1080, holderWidth, holderWidth * h / w};
+    return {540, holderHeight * w / h, holderHeight};
+}
+
+void MediaScreenHolder::Awake() {
+    if (!rectTransform) rectTransform = gameObject().GetComponent<ui::RectTransform>();
+}
+
+void MediaScreenHolder::ShowEmptyScreen() {
+    if (emptyScreen) emptyScreen->SetActive(true);
+    if (audioPlayerScreen) audioPlayerScreen->gameObject().SetActive(false);
+    if (videoPlayerScreen) videoPlayerScreen->gameObject().SetActive(false);
+}
+
+void MediaScreenHolder::ShowAudioScreen() {
+    if (audioPlayerScreen) audioPlayerScreen->gameObject().SetActive(true);
+    if (videoPlayerScreen) videoPlayerScreen->gameObject().SetActive(false);
+    if (emptyScreen) emptyScreen->SetActive(false);
+    AdjustScreenHolderWidth(1080);
+}
+
+void MediaScreenHolder::ShowVideoScreen() {
+    if (audioPlayerScreen) audioPlayerScreen->gameObject().SetActive(false);
+    if (videoPlayerScreen) videoPlayerScreen->gameObject().SetActive(true);
+    if (emptyScreen) emptyScreen->SetActive(false);
+    AdjustVideoPlayerSize();
+}
+
+void MediaScreenHolder::AdjustVideoPlayerSize() {
+    media::VideoPlayer* player = MediaPlaybackManager::Instance()->GetVideoPlayer();
+    if (!player || !rectTransform || !videoPlayerScreen) return;
+    const auto clip = player->source == media::VideoSource::VideoClip ? player->clip : nullptr;
+    const int w = clip ? clip->width() : player->width();
+    const int h = clip ? clip->height() : player->height();
+    engine::Debug::Log(w > h ? "Wider than High" : "Higher than Wide");
+    const ScreenFit fit = FitVideoScreen(w, h, rectTransform->sizeDelta.x, rectTransform->sizeDelta.y);
+    AdjustScreenHolderWidth(fit.holderWidth);
+    if (auto* screen = videoPlayerScreen->gameObject().GetComponent<ui::RectTransform>())
+        screen->sizeDelta = {fit.width, fit.height};
+}
+
+void MediaScreenHolder::AdjustScreenHolderWidth(float width) {
+    if (rectTransform) rectTransform->sizeDelta.x = width;
+}
+
+void MediaScreenHolder::ShowThumbnail(const std::shared_ptr<ui::Sprite>& thumbnail) {
+    if (audioPlayerScreen) audioPlayerScreen->sprite = thumbnail;
+}
+
+}  // namespace virel::admin

@@ -1,0 +1,210 @@
+#include "admin/scene/AdminEditorPanels.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "admin/data/EditableScentManager.h"
+#include "admin/editor/EditSceneButton.h"
+#include "admin/editor/MediaPlaybackManager.h"
+#include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/ScentPlaybackManager.h"
+#include "admin/editor/TimelineManager.h"
+#include "admin/editor/TimelineSlider.h"
+#include "admin/shell/Binding.h"
+#include "admin/shell/MainPanels.h"
+#include "admin/shell/Navigation.h"
+#include "platform/engine/Log.h"
+#include "session/catalog/OdorCatalogDatabase.h"
+
+namespace virel::admin {
+
+using engine::GameObject;
+
+const std::vector<const char*>& DefaultChannelScents() {
+    static const std::vector<const char*> scents = {"Rose",  "Mint",  "Lavender", "Ocean",   "Pine",  "Citrus",
+                                                    "Vanilla", "Smoke", "Coffee",  "Rain",    "Cedar", "Jasmine",
+                                                    "Apple", "Leather", "Grass",   "Amber"};
+    return scents;
+}
+
+namespace {
+
+// The catalogue's asset of each channel scent; one of the scent's own name where it has none.
+std::vector<std::shared_ptr<const Kyt::OdorAsset>> ChannelAssets(const session::OdorCatalogDatabase& catalog) {
+    std::vector<std::shared_ptr<const Kyt::OdorAsset>> assets;
+    for (const char* scent : DefaultChannelScents()) {
+        session::OdorAssetPtr found;
+        if (catalog.TryGetOdorAsset(scent, found) && found) {
+            assets.push_back(found);
+            continue;
+        }
+        auto made = std::make_shared<Kyt::OdorAsset>(scent);
+        made->odorName = scent;
+        made->mixCount = 1;
+        made->formulasData = {Kyt::Data::FormulaData(scent, 255)};
+        assets.push_back(std::move(made));
+    }
+    return assets;
+}
+
+void AttachSliderRows(EditableScentManager& editor, GameObject& parent) {
+    for (int k = 0; k < parent.transform().childCount(); ++k) {
+        GameObject& row = parent.transform().GetChild(k)->gameObject();
+        auto* slider = row.GetComponent<ui::Slider>();
+        if (!slider) continue;
+        editor.scentSliders.emplace_back(slider);
+        auto* element = row.AddComponent<ScentSliderElement>();
+        element->_slider = slider;
+        element->IntensityInput = FindNamedComponent<ui::InputField>(row, "Intensity Input");
+        element->ChannelNoteInput = FindNamedComponent<ui::InputField>(row, "Note Input");
+        if (GameObject* preview = FindNamed(row, "Preview Button")) {
+            element->playPreviewButton = preview->GetComponent<ui::Button>();
+            preview->AddComponent<TubePreviewButton>()->channelIndex = k;
+        }
+    }
+}
+
+void AsPanel(GameObject& panel, ScreenState state, std::vector<GameObject*>& panels) {
+    auto* info = panel.AddComponent<MainPanelInfo>();
+    info->screenState = state;
+    info->themeState = ThemeState::Light;
+    info->footerState = FooterState::HideFooter;
+    panel.AddComponent<MainPanelTransitioner>();
+    panels.push_back(&panel);
+}
+
+// The scene editor: media screen, second marks, scent strip, playhead and play button.
+void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManagers, ScentPlaybackManager& playback) {
+    editorManagers.AddComponent<TimelineManager>();
+    auto* video = editorManagers.AddComponent<media::VideoPlayer>();
+    video->playOnAwake = false;
+    // The picture is shown small; a modest target keeps painting cheap.
+    video->targetTexture = std::make_shared<ui::Texture2D>(320, 180);
+    auto* audio = editorManagers.AddComponent<audio::AudioSource>();
+    audio->playOnAwake = false;
+    auto* media = editorManagers.AddComponent<MediaPlaybackManager>();
+    media->videoPlayer = video;
+    media->audioSource = audio;
+
+    if (GameObject* strip = FindNamed(panel, "Scent Strip")) {
+        auto* timeline = strip->AddComponent<ScentTimeline>();
+        if (GameObject* content = FindNamed(*strip, "contentRoot")) timeline->contentRoot = &content->transform();
+        if (GameObject* block = FindNamed(panel, "ScentBlock")) {
+            timeline->blockTemplate = block->AddComponent<ScentBlock>();
+            timeline->blockTemplate->odorAssets = playback.coreOdorAssets;
+        }
+        timeline->tempScentData = playback.tempScentData;
+        playback.scentTimeline = timeline;
+    }
+    if (GameObject* screen = FindNamed(panel, "MediaScreenHolder")) {
+        auto* holder = screen->AddComponent<MediaScreenHolder>();
+        holder->rectTransform = screen->GetComponent<ui::RectTransform>();
+        holder->videoPlayerScreen = FindNamedComponent<ui::RawImage>(*screen, "videoPlayerScreen");
+        if (holder->videoPlayerScreen) holder->videoPlayerScreen->texture = video->targetTexture;
+        holder->audioPlayerScreen = FindNamedComponent<ui::Image>(*screen, "audioPlayerScreen");
+        holder->emptyScreen = FindNamed(*screen, "emptyScreen");
+        media->mediaScreenHolder = holder;
+    }
+    TimelineDotGenerator* dots = nullptr;
+    if (GameObject* marks = FindNamed(panel, "Second Marks")) {
+        dots = marks->AddComponent<TimelineDotGenerator>();
+        dots->dotScrollRect = marks->GetComponent<ui::ScrollRect>();
+        if (auto* content = FindNamedComponent<ui::RectTransform>(*marks, "Marks")) dots->contentParent = dots->contentWidthTransform = content;
+        if (GameObject* dot = FindNamed(panel, "TimelineDot")) {
+            auto* look = dot->AddComponent<TimelineDot>();
+            look->dotImage = FindNamedComponent<ui::Image>(*dot, "dotImage");
+            look->timeStampText = FindNamedComponent<ui::Label>(*dot, "timeStampText");
+            dots->dotTemplate = look;
+        }
+        media->timelineDotGenerator = dots;
+    }
+    MediaPlaybackButton* play = nullptr;
+    if (GameObject* button = FindNamed(panel, "MediaPlaybackButton")) {
+        play = button->AddComponent<MediaPlaybackButton>();
+        play->playIcon = ui::Sprite::Load("sprites/admin/icons/play");
+        play->pauseIcon = ui::Sprite::Load("sprites/admin/icons/pause");
+        play->buttonImage = FindNamedComponent<ui::Image>(*button, "buttonImage");
+    }
+    if (GameObject* sliderObject = FindNamed(panel, "Time Slider")) {
+        auto* slider = sliderObject->AddComponent<TimelineSlider>();
+        slider->slider = sliderObject->GetComponent<ui::Slider>();
+        slider->timeStampField = FindNamedComponent<ui::Label>(panel, "timeStampField");
+        slider->timeStampField227 = FindNamedComponent<ui::Label>(panel, "timeStampField227");
+        slider->tempScentData = playback.tempScentData;
+        slider->mediaPlaybackButton = play;
+        slider->timelineDotGenerator = dots;
+        media->timelineSlider = slider;
+    }
+    // A saved scene's edit opens it here.
+    if (GameObject* card = FindNamed(root, "myScenePreviewElement"))
+        if (GameObject* modal = FindNamed(*card, "myScenesModal"))
+            if (GameObject* edit = FindNamed(*modal, "editButton")) {
+                edit->AddComponent<EditSceneButton>();
+                edit->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Timeline";
+            }
+}
+
+}  // namespace
+
+std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& managers) {
+    std::vector<GameObject*> panels;
+    // The editor's managers wake together once wired.
+    GameObject* editorManagers = GameObject::Create("Editor Managers", &managers.transform());
+    editorManagers->SetActive(false);
+
+    auto* catalog = engine::FindObjectOfType<session::OdorCatalogDatabase>(true);
+    if (!catalog) catalog = editorManagers->AddComponent<session::OdorCatalogDatabase>();
+    auto* playback = editorManagers->AddComponent<ScentPlaybackManager>();
+    playback->coreOdorAssets = ChannelAssets(*catalog);
+
+    if (GameObject* timelinePanel = FindNamed(root, "Timeline")) {
+        AsPanel(*timelinePanel, ScreenState::Timeline, panels);
+        AttachTimeline(root, *timelinePanel, *editorManagers, *playback);
+    } else {
+        engine::Debug::LogWarning("[AdminApp] No object named Timeline");
+    }
+
+    GameObject* creator = FindNamed(root, "Scent Creator");
+    if (creator) {
+        AsPanel(*creator, ScreenState::ScentCreator, panels);
+
+        playback->SendRateInput = FindNamedComponent<ui::InputField>(*creator, "SendRateInput");
+        playback->PlayBurstInputField = FindNamedComponent<ui::InputField>(*creator, "PlayBurstInputField");
+
+        auto* editor = editorManagers->AddComponent<EditableScentManager>();
+        editor->previewButton = FindNamedComponent<ui::Button>(*creator, "previewButton");
+        editor->saveButton = FindNamedComponent<ui::Button>(*creator, "saveButton");
+        editor->backButton = FindNamedComponent<ui::Button>(*creator, "backButton");
+        editor->zeroButton = FindNamedComponent<ui::Button>(*creator, "zeroButton");
+        editor->_inputField = FindNamedComponent<ui::InputField>(*creator, "_inputField");
+        editor->scentSlidersParent = FindNamed(*creator, "scentSlidersParent");
+        if (editor->scentSlidersParent) AttachSliderRows(*editor, *editor->scentSlidersParent);
+
+        if (editor->saveButton) {
+            editor->saveButton->SetInteractable(false);
+            auto* guard = editor->saveButton->gameObject().AddComponent<EditableScentConditionalButton>();
+            guard->inputField = editor->_inputField;
+            guard->warningObject = FindNamed(*creator, "Name Warning");
+        }
+        GameObject* myScents = FindNamed(root, "My Scents (New)");
+        if (editor->backButton) {
+            auto* back = editor->backButton->gameObject().AddComponent<NavigationButton>();
+            back->isBackButton = true;
+            back->targetPanel = myScents;
+        }
+        if (GameObject* create = myScents ? FindNamed(*myScents, "Create Button") : nullptr)
+            create->AddComponent<NavigationButton>()->targetPanel = creator;
+        // A scent card's edit opens the formula here.
+        for (auto [card, button] : {std::pair{"MyScentPreview", "openScentButton"}, std::pair{"userScentPreviewElement", "editButton"}})
+            if (GameObject* templ = FindNamed(root, card))
+                if (GameObject* edit = FindNamed(*templ, button))
+                    edit->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Scent Creator";
+    } else {
+        engine::Debug::LogWarning("[AdminApp] No object named Scent Creator");
+    }
+    editorManagers->SetActive(true);
+    return panels;
+}
+
+}  // namespace virel::admin

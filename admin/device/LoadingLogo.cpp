@@ -252,6 +252,7 @@ void LoadingLogo::ClearDeviceList() {
 
 void LoadingLogo::OnBLECOnnected() {
     ScentDataResponseCount = 0;
+    handOverArmed_ = true;
     Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
     if (link) {
         link->StopScan();
@@ -277,6 +278,9 @@ void LoadingLogo::LoadingDeviceData(const Kyt::Frame& reply) {
     engine::Debug::Log("ScentDataResponseCount: " + std::to_string(ScentDataResponseCount));
     if (ScentDataResponseCount < ScentNamesPerCartridge) return;
     ScentDataResponseCount = 0;
+    // Once per link-up it saw: a later refresh (the device status screen's) must not leave its screen.
+    if (!handOverArmed_) return;
+    handOverArmed_ = false;
     if (gameObject().activeInHierarchy())
         StartCoroutine(HandOver());
     else

@@ -87,6 +87,7 @@ private:
     engine::Ref<engine::GameObject> selectedRow_;
     engine::Ref<Kyt::ConnectionManager> listenedLink_;
     bool listening_ = false;
+    bool handOverArmed_ = false;
 };
 
 }  // namespace virel::admin

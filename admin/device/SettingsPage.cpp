@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "admin/data/EditableScentManager.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/Fades.h"
@@ -184,6 +185,7 @@ void SettingsPage::RefreshGauges() {
 }
 
 void SettingsPage::RefreshCartridgeInfo() {
+    if (EditableScentManager* editor = EditableScentManager::Instance()) editor->SetSliderNames();
     session::DeviceStatus* status = session::DeviceStatus::instance();
     if (!status) return;
     status->GetCartridgeSerial();

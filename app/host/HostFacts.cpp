@@ -21,6 +21,9 @@ const std::vector<FactKey>& FactTable() {
         {"notificationPermission", {"allow", "deny", "none"},
          "the OS answer to the notification permission (the phone's dialog, the macOS status); the host asks once",
          SetHostNotificationPermission},
+        {"internalBuild", {"true", "false"},
+         "whether the build is an internal one (the older app's test and manufacturing screens); default true",
+         [](const std::string& value) { HostInternalBuild() = value == "true"; }},
     };
     return table;
 }
@@ -32,6 +35,11 @@ const FactKey* FindKey(std::string_view key) {
 }
 
 }  // namespace
+
+bool& HostInternalBuild() {
+    static bool internalBuild = true;
+    return internalBuild;
+}
 
 std::optional<engine::RuntimePlatform> ParsePlatformName(std::string_view name) {
     using engine::RuntimePlatform;

@@ -68,9 +68,16 @@ TEST_F(DeviceScreensTest, TheSixteenthScentNameReplyLeavesForTheDemoScreenAndAsk
     EXPECT_EQ(std::count(types.begin(), types.end(), 4), 1);
     logo->LoadingDeviceData(Reply(29, {'x'}));
     EXPECT_EQ(logo->ScentDataResponseCount, 1);
-    // A new link-up starts the count again.
+    // A later refresh's sixteen names stay on their screen; a new link-up starts over.
+    stack->LoadScreen(menuScreen, "");
+    for (int i = 0; i < 15; ++i) logo->LoadingDeviceData(Reply(29, {'x'}));
+    Step(3);
+    EXPECT_EQ(stack->activeScreen.Get(), menuScreen);
     logo->OnBLECOnnected();
     EXPECT_EQ(logo->ScentDataResponseCount, 0);
+    for (int i = 0; i < 16; ++i) logo->LoadingDeviceData(Reply(29, {'x'}));
+    Step(3);
+    EXPECT_EQ(stack->activeScreen.Get(), demo);
 }
 
 TEST_F(DeviceScreensTest, FirmwareCircleFinishesOnceAtTheFirstFramePastItsLength) {

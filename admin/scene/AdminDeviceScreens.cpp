@@ -168,11 +168,14 @@ void BuildOverlay(GameObject& root) {
     auto& sr = Rect(*scan);
     sr.anchorMin = sr.anchorMax = {0.5f, 0.62f};
     sr.sizeDelta = {168, 168};
+    // The indicator's own image is clear; its ring is drawn by a child.
     auto* ring = scan->AddComponent<ui::Image>();
-    ring->type = ui::Image::Type::Filled;
-    ring->fillMethod = ui::Image::FillMethod::Radial360;
-    ring->fillAmount = 0.75f;
-    ring->color = {0.6f, 0.5f, 1, 0.35f};
+    ring->color = {0, 0, 0, 0};
+    auto* stroke = Card(*Stretched("Ring", *scan), {0, 0, 0, 0});
+    stroke->shape = ui::RoundedImage::Shape::Circle;
+    stroke->outlineWidth = 6;
+    stroke->outlineColor = {0.6f, 0.5f, 1, 0.85f};
+    stroke->strokeOnly = true;
     scan->AddComponent<ui::CanvasGroup>();
     scan->SetActive(false);
 
@@ -448,6 +451,7 @@ void BuildCalibration(GameObject& screens) {
         auto* handleImage = handle->AddComponent<ui::Image>();
         handleImage->color = {1, 0.92f, 0.02f, 1};
         widget->scrollHandle = handleImage;
+        Rect(*handle).sizeDelta = {0, 0};
         bar->handleRect = &Rect(*handle);
         bar->SetSize(0.12f);
         bar->SetValueWithoutNotify(0.5f);
@@ -567,8 +571,9 @@ void BuildSettingsTools(GameObject& root) {
     auto& gr = Rect(*gridObject);
     gr.anchorMin = {0, 0};
     gr.anchorMax = {1, 1};
-    gr.sizeDelta = {0, -100};
-    gr.anchoredPosition = {0, -50};
+    // Between the title and the app's footer.
+    gr.sizeDelta = {0, -200};
+    gr.anchoredPosition = {0, 10};
     gridObject->SetActive(false);
     auto* grid = gridObject->AddComponent<ScentChannelGridUI>();
     grid->spacingMultiplier = 1.5f;
@@ -576,11 +581,11 @@ void BuildSettingsTools(GameObject& root) {
     grid->indexLabelFontSize = 11;
     grid->channelNameHeight = 22;
     grid->footerHeight = 70;
-    grid->footerPosY = 24;
-    grid->exitButtonSize = {64, 30};
-    grid->exitButtonOffset = {16, 8};
+    grid->footerPosY = 8;
+    grid->exitButtonSize = {72, 32};
+    grid->exitButtonOffset = {12, 8};
     grid->exitTarget = panel;
-    grid->extraTopPadding = 8;
+    grid->extraTopPadding = 48;
     GameObject* footer = Node("Intensity Template", *panel);
     Card(*footer, kCard, 12);
     TextRow("Tube Name Text", *footer, 6, 20, "", 13, kMuted)->margin = {12, 0, 0, 0};

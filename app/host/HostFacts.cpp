@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/host/HostNotifications.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::app {
 namespace {
@@ -23,7 +24,10 @@ const std::vector<FactKey>& FactTable() {
          SetHostNotificationPermission},
         {"internalBuild", {"true", "false"},
          "whether the build is an internal one (the older app's test and manufacturing screens); default true",
-         [](const std::string& value) { HostInternalBuild() = value == "true"; }},
+         [](const std::string& value) {
+             HostInternalBuild() = value == "true";
+             if (session::DeviceStatus* status = session::DeviceStatus::instance()) status->internalApp = HostInternalBuild();
+         }},
     };
     return table;
 }

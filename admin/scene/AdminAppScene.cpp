@@ -8,6 +8,7 @@
 
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
+#include "admin/scene/AdminDeviceScreens.h"
 #include "admin/scene/AdminEditorPanels.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/AuthoredSceneCards.h"
@@ -264,6 +265,7 @@ void AttachAdminApp(GameObject& root) {
         footer->shadowRect = in.Rect("shadowRect");
     }
     for (GameObject* panel : AttachEditorPanels(root, *managers)) panels.push_back(panel);
+    BuildDeviceScreens(root, *screens);
     AttachTemplates(in, settings);
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "admin/device/DeviceScreens.h"
 #include "admin/shell/ScreenStackConnect.h"
 #include "app/host/HostFirmwareUpdate.h"
 #include "app/host/HostDonationRelay.h"
@@ -468,6 +469,7 @@ int RunApp(const RunOptions& options) {
     firmware::InstallFirmwareServicesForPreferences();
     // The screen stack reaches the older shell's connect button through this.
     admin::InstallScreenStackShell();
+    admin::InstallOlderScreens();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
     audio::AudioSource::logPlays = options.pluginLogLevel == Kyt::API::KytLogLevel::Verbose;

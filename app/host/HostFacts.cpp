@@ -5,6 +5,7 @@
 
 #include "app/host/HostNotifications.h"
 #include "platform/android/AndroidSystem.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::app {
 namespace {
@@ -48,6 +49,12 @@ const std::vector<FactKey>& FactTable() {
                                             "android.permission.ACCESS_FINE_LOCATION"})
                  android::AndroidSystem::SetPermissionAnswer(permission, answer);
          }},
+        {"internalBuild", {"true", "false"},
+         "whether the build is an internal one (the older app's test and manufacturing screens); default true",
+         [](const std::string& value) {
+             HostInternalBuild() = value == "true";
+             if (session::DeviceStatus* status = session::DeviceStatus::instance()) status->internalApp = HostInternalBuild();
+         }},
     };
     return table;
 }
@@ -59,6 +66,11 @@ const FactKey* FindKey(std::string_view key) {
 }
 
 }  // namespace
+
+bool& HostInternalBuild() {
+    static bool internalBuild = true;
+    return internalBuild;
+}
 
 std::optional<engine::RuntimePlatform> ParsePlatformName(std::string_view name) {
     using engine::RuntimePlatform;

@@ -28,4 +28,7 @@ void ApplyHostFacts(const std::vector<HostFact>& facts);
 // One line per known key for the help text (empty while the table is empty).
 std::string HostFactsHelp();
 
+// The "internalBuild" fact (true unless set otherwise); the device status model takes it.
+bool& HostInternalBuild();
+
 }  // namespace virel::app

@@ -13,6 +13,7 @@
 #include "platform/engine/Text.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
+#include "app/host/HostFacts.h"
 #include "session/status/DeviceStatus.h"
 #include "session/supervisor/VirelAppManager.h"
 
@@ -51,7 +52,7 @@ void StartDeviceSession(ConnectionManager& link) {
     if (!DeviceStatus::instance()) {
         auto* object = engine::GameObject::Create("DeviceStatus");
         engine::DontDestroyOnLoad(object);
-        object->AddComponent<DeviceStatus>();
+        object->AddComponent<DeviceStatus>()->internalApp = HostInternalBuild();
     }
     // The scenes that will carry the supervisor are not built yet: it stays for the whole run.
     if (!session::VirelAppManager::Instance()) {

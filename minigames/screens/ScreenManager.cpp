@@ -7,7 +7,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/StaticReset.h"
-#include "session/legacy/OlderScreens.h"
+#include "session/legacy/OlderScreenHooks.h"
 
 namespace virel::minigames {
 namespace {
@@ -97,7 +97,7 @@ void ScreenManager::LoadScreen(GameObject* screen, std::string_view isSpecial) {
 }
 
 void ScreenManager::LoadScreen(std::string_view screenName, std::string_view isSpecial) {
-    if (session::LoadingLogo* logo = session::LoadingLogo::instance()) logo->ClearDeviceList();
+    if (session::OlderScreenHooks* screens = session::OlderScreenHooks::Current()) screens->ClearFoundDevices();
     if (GameObject* screen = Lookup(screenName)) LoadScreen(screen, isSpecial);
 }
 

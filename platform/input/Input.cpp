@@ -255,6 +255,14 @@ bool Input::GetKey(KeyCode key) { return g_state.keysHeld.count(key) > 0; }
 bool Input::GetKeyDown(KeyCode key) { return g_state.keysDown.count(key) > 0; }
 bool Input::GetKeyUp(KeyCode key) { return g_state.keysUp.count(key) > 0; }
 
+bool Input::GetButton(std::string_view name) {
+    return name == Vertical && (GetKey(KeyCode::UpArrow) || GetKey(KeyCode::DownArrow));
+}
+
+bool Input::GetButtonUp(std::string_view name) {
+    return name == Vertical && (GetKeyUp(KeyCode::UpArrow) || GetKeyUp(KeyCode::DownArrow)) && !GetButton(name);
+}
+
 void InputInjection::TouchDown(int fingerId, Vector2 position) { Queue({Op::TouchDown, fingerId, {}, position}); }
 void InputInjection::TouchMove(int fingerId, Vector2 position) { Queue({Op::TouchMove, fingerId, {}, position}); }
 void InputInjection::TouchUp(int fingerId, Vector2 position) { Queue({Op::TouchUp, fingerId, {}, position}); }

@@ -10,6 +10,7 @@
 // Positions are screen pixels from the bottom-left corner. On a phone
 // (engine::Application::IsMobilePlatform) the first touch also drives the primary mouse button and
 // the pointer position. Main thread only.
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Values.h"
@@ -64,6 +65,12 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+
+    // Named buttons made of keys: "Vertical" is the Up and Down arrows, down while either is held
+    // and released in the frame the last of them is let go. Unknown names are never down.
+    static constexpr const char* Vertical = "Vertical";
+    static bool GetButton(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
 };
 
 // Input for the coming frames. Each call queues one event; at a frame's start the queue is applied

@@ -11,7 +11,8 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "session/cache/CartridgeDataCache.h"
-#include "session/legacy/OlderScreens.h"
+#include "session/legacy/OlderScreenHooks.h"
+#include "platform/ui/rect/Canvas.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/status/ConnectionManagerStatusLink.h"
 
@@ -230,7 +231,7 @@ void DeviceStatus::ClearAllData(bool preserveIdentityMetadata) {
     }
     initDataLoaded = false;
     if (!suppressInitUI_)
-        if (MyScreen_Device_Status* screen = MyScreen_Device_Status::instance()) screen->ClearAllData();
+        if (OlderScreenHooks* screens = OlderScreenHooks::Current()) screens->ClearDeviceStatus();
 }
 
 void DeviceStatus::ClearCurrentCartridgeData() {
@@ -252,7 +253,7 @@ void DeviceStatus::ClearCurrentCartridgeData() {
 
 void DeviceStatus::ShowStatusText(std::string_view text) const {
     if (suppressInitUI_) return;
-    if (LoadingLogo* logo = LoadingLogo::instance()) logo->UpdateText(text);
+    if (OlderScreenHooks* screens = OlderScreenHooks::Current()) screens->UpdateBusyText(text);
 }
 
 engine::Routine DeviceStatus::Delay(double seconds) { co_await engine::WaitForSeconds{seconds}; }
@@ -283,8 +284,8 @@ engine::Routine DeviceStatus::InitRoutine() {
     }
     tubeData = std::vector<TubeData>(static_cast<size_t>(std::max(0, ActiveChannelCount())));
 
-    LoadingLogo* logo = LoadingLogo::instance();
-    const bool fast = (useLearnedCartridgeCache && suppressInitUI_) || !logo || !logo->gameObject().activeInHierarchy();
+    const OlderScreenHooks* screens = OlderScreenHooks::Current();
+    const bool fast = (useLearnedCartridgeCache && suppressInitUI_) || !screens || !screens->BusyOverlayShown();
     if (fast)
         co_await RunFastInitRequests();
     else
@@ -414,17 +415,18 @@ void DeviceStatus::FinishRefresh() {
     AppLoadingBlocker::Hide(InitBlockerToken);
     CartridgeDataCache::Flush();
     if (!suppressInitUI_)
-        if (LoadingLogo* logo = LoadingLogo::instance()) logo->UpdateText("Refresh Complete");
+        if (OlderScreenHooks* screens = OlderScreenHooks::Current()) screens->UpdateBusyText("Refresh Complete");
     isWarning = !(burstCountGood && batteryLevelGood && scentPackNameGood);
     initDataLoaded = true;
     OnInitComplete.Raise(true);
-    if (!suppressInitUI_ && MyScreen_Device_Status::instance() && gameObject().activeInHierarchy())
+    const OlderScreenHooks* screens = OlderScreenHooks::Current();
+    if (!suppressInitUI_ && screens && screens->HasDeviceStatusScreen() && gameObject().activeInHierarchy())
         StartCoroutine(FadeAwayRefreshLater());
 }
 
 engine::Routine DeviceStatus::FadeAwayRefreshLater() {
     co_await engine::WaitForSecondsRealtime{kFadeAwayRefreshDelaySeconds};
-    if (MyScreen_Device_Status* screen = MyScreen_Device_Status::instance()) screen->FadeAwayRefresh();
+    if (OlderScreenHooks* screens = OlderScreenHooks::Current()) screens->FadeAwayDeviceStatusRefresh();
 }
 
 void DeviceStatus::FinishRefreshError() {
@@ -444,8 +446,10 @@ void DeviceStatus::FinishRefreshError() {
     awaitingBleBatteryPollResponse_ = false;
     initDataLoaded = false;
     if (!suppressInitUI_) {
-        if (LoadingLogo* logo = LoadingLogo::instance()) logo->UpdateText("Error Loading Data");
-        if (MyScreen_Device_Status* screen = MyScreen_Device_Status::instance()) screen->UpdateData();
+        if (OlderScreenHooks* screens = OlderScreenHooks::Current()) {
+            screens->UpdateBusyText("Error Loading Data");
+            screens->UpdateDeviceStatus();
+        }
     }
     OnInitComplete.Raise(false);
 }
@@ -507,7 +511,7 @@ void DeviceStatus::DropBatteryTelemetry() {
 void DeviceStatus::InitWarnings() {
     if (engine::GameObject* overlay = warningsOverlay.Get()) {
         overlay->SetActive(true);
-        if (auto* warnings = overlay->GetComponentInChildren<Warnings>(true)) warnings->Show();
+        if (OlderScreenHooks* screens = OlderScreenHooks::Current()) screens->ShowWarnings(*overlay);
     }
     if (engine::GameObject* icon = warningIcon.Get()) icon->SetActive(true);
 }
@@ -517,31 +521,41 @@ void DeviceStatus::HideWarnings() {
     if (engine::GameObject* icon = warningIcon.Get()) icon->SetActive(false);
 }
 
+namespace {
+engine::GameObject* ConnectedOverlay() {
+    const OlderScreenHooks* screens = OlderScreenHooks::Current();
+    return screens ? screens->ConnectedOverlay() : nullptr;
+}
+}  // namespace
+
 void DeviceStatus::FadeAwayConnected() {
     const auto& queue = Kyt::MessageQueueManager::messageQueue();
     Debug::Log("MessageQueueManager.messageQueue.Count:" + std::to_string(queue ? queue->size() : 0));
-    if (Connected::instance() && gameObject().activeInHierarchy()) StartCoroutine(FadeConnectedRoutine());
+    if (ConnectedOverlay() && gameObject().activeInHierarchy()) StartCoroutine(FadeConnectedRoutine());
 }
 
 engine::Routine DeviceStatus::FadeConnectedRoutine() {
     const double start = engine::Time::UnscaledNow();
-    const float from = Connected::instance() ? Connected::instance()->canvasGroupAlpha : 1;
+    engine::GameObject* first = ConnectedOverlay();
+    ui::CanvasGroup* firstGroup = first ? first->GetComponent<ui::CanvasGroup>() : nullptr;
+    const float from = firstGroup ? firstGroup->alpha : 1;
     for (;;) {
-        Connected* connected = Connected::instance();
+        engine::GameObject* connected = ConnectedOverlay();
         if (!connected) co_return;
         const double t = (engine::Time::UnscaledNow() - start) / kConnectedFadeSeconds;
         if (t >= 1) break;
-        connected->canvasGroupAlpha = engine::Mathf::Lerp(from, 0, static_cast<float>(t));
+        if (auto* group = connected->GetComponent<ui::CanvasGroup>())
+            group->alpha = engine::Mathf::Lerp(from, 0, static_cast<float>(t));
         co_await engine::NextFrame{};
     }
     ResetConnect();
 }
 
 void DeviceStatus::ResetConnect() {
-    Connected* connected = Connected::instance();
+    engine::GameObject* connected = ConnectedOverlay();
     if (!connected) return;
-    connected->canvasGroupAlpha = 1;
-    connected->gameObject().SetActive(false);
+    if (auto* group = connected->GetComponent<ui::CanvasGroup>()) group->alpha = 1;
+    connected->SetActive(false);
 }
 
 }  // namespace virel::session

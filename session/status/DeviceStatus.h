@@ -54,6 +54,8 @@ public:
     // --- Fields read by the rest of the app ---
     bool isFirmwareUpdating = false;
     bool internalApp = true;
+    // Tint of the internal-only entries of the older screens.
+    engine::Color pinkInternalColor{1, 0.41f, 0.71f, 1};
     // Off by default so that a connection does not change the device's mode by itself.
     bool sendAppTypeOnInit = false;
     bool initDataLoaded = false;

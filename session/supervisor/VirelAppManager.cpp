@@ -9,7 +9,7 @@
 #include "platform/engine/Time.h"
 #include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
 #include "session/bootstrap/VirelDeviceMetadataResult.h"
-#include "session/legacy/OlderScreens.h"
+#include "session/legacy/LocalStorage.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/status/DeviceStatus.h"
 #include "session/supervisor/VirelOnboardingFlows.h"

@@ -34,7 +34,6 @@ protected:
         root = ui::SceneDescription::Instantiate(std::string_view("scenes/AdminApp"));
         ASSERT_NE(root, nullptr);
         // The device screens are siblings of the shell's screen under the stack.
-        if (introScreen) ui::RectTransform::Create("Screen_Intro", ui::RectTransform::Of(*FindNamed(*root, "Screens")));
         AttachAdminApp(*root);
         Step(3);
         ui = UIManager::Instance();
@@ -63,7 +62,6 @@ protected:
         return scene;
     }
 
-    bool introScreen = false;
     SavedDataManager* data = nullptr;
     engine::GameObject* root = nullptr;
     UIManager* ui = nullptr;
@@ -136,7 +134,7 @@ TEST_F(ListsTest, ABookmarkWithoutAUserNameShowsTheFallbackName) {
 // The host's hook: the shell's connect button makes the screen stack load its intro screen.
 TEST_F(ListsTest, TheConnectButtonLoadsTheIntroScreenThroughTheInstalledHook) {
     InstallScreenStackShell();
-    introScreen = true;
+    // The scene carries the real intro screen.
     Build();
     engine::GameObject* intro = FindNamed(*root, "Screen_Intro");
     engine::GameObject* shell = FindNamed(*root, "Screen_QorDemo");

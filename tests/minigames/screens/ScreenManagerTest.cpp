@@ -16,7 +16,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "session/legacy/OlderScreens.h"
+#include "tests/session/status/RecordingOlderScreens.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::minigames {
@@ -300,40 +300,20 @@ TEST_F(ScreenStackTest, JustConnectedWithoutAMainMenuFailsAfterTheScreenWasShown
 }
 
 TEST_F(ScreenStackTest, LoadByNameEmptiesTheBusyOverlaysDeviceListFirst) {
-    GameObject* overlay = GameObject::Create("Busy Overlay");
-    auto* logo = overlay->AddComponent<session::LoadingLogo>();
-    GameObject* holder = GameObject::Create("Device List", &overlay->transform());
-    logo->svDeviceListContent = holder;
-    const auto fillList = [&] {
-        for (const char* row : {"Qim A", "Qim B", "Qim C"}) GameObject::Create(row, &holder->transform());
-        logo->bDeviceSelectedAndConnecting = true;
-    };
-    fillList();
+    session::testing::RecordingOlderScreens screens;
     Launch({kMain, "Screen_A"});
+    screens.calls.clear();
 
-    bool selectedDuringInit = true;
-    probes["Screen_A"]->onInit = [&] { selectedDuringInit = logo->bDeviceSelectedAndConnecting; };
+    int clearsBeforeInit = -1;
+    probes["Screen_A"]->onInit = [&] { clearsBeforeInit = screens.Count("clear-devices"); };
     stack->LoadScreen("Screen_A", "");
-    EXPECT_FALSE(selectedDuringInit);
-    engine::Engine::Step();
-    EXPECT_EQ(holder->transform().childCount(), 0);
+    EXPECT_EQ(clearsBeforeInit, 1);
 
-    // Loads by object and by an unknown name.
-    fillList();
+    // Loads by object do not touch the list; an unknown name still empties it.
     stack->LoadScreen(objects[kMain], "");
-    engine::Engine::Step();
-    EXPECT_TRUE(logo->bDeviceSelectedAndConnecting);
-    EXPECT_EQ(holder->transform().childCount(), 3);
+    EXPECT_EQ(screens.Count("clear-devices"), 1);
     stack->LoadScreen("Screen_Nope", "");
-    engine::Engine::Step();
-    EXPECT_FALSE(logo->bDeviceSelectedAndConnecting);
-    EXPECT_EQ(holder->transform().childCount(), 0);
-
-    // An overlay without a holder only re-arms selection.
-    logo->svDeviceListContent.Reset();
-    logo->bDeviceSelectedAndConnecting = true;
-    stack->LoadScreen("Screen_A", "");
-    EXPECT_FALSE(logo->bDeviceSelectedAndConnecting);
+    EXPECT_EQ(screens.Count("clear-devices"), 2);
 }
 
 TEST_F(ScreenStackTest, ShellConnectPressLoadsTheIntroFromWhateverScreenIsShown) {

@@ -5,8 +5,8 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "session/cache/CartridgeDataCache.h"
-#include "session/legacy/OlderScreens.h"
 #include "session/overlay/AppLoadingBlocker.h"
+#include "tests/session/status/RecordingOlderScreens.h"
 #include "tests/session/status/StatusTestSupport.h"
 
 namespace virel::session::testing {
@@ -58,14 +58,16 @@ TEST_F(StatusTest, EmptyCacheSequenceAsksEverythingInOrderPacedAndCompletesOnce)
 }
 
 TEST_F(StatusTest, LegacyListOnATenChannelModelAsksThirtyChannelAndTenThresholdRequests) {
-    engine::GameObject::Create("Busy Overlay")->AddComponent<LoadingLogo>();
+    RecordingOlderScreens screens;
+    screens.busyOverlayShown = true;
     link.model = "Virel Core";
     status->Init();
     ASSERT_TRUE(RunUntilCompleted());
 
     EXPECT_EQ(device.CountOf(46) + device.CountOf(23) + device.CountOf(28), 30);
     EXPECT_EQ(device.CountOf(25), 10);
-    EXPECT_EQ(LoadingLogo::instance()->Text(), "Refresh Complete");
+    ASSERT_FALSE(screens.calls.empty());
+    EXPECT_EQ(screens.calls.back(), "busy:Refresh Complete");
     EXPECT_EQ(status->tubeData->size(), 10u);
 }
 
@@ -273,38 +275,45 @@ TEST_F(StatusTest, BatteryReadingsRaiseOnChangeAndBlePollsAreMatched) {
     EXPECT_FLOAT_EQ(status->batteryLevel, 1.0f);
 }
 
-TEST_F(StatusTest, OlderScreensAreClearedAndRefilledAroundAVisibleSequence) {
-    auto* screen = engine::GameObject::Create("Device Screen")->AddComponent<MyScreen_Device_Status>();
-    status->batteryLevel = 0.3f;
+TEST_F(StatusTest, OlderScreensAreClearedAtTheStartAndFadedAwayHalfASecondAfterCompletion) {
+    RecordingOlderScreens screens;
+    screens.hasDeviceStatusScreen = true;
     status->Init();
-    EXPECT_EQ(screen->landscape.firmware, "...");
-    EXPECT_EQ(screen->portrait.deviceName, "...");
+    ASSERT_FALSE(screens.calls.empty());
+    EXPECT_EQ(screens.calls.front(), "status:clear");
     ASSERT_TRUE(RunUntilCompleted());
     Run(0.49);
-    EXPECT_EQ(screen->landscape.firmware, "...");
+    EXPECT_FALSE(screens.Has("status:fade-away"));
     Run(0.4);
-    EXPECT_EQ(screen->landscape.firmware, "3.4.0");
-    EXPECT_EQ(screen->portrait.cartridgeSerial, "A1");
-    EXPECT_FLOAT_EQ(screen->refreshingPanelAlpha, 0);
-    ASSERT_EQ(screen->tubeGauges.size(), 16u);
-    EXPECT_EQ(screen->tubeGauges[2].name, "Scent2");
+    EXPECT_EQ(screens.Count("status:fade-away"), 1);
+    EXPECT_FALSE(screens.Has("status:update"));
 }
 
-TEST_F(StatusTest, ALowBatteryAtCompletionShowsTheOlderWarnings) {
-    engine::ScopedLogCapture log;
-    auto* screen = engine::GameObject::Create("Device Screen")->AddComponent<MyScreen_Device_Status>();
+TEST_F(StatusTest, AFailedSequenceRefillsTheScreenWithItsErrorTexts) {
+    RecordingOlderScreens screens;
+    screens.hasDeviceStatusScreen = true;
+    device.silent = true;
+    status->Init();
+    ASSERT_TRUE(RunUntilCompleted(120));
+    EXPECT_TRUE(screens.Has("busy:Error Loading Data"));
+    EXPECT_EQ(screens.Count("status:update"), 1);
+    EXPECT_FALSE(screens.Has("status:fade-away"));
+}
+
+TEST_F(StatusTest, ALowBatteryAtCompletionOpensTheWarningsOverlay) {
+    RecordingOlderScreens screens;
     auto* overlay = engine::GameObject::Create("Warnings Overlay");
-    auto* warnings = overlay->AddComponent<Warnings>();
     overlay->SetActive(false);
     status->warningsOverlay = overlay;
     device.battery = 51;
     status->Init();
     ASSERT_TRUE(RunUntilCompleted());
     EXPECT_TRUE(status->isWarning);
-    screen->UpdateData();
+    status->InitWarnings();
     EXPECT_TRUE(overlay->activeSelf());
-    EXPECT_TRUE(log->Contains("Warnings: Show()"));
-    EXPECT_EQ(warnings->Messages(), std::vector<std::string>{"The batter is low, it is at: 20%"});
+    EXPECT_EQ(screens.Count("warnings:Warnings Overlay"), 1);
+    status->HideWarnings();
+    EXPECT_FALSE(overlay->activeSelf());
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/WallClock.h"
 #include "session/cache/CartridgeDataCache.h"
-#include "session/legacy/OlderScreens.h"
 #include "session/settings/VirelConnectedDevice.h"
 #include "session/status/ConnectionManagerStatusLink.h"
 #include "session/status/DeviceStatus.h"
 #include "session/status/DeviceStatusLink.h"
 #include "sim/DeviceDescription.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
+#include "tests/session/status/RecordingOlderScreens.h"
 
 namespace virel::session::testing {
 namespace {
@@ -238,7 +238,8 @@ TEST_P(ChannelCountTest, OlderListOnAVirelCoreAsksTheLinksChannelCount) {
     AddDevice(Personality("2025-02-01", "Virel Core"));
     CreateStatus();
     // The older busy overlay on screen selects the older list.
-    engine::GameObject::Create("Busy Overlay")->AddComponent<LoadingLogo>();
+    RecordingOlderScreens screens;
+    screens.busyOverlayShown = true;
     ConnectReady();
     if (c.transportReportsModel) {
         ASSERT_TRUE(link->TrySetConnectedDeviceModel("Virel Core", link->ConnectionSessionId(), device->Id()));

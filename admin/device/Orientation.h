@@ -1,0 +1,36 @@
+#pragma once
+// The older screens' landscape and portrait switch: portrait while its rectangle is taller than
+// wide (a square counts as landscape); every change tells the screens and backgrounds.
+#include "platform/engine/Object.h"
+
+namespace virel::ui {
+class RectTransform;
+}
+
+namespace virel::admin {
+
+class Orientation final : public engine::Component {
+    VIREL_COMPONENT("Virel.Orientation")
+public:
+    static Orientation* instance();
+    // True when there is no orientation component.
+    static bool Portrait();
+
+    void SetOrientation();
+
+    engine::Ref<ui::RectTransform> rectTransform;
+    bool isPortrait = true;
+    engine::Ref<engine::GameObject> deviceScreen, mainMenuScreen, mixer, screenIntroBG;
+    engine::Ref<engine::GameObject> landscapeBG, portraitBG, landscapeSmoke, portraitSmoke;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    float lastWidth_ = -1, lastHeight_ = -1;
+};
+
+}  // namespace virel::admin

@@ -1,0 +1,629 @@
+#include "admin/scene/AdminDeviceScreens.h"
+
+#include <string>
+#include <vector>
+
+#include "admin/device/Calibration.h"
+#include "admin/device/DeviceScreens.h"
+#include "admin/device/FirmwareVersion.h"
+#include "admin/device/HamburgerMenu.h"
+#include "admin/device/IntroAnimation.h"
+#include "admin/device/LoadingLogo.h"
+#include "admin/device/MainMenu.h"
+#include "admin/device/Orientation.h"
+#include "admin/device/SettingsPage.h"
+#include "admin/device/TestDataScreen.h"
+#include "admin/shell/Binding.h"
+#include "admin/widgets/BgOrientation.h"
+#include "admin/widgets/QuorvexWidgets.h"
+#include "admin/widgets/ScentChannelGridUI.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Clone.h"
+#include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/Label.h"
+#include "session/status/DeviceStatus.h"
+
+namespace virel::admin {
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+// Design units of the canvas (375 wide).
+const Color kBackground{0.0824f, 0.0745f, 0.1137f, 1};
+const Color kCard{0.14f, 0.13f, 0.2f, 1};
+const Color kAccent{0.4235f, 0.298f, 0.9608f, 1};
+const Color kText{0.96f, 0.95f, 0.98f, 1};
+const Color kMuted{0.62f, 0.6f, 0.72f, 1};
+
+GameObject* Node(std::string name, GameObject& parent) {
+    GameObject* go = GameObject::Create(std::move(name), &parent.transform());
+    go->AddComponent<ui::RectTransform>();
+    return go;
+}
+ui::RectTransform& Rect(GameObject& go) { return *go.GetComponent<ui::RectTransform>(); }
+
+GameObject* Stretched(std::string name, GameObject& parent) {
+    GameObject* go = Node(std::move(name), parent);
+    Rect(*go).Stretch();
+    return go;
+}
+
+// A strip across the parent at top (from the top edge), height h, inset by side.
+GameObject* Row(std::string name, GameObject& parent, float top, float height, float side = 16) {
+    GameObject* go = Node(std::move(name), parent);
+    auto& r = Rect(*go);
+    r.anchorMin = {0, 1};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 1};
+    r.anchoredPosition = {0, -top};
+    r.sizeDelta = {-2 * side, height};
+    return go;
+}
+
+ui::Label* Text(GameObject& go, std::string text, float size, Color color, ui::TextAlignment align,
+                const char* font = "Inter-Medium") {
+    auto* label = go.AddComponent<ui::RichTextLabel>();
+    label->text = std::move(text);
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = align;
+    label->font = ui::FontAsset::Load(font);
+    label->raycastTarget = false;
+    return label;
+}
+
+ui::Label* TextRow(std::string name, GameObject& parent, float top, float height, std::string text, float size,
+                   Color color = kText, ui::TextAlignment align = ui::TextAlignment::MidlineLeft,
+                   const char* font = "Inter-Medium") {
+    return Text(*Row(std::move(name), parent, top, height), std::move(text), size, color, align, font);
+}
+
+ui::RoundedImage* Card(GameObject& go, Color color, float radius = 12) {
+    auto* image = go.AddComponent<ui::RoundedImage>();
+    image->color = color;
+    image->SetAllRadii(radius);
+    return image;
+}
+
+// A rounded button with a centred label named "Label".
+ui::Button* ButtonOn(GameObject& go, const std::string& label, Color color, float size = 15) {
+    auto* image = Card(go, color);
+    auto* button = go.AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    Text(*Stretched("Label", go), label, size, kText, ui::TextAlignment::Midline, "Inter-SemiBold");
+    return button;
+}
+
+GameObject* Screen(std::string name, GameObject& screens, const std::string& title) {
+    GameObject* screen = Stretched(std::move(name), screens);
+    screen->AddComponent<ui::Image>()->color = kBackground;
+    TextRow("Title", *screen, 56, 36, title, 24, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
+    GameObject* toggle = Node("HamburgerMenuButton", *screen);
+    auto& r = Rect(*toggle);
+    r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+    r.anchoredPosition = {-16, -58};
+    r.sizeDelta = {32, 32};
+    ButtonOn(*toggle, "=", kCard, 18);
+    toggle->AddComponent<HamburgerMenuButton>();
+    screen->SetActive(false);
+    return screen;
+}
+
+// A pop-up card in the middle with a title, a message and an OK button.
+GameObject* PopUp(std::string name, GameObject& parent, const std::string& title, const std::string& message,
+                  const std::string& ok = "OK") {
+    GameObject* dim = Stretched(std::move(name), parent);
+    dim->AddComponent<ui::Image>()->color = {0, 0, 0, 0.55f};
+    dim->AddComponent<ui::CanvasGroup>();
+    GameObject* card = Node("Card", *dim);
+    auto& r = Rect(*card);
+    r.sizeDelta = {311, 220};
+    Card(*card, kCard, 16);
+    TextRow("Title", *card, 20, 28, title, 18, kText, ui::TextAlignment::Midline, "Inter-Bold");
+    TextRow("Main_Text", *card, 56, 90, message, 14, kMuted, ui::TextAlignment::Midline);
+    ButtonOn(*Row("Default_Button", *card, 160, 44, 24), ok, kAccent);
+    dim->SetActive(false);
+    return dim;
+}
+
+void BuildOverlay(GameObject& root) {
+    GameObject* overlay = Stretched("Busy Overlay", root);
+    overlay->AddComponent<ui::CanvasGroup>();
+    GameObject* bg = Stretched("Background", *overlay);
+    bg->AddComponent<ui::Image>()->color = {0.05f, 0.045f, 0.08f, 0.96f};
+    auto* bgOrientation = bg->AddComponent<BgOrientation>();
+    // A soft glow behind the mark, placed for each orientation.
+    GameObject* portrait = Node("Portrait Glow", *bg);
+    Rect(*portrait).anchorMin = Rect(*portrait).anchorMax = {0.5f, 0.62f};
+    Rect(*portrait).sizeDelta = {300, 300};
+    auto* glowP = Card(*portrait, {0.4235f, 0.298f, 0.9608f, 0.12f});
+    glowP->shape = ui::RoundedImage::Shape::Circle;
+    GameObject* landscape = Node("Landscape Glow", *bg);
+    Rect(*landscape).anchorMin = Rect(*landscape).anchorMax = {0.5f, 0.55f};
+    Rect(*landscape).sizeDelta = {220, 220};
+    auto* glowL = Card(*landscape, {0.4235f, 0.298f, 0.9608f, 0.12f});
+    glowL->shape = ui::RoundedImage::Shape::Circle;
+    bgOrientation->portraitBG = portrait;
+    bgOrientation->landscapeBG = landscape;
+
+    GameObject* tri = Node("Qim Triangle", *overlay);
+    auto& tr = Rect(*tri);
+    tr.anchorMin = tr.anchorMax = {0.5f, 0.62f};
+    tr.sizeDelta = {120, 120};
+    auto* triImage = tri->AddComponent<ui::RoundedImage>();
+    triImage->shape = ui::RoundedImage::Shape::Circle;
+    triImage->color = kAccent;
+    tri->AddComponent<engine::Animator>();
+    tri->AddComponent<ui::CanvasGroup>();
+    Text(*Stretched("Mark", *tri), "V", 54, kText, ui::TextAlignment::Midline, "Inter-Bold");
+
+    GameObject* scan = Node("Scanning Circle", *overlay);
+    auto& sr = Rect(*scan);
+    sr.anchorMin = sr.anchorMax = {0.5f, 0.62f};
+    sr.sizeDelta = {168, 168};
+    // The indicator's own image is clear; its ring is drawn by a child.
+    auto* ring = scan->AddComponent<ui::Image>();
+    ring->color = {0, 0, 0, 0};
+    auto* stroke = Card(*Stretched("Ring", *scan), {0, 0, 0, 0});
+    stroke->shape = ui::RoundedImage::Shape::Circle;
+    stroke->outlineWidth = 6;
+    stroke->outlineColor = {0.6f, 0.5f, 1, 0.85f};
+    stroke->strokeOnly = true;
+    scan->AddComponent<ui::CanvasGroup>();
+    scan->SetActive(false);
+
+    GameObject* circle = Node("Firmware Loading Circle", *overlay);
+    auto& cr = Rect(*circle);
+    cr.anchorMin = cr.anchorMax = {0.5f, 0.62f};
+    cr.sizeDelta = {190, 190};
+    auto* fill = circle->AddComponent<ui::Image>();
+    fill->type = ui::Image::Type::Filled;
+    fill->fillMethod = ui::Image::FillMethod::Radial360;
+    fill->fillAmount = 0;
+    fill->color = {0.35f, 0.85f, 0.55f, 1};
+    circle->AddComponent<ui::CanvasGroup>();
+    circle->SetActive(false);
+
+    GameObject* message = Row("Message", *overlay, 500, 40, 24);
+    Text(*message, "WELCOME!", 22, kText, ui::TextAlignment::Midline, "Inter-Bold");
+    message->AddComponent<ui::CanvasGroup>();
+    GameObject* extra = Row("Extra Message", *overlay, 540, 28, 24);
+    Text(*extra, "", 14, kMuted, ui::TextAlignment::Midline);
+
+    GameObject* list = Row("Device List", *overlay, 590, 200, 24);
+    auto* layout = list->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing = 8;
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    GameObject* row = Row("Device Row", *overlay, 0, 48, 24);
+    auto* outline = Card(*row, kCard, 12);
+    outline->outlineColor = {0.6f, 0.5f, 1, 0.6f};
+    outline->outlineWidth = 2;
+    TextRow("Name", *row, 0, 48, "Virel", 15, kText, ui::TextAlignment::MidlineLeft)->margin = {16, 0, 0, 0};
+    GameObject* connect = Node("Connect", *row);
+    auto& br = Rect(*connect);
+    br.anchorMin = br.anchorMax = br.pivot = {1, 0.5f};
+    br.anchoredPosition = {-8, 0};
+    br.sizeDelta = {96, 34};
+    ButtonOn(*connect, "Connect", kAccent, 13);
+    row->SetActive(false);
+
+    auto* logo = overlay->AddComponent<LoadingLogo>();
+    logo->messageTF = message->GetComponent<ui::Label>();
+    logo->extraMessageTF = extra->GetComponent<ui::Label>();
+    logo->scanningCircle = ring;
+    logo->qimTriangle = tri;
+    logo->firmwareLoadingCircle = fill;
+    logo->bg = bg;
+    logo->svDeviceListContent = list;
+    logo->deviceRowTemplate = row;
+}
+
+void BuildIntro(GameObject& screens) {
+    GameObject* screen = Stretched("Screen_Intro", screens);
+    screen->SetActive(false);
+    screen->AddComponent<MyScreen_Intro>();
+    auto* intro = screen->AddComponent<IntroAnimation>();
+    screen->AddComponent<FirmwareVersion>();
+    GameObject* skip = Row("Skip", *screen, 740, 40, 120);
+    intro->skipButton = ButtonOn(*skip, "Skip", kCard, 14);
+    skip->GetComponent<ui::Button>()->onClick.Add(*intro, [intro] { intro->SkipIntro(); });
+
+    GameObject* ble = PopUp("PopUp_TurnOnBle", *screen, "Bluetooth is off", "Switch Bluetooth on to find your Virel.");
+    FindNamedComponent<ui::Button>(*ble, "Default_Button")->onClick.Add(*intro, [intro] { intro->HandleOkTurnOnBle(); });
+    intro->popUpTurnOnBle = ble;
+
+    GameObject* last = PopUp("PopUp_LastQim", *screen, "Connecting", "", "Choose another");
+    auto* lastQim = last->AddComponent<PopUpLastQim>();
+    lastQim->messageTF = FindNamedComponent<ui::Label>(*last, "Main_Text");
+    FindNamedComponent<ui::Button>(*last, "Default_Button")->onClick.Add(*intro, [intro] { intro->CancelLastConnect(); });
+    intro->popUpLastQim = last;
+
+    GameObject* several = PopUp("PopUp_MultipleQims", *screen, "Pick your device", "", "Cancel");
+    if (GameObject* text = FindNamed(*several, "Main_Text")) text->SetActive(false);
+    GameObject* card = FindNamed(*several, "Card");
+    Rect(*card).sizeDelta = {311, 320};
+    GameObject* rows = Row("Rows", *card, 56, 200, 20);
+    auto* layout = rows->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing = 8;
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    Rect(*FindNamed(*card, "Default_Button")).anchoredPosition = {0, -260};
+    GameObject* rowTemplate = Row("Qim Row", *card, 0, 44, 20);
+    ButtonOn(*rowTemplate, "", kBackground, 15);
+    auto* rowButton = rowTemplate->AddComponent<PopUpQimButton>();
+    rowButton->text = FindNamedComponent<ui::Label>(*rowTemplate, "Label");
+    rowTemplate->SetActive(false);
+    auto* choice = several->AddComponent<PopUpMultipleQims>();
+    choice->buttonHolder = rows;
+    choice->buttonTemplate = rowTemplate;
+    intro->popUpMultipleQims = several;
+
+    GameObject* wifi = PopUp("PopUp_WifiInfo", *screen, "Wi-Fi for the update", "", "Save and update");
+    if (GameObject* text = FindNamed(*wifi, "Main_Text")) text->SetActive(false);
+    auto* wifiFields = wifi->AddComponent<WifiInfoPopUp>();
+    GameObject* wifiCard = FindNamed(*wifi, "Card");
+    for (const char* field : {"Ssid", "Password"}) {
+        GameObject* f = Row(field, *wifiCard, std::string_view(field) == "Ssid" ? 60 : 106, 38, 24);
+        Card(*f, kBackground, 8);
+        auto* input = f->AddComponent<ui::InputField>();
+        input->textComponent = Text(*Stretched("Text", *f), "", 14, kText, ui::TextAlignment::MidlineLeft);
+        input->placeholder = Text(*Stretched("Placeholder", *f), field == std::string_view("Ssid") ? "Network" : "Password", 14,
+                                  kMuted, ui::TextAlignment::MidlineLeft);
+        (std::string_view(field) == "Ssid" ? wifiFields->ssidText : wifiFields->pwText) = input;
+    }
+    FindNamedComponent<ui::Button>(*wifi, "Default_Button")->onClick.Add(*intro, [intro, wifiFields] {
+        wifiFields->SaveWifi();
+        if (intro->popUpWifiInfo) intro->popUpWifiInfo->SetActive(false);
+        intro->UpdateFirmwareSequence();
+    });
+    intro->popUpWifiInfo = wifi;
+
+    GameObject* done = PopUp("PopUp_Firmware", *screen, "Firmware update", std::string(IntroAnimation::UpdateSentText));
+    FindNamedComponent<ui::Button>(*done, "Default_Button")->onClick.Add(*intro, [intro] { intro->HandleOKUpdateFirmwareCompete(); });
+    intro->popUpFirmware = done;
+    intro->popUpFirmwareError = PopUp("PopUp_FirmwareError", *screen, "Firmware update", "");
+    GameObject* noCartridge = PopUp("PopUp_NoCartridge", *screen, "No cartridge", "Insert a cartridge, then refresh.", "Refresh");
+    FindNamedComponent<ui::Button>(*noCartridge, "Default_Button")->onClick.Add(*intro, [intro] { intro->RefreshCartridge(); });
+    intro->popUpNoCartridge = noCartridge;
+    GameObject* bigSur = PopUp("PopUp_BigSurError", *screen, "Bluetooth problem", "macOS may need Bluetooth switched off and on.", "Open settings");
+    FindNamedComponent<ui::Button>(*bigSur, "Default_Button")->onClick.Add(*intro, [intro] { intro->LoadDeviceSettings(); });
+    intro->popUpBigSurError = bigSur;
+}
+
+void BuildMainMenu(GameObject& screens) {
+    GameObject* screen = Screen("Screen_Main_Menu", screens, "Device tools");
+    TextRow("Subtitle", *screen, 94, 20, "Your Virel, its cartridge and the test pages", 13, kMuted);
+    auto* menu = screen->AddComponent<MainMenu>();
+    GameObject* portrait = Row("Portrait", *screen, 130, 560, 16);
+    menu->portrait = portrait;
+    float top = 0;
+    for (const char* name : {"Connect", "Device_Status", "Scent_Calibration", "Test_Data", "MFG", "Mixer", "Privacy_Policy"}) {
+        GameObject* b = Row(name, *portrait, top, 56, 0);
+        top += 68;
+        auto* button = ButtonOn(*b, "", kCard, 16);
+        b->GetComponent<ui::RoundedImage>()->color = {1, 1, 1, 1};
+        auto* label = FindNamedComponent<ui::Label>(*b, "Label");
+        label->color = {0.11f, 0.1f, 0.15f, 1};
+        auto* item = b->AddComponent<MainMenuButton>();
+        item->text = label;
+        item->internalColor = {1, 0.78f, 0.9f, 1};
+        if (std::string_view(name) == "Connect") menu->ConnectBtn_P = item;
+        if (std::string_view(name) != "Connect" && std::string_view(name) != "Privacy_Policy" && std::string_view(name) != "MFG" &&
+            std::string_view(name) != "Mixer")
+            menu->connectionActiveButtons.emplace_back(button);
+    }
+}
+
+void BuildConnect(GameObject& screens) {
+    GameObject* screen = Screen("Screen_Connect", screens, "Connect");
+    screen->AddComponent<MyScreen_Connect>();
+    TextRow("Hint", *screen, 100, 44, "Keep your Virel close and switched on, then scan.", 14, kMuted);
+    auto* connect = Row("Scan", *screen, 160, 52)->AddComponent<ConnectButton>();
+    ButtonOn(connect->gameObject(), "Scan for devices", kAccent);
+}
+
+ui::Label* Value(GameObject& parent, const char* name, float top, const char* caption) {
+    TextRow(std::string(name) + " Caption", parent, top, 18, caption, 12, kMuted);
+    return TextRow(name, parent, top + 18, 24, "...", 16, kText, ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
+}
+
+void BuildDeviceStatus(GameObject& screens, GameObject& root) {
+    GameObject* screen = Screen("Screen_Device_Status", screens, "Device status");
+    auto* page = screen->AddComponent<MyScreen_Device_Status>();
+    GameObject* portrait = Row("Portrait", *screen, 104, 330, 16);
+    Card(*portrait, kCard, 16);
+    GameObject* p = Row("Values", *portrait, 12, 306, 16);
+    page->deviceNameText_p = Value(*p, "Device Name", 0, "DEVICE NAME");
+    page->connectionText_p = Value(*p, "Connection", 50, "CONNECTION");
+    page->deviceSerialText_p = Value(*p, "Device Serial", 100, "DEVICE SERIAL");
+    page->cartridgeSerialText_p = Value(*p, "Cartridge Serial", 150, "CARTRIDGE SERIAL");
+    page->scentPackNameText_p = Value(*p, "Scent Pack", 200, "SCENT PACK");
+    page->fillDateText_p = Value(*p, "Fill Date", 250, "FILL DATE");
+    page->portrait = portrait;
+
+    GameObject* landscape = Row("Landscape", *screen, 104, 330, 16);
+    Card(*landscape, kCard, 16);
+    GameObject* l = Row("Values", *landscape, 12, 306, 16);
+    page->deviceNameText = Value(*l, "Device Name", 0, "DEVICE NAME");
+    page->connectionText = Value(*l, "Connection", 40, "CONNECTION");
+    page->deviceSerialText = Value(*l, "Device Serial", 80, "DEVICE SERIAL");
+    page->cartridgeSerialText = Value(*l, "Cartridge Serial", 120, "CARTRIDGE SERIAL");
+    page->scentPackNameText = Value(*l, "Scent Pack", 160, "SCENT PACK");
+    page->fillDateText = Value(*l, "Fill Date", 200, "FILL DATE");
+    page->firmwareVersionText = Value(*l, "Firmware", 240, "FIRMWARE");
+    page->deviceVersionText = Value(*l, "Device Version", 280, "DEVICE VERSION");
+    page->landscape = landscape;
+    landscape->SetActive(false);
+
+    GameObject* battery = Row("Battery", *screen, 448, 56, 16);
+    Card(*battery, kCard, 16);
+    page->batteryText = TextRow("Battery Text", *battery, 6, 20, "BATTERY", 12, kMuted, ui::TextAlignment::MidlineLeft);
+    GameObject* track = Row("Track", *battery, 30, 14, 16);
+    Card(*track, kBackground, 7);
+    GameObject* fill = Stretched("Fill", *track);
+    auto* bar = fill->AddComponent<ui::Image>();
+    bar->type = ui::Image::Type::Filled;
+    bar->fillMethod = ui::Image::FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    page->batteryFill = bar;
+
+    GameObject* tubes = Row("Tubes", *screen, 518, 250, 16);
+    Card(*tubes, kCard, 16);
+    for (int i = 0; i < 10; ++i) {
+        GameObject* tube = Node("Tube " + std::to_string(i + 1), *tubes);
+        auto& r = Rect(*tube);
+        r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+        r.anchoredPosition = {12.0f + static_cast<float>(i % 5) * 66, -12.0f - static_cast<float>(i / 5) * 118};
+        r.sizeDelta = {54, 108};
+        GameObject* trackTube = Node("Track", *tube);
+        auto& tr = Rect(*trackTube);
+        tr.anchorMin = {0.3f, 0.22f};
+        tr.anchorMax = {0.7f, 1};
+        tr.sizeDelta = {0, 0};
+        Card(*trackTube, kBackground, 8);
+        GameObject* level = Stretched("Fill", *trackTube);
+        auto* levelImage = level->AddComponent<ui::Image>();
+        levelImage->type = ui::Image::Type::Filled;
+        levelImage->fillMethod = ui::Image::FillMethod::Vertical;
+        levelImage->fillAmount = 0;
+        GameObject* name = Node("Name", *tube);
+        auto& nr = Rect(*name);
+        nr.anchorMin = {0, 0};
+        nr.anchorMax = {1, 0.2f};
+        nr.sizeDelta = {0, 0};
+        Text(*name, "...", 10, kMuted, ui::TextAlignment::Midline);
+        page->tubes.emplace_back(tube);
+    }
+    GameObject* refreshing = Row("Refreshing", *screen, 780, 24, 16);
+    page->refreshText = Text(*refreshing, "Refreshing...", 12, kMuted, ui::TextAlignment::Midline);
+    refreshing->AddComponent<ui::CanvasGroup>();
+    page->refreshing = refreshing;
+
+    // The warnings overlay over the screen stack.
+    GameObject* overlay = Stretched("Warnings Overlay", root);
+    overlay->AddComponent<ui::Image>()->color = {0, 0, 0, 0.5f};
+    GameObject* card = Row("Card", *overlay, 300, 220, 24);
+    Card(*card, {0.3f, 0.12f, 0.16f, 1}, 16);
+    TextRow("Title", *card, 14, 26, "Warnings", 18, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold")->margin = {16, 0, 0, 0};
+    GameObject* holder = Row("Messages", *card, 48, 120, 16);
+    auto* layout = holder->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing = 6;
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    GameObject* rowTemplate = Row("Warning Row", *card, 0, 34, 16);
+    TextRow("Text", *rowTemplate, 0, 34, "", 13, kText);
+    rowTemplate->SetActive(false);
+    auto* warnings = overlay->AddComponent<Warnings>();
+    warnings->messageHolder = holder;
+    warnings->warningMessageTemplate = rowTemplate;
+    ButtonOn(*Row("Close", *card, 172, 36, 16), "Close", kAccent, 14)->onClick.Add(*warnings, [warnings] { warnings->Close(); });
+    overlay->SetActive(false);
+    if (session::DeviceStatus* status = session::DeviceStatus::instance()) status->warningsOverlay = overlay;
+}
+
+void BuildCalibration(GameObject& screens) {
+    GameObject* screen = Screen("Screen_Scent_Calibration", screens, "Scent calibration");
+    auto* page = screen->AddComponent<MyScreen_Scent_Calibration>();
+    page->internalApp = true;
+    Stretched("Test_Animation_Holder", *screen);
+    for (int i = 0; i < 10; ++i) {
+        GameObject* row = Row("Calibrate " + std::to_string(i), *screen, 104.0f + static_cast<float>(i) * 58, 50, 16);
+        Card(*row, kCard, 12);
+        auto* widget = row->AddComponent<Calibrate>();
+        widget->scentText = TextRow("Scent", *row, 4, 18, std::to_string(i) + "-...", 12, kMuted);
+        widget->scentText->margin = {12, 0, 0, 0};
+        widget->scrollText = TextRow("Percent", *row, 4, 18, "50%", 12, kText, ui::TextAlignment::MidlineRight);
+        widget->scrollText->margin = {0, 0, 84, 0};
+        GameObject* barObject = Row("Scrollbar", *row, 26, 16, 12);
+        Rect(*barObject).sizeDelta = {-108, 16};
+        Rect(*barObject).anchoredPosition = {-36, -26};
+        Card(*barObject, kBackground, 8);
+        auto* bar = barObject->AddComponent<ui::Scrollbar>();
+        GameObject* handle = Node("Handle", *barObject);
+        auto* handleImage = handle->AddComponent<ui::Image>();
+        handleImage->color = {1, 0.92f, 0.02f, 1};
+        widget->scrollHandle = handleImage;
+        Rect(*handle).sizeDelta = {0, 0};
+        bar->handleRect = &Rect(*handle);
+        bar->SetSize(0.12f);
+        bar->SetValueWithoutNotify(0.5f);
+        widget->scrollbar = bar;
+        bar->onValueChanged.Add(*widget, [widget](float v) { widget->OnChange(v); });
+        GameObject* test = Node("Test", *row);
+        auto& tr = Rect(*test);
+        tr.anchorMin = tr.anchorMax = tr.pivot = {1, 0.5f};
+        tr.anchoredPosition = {-10, 0};
+        tr.sizeDelta = {56, 30};
+        ButtonOn(*test, "Test", kAccent, 12);
+        page->calibrateComponents.emplace_back(row);
+    }
+    ButtonOn(*Row("Reset", *screen, 690, 44), "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
+}
+
+void BuildTestData(GameObject& screens) {
+    GameObject* screen = Screen("Screen_Test_Data", screens, "Test data");
+    auto* page = screen->AddComponent<MyScreen_Test_Data>();
+    page->internalApp = true;
+    const auto picker = [&](const char* name, float top, const char* caption) {
+        TextRow(std::string(name) + " Caption", *screen, top, 18, caption, 12, kMuted);
+        GameObject* field = Row(name, *screen, top + 20, 44);
+        ButtonOn(*field, "", kCard, 14);
+        auto* selection = field->AddComponent<Quorvex_DropDown::DropDownSelection>();
+        selection->selectedTF = FindNamedComponent<ui::Label>(*field, "Label");
+        GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
+        Card(*list, kCard, 12);
+        auto* drop = list->AddComponent<Quorvex_DropDown::DropDown>();
+        GameObject* holder = Stretched("Content", *Stretched("Viewport", *Stretched("Scroll", *list)));
+        holder->AddComponent<ui::VerticalLayoutGroup>()->childForceExpandHeight = false;
+        GameObject* buttonTemplate = Row("Item", *holder, 0, 28, 8);
+        ButtonOn(*buttonTemplate, "", kCard, 12);
+        buttonTemplate->AddComponent<Quorvex_DropDown::DropDownButton>()->buttonTF =
+            FindNamedComponent<ui::Label>(*buttonTemplate, "Label");
+        buttonTemplate->SetActive(false);
+        drop->buttonHolder = holder;
+        drop->buttonTemplate = buttonTemplate;
+        list->SetActive(false);
+        selection->dropDown = list;
+        return field;
+    };
+    page->messageSelectButton = picker("Message", 100, "MESSAGE TYPE");
+    page->tubeSelectButton = picker("Channel", 170, "CHANNEL");
+    TextRow("Value Caption", *screen, 240, 18, "VALUE", 12, kMuted);
+    GameObject* input = Row("Value", *screen, 260, 44);
+    Card(*input, kCard, 12);
+    auto* field = input->AddComponent<ui::InputField>();
+    field->textComponent = Text(*Stretched("Text", *input), "", 15, kText, ui::TextAlignment::MidlineLeft);
+    field->placeholder = Text(*Stretched("Placeholder", *input), "Name or frequency", 15, kMuted, ui::TextAlignment::MidlineLeft);
+    page->inputText = field;
+    ButtonOn(*Row("Send", *screen, 320, 48), "Send", kAccent)->onClick.Add(*page, [page] { page->SendTestData(); });
+    page->sentText = TextRow("Sent", *screen, 384, 20, "", 13, kMuted);
+    page->resultText = TextRow("Result", *screen, 408, 20, "", 13, kText);
+    page->readableResultText = TextRow("Readable", *screen, 432, 20, "", 13, kMuted);
+}
+
+void BuildManufacturing(GameObject& screens) {
+    GameObject* mfg = Screen("Screen_MFG", screens, "Manufacturing");
+    mfg->AddComponent<MyScreen_MFG>()->internalApp = true;
+    GameObject* mixer = Screen("Screen_Mixer", screens, "Mixer");
+    mixer->AddComponent<MyScreen_Mixer>()->internalApp = true;
+}
+
+void BuildHamburger(GameObject& root) {
+    GameObject* menuRoot = Stretched("Hamburger_Menu", root);
+    GameObject* block = Stretched("Block", *menuRoot);
+    block->AddComponent<ui::Image>()->color = {0, 0, 0, 0.4f};
+    block->SetActive(false);
+    GameObject* panel = Node("Panel", *menuRoot);
+    auto& pr = Rect(*panel);
+    pr.anchorMin = {1, 0};
+    pr.anchorMax = {1, 1};
+    pr.pivot = {1, 0.5f};
+    pr.sizeDelta = {240, 0};
+    pr.anchoredPosition = {HamburgerMenu::ClosedX, 0};
+    panel->AddComponent<ui::Image>()->color = kCard;
+    GameObject* buttons = Row("Buttons", *panel, 100, 400, 16);
+    float top = 0;
+    auto* menu = menuRoot->AddComponent<HamburgerMenu>();
+    for (const char* name : {"BACK", "Main Menu", "UPDATE", "DEBUG", "CLOSE"}) {
+        GameObject* entry = Row(name, *buttons, top, 48, 0);
+        top += 58;
+        ButtonOn(*entry, "", kBackground, 15);
+        auto* button = entry->AddComponent<HamburgerButton>();
+        button->buttonName = name;
+        button->text = FindNamedComponent<ui::Label>(*entry, "Label");
+        if (std::string_view(name) == "DEBUG") menu->debugButton = entry;
+    }
+    menu->menu = &pr;
+    menu->buttons = buttons;
+    menu->blockButton = block;
+    block->AddComponent<ui::Button>()->onClick.Add(*menu, [menu] { menu->Toggle(); });
+}
+
+void BuildSettingsTools(GameObject& root) {
+    GameObject* settings = FindNamed(root, "Settings");
+    GameObject* privacy = settings ? FindNamed(*settings, "OpenResetModalButton") : nullptr;
+    if (!settings || !privacy) return;
+    GameObject* tools = engine::Instantiate(privacy, &settings->transform());
+    tools->SetName("DeviceToolsButton");
+    Rect(*tools).anchoredPosition = {0, -364};
+    if (auto* label = FindNamedComponent<ui::Label>(*tools, "Label")) label->text = "Device tools";
+    if (GameObject* version = FindNamed(*settings, "VersionText")) Rect(*version).anchoredPosition = {0, -496};
+    auto* connect = tools->AddComponent<ConnectButton>();
+    connect->screenToLoad = FindNamed(root, "Screen_Main_Menu");
+
+    GameObject* debugButton = engine::Instantiate(privacy, &settings->transform());
+    debugButton->SetName("ScentDebugButton");
+    Rect(*debugButton).anchoredPosition = {0, -428};
+    if (auto* label = FindNamedComponent<ui::Label>(*debugButton, "Label")) label->text = "Scent channels";
+
+    GameObject* panel = Stretched("ScentDebugPanel", *settings);
+    panel->AddComponent<ui::Image>()->color = kBackground;
+    TextRow("Title", *panel, 56, 36, "Scent channels", 24, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
+    GameObject* gridObject = Node("Scent Channel Grid", *panel);
+    auto& gr = Rect(*gridObject);
+    gr.anchorMin = {0, 0};
+    gr.anchorMax = {1, 1};
+    // Between the title and the app's footer.
+    gr.sizeDelta = {0, -200};
+    gr.anchoredPosition = {0, 10};
+    gridObject->SetActive(false);
+    auto* grid = gridObject->AddComponent<ScentChannelGridUI>();
+    grid->spacingMultiplier = 1.5f;
+    grid->nameFontSize = 13;
+    grid->indexLabelFontSize = 11;
+    grid->channelNameHeight = 22;
+    grid->footerHeight = 70;
+    grid->footerPosY = 8;
+    grid->exitButtonSize = {72, 32};
+    grid->exitButtonOffset = {12, 8};
+    grid->exitTarget = panel;
+    grid->extraTopPadding = 48;
+    GameObject* footer = Node("Intensity Template", *panel);
+    Card(*footer, kCard, 12);
+    TextRow("Tube Name Text", *footer, 6, 20, "", 13, kMuted)->margin = {12, 0, 0, 0};
+    GameObject* sliderObject = Row("Slider", *footer, 36, 20, 12);
+    Card(*sliderObject, kBackground, 10);
+    auto* slider = sliderObject->AddComponent<ui::Slider>();
+    GameObject* sliderFill = Stretched("Fill", *sliderObject);
+    Card(*sliderFill, kAccent, 10);
+    slider->fillRect = &Rect(*sliderFill);
+    footer->SetActive(false);
+    grid->globalIntensitySliderTemplate = footer;
+    gridObject->SetActive(true);
+    panel->SetActive(false);
+
+    auto* page = settings->AddComponent<SettingsPage>();
+    page->ScentDebugPanel = panel;
+    debugButton->GetComponent<ui::Button>()->onClick.Add(*page, [page] { page->OpenScentDebugPanel(); });
+}
+
+}  // namespace
+
+void BuildDeviceScreens(GameObject& root, GameObject& screens) {
+    BuildIntro(screens);
+    BuildMainMenu(screens);
+    BuildConnect(screens);
+    BuildDeviceStatus(screens, root);
+    BuildCalibration(screens);
+    BuildTestData(screens);
+    BuildManufacturing(screens);
+    BuildSettingsTools(root);
+    if (GameObject* connect = FindNamed(screens, "Scan"))
+        if (auto* button = connect->GetComponent<ConnectButton>()) button->screenToLoad = FindNamed(screens, "Screen_Intro");
+    auto* orientation = screens.AddComponent<Orientation>();
+    orientation->deviceScreen = FindNamed(screens, "Screen_Device_Status");
+    orientation->mainMenuScreen = FindNamed(screens, "Screen_Main_Menu");
+    orientation->mixer = FindNamed(screens, "Screen_Mixer");
+    BuildHamburger(root);
+    BuildOverlay(root);
+}
+
+}  // namespace virel::admin

@@ -38,8 +38,4 @@ engine::Routine PlaybackStatusUIHandler::EndPreview() {
     AppManager::Instance()->appStateMachine.lockState = LockState::Free;
 }
 
-void ImportCSV::OnExportBtnClicked(const Kyt::Data::SavedFormula& formula) {
-    Debug::Log("[ImportCSV] Exporting scent " + LogSafe(formula.name));
-}
-
 }  // namespace virel::admin

@@ -50,11 +50,4 @@ private:
     engine::Routine EndPreview();
 };
 
-class ImportCSV final : public engine::Component {
-    VIREL_COMPONENT("Kyt.ImportCSV")
-    VIREL_CLONEABLE(ImportCSV)
-public:
-    void OnExportBtnClicked(const Kyt::Data::SavedFormula& formula);
-};
-
 }  // namespace virel::admin

@@ -41,7 +41,8 @@ TEST_F(CardsAndResetTest, ACardEnabledAgainHoldsOneHandlerPerButton) {
     open->onClick.Raise();
     share->onClick.Raise();
     EXPECT_EQ(log->CountContaining("[EditableScentManager] Editing scent Mint"), 1u);
-    EXPECT_EQ(log->CountContaining("[ImportCSV] Exporting scent Mint"), 1u);
+    EXPECT_EQ(log->CountContaining("Wants to export"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "Mint.odor"));
 }
 
 TEST_F(CardsAndResetTest, ABookmarkAddedOnACardIsInTheFileAtTheEndOfTheFrame) {

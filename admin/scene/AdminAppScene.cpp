@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "admin/data/AddSceneButton.h"
+#include "admin/data/ImportCSV.h"
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
 #include "admin/shell/AppManager.h"
@@ -231,6 +233,15 @@ void AttachWidgets(const Binder& in, const json& settings, const std::vector<Gam
         if (GameObject* scroll = FindNamed(*explore, "Scroll")) scroll->AddComponent<LockScrollingToAppState>();
 }
 
+// Scene archives and scent files come in through these two.
+void AttachFileButtons(const Binder& in) {
+    in.Add<AddSceneButton>("AddSceneButton");
+    if (auto* scents = in.Add<ImportCSV>("ImportScentButton")) {
+        auto* button = scents->gameObject().GetComponent<ui::Button>();
+        if (button) button->onClick.Add(*scents, [scents] { scents->OnImportBtnClicked(); });
+    }
+}
+
 }  // namespace
 
 void AttachAdminApp(GameObject& root) {
@@ -267,6 +278,7 @@ void AttachAdminApp(GameObject& root) {
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);
     AttachWidgets(in, settings, panels);
+    AttachFileButtons(in);
 
     auto* app = managers->AddComponent<AppManager>();
     for (GameObject* panel : panels) app->appPanels.emplace_back(panel);

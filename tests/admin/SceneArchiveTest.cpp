@@ -224,3 +224,19 @@ TEST_F(SceneArchiveTest, TheButtonImportsThePickedArchive) {
 
 }  // namespace
 }  // namespace virel::admin
+
+namespace virel::admin {
+namespace {
+
+TEST_F(SceneArchiveTest, TheCardsSaveButtonExports) {
+    ui::RectTransform* root = ui::RectTransform::Create("SceneCard");
+    auto* save = ui::RectTransform::Create("saveButton", root)->gameObject().AddComponent<ui::Button>();
+    auto* card = root->gameObject().AddComponent<ScenePreview>();
+    card->SceneOmd = ForestWalk();
+    save->onClick.Raise();
+    EXPECT_TRUE(fs::exists(folder_ / "Forest Walk.omf"));
+    EXPECT_EQ(NativeFilePicker::ExportCalls().size(), 1u);
+}
+
+}  // namespace
+}  // namespace virel::admin

@@ -74,6 +74,7 @@ public:
     double time() const { return time_; }
     // Of the prepared clip; 0 before.
     long frameCount() const;
+    double frameRate() const;
     int width() const;
     int height() const;
     // Audio tracks of the prepared clip (a URL's clip is known only once prepared).

@@ -6,13 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "admin/data/AddSceneButton.h"
+#include "admin/data/ImportCSV.h"
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
 #include "admin/scene/AdminDeviceScreens.h"
 #include "admin/scene/AdminEditorPanels.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/AuthoredSceneCards.h"
-#include "admin/shell/EditorStandIns.h"
+#include "admin/editor/PlaybackStatusUIHandler.h"
 #include "admin/shell/EventManager.h"
 #include "admin/shell/MainPanels.h"
 #include "admin/shell/Media.h"
@@ -232,6 +234,15 @@ void AttachWidgets(const Binder& in, const json& settings, const std::vector<Gam
         if (GameObject* scroll = FindNamed(*explore, "Scroll")) scroll->AddComponent<LockScrollingToAppState>();
 }
 
+// Scene archives and scent files come in through these two.
+void AttachFileButtons(const Binder& in) {
+    in.Add<AddSceneButton>("AddSceneButton");
+    if (auto* scents = in.Add<ImportCSV>("ImportScentButton")) {
+        auto* button = scents->gameObject().GetComponent<ui::Button>();
+        if (button) button->onClick.Add(*scents, [scents] { scents->OnImportBtnClicked(); });
+    }
+}
+
 }  // namespace
 
 void AttachAdminApp(GameObject& root) {
@@ -270,6 +281,7 @@ void AttachAdminApp(GameObject& root) {
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);
     AttachWidgets(in, settings, panels);
+    AttachFileButtons(in);
 
     auto* app = managers->AddComponent<AppManager>();
     for (GameObject* panel : panels) app->appPanels.emplace_back(panel);

@@ -171,12 +171,6 @@ void ScenePreview::FixMemoryBoosting() { ApplyCategoryLook(categoryText.Get(), n
 
 void ScenePreview::DisableCategoryPreview() { ApplyCategoryLook(nullptr, categoryElement.Get(), SceneOmd.CategoryType); }
 
-void ScenePreview::OnSaveMediaToDevice() {
-    Debug::Log("Wants to export");
-    Debug::Log("[ScenePreview] The scene archive export of " + engine::LogSafe(SceneOmd.OMDSceneName) +
-               " is not available in this build.");
-}
-
 void DeleteSceneConfirmationButton::OnEnable() {
     clicks_.Clear();
     clicks_.Add(gameObject().GetComponent<ui::Button>(), *this, [this] { OpenConfirmAndPrepOMDToDelete(); });

@@ -2,12 +2,15 @@
 // A scene card: title, category, duration, date, thumbnail and author of one scene record, with
 // full-screen playback, bookmarking, the options modal, deletion and export. Every list of the
 // library instantiates the one card template; the parts are bound by their field names.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "admin/shell/Binding.h"
 #include "link/media/OMD.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/text/Label.h"
@@ -43,8 +46,13 @@ public:
     void SetupBookmark();
     void FixMemoryBoosting();
     void DisableCategoryPreview();
-    // The archive export of the card's scene.
+    // The archive export of the card's scene (built in admin/data/SceneArchiveExport.cpp): the
+    // archive is rebuilt on every export and the dialog opens only when it was built.
     void OnSaveMediaToDevice();
+    bool OnSuccessExport(const std::vector<std::string>& paths);
+    void OnCancelExport() {}
+    // Waits 2 s, then deletes the folder when it lies inside "<data>/Temp".
+    engine::Routine DeleteDirectory(std::filesystem::path folder);
 
 protected:
     void Awake() override { BindParts(); }

@@ -1,6 +1,8 @@
 #include "admin/shell/ScentCards.h"
 
+#include "admin/data/EditableScentManager.h"
 #include "admin/data/SavedDataManager.h"
+#include "admin/editor/ScentPlaybackManager.h"
 #include "admin/shell/UIManager.h"
 
 namespace virel::admin {

@@ -3,8 +3,9 @@
 // and the scent library's user cards are built by the lists; the built-in cards are authored.
 #include <string>
 
+#include "admin/data/ImportCSV.h"
+#include "admin/editor/PlaybackStatusUIHandler.h"
 #include "admin/shell/Binding.h"
-#include "admin/shell/EditorStandIns.h"
 #include "link/media/SavedFormula.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/text/Label.h"

@@ -1,9 +1,9 @@
 #include "admin/shell/UIManager.h"
 
 #include "admin/data/SavedDataManager.h"
+#include "admin/editor/FullscreenMediaPlayback.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/shell/AppManager.h"
-#include "admin/shell/EditorStandIns.h"
 #include "admin/shell/MainPanels.h"
 #include "admin/shell/ScenePreview.h"
 #include "admin/shell/ScentCards.h"

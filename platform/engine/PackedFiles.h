@@ -4,6 +4,7 @@
 // part are refused, as for Assets, and so are names without an extension.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ public:
     static constexpr std::string_view FolderName = "StreamingAssets";
 
     static std::optional<std::vector<std::uint8_t>> ReadAllBytes(std::string_view relativePath);
+    // The same file open for reading in chunks, under the same name rules; none when missing.
+    static std::optional<std::ifstream> Open(std::string_view relativePath);
     // The packed folder itself, for "file://" addresses; none when the app ships without one.
     static std::optional<std::filesystem::path> FolderPath();
 };

@@ -92,6 +92,7 @@ audio::AudioSource* VideoPlayer::GetTargetAudioSource(int track) const {
 
 long VideoPlayer::frameCount() const { return prepared_ ? prepared_->frameCount() : 0; }
 double VideoPlayer::length() const { return prepared_ ? prepared_->length() : 0; }
+double VideoPlayer::frameRate() const { return prepared_ ? prepared_->frameRate() : 0; }
 int VideoPlayer::width() const { return prepared_ ? prepared_->width() : 0; }
 int VideoPlayer::height() const { return prepared_ ? prepared_->height() : 0; }
 int VideoPlayer::audioTrackCount() const {

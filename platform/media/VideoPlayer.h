@@ -80,6 +80,7 @@ public:
     // Of the prepared clip; 0 before.
     long frameCount() const;
     double length() const;
+    double frameRate() const;
     int width() const;
     int height() const;
     // Audio tracks of the prepared clip (a URL's clip is known only once prepared).

@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "admin/data/EditableScentManager.h"
+#include "admin/data/ImportCSV.h"
 #include "admin/data/ResetPage.h"
 #include "admin/shell/AppManager.h"
-#include "admin/shell/EditorStandIns.h"
 #include "admin/shell/ScenePreview.h"
 #include "admin/shell/ScentCards.h"
 #include "admin/shell/UIManager.h"
@@ -41,7 +42,8 @@ TEST_F(CardsAndResetTest, ACardEnabledAgainHoldsOneHandlerPerButton) {
     open->onClick.Raise();
     share->onClick.Raise();
     EXPECT_EQ(EditableScentManager::Instance()->_savedFormula.name, "Mint");
-    EXPECT_EQ(log->CountContaining("[ImportCSV] Exporting scent Mint"), 1u);
+    EXPECT_EQ(log->CountContaining("Wants to export"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "Mint.odor"));
 }
 
 TEST_F(CardsAndResetTest, ABookmarkAddedOnACardIsInTheFileAtTheEndOfTheFrame) {

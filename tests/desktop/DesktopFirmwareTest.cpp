@@ -290,6 +290,50 @@ TEST_F(DesktopFirmwareTest, PreferencesOpensTheOfferOnlyWhileConnectedAndMaybeLa
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
 }
 
+// A restart expected without a target version cannot be verified: the device that comes back is
+// refused with its own reason.
+TEST_F(DesktopFirmwareTest, ARestartExpectedWithoutATargetVersionFailsAsExpectedVersionMissing) {
+    StartSession(OnFirmware("1.4.0"));
+    LoadDesktop();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    flow->NotifyFirmwareRestartExpected("  ");
+    flow->BeginFirmwareRestartWait();
+    ASSERT_EQ(flow->currentPageState, State::FirmwareRestarting);
+    device->DropLink("reset");
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState != State::FirmwareRestarting; }, 40));
+    EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateFailed);
+    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/expected_version_missing"}));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware restart completed without the expected target version. "
+                       "expected='', actual='1.4.0'."));
+}
+
+// Opened from Preferences, a device that never comes back ends on the Preferences warning path
+// rather than the first run's connection page.
+TEST_F(DesktopFirmwareTest, ARestartTimeOutOpenedFromPreferencesReturnsThereWithTheWarning) {
+    StartSession(OnFirmware("1.3.0"));
+    LoadDesktop();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    ASSERT_TRUE(flow->OpenFirmwareUpdateFromPreferences());
+    flow->NotifyFirmwareRestartExpected("1.4");
+    // The device goes out of range with the reset and is not seen again.
+    const std::string id = device->Description().id;
+    radio->RemoveDevice(id);
+    flow->BeginFirmwareRestartWait();
+    Run(74);
+    EXPECT_TRUE(flow->gameObject().activeSelf());
+    EXPECT_FALSE(Logged("reason=restart_reconnect_timeout"));
+    ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 2));
+    EXPECT_TRUE(Logged("Firmware restart/reconnect did not become ready; returning to the existing scan flow. "
+                       "reason=restart_reconnect_timeout"));
+    EXPECT_TRUE(Logged("Firmware update could not return to Preferences because DesktopMainMenuTabsController was "
+                       "not found."));
+    EXPECT_FALSE(flow->gameObject().activeSelf());
+    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
+}
+
 // The installer's bars: one looping bar alone carries both phases; on the shipped scene the
 // download slider wins over the looping bar beside it.
 TEST_F(DesktopFirmwareTest, OneBarCarriesBothPhasesAndTheShippedSliderWinsOverItsLoopingBar) {

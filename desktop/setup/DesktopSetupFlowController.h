@@ -446,6 +446,10 @@ public:
     void BeginFirmwareRestartWait();
     void BeginSimulatedFirmwareRestartWait();
     void ShowSimulatedFirmwareUpdateComplete();
+    void CaptureSimulatedFirmwareRestartExpectation();
+    // The debug simulation's variant that really drops and reconnects the device; false when it
+    // cannot run (the UI-only cycle then applies).
+    bool TryBeginSimulatedFirmwareRestartDisconnectWait();
     bool IsExpectedFirmwareRestartDevice(const Kyt::CrossPlatformDevice* device) const;
     void StartFirmwareRestartScan();
     void StopFirmwareRestartScan();
@@ -550,6 +554,9 @@ private:
     engine::Routine FirmwareRestartAutoAdvance(double delay, bool simulation);
     engine::Routine FirmwareRestartWaitRoutine();
     engine::Routine SimulatedRestartCycle();
+    engine::Routine SimulatedRestartDisconnectRoutine();
+    static bool UsesActualSimulatedRestartDisconnect();
+    std::string SimulationRecoveryOwner() const;
     void BeginFirmwareRestartMetadataGate();
     void EndFirmwareRestartMetadataGate();
     void CompleteFirmwareRestartWait(const std::string& version);

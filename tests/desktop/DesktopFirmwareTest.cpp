@@ -6,7 +6,10 @@
 #include <chrono>
 
 #include "desktop/setup/OnboardingDfuController.h"
+#include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/dfu/MCUBootDFU.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Files.h"
 #include "firmware/release/QimUploadManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
@@ -14,6 +17,7 @@
 #include "tests/desktop/DesktopSetupFixture.h"
 #include "tests/firmware/release/ReleaseTestSupport.h"
 #include "tests/firmware/support/McubootTestImage.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -332,6 +336,38 @@ TEST_F(DesktopFirmwareTest, ARestartTimeOutOpenedFromPreferencesReturnsThereWith
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
+}
+
+// The debug simulation with the real disconnect: nothing is installed, but the link is dropped and
+// the same device found and connected again before the flow goes on.
+TEST_F(DesktopFirmwareTest, TheDebugSimulationReallyDropsAndReconnectsTheSameDevice) {
+    virel::testing::TempFolder assets;
+    ASSERT_TRUE(engine::WriteFile(assets / "VirelAppDebugSettings.json",
+                                  std::string_view(R"({"simulateFirmwareUpdateFlow": true,
+                                                       "simulatedRestartReconnectDelaySeconds": 1})")));
+    const auto shipped = engine::Assets::FirstExistingRoot();
+    ASSERT_TRUE(shipped);
+    engine::Assets::SetRoot(assets.path());
+    ASSERT_NE(firmware::VirelAppDebugSettings::Settings(), nullptr);  // read once and kept
+    engine::Assets::SetRoot(*shipped);
+    ASSERT_TRUE(firmware::VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled());
+
+    PairAndSkipPermissions(OnFirmware("1.3.0"));
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateAvailable; }));
+    flow->HandleUpdateAvailableStart();
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::FirmwareUpdateComplete; }, 20));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Captured BLE device before simulated firmware restart. "
+                       "deviceId='C8:4B:10:7F:3A:01'"));
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::FirmwareRestarting; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return Logged("Disconnected. reason=ManualFirmwareRestartSimulation"); }, 2));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Simulated firmware restart transport disconnected; waiting 1 "
+                       "seconds before same-device scanning."));
+    ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 40));
+    EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
+    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(Kyt::ConnectionManager::instance()->IsBleConnected());
+    EXPECT_EQ(device->Slot0().version, "1.3.0");  // nothing was written
+    EXPECT_TRUE(Sent("vad_firmware_update_result").empty());
 }
 
 // The installer's bars: one looping bar alone carries both phases; on the shipped scene the

@@ -452,7 +452,8 @@ void DesktopSetupFlowController::HandleDesktopCalibrationPositioningProceedClick
 }
 
 void DesktopSetupFlowController::HandleDesktopCalibrationAssemblyGuideClicked() {
-    // The assembly guide is not part of this scene yet; the link stays inert until it is.
+    // No assembly guide in this build: the guide counts as disabled, so the link does nothing (the
+    // shipped scene keeps it hidden).
 }
 
 void DesktopSetupFlowController::HandleDesktopCalibrationExitClicked() {

@@ -97,8 +97,11 @@ TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksPr
     EXPECT_FALSE(flow->desktopCalibrationPositioningProceedButton->interactable());
     EXPECT_TRUE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
 
+    EXPECT_FALSE(views::ScentLabScentCardController::IsGlobalPlaybackBlocked());
     Click(flow->desktopCalibrationFlowerPlayButton.Get());
     EXPECT_TRUE(flow->desktopCalibrationPositioningPreviewActive);
+    // The scent-lab cards start their shared cooldown.
+    EXPECT_TRUE(views::ScentLabScentCardController::IsGlobalPlaybackBlocked());
     EXPECT_FALSE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
     // A second press while the scent plays is ignored.
     flow->HandleDesktopCalibrationFlowerPlayClicked();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the views' sprites from simple shapes: the catalogue's scent pictures
 (assets/sprites/scents/), the scent lab's icons and level buttons (assets/sprites/scentlab/) and the
-detected-device row's spinner, add and check pictures (assets/sprites/).
+detected-device row's spinner, add and check pictures (assets/sprites/) and the desktop calibration's
+flower (assets/sprites/MobileCalibration/).
 
 Standard library only. Run from the repository root after changing a drawing:
     python3 scripts/draw-view-sprites.py
@@ -437,6 +438,39 @@ DEVICE_DRAWINGS = {
 }
 
 
+# --- The desktop calibration's flower: plain while the test scent plays, dimmed behind the play sign ---
+
+CALIBRATION_OUT = os.path.join("assets", "sprites", "MobileCalibration")
+
+
+def calibration_bloom(c, dim):
+    def tone(text):
+        r, g, b, _ = hexc(text)
+        k = 0.45 if dim else 0.0  # towards white
+        return (r + (1 - r) * k, g + (1 - g) * k, b + (1 - b) * k, 1.0)
+
+    c.fill(line(50, 96, 50, 56, 3), tone("4E9A5B"))
+    c.fill(ellipse(40, 82, 10, 4, -30), tone("6DBE7B"))
+    c.fill(ellipse(60, 78, 10, 4, 30), tone("6DBE7B"))
+    flower(c, 50, 40, tone("F48FB1"), 8, 30, 10, tone("FFD54F"), 11)
+    c.fill(circle(50, 40, 6), tone("FFB300"))
+
+
+CALIBRATION_DRAWINGS = {
+    "calibration_flower": lambda c: calibration_bloom(c, False),
+    "calibration_flower_play": lambda c: calibration_bloom(c, True),
+}
+
+
+def draw_calibration():
+    os.makedirs(CALIBRATION_OUT, exist_ok=True)
+    for name, draw in CALIBRATION_DRAWINGS.items():
+        canvas = Canvas(256, 256)
+        draw(canvas)
+        canvas.png(os.path.join(CALIBRATION_OUT, name + ".png"))
+        print("drew", name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in DRAWINGS.items():
@@ -455,6 +489,7 @@ def main():
         draw(canvas)
         canvas.png(os.path.join(DEVICE_OUT, name + ".png"))
         print("drew", name)
+    draw_calibration()
 
 
 if __name__ == "__main__":

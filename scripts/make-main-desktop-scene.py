@@ -245,11 +245,78 @@ almost = node("Desktop Screen Set Up 16 Almost ", stretch(), [shape(PAGE)], [
 home = main_desktop_home.build(shape(PAGE))
 
 desktop_root = node("Desktop Root", stretch(), [], [setup, almost, home])
+
+
+# --- The calibration overlay, drawn over the whole canvas ---
+def calibration_button(name, r, caption):
+    return node(name, r, [{"type": "UI.RoundedImage", "color": SURFACE, "radius": 2, "outlineWidth": 1,
+                           "outlineColor": PRIMARY}, {"type": "UI.Button"}],
+                [text("Text", stretch(), caption, 15, "Inter-SemiBold", INK, "Center")])
+
+
+def calibration_exit():
+    return calibration_button("btn - Calibration Exit", rect((1, 1), (1, 1), (1, 1), (-48, -40), (88, 36)), "Exit")
+
+
+def level_card(level, x):
+    pips = [node("Pip %d" % (i + 1), top_left(20 + i * 22, 150, 14, 14),
+                 [{"type": "UI.RoundedImage", "color": NEUTRAL, "shape": "Circle"}]) for i in range(4)]
+    return node("btn - Calibration Level %d" % level, top_left(x, 0, 180, 190),
+                [{"type": "UI.RoundedImage", "color": SURFACE, "radius": 12, "outlineWidth": 1,
+                  "outlineColor": NEUTRAL}, {"type": "UI.Button"}], [
+        node("Selection Border", stretch(), [{"type": "UI.RoundedImage", "color": PRIMARY_DARK, "radius": 12,
+                                              "outlineWidth": 2, "outlineColor": PRIMARY_DARK, "strokeOnly": True,
+                                              "raycastTarget": False}], active=False),
+        node("Selector", top_left(20, 20, 22, 22), [{"type": "UI.RoundedImage", "color": SURFACE, "shape": "Circle",
+                                                     "outlineWidth": 2, "outlineColor": NEUTRAL}]),
+        text("Label", top_left(20, 64, 140, 28), "Level %d" % level, 18, "Inter-Regular", INK),
+        text("Hint", top_left(20, 96, 140, 44), ["A hint", "Gentle", "Noticeable", "Full strength"][level - 1], 14,
+             "Inter-Regular", MUTED),
+        node("Pips", stretch(), [], pips)])
+
+
+calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
+    text("Text Title", top_left(120, 110, 800, 50), "Find the right spot", 36, "Inter-Bold"),
+    text("Text Description", top_left(120, 168, 760, 60),
+         "Place Virel about an arm's length from you, level with your face. Press the flower to release a test "
+         "scent.", 17, "Inter-Regular", BODY),
+    node("Videos", top_left(120, 260, 700, 300), [], [
+        node("Video Distance", top_left(0, 0, 340, 260), [shape(LAVENDER, 16)], [
+            text("Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 24)), "Distance", 14, "Inter-SemiBold",
+                 INK, "Center")]),
+        node("Video Height", top_left(360, 0, 340, 260), [shape(LAVENDER, 16)], [
+            text("Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 24)), "Height", 14, "Inter-SemiBold", INK,
+                 "Center")])]),
+    node("Flower", top_left(880, 260, 440, 300), [shape(SURFACE, 20)], [
+        node("btn - Calibration Flower", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 10), (200, 200)),
+             [{"type": "UI.Image", "color": "#FFFFFF"}, {"type": "UI.Button"}], [
+            node("Play Overlay", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56)),
+                 [{"type": "UI.RoundedImage", "color": "#1E2030B3", "shape": "Circle", "raycastTarget": False}], [
+                text("Glyph", stretch(4, 0, 0, 0), "\u25B6", 24, "Inter-Bold", SURFACE, "Center")])]),
+        text("Hint", rect((0, 0), (1, 0), (0.5, 0), (0, 16), (-32, 24)), "Press the flower to release a test scent",
+             14, "Inter-Regular", MUTED, "Center")]),
+    node("Actions", top_left(120, 600, 700, 40), [], [
+        calibration_button("btn - Calibration Proceed", top_left(0, 0, 122, 40), "Proceed"),
+        node("btn - Calibration Assembly Guide", top_left(140, 0, 180, 40), [shape("#E6DDFF00", 8),
+                                                                           {"type": "UI.Button"}], [
+            text("Text", stretch(), "Assembly Guide", 15, "Inter-SemiBold", PRIMARY_DARK, "Left")],
+             active=False)]),  # shown once the guide is part of this scene
+    calibration_exit()])
+calibration_intensity = node("Page Calibration Intensity", stretch(), [], [
+    text("Text Title", top_left(120, 110, 800, 50), "Choose your scent strength", 36, "Inter-Bold"),
+    text("Text Description", top_left(120, 168, 760, 60),
+         "Try each level and keep the one that feels right. Every scent uses it as its default strength.", 17,
+         "Inter-Regular", BODY),
+    node("Cards", top_left(120, 270, 780, 190), [], [level_card(i + 1, i * 196) for i in range(4)]),
+    calibration_button("btn - Calibration Save", top_left(120, 500, 160, 40), "Save and Finish"),
+    calibration_exit()], active=False)
+calibration = node("Desktop Calibration Flow", stretch(), [shape(PAGE)],
+                   [calibration_positioning, calibration_intensity], active=False)
 canvas = {"name": "Canvas", "components": [
     {"type": "UI.Canvas"},
     {"type": "UI.CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1440, 900],
      "screenMatchMode": "Expand", "matchWidthOrHeight": 0.5},
-    {"type": "UI.GraphicRaycaster"}], "children": [desktop_root]}
+    {"type": "UI.GraphicRaycaster"}], "children": [desktop_root, calibration]}
 
 
 def resolve_paths(n, path):

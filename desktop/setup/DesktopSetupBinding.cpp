@@ -207,6 +207,7 @@ void DesktopSetupFlowController::CacheReferences() {
     }
     EnsureDetectedDevicesUi();
     ApplyDeviceNameInputConstraints();
+    CacheDesktopCalibrationReferences();
 }
 
 int DesktopSetupFlowController::ClampedDeviceNameLength() const {
@@ -249,6 +250,8 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
     WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
     WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
+    WireButton(finalCalibrateButton.Get(), &C::HandleFinalCalibrate);
+    if (desktopCalibrationEnabled) WireDesktopCalibrationButtons();
     WireButton(updateAvailableUpdateButton.Get(), &C::HandleUpdateAvailableStart);
     WireButton(updateAvailableMaybeLaterButton.Get(), &C::HandleUpdateAvailableMaybeLater);
     WireButton(updateAvailableSerialMaybeLaterButton.Get(), &C::HandleUpdateAvailableMaybeLater);
@@ -274,10 +277,13 @@ void DesktopSetupFlowController::WireButtons() {
         ApplyRuntimeButtonFeedback(b->Get());
     for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &noNetworkSkipButton,
                     &dfuCancelButton, &updateAvailableMaybeLaterButton, &updateAvailableSerialMaybeLaterButton,
-                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &finalSkipButton})
+                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton})
         ApplySecondaryButtonChrome(b->Get());
     SetButtonText(finalCalibrateButton.Get(), "Calibrate  >");
     SetButtonText(finalSkipButton.Get(), "Skip Calibration");
+    ApplyDesktopCalibrationButtonChrome(finalCalibrateButton.Get());
+    ApplyDesktopCalibrationButtonChrome(finalSkipButton.Get());
+    ApplyDesktopCalibrationFinalActionLayout();
 }
 
 void DesktopSetupFlowController::ApplyVisibility() {
@@ -339,6 +345,8 @@ void DesktopSetupFlowController::ApplyVisibility() {
         UpdateDetectedDevicesLayout();
     }
     if (detectedDevicesRootRect) SetActive(engine::Ref<GameObject>(&detectedDevicesRootRect->gameObject()), listShown);
+    ApplyDesktopCalibrationVisibility(desktopCalibrationEnabled &&
+                                      (s == State::CalibrationPositioning || s == State::CalibrationIntensity));
 }
 
 void DesktopSetupFlowController::SetTextIfNotEmpty(ui::Label* label, std::string_view value) {
@@ -440,12 +448,10 @@ Color DesktopSetupFlowController::CreateButtonStateColor(Color color, float amou
             color.b + amount * (target - color.b), color.a};
 }
 
-namespace {
-float FadeDuration(const ui::Button& button) {
+float DesktopSetupFlowController::ButtonFadeDuration(const ui::Button& button) {
     const float present = button.colors.fadeDuration;
     return std::min(present > 0 ? present : 0.08f, 0.08f);
 }
-}  // namespace
 
 void DesktopSetupFlowController::ApplyRuntimeButtonFeedback(ui::Button* button) {
     ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button);
@@ -461,7 +467,7 @@ void DesktopSetupFlowController::ApplyRuntimeButtonFeedback(ui::Button* button) 
     const float alpha = button->colors.disabledColor.a > 0 ? button->colors.disabledColor.a : 0.5f;
     block.disabledColor = {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
     block.colorMultiplier = 1;
-    block.fadeDuration = FadeDuration(*button);
+    block.fadeDuration = ButtonFadeDuration(*button);
     button->colors = block;
 }
 
@@ -484,7 +490,7 @@ void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) 
     block.disabledColor = {SecondaryButtonNormalFillColor.r, SecondaryButtonNormalFillColor.g,
                            SecondaryButtonNormalFillColor.b, 0.01f};
     block.colorMultiplier = 1;
-    block.fadeDuration = FadeDuration(*button);
+    block.fadeDuration = ButtonFadeDuration(*button);
     button->colors = block;
 }
 

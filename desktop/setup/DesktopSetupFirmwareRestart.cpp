@@ -389,18 +389,125 @@ void DesktopSetupFlowController::StopFirmwareRestartFlow(bool clearExpectation, 
                    this);
 }
 
-// --- The simulation (UI only: nothing is downloaded, installed or reset) ---
+// --- The simulation (nothing is downloaded or installed; only the debug variant drops the link) ---
 
 void DesktopSetupFlowController::ShowSimulatedFirmwareUpdateComplete() {
     StopFirmwareRestartFlow(true, "simulated_update_complete");
     firmwareRestartSimulation = true;
+    CaptureSimulatedFirmwareRestartExpectation();
     if (DeviceStatus* status = DeviceStatus::instance()) status->isFirmwareUpdating = false;
     VirelAppDebugSettings::LogSimulation(FirmwareUpdateSurface(), "complete");
     SetPageState(State::FirmwareUpdateComplete, true);
     ScheduleFirmwareRestartAutoAdvance();
 }
 
+bool DesktopSetupFlowController::UsesActualSimulatedRestartDisconnect() {
+    return VirelAppDebugSettings::SimulateFirmwareRestartConnectionCycle() &&
+           VirelAppDebugSettings::ActuallyDisconnectDeviceDuringFirmwareRestartSimulation();
+}
+
+std::string DesktopSetupFlowController::SimulationRecoveryOwner() const {
+    return returnToPreferencesAfterFirmwareUpdate ? "desktop_preferences_simulation" : "desktop_onboarding_simulation";
+}
+
+void DesktopSetupFlowController::CaptureSimulatedFirmwareRestartExpectation() {
+    if (!UsesActualSimulatedRestartDisconnect()) return;
+    const ConnectionManager* link = ConnectionManager::instance();
+    if (!link || !link->IsBleConnected()) {
+        Debug::LogWarning("[DesktopSetupFlowController] Could not capture a BLE device for the simulated firmware "
+                          "restart while showing Update Complete. The simulation will use its UI-only fallback if no "
+                          "device was captured previously.",
+                          this);
+        return;
+    }
+    firmwareRestartExpectedDeviceId = link->GetActiveDeviceId();
+    firmwareRestartExpectedDeviceName = link->GetDeviceName();
+    firmwareRestartDisconnectObserved = false;
+    firmwareRestartConnectionObserved = false;
+    firmwareRestartExpected = true;
+    firmwareRestartScanDeferred = true;
+    BeginRecoveryRecord(SimulationRecoveryOwner());
+    BeginFirmwareRestartMetadataGate();
+    Debug::Log("[DesktopSetupFlowController] Captured BLE device before simulated firmware restart. deviceId='" +
+                   engine::LogSafe(firmwareRestartExpectedDeviceId) + "', deviceName='" +
+                   engine::LogSafe(firmwareRestartExpectedDeviceName) + "'.",
+               this);
+}
+
+bool DesktopSetupFlowController::TryBeginSimulatedFirmwareRestartDisconnectWait() {
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!link) {
+        Debug::LogWarning("[DesktopSetupFlowController] Actual firmware-restart simulation disconnect requested, but "
+                          "ConnectionManager is unavailable; using the UI-only restart cycle.",
+                          this);
+        return false;
+    }
+    const bool connected = link->IsBleConnected();
+    const bool captured = firmwareRestartExpected && firmwareRestartDisconnectObserved &&
+                          (!firmwareRestartExpectedDeviceId.empty() || !firmwareRestartExpectedDeviceName.empty());
+    if (!connected && !captured) {
+        Debug::LogWarning("[DesktopSetupFlowController] Actual firmware-restart simulation disconnect requested, but no "
+                          "active or previously captured BLE device is available; using the UI-only restart cycle.",
+                          this);
+        return false;
+    }
+    StopFirmwareRestartFlow(false, "simulated_actual_disconnect_restarted");
+    if (firmwareRestartExpectedDeviceId.empty()) firmwareRestartExpectedDeviceId = link->GetActiveDeviceId();
+    if (firmwareRestartExpectedDeviceName.empty()) firmwareRestartExpectedDeviceName = link->GetDeviceName();
+    firmwareRestartExpected = true;
+    if (connected) firmwareRestartDisconnectObserved = false;
+    firmwareRestartConnectionObserved = false;
+    firmwareRestartScanDeferred = true;
+    BeginRecoveryRecord(SimulationRecoveryOwner());
+    BeginFirmwareRestartMetadataGate();
+    currentModalState = Modal::None;
+    ApplyVisibility();
+    SetPageState(State::FirmwareRestarting, true);
+    if (firmwareRestartProgressBar) {
+        firmwareRestartProgressBar->SetEnabled(true);
+        firmwareRestartProgressBar->StartLoop();
+    }
+    VirelAppDebugSettings::LogSimulation(FirmwareUpdateSurface(), "restart_actual_disconnect");
+    Debug::Log("[DesktopSetupFlowController] Simulated firmware restart will preserve the real BLE disconnect and "
+               "automatically reconnect the expected BLE device. deviceId='" +
+                   engine::LogSafe(firmwareRestartExpectedDeviceId) + "', deviceName='" +
+                   engine::LogSafe(firmwareRestartExpectedDeviceName) +
+                   "', connectedAtRestartEntry=" + (connected ? "True" : "False") + ".",
+               this);
+    if (gameObject().activeInHierarchy())
+        firmwareRestartRoutine_ = StartCoroutine(SimulatedRestartDisconnectRoutine());
+    return true;
+}
+
+engine::Routine DesktopSetupFlowController::SimulatedRestartDisconnectRoutine() {
+    const auto sameSituation = [this] {
+        return currentPageState == State::FirmwareRestarting && firmwareRestartSimulation && firmwareRestartExpected;
+    };
+    co_await engine::NextFrame{};
+    if (!sameSituation()) {
+        firmwareRestartRoutine_ = {};
+        co_return;
+    }
+    if (ConnectionManager* link = ConnectionManager::instance(); link && link->IsBleConnected()) {
+        link->QueueDisconnectReason("ManualFirmwareRestartSimulation");
+        link->Disconnect();
+    }
+    firmwareRestartDisconnectObserved = true;
+    firmwareRestartConnectionObserved = false;
+    firmwareRestartRecovery.ObserveDisconnect();
+    const double delay = VirelAppDebugSettings::RestartReconnectDelaySeconds();
+    Debug::Log("[DesktopSetupFlowController] Simulated firmware restart transport disconnected; waiting " +
+                   FormatSeconds(delay) + " seconds before same-device scanning.",
+               this);
+    if (delay > 0) co_await engine::WaitForSecondsRealtime{delay};
+    firmwareRestartRoutine_ = {};
+    if (!sameSituation()) co_return;
+    firmwareRestartScanDeferred = false;
+    firmwareRestartRoutine_ = StartCoroutine(FirmwareRestartWaitRoutine());
+}
+
 void DesktopSetupFlowController::BeginSimulatedFirmwareRestartWait() {
+    if (UsesActualSimulatedRestartDisconnect() && TryBeginSimulatedFirmwareRestartDisconnectWait()) return;
     StopFirmwareRestartFlow(false, "simulated_restart_wait_restarted");
     currentModalState = Modal::None;
     ApplyVisibility();

@@ -5,8 +5,10 @@
 // and button looks (DesktopSetupBinding.cpp), discovery and connection (DesktopSetupConnecting.cpp),
 // naming, permission and completion (DesktopSetupNaming.cpp), the detected-device list
 // (DesktopSetupDeviceList.cpp), the firmware check and update (DesktopSetupFirmware.cpp) and the
-// restart verification (DesktopSetupFirmwareRestart.cpp).
+// restart verification (DesktopSetupFirmwareRestart.cpp) and the calibration pages
+// (DesktopSetupCalibration.cpp).
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,6 +24,7 @@
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
@@ -33,6 +36,9 @@
 
 namespace virel::session {
 class DeviceStatus;
+}
+namespace virel::views {
+class AssemblyGuideVideoPlayer;
 }
 
 namespace virel::desktop {
@@ -175,6 +181,33 @@ public:
     float firmwareRestartConnectAttemptTimeoutSeconds = 12;
     float firmwareRestartMetadataTimeoutSeconds = 15;
 
+    // One level card of the calibration's intensity page.
+    struct DesktopCalibrationIntensityCard {
+        int level = 1;
+        engine::Ref<ui::Button> button;
+        engine::Ref<ui::RoundedImage> cardImage, selectorImage;
+        engine::Ref<ui::Label> labelText;
+        engine::Ref<engine::GameObject> selectionBorderRoot;
+        std::vector<engine::Ref<ui::Graphic>> pipGraphics;
+    };
+    static constexpr std::string_view DesktopCalibrationRootName = "Desktop Calibration Flow";
+    static constexpr std::string_view DesktopCalibrationSpriteResourcePrefix = "MobileCalibration/";
+    static constexpr std::string_view DesktopCalibrationSharedIntensityPrefKey = "virel_scent_intensity_level";
+    static constexpr std::string_view DesktopCalibrationMobileIntensityPrefKey = "virel_mobile_scent_intensity_level";
+    static constexpr std::string_view DesktopCalibrationFlowerOdorKey = "Floral";
+    static constexpr std::string_view DesktopCalibrationIntensityOdorKey = "Sweet";
+    static constexpr int DesktopCalibrationDefaultIntensityLevel = 4;
+    static constexpr double DesktopCalibrationPreviewReadyTimeoutSeconds = 2.5;
+    static constexpr float DesktopCalibrationButtonRadius = 2;
+    static const engine::Color DesktopCalibrationSurfaceColor;
+    static const engine::Color DesktopCalibrationBlockedSurfaceColor;
+    static const engine::Color DesktopCalibrationNeutral300Color;
+    static const engine::Color DesktopCalibrationPrimary500Color;
+    static const engine::Color DesktopCalibrationPrimary700Color;
+    static const engine::Color DesktopCalibrationTextPrimaryColor;
+    static const engine::Color DesktopCalibrationTextDisabledColor;
+    bool desktopCalibrationEnabled = true;
+
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
         actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, actionsPrimaryConnect,
@@ -194,6 +227,15 @@ public:
         connectingStatusDescriptionText, assemblyGuideLinkText;
     engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
     engine::Ref<ui::InputField> deviceNameInput;
+    engine::Ref<engine::GameObject> desktopCalibrationRoot, desktopCalibrationPositioningRoot,
+        desktopCalibrationIntensityRoot, desktopCalibrationFlowerPlayOverlay;
+    engine::Ref<ui::Button> desktopCalibrationPositioningExitButton, desktopCalibrationIntensityExitButton,
+        desktopCalibrationPositioningProceedButton, desktopCalibrationFlowerPlayButton,
+        desktopCalibrationAssemblyGuideLinkButton, desktopCalibrationIntensityProceedButton;
+    engine::Ref<ui::Image> desktopCalibrationFlowerImage;
+    engine::Ref<views::AssemblyGuideVideoPlayer> desktopCalibrationDistanceVideoPlayer,
+        desktopCalibrationHeightVideoPlayer;
+    std::vector<DesktopCalibrationIntensityCard> desktopCalibrationIntensityCards;
 
     // --- Run-time state ---
     DesktopSetupState currentPageState = DesktopSetupState::Base;
@@ -218,6 +260,8 @@ public:
     std::set<std::string> discoveredBleDeviceKeys;
     bool returnToPreferencesAfterFirmwareUpdate = false;
     bool returnToPreferencesAfterCalibration = false;
+    int desktopCalibrationSelectedIntensityLevel = DesktopCalibrationDefaultIntensityLevel;
+    bool desktopCalibrationPositioningPreviewActive = false, desktopCalibrationPositioningPreviewComplete = false;
     bool firmwareRestartExpected = false, firmwareRestartSimulation = false, firmwareRestartDisconnectObserved = false,
          firmwareRestartConnectionObserved = false, firmwareRestartScanActive = false,
          firmwareRestartScanDeferred = false, firmwareRestartConnectAttemptActive = false;
@@ -279,6 +323,8 @@ public:
     static void ApplySecondaryButtonChrome(ui::Button* button);
     static void SetButtonText(ui::Button* button, std::string_view text);
     static engine::Color CreateButtonStateColor(engine::Color color, float amount);
+    // The button's fade, at most 0.08 s (0.08 s when it has none).
+    static float ButtonFadeDuration(const ui::Button& button);
     static ui::Graphic* ResolveButtonFeedbackGraphic(ui::Button* button);
     static void SetTextIfNotEmpty(ui::Label* label, std::string_view value);
     const DesktopSetupPageCopy* FindCopyForState(DesktopSetupState state) const;
@@ -400,6 +446,10 @@ public:
     void BeginFirmwareRestartWait();
     void BeginSimulatedFirmwareRestartWait();
     void ShowSimulatedFirmwareUpdateComplete();
+    void CaptureSimulatedFirmwareRestartExpectation();
+    // The debug simulation's variant that really drops and reconnects the device; false when it
+    // cannot run (the UI-only cycle then applies).
+    bool TryBeginSimulatedFirmwareRestartDisconnectWait();
     bool IsExpectedFirmwareRestartDevice(const Kyt::CrossPlatformDevice* device) const;
     void StartFirmwareRestartScan();
     void StopFirmwareRestartScan();
@@ -412,6 +462,37 @@ public:
     // The link's connected and disconnected events while a restart is expected; true when handled.
     bool HandleFirmwareRestartConnected();
     bool HandleFirmwareRestartDisconnected();
+
+    // --- Calibration ---
+    bool OpenCalibrationFromPreferences();
+    void HandleFinalCalibrate();
+    void StartDesktopCalibrationFlow();
+    void CacheDesktopCalibrationReferences();
+    void WireDesktopCalibrationButtons();
+    void ApplyDesktopCalibrationVisibility(bool show);
+    void HideDesktopCalibrationRuntimeUi(bool resetState);
+    void UpdateDesktopCalibrationPositioningVisualState();
+    void UpdateDesktopCalibrationIntensitySelectionVisuals();
+    bool IsDesktopCalibrationIntensityPreviewBlocked() const;
+    bool TryPlayDesktopCalibrationOdor(std::string_view odorKey, int level);
+    void HandleDesktopCalibrationFlowerPlayClicked();
+    void HandleDesktopCalibrationIntensityLevelClicked(int level);
+    void HandleDesktopCalibrationPositioningProceedClicked();
+    void HandleDesktopCalibrationAssemblyGuideClicked();
+    void HandleDesktopCalibrationExitClicked();
+    void HandleDesktopCalibrationIntensityProceedClicked();
+    void SaveDesktopCalibrationIntensityToPrefs(bool recordCalibrationCompletion);
+    bool TryReturnToPreferencesCalibrationSection(std::string_view statusMessage, bool isWarning);
+    int ResolveDesktopCalibrationStartingIntensityLevel() const;
+    void LoadDesktopCalibrationIntensityFromPrefs();
+    bool IsDesktopCalibrationState() const;
+    static float ResolveDesktopCalibrationIntensityScalar(int level);
+    static void ApplyDesktopCalibrationButtonChrome(ui::Button* button);
+    void ApplyDesktopCalibrationFinalActionLayout();
+    // Page entry and exit of the two calibration pages.
+    void OnDesktopCalibrationPageChanged(DesktopSetupState oldState, DesktopSetupState newState);
+    void StopDesktopCalibrationPreviewReadyWait();
+    void StopDesktopCalibrationVideos();
 
     // The placeholder label of the name field, where the fetching text and the hint show.
     ui::Label* DeviceNamePlaceholderLabel() const;
@@ -473,6 +554,9 @@ private:
     engine::Routine FirmwareRestartAutoAdvance(double delay, bool simulation);
     engine::Routine FirmwareRestartWaitRoutine();
     engine::Routine SimulatedRestartCycle();
+    engine::Routine SimulatedRestartDisconnectRoutine();
+    static bool UsesActualSimulatedRestartDisconnect();
+    std::string SimulationRecoveryOwner() const;
     void BeginFirmwareRestartMetadataGate();
     void EndFirmwareRestartMetadataGate();
     void CompleteFirmwareRestartWait(const std::string& version);
@@ -480,6 +564,11 @@ private:
     void HandleFirmwareRestartTimeout(const std::string& reason);
     void ReturnToOnboardingConnectStartAfterDfu();
     void BeginRecoveryRecord(std::string_view owner);
+
+    // Calibration.
+    engine::Routine DesktopCalibrationPreviewReadyRoutine();
+    std::shared_ptr<ui::Sprite> LoadDesktopCalibrationSprite(const std::string& name);
+    void WireCalibrationButton(ui::Button* button, std::function<void()> handler);
 
     bool startupDecisionPending_ = false;
     bool deviceNameInputColorCaptured_ = false;
@@ -489,7 +578,10 @@ private:
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
-        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_;
+        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_,
+        desktopCalibrationProceedEnableRoutine_;
+    std::map<std::string, std::shared_ptr<ui::Sprite>> desktopCalibrationSpriteCache_;
+    std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> calibrationButtonListeners_;
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> firmwareRestartMetadataGateScope_;
     std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> buttonListeners_;
     engine::ListenerId nameInputListener_{};

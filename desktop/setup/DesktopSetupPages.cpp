@@ -129,6 +129,7 @@ void DesktopSetupFlowController::SetPageState(State newState, bool force) {
     else if (old == State::FirmwareUpdateComplete && newState != State::FirmwareUpdateComplete)
         StopFirmwareRestartAutoAdvance();
 
+    OnDesktopCalibrationPageChanged(old, newState);
     ApplyVisibility();
     ApplyCopyForState(currentPageState);
     if (currentPageState == State::Personalize)
@@ -253,6 +254,7 @@ void DesktopSetupFlowController::GoToHomeScreen() {
     runtimeMode = Mode::FirstRun;
     StopFirmwareCheckRoutine();
     StopConnectTimeout();
+    HideDesktopCalibrationRuntimeUi(true);
     currentModalState = Modal::None;
     ApplyVisibility();
     if (homeScreenRoot) homeScreenRoot->SetActive(true);
@@ -371,6 +373,10 @@ void DesktopSetupFlowController::Start() {
 
 void DesktopSetupFlowController::Update() {
     startupDecisionPending_ = false;
+    if (currentPageState == State::CalibrationIntensity)
+        UpdateDesktopCalibrationIntensitySelectionVisuals();
+    else if (currentPageState == State::CalibrationPositioning)
+        UpdateDesktopCalibrationPositioningVisualState();
     if (hookedManager_.Get() != ConnectionManager::instance()) {
         UnhookEvents();
         HookEvents();

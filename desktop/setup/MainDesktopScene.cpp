@@ -194,7 +194,8 @@ const std::map<std::string, Field>& Fields() {
                  {"skipDeviceInit", &Flow::skipDeviceInit},
                  {"showNotificationsPromptOnConnect", &Flow::showNotificationsPromptOnConnect},
                  {"skipFirmwareCheck", &Flow::skipFirmwareCheck},
-                 {"skipToNextScreenWhenUpToDate", &Flow::skipToNextScreenWhenUpToDate}})
+                 {"skipToNextScreenWhenUpToDate", &Flow::skipToNextScreenWhenUpToDate},
+                 {"desktopCalibrationEnabled", &Flow::desktopCalibrationEnabled}})
             m[name] = BoolField(member);
         for (auto [name, member] : std::initializer_list<std::pair<const char*, float Flow::*>>{
                  {"connectTimeoutSeconds", &Flow::connectTimeoutSeconds},

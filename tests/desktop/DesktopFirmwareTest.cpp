@@ -8,7 +8,10 @@
 #include "desktop/home/DesktopMainMenuTabsController.h"
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "desktop/setup/OnboardingDfuController.h"
+#include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/dfu/MCUBootDFU.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Files.h"
 #include "firmware/release/QimUploadManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
@@ -16,6 +19,7 @@
 #include "tests/desktop/DesktopSetupFixture.h"
 #include "tests/firmware/release/ReleaseTestSupport.h"
 #include "tests/firmware/support/McubootTestImage.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -294,6 +298,82 @@ TEST_F(DesktopFirmwareTest, PreferencesOpensTheOfferOnlyWhileConnectedAndMaybeLa
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
+}
+
+// A restart expected without a target version cannot be verified: the device that comes back is
+// refused with its own reason.
+TEST_F(DesktopFirmwareTest, ARestartExpectedWithoutATargetVersionFailsAsExpectedVersionMissing) {
+    StartSession(OnFirmware("1.4.0"));
+    LoadDesktop();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    flow->NotifyFirmwareRestartExpected("  ");
+    flow->BeginFirmwareRestartWait();
+    ASSERT_EQ(flow->currentPageState, State::FirmwareRestarting);
+    device->DropLink("reset");
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState != State::FirmwareRestarting; }, 40));
+    EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateFailed);
+    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/expected_version_missing"}));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware restart completed without the expected target version. "
+                       "expected='', actual='1.4.0'."));
+}
+
+// Opened from Preferences, a device that never comes back ends on the Preferences warning path
+// rather than the first run's connection page.
+TEST_F(DesktopFirmwareTest, ARestartTimeOutOpenedFromPreferencesReturnsThereWithTheWarning) {
+    StartSession(OnFirmware("1.3.0"));
+    LoadDesktop();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    ASSERT_TRUE(flow->OpenFirmwareUpdateFromPreferences());
+    flow->NotifyFirmwareRestartExpected("1.4");
+    // The device goes out of range with the reset and is not seen again.
+    const std::string id = device->Description().id;
+    radio->RemoveDevice(id);
+    flow->BeginFirmwareRestartWait();
+    Run(74);
+    EXPECT_TRUE(flow->gameObject().activeSelf());
+    EXPECT_FALSE(Logged("reason=restart_reconnect_timeout"));
+    ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 2));
+    EXPECT_TRUE(Logged("Firmware restart/reconnect did not become ready; returning to the existing scan flow. "
+                       "reason=restart_reconnect_timeout"));
+    EXPECT_TRUE(Logged("Firmware update could not return to Preferences because DesktopMainMenuTabsController was "
+                       "not found."));
+    EXPECT_FALSE(flow->gameObject().activeSelf());
+    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
+}
+
+// The debug simulation with the real disconnect: nothing is installed, but the link is dropped and
+// the same device found and connected again before the flow goes on.
+TEST_F(DesktopFirmwareTest, TheDebugSimulationReallyDropsAndReconnectsTheSameDevice) {
+    virel::testing::TempFolder assets;
+    ASSERT_TRUE(engine::WriteFile(assets / "VirelAppDebugSettings.json",
+                                  std::string_view(R"({"simulateFirmwareUpdateFlow": true,
+                                                       "simulatedRestartReconnectDelaySeconds": 1})")));
+    const auto shipped = engine::Assets::FirstExistingRoot();
+    ASSERT_TRUE(shipped);
+    engine::Assets::SetRoot(assets.path());
+    ASSERT_NE(firmware::VirelAppDebugSettings::Settings(), nullptr);  // read once and kept
+    engine::Assets::SetRoot(*shipped);
+    ASSERT_TRUE(firmware::VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled());
+
+    PairAndSkipPermissions(OnFirmware("1.3.0"));
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateAvailable; }));
+    flow->HandleUpdateAvailableStart();
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::FirmwareUpdateComplete; }, 20));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Captured BLE device before simulated firmware restart. "
+                       "deviceId='C8:4B:10:7F:3A:01'"));
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::FirmwareRestarting; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return Logged("Disconnected. reason=ManualFirmwareRestartSimulation"); }, 2));
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Simulated firmware restart transport disconnected; waiting 1 "
+                       "seconds before same-device scanning."));
+    ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 40));
+    EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
+    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(Kyt::ConnectionManager::instance()->IsBleConnected());
+    EXPECT_EQ(device->Slot0().version, "1.3.0");  // nothing was written
+    EXPECT_TRUE(Sent("vad_firmware_update_result").empty());
 }
 
 // The installer's bars: one looping bar alone carries both phases; on the shipped scene the

@@ -9,6 +9,7 @@
 
 #include "desktop/setup/OnboardingDfuController.h"
 #include "platform/engine/ScreenCapture.h"
+#include "session/catalog/OdorCatalogDatabase.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/desktop/DesktopSetupFixture.h"
 
@@ -67,6 +68,24 @@ TEST_F(DesktopGoldenTest, TheFirmwarePagesMatchTheirGoldens) {
     flow->NotifyFirmwareRestartExpected("3.5.0");
     flow->BeginFirmwareRestartWait();
     Expect("MainDesktopFirmwareRestarting");
+}
+
+// The calibration's two pages: before the test scent, and the levels with level 2 picked.
+TEST_F(DesktopGoldenTest, TheCalibrationPagesMatchTheirGoldens) {
+    OpenDesktopScene();
+    engine::GameObject::Create("Odor Catalog")->AddComponent<session::OdorCatalogDatabase>();
+    PairFirstRow();
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
+    ASSERT_TRUE(RunUntil([] { return Flow::IsConnectedDeviceReady(); }, 30));
+    flow->HandleFinalCalibrate();
+    Expect("MainDesktopCalibrationPositioning");
+    flow->HandleDesktopCalibrationFlowerPlayClicked();
+    ASSERT_TRUE(RunUntil([&] { return flow->desktopCalibrationPositioningPreviewComplete; }, 5));
+    flow->HandleDesktopCalibrationPositioningProceedClicked();
+    ASSERT_TRUE(RunUntil([&] { return !flow->IsDesktopCalibrationIntensityPreviewBlocked(); }, 5));
+    flow->HandleDesktopCalibrationIntensityLevelClicked(2);
+    ASSERT_TRUE(RunUntil([&] { return !flow->IsDesktopCalibrationIntensityPreviewBlocked(); }, 5));
+    Expect("MainDesktopCalibrationIntensity");
 }
 
 }  // namespace

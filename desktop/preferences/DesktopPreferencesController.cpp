@@ -219,10 +219,15 @@ void Prefs::BuildDeviceSettings() {
                                                        deviceSettingsRoot);
     deviceSettingsScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
     deviceSettingsScrollRect->content = deviceSettingsRoot;
-    // Sections stacked 32 apart; the Connectivity and Calibration marks stay at the top until those sections exist.
-    const float y = AddDeviceInformationSection(&deviceSettingsRoot->transform(), 0);
+    // Sections stacked 32 apart; the Connectivity mark stays at the top until that section exists.
+    engine::Transform* content = &deviceSettingsRoot->transform();
+    float y = AddDeviceInformationSection(content, 0) + 32;
     connectivitySectionY = 0;
-    calibrationSectionY = 0;
+    y = AddLedSection(content, y) + 32;
+    y = AddSleepTimerSection(content, y) + 32;
+    calibrationSectionY = y;
+    y = AddCalibrationSection(content, y) + 32;
+    y = AddDeviceManagementSection(content, y);
     deviceSettingsRoot->sizeDelta = {ContentWidth, y + 24};
 }
 

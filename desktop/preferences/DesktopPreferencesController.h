@@ -34,6 +34,8 @@ class VirelPreferencesService;
 
 namespace virel::desktop {
 
+class DesktopSetupFlowController;
+
 enum class DesktopTypographyWeight : int { Regular = 0, Medium = 1, SemiBold = 2, Bold = 3 };
 
 class DesktopPreferencesController final : public engine::Component {
@@ -195,6 +197,45 @@ public:
     void HandleRenameEditClicked();
     void HandleRenameSaveClicked();
     void HandleRegulatoryCertificationsClicked();
+
+    // --- Calibration and Device Management (DesktopPreferencesCalibration.cpp) ---
+    enum class ActionRowIconKind : int { Restart = 0, Pair = 1, Reset = 2 };
+    engine::Ref<ui::Label> calibrationStatusText, calibrationIntensityValueText, pairNewDeviceDetailsText;
+    // Opens the setup flow's calibration pages; stands in until the flow offers that entry itself.
+    static inline std::function<bool(DesktopSetupFlowController&)> OpenCalibrationHook;
+
+    float AddCalibrationSection(engine::Transform* parent, float y);
+    ui::RectTransform* CreateRoundedCard(engine::Transform* parent, std::string name, float y, float height,
+                                         float radius, engine::Color fill, engine::Color border);
+    ui::Button* CreateCalibrationButton(engine::Transform* parent);
+    ui::Button* AddCalibrationLevelTile(engine::Transform* parent, int level, float x, float y, float w, float h,
+                                        std::function<bool()> isSelected, std::function<void()> select);
+    float AddDeviceManagementSection(engine::Transform* parent, float y);
+    ui::Label* AddActionRow(engine::Transform* parent, float y, const std::string& label, const std::string& details,
+                            std::function<void()> handler, ActionRowIconKind iconKind, bool danger);
+    std::string BuildDesktopLastCalibrationSummary() const;
+    void HandleCalibrationClicked();
+    void HandlePairNewDeviceClicked();
+    void RefreshPairNewDeviceDetails();
+
+    // --- LED and Sleep Timer (DesktopPreferencesLedSleep.cpp) ---
+    enum class LedChoiceIconKind : int { None = 0, Off = 1, Dim = 2, On = 3 };
+    engine::Ref<ui::Graphic> ledStatusDotImage;
+    engine::Ref<ui::Label> ledModeValueText, ledBrightnessValueText, sleepTimerValueText;
+
+    float AddLedSection(engine::Transform* parent, float y);
+    float AddSleepTimerSection(engine::Transform* parent, float y);
+    ui::Button* AddChoiceButton(engine::Transform* parent, const std::string& label, engine::Vector2 position,
+                                engine::Vector2 size, std::function<bool()> isSelected, std::function<void()> select,
+                                LedChoiceIconKind ledIconKind);
+    void AddSleepTimerToggleRow(engine::Transform* card);
+    void AddSleepTimeoutSummaryRow(engine::Transform* card);
+    ui::Button* AddSleepTimeoutChoiceTile(engine::Transform* parent, const std::string& label, engine::Vector2 position,
+                                          engine::Vector2 size, std::function<bool()> isSelected,
+                                          std::function<void()> select);
+    ui::RectTransform* CreateIconNoticeCard(engine::Transform* parent, std::string name, float y, bool success);
+    static ui::RoundedImage* CreateDot(engine::Transform* parent, engine::Vector2 position, engine::Color color);
+    void RefreshLedAndSleepValues();
 
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }

@@ -27,6 +27,9 @@
 namespace Kyt {
 class ConnectionManager;
 }
+namespace virel::triggers {
+class VirelWebSocketBridge;
+}
 namespace virel::session {
 class DeviceStatus;
 class VirelPreferencesService;
@@ -198,6 +201,31 @@ public:
     void HandleRenameSaveClicked();
     void HandleRegulatoryCertificationsClicked();
 
+    // --- Connectivity and the Game Link card (DesktopPreferencesConnectivity.cpp) ---
+    enum class ToggleRowIconKind : int { None = 0, Bluetooth = 1, AutoReconnect = 2 };
+    engine::Ref<ui::Graphic> connectedDeviceDot, bridgeDot;
+    engine::Ref<ui::Label> connectedDeviceTitleText, connectedDeviceDetailsText, reconnectButtonLabelText,
+        bridgeTitleText, bridgeDetailsText, bridgeStatusBadgeText;
+    engine::Ref<ui::Button> reconnectButton;
+    engine::Ref<ui::Image> reconnectButtonBackground;
+    engine::Ref<ui::RoundedImage> reconnectButtonOutline, bridgeStatusBadgeBackground;
+    std::vector<engine::Ref<ui::Graphic>> reconnectButtonIconImages, bridgeStatusBadgeIconImages;
+    engine::Ref<triggers::VirelWebSocketBridge> hookedGameLinkBridge;
+
+    float AddConnectivitySection(engine::Transform* parent, float y);
+    void AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
+                      std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind iconKind);
+    static void SetConnectivityTogglesSurface(ui::RectTransform* card);
+    void HandleConnectionActionClicked();
+    void HandleReconnectClicked();
+    static std::string BuildConnectedTransportLabel(const Kyt::ConnectionManager* link);
+    static std::string BuildConnectedDeviceDetails(const Kyt::ConnectionManager* link);
+    std::string BuildDisconnectedDeviceDetails(const std::string& preferredUnavailableReason) const;
+    static std::string BuildGameLinkStatusText(const triggers::VirelWebSocketBridge* bridge, bool bridgeConnected,
+                                               bool bridgeReady);
+    void RefreshConnectivityValues();
+    void RefreshGameLinkValues();
+
     // --- Calibration and Device Management (DesktopPreferencesCalibration.cpp) ---
     enum class ActionRowIconKind : int { Restart = 0, Pair = 1, Reset = 2 };
     engine::Ref<ui::Label> calibrationStatusText, calibrationIntensityValueText, pairNewDeviceDetailsText;
@@ -302,6 +330,7 @@ private:
     engine::Ref<session::VirelPreferencesService> preferencesService_;
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     std::vector<engine::ListenerId> linkListeners_;
+    engine::ListenerId bridgeListener_ = 0;
     engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
     engine::ListenerId nameListener_ = 0, batteryListener_ = 0, initListener_ = 0;
     int buildCount_ = 0;

@@ -240,5 +240,63 @@ TEST_F(DesktopDeviceSettingsTest, PairANewDeviceReportsWhyItDidNotStartOrLooksFo
     EXPECT_EQ(C32(page->pairNewDeviceDetailsText->color), C32(Prefs::WarningColor));
 }
 
+TEST_F(DesktopDeviceSettingsTest, DisconnectHoldsTheLinkDownAndReconnectFollowsThePreferredConnection) {
+    ASSERT_NE(OpenPreferences(), nullptr);
+    const std::string id = link->GetActiveDeviceId();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
+    EXPECT_EQ(Text(page->reconnectButtonLabelText), "Disconnect");
+    EXPECT_EQ(C32(page->reconnectButtonLabelText->color), C32(Prefs::DangerColor));
+    EXPECT_TRUE(page->reconnectButtonOutline->gameObject().activeSelf());
+    // No bridge in this scene: the Game Link card reads offline.
+    EXPECT_EQ(Text(page->bridgeTitleText), "Game Link \xC2\xB7 Offline");
+    EXPECT_EQ(Text(page->bridgeDetailsText), "WebSocket \xC2\xB7 Server offline");
+
+    home->useOnboardingAsReconnectFallback = false;
+    Click("Connected Device Container/Reconnect Button");
+    // The simulated link reports the disconnection within the click's frame, turning "Disconnecting device.".
+    ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
+    Step();
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Device disconnected.");
+    EXPECT_EQ(Text(page->reconnectButtonLabelText), "Reconnect");
+    EXPECT_EQ(C32(page->reconnectButtonBackground->color), C32(Prefs::MutedSurface));
+    EXPECT_FALSE(page->reconnectButtonOutline->gameObject().activeSelf());
+    Run(5);
+    EXPECT_FALSE(link->isConnected) << "no background reconnect after a manual disconnect";
+
+    // Bluetooth off makes the preferred connection manual: Reconnect cannot start anything.
+    Click("Connectivity Toggles/ToggleRow Bluetooth");
+    EXPECT_FALSE(preferences->BluetoothEnabled());
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Preferred connection is set to Manual.");
+    EXPECT_FALSE(page->reconnectButton->interactable());
+    Click("Connectivity Toggles/ToggleRow Bluetooth");
+    ASSERT_TRUE(preferences->BluetoothEnabled());
+    EXPECT_TRUE(page->reconnectButton->interactable());
+
+    // Reconnect scans for the saved device and comes back connected.
+    Click("Connected Device Container/Reconnect Button");
+    EXPECT_TRUE(page->explicitReconnectDeviceInitPending || link->isConnected);
+    EXPECT_TRUE(Text(page->connectedDeviceDetailsText).starts_with("Starting reconnect: ") || link->isConnected);
+    ASSERT_TRUE(RunUntil([&] { return link->isConnected; }, 10));
+    Step();
+    EXPECT_EQ(Text(page->reconnectButtonLabelText), "Disconnect");
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
+}
+
+TEST_F(DesktopDeviceSettingsTest, AToggleRowFlipsItsPreferenceFromAnywhereOnTheRow) {
+    ASSERT_NE(OpenPreferences(), nullptr);
+    ASSERT_TRUE(preferences->AutoReconnectEnabled());
+    // The press lands on the row's text, away from the switch.
+    Reveal("Connectivity Toggles/ToggleRow Auto-Reconnect");
+    Tap(Find("Connectivity Toggles/ToggleRow Auto-Reconnect/Toggle Text")->gameObject());
+    Step();
+    EXPECT_FALSE(preferences->AutoReconnectEnabled());
+    ui::RectTransform* knob = Find("Connectivity Toggles/ToggleRow Auto-Reconnect/Toggle Switch/Toggle Knob");
+    EXPECT_EQ(knob->anchoredPosition.x, 2);
+    Click("Connectivity Toggles/ToggleRow Auto-Reconnect");
+    EXPECT_TRUE(preferences->AutoReconnectEnabled());
+    EXPECT_EQ(Find("Connectivity Toggles/ToggleRow Auto-Reconnect/Toggle Switch/Toggle Knob")->anchoredPosition.x, 20);
+}
+
 }  // namespace
 }  // namespace virel::desktop::testing

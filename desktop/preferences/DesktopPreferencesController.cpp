@@ -10,6 +10,7 @@
 #include "platform/ui/text/RichText.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
+#include "triggers/gamelink/VirelWebSocketBridge.h"
 
 namespace virel::desktop {
 
@@ -58,6 +59,10 @@ void Prefs::HookEvents() {
     nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { Refresh(); });
     batteryListener_ = DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float) { Refresh(); });
     initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool) { Refresh(); });
+    if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get()) bridge->StatusChanged.Remove(bridgeListener_);
+    hookedGameLinkBridge = engine::FindObjectOfType<triggers::VirelWebSocketBridge>(true);
+    if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get())
+        bridgeListener_ = bridge->StatusChanged.Add(*this, [this] { Refresh(); });
     HookConnectionManager();
 }
 
@@ -71,6 +76,9 @@ void Prefs::UnhookEvents() {
     DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
     DeviceStatus::OnInitComplete.Remove(initListener_);
     nameListener_ = batteryListener_ = initListener_ = 0;
+    if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get()) bridge->StatusChanged.Remove(bridgeListener_);
+    hookedGameLinkBridge.Reset();
+    bridgeListener_ = 0;
     UnhookConnectionManager();
 }
 
@@ -219,10 +227,16 @@ void Prefs::BuildDeviceSettings() {
                                                        deviceSettingsRoot);
     deviceSettingsScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
     deviceSettingsScrollRect->content = deviceSettingsRoot;
-    // Sections stacked 32 apart; the Connectivity and Calibration marks stay at the top until those sections exist.
-    const float y = AddDeviceInformationSection(&deviceSettingsRoot->transform(), 0);
-    connectivitySectionY = 0;
-    calibrationSectionY = 0;
+    // Sections stacked 32 apart.
+    engine::Transform* content = &deviceSettingsRoot->transform();
+    float y = AddDeviceInformationSection(content, 0) + 32;
+    connectivitySectionY = y;
+    y = AddConnectivitySection(content, y) + 32;
+    y = AddLedSection(content, y) + 32;
+    y = AddSleepTimerSection(content, y) + 32;
+    calibrationSectionY = y;
+    y = AddCalibrationSection(content, y) + 32;
+    y = AddDeviceManagementSection(content, y);
     deviceSettingsRoot->sizeDelta = {ContentWidth, y + 24};
 }
 

@@ -27,12 +27,17 @@
 namespace Kyt {
 class ConnectionManager;
 }
+namespace virel::triggers {
+class VirelWebSocketBridge;
+}
 namespace virel::session {
 class DeviceStatus;
 class VirelPreferencesService;
 }
 
 namespace virel::desktop {
+
+class DesktopSetupFlowController;
 
 enum class DesktopTypographyWeight : int { Regular = 0, Medium = 1, SemiBold = 2, Bold = 3 };
 
@@ -196,6 +201,70 @@ public:
     void HandleRenameSaveClicked();
     void HandleRegulatoryCertificationsClicked();
 
+    // --- Connectivity and the Game Link card (DesktopPreferencesConnectivity.cpp) ---
+    enum class ToggleRowIconKind : int { None = 0, Bluetooth = 1, AutoReconnect = 2 };
+    engine::Ref<ui::Graphic> connectedDeviceDot, bridgeDot;
+    engine::Ref<ui::Label> connectedDeviceTitleText, connectedDeviceDetailsText, reconnectButtonLabelText,
+        bridgeTitleText, bridgeDetailsText, bridgeStatusBadgeText;
+    engine::Ref<ui::Button> reconnectButton;
+    engine::Ref<ui::Image> reconnectButtonBackground;
+    engine::Ref<ui::RoundedImage> reconnectButtonOutline, bridgeStatusBadgeBackground;
+    std::vector<engine::Ref<ui::Graphic>> reconnectButtonIconImages, bridgeStatusBadgeIconImages;
+    engine::Ref<triggers::VirelWebSocketBridge> hookedGameLinkBridge;
+
+    float AddConnectivitySection(engine::Transform* parent, float y);
+    void AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
+                      std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind iconKind);
+    static void SetConnectivityTogglesSurface(ui::RectTransform* card);
+    void HandleConnectionActionClicked();
+    void HandleReconnectClicked();
+    static std::string BuildConnectedTransportLabel(const Kyt::ConnectionManager* link);
+    static std::string BuildConnectedDeviceDetails(const Kyt::ConnectionManager* link);
+    std::string BuildDisconnectedDeviceDetails(const std::string& preferredUnavailableReason) const;
+    static std::string BuildGameLinkStatusText(const triggers::VirelWebSocketBridge* bridge, bool bridgeConnected,
+                                               bool bridgeReady);
+    void RefreshConnectivityValues();
+    void RefreshGameLinkValues();
+
+    // --- Calibration and Device Management (DesktopPreferencesCalibration.cpp) ---
+    enum class ActionRowIconKind : int { Restart = 0, Pair = 1, Reset = 2 };
+    engine::Ref<ui::Label> calibrationStatusText, calibrationIntensityValueText, pairNewDeviceDetailsText;
+    // Opens the setup flow's calibration pages; stands in until the flow offers that entry itself.
+    static inline std::function<bool(DesktopSetupFlowController&)> OpenCalibrationHook;
+
+    float AddCalibrationSection(engine::Transform* parent, float y);
+    ui::RectTransform* CreateRoundedCard(engine::Transform* parent, std::string name, float y, float height,
+                                         float radius, engine::Color fill, engine::Color border);
+    ui::Button* CreateCalibrationButton(engine::Transform* parent);
+    ui::Button* AddCalibrationLevelTile(engine::Transform* parent, int level, float x, float y, float w, float h,
+                                        std::function<bool()> isSelected, std::function<void()> select);
+    float AddDeviceManagementSection(engine::Transform* parent, float y);
+    ui::Label* AddActionRow(engine::Transform* parent, float y, const std::string& label, const std::string& details,
+                            std::function<void()> handler, ActionRowIconKind iconKind, bool danger);
+    std::string BuildDesktopLastCalibrationSummary() const;
+    void HandleCalibrationClicked();
+    void HandlePairNewDeviceClicked();
+    void RefreshPairNewDeviceDetails();
+
+    // --- LED and Sleep Timer (DesktopPreferencesLedSleep.cpp) ---
+    enum class LedChoiceIconKind : int { None = 0, Off = 1, Dim = 2, On = 3 };
+    engine::Ref<ui::Graphic> ledStatusDotImage;
+    engine::Ref<ui::Label> ledModeValueText, ledBrightnessValueText, sleepTimerValueText;
+
+    float AddLedSection(engine::Transform* parent, float y);
+    float AddSleepTimerSection(engine::Transform* parent, float y);
+    ui::Button* AddChoiceButton(engine::Transform* parent, const std::string& label, engine::Vector2 position,
+                                engine::Vector2 size, std::function<bool()> isSelected, std::function<void()> select,
+                                LedChoiceIconKind ledIconKind);
+    void AddSleepTimerToggleRow(engine::Transform* card);
+    void AddSleepTimeoutSummaryRow(engine::Transform* card);
+    ui::Button* AddSleepTimeoutChoiceTile(engine::Transform* parent, const std::string& label, engine::Vector2 position,
+                                          engine::Vector2 size, std::function<bool()> isSelected,
+                                          std::function<void()> select);
+    ui::RectTransform* CreateIconNoticeCard(engine::Transform* parent, std::string name, float y, bool success);
+    static ui::RoundedImage* CreateDot(engine::Transform* parent, engine::Vector2 position, engine::Color color);
+    void RefreshLedAndSleepValues();
+
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
 
@@ -261,6 +330,7 @@ private:
     engine::Ref<session::VirelPreferencesService> preferencesService_;
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     std::vector<engine::ListenerId> linkListeners_;
+    engine::ListenerId bridgeListener_ = 0;
     engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
     engine::ListenerId nameListener_ = 0, batteryListener_ = 0, initListener_ = 0;
     int buildCount_ = 0;

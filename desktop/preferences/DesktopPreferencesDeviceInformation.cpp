@@ -223,6 +223,13 @@ void Prefs::RefreshDeviceValues() {
     if (const session::VirelPreferencesService* service = preferencesService_.Get())
         SetText(lastConnectedValueText.Get(), service->BuildLastConnectedSummary());
     RefreshRenameControls();
+    RefreshConnectivityValues();
+    RefreshGameLinkValues();
+    RefreshLedAndSleepValues();
+    if (const session::VirelPreferencesService* service = preferencesService_.Get())
+        SetText(calibrationIntensityValueText.Get(), service->BuildCalibrationIntensitySummary());
+    SetText(calibrationStatusText.Get(), BuildDesktopLastCalibrationSummary());
+    RefreshPairNewDeviceDetails();
 }
 
 void Prefs::RefreshRenameControls() {

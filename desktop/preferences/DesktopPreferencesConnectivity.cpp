@@ -1,0 +1,266 @@
+// The Connectivity section: the Bluetooth and Auto-Reconnect switches, the connected device with its
+// Disconnect/Reconnect button, and the Game Link card of the games' WebSocket bridge.
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "link/connection/ConnectionManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
+#include "triggers/gamelink/VirelWebSocketBridge.h"
+
+namespace virel::desktop {
+
+using engine::Color;
+using Kyt::ConnectionManager;
+using Prefs = DesktopPreferencesController;
+using Weight = DesktopTypographyWeight;
+namespace text = engine::text;
+
+namespace {
+
+constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
+
+void Place(ui::Label* label, float w, float h, float x, float y) {
+    Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), w, h, x, y);
+}
+
+}  // namespace
+
+float Prefs::AddConnectivitySection(engine::Transform* parent, float y) {
+    const float a = AddSectionHeader(parent, y, "Connectivity", "Configure how your Virel device connects and communicates");
+    ui::RectTransform* toggles = CreateCard(parent, "Connectivity Toggles", a + 16, 132);
+    SetConnectivityTogglesSurface(toggles);
+    engine::Transform* t = &toggles->transform();
+    auto service = [this] { return preferencesService_.Get(); };
+    AddToggleRow(
+        t, 0, "Bluetooth",
+        "When ON, VAD prioritizes Bluetooth connection to Virel. Otherwise, a wired connection is required.",
+        [service] { return service() && service()->BluetoothEnabled(); },
+        [service](bool on) {
+            if (service()) service()->SetBluetoothEnabled(on);
+        },
+        ToggleRowIconKind::Bluetooth);
+    AddToggleRow(
+        t, 66, "Auto-Reconnect", "Automatically reconnect to the last paired Virel",
+        [service] { return service() && service()->AutoReconnectEnabled(); },
+        [service](bool on) {
+            if (service()) service()->SetAutoReconnectEnabled(on);
+        },
+        ToggleRowIconKind::AutoReconnect);
+    AddDivider(t, 66);
+
+    ui::RectTransform* card = CreateCard(parent, "Connected Device Container", a + 164, 132);
+    engine::Transform* c = &card->transform();
+    connectedDeviceDot = CreateDot(c, {16, 28}, SuccessColor);
+    connectedDeviceTitleText =
+        CreateText("Connected Device", c, "Connected Device", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Place(connectedDeviceTitleText.Get(), 500, 20, 40, 14);
+    connectedDeviceDetailsText = CreateText("Connection Details", c, "No device connected", 12, InfoIconColor,
+                                            ui::FontStyle::Normal, Weight::Regular);
+    Place(connectedDeviceDetailsText.Get(), 560, 18, 40, 39);
+    reconnectButton = CreateSmallButton(c, "Reconnect Button", "Reconnect", 632, 17, 108, 31, false);
+    reconnectButtonBackground = reconnectButton->gameObject().GetComponent<ui::Image>();
+    ui::RectTransform* outline = CreateRect("Reconnect Button Outline", &reconnectButton->transform(), 108, 31, 0, 0);
+    reconnectButtonOutline = AddRoundedRectImage(outline->gameObject(), Color(0, 0, 0, 0), 0, false);
+    reconnectButtonOutline->outlineWidth = 1;
+    reconnectButtonOutline->outlineColor = DangerColor;
+    outline->gameObject().SetActive(false);
+    reconnectButtonLabelText = reconnectButton->transform().GetChild(0)->gameObject().GetComponent<ui::Label>();
+    Place(reconnectButtonLabelText.Get(), 72, 16, 31, 7);
+    reconnectButtonLabelText->fontSize = 12;
+    reconnectButtonLabelText->alignment = ui::TextAlignment::Left;
+    reconnectButtonIconImages.clear();  // drawn with the icons
+    reconnectButton->onClick.Add(*this, [this] { HandleConnectionActionClicked(); });
+    AddDivider(c, 66);
+
+    bridgeDot = CreateDot(c, {16, 94}, TextSecondary);
+    bridgeTitleText = CreateText("Bridge Connection", c, "Bridge - Not Connected", 14, TextPrimary, ui::FontStyle::Normal,
+                                 Weight::Medium);
+    Place(bridgeTitleText.Get(), 500, 20, 40, 80);
+    bridgeDetailsText = CreateText("Bridge Details", c, "WebSocket - Not connected", 12, InfoIconColor,
+                                   ui::FontStyle::Normal, Weight::Regular);
+    Place(bridgeDetailsText.Get(), 500, 18, 40, 105);
+    ui::RectTransform* badge = CreateRect("Bridge Status Badge", c, 88, 24, 654, 86);
+    bridgeStatusBadgeBackground = AddRoundedRectImage(badge->gameObject(), MutedSurface, 12, false);
+    bridgeStatusBadgeIconImages.clear();  // drawn with the icons
+    bridgeStatusBadgeText = CreateText("Bridge Status Badge Text", &badge->transform(), "Offline", 12, TextSecondary,
+                                       ui::FontStyle::Normal, Weight::Medium);
+    Place(bridgeStatusBadgeText.Get(), 88, 18, 0, 4);
+    bridgeStatusBadgeText->alignment = ui::TextAlignment::Center;
+
+    ui::RectTransform* warning = CreateIconNoticeCard(parent, "Connection Warning", a + 312, false);
+    ui::Label* note = CreateText("Connection Warning Text", &warning->transform(),
+                                 "Ensure that you have fully quit out of the current Bridged game first before connecting "
+                                 "to a new one.",
+                                 12, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    Place(note, 690, 18, 47, 19);
+    return a + 366;
+}
+
+void Prefs::SetConnectivityTogglesSurface(ui::RectTransform* card) {
+    if (!card) return;
+    if (auto* image = card->gameObject().GetComponent<ui::Image>()) image->color = DesktopPreferencesRootBackground;
+    if (auto* outline = card->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(false);
+}
+
+void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
+                         std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind /*iconKind*/) {
+    ui::RectTransform* row = CreateRect("ToggleRow " + title, parent, ContentWidth, 66, 0, y);
+    auto* hit = row->gameObject().AddComponent<ui::Image>();
+    hit->color = Color(1, 1, 1, 0);
+    hit->raycastTarget = true;
+    auto* button = row->gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = hit;
+    button->transition = ui::Selectable::Transition::None;
+    engine::Transform* r = &row->transform();
+    ui::Label* name = CreateText("Toggle Text", r, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Place(name, 360, 20, 32, 14);
+    ui::Label* body = CreateText("Toggle Details", r, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(body, 650, 18, 32, 39);
+    body->overflowMode = ui::TextOverflow::Overflow;
+    ui::RectTransform* trackRect = CreateRect("Toggle Switch", r, RowSwitchTrackWidth, RowSwitchTrackHeight, 720, 22);
+    ui::RoundedImage* track = AddRoundedRectImage(trackRect->gameObject(), SwitchOffColor, 11, false);
+    ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
+    AddCircleImage(knob->gameObject(), Color::white, false);
+    ui::RectTransform* check = CreateRect("Switch Checkmark", &knob->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 0, 0);
+    check->gameObject().SetActive(false);
+    switchBindings.push_back(SwitchBinding{track, knob, &check->gameObject(), getter, setter});
+    button->onClick.Add(*this, [this, getter = std::move(getter), setter = std::move(setter)] {
+        if (setter) setter(!(getter && getter()));
+        Refresh();
+    });
+}
+
+// ---- text builders ----
+
+std::string Prefs::BuildConnectedTransportLabel(const ConnectionManager* link) {
+    if (!link) return "Unknown";
+    switch (link->ActiveTransportMode()) {
+        case ConnectionManager::TransportMode::NativeBle: return "Bluetooth";
+        case ConnectionManager::TransportMode::Serial: return "Serial";
+        case ConnectionManager::TransportMode::CompanionWebSocket: return "WebSocket";
+        case ConnectionManager::TransportMode::None: break;
+    }
+    return link->deviceState == ConnectionManager::DeviceState::SERIAL_STATE ? "Serial" : "Bluetooth";
+}
+
+std::string Prefs::BuildConnectedDeviceDetails(const ConnectionManager* link) {
+    if (!link) return "No connection manager";
+    const std::string id = Clean(link->GetActiveDeviceId(), "");
+    const std::string label = BuildConnectedTransportLabel(link) + std::string(StatusSeparator) + "Connected";
+    return id.empty() ? label : label + std::string(StatusSeparator) + id;
+}
+
+std::string Prefs::BuildDisconnectedDeviceDetails(const std::string& reason) const {
+    if (!text::IsBlank(reason)) return reason;
+    const session::VirelPreferencesService* service = preferencesService_.Get();
+    const std::string summary = Clean(service ? service->BuildPreferredConnectionSummary() : "", "");
+    if (summary.empty() || text::EqualsIgnoreCase(summary, "Last connected device")) return "No saved connection target";
+    if (text::EqualsIgnoreCase(summary, "Manual connection")) return summary;
+    return "Last connection: " + summary;
+}
+
+std::string Prefs::BuildGameLinkStatusText(const triggers::VirelWebSocketBridge* bridge, bool bridgeConnected,
+                                           bool bridgeReady) {
+    const std::string url = bridge ? text::Trim(bridge->WebSocketUrl()) : "";
+    std::string status = url.empty() ? "WebSocket" : "WebSocket" + std::string(StatusSeparator) + url;
+    const char* tail = bridgeConnected ? "Latency: --" : bridgeReady ? "Waiting for a game" : "Server offline";
+    return status + std::string(StatusSeparator) + tail;
+}
+
+// ---- actions ----
+
+void Prefs::HandleConnectionActionClicked() {
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!link || !link->isConnected) {
+        HandleReconnectClicked();
+        return;
+    }
+    connectedDeviceStatusOverride = "Disconnecting device.";
+    pairNewDeviceAttemptInProgress = false;
+    explicitReconnectDeviceInitPending = false;
+    if (session::VirelPreferencesService* service = preferencesService_.Get()) service->SuppressAutoReconnectForCurrentSession();
+    link->CancelGlobalAutoConnect();
+    link->Disconnect();
+    Refresh();
+}
+
+void Prefs::HandleReconnectClicked() {
+    pairNewDeviceAttemptInProgress = false;
+    explicitReconnectDeviceInitPending = false;
+    session::VirelPreferencesService* service = preferencesService_.Get();
+    if (service) service->ResumeAutoReconnectForCurrentSession();
+    if (service && service->TryBeginPreferredConnection()) {
+        explicitReconnectDeviceInitPending = true;
+        connectedDeviceStatusOverride = "Starting reconnect: " + service->BuildPreferredConnectionSummary();
+        Refresh();
+        return;
+    }
+    std::string detail = Clean(service ? service->LastConnectionActionFailureReason() : "", "");
+    if (detail.empty() && service) detail = service->BuildPreferredConnectionUnavailableReason();
+    if (detail.empty()) detail = "Connection manager may be unavailable, connected, or already connecting.";
+    connectedDeviceStatusOverride = "Reconnect unavailable: " + detail;
+    Refresh();
+    engine::Debug::Log("[DesktopPreferencesController] Preferred reconnect was not started. " + detail, this);
+}
+
+// ---- repaint ----
+
+void Prefs::RefreshConnectivityValues() {
+    ConnectionManager* link = ConnectionManager::instance();
+    const bool connected = link && link->isConnected;
+    if (ui::Graphic* dot = connectedDeviceDot.Get()) dot->color = connected ? SuccessColor : TextSecondary;
+    const std::string name = ResolveCurrentDeviceName(link, session::DeviceStatus::instance(), true);
+    SetText(connectedDeviceTitleText.Get(),
+            connected ? Clean(name, "Virel") + std::string(StatusSeparator) + "Connected" : "No device connected");
+    const session::VirelPreferencesService* service = preferencesService_.Get();
+    const std::string reason = service ? service->BuildPreferredConnectionUnavailableReason() : "";
+    if (connected) {
+        connectedDeviceStatusOverride.clear();
+        SetText(connectedDeviceDetailsText.Get(), BuildConnectedDeviceDetails(link));
+    } else {
+        SetText(connectedDeviceDetailsText.Get(),
+                connectedDeviceStatusOverride.empty() ? BuildDisconnectedDeviceDetails(reason) : connectedDeviceStatusOverride);
+    }
+    ui::Button* button = reconnectButton.Get();
+    if (!button) return;
+    const Color labelColor = connected ? DangerColor : TextPrimary;
+    SetText(reconnectButtonLabelText.Get(), connected ? "Disconnect" : "Reconnect");
+    if (ui::Label* label = reconnectButtonLabelText.Get()) label->color = labelColor;
+    SetImageColors(&reconnectButtonIconImages, labelColor);
+    const Color fill = connected ? Color(1, 1, 1, 0) : MutedSurface;
+    if (ui::Image* background = reconnectButtonBackground.Get()) background->color = fill;
+    button->colors.normalColor = fill;
+    button->colors.highlightedColor = connected ? Color(1, 0.95f, 0.95f, 1) : Rgb(235, 237, 244);
+    button->colors.pressedColor = connected ? Color(1, 0.9f, 0.9f, 1) : Rgb(222, 225, 235);
+    if (ui::RoundedImage* outline = reconnectButtonOutline.Get(); outline && outline->gameObject().activeSelf() != connected)
+        outline->gameObject().SetActive(connected);
+    button->SetInteractable(connected || (link && !link->IsConnectingInProgress() && service &&
+                                          service->CanBeginPreferredConnection()));
+}
+
+void Prefs::RefreshGameLinkValues() {
+    const triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get();
+    const bool live = bridge && bridge->HasConnectedGameClient();
+    const bool serverRunning = !live && bridge && bridge->IsServerRunning();
+    if (ui::Graphic* dot = bridgeDot.Get()) dot->color = live ? GameLinkSuccessColor : GameLinkOfflineColor;
+    SetText(bridgeTitleText.Get(), std::string("Game Link") + std::string(StatusSeparator) + (live ? "Live" : "Offline"));
+    if (ui::RoundedImage* badge = bridgeStatusBadgeBackground.Get())
+        badge->color = live ? GetNoticeSurfaceColor(GameLinkSuccessColor) : MutedSurface;
+    if (ui::Label* badgeText = bridgeStatusBadgeText.Get()) {
+        badgeText->text = live ? "Live" : "Offline";
+        badgeText->color = live ? GameLinkSuccessColor : GameLinkOfflineColor;
+        if (live) {
+            Place(badgeText, 56, 18, 26, 4);
+            badgeText->alignment = ui::TextAlignment::Left;
+        } else {
+            Place(badgeText, 88, 18, 0, 4);
+            badgeText->alignment = ui::TextAlignment::Center;
+        }
+    }
+    SetImageColors(&bridgeStatusBadgeIconImages, Color::white);
+    SetImagesActive(&bridgeStatusBadgeIconImages, live);
+    SetText(bridgeDetailsText.Get(), BuildGameLinkStatusText(bridge, live, serverRunning));
+}
+
+}  // namespace virel::desktop

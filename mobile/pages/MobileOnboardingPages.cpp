@@ -95,6 +95,30 @@ void MainMobileFlowController::ApplyPairingFailureCopy() {
         if (auto* label = body->gameObject().GetComponent<ui::RichTextLabel>()) label->text = std::string(PairingFailedBody);
 }
 
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveSceneSprite(
+    std::initializer_list<std::string_view> partialNames) const {
+    for (const Ref<GameObject>* root : {&homeRoot, &scentLabRoot, &bleRoot}) {
+        if (!*root) continue;
+        for (auto name : partialNames) {
+            // Only the first node of a name is tried.
+            Transform* node = MobileSceneLookup::FindDeepContains(&(*root)->transform(), name);
+            auto* image = node ? node->gameObject().GetComponent<ui::Image>() : nullptr;
+            if (image && MobileUiKit::IsUsableSprite(image->sprite.get())) return image->sprite;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveChevronForwardSprite() const {
+    if (MobileUiKit::IsUsableSprite(mobileChevronForwardSprite.get())) return mobileChevronForwardSprite;
+    return ResolveSceneSprite({"chevron_forward", "Icon Chevron Next"});
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveAssemblyGuideIconSprite() const {
+    if (MobileUiKit::IsUsableSprite(mobileAssemblyGuideIconSprite.get())) return mobileAssemblyGuideIconSprite;
+    return ResolveSceneSprite({"Icon Construction", "Icon / Assemble"});
+}
+
 GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     auto s = TypographySettings();
     Frame f = StandardFrame(*this, "Mobile Screen Welcome", parent, 168, 1, "Step 1 Content");
@@ -122,6 +146,11 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     welcomeProceedBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Proceed", "Proceed", true);
     welcomeAssemblyGuideBtn =
         MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Assembly Guide", "Assembly Guide", false);
+    if (auto chevron = ResolveChevronForwardSprite())
+        MobileUiKit::AddTrailingButtonIcon(welcomeProceedBtn.Get(), chevron, "chevron_forward", 39);
+    else
+        MobileUiKit::AddTrailingChevronIcon(welcomeProceedBtn.Get(), "chevron_forward", 39);
+    MobileUiKit::AddTrailingButtonIcon(welcomeAssemblyGuideBtn.Get(), ResolveAssemblyGuideIconSprite(), "Icon / Assemble", 68);
     return &f.root->gameObject();
 }
 

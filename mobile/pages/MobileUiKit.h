@@ -14,6 +14,7 @@
 
 namespace virel::ui {
 class Button;
+class Image;
 class FontAsset;
 class RectTransform;
 class RoundedImage;
@@ -68,6 +69,31 @@ public:
     // ---- buttons and progress ----
     static ui::Button* CreateOnboardingButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
                                               std::string name, std::string_view label, bool primary);
+    // The Android-style 40-high outlined button; none (and no touches) when not interactable.
+    static ui::Button* CreateMaterialPermissionButton(const MobileTypographySettings& settings,
+                                                      ui::RectTransform* parent, std::string name,
+                                                      std::string_view label, bool interactable);
+    // White fill with an outline in colour, and the button's first label in colour.
+    static void StyleOutlineButton(ui::Button* button, engine::Color colour);
+    // A 20 x 20 icon right of the centred label; none without a usable sprite.
+    static ui::Image* AddTrailingButtonIcon(ui::Button* button, const std::shared_ptr<ui::Sprite>& sprite,
+                                            std::string iconName, float xOffset);
+    // The drawn forward chevron used when no chevron sprite is available, placed like a trailing icon.
+    static ui::MeshGraphic* AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset);
+    // Indeterminate bars: "Loading Bar" (12 high) with a sliding "Loading Fill", or the 40-high
+    // column of the "Progress Bar" track and a "Text Progress" caption under it.
+    static ui::RectTransform* BuildLoadingBar(ui::RectTransform* parent, float fillWidth);
+    static ui::RectTransform* BuildLoadingBarWithHelper(const MobileTypographySettings& settings,
+                                                        ui::RectTransform* parent, float fillWidth,
+                                                        std::string_view helperText);
+    struct ManualLoadingBar {
+        ui::RectTransform* fill = nullptr;
+        ui::RichTextLabel* caption = nullptr;
+    };
+    // The same column with an empty fill and no animation, for SetManualProgress.
+    static ManualLoadingBar BuildManualLoadingBarWithHelper(const MobileTypographySettings& settings,
+                                                            ui::RectTransform* parent, std::string_view helperText);
+    static void AttachLoopingProgressBar(ui::RectTransform* bar);
     // The fill takes clamp(normalized, 0, 1) of its parent's width (295 before the parent has one).
     static void SetManualProgress(ui::RectTransform* fill, ui::Label* caption, float normalized,
                                   std::string_view captionText);
@@ -85,10 +111,12 @@ public:
     // rectangle; it redraws whenever the toolkit rebuilds its mesh.
     static ui::MeshGraphic* AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind);
     static ui::MeshGraphic* AddBellIconGraphic(engine::GameObject& target);
+    static ui::MeshGraphic* AddChevronIconGraphic(engine::GameObject& target);
 
     static void PopulatePhoneSettingIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color,
                                          PhoneSettingIconKind kind);
     static void PopulateBellIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color);
+    static void PopulateChevronIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color);
     // Drawing primitives, in local space.
     static void AddLine(ui::VertexHelper& vh, engine::Vector2 start, engine::Vector2 end, float thickness,
                         engine::Color32 color);

@@ -202,6 +202,73 @@ void MobileUiKit::SetManualProgress(ui::RectTransform* fill, ui::Label* caption,
     if (caption) caption->text = std::string(captionText);
 }
 
+void MobileUiKit::PositionTopCenter(ui::RectTransform* rect, float width, float height, float top) {
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {width, height};
+    rect->anchoredPosition = {0, -top};
+}
+
+ui::Image* MobileUiKit::AddDivider(ui::RectTransform* parent, std::string name) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {0, 1};
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = MainMobileFlowController::AndroidPromptStrokeColor;
+    image->raycastTarget = false;
+    return image;
+}
+
+ui::Button* MobileUiKit::CreateDialogActionButton(const MobileTypographySettings& s, ui::RectTransform* parent,
+                                                  std::string name, std::string_view label, float topOffset) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->SetOffsetMin({0, -(topOffset + 46)});
+    rect->SetOffsetMax({0, -topOffset});
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0.01f);
+    image->raycastTarget = true;
+    AddDivider(rect, "Divider");
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = image;
+    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 12, ui::FontStyle::Bold, MobileTypographyWeight::SemiBold,
+                                   MainMobileFlowController::AndroidPromptActionColor);
+    text->alignment = ui::TextAlignment::Center;
+    StretchToFill(ui::RectTransform::Of(text->gameObject()));
+    return button;
+}
+
+ui::Button* MobileUiKit::CreateTransparentButton(ui::RectTransform* parent, std::string name) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    StretchToFill(rect);
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0.001f);
+    image->raycastTarget = true;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::None;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = image;
+    return button;
+}
+
+void MobileUiKit::BuildSimpleCloseIcon(ui::RectTransform* parent, Color colour) {
+    for (int i = 1; i <= 2; ++i) {
+        auto* bar = CreateUiRect("Stroke " + std::to_string(i), parent);
+        bar->anchorMin = bar->anchorMax = bar->pivot = {0.5f, 0.5f};
+        bar->sizeDelta = {16, 2};
+        bar->transform().localRotation = engine::Quaternion::Euler(0, 0, i == 1 ? 45.0f : -45.0f);
+        auto* image = bar->gameObject().AddComponent<ui::Image>();
+        image->color = colour;
+        image->raycastTarget = false;
+    }
+}
+
 ui::Button* MobileUiKit::CreateMaterialPermissionButton(const MobileTypographySettings& s, ui::RectTransform* parent,
                                                         std::string name, std::string_view label, bool interactable) {
     using C = MainMobileFlowController;

@@ -69,6 +69,17 @@ public:
     // ---- buttons and progress ----
     static ui::Button* CreateOnboardingButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
                                               std::string name, std::string_view label, bool primary);
+    // Anchors and pivot at the parent's top centre, `top` below its top edge.
+    static void PositionTopCenter(ui::RectTransform* rect, float width, float height, float top);
+    // A 1-unit line along the parent's top edge.
+    static ui::Image* AddDivider(ui::RectTransform* parent, std::string name);
+    // The full-width Android dialog action of 46 units, topOffset below the parent's top, under a divider.
+    static ui::Button* CreateDialogActionButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
+                                                std::string name, std::string_view label, float topOffset);
+    // A stretched, almost invisible button that only catches taps.
+    static ui::Button* CreateTransparentButton(ui::RectTransform* parent, std::string name);
+    // Two 16 x 2 bars crossed at 45 degrees.
+    static void BuildSimpleCloseIcon(ui::RectTransform* parent, engine::Color colour);
     // The Android-style 40-high outlined button; none (and no touches) when not interactable.
     static ui::Button* CreateMaterialPermissionButton(const MobileTypographySettings& settings,
                                                       ui::RectTransform* parent, std::string name,

@@ -229,5 +229,29 @@ TEST_F(MobileUiKitTest, LoopingAndManualBars) {
     EXPECT_EQ(manual.caption->text, "30%");
 }
 
+TEST_F(MobileUiKitTest, DialogActionSitsUnderItsDividerAndTransparentButtonsOnlyCatchTaps) {
+    auto s = MobileTypographySettings::WithAppFonts();
+    auto* dialog = MobileUiKit::CreateUiRect("Dialog", nullptr);
+    dialog->sizeDelta = {300, 200};
+    auto* action = MobileUiKit::CreateDialogActionButton(s, dialog, "btn - Allow", "Allow", 100);
+    auto* rect = ui::RectTransform::Of(action->gameObject());
+    EXPECT_EQ(rect->offsetMax(), engine::Vector2(0, -100));
+    EXPECT_EQ(rect->offsetMin(), engine::Vector2(0, -146)) << "46 high below the offset";
+    EXPECT_FLOAT_EQ(rect->rect().width, 300) << "across the dialog";
+    auto* divider = rect->transform().GetChild(0);
+    EXPECT_EQ(divider->gameObject().name(), "Divider");
+    EXPECT_EQ(ui::RectTransform::Of(divider->gameObject())->rect().height, 1);
+    auto* label = action->gameObject().GetComponentInChildren<ui::RichTextLabel>(true);
+    EXPECT_EQ(label->color, MainMobileFlowController::AndroidPromptActionColor);
+    EXPECT_EQ(label->font->name, "Inter-SemiBold");
+
+    auto* catcher = MobileUiKit::CreateTransparentButton(dialog, "btn - Catch");
+    EXPECT_EQ(catcher->transition, ui::Selectable::Transition::None);
+    ASSERT_TRUE(catcher->image());
+    EXPECT_TRUE(catcher->image()->raycastTarget);
+    EXPECT_LT(catcher->image()->color.a, 0.01f);
+    EXPECT_FLOAT_EQ(ui::RectTransform::Of(catcher->gameObject())->rect().height, 200) << "over the whole parent";
+}
+
 }  // namespace
 }  // namespace virel::mobile

@@ -237,7 +237,8 @@ public:
     std::string scentScienceLearnMoreUrl;  // empty: the maker's news page
     std::shared_ptr<ui::FontAsset> figmaInterRegularFont, figmaInterMediumFont, figmaInterSemiBoldFont,
         figmaInterBoldFont, figmaMontserratSemiBoldFont;
-    std::shared_ptr<ui::Sprite> mobileChevronForwardSprite, mobileAssemblyGuideIconSprite;
+    std::shared_ptr<ui::Sprite> mobileChevronForwardSprite, mobileAssemblyGuideIconSprite, mobileConnectedCheckSprite,
+        mobileClosedDeviceSprite, mobileTarrowSprite;
     MobileTypographySettings TypographySettings() const;
 
     // ---- class-wide ----
@@ -454,6 +455,15 @@ public:
     // Builders of the onboarding pages the designed scene lacks; each returns the page root.
     // Sprites of the designed scene's images, found by name under Home, Scent Lab and BLE.
     std::shared_ptr<ui::Sprite> ResolveSceneSprite(std::initializer_list<std::string_view> partialNames) const;
+    std::shared_ptr<ui::Sprite> ResolveSceneSpriteExact(std::initializer_list<std::string_view> exactNames) const;
+    std::shared_ptr<ui::Sprite> ResolveConfiguredOrSceneSprite(const std::shared_ptr<ui::Sprite>& configured,
+                                                               std::initializer_list<std::string_view> partialNames) const;
+    std::shared_ptr<ui::Sprite> ResolveConfiguredOrSceneSpriteExact(
+        const std::shared_ptr<ui::Sprite>& configured, std::initializer_list<std::string_view> exactNames) const;
+    std::shared_ptr<ui::Sprite> ResolveDeviceHeroSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveConnectedCheckSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveTarrowSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveClosedDeviceSprite() const;
     std::shared_ptr<ui::Sprite> ResolveChevronForwardSprite() const;
     std::shared_ptr<ui::Sprite> ResolveAssemblyGuideIconSprite() const;
     GameObject* CreateWelcomePage(ui::RectTransform* parent);

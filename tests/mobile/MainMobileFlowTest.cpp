@@ -662,5 +662,30 @@ TEST_F(MainMobileFlowTest, BindingTakesTheDeviceLabelsThePairingStartContentAndT
     EXPECT_FALSE(flow->mobileUpdateProgressFill) << "the Updating page has no bar";
 }
 
+TEST_F(MainMobileFlowTest, SceneSpritesComeFromTheFirstNodeOfEachName) {
+    auto texture = std::make_shared<ui::Texture2D>(4, 4);
+    auto make = [&](std::string name) {
+        auto sprite = ui::Sprite::Create(texture, engine::Rect(0, 0, 4, 4));
+        sprite->name = std::move(name);
+        return sprite;
+    };
+    auto later = make("chevron b");
+    auto* flow = Start({}, [&](MainMobileFlowController& c) {
+        auto* home = Under(c, "Mobile Screen Home Screen - with");
+        Node("Icon Sample bare", home);  // first match, without an image
+        Node("Icon Sample", home)->gameObject().AddComponent<ui::Image>()->sprite = later;
+        Node("Icon Chevron Next", home)->gameObject().AddComponent<ui::Image>()->sprite = later;
+    });
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->ResolveSceneSprite({"Icon Sample"}), nullptr) << "a later node of the same name is not tried";
+    EXPECT_EQ(flow->ResolveChevronForwardSprite(), later) << "the next name is";
+    flow->mobileChevronForwardSprite = make("missing_image_texture_128px");
+    EXPECT_EQ(flow->ResolveChevronForwardSprite(), later) << "the placeholder counts as no sprite";
+    auto configured = make("chevron");
+    flow->mobileChevronForwardSprite = configured;
+    EXPECT_EQ(flow->ResolveChevronForwardSprite(), configured);
+    EXPECT_EQ(flow->ResolveSceneSpriteExact({"Icon Sample bare", "Icon Sample"}), later) << "exact names";
+}
+
 }  // namespace
 }  // namespace virel::mobile

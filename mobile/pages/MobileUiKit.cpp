@@ -202,6 +202,30 @@ void MobileUiKit::SetManualProgress(ui::RectTransform* fill, ui::Label* caption,
     if (caption) caption->text = std::string(captionText);
 }
 
+ui::RoundedImage* MobileUiKit::AddDiamondIcon(ui::RectTransform* parent, Color colour) {
+    auto* rect = CreateUiRect("Diamond", parent);
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->sizeDelta = {14, 14};
+    rect->transform().localRotation = engine::Quaternion::Euler(0, 0, 45);
+    auto* shape = AddRoundedRectImage(rect->gameObject(), Color(1, 1, 1, 0), 2, false);
+    shape->outlineWidth = 2;
+    shape->outlineColor = colour;
+    return shape;
+}
+
+void MobileUiKit::AddOutline(engine::GameObject& target, Color colour, float size) {
+    auto* outline = target.AddComponent<ui::Outline>();
+    outline->effectColor = colour;
+    outline->effectDistance = {size, -size};
+    outline->useGraphicAlpha = false;
+}
+
+void MobileUiKit::ApplyMontserratSemiBold(const MobileTypographySettings& s, ui::Label* label) {
+    if (!s.applyFigmaTypographyToRuntimeText || !label || !s.figmaMontserratSemiBoldFont) return;
+    label->font = s.figmaMontserratSemiBoldFont;
+    label->fontStyle = ui::FontStyle::Normal;
+}
+
 void MobileUiKit::PositionTopCenter(ui::RectTransform* rect, float width, float height, float top) {
     if (!rect) return;
     rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 1};

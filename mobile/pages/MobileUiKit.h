@@ -69,6 +69,11 @@ public:
     // ---- buttons and progress ----
     static ui::Button* CreateOnboardingButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
                                               std::string name, std::string_view label, bool primary);
+    // A 14 x 14 outlined square turned 45 degrees, without fill.
+    static ui::RoundedImage* AddDiamondIcon(ui::RectTransform* parent, engine::Color colour);
+    static void AddOutline(engine::GameObject& target, engine::Color colour, float size);
+    // The Montserrat SemiBold asset in the normal style, when typography is on and the asset is set.
+    static void ApplyMontserratSemiBold(const MobileTypographySettings& settings, ui::Label* label);
     // Anchors and pivot at the parent's top centre, `top` below its top edge.
     static void PositionTopCenter(ui::RectTransform* rect, float width, float height, float top);
     // A 1-unit line along the parent's top edge.

@@ -253,5 +253,20 @@ TEST_F(MobileUiKitTest, DialogActionSitsUnderItsDividerAndTransparentButtonsOnly
     EXPECT_FLOAT_EQ(ui::RectTransform::Of(catcher->gameObject())->rect().height, 200) << "over the whole parent";
 }
 
+TEST_F(MobileUiKitTest, MontserratSemiBoldOnlyWithTypographyOn) {
+    auto on = MobileTypographySettings::WithAppFonts();
+    auto off = on;
+    off.applyFigmaTypographyToRuntimeText = false;
+    auto* label = MobileUiKit::CreateUiRect("Label", nullptr)->gameObject().AddComponent<ui::RichTextLabel>();
+    label->font = on.figmaInterRegularFont;
+    label->fontStyle = FontStyle::Bold;
+    MobileUiKit::ApplyMontserratSemiBold(off, label);
+    EXPECT_EQ(label->font->name, "Inter-Regular");
+    EXPECT_EQ(label->fontStyle, FontStyle::Bold);
+    MobileUiKit::ApplyMontserratSemiBold(on, label);
+    EXPECT_EQ(label->font->name, "Montserrat-SemiBold");
+    EXPECT_EQ(label->fontStyle, FontStyle::Normal);
+}
+
 }  // namespace
 }  // namespace virel::mobile

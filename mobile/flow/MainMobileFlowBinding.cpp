@@ -87,6 +87,7 @@ void MainMobileFlowController::ResolveReferences() {
     // 3. Home and Scent Lab objects.
     homeBackdrop = Node(L::FindDeepExact(home, "Mobile Overlay"));
     deviceOverlay = Node(L::FindDeepExact(home, "Overlay Device Selection and Add"));
+    deviceOverlayRect = deviceOverlay ? ui::RectTransform::Of(*deviceOverlay) : nullptr;
     cassetteModal = Node(L::FindDeepExact(home, "Mobile Drawer Modal Cassette Det"));
     scentLabBaseContainer = Node(L::FindDeepExact(lab, "Container Mobile Scent Lab"));
     scentLabOverlay = Node(L::FindDeepExact(lab, "Mobile Overlay"));
@@ -116,6 +117,8 @@ void MainMobileFlowController::ResolveReferences() {
     deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);
     if (!deviceSettingsBtn) deviceSettingsBtn = L::FindFirstButton(home, MobileLegacyTopNavigationSettingsButtonName);
     cassetteExitBtn = L::FindFirstButton(home, "btn - Button Exit Modal");
+    overlaySelectBtn = L::FindFirstButton(home, "btn - Button Select Device");
+    overlayAddBtn = L::FindFirstButton(home, "btn - Button Add new Virel devic");
     homeBackdropBtn = nullptr;
     if (homeBackdrop) {
         // The backdrop catches taps with its own image and no visual response.
@@ -180,6 +183,18 @@ void MainMobileFlowController::ResolveReferences() {
             scentScienceLearnMoreLink = opener;
         }
     }
+    // 8. The firmware pages' progress bars.
+    auto progressFill = [&](Page page) { return Rect(L::FindDeepExact(Tr(pages[int(page)]), "Loading Fill")); };
+    auto progressText = [&](Page page) -> ui::RichTextLabel* {
+        Transform* caption = L::FindDeepExact(Tr(pages[int(page)]), "Text Progress");
+        return caption ? caption->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
+    };
+    mobileDownloadProgressFill = progressFill(Page::MobileUpdateDownloading);
+    mobileUpdateProgressFill = progressFill(Page::MobileUpdateUpdating);
+    mobileDownloadProgressText = progressText(Page::MobileUpdateDownloading);
+    mobileUpdateProgressText = progressText(Page::MobileUpdateUpdating);
+    // 9. Pairing Start shows its run-time content when it has one.
+    pairingStartConnectBtn = NormalizePairingStartScreen(pages[int(Page::PairingStart)].Get(), pairingStartConnectBtn.Get());
     // 10. Touch targets.
     ApplyButtonTouchTargetPadding(deviceSelectorBtn.Get(), deviceSelectorHitPadding);
     if (cassetteExitBtn) {
@@ -207,6 +222,10 @@ void MainMobileFlowController::ResolveReferences() {
         L::CollectButtons(home, name, &found);
         for (auto* b : found) homeIntensityButtons.emplace_back(b);
     }
+    // 12. Scent Lab's intensity buttons look like Home's.
+    ApplyScentLabIntensitySelectorVisualTemplate(lab ? lab : Tr(scentLabScentDetailModal));
+    // 13. Home's device-name labels.
+    ResolveConnectedLabels();
     // 14. Layout nodes.
     homeContainerRect = Rect(L::FindDeepExact(home, "Container Mobile Home Screen"));
     homeContainerLayout = homeContainerRect ? homeContainerRect->gameObject().GetComponent<ui::VerticalLayoutGroup>() : nullptr;
@@ -221,6 +240,7 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabTopNavigationContentRect =
         Rect(L::FindDeepExact(Tr(scentLabTopNavigationRect), "Container Mobile Top Navigation"));
     topNavigationLeftButtonRect = Rect(L::FindDeepExact(Tr(topNavigationContentRect), "btn - Button Device Selector"));
+    EnsureDeviceOverlayDismissLayer();
     topNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(Tr(topNavigationContentRect)));
     scentLabTopNavigationLeftButtonRect =
         Rect(L::FindDeepExact(Tr(scentLabTopNavigationContentRect), "btn - Button Device Selector"));

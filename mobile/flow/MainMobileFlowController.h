@@ -203,6 +203,8 @@ public:
     float mobileBackHitPadding = 12;
     float bottomNavigationHitPadding = 24;
     float deviceSelectorHitPadding = 16;
+    float deviceOverlayTopGap = 8;
+    float deviceOverlayViewportPadding = 8;
     float activeUiRefreshIntervalSeconds = 0.4f;
     float idleUiRefreshIntervalSeconds = 1.2f;
     float connectUiTimeoutSeconds = 9;
@@ -236,6 +238,8 @@ public:
     std::string scentScienceLearnMoreUrl;  // empty: the maker's news page
     std::shared_ptr<ui::FontAsset> figmaInterRegularFont, figmaInterMediumFont, figmaInterSemiBoldFont,
         figmaInterBoldFont, figmaMontserratSemiBoldFont;
+    std::shared_ptr<ui::Sprite> mobileChevronForwardSprite, mobileAssemblyGuideIconSprite, mobileConnectedCheckSprite,
+        mobileClosedDeviceSprite, mobileTarrowSprite;
     MobileTypographySettings TypographySettings() const;
 
     // ---- class-wide ----
@@ -327,6 +331,29 @@ public:
     void ApplyLegacyIntensityPreference(bool initialLoad);
     int selectedIntensity() const { return selectedIntensity_; }
     void HandleHomeIntensityPressed(int level);
+
+    // ---- device overlay and the Scent Lab selector copy (8.104) ----
+    static constexpr std::string_view DeviceOverlayDismissLayerName = "Overlay Device Selection Dismiss";
+    static constexpr std::string_view RuntimePairingStartRootName = "Runtime Figma Pairing Start";
+    static constexpr float ScentLabIntensityButtonGap = 8;
+    void HandleDeviceSelectorPressed();
+    void SetDeviceOverlayOpen(bool open);
+    void ApplyDeviceSelectorChevronVisual(bool open);
+    static void ApplyChevronRotation(ui::Button* button, bool open);
+    void ConfigureDeviceOverlayRect();
+    void PositionDeviceOverlay();
+    void EnsureDeviceOverlayDismissLayer();
+    void RefreshDeviceOverlayPresentation();
+    void HandleOverlaySelectPressed();
+    void HandleOverlayAddPressed();
+    void HandleDeviceOverlayDismissPressed() { SetDeviceOverlayOpen(false); }
+    void ApplyScentLabIntensitySelectorVisualTemplate(Transform* root);
+    static void ApplyIntensityTemplateToButtonsByName(ui::Button* source, Transform* root, std::string_view name);
+    static void CopyIntensityButtonVisualTemplate(ui::Button* source, ui::Button* target);
+    static void CopyIntensityButtonLayoutSettings(ui::Button* source, ui::Button* target);
+    static void NormalizeScentLabIntensityButtonRects(Transform* root);
+    ui::Button* NormalizePairingStartScreen(GameObject* page, ui::Button* fallback);
+    void ResolveConnectedLabels();
 
     // ---- scanning and connection (8.106, 8.107) ----
     void EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences);
@@ -447,6 +474,19 @@ public:
     void ApplyAlmostThereCalibrateAvailability();
     void HandleAlmostThereSkipPressed() { SetPage(Page::AllDone, true); }
     // Builders of the onboarding pages the designed scene lacks; each returns the page root.
+    // Sprites of the designed scene's images, found by name under Home, Scent Lab and BLE.
+    std::shared_ptr<ui::Sprite> ResolveSceneSprite(std::initializer_list<std::string_view> partialNames) const;
+    std::shared_ptr<ui::Sprite> ResolveSceneSpriteExact(std::initializer_list<std::string_view> exactNames) const;
+    std::shared_ptr<ui::Sprite> ResolveConfiguredOrSceneSprite(const std::shared_ptr<ui::Sprite>& configured,
+                                                               std::initializer_list<std::string_view> partialNames) const;
+    std::shared_ptr<ui::Sprite> ResolveConfiguredOrSceneSpriteExact(
+        const std::shared_ptr<ui::Sprite>& configured, std::initializer_list<std::string_view> exactNames) const;
+    std::shared_ptr<ui::Sprite> ResolveDeviceHeroSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveConnectedCheckSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveTarrowSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveClosedDeviceSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveChevronForwardSprite() const;
+    std::shared_ptr<ui::Sprite> ResolveAssemblyGuideIconSprite() const;
     GameObject* CreateWelcomePage(ui::RectTransform* parent);
     GameObject* CreatePermissionsCheckPage(ui::RectTransform* parent);
     GameObject* CreatePermissionsCheckErrorPage(ui::RectTransform* parent);
@@ -550,6 +590,12 @@ public:
     Color bottomNavActiveColor = Hex(0x1E2030);
     Color bottomNavInactiveColor = Hex(0x6D7388);
     std::vector<Ref<ui::RectTransform>> mobileNotificationUnreadIndicators;
+    Ref<ui::RectTransform> deviceOverlayRect;
+    Ref<GameObject> deviceOverlayDismissLayer;
+    Ref<ui::Button> deviceOverlayDismissBtn, overlaySelectBtn, overlayAddBtn;
+    std::vector<Ref<ui::RichTextLabel>> connectedLabels;
+    Ref<ui::RectTransform> mobileDownloadProgressFill, mobileUpdateProgressFill;
+    Ref<ui::RichTextLabel> mobileDownloadProgressText, mobileUpdateProgressText;
 
 protected:
     void Awake() override;

@@ -213,7 +213,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
 
 void MainMobileFlowController::CloseTransientLayers(bool includeHomeLayers) {
     if (includeHomeLayers) {
-        SetActive(deviceOverlay.Get(), false);
+        SetDeviceOverlayOpen(false);
         SetActive(cassetteModal.Get(), false);
         if (homeBackdrop) SetActive(homeBackdrop.Get(), false);
     }
@@ -239,6 +239,9 @@ void MainMobileFlowController::WireButtons() {
         RefreshHomeBackdrop();
     });
     Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
+    Rebind(deviceSelectorBtn.Get(), [this] { HandleDeviceSelectorPressed(); });
+    Rebind(overlaySelectBtn.Get(), [this] { HandleOverlaySelectPressed(); });
+    Rebind(overlayAddBtn.Get(), [this] { HandleOverlayAddPressed(); });
     for (auto& button : cassetteDetailButtons) Rebind(button.Get(), [this] { HandleCassetteDetailPressed(); });
     Rebind(pairingStartConnectBtn.Get(), [this] { HandlePairingStartConnectPressed(); });
     Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });
@@ -277,7 +280,7 @@ void MainMobileFlowController::WireButtons() {
 
 void MainMobileFlowController::ApplyDefaults() {
     StopStartupSequence();
-    SetActive(deviceOverlay.Get(), false);
+    SetDeviceOverlayOpen(false);
     SetActive(cassetteModal.Get(), false);
     SetActive(scentLabBaseContainer.Get(), false);
     CloseTransientLayers(false);

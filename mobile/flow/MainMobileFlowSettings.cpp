@@ -46,6 +46,8 @@ const Entry kFields[] = {
     {"mobileBackHitPadding", &C::mobileBackHitPadding},
     {"bottomNavigationHitPadding", &C::bottomNavigationHitPadding},
     {"deviceSelectorHitPadding", &C::deviceSelectorHitPadding},
+    {"deviceOverlayTopGap", &C::deviceOverlayTopGap},
+    {"deviceOverlayViewportPadding", &C::deviceOverlayViewportPadding},
     {"activeUiRefreshIntervalSeconds", &C::activeUiRefreshIntervalSeconds},
     {"idleUiRefreshIntervalSeconds", &C::idleUiRefreshIntervalSeconds},
     {"connectUiTimeoutSeconds", &C::connectUiTimeoutSeconds},

@@ -307,7 +307,7 @@ bool MainMobileFlowController::TryOpenMobileNotificationRoute(std::string_view r
     if (engine::text::Trim(route).empty()) return false;
     std::string normalized = notifications::VirelNotificationFlowHosts::NormalizeRoute(route);
     StopScan();
-    if (deviceOverlay && deviceOverlay->activeSelf()) deviceOverlay->SetActive(false);
+    if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);
     if (cassetteModal && cassetteModal->activeSelf()) cassetteModal->SetActive(false);
     struct Route {
         std::string_view route;
@@ -351,7 +351,7 @@ void MainMobileFlowController::HandleHomeBackdropPressed() {
         closed = true;
     }
     if (deviceOverlay && deviceOverlay->activeSelf()) {
-        deviceOverlay->SetActive(false);
+        SetDeviceOverlayOpen(false);
         closed = true;
     }
     if (closed) RefreshHomeBackdrop();
@@ -370,7 +370,7 @@ void MainMobileFlowController::HandleCassetteDetailPressed() {
         scroll->StopMovement();
         scroll->SetVerticalNormalizedPosition(1);
     }
-    if (deviceOverlay && deviceOverlay->activeSelf()) deviceOverlay->SetActive(false);
+    if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);
     RefreshHomeBackdrop();
 }
 

@@ -95,6 +95,83 @@ void MainMobileFlowController::ApplyPairingFailureCopy() {
         if (auto* label = body->gameObject().GetComponent<ui::RichTextLabel>()) label->text = std::string(PairingFailedBody);
 }
 
+namespace {
+
+std::shared_ptr<ui::Sprite> UsableImageSprite(Transform* node) {
+    auto* image = node ? node->gameObject().GetComponent<ui::Image>() : nullptr;
+    return image && MobileUiKit::IsUsableSprite(image->sprite.get()) ? image->sprite : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveSceneSprite(
+    std::initializer_list<std::string_view> partialNames) const {
+    for (const Ref<GameObject>* root : {&homeRoot, &scentLabRoot, &bleRoot}) {
+        if (!*root) continue;
+        // Only the first node of a name is tried.
+        for (auto name : partialNames)
+            if (auto sprite = UsableImageSprite(MobileSceneLookup::FindDeepContains(&(*root)->transform(), name)))
+                return sprite;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveSceneSpriteExact(
+    std::initializer_list<std::string_view> exactNames) const {
+    for (const Ref<GameObject>* root : {&homeRoot, &scentLabRoot, &bleRoot}) {
+        if (!*root) continue;
+        for (auto name : exactNames)
+            if (auto sprite = UsableImageSprite(MobileSceneLookup::FindDeepExact(&(*root)->transform(), name)))
+                return sprite;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveConfiguredOrSceneSprite(
+    const std::shared_ptr<ui::Sprite>& configured, std::initializer_list<std::string_view> partialNames) const {
+    return MobileUiKit::IsUsableSprite(configured.get()) ? configured : ResolveSceneSprite(partialNames);
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveConfiguredOrSceneSpriteExact(
+    const std::shared_ptr<ui::Sprite>& configured, std::initializer_list<std::string_view> exactNames) const {
+    return MobileUiKit::IsUsableSprite(configured.get()) ? configured : ResolveSceneSpriteExact(exactNames);
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveChevronForwardSprite() const {
+    return ResolveConfiguredOrSceneSprite(mobileChevronForwardSprite, {"chevron_forward", "Icon Chevron Next"});
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveAssemblyGuideIconSprite() const {
+    return ResolveConfiguredOrSceneSprite(mobileAssemblyGuideIconSprite, {"Icon Construction", "Icon / Assemble"});
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveDeviceHeroSprite() const {
+    return heroImageRect ? UsableImageSprite(&heroImageRect->transform()) : nullptr;
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveConnectedCheckSprite() const {
+    if (auto sprite = ResolveConfiguredOrSceneSprite(mobileConnectedCheckSprite,
+                                                     {"Icon check_circle_filled", "check_circle_filled"}))
+        return sprite;
+    GameObject* select = PageObject(Page::DeviceSelect);
+    return select ? UsableImageSprite(MobileSceneLookup::FindDeepExact(&select->transform(), "Icon check_circle")) : nullptr;
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveTarrowSprite() const {
+    if (MobileUiKit::IsUsableSprite(mobileTarrowSprite.get())) return mobileTarrowSprite;
+    auto resource = ui::Sprite::LoadResource("Mobile/img - tarrow");
+    if (MobileUiKit::IsUsableSprite(resource.get())) return resource;
+    return ResolveSceneSpriteExact({"img - tarrow", "img - Tarrow"});
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveClosedDeviceSprite() const {
+    if (auto sprite =
+            ResolveConfiguredOrSceneSpriteExact(mobileClosedDeviceSprite, {"closed 1", "img - virel device", "img - Virel device"}))
+        return sprite;
+    if (auto sprite = ResolveSceneSprite({"img - Virel hero visual"})) return sprite;
+    return ResolveDeviceHeroSprite();
+}
+
 GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     auto s = TypographySettings();
     Frame f = StandardFrame(*this, "Mobile Screen Welcome", parent, 168, 1, "Step 1 Content");
@@ -122,6 +199,11 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     welcomeProceedBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Proceed", "Proceed", true);
     welcomeAssemblyGuideBtn =
         MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Assembly Guide", "Assembly Guide", false);
+    if (auto chevron = ResolveChevronForwardSprite())
+        MobileUiKit::AddTrailingButtonIcon(welcomeProceedBtn.Get(), chevron, "chevron_forward", 39);
+    else
+        MobileUiKit::AddTrailingChevronIcon(welcomeProceedBtn.Get(), "chevron_forward", 39);
+    MobileUiKit::AddTrailingButtonIcon(welcomeAssemblyGuideBtn.Get(), ResolveAssemblyGuideIconSprite(), "Icon / Assemble", 68);
     return &f.root->gameObject();
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/pages/MobileOnboardingFrame.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
+#include "views/widgets/LoopingProgressBar.h"
 
 namespace virel::mobile {
 
@@ -199,6 +202,227 @@ void MobileUiKit::SetManualProgress(ui::RectTransform* fill, ui::Label* caption,
     if (caption) caption->text = std::string(captionText);
 }
 
+ui::RoundedImage* MobileUiKit::AddDiamondIcon(ui::RectTransform* parent, Color colour) {
+    auto* rect = CreateUiRect("Diamond", parent);
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->sizeDelta = {14, 14};
+    rect->transform().localRotation = engine::Quaternion::Euler(0, 0, 45);
+    auto* shape = AddRoundedRectImage(rect->gameObject(), Color(1, 1, 1, 0), 2, false);
+    shape->outlineWidth = 2;
+    shape->outlineColor = colour;
+    return shape;
+}
+
+void MobileUiKit::AddOutline(engine::GameObject& target, Color colour, float size) {
+    auto* outline = target.AddComponent<ui::Outline>();
+    outline->effectColor = colour;
+    outline->effectDistance = {size, -size};
+    outline->useGraphicAlpha = false;
+}
+
+void MobileUiKit::ApplyMontserratSemiBold(const MobileTypographySettings& s, ui::Label* label) {
+    if (!s.applyFigmaTypographyToRuntimeText || !label || !s.figmaMontserratSemiBoldFont) return;
+    label->font = s.figmaMontserratSemiBoldFont;
+    label->fontStyle = ui::FontStyle::Normal;
+}
+
+void MobileUiKit::PositionTopCenter(ui::RectTransform* rect, float width, float height, float top) {
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {width, height};
+    rect->anchoredPosition = {0, -top};
+}
+
+ui::Image* MobileUiKit::AddDivider(ui::RectTransform* parent, std::string name) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {0, 1};
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = MainMobileFlowController::AndroidPromptStrokeColor;
+    image->raycastTarget = false;
+    return image;
+}
+
+ui::Button* MobileUiKit::CreateDialogActionButton(const MobileTypographySettings& s, ui::RectTransform* parent,
+                                                  std::string name, std::string_view label, float topOffset) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->SetOffsetMin({0, -(topOffset + 46)});
+    rect->SetOffsetMax({0, -topOffset});
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0.01f);
+    image->raycastTarget = true;
+    AddDivider(rect, "Divider");
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = image;
+    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 12, ui::FontStyle::Bold, MobileTypographyWeight::SemiBold,
+                                   MainMobileFlowController::AndroidPromptActionColor);
+    text->alignment = ui::TextAlignment::Center;
+    StretchToFill(ui::RectTransform::Of(text->gameObject()));
+    return button;
+}
+
+ui::Button* MobileUiKit::CreateTransparentButton(ui::RectTransform* parent, std::string name) {
+    auto* rect = CreateUiRect(std::move(name), parent);
+    StretchToFill(rect);
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0.001f);
+    image->raycastTarget = true;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::None;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = image;
+    return button;
+}
+
+void MobileUiKit::BuildSimpleCloseIcon(ui::RectTransform* parent, Color colour) {
+    for (int i = 1; i <= 2; ++i) {
+        auto* bar = CreateUiRect("Stroke " + std::to_string(i), parent);
+        bar->anchorMin = bar->anchorMax = bar->pivot = {0.5f, 0.5f};
+        bar->sizeDelta = {16, 2};
+        bar->transform().localRotation = engine::Quaternion::Euler(0, 0, i == 1 ? 45.0f : -45.0f);
+        auto* image = bar->gameObject().AddComponent<ui::Image>();
+        image->color = colour;
+        image->raycastTarget = false;
+    }
+}
+
+ui::Button* MobileUiKit::CreateMaterialPermissionButton(const MobileTypographySettings& s, ui::RectTransform* parent,
+                                                        std::string name, std::string_view label, bool interactable) {
+    using C = MainMobileFlowController;
+    auto* rect = CreateUiRect(std::move(name), parent);
+    MobileOnboardingFrame::AddPreferredHeight(rect, 40);
+    auto* shape = AddRoundedRectImage(rect->gameObject(), Color::white, 10, interactable);
+    shape->outlineWidth = 1;
+    shape->outlineColor = C::AndroidPromptOutlineColor;
+    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 14, ui::FontStyle::Bold, MobileTypographyWeight::SemiBold,
+                                   C::ConnectedTextPrimaryColor);
+    text->alignment = ui::TextAlignment::Center;
+    StretchToFill(ui::RectTransform::Of(text->gameObject()));
+    if (!interactable) return nullptr;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    button->targetGraphic = shape;
+    return button;
+}
+
+void MobileUiKit::StyleOutlineButton(ui::Button* button, Color colour) {
+    if (!button) return;
+    if (auto* shape = dynamic_cast<ui::RoundedImage*>(button->targetGraphic.Get())) {
+        shape->color = Color::white;
+        shape->outlineWidth = 1;
+        shape->outlineColor = colour;
+    }
+    if (auto* label = button->gameObject().GetComponentInChildren<ui::RichTextLabel>(true)) label->color = colour;
+}
+
+namespace {
+
+ui::RectTransform* TrailingIconRect(ui::Button* button, std::string iconName, float xOffset) {
+    auto* rect = MobileUiKit::CreateUiRect(std::move(iconName), ui::RectTransform::Of(button->gameObject()));
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->sizeDelta = {20, 20};
+    rect->anchoredPosition = {xOffset, 0};
+    return rect;
+}
+
+}  // namespace
+
+ui::Image* MobileUiKit::AddTrailingButtonIcon(ui::Button* button, const std::shared_ptr<ui::Sprite>& sprite,
+                                              std::string iconName, float xOffset) {
+    if (!button || !IsUsableSprite(sprite.get())) return nullptr;
+    auto* rect = TrailingIconRect(button, std::move(iconName), xOffset);
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->sprite = sprite;
+    image->color = MainMobileFlowController::ConnectedTextPrimaryColor;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return image;
+}
+
+ui::MeshGraphic* MobileUiKit::AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset) {
+    if (!button) return nullptr;
+    auto* rect = TrailingIconRect(button, std::move(iconName), xOffset);
+    auto* icon = MobileVectorIcons::AddChevronIconGraphic(rect->gameObject());
+    icon->color = MainMobileFlowController::ConnectedTextPrimaryColor;
+    return icon;
+}
+
+namespace {
+
+ui::RectTransform* LoadingFill(ui::RectTransform* track, float x, float width) {
+    auto* fill = MobileUiKit::CreateUiRect("Loading Fill", track);
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {0, 1};
+    fill->pivot = {0, 0.5f};
+    fill->anchoredPosition = {x, 0};
+    fill->sizeDelta = {width, 0};
+    MobileUiKit::AddRoundedRectImage(fill->gameObject(), MainMobileFlowController::ConnectedSuccessFillColor, 6, false);
+    return fill;
+}
+
+// "Loading Bar" holding the "Progress Bar" track and the caption; returns the track.
+ui::RectTransform* HelperColumn(const MobileTypographySettings& s, ui::RectTransform* parent, std::string_view helperText,
+                                ui::RichTextLabel** caption) {
+    using F = MobileOnboardingFrame;
+    auto* column = MobileUiKit::CreateUiRect("Loading Bar", parent);
+    F::AddPreferredHeight(column, 40);
+    F::ConfigureVerticalLayout(column, 8, 0, 0, 0, 0, true);
+    auto* track = MobileUiKit::CreateUiRect("Progress Bar", column);
+    F::AddPreferredHeight(track, 12);
+    MobileUiKit::AddRoundedRectImage(track->gameObject(), MainMobileFlowController::UpdateProgressTrackColor, 6, false);
+    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Progress", column, helperText, 14, ui::FontStyle::Normal,
+                                                 MobileTypographyWeight::Regular,
+                                                 MainMobileFlowController::ConnectedTextPrimaryColor);
+    label->alignment = ui::TextAlignment::Right;
+    F::AddPreferredHeight(ui::RectTransform::Of(label->gameObject()), 20);
+    *caption = label;
+    return track;
+}
+
+}  // namespace
+
+ui::RectTransform* MobileUiKit::BuildLoadingBar(ui::RectTransform* parent, float fillWidth) {
+    auto* bar = CreateUiRect("Loading Bar", parent);
+    MobileOnboardingFrame::AddPreferredHeight(bar, 12);
+    AddRoundedRectImage(bar->gameObject(), MainMobileFlowController::UpdateProgressTrackColor, 6, false);
+    LoadingFill(bar, 68, fillWidth);
+    AttachLoopingProgressBar(bar);
+    return bar;
+}
+
+ui::RectTransform* MobileUiKit::BuildLoadingBarWithHelper(const MobileTypographySettings& s, ui::RectTransform* parent,
+                                                          float fillWidth, std::string_view helperText) {
+    ui::RichTextLabel* caption = nullptr;
+    auto* track = HelperColumn(s, parent, helperText, &caption);
+    LoadingFill(track, 68, fillWidth);
+    AttachLoopingProgressBar(track);
+    return ui::RectTransform::Of(track->transform().parent()->gameObject());
+}
+
+MobileUiKit::ManualLoadingBar MobileUiKit::BuildManualLoadingBarWithHelper(const MobileTypographySettings& s,
+                                                                           ui::RectTransform* parent,
+                                                                           std::string_view helperText) {
+    ManualLoadingBar out;
+    auto* track = HelperColumn(s, parent, helperText, &out.caption);
+    out.fill = LoadingFill(track, 0, 0);
+    return out;
+}
+
+void MobileUiKit::AttachLoopingProgressBar(ui::RectTransform* bar) {
+    if (!bar) return;
+    auto* looping = bar->gameObject().GetComponent<views::LoopingProgressBar>();
+    if (!looping) looping = bar->gameObject().AddComponent<views::LoopingProgressBar>();
+    looping->SetSpeed(100);
+}
+
 bool MobileUiKit::IsUsableSprite(const ui::Sprite* sprite) {
     return sprite && !engine::text::EqualsIgnoreCase(sprite->name, "missing_image_texture_128px");
 }
@@ -287,6 +511,16 @@ void MobileVectorIcons::PopulateBellIcon(ui::VertexHelper& vh, const engine::Rec
     AddPolyline(vh, g.Map({{-2, -6.5f}, {2, -6.5f}}), t, c32);
 }
 
+// A forward chevron: two strokes meeting at the right.
+void MobileVectorIcons::PopulateChevronIcon(ui::VertexHelper& vh, const engine::Rect& rect, Color color) {
+    vh.Clear();
+    float s = std::min(rect.width, rect.height) / 18;
+    if (s <= 0) return;
+    auto c32 = engine::Color32::FromColor(color);
+    Glyph g{Vector2(rect.x + rect.width / 2, rect.y + rect.height / 2), s};
+    AddPolyline(vh, g.Map({{-2.5f, 6}, {3.5f, 0}, {-2.5f, -6}}), std::max(1.0f, 1.6f * s), c32);
+}
+
 ui::MeshGraphic* MobileVectorIcons::AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind) {
     auto* graphic = target.AddComponent<ui::MeshGraphic>();
     graphic->raycastTarget = false;
@@ -301,6 +535,15 @@ ui::MeshGraphic* MobileVectorIcons::AddBellIconGraphic(engine::GameObject& targe
     graphic->raycastTarget = false;
     graphic->populate = [graphic](ui::VertexHelper& vh, const engine::Rect& rect) {
         PopulateBellIcon(vh, rect, graphic->color);
+    };
+    return graphic;
+}
+
+ui::MeshGraphic* MobileVectorIcons::AddChevronIconGraphic(engine::GameObject& target) {
+    auto* graphic = target.AddComponent<ui::MeshGraphic>();
+    graphic->raycastTarget = false;
+    graphic->populate = [graphic](ui::VertexHelper& vh, const engine::Rect& rect) {
+        PopulateChevronIcon(vh, rect, graphic->color);
     };
     return graphic;
 }

@@ -14,6 +14,7 @@
 
 namespace virel::ui {
 class Button;
+class Image;
 class FontAsset;
 class RectTransform;
 class RoundedImage;
@@ -68,6 +69,47 @@ public:
     // ---- buttons and progress ----
     static ui::Button* CreateOnboardingButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
                                               std::string name, std::string_view label, bool primary);
+    // A 14 x 14 outlined square turned 45 degrees, without fill.
+    static ui::RoundedImage* AddDiamondIcon(ui::RectTransform* parent, engine::Color colour);
+    static void AddOutline(engine::GameObject& target, engine::Color colour, float size);
+    // The Montserrat SemiBold asset in the normal style, when typography is on and the asset is set.
+    static void ApplyMontserratSemiBold(const MobileTypographySettings& settings, ui::Label* label);
+    // Anchors and pivot at the parent's top centre, `top` below its top edge.
+    static void PositionTopCenter(ui::RectTransform* rect, float width, float height, float top);
+    // A 1-unit line along the parent's top edge.
+    static ui::Image* AddDivider(ui::RectTransform* parent, std::string name);
+    // The full-width Android dialog action of 46 units, topOffset below the parent's top, under a divider.
+    static ui::Button* CreateDialogActionButton(const MobileTypographySettings& settings, ui::RectTransform* parent,
+                                                std::string name, std::string_view label, float topOffset);
+    // A stretched, almost invisible button that only catches taps.
+    static ui::Button* CreateTransparentButton(ui::RectTransform* parent, std::string name);
+    // Two 16 x 2 bars crossed at 45 degrees.
+    static void BuildSimpleCloseIcon(ui::RectTransform* parent, engine::Color colour);
+    // The Android-style 40-high outlined button; none (and no touches) when not interactable.
+    static ui::Button* CreateMaterialPermissionButton(const MobileTypographySettings& settings,
+                                                      ui::RectTransform* parent, std::string name,
+                                                      std::string_view label, bool interactable);
+    // White fill with an outline in colour, and the button's first label in colour.
+    static void StyleOutlineButton(ui::Button* button, engine::Color colour);
+    // A 20 x 20 icon right of the centred label; none without a usable sprite.
+    static ui::Image* AddTrailingButtonIcon(ui::Button* button, const std::shared_ptr<ui::Sprite>& sprite,
+                                            std::string iconName, float xOffset);
+    // The drawn forward chevron used when no chevron sprite is available, placed like a trailing icon.
+    static ui::MeshGraphic* AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset);
+    // Indeterminate bars: "Loading Bar" (12 high) with a sliding "Loading Fill", or the 40-high
+    // column of the "Progress Bar" track and a "Text Progress" caption under it.
+    static ui::RectTransform* BuildLoadingBar(ui::RectTransform* parent, float fillWidth);
+    static ui::RectTransform* BuildLoadingBarWithHelper(const MobileTypographySettings& settings,
+                                                        ui::RectTransform* parent, float fillWidth,
+                                                        std::string_view helperText);
+    struct ManualLoadingBar {
+        ui::RectTransform* fill = nullptr;
+        ui::RichTextLabel* caption = nullptr;
+    };
+    // The same column with an empty fill and no animation, for SetManualProgress.
+    static ManualLoadingBar BuildManualLoadingBarWithHelper(const MobileTypographySettings& settings,
+                                                            ui::RectTransform* parent, std::string_view helperText);
+    static void AttachLoopingProgressBar(ui::RectTransform* bar);
     // The fill takes clamp(normalized, 0, 1) of its parent's width (295 before the parent has one).
     static void SetManualProgress(ui::RectTransform* fill, ui::Label* caption, float normalized,
                                   std::string_view captionText);
@@ -85,10 +127,12 @@ public:
     // rectangle; it redraws whenever the toolkit rebuilds its mesh.
     static ui::MeshGraphic* AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind);
     static ui::MeshGraphic* AddBellIconGraphic(engine::GameObject& target);
+    static ui::MeshGraphic* AddChevronIconGraphic(engine::GameObject& target);
 
     static void PopulatePhoneSettingIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color,
                                          PhoneSettingIconKind kind);
     static void PopulateBellIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color);
+    static void PopulateChevronIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color);
     // Drawing primitives, in local space.
     static void AddLine(ui::VertexHelper& vh, engine::Vector2 start, engine::Vector2 end, float thickness,
                         engine::Color32 color);

@@ -18,6 +18,9 @@
 #include "platform/ui/text/RichText.h"
 #include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
 #include "session/supervisor/VirelOnboardingFlows.h"
+#include "mobile/flow/MobileSceneLookup.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "tests/mobile/MainMobileTestScene.h"
 #include "views/widgets/MobileDetectedDeviceRowView.h"
 #include "tests/support/EngineTest.h"
@@ -518,6 +521,170 @@ TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
     EXPECT_EQ(flow->connectedDeviceNameInput->characterLimit, 6);
     ASSERT_EQ(flow->currentPage(), Page::LogoStart);
     EXPECT_FALSE(flow->PageObject(Page::Welcome)->activeSelf()) << "a built page waits hidden for its turn";
+}
+
+// Scene additions made on the inactive host before the controller binds.
+RectTransform* Under(MainMobileFlowController& c, std::string_view name) {
+    auto* t = MobileSceneLookup::FindDeepExact(&c.transform(), name);
+    return t ? RectTransform::Of(t->gameObject()) : nullptr;
+}
+
+engine::Vector3 InContainer(RectTransform* container, RectTransform* rect, int corner) {
+    engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    return container->transform().InverseTransformPoint(corners[corner]);
+}
+
+TEST_F(MainMobileFlowTest, DeviceOverlayOpensUnderTheSelectorAndATapOutsideClosesIt) {
+    auto* flow = Start({}, [](MainMobileFlowController& c) {
+        auto* container = Under(c, "Container Mobile Home Screen");
+        container->sizeDelta = {375, 700};
+        auto* selector = Under(c, "btn - Button Device Selector");
+        selector->gameObject().AddComponent<ui::Image>();
+        selector->gameObject().AddComponent<ui::Button>();
+        selector->anchoredPosition.x += 60;
+        Node("Icon keyboard_arrow_down", selector);
+        Node("Home Card Before", container);
+        auto* overlay = Node("Overlay Device Selection and Add", container, false);
+        overlay->sizeDelta = {200, 100};
+        test::ButtonNode("btn - Button Select Device", overlay);
+    });
+    ASSERT_TRUE(flow);
+    flow->SetPage(Page::Home, true);
+    auto* container = flow->homeContainerRect.Get();
+    auto* overlay = flow->deviceOverlayRect.Get();
+    auto* selector = RectTransform::Of(flow->deviceSelectorBtn->gameObject());
+    auto* chevron = selector->transform().GetChild(0);
+    ASSERT_TRUE(container && overlay);
+    GameObject* layer = flow->deviceOverlayDismissLayer.Get();
+    ASSERT_TRUE(layer) << "the layer exists from the binding on";
+    EXPECT_EQ(layer->transform().parent(), &container->transform());
+    EXPECT_FALSE(layer->activeSelf());
+
+    flow->deviceSelectorBtn->onClick.Raise();
+    ASSERT_TRUE(overlay->gameObject().activeSelf());
+    EXPECT_TRUE(layer->activeSelf());
+    EXPECT_EQ(layer->transform().GetSiblingIndex(), overlay->transform().GetSiblingIndex() - 1)
+        << "directly under the overlay";
+    EXPECT_NEAR(chevron->localRotation.eulerAngles().z, 180, 0.01);
+    EXPECT_TRUE(overlay->gameObject().GetComponent<ui::LayoutElement>()->ignore) << "the column leaves it alone";
+    // Left edges aligned, top 8 below the selector's bottom (both well inside the container).
+    auto overlayTopLeft = InContainer(container, overlay, 1);
+    EXPECT_NEAR(overlayTopLeft.x, InContainer(container, selector, 1).x, 0.01);
+    EXPECT_NEAR(overlayTopLeft.y, InContainer(container, selector, 0).y - 8, 0.01);
+    EXPECT_FLOAT_EQ(overlay->rect().width, 200);
+
+    // Wider than the container allows: held at the viewport padding.
+    flow->SetDeviceOverlayOpen(false);
+    overlay->sizeDelta = {372, 100};
+    flow->SetDeviceOverlayOpen(true);
+    EXPECT_NEAR(InContainer(container, overlay, 1).x - container->rect().x, 8, 0.01);
+
+    layer->GetComponent<ui::Button>()->onClick.Raise();
+    EXPECT_FALSE(overlay->gameObject().activeSelf());
+    EXPECT_FALSE(layer->activeSelf());
+    EXPECT_NEAR(chevron->localRotation.eulerAngles().z, 0, 0.01);
+    flow->EnsureDeviceOverlayDismissLayer();
+    int layers = 0;
+    for (int i = 0; i < container->transform().childCount(); ++i)
+        layers += container->transform().GetChild(i)->gameObject().name() == "Overlay Device Selection Dismiss";
+    EXPECT_EQ(layers, 1) << "a second pass reuses the layer";
+}
+
+TEST_F(MainMobileFlowTest, ScentLabIntensityButtonsTakeHomesLookAndShareTheirRow) {
+    auto sprite = ui::Sprite::Create(std::make_shared<ui::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4));
+    auto pressed = ui::Sprite::Create(std::make_shared<ui::Texture2D>(4, 4), engine::Rect(0, 0, 4, 4));
+    auto* flow = Start({}, [&](MainMobileFlowController& c) {
+        auto* home = Under(c, "Mobile Screen Home Screen - with");
+        for (const char* name : {"btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten"}) {
+            auto* b = test::ButtonNode(name, home);
+            b->targetGraphic = b->gameObject().GetComponent<ui::Image>();
+            b->image()->sprite = sprite;
+            b->spriteState.pressedSprite = pressed;
+            b->transition = ui::Selectable::Transition::SpriteSwap;
+        }
+        auto* row = Node("Content Mobile Scent Levels Row", Under(c, "Content Mobile Scent Lab"));
+        row->sizeDelta = {300, 40};
+        for (const char* name : {"btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten"}) {
+            auto* b = test::ButtonNode(name, row);
+            auto* rect = RectTransform::Of(b->gameObject());
+            Node("Button Text Level", rect)->gameObject().AddComponent<ui::RichTextLabel>();
+            Node("img - Level Bars", rect)->gameObject().AddComponent<ui::Image>();
+        }
+        Node("Row Caption", row);
+    });
+    ASSERT_TRUE(flow);
+    auto* row = MobileSceneLookup::FindDeepExact(&flow->scentLabRoot->transform(), "Content Mobile Scent Levels Row");
+    ASSERT_TRUE(row);
+    for (int i = 0; i < 2; ++i) {
+        auto* b = row->GetChild(i)->gameObject().GetComponent<ui::Button>();
+        EXPECT_EQ(b->transition, ui::Selectable::Transition::SpriteSwap) << i;
+        EXPECT_EQ(b->spriteState.pressedSprite, pressed) << i;
+        EXPECT_EQ(b->spriteState.disabledSprite, sprite) << "no disabled sprite: the template's own" << i;
+        EXPECT_EQ(b->image()->sprite, sprite) << i;
+        EXPECT_EQ(b->image()->color, engine::Color::white) << i;
+        EXPECT_FALSE(row->GetChild(i)->GetChild(0)->gameObject().activeSelf()) << "legacy caption hidden " << i;
+        EXPECT_FALSE(row->GetChild(i)->GetChild(1)->gameObject().activeSelf()) << "legacy level picture hidden " << i;
+        auto* rect = RectTransform::Of(b->gameObject());
+        EXPECT_FLOAT_EQ(rect->sizeDelta.x, 146) << "(300 - 8) / 2";
+        EXPECT_FLOAT_EQ(rect->sizeDelta.y, 40);
+        EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 73 + 154 * i);
+        EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -20);
+    }
+}
+
+TEST_F(MainMobileFlowTest, BindingTakesTheDeviceLabelsThePairingStartContentAndTheFirmwareBars) {
+    auto* flow = Start({.allPages = true}, [](MainMobileFlowController& c) {
+        auto* home = Under(c, "Mobile Screen Home Screen - with");
+        Node("Button Text Curr", home)->gameObject().AddComponent<ui::RichTextLabel>();
+        Node("Button Text Devi", home, false)->gameObject().AddComponent<ui::RichTextLabel>();
+        Node("Button Text Device", home)->gameObject().AddComponent<ui::RichTextLabel>();
+        auto* start = Under(c, "Mobile Screen Pairing Start");
+        test::ButtonNode("btn - Button Connect Virel", Node("Designed Content", start));
+        test::ButtonNode("btn - Button Connect Virel", Node("Runtime Figma Pairing Start", start, false));
+        auto* download = Under(c, "Mobile Screen Update Download");
+        Node("Loading Fill", Node("Progress Bar", download));
+        Node("Text Progress", download)->gameObject().AddComponent<ui::RichTextLabel>();
+    });
+    ASSERT_TRUE(flow);
+    ASSERT_EQ(flow->connectedLabels.size(), 2u) << "exact names only, inactive ones included";
+    EXPECT_EQ(flow->connectedLabels[0]->gameObject().name(), "Button Text Devi") << "in the order of the names";
+    for (auto& label : flow->connectedLabels) EXPECT_EQ(label->alignment, ui::TextAlignment::Left);
+
+    auto& start = flow->PageObject(Page::PairingStart)->transform();
+    EXPECT_FALSE(start.GetChild(0)->gameObject().activeSelf()) << "the designed content is hidden";
+    EXPECT_TRUE(start.GetChild(1)->gameObject().activeSelf());
+    ASSERT_TRUE(flow->pairingStartConnectBtn);
+    EXPECT_EQ(flow->pairingStartConnectBtn->transform().parent(), start.GetChild(1));
+
+    ASSERT_TRUE(flow->mobileDownloadProgressFill && flow->mobileDownloadProgressText);
+    EXPECT_EQ(flow->mobileDownloadProgressFill->gameObject().name(), "Loading Fill");
+    EXPECT_FALSE(flow->mobileUpdateProgressFill) << "the Updating page has no bar";
+}
+
+TEST_F(MainMobileFlowTest, SceneSpritesComeFromTheFirstNodeOfEachName) {
+    auto texture = std::make_shared<ui::Texture2D>(4, 4);
+    auto make = [&](std::string name) {
+        auto sprite = ui::Sprite::Create(texture, engine::Rect(0, 0, 4, 4));
+        sprite->name = std::move(name);
+        return sprite;
+    };
+    auto later = make("chevron b");
+    auto* flow = Start({}, [&](MainMobileFlowController& c) {
+        auto* home = Under(c, "Mobile Screen Home Screen - with");
+        Node("Icon Sample bare", home);  // first match, without an image
+        Node("Icon Sample", home)->gameObject().AddComponent<ui::Image>()->sprite = later;
+        Node("Icon Chevron Next", home)->gameObject().AddComponent<ui::Image>()->sprite = later;
+    });
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->ResolveSceneSprite({"Icon Sample"}), nullptr) << "a later node of the same name is not tried";
+    EXPECT_EQ(flow->ResolveChevronForwardSprite(), later) << "the next name is";
+    flow->mobileChevronForwardSprite = make("missing_image_texture_128px");
+    EXPECT_EQ(flow->ResolveChevronForwardSprite(), later) << "the placeholder counts as no sprite";
+    auto configured = make("chevron");
+    flow->mobileChevronForwardSprite = configured;
+    EXPECT_EQ(flow->ResolveChevronForwardSprite(), configured);
+    EXPECT_EQ(flow->ResolveSceneSpriteExact({"Icon Sample bare", "Icon Sample"}), later) << "exact names";
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileUiKit.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
 #include "tests/support/EngineTest.h"
+#include "views/widgets/LoopingProgressBar.h"
 
 namespace virel::mobile {
 namespace {
@@ -108,6 +114,158 @@ TEST_F(MobileUiKitTest, VectorIconsBuildTheirMeshFromTheGlyphs) {
     EXPECT_EQ(vh.currentVertCount(), 0) << "nothing at width 0";
     MobileVectorIcons::PopulateBellIcon(vh, engine::Rect(0, 0, 18, 18), engine::Color::white);
     EXPECT_EQ(vh.currentVertCount(), (1 + 6 + 3 + 1) * 4);
+}
+
+ui::LayoutElement* Layout(engine::Component* c) { return c->gameObject().GetComponent<ui::LayoutElement>(); }
+
+TEST_F(MobileUiKitTest, PermissionButtonTakesTouchesOnlyWhenInteractable) {
+    auto s = MobileTypographySettings::WithAppFonts();
+    auto* parent = MobileUiKit::CreateUiRect("Actions", nullptr);
+    auto* allow = MobileUiKit::CreateMaterialPermissionButton(s, parent, "btn - Allow", "Allow", true);
+    ASSERT_TRUE(allow);
+    auto* shape = dynamic_cast<ui::RoundedImage*>(allow->targetGraphic.Get());
+    ASSERT_TRUE(shape) << "the tint acts on the rounded shape";
+    EXPECT_TRUE(shape->raycastTarget);
+    EXPECT_EQ(shape->outlineColor, MainMobileFlowController::AndroidPromptOutlineColor);
+    EXPECT_EQ(allow->navigation, ui::Selectable::NavigationMode::None);
+    EXPECT_FLOAT_EQ(Layout(allow)->preferredHeightValue, 40);
+    auto* label = allow->gameObject().GetComponentInChildren<ui::RichTextLabel>(true);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text, "Allow");
+    EXPECT_EQ(label->font->name, "Inter-SemiBold");
+    EXPECT_EQ(label->fontStyle, FontStyle::Normal);
+
+    EXPECT_FALSE(MobileUiKit::CreateMaterialPermissionButton(s, parent, "btn - Off", "Off", false));
+    auto* off = parent->transform().GetChild(1);
+    ASSERT_EQ(off->gameObject().name(), "btn - Off");
+    EXPECT_FALSE(off->gameObject().GetComponent<ui::Button>());
+    EXPECT_FALSE(off->gameObject().GetComponent<ui::RoundedImage>()->raycastTarget);
+}
+
+TEST_F(MobileUiKitTest, OutlineStyleRecoloursShapeAndLabel) {
+    auto s = MobileTypographySettings::WithAppFonts();
+    auto* parent = MobileUiKit::CreateUiRect("Group", nullptr);
+    auto* button = MobileUiKit::CreateOnboardingButton(s, parent, "btn - Cancel", "Cancel downloading", true);
+    const auto red = MainMobileFlowController::ErrorActionColor;
+    MobileUiKit::StyleOutlineButton(button, red);
+    auto* shape = dynamic_cast<ui::RoundedImage*>(button->targetGraphic.Get());
+    EXPECT_EQ(shape->color, engine::Color::white) << "the primary fill becomes white";
+    EXPECT_FLOAT_EQ(shape->outlineWidth, 1);
+    EXPECT_EQ(shape->outlineColor, red);
+    EXPECT_EQ(button->gameObject().GetComponentInChildren<ui::RichTextLabel>(true)->color, red);
+}
+
+TEST_F(MobileUiKitTest, TrailingIconNeedsAUsableSprite) {
+    auto s = MobileTypographySettings::WithAppFonts();
+    auto* parent = MobileUiKit::CreateUiRect("Group", nullptr);
+    auto* button = MobileUiKit::CreateOnboardingButton(s, parent, "btn - Proceed", "Proceed", true);
+    auto texture = std::make_shared<ui::Texture2D>(4, 4);
+    auto missing = ui::Sprite::Create(texture, engine::Rect(0, 0, 4, 4));
+    missing->name = "Missing_Image_Texture_128px";
+    const int before = button->transform().childCount();
+    EXPECT_FALSE(MobileUiKit::AddTrailingButtonIcon(button, missing, "chevron_forward", 39));
+    EXPECT_FALSE(MobileUiKit::AddTrailingButtonIcon(button, nullptr, "chevron_forward", 39));
+    EXPECT_EQ(button->transform().childCount(), before);
+
+    auto sprite = ui::Sprite::Create(texture, engine::Rect(0, 0, 4, 4));
+    sprite->name = "chevron_forward";
+    auto* icon = MobileUiKit::AddTrailingButtonIcon(button, sprite, "chevron_forward", 39);
+    ASSERT_TRUE(icon);
+    auto* rect = ui::RectTransform::Of(icon->gameObject());
+    EXPECT_EQ(rect->sizeDelta, engine::Vector2(20, 20));
+    EXPECT_EQ(rect->anchoredPosition, engine::Vector2(39, 0));
+    EXPECT_EQ(rect->anchorMin, engine::Vector2(0.5f, 0.5f));
+    EXPECT_EQ(icon->sprite, sprite);
+    EXPECT_TRUE(icon->preserveAspect);
+    EXPECT_EQ(icon->color, MainMobileFlowController::ConnectedTextPrimaryColor);
+    EXPECT_FALSE(icon->raycastTarget);
+}
+
+TEST_F(MobileUiKitTest, DrawnChevronPointsForward) {
+    ui::VertexHelper vh;
+    MobileVectorIcons::PopulateChevronIcon(vh, engine::Rect(-9, -9, 18, 18), engine::Color::white);
+    ASSERT_EQ(vh.currentVertCount(), 2 * 4) << "two strokes";
+    float tip = -1e9f, tail = 1e9f;
+    for (const auto& v : vh.vertices()) {
+        tip = std::max(tip, v.position.x);
+        tail = std::min(tail, v.position.x);
+    }
+    EXPECT_GT(tip, 3) << "the point is on the right";
+    EXPECT_LT(tail, -2);
+}
+
+TEST_F(MobileUiKitTest, LoopingAndManualBars) {
+    auto s = MobileTypographySettings::WithAppFonts();
+    auto* card = MobileUiKit::CreateUiRect("Card", nullptr);
+    auto* bar = MobileUiKit::BuildLoadingBar(card, 120);
+    ASSERT_EQ(bar->gameObject().name(), "Loading Bar");
+    EXPECT_FLOAT_EQ(Layout(bar)->preferredHeightValue, 12);
+    auto* looping = bar->gameObject().GetComponent<views::LoopingProgressBar>();
+    ASSERT_TRUE(looping);
+    EXPECT_FLOAT_EQ(looping->speed, 100);
+    auto* fill = ui::RectTransform::Of(bar->transform().GetChild(0)->gameObject());
+    EXPECT_EQ(fill->gameObject().name(), "Loading Fill");
+    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 120);
+    EXPECT_EQ(fill->anchorMax, engine::Vector2(0, 1)) << "the fill spans the bar's height from its left edge";
+
+    auto* helper = MobileUiKit::BuildLoadingBarWithHelper(s, card, 90, "Checking...");
+    ASSERT_TRUE(helper);
+    EXPECT_FLOAT_EQ(Layout(helper)->preferredHeightValue, 40);
+    auto* track = helper->transform().GetChild(0);
+    EXPECT_EQ(track->gameObject().name(), "Progress Bar");
+    EXPECT_TRUE(track->gameObject().GetComponent<views::LoopingProgressBar>()) << "the track slides, not the column";
+    EXPECT_FALSE(helper->gameObject().GetComponent<views::LoopingProgressBar>());
+    EXPECT_EQ(helper->transform().GetChild(1)->gameObject().GetComponent<ui::RichTextLabel>()->text, "Checking...");
+
+    auto manual = MobileUiKit::BuildManualLoadingBarWithHelper(s, card, "Starting download...");
+    ASSERT_TRUE(manual.fill && manual.caption);
+    EXPECT_FLOAT_EQ(manual.fill->sizeDelta.x, 0);
+    EXPECT_EQ(manual.fill->anchoredPosition, engine::Vector2(0, 0));
+    EXPECT_FALSE(manual.fill->transform().parent()->gameObject().GetComponent<views::LoopingProgressBar>());
+    EXPECT_EQ(manual.caption->alignment, ui::TextAlignment::Right);
+    ui::RectTransform::Of(manual.fill->transform().parent()->gameObject())->sizeDelta = {200, 12};
+    MobileUiKit::SetManualProgress(manual.fill, manual.caption, 0.3f, "30%");
+    EXPECT_FLOAT_EQ(manual.fill->sizeDelta.x, 60);
+    EXPECT_EQ(manual.caption->text, "30%");
+}
+
+TEST_F(MobileUiKitTest, DialogActionSitsUnderItsDividerAndTransparentButtonsOnlyCatchTaps) {
+    auto s = MobileTypographySettings::WithAppFonts();
+    auto* dialog = MobileUiKit::CreateUiRect("Dialog", nullptr);
+    dialog->sizeDelta = {300, 200};
+    auto* action = MobileUiKit::CreateDialogActionButton(s, dialog, "btn - Allow", "Allow", 100);
+    auto* rect = ui::RectTransform::Of(action->gameObject());
+    EXPECT_EQ(rect->offsetMax(), engine::Vector2(0, -100));
+    EXPECT_EQ(rect->offsetMin(), engine::Vector2(0, -146)) << "46 high below the offset";
+    EXPECT_FLOAT_EQ(rect->rect().width, 300) << "across the dialog";
+    auto* divider = rect->transform().GetChild(0);
+    EXPECT_EQ(divider->gameObject().name(), "Divider");
+    EXPECT_EQ(ui::RectTransform::Of(divider->gameObject())->rect().height, 1);
+    auto* label = action->gameObject().GetComponentInChildren<ui::RichTextLabel>(true);
+    EXPECT_EQ(label->color, MainMobileFlowController::AndroidPromptActionColor);
+    EXPECT_EQ(label->font->name, "Inter-SemiBold");
+
+    auto* catcher = MobileUiKit::CreateTransparentButton(dialog, "btn - Catch");
+    EXPECT_EQ(catcher->transition, ui::Selectable::Transition::None);
+    ASSERT_TRUE(catcher->image());
+    EXPECT_TRUE(catcher->image()->raycastTarget);
+    EXPECT_LT(catcher->image()->color.a, 0.01f);
+    EXPECT_FLOAT_EQ(ui::RectTransform::Of(catcher->gameObject())->rect().height, 200) << "over the whole parent";
+}
+
+TEST_F(MobileUiKitTest, MontserratSemiBoldOnlyWithTypographyOn) {
+    auto on = MobileTypographySettings::WithAppFonts();
+    auto off = on;
+    off.applyFigmaTypographyToRuntimeText = false;
+    auto* label = MobileUiKit::CreateUiRect("Label", nullptr)->gameObject().AddComponent<ui::RichTextLabel>();
+    label->font = on.figmaInterRegularFont;
+    label->fontStyle = FontStyle::Bold;
+    MobileUiKit::ApplyMontserratSemiBold(off, label);
+    EXPECT_EQ(label->font->name, "Inter-Regular");
+    EXPECT_EQ(label->fontStyle, FontStyle::Bold);
+    MobileUiKit::ApplyMontserratSemiBold(on, label);
+    EXPECT_EQ(label->font->name, "Montserrat-SemiBold");
+    EXPECT_EQ(label->fontStyle, FontStyle::Normal);
 }
 
 }  // namespace

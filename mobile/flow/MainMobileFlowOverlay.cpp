@@ -1,0 +1,303 @@
+// The device overlay over Home (selector chevron, placement under the top bar, the full-screen layer
+// that closes it), the Scent Lab copy of Home's intensity selector, the Pairing Start content and
+// Home's device-name labels.
+#include <algorithm>
+#include <cmath>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/Text.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Fitters.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+
+namespace virel::mobile {
+namespace {
+
+using L = MobileSceneLookup;
+using ui::RectTransform;
+
+void SetActive(GameObject* target, bool active) {
+    if (target && target->activeSelf() != active) target->SetActive(active);
+}
+
+// Width and height from the rectangle, else from the absolute size delta.
+Vector2 MeasuredSize(const RectTransform& rect) {
+    engine::Rect r = rect.rect();
+    return {r.width > 0 ? r.width : std::abs(rect.sizeDelta.x), r.height > 0 ? r.height : std::abs(rect.sizeDelta.y)};
+}
+
+template <class T>
+T* GetOrAdd(GameObject& object) {
+    T* c = object.GetComponent<T>();
+    return c ? c : object.AddComponent<T>();
+}
+
+constexpr std::string_view kIntensityButtonNames[] = {
+    "btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten", "btn - Button Level 3 Scent Inten",
+    "btn - Button Level 4 Scent Inten"};
+
+}  // namespace
+
+// ---- device overlay ----
+
+void MainMobileFlowController::HandleDeviceSelectorPressed() {
+    if (!deviceOverlay) return;
+    bool open = !deviceOverlay->activeSelf();
+    SetDeviceOverlayOpen(open);
+    if (open) SetActive(cassetteModal.Get(), false);
+    RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::SetDeviceOverlayOpen(bool open) {
+    if (!deviceOverlay) {
+        ApplyDeviceSelectorChevronVisual(false);
+        SetActive(deviceOverlayDismissLayer.Get(), false);
+        return;
+    }
+    SetActive(deviceOverlay.Get(), open);
+    ApplyDeviceSelectorChevronVisual(open);
+    RefreshDeviceOverlayPresentation();
+}
+
+void MainMobileFlowController::ApplyDeviceSelectorChevronVisual(bool open) {
+    ApplyChevronRotation(deviceSelectorBtn.Get(), open);
+}
+
+void MainMobileFlowController::ApplyChevronRotation(ui::Button* button, bool open) {
+    if (!button) return;
+    Transform* root = &button->transform();
+    Transform* chevron = L::FindDeepContains(root, "keyboard_arrow");
+    if (!chevron) chevron = L::FindDeepContains(root, "chevron");
+    if (chevron) chevron->localRotation = engine::Quaternion::Euler(0, 0, open ? 180.0f : 0.0f);
+}
+
+void MainMobileFlowController::ConfigureDeviceOverlayRect() {
+    RectTransform* rect = deviceOverlayRect.Get();
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+    rect->transform().localScale = {1, 1, 1};
+    GetOrAdd<ui::LayoutElement>(rect->gameObject())->ignore = true;
+}
+
+void MainMobileFlowController::PositionDeviceOverlay() {
+    RectTransform* overlay = deviceOverlayRect.Get();
+    RectTransform* container = homeContainerRect.Get();
+    RectTransform* anchor = topNavigationLeftButtonRect.Get();
+    if (!anchor && deviceSelectorBtn) anchor = RectTransform::Of(deviceSelectorBtn->gameObject());
+    if (!overlay || !container || !anchor) return;
+    ConfigureDeviceOverlayRect();
+    ui::Canvas::ForceUpdateCanvases();
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*overlay);
+    Vector2 size = MeasuredSize(*overlay);
+    if (size.x <= 0 || size.y <= 0) return;
+    engine::Vector3 corners[4];
+    anchor->GetWorldCorners(corners);
+    engine::Vector3 topLeft = container->transform().InverseTransformPoint(corners[1]);
+    engine::Vector3 bottomLeft = container->transform().InverseTransformPoint(corners[0]);
+    engine::Rect box = container->rect();
+    const float padding = deviceOverlayViewportPadding;
+    float left = std::clamp(topLeft.x - box.x, padding, std::max(padding, box.width - size.x - padding));
+    float top = std::clamp(box.y + box.height - bottomLeft.y + deviceOverlayTopGap, padding,
+                           std::max(padding, box.height - size.y - padding));
+    overlay->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, left, size.x);
+    overlay->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, top, size.y);
+}
+
+void MainMobileFlowController::EnsureDeviceOverlayDismissLayer() {
+    RectTransform* container = homeContainerRect.Get();
+    if (!container || !deviceOverlayRect) {
+        deviceOverlayDismissLayer = nullptr;
+        deviceOverlayDismissBtn = nullptr;
+        return;
+    }
+    ConfigureDeviceOverlayRect();
+    Transform* layerNode = nullptr;
+    for (int i = 0; i < container->transform().childCount(); ++i) {
+        Transform* child = container->transform().GetChild(i);
+        if (!L::Skipped(child->gameObject()) && child->gameObject().name() == DeviceOverlayDismissLayerName) {
+            layerNode = child;
+            break;
+        }
+    }
+    RectTransform* layer = layerNode ? RectTransform::Of(layerNode->gameObject()) : nullptr;
+    if (!layer) {
+        layer = RectTransform::Create(std::string(DeviceOverlayDismissLayerName), container);
+        GetOrAdd<ui::CanvasRenderer>(layer->gameObject());
+    }
+    layer->Stretch();
+    layer->SetAnchoredPosition3D({});
+    layer->transform().localScale = {1, 1, 1};
+    GameObject& node = layer->gameObject();
+    GetOrAdd<ui::LayoutElement>(node)->ignore = true;
+    auto* image = GetOrAdd<ui::Image>(node);
+    image->color = {0, 0, 0, 0};
+    image->raycastTarget = true;
+    auto* button = GetOrAdd<ui::Button>(node);
+    button->transition = ui::Selectable::Transition::None;
+    button->targetGraphic = image;
+    // Directly below the overlay, so it takes the taps that miss the overlay.
+    Transform& overlayNode = deviceOverlayRect->transform();
+    if (overlayNode.parent() == &container->transform()) {
+        int wanted = std::max(0, overlayNode.GetSiblingIndex() - 1);
+        if (layer->transform().GetSiblingIndex() > overlayNode.GetSiblingIndex()) wanted = overlayNode.GetSiblingIndex();
+        if (layer->transform().GetSiblingIndex() != wanted) layer->transform().SetSiblingIndex(wanted);
+    }
+    SetActive(&node, deviceOverlay && deviceOverlay->activeSelf());
+    bool rewire = deviceOverlayDismissBtn.Get() != button;
+    deviceOverlayDismissLayer = &node;
+    deviceOverlayDismissBtn = button;
+    if (rewire) {
+        button->onClick.RemoveAll();
+        button->onClick.Add([this] { HandleDeviceOverlayDismissPressed(); });
+    }
+}
+
+void MainMobileFlowController::RefreshDeviceOverlayPresentation() {
+    EnsureDeviceOverlayDismissLayer();
+    bool open = deviceOverlay && deviceOverlay->activeSelf();
+    SetActive(deviceOverlayDismissLayer.Get(), open);
+    if (open) PositionDeviceOverlay();
+}
+
+void MainMobileFlowController::HandleOverlaySelectPressed() {
+    SetDeviceOverlayOpen(false);
+    RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::HandleOverlayAddPressed() {
+    SetDeviceOverlayOpen(false);
+    RefreshHomeBackdrop();
+    EnterScanningFlow(Page::Home, true, false);
+}
+
+// ---- the Scent Lab copy of the intensity selector ----
+
+void MainMobileFlowController::ApplyScentLabIntensitySelectorVisualTemplate(Transform* root) {
+    Transform* home = homeRoot ? &homeRoot->transform() : nullptr;
+    if (!home || !root) return;
+    for (auto name : kIntensityButtonNames)
+        ApplyIntensityTemplateToButtonsByName(L::FindFirstButton(home, name), root, name);
+    NormalizeScentLabIntensityButtonRects(root);
+}
+
+void MainMobileFlowController::ApplyIntensityTemplateToButtonsByName(ui::Button* source, Transform* root,
+                                                                     std::string_view name) {
+    if (!source || !root) return;
+    std::vector<ui::Button*> targets;
+    L::CollectButtons(root, name, &targets);
+    for (auto* target : targets) CopyIntensityButtonVisualTemplate(source, target);
+}
+
+void MainMobileFlowController::CopyIntensityButtonVisualTemplate(ui::Button* source, ui::Button* target) {
+    if (!source || !target || source == target) return;
+    auto* sourceImage = source->image();
+    auto* targetImage = target->gameObject().GetComponent<ui::Image>();
+    if (!sourceImage || !targetImage) return;
+    target->transition = source->transition;
+    target->colors = source->colors;
+    auto disabled = source->spriteState.disabledSprite ? source->spriteState.disabledSprite : sourceImage->sprite;
+    target->spriteState = source->spriteState;
+    target->spriteState.disabledSprite = disabled;
+    target->targetGraphic = targetImage;
+    targetImage->preserveAspect = sourceImage->preserveAspect;
+    targetImage->type = sourceImage->type;
+    targetImage->color = engine::Color::white;
+    targetImage->sprite = disabled;
+    targetImage->overrideSprite = disabled;
+    CopyIntensityButtonLayoutSettings(source, target);
+    // The template's sprites carry the level; the target's own captions and level pictures go.
+    for (auto* label : target->gameObject().GetComponentsInChildren<ui::Label>(true))
+        if (&label->gameObject() != &target->gameObject() &&
+            engine::text::ContainsIgnoreCase(label->gameObject().name(), "Button Text"))
+            SetActive(&label->gameObject(), false);
+    for (auto* image : target->gameObject().GetComponentsInChildren<ui::Image>(true))
+        if (&image->gameObject() != &target->gameObject() &&
+            engine::text::ContainsIgnoreCase(image->gameObject().name(), "img - Level"))
+            SetActive(&image->gameObject(), false);
+}
+
+void MainMobileFlowController::CopyIntensityButtonLayoutSettings(ui::Button* source, ui::Button* target) {
+    if (!source || !target) return;
+    auto* sourceFitter = source->gameObject().GetComponent<ui::ContentSizeFitter>();
+    auto* targetFitter = target->gameObject().GetComponent<ui::ContentSizeFitter>();
+    if (sourceFitter && targetFitter) {
+        targetFitter->horizontalFit = sourceFitter->horizontalFit;
+        targetFitter->verticalFit = sourceFitter->verticalFit;
+    }
+    auto* sourceLayout = source->gameObject().GetComponent<ui::LayoutElement>();
+    if (!sourceLayout) return;
+    auto* targetLayout = GetOrAdd<ui::LayoutElement>(target->gameObject());
+    targetLayout->ignore = sourceLayout->ignore;
+    targetLayout->minWidthValue = sourceLayout->minWidthValue;
+    targetLayout->minHeightValue = sourceLayout->minHeightValue;
+    targetLayout->preferredWidthValue = sourceLayout->preferredWidthValue;
+    targetLayout->preferredHeightValue = sourceLayout->preferredHeightValue;
+    targetLayout->flexibleWidthValue = sourceLayout->flexibleWidthValue;
+    targetLayout->flexibleHeightValue = sourceLayout->flexibleHeightValue;
+    targetLayout->priority = sourceLayout->priority;
+}
+
+void MainMobileFlowController::NormalizeScentLabIntensityButtonRects(Transform* root) {
+    std::vector<RectTransform*> rows;
+    L::Visit(root, [&](Transform& node) {
+        if (engine::text::ContainsIgnoreCase(node.gameObject().name(), "Content Mobile Scent Levels Row"))
+            if (auto* rect = RectTransform::Of(node.gameObject())) rows.push_back(rect);
+        return true;
+    });
+    for (auto* row : rows) {
+        Vector2 size = MeasuredSize(*row);
+        if (size.y <= 0) continue;
+        std::vector<RectTransform*> buttons;
+        for (int i = 0; i < row->transform().childCount(); ++i) {
+            GameObject& child = row->transform().GetChild(i)->gameObject();
+            if (child.GetComponent<ui::Button>())
+                if (auto* rect = RectTransform::Of(child)) buttons.push_back(rect);
+        }
+        if (buttons.empty()) continue;
+        const float n = static_cast<float>(buttons.size());
+        float width = (size.x - ScentLabIntensityButtonGap * (n - 1)) / n;
+        if (width <= 0) width = MeasuredSize(*buttons.front()).x;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            RectTransform* b = buttons[i];
+            b->anchorMin = b->anchorMax = {0, 1};
+            b->pivot = {0.5f, 0.5f};
+            b->sizeDelta = {width, size.y};
+            b->anchoredPosition = {width / 2 + (width + ScentLabIntensityButtonGap) * static_cast<float>(i), -size.y / 2};
+        }
+    }
+}
+
+// ---- Pairing Start and the device-name labels ----
+
+ui::Button* MainMobileFlowController::NormalizePairingStartScreen(GameObject* page, ui::Button* fallback) {
+    if (!page) return fallback;
+    Transform& root = page->transform();
+    Transform* content = nullptr;
+    for (int i = 0; i < root.childCount() && !content; ++i)
+        if (root.GetChild(i)->gameObject().name() == RuntimePairingStartRootName) content = root.GetChild(i);
+    // Without a built content root the designed page stays as it is.
+    if (!content) return fallback;
+    for (int i = 0; i < root.childCount(); ++i) SetActive(&root.GetChild(i)->gameObject(), root.GetChild(i) == content);
+    ui::Button* button = L::FindFirstButton(content, "btn - Button Connect Virel");
+    return button ? button : fallback;
+}
+
+void MainMobileFlowController::ResolveConnectedLabels() {
+    connectedLabels.clear();
+    if (!homeRoot) return;
+    for (auto name : {"Button Text Devi", "Button Text Vire", "Button Text Curr"}) {
+        std::vector<ui::RichTextLabel*> found;
+        L::CollectTexts(&homeRoot->transform(), name, &found);
+        for (auto* label : found) {
+            label->alignment = ui::TextAlignment::Left;
+            connectedLabels.emplace_back(label);
+        }
+    }
+}
+
+}  // namespace virel::mobile

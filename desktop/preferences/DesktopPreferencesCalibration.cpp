@@ -171,8 +171,7 @@ void Prefs::HandleCalibrationClicked() {
                                   this);
         return;
     }
-    const bool opened = OpenCalibrationHook && OpenCalibrationHook(*flow);
-    if (opened)
+    if (flow->OpenCalibrationFromPreferences())
         SetCalibrationWarning("Opening calibration flow.", false);
     else
         SetCalibrationWarning(std::string(kCalibrationUnavailable), true);

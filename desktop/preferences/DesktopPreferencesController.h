@@ -229,8 +229,6 @@ public:
     // --- Calibration and Device Management (DesktopPreferencesCalibration.cpp) ---
     enum class ActionRowIconKind : int { Restart = 0, Pair = 1, Reset = 2 };
     engine::Ref<ui::Label> calibrationStatusText, calibrationIntensityValueText, pairNewDeviceDetailsText;
-    // Opens the setup flow's calibration pages; stands in until the flow offers that entry itself.
-    static inline std::function<bool(DesktopSetupFlowController&)> OpenCalibrationHook;
 
     float AddCalibrationSection(engine::Transform* parent, float y);
     ui::RectTransform* CreateRoundedCard(engine::Transform* parent, std::string name, float y, float height,

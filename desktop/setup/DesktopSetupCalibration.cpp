@@ -2,6 +2,7 @@
 // choosing the default scent level from four previews, from the closing screen or from Preferences.
 #include <algorithm>
 
+#include "desktop/home/DesktopMainMenuTabsController.h"
 #include "desktop/setup/DesktopSetupFlowController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -490,13 +491,19 @@ bool DesktopSetupFlowController::TryReturnToPreferencesCalibrationSection(std::s
         GoToHomeScreen();
         return true;
     }
-    // The Preferences tabs belong to the desktop home, which this scene does not carry yet.
-    (void)statusMessage;
-    (void)isWarning;
-    Debug::LogWarning("[DesktopSetupFlowController] Preferences return target was requested, but "
-                      "DesktopMainMenuTabsController was not found.",
-                      this);
-    return false;
+    auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
+    if (!tabs) {
+        Debug::LogWarning("[DesktopSetupFlowController] Preferences return target was requested, but "
+                          "DesktopMainMenuTabsController was not found.",
+                          this);
+        return false;
+    }
+    HideDesktopCalibrationRuntimeUi(true);
+    if (homeScreenRoot) homeScreenRoot->SetActive(true);
+    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    gameObject().SetActive(false);
+    tabs->ShowPreferencesCalibrationSection(std::string(statusMessage), isWarning);
+    return true;
 }
 
 // --- Button chrome and the closing screen ---

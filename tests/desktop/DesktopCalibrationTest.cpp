@@ -3,6 +3,8 @@
 // and the closing screen's button layout.
 #include <gtest/gtest.h>
 
+#include "desktop/home/DesktopMainMenuTabsController.h"
+#include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/Canvas.h"
 #include "session/catalog/OdorCatalogDatabase.h"
@@ -213,7 +215,7 @@ TEST_P(DesktopCalibrationStoredLevelTest, TheStoredLevelIsShownClampedAndSavedCl
 INSTANTIATE_TEST_SUITE_P(Levels, DesktopCalibrationStoredLevelTest,
                          ::testing::Values(StoredLevelCase{0, 1}, StoredLevelCase{3, 3}, StoredLevelCase{9, 4}));
 
-TEST_F(DesktopCalibrationTest, FromPreferencesTheLevelStartsFromTheServiceAndWithoutTabsSaveWarnsThenGoesHome) {
+TEST_F(DesktopCalibrationTest, FromPreferencesTheLevelStartsFromTheServiceAndSaveReturnsToItsSection) {
     OnClosingScreen();
     session::VirelPreferencesService::EnsureInstance()->SetCalibrationIntensityLevel(3);
     ASSERT_TRUE(flow->OpenCalibrationFromPreferences());
@@ -221,11 +223,15 @@ TEST_F(DesktopCalibrationTest, FromPreferencesTheLevelStartsFromTheServiceAndWit
     OnIntensityPage();
     EXPECT_EQ(flow->desktopCalibrationSelectedIntensityLevel, 3);
     flow->HandleDesktopCalibrationIntensityProceedClicked();
-    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Preferences return target was requested, but "
-                       "DesktopMainMenuTabsController was not found."));
     EXPECT_FALSE(flow->returnToPreferencesAfterCalibration);
     EXPECT_EQ(Prefs::GetInt(kSharedKey), 3);
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->gameObject().activeSelf());
+    auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->SelectedTab(), DesktopMainMenuTabsController::TabId::Preferences);
+    ASSERT_NE(tabs->Preferences(), nullptr);
+    EXPECT_EQ(tabs->Preferences()->calibrationWarningText->text, "Calibration settings saved.");
 }
 
 TEST_F(DesktopCalibrationTest, FromPreferencesAnUnreadyDeviceRoutesThroughReconnect) {

@@ -337,11 +337,12 @@ TEST_F(DesktopFirmwareTest, ARestartTimeOutOpenedFromPreferencesReturnsThereWith
     ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 2));
     EXPECT_TRUE(Logged("Firmware restart/reconnect did not become ready; returning to the existing scan flow. "
                        "reason=restart_reconnect_timeout"));
-    EXPECT_TRUE(Logged("Firmware update could not return to Preferences because DesktopMainMenuTabsController was "
-                       "not found."));
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
+    auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->SelectedTab(), DesktopMainMenuTabsController::TabId::Preferences);
 }
 
 // The debug simulation with the real disconnect: nothing is installed, but the link is dropped and

@@ -14,10 +14,6 @@ using session::VirelLedPreset;
 
 class DesktopDeviceSettingsTest : public DesktopHomeTest {
 protected:
-    void TearDown() override {
-        Prefs::OpenCalibrationHook = nullptr;
-        DesktopHomeTest::TearDown();
-    }
     Prefs* OpenPreferences() {
         OpenHome();
         if (!tabs) return nullptr;
@@ -178,25 +174,26 @@ TEST_F(DesktopDeviceSettingsTest, ALevelTileStoresTheDefaultIntensityAndPushesTh
     EXPECT_TRUE(RunUntil([&] { return volumeWrites() > 0; }, 5));
 }
 
-TEST_F(DesktopDeviceSettingsTest, CalibrateOpensTheFlowThroughTheHookOrSaysItIsUnavailable) {
+TEST_F(DesktopDeviceSettingsTest, CalibrateOpensTheSetupFlowsCalibrationOrSaysItIsUnavailable) {
     ASSERT_NE(OpenPreferences(), nullptr);
+    flow->desktopCalibrationEnabled = false;
     Click("Calibration Function/Calibrate Button");
     EXPECT_EQ(Text(page->calibrationWarningText), "Calibration flow is unavailable in this scene.");
     EXPECT_EQ(C32(page->calibrationWarningText->color), C32(Prefs::WarningColor));
+    EXPECT_FALSE(flow->returnToPreferencesAfterCalibration);
 
-    DesktopSetupFlowController* opened = nullptr;
-    Prefs::OpenCalibrationHook = [&](DesktopSetupFlowController& f) {
-        opened = &f;
-        return true;
-    };
+    flow->desktopCalibrationEnabled = true;
     Click("Calibration Function/Calibrate Button");
-    EXPECT_EQ(opened, flow);
+    EXPECT_TRUE(flow->returnToPreferencesAfterCalibration);
     EXPECT_EQ(Text(page->calibrationWarningText), "Opening calibration flow.");
     EXPECT_EQ(C32(page->calibrationWarningText->color), C32(Prefs::InfoIconColor));
 
-    // The return from the flow with a message, then a rebuild restores the default note.
-    page->ShowCalibrationSection("Calibration saved.", false);
-    EXPECT_EQ(Text(page->calibrationWarningText), "Calibration saved.");
+    // Leaving the calibration without a change comes back to this section with its message.
+    flow->HandleDesktopCalibrationExitClicked();
+    EXPECT_FALSE(flow->gameObject().activeSelf());
+    EXPECT_EQ(Text(page->calibrationWarningText), "Calibration not changed.");
+
+    // A rebuild restores the default note.
     page->RebuildLayoutPreservingScroll();
     EXPECT_EQ(Text(page->calibrationWarningText), std::string(Prefs::CalibrationWarningDefaultDetails));
 }

@@ -264,6 +264,60 @@ TEST_F(MediaPlaybackTest, SwitchingToAudioDropsEveryBlockAndStandsTheTrackAtZero
     EXPECT_NEAR(media->GetTimeStamp(), 1, 0.05);
 }
 
+TEST_F(MediaPlaybackTest, TheMediaButtonSwitchesVideoAndAudioBothWays) {
+    LoadVideo(Entry("Forest_Stream", 10.9));
+    audio->clip = audio::AudioClip::Create("Rain_On_Leaves", 30);
+    auto* select = GameObject::Create("Select");
+    auto* press = select->AddComponent<ui::Button>();
+    select->AddComponent<SelectTimelineMediaButton>();
+    Step();
+    press->onClick.Raise();
+    EXPECT_EQ(media->CurrentMediaType, MediaType::Audio);
+    press->onClick.Raise();
+    EXPECT_EQ(media->CurrentMediaType, MediaType::Video);
+    EXPECT_TRUE(holder->videoPlayerScreen->gameObject().activeSelf());
+}
+
+TEST_F(MediaPlaybackTest, TheFullScreenViewMovesTheScreenUnderTheGlobalParentAndTheCloseButtonPutsItBack) {
+    LoadVideo(Entry("Forest_Stream", 10.9));
+    auto* screenRect = holder->videoPlayerScreen->gameObject().GetComponent<ui::RectTransform>();
+    const engine::Vector2 editorSize = screenRect->sizeDelta;
+    const int place = holder->transform().GetSiblingIndex();
+    engine::Transform* layout = holder->transform().parent();
+    media->FullScreenVideoPlayer();
+    EXPECT_FALSE(holder->bUsingForFullScreen) << "no global parent: the view does not open";
+    EXPECT_EQ(holder->transform().parent(), layout);
+
+    auto* parent = GameObject::Create(MediaPlaybackManager::kFullScreenParentName);
+    parent->AddComponent<ui::RectTransform>()->sizeDelta = {1080, 2340};
+    holder->BlackBackground = GameObject::Create("Black", &parent->transform());
+    holder->FullScreenPreviewControls = GameObject::Create("Controls", &parent->transform());
+    auto* close = GameObject::Create("Close", &holder->FullScreenPreviewControls->transform());
+    auto* closeButton = close->AddComponent<ui::Button>();
+    close->AddComponent<FullscreenMediaCloseButton>();
+    holder->HideFullScreenMediaControls();
+    Step();
+
+    media->FullScreenVideoPlayer();
+    EXPECT_TRUE(holder->bUsingForFullScreen);
+    EXPECT_EQ(holder->transform().parent(), &parent->transform());
+    EXPECT_TRUE(holder->FullScreenPreviewControls->activeSelf());
+    EXPECT_TRUE(holder->BlackBackground->activeSelf());
+    EXPECT_FLOAT_EQ(screenRect->sizeDelta.x, 1080);
+    EXPECT_FLOAT_EQ(screenRect->sizeDelta.y, 607.5f);
+
+    Step();
+    closeButton->onClick.Raise();
+    EXPECT_FALSE(holder->bUsingForFullScreen);
+    EXPECT_EQ(holder->transform().parent(), layout);
+    EXPECT_EQ(holder->transform().GetSiblingIndex(), place);
+    EXPECT_FALSE(holder->FullScreenPreviewControls->activeSelf());
+    EXPECT_FALSE(holder->BlackBackground->activeSelf());
+    EXPECT_EQ(screenRect->sizeDelta, editorSize);
+    EXPECT_TRUE(holder->videoPlayerScreen->gameObject().activeSelf()) << "the loaded clip shows again";
+    EXPECT_FALSE(holder->emptyScreen->activeSelf());
+}
+
 TEST_F(MediaPlaybackTest, ScenesSaveTheirMediaAndOverwritesKeepTheirIdentity) {
     auto* data = SavedDataManager::Instance();
     engine::WallClock::SetFixedUtc(engine::DateTime(2025, 4, 2, engine::DateTimeKind::Utc));

@@ -318,6 +318,24 @@ TEST_F(MediaPlaybackTest, TheFullScreenViewMovesTheScreenUnderTheGlobalParentAnd
     EXPECT_FALSE(holder->emptyScreen->activeSelf());
 }
 
+TEST_F(MediaPlaybackTest, AMediaCardsAddLoadsItsClipOnceAPressEvenAfterItWasHiddenAndShownAgain) {
+    GameObject::Create("Library")->AddComponent<MediaManager>();
+    auto* card = GameObject::Create("Card");
+    card->SetActive(false);
+    GameObject::Create("mediaTitle", &card->transform())->AddComponent<ui::TextLabel>()->text = "Forest Stream";
+    auto* add = GameObject::Create("addToSceneButton", &card->transform())->AddComponent<ui::Button>();
+    card->AddComponent<MediaLibraryPreview>()->mediaType = MediaType::Video;
+    card->SetActive(true);
+    card->SetActive(false);
+    card->SetActive(true);
+    engine::ScopedLogCapture log;
+    add->onClick.Raise();
+    ASSERT_TRUE(RunUntil([&] { return !media->IsLoadingVideo(); }, 5));
+    EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedMedia);
+    EXPECT_EQ(video->clip ? video->clip->name() : "", "Forest_Stream");
+    EXPECT_EQ(log->CountContaining("Wider than High"), 1u) << "one load for one press";
+}
+
 TEST_F(MediaPlaybackTest, ScenesSaveTheirMediaAndOverwritesKeepTheirIdentity) {
     auto* data = SavedDataManager::Instance();
     engine::WallClock::SetFixedUtc(engine::DateTime(2025, 4, 2, engine::DateTimeKind::Utc));

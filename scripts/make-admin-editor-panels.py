@@ -163,6 +163,11 @@ def timeline():
                               rounded=7),
                         label("timeStampText", "0s", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [150, 60]), 34,
                               MUTED, "Inter-SemiBold", "Midline")]}
+    thumb = {"name": "MediaThumbnail", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [157, 96]),
+             "children": [{"name": "videoThumbnail", "rect": stretch((2, 4, 2, 4)),
+                           "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}]},
+                          dict(image("audioThumbnail", stretch((2, 4, 2, 4)), "#D9D2F7", "sprites/admin/icons/play"),
+                               active=False)]}
     block = {"name": "ScentBlock", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [228.89, 115]),
              "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 22, "raycastTarget": True}],
              "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, "#FFFFFF", "Inter-SemiBold")]}
@@ -224,7 +229,7 @@ def timeline():
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [label("scentInstructionButtonStateLabel", "+ ADD SCENT", stretch(), 40, ACCENT,
                                     "Inter-SemiBold", "Midline")]},
-                {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block]},
+                {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block, thumb]},
             ]}
     return {"root": {
         "name": "Timeline", "rect": stretch(),

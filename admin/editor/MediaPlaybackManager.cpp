@@ -2,6 +2,7 @@
 
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/MediaThumbnails.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/UIManager.h"
 #include "platform/audio/AudioClip.h"
@@ -102,6 +103,7 @@ void MediaPlaybackManager::ClearSceneMedia() {
     }
     preparedVideoLength_ = 0;
     if (mediaScreenHolder) mediaScreenHolder->ShowEmptyScreen();
+    if (mediaThumbnailGenerator) mediaThumbnailGenerator->DestroyThumbnails();
 }
 
 void MediaPlaybackManager::ClearRenderTexture() {
@@ -118,6 +120,7 @@ void MediaPlaybackManager::MuteDirectTracks(bool mute) {
 void MediaPlaybackManager::ReinitializeEditor() {
     if (timelineSlider) timelineSlider->Initialize();
     if (timelineDotGenerator) timelineDotGenerator->Initialize();
+    if (mediaThumbnailGenerator) mediaThumbnailGenerator->Initialize();
     if (auto* timeline = ScentPlaybackManager::Instance()->scentTimeline) timeline->Initialize(GetMediaClipDuration());
 }
 

@@ -22,6 +22,7 @@ class ScentPlaybackManager;
 class TimelineSlider;
 class TimelineDotGenerator;
 class MediaScreenHolder;
+class MediaThumbnailGenerator;
 
 class MediaPlaybackManager final : public engine::Component,
                                    public firmware::Singleton<MediaPlaybackManager>,
@@ -34,6 +35,7 @@ public:
     engine::Ref<TimelineSlider> timelineSlider;
     engine::Ref<TimelineDotGenerator> timelineDotGenerator;
     engine::Ref<MediaScreenHolder> mediaScreenHolder;
+    engine::Ref<MediaThumbnailGenerator> mediaThumbnailGenerator;
     std::shared_ptr<ui::Sprite> currentMediaThumbnail;
     // A one-shot play/pause request, cleared when acted on.
     bool bPlay = false;

@@ -10,6 +10,7 @@
 #include "admin/editor/FullscreenMediaPlayback.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/MediaThumbnails.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
@@ -184,6 +185,22 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
             dots->dotTemplate = look;
         }
         media->timelineDotGenerator = dots;
+    }
+    if (GameObject* strip = FindNamed(panel, "Thumbnail Strip")) {
+        auto* thumbnails = strip->AddComponent<MediaThumbnailGenerator>();
+        thumbnails->dotScrollRect = strip->GetComponent<ui::ScrollRect>();
+        if (auto* content = FindNamedComponent<ui::RectTransform>(*strip, "Thumbnails"))
+            thumbnails->contentParent = thumbnails->contentWidthTransform = content;
+        if (GameObject* templ = FindNamed(panel, "MediaThumbnail")) {
+            auto* look = templ->AddComponent<MediaThumbnail>();
+            look->videoThumbnail = FindNamed(*templ, "videoThumbnail");
+            look->audioThumbnail = FindNamed(*templ, "audioThumbnail");
+            if (auto* picture = look->videoThumbnail ? look->videoThumbnail->GetComponent<ui::RawImage>() : nullptr)
+                picture->texture = video->targetTexture;
+            thumbnails->thumbnailTemplate = look;
+        }
+        strip->AddComponent<MediaThumbnailScroller>();
+        media->mediaThumbnailGenerator = thumbnails;
     }
     MediaPlaybackButton* play = nullptr;
     if (GameObject* button = FindNamed(panel, "MediaPlaybackButton")) {

@@ -7,6 +7,7 @@
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/EditSceneButton.h"
 #include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/MediaThumbnails.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/editor/TimelineSlider.h"
@@ -334,6 +335,38 @@ TEST_F(MediaPlaybackTest, AMediaCardsAddLoadsItsClipOnceAPressEvenAfterItWasHidd
     EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedMedia);
     EXPECT_EQ(video->clip ? video->clip->name() : "", "Forest_Stream");
     EXPECT_EQ(log->CountContaining("Wider than High"), 1u) << "one load for one press";
+}
+
+TEST_F(MediaPlaybackTest, TheThumbnailStripHasOneThumbnailPerWholeSecondOfTheCurrentType) {
+    auto* strip = GameObject::Create("Strip");
+    auto* thumbnails = strip->AddComponent<MediaThumbnailGenerator>();
+    auto* content = GameObject::Create("Thumbnails", &strip->transform())->AddComponent<ui::RectTransform>();
+    thumbnails->contentParent = thumbnails->contentWidthTransform = content;
+    auto* templ = GameObject::Create("Thumbnail", &strip->transform());
+    templ->AddComponent<ui::RectTransform>();
+    auto* look = templ->AddComponent<MediaThumbnail>();
+    look->videoThumbnail = GameObject::Create("Video", &templ->transform());
+    look->audioThumbnail = GameObject::Create("Audio", &templ->transform());
+    templ->SetActive(false);
+    thumbnails->thumbnailTemplate = look;
+    media->mediaThumbnailGenerator = thumbnails;
+
+    LoadVideo(Entry("Forest_Stream", 12.7));
+    auto made = content->gameObject().GetComponentsInChildren<MediaThumbnail>(true);
+    ASSERT_EQ(made.size(), 12u);
+    EXPECT_FLOAT_EQ(content->sizeDelta.x, 1884);
+    EXPECT_FLOAT_EQ(made.back()->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x, 157 * 11);
+    EXPECT_TRUE(made[0]->videoThumbnail->activeSelf());
+    EXPECT_FALSE(made[0]->audioThumbnail->activeSelf());
+
+    audio->clip = audio::AudioClip::Create("Rain_On_Leaves", 4.5);
+    media->SwitchModeTo(MediaType::Audio);
+    made = content->gameObject().GetComponentsInChildren<MediaThumbnail>(true);
+    ASSERT_EQ(made.size(), 4u) << "a new strip replaces the old one";
+    EXPECT_FALSE(made[0]->videoThumbnail->activeSelf());
+    EXPECT_TRUE(made[0]->audioThumbnail->activeSelf());
+    media->ClearSceneMedia();
+    EXPECT_TRUE(content->gameObject().GetComponentsInChildren<MediaThumbnail>(true).empty());
 }
 
 TEST_F(MediaPlaybackTest, ScenesSaveTheirMediaAndOverwritesKeepTheirIdentity) {

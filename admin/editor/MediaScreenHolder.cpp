@@ -25,7 +25,11 @@ void MediaScreenHolder::OnEnable() {
 
 void MediaScreenHolder::ShowFullScreenMediaControls() {
     if (BlackBackground) BlackBackground->SetActive(true);
-    if (FullScreenPreviewControls) FullScreenPreviewControls->SetActive(true);
+    if (FullScreenPreviewControls) {
+        FullScreenPreviewControls->SetActive(true);
+        // Above the screen that has just moved in.
+        FullScreenPreviewControls->transform().SetAsLastSibling();
+    }
 }
 
 void MediaScreenHolder::HideFullScreenMediaControls() {

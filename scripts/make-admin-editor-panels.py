@@ -138,6 +138,11 @@ def image(name, r, color, sprite=None, raycast=False, rounded=0):
     return {"name": name, "rect": r, "components": [c]}
 
 
+def clickable(node):
+    node["components"].append({"type": "UI.Button", "transition": "None"})
+    return node
+
+
 def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00"):
     return {"name": name, "rect": r,
             "components": [{"type": "UI.ScrollRect", "content": f"{path}/Viewport/{content_name}",
@@ -158,6 +163,11 @@ def timeline():
                               rounded=7),
                         label("timeStampText", "0s", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [150, 60]), 34,
                               MUTED, "Inter-SemiBold", "Midline")]}
+    thumb = {"name": "MediaThumbnail", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [157, 96]),
+             "children": [{"name": "videoThumbnail", "rect": stretch((2, 4, 2, 4)),
+                           "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}]},
+                          dict(image("audioThumbnail", stretch((2, 4, 2, 4)), "#D9D2F7", "sprites/admin/icons/play"),
+                               active=False)]}
     block = {"name": "ScentBlock", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [228.89, 115]),
              "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 22, "raycastTarget": True}],
              "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, "#FFFFFF", "Inter-SemiBold")]}
@@ -171,6 +181,12 @@ def timeline():
                       "active": False},
                      dict(image("audioPlayerScreen", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [608, 608]),
                                 "#FFFFFF"), active=False),
+                     {"name": "fullscreenButton", "rect": rect([1, 1], [1, 1], [1, 1], [-24, -24], [90, 90]),
+                      "components": [{"type": "UI.RoundedImage", "color": "#00000066", "radius": 45,
+                                      "raycastTarget": True},
+                                     {"type": "UI.Button", "transition": "ColorTint"}],
+                      "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]), "#FFFFFF",
+                                         "sprites/admin/icons/link")]},
                      {"name": "emptyScreen", "rect": stretch(),
                       "children": [label("Empty Label", "Add a video or audio clip from the media library",
                                          stretch((60, 0, 60, 0)), 40, "#A7A2B8", "Inter-Regular", "Midline")]},
@@ -179,8 +195,8 @@ def timeline():
                        top(-628, 1080, 96), "Thumbnails", 0, 96, []),
                 scroll("Second Marks", f"{base}/Second Marks",
                        top(-736, 1080, 80), "Marks", 0, 80, []),
-                scroll("Scent Strip", f"{base}/Scent Strip",
-                       top(-828, 1080, 140), "contentRoot", 0, 115, [], "#EFEAFF"),
+                clickable(scroll("Scent Strip", f"{base}/Scent Strip",
+                                 top(-828, 1080, 140), "contentRoot", 0, 115, [], "#EFEAFF")),
                 label("timeStampField", "00:00", top(-1000, 300, 60, 40, 0), 44, INK, "Inter-SemiBold"),
                 label("timeStampField227", "00:00", top(-1000, 300, 60, -40, 1), 44, MUTED, "Inter-Regular",
                       "MidlineRight"),
@@ -190,12 +206,30 @@ def timeline():
                  "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]), TRACK, rounded=8),
                               {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]),
                                "children": [image("Fill", stretch(), ACCENT, rounded=8)]}]},
+                button_big("SelectTimelineMediaButton", "Video / Audio", top(-1220, 300, 90, 40, 0)),
+                label("Zoom Label", "Zoom", top(-1190, 200, 40, -60, 1), 32, MUTED, "Inter-Regular", "MidlineRight"),
+                {"name": "TimelineScalingSlider", "rect": top(-1240, 260, 50, -40, 1),
+                 "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+                                {"type": "UI.Slider", "minValue": 0.25, "maxValue": 1, "value": 1,
+                                 "transition": "None", "fillRect": f"{base}/TimelineScalingSlider/Fill Area/Fill",
+                                 "handleRect": f"{base}/TimelineScalingSlider/Handle Area/Handle"}],
+                 "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 12]), TRACK, rounded=6),
+                              {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 12]),
+                               "children": [image("Fill", stretch(), ACCENT, rounded=6)]},
+                              {"name": "Handle Area", "rect": rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
+                               "children": [image("Handle", rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [40, 40]),
+                                                  "#FFFFFF", rounded=20)]}]},
                 {"name": "MediaPlaybackButton", "rect": top(-1180, 150, 150),
                  "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 75, "raycastTarget": True},
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [image("buttonImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [6, 0], [56, 56]),
                                     "#FFFFFF", "sprites/admin/icons/play")]},
-                {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block]},
+                {"name": "scentAddInstructionButton", "rect": top(-1360, 560, 110), "active": False,
+                 "components": [{"type": "UI.RoundedImage", "color": "#EFEAFF", "radius": 55, "raycastTarget": True},
+                                {"type": "UI.Button", "transition": "ColorTint"}],
+                 "children": [label("scentInstructionButtonStateLabel", "+ ADD SCENT", stretch(), 40, ACCENT,
+                                    "Inter-SemiBold", "Midline")]},
+                {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block, thumb]},
             ]}
     return {"root": {
         "name": "Timeline", "rect": stretch(),
@@ -203,7 +237,79 @@ def timeline():
         "children": [
             label("Title", "Timeline", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
             area,
+            creator_tools(),
         ]}}
+
+
+def tool_slider(name, path, y, low, high, value, unit_hint, notches=0):
+    """A creator-tools slider row: caption, track with fill and handle, value read-out, notch marks."""
+    marks = [image(f"Notch {i}", rect([(i + 1) / (high - low), 0.5], [(i + 1) / (high - low), 0.5], [0.5, 0.5], [0, 0],
+                                      [4, 14]), "#B9B3CC") for i in range(notches)]
+    return {"name": name, "rect": rect([0, 1], [1, 1], [0.5, 1], [0, y], [-40, 44]),
+            "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+                           {"type": "UI.Slider", "minValue": low, "maxValue": high, "value": value, "transition": "None",
+                            "fillRect": f"{path}/Fill Area/Fill", "handleRect": f"{path}/Handle Area/Handle"}],
+            "children": [
+                label("Caption", unit_hint, rect([0, 1], [0, 1], [0, 1], [0, 0], [120, 18]), 12, MUTED),
+                label("valueField", "", rect([1, 1], [1, 1], [1, 1], [0, 0], [80, 18]), 12, INK, "Inter-SemiBold",
+                      "MidlineRight"),
+                image("Track", rect([0, 0], [1, 0], [0.5, 0], [0, 8], [0, 8]), TRACK, rounded=4),
+                {"name": "Notches", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 5], [0, 14]), "children": marks},
+                {"name": "Fill Area", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 8], [0, 8]),
+                 "children": [image("Fill", stretch(), ACCENT, rounded=4)]},
+                {"name": "Handle Area", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 12], [0, 0]),
+                 "children": [image("Handle", rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [20, 20]), "#FFFFFF",
+                                    rounded=10)]},
+            ]}
+
+
+def button_big(name, text, r):
+    return {"name": name, "rect": r,
+            "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF", "radius": 45, "raycastTarget": True},
+                           {"type": "UI.Outline", "effectColor": ACCENT, "effectDistance": [2, -2]},
+                           {"type": "UI.Button", "transition": "ColorTint"}],
+            "children": [label("Label", text, stretch(), 34, ACCENT, "Inter-SemiBold", "Midline")]}
+
+
+def fullscreen_media_view():
+    """The parent the editor's media screen moves under in its full-screen view, with its backdrop
+    and close button; a 1080 x 2340 area shown at the screen's size."""
+    return {"root": {
+        "name": "QorGlobalParent", "rect": dict(rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 2340]),
+                                                scale=[EDITOR_SCALE, EDITOR_SCALE]),
+        "children": [
+            dict(image("BlackBackground", stretch(), "#000000", raycast=True), active=False),
+            {"name": "FullScreenPreviewControls", "rect": stretch(), "active": False,
+             "children": [{"name": "FullscreenMediaCloseButton", "rect": top(-130, 110, 110, 60, 0),
+                           "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF22", "radius": 55,
+                                           "raycastTarget": True},
+                                          {"type": "UI.Button", "transition": "ColorTint"}],
+                           "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]),
+                                              "#FFFFFF", "sprites/admin/icons/close")]}]},
+        ]}}
+
+
+def creator_tools():
+    """The modal under the timeline that prepares the next block or edits the one under the playhead."""
+    base = "ScentCreatorTools"
+    return {"name": base, "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 300]),
+            "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF", "radius": 18, "raycastTarget": True},
+                           {"type": "UI.Shadow", "effectColor": "#1D1B2622", "effectDistance": [0, 3]}],
+            "children": [
+                label("scentCreatorStateLabel", "ADD SCENT", rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 24]), 16,
+                      INK, "Inter-Bold"),
+                button("scentModalCancelButton", "Close", rect([1, 1], [1, 1], [1, 1], [-16, -12], [68, 30]), False),
+                {"name": "scentSelectionButton", "rect": rect([0, 1], [1, 1], [0.5, 1], [0, -52], [-40, 36]),
+                 "components": [{"type": "UI.RoundedImage", "color": FIELD, "radius": 10, "raycastTarget": True}],
+                 "children": [label("selectionNameField", "SELECT SCENT", stretch((12, 0, 12, 0)), 13, INK,
+                                    "Inter-SemiBold")]},
+                label("Selection Hint", "Choose a scent with + on a scent card", rect([0, 1], [1, 1], [0.5, 1],
+                      [0, -90], [-40, 16]), 11, MUTED),
+                tool_slider("scentDurationSlider", f"{base}/scentDurationSlider", -112, 3, 10, 3, "Duration", 7),
+                tool_slider("scentIntensitySlider", f"{base}/scentIntensitySlider", -166, 0, 10, 5, "Intensity"),
+                button("scentRemoveButton", "Remove", rect([0, 0], [0, 0], [0, 0], [20, 20], [100, 40]), False),
+                button("scentCreateButton", "ADD SCENT", rect([1, 0], [1, 0], [1, 0], [-20, 20], [140, 40])),
+            ]}
 
 
 def write(name, content):
@@ -273,3 +379,4 @@ if __name__ == "__main__":
     write("ScentCreatorPanel", scent_creator())
     write("TimelinePanel", timeline())
     write("FullscreenPlaybackPanel", fullscreen_playback())
+    write("FullscreenMediaView", fullscreen_media_view())

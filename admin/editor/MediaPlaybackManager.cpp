@@ -2,12 +2,14 @@
 
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/MediaThumbnails.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/UIManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/graphics/Image.h"
 
 namespace virel::admin {
 
@@ -101,6 +103,7 @@ void MediaPlaybackManager::ClearSceneMedia() {
     }
     preparedVideoLength_ = 0;
     if (mediaScreenHolder) mediaScreenHolder->ShowEmptyScreen();
+    if (mediaThumbnailGenerator) mediaThumbnailGenerator->DestroyThumbnails();
 }
 
 void MediaPlaybackManager::ClearRenderTexture() {
@@ -117,6 +120,7 @@ void MediaPlaybackManager::MuteDirectTracks(bool mute) {
 void MediaPlaybackManager::ReinitializeEditor() {
     if (timelineSlider) timelineSlider->Initialize();
     if (timelineDotGenerator) timelineDotGenerator->Initialize();
+    if (mediaThumbnailGenerator) mediaThumbnailGenerator->Initialize();
     if (auto* timeline = ScentPlaybackManager::Instance()->scentTimeline) timeline->Initialize(GetMediaClipDuration());
 }
 
@@ -227,6 +231,80 @@ void MediaPlaybackManager::Update() {
     if (!bPlay) return;
     bPlay = false;
     TogglePlayback();
+}
+
+}  // namespace virel::admin
+
+namespace virel::admin {
+
+namespace {
+
+ui::RectMask* ScreenMask(MediaScreenHolder& holder) { return holder.gameObject().GetComponent<ui::RectMask>(); }
+
+}  // namespace
+
+void MediaPlaybackManager::FullScreenVideoPlayer() {
+    engine::GameObject* parent = engine::GameObject::Find(kFullScreenParentName);
+    if (!parent || !mediaScreenHolder || mediaScreenHolder->bUsingForFullScreen) return;
+    MediaScreenHolder& holder = *mediaScreenHolder;
+    ui::RectTransform* video = holder.videoPlayerScreen ? holder.videoPlayerScreen->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+    if (video) {
+        PreFullScreenRect = video->sizeDelta;
+        PreFullScreenPosition = video->anchoredPosition;
+    }
+    if (ui::RectTransform* rect = holder.rectTransform.Get())
+        preFullScreenHolder_ = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition, rect->sizeDelta};
+    ScreenHolderOriginalSiblingIndex = holder.transform().GetSiblingIndex();
+    holder.bUsingForFullScreen = true;
+    if (ui::RectMask* mask = ScreenMask(holder)) mask->SetEnabled(false);
+    if (holder.emptyScreen) holder.emptyScreen->SetActive(false);
+    holder.transform().SetParent(&parent->transform());
+    // The clip fills the tagged parent's width (or height), centred, keeping its aspect.
+    auto* area = parent->GetComponent<ui::RectTransform>();
+    if (holder.rectTransform && area) {
+        holder.rectTransform->anchorMin = holder.rectTransform->anchorMax = holder.rectTransform->pivot = {0.5f, 0.5f};
+        holder.rectTransform->anchoredPosition = {0, 0};
+        holder.rectTransform->sizeDelta = {area->rect().width, area->rect().height};
+    }
+    if (video && videoPlayer && area) {
+        const ScreenFit fit = FitVideoScreen(videoPlayer->width(), videoPlayer->height(), area->rect().width, area->rect().height);
+        video->sizeDelta = {fit.width, fit.height};
+        video->anchoredPosition = {0, 0};
+    }
+    holder.ShowFullScreenMediaControls();
+    if (holder.videoPlayerScreen) holder.videoPlayerScreen->SetEnabled(true);
+}
+
+void MediaPlaybackManager::ExitFullScreenVideoPlayer() {
+    if (!mediaScreenHolder || !mediaScreenHolder->bUsingForFullScreen) return;
+    MediaScreenHolder& holder = *mediaScreenHolder;
+    holder.HideFullScreenMediaControls();
+    if (timelineSlider)
+        if (engine::Transform* layout = timelineSlider->transform().parent()) {
+            holder.transform().SetParent(layout);
+            holder.transform().SetSiblingIndex(ScreenHolderOriginalSiblingIndex);
+        }
+    if (holder.rectTransform) {
+        ui::RectTransform& rect = *holder.rectTransform;
+        rect.anchorMin = preFullScreenHolder_.anchorMin;
+        rect.anchorMax = preFullScreenHolder_.anchorMax;
+        rect.pivot = preFullScreenHolder_.pivot;
+        rect.anchoredPosition = preFullScreenHolder_.anchoredPosition;
+        rect.sizeDelta = preFullScreenHolder_.sizeDelta;
+    }
+    holder.bUsingForFullScreen = false;
+    if (ui::RectMask* mask = ScreenMask(holder)) mask->SetEnabled(true);
+    // Back in the editor the screen shows its clip again, as it did before.
+    if (ui::RectTransform* video =
+            holder.videoPlayerScreen ? holder.videoPlayerScreen->gameObject().GetComponent<ui::RectTransform>() : nullptr) {
+        video->sizeDelta = PreFullScreenRect;
+        video->anchoredPosition = PreFullScreenPosition;
+    }
+    if (IsMediaLoaded() && CurrentMediaType == MediaType::Video) {
+        holder.ShowVideoScreen();
+    } else {
+        holder.ShowEmptyScreen();
+    }
 }
 
 }  // namespace virel::admin

@@ -22,6 +22,7 @@ class ScentPlaybackManager;
 class TimelineSlider;
 class TimelineDotGenerator;
 class MediaScreenHolder;
+class MediaThumbnailGenerator;
 
 class MediaPlaybackManager final : public engine::Component,
                                    public firmware::Singleton<MediaPlaybackManager>,
@@ -34,9 +35,15 @@ public:
     engine::Ref<TimelineSlider> timelineSlider;
     engine::Ref<TimelineDotGenerator> timelineDotGenerator;
     engine::Ref<MediaScreenHolder> mediaScreenHolder;
+    engine::Ref<MediaThumbnailGenerator> mediaThumbnailGenerator;
     std::shared_ptr<ui::Sprite> currentMediaThumbnail;
     // A one-shot play/pause request, cleared when acted on.
     bool bPlay = false;
+    // The video screen's place and the media screen's among its siblings before the full-screen view.
+    engine::Vector2 PreFullScreenRect{}, PreFullScreenPosition{};
+    int ScreenHolderOriginalSiblingIndex = 0;
+    // The active object of this name that takes the media screen in the full-screen view.
+    static constexpr const char* kFullScreenParentName = "QorGlobalParent";
     // How long a video may take to prepare before the load gives up.
     float prepareTimeoutSeconds = 10;
 
@@ -61,6 +68,9 @@ public:
     void SetVideoClip(const KytMedia& media, std::shared_ptr<ui::Sprite> thumbnail, std::function<void()> callback = {});
     void SetAudioClip(const KytMedia& media, std::shared_ptr<ui::Sprite> thumbnail);
     bool IsLoadingVideo() const { return loadingVideo_; }
+    // The media screen moves under the "QorGlobalParent" object and back.
+    void FullScreenVideoPlayer();
+    void ExitFullScreenVideoPlayer();
 
 protected:
     void Start() override;
@@ -73,6 +83,10 @@ private:
 
     engine::Coroutine load_;
     bool loadingVideo_ = false;
+    struct HolderPlace {
+        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    HolderPlace preFullScreenHolder_{};
     // A file's clip is known only while prepared; its length outlives the stops of a type switch.
     double preparedVideoLength_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "admin/editor/MediaScreenHolder.h"
 
 #include "admin/editor/MediaPlaybackManager.h"
+#include "admin/shell/UIManager.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/controls/Selectable.h"
 
 namespace virel::admin {
 
@@ -13,6 +15,48 @@ ScreenFit FitVideoScreen(int w, int h, float holderWidth, float holderHeight) {
 
 void MediaScreenHolder::Awake() {
     if (!rectTransform) rectTransform = gameObject().GetComponent<ui::RectTransform>();
+}
+
+void MediaScreenHolder::OnEnable() {
+    if (videoPlayerScreen) videoPlayerScreen->SetEnabled(true);
+    if (emptyScreen && !bUsingForFullScreen && UIManager::Instance()->CurrentTimelineState() == TimelineState::Clear)
+        emptyScreen->SetActive(true);
+}
+
+void MediaScreenHolder::ShowFullScreenMediaControls() {
+    if (BlackBackground) BlackBackground->SetActive(true);
+    if (FullScreenPreviewControls) {
+        FullScreenPreviewControls->SetActive(true);
+        // Above the screen that has just moved in.
+        FullScreenPreviewControls->transform().SetAsLastSibling();
+    }
+}
+
+void MediaScreenHolder::HideFullScreenMediaControls() {
+    if (BlackBackground) BlackBackground->SetActive(false);
+    if (FullScreenPreviewControls) FullScreenPreviewControls->SetActive(false);
+}
+
+void FullscreenMediaCloseButton::Start() {
+    if (auto* button = gameObject().GetComponent<ui::Button>())
+        button->onClick.Add(*this, [] { MediaPlaybackManager::Instance()->ExitFullScreenVideoPlayer(); });
+}
+
+void SelectTimelineMediaButton::Start() {
+    if (auto* button = gameObject().GetComponent<ui::Button>())
+        button->onClick.Add(*this, [] {
+            MediaPlaybackManager* media = MediaPlaybackManager::Instance();
+            if (media->CurrentMediaType == Kyt::Data::MediaType::Video) {
+                media->SwitchModeTo(Kyt::Data::MediaType::Audio);
+            } else if (media->CurrentMediaType == Kyt::Data::MediaType::Audio) {
+                media->SwitchModeTo(Kyt::Data::MediaType::Video);
+            }
+        });
+}
+
+void FullscreenMediaOpenButton::Start() {
+    if (auto* button = gameObject().GetComponent<ui::Button>())
+        button->onClick.Add(*this, [] { MediaPlaybackManager::Instance()->FullScreenVideoPlayer(); });
 }
 
 void MediaScreenHolder::ShowEmptyScreen() {
@@ -29,6 +73,7 @@ void MediaScreenHolder::ShowAudioScreen() {
 }
 
 void MediaScreenHolder::ShowVideoScreen() {
+    if (bUsingForFullScreen) return;
     if (audioPlayerScreen) audioPlayerScreen->gameObject().SetActive(false);
     if (videoPlayerScreen) videoPlayerScreen->gameObject().SetActive(true);
     if (emptyScreen) emptyScreen->SetActive(false);

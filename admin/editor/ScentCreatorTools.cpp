@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "admin/editor/CreatorToolButtons.h"
 #include "admin/editor/ScentPlaybackManager.h"
+#include "admin/shell/UIManager.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/tween/Tween.h"
 
@@ -110,7 +112,7 @@ void ScentCreatorTools::AdjustSliders(ScentBlock* block) {
     if (scentInstructionButtonStateLabel) scentInstructionButtonStateLabel->text = std::string("+ ") + EDIT_BUTTON_TEXT;
     if (scentRemoveButton) scentRemoveButton->gameObject().SetActive(true);
     if (scentCreateButton) scentCreateButton->SetInteractable(true);
-    if (scentAddInstructionButton) scentAddInstructionButton->SetInteractable(true);
+    SetInstructionUsable(true);
 }
 
 void ScentCreatorTools::ResetCreatorPanel() {
@@ -126,12 +128,11 @@ void ScentCreatorTools::ResetCreatorPanel() {
     if (scentInstructionButtonStateLabel) scentInstructionButtonStateLabel->text = std::string("+ ") + CREATE_BUTTON_TEXT;
     if (scentRemoveButton) scentRemoveButton->gameObject().SetActive(false);
     if (scentCreateButton) scentCreateButton->SetInteractable(false);
-    if (scentAddInstructionButton)
-        scentAddInstructionButton->SetInteractable(!timeline || !timeline->CheckOverlapWithoutSettingArray(now, 3));
+    SetInstructionUsable(!timeline || !timeline->CheckOverlapWithoutSettingArray(now, 3));
 }
 
 void ScentCreatorTools::ShowCurrentScentName(const std::string& name) {
-    if (scentSelectionName) scentSelectionName->text = name;
+    if (scentSelectionButton) scentSelectionButton->SetScentName(name);
 }
 
 void ScentCreatorTools::DisplayEditMode() {
@@ -146,17 +147,44 @@ void ScentCreatorTools::EnableAddButton() {
     if (scentCreateButton) scentCreateButton->SetInteractable(true);
 }
 
+void ScentCreatorTools::SetInstructionUsable(bool usable) {
+    if (!scentAddInstructionButton) return;
+    if (auto* look = scentAddInstructionButton->gameObject().GetComponent<ScentAddInstructionButton>()) {
+        if (usable) {
+            look->ShowInteraction();
+        } else {
+            look->HideInteraction();
+        }
+        return;
+    }
+    scentAddInstructionButton->SetInteractable(usable);
+}
+
+float ScentCreatorTools::HiddenY() const {
+    const engine::Transform* parent = gameObject().transform().parent();
+    const auto* area = parent ? parent->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+    return area ? -area->rect().height : 0;
+}
+
+void ScentCreatorTools::Start() {
+    if (auto* rect = gameObject().GetComponent<ui::RectTransform>()) rect->anchoredPosition.y = HiddenY();
+}
+
+void ScentCreatorTools::OnEnable() {
+    if (UIManager::Instance()->CurrentTimelineState() == TimelineState::Clear) HideModal();
+}
+
 void ScentCreatorTools::ShowModal() {
     auto* rect = gameObject().GetComponent<ui::RectTransform>();
     if (isModalShowing || !rect) return;
-    ui::Tweens::Move(*rect, {rect->anchoredPosition.x, 0}, 0.25f);
+    ui::Tweens::Move(*rect, {rect->anchoredPosition.x, 0}, kSlideSeconds).SetEase(ui::Ease::Linear);
     isModalShowing = true;
 }
 
 void ScentCreatorTools::HideModal() {
     auto* rect = gameObject().GetComponent<ui::RectTransform>();
     if (!isModalShowing || !rect) return;
-    ui::Tweens::Move(*rect, {rect->anchoredPosition.x, -rect->sizeDelta.y}, 0.25f);
+    ui::Tweens::Move(*rect, {rect->anchoredPosition.x, HiddenY()}, kSlideSeconds).SetEase(ui::Ease::Linear);
     isModalShowing = false;
 }
 

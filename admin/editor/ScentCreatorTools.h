@@ -61,15 +61,18 @@ public:
     void UpdateData(float value) override;
 };
 
+class ScentSelectionButton;
+
 class ScentCreatorTools final : public engine::Component {
     VIREL_COMPONENT("Kyt.ScentCreatorTools")
 public:
     static constexpr const char* EDIT_BUTTON_TEXT = "EDIT SCENT";
     static constexpr const char* CREATE_BUTTON_TEXT = "ADD SCENT";
+    static constexpr float kSlideSeconds = 0.25f;
 
     std::shared_ptr<ScentData> tempScentData;
     engine::Ref<ui::Label> scentCreatorStateLabel, scentInstructionButtonStateLabel;
-    engine::Ref<ui::Label> scentSelectionName;
+    engine::Ref<ScentSelectionButton> scentSelectionButton;
     engine::Ref<ScentDurationSlider> scentDurationSlider;
     engine::Ref<ScentIntensitySlider> scentIntensitySlider;
     engine::Ref<ui::Button> scentCreateButton, scentAddInstructionButton, scentRemoveButton;
@@ -84,6 +87,15 @@ public:
     void EnableAddButton();
     void ShowModal();
     void HideModal();
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+
+private:
+    // Below the screen: the panel's parent's height under its bottom edge.
+    float HiddenY() const;
+    void SetInstructionUsable(bool usable);
 };
 
 }  // namespace virel::admin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/editor/CreatorToolButtons.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/odor/OdorantManager.h"
@@ -275,6 +276,9 @@ void ScentPlaybackManager::UpdateScentCreatorTools(float t) {
 
 void ScentPlaybackManager::UpdateScentCreatorTools(float, ScentBlock* block) {
     if (scentCreatorTools) scentCreatorTools->AdjustSliders(block);
+    if (scentVisualizer && block)
+        scentVisualizer->SetScentValues(block->timedOdor.odorName, block->timedOdor.intensity, block->GetTimeStamp(),
+                                        block->GetDuration());
 }
 
 void ScentPlaybackManager::RemoveScentFromTimeline() {

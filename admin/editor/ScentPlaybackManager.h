@@ -21,6 +21,7 @@ class InputField;
 namespace virel::admin {
 
 class ScentCreatorTools;
+class ScentVisualizer;
 
 class ScentPlaybackManager final : public engine::Component, public firmware::Singleton<ScentPlaybackManager> {
     VIREL_COMPONENT("Kyt.ScentPlaybackManager")
@@ -31,6 +32,8 @@ public:
 
     ScentTimeline* scentTimeline = nullptr;
     engine::Ref<ScentCreatorTools> scentCreatorTools;
+    // A debug read-out of the block handed to the creator tools; none in the authored scene.
+    engine::Ref<ScentVisualizer> scentVisualizer;
     std::shared_ptr<ScentData> tempScentData = std::make_shared<ScentData>();
     // Index = channel; the scent-name replies replace the entries, the array keeps its length.
     std::vector<std::shared_ptr<const Kyt::OdorAsset>> coreOdorAssets;

@@ -8,6 +8,7 @@
 #include "link/protocol/MessageTypes.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 
@@ -61,6 +62,21 @@ void ScentBlock::SetPositionAndWidth(float x, float newWidth) {
         rect->sizeDelta.x = newWidth;
     }
     if (auto* label = gameObject().GetComponentInChildren<ui::Label>(true)) label->text = timedOdor.odorName;
+}
+
+float ScentBlock::LabelScaleFor(float scale) { return 3 - 2 * std::clamp((scale - 0.25f) / 0.75f, 0.0f, 1.0f); }
+
+void ScentBlock::ChangeTimelineScale(float scale) {
+    auto* rect = gameObject().GetComponent<ui::RectTransform>();
+    if (rect) rect->anchoredPosition.x = startPositionX * scale;
+    if (auto* label = gameObject().GetComponentInChildren<ui::Label>(true)) {
+        label->transform().localScale = {LabelScaleFor(scale), 1, 1};
+        // A label stretched over the block already follows its width.
+        if (auto* labelRect = label->gameObject().GetComponent<ui::RectTransform>();
+            labelRect && rect && labelRect->anchorMin.x == labelRect->anchorMax.x)
+            labelRect->sizeDelta.x = rect->sizeDelta.x * scale;
+    }
+    if (auto* image = gameObject().GetComponent<ui::Image>(); image && scale > 0) image->pixelsPerUnitMultiplier = 1 / scale;
 }
 
 void ScentBlock::SetFormula(Kyt::Data::SavedFormula formula) {

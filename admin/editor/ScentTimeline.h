@@ -45,6 +45,10 @@ public:
     float GetTimeStamp() const { return timedOdor.timeStamp; }
     // On the intensity slider's scale, 0..10.
     float GetIntensity() const { return timedOdor.intensity * 10; }
+    // The zoomed strip: the block keeps its place and width in strip units while its label is
+    // widened against the squeeze (3 at 0.25 and below, 1 at 1 and above).
+    void ChangeTimelineScale(float scale);
+    static float LabelScaleFor(float scale);
 };
 
 class ScentTimeline final : public engine::Component {

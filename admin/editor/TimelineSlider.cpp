@@ -7,6 +7,8 @@
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/shell/UIManager.h"
 #include "platform/engine/Clone.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 
 namespace virel::admin {
 
@@ -132,6 +134,33 @@ void MediaPlaybackButton::ShowPauseUI() {
 void MediaPlaybackButton::ShowPlayUI() {
     showsPause_ = false;
     if (buttonImage) buttonImage->sprite = playIcon;
+}
+
+// --- Zoom ---
+
+void TimelineScalingSlider::Start() {
+    if (!slider) slider = gameObject().GetComponent<ui::Slider>();
+    if (!slider) return;
+    slider->SetValueWithoutNotify(slider->maxValue);
+    slider->onValueChanged.Add(*this, [this](float value) { ScaleTimeline(value); });
+    if (ScentTimeline* timeline = ScentPlaybackManager::Instance()->scentTimeline) contentRoot = timeline->contentRoot;
+    if (contentRoot) timelineScale = contentRoot->localScale;
+}
+
+void TimelineScalingSlider::ScaleTimeline(float value) {
+    const float maximum = slider && slider->maxValue != 0 ? slider->maxValue : 1;
+    engine::Debug::Log("SLIDER NORMALIZED VALUE + " + engine::text::ToInvariantString(value / maximum));
+    timelineScale.x = value / maximum;
+    engine::Debug::Log("TIMELINE SCALE + " + engine::text::ToInvariantString(timelineScale.x));
+    if (contentRoot) contentRoot->localScale = timelineScale;
+    ChangeScentBlockTextSize();
+    if (MediaPlaybackManager::Instance()->timelineSlider && tempScentData)
+        MediaPlaybackManager::Instance()->timelineSlider->AdjustTimeSlider(tempScentData->Timestamp);
+}
+
+void TimelineScalingSlider::ChangeScentBlockTextSize() {
+    if (ScentTimeline* timeline = ScentPlaybackManager::Instance()->scentTimeline)
+        for (ScentBlock* block : timeline->GetScentBlocks()) block->ChangeTimelineScale(timelineScale.x);
 }
 
 // --- Second marks ---

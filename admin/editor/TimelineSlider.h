@@ -72,6 +72,21 @@ private:
     bool showsPause_ = false;
 };
 
+// The zoom slider: scales the scent strip horizontally by value / maximum and re-seeks the playhead.
+class TimelineScalingSlider final : public engine::Component {
+    VIREL_COMPONENT("Kyt.TimelineScalingSlider")
+public:
+    std::shared_ptr<ScentData> tempScentData;
+    engine::Ref<ui::Slider> slider;
+    engine::Vector3 timelineScale{1, 1, 1};
+    engine::Transform* contentRoot = nullptr;
+    void ScaleTimeline(float value);
+    void ChangeScentBlockTextSize();
+
+protected:
+    void Start() override;
+};
+
 class TimelineDot final : public engine::Component {
     VIREL_COMPONENT("Kyt.TimelineDot")
     VIREL_CLONEABLE(TimelineDot)

@@ -296,6 +296,8 @@ void AttachAdminApp(GameObject& root) {
 
     auto* ui = managers->AddComponent<UIManager>();
     ui->dynamicBackground = in.Get<ui::Graphic>("dynamicBackground");
+    ui->timelineAddScentButton = in.Get<ui::Button>("scentAddInstructionButton");
+    ui->timelineAddScentBackgroundButton = in.Get<ui::Button>("Scent Strip");
     ui->lightModeColor = ColorOf(settings, "lightMode");
     ui->darkModeColor = ColorOf(settings, "darkMode");
     ui->savePopUp = in.Object("savePopUp");

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "admin/data/EditableScentManager.h"
+#include "admin/editor/CreatorToolButtons.h"
 #include "admin/editor/EditSceneButton.h"
 #include "admin/editor/FullscreenMediaPlayback.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/MediaThumbnails.h"
+#include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/editor/TimelineSlider.h"
@@ -75,6 +78,62 @@ void AsPanel(GameObject& panel, ScreenState state, std::vector<GameObject*>& pan
     panels.push_back(&panel);
 }
 
+template <class Slider>
+Slider* AttachToolSlider(GameObject& tools, const char* name, ScentPlaybackManager& playback, float defaultValue) {
+    GameObject* object = FindNamed(tools, name);
+    if (!object) return nullptr;
+    auto* slider = object->AddComponent<Slider>();
+    slider->slider = object->GetComponent<ui::Slider>();
+    slider->valueField = FindNamedComponent<ui::Label>(*object, "valueField");
+    slider->tempScentData = playback.tempScentData;
+    slider->defaultValue = defaultValue;
+    slider->isValueRounded = true;
+    return slider;
+}
+
+// The modal under the timeline, the instruction button that opens it and the strip that does too.
+void AttachCreatorTools(GameObject& panel, ScentPlaybackManager& playback) {
+    GameObject* object = FindNamed(panel, "ScentCreatorTools");
+    if (!object) return;
+    auto* tools = object->AddComponent<ScentCreatorTools>();
+    tools->tempScentData = playback.tempScentData;
+    tools->scentCreatorStateLabel = FindNamedComponent<ui::Label>(*object, "scentCreatorStateLabel");
+    tools->scentInstructionButtonStateLabel = FindNamedComponent<ui::Label>(panel, "scentInstructionButtonStateLabel");
+    if (GameObject* selection = FindNamed(*object, "scentSelectionButton")) {
+        tools->scentSelectionButton = selection->AddComponent<ScentSelectionButton>();
+        tools->scentSelectionButton->selectionNameField = FindNamedComponent<ui::Label>(*selection, "selectionNameField");
+    }
+    if (auto* duration = AttachToolSlider<ScentDurationSlider>(*object, "scentDurationSlider", playback, 3)) {
+        duration->unitsPostfix = "s";
+        if (GameObject* notches = FindNamed(duration->gameObject(), "Notches"))
+            for (int k = 0; k < notches->transform().childCount(); ++k)
+                duration->DurationNotches.emplace_back(&notches->transform().GetChild(k)->gameObject());
+        tools->scentDurationSlider = duration;
+    }
+    tools->scentIntensitySlider = AttachToolSlider<ScentIntensitySlider>(*object, "scentIntensitySlider", playback, 5);
+    if (GameObject* create = FindNamed(*object, "scentCreateButton")) {
+        auto* button = create->AddComponent<ScentCreateButton>();
+        button->buttonText = FindNamedComponent<ui::Label>(*create, "Label");
+        tools->scentCreateButton = create->GetComponent<ui::Button>();
+        tools->scentCreateButtonText = button->buttonText;
+    }
+    if (GameObject* remove = FindNamed(*object, "scentRemoveButton")) {
+        remove->AddComponent<ScentRemoveButton>();
+        tools->scentRemoveButton = remove->GetComponent<ui::Button>();
+    }
+    if (GameObject* cancel = FindNamed(*object, "scentModalCancelButton")) cancel->AddComponent<ScentModalCancelButton>();
+    if (GameObject* instruction = FindNamed(panel, "scentAddInstructionButton")) {
+        auto* look = instruction->AddComponent<ScentAddInstructionButton>();
+        look->text = tools->scentInstructionButtonStateLabel;
+        look->interactableColor = engine::Color(0x6C / 255.0f, 0x4C / 255.0f, 0xF5 / 255.0f, 1);
+        look->nonInteractableColor = engine::Color(0xB9 / 255.0f, 0xB3 / 255.0f, 0xCC / 255.0f, 1);
+        instruction->AddComponent<ScentTimelineBackgroundButton>();
+        tools->scentAddInstructionButton = instruction->GetComponent<ui::Button>();
+    }
+    if (GameObject* strip = FindNamed(panel, "Scent Strip")) strip->AddComponent<ScentTimelineBackgroundButton>();
+    playback.scentCreatorTools = tools;
+}
+
 // The scene editor: media screen, second marks, scent strip, playhead and play button.
 void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManagers, ScentPlaybackManager& playback) {
     editorManagers.AddComponent<TimelineManager>();
@@ -105,6 +164,13 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
         if (holder->videoPlayerScreen) holder->videoPlayerScreen->texture = video->targetTexture;
         holder->audioPlayerScreen = FindNamedComponent<ui::Image>(*screen, "audioPlayerScreen");
         holder->emptyScreen = FindNamed(*screen, "emptyScreen");
+        if (GameObject* open = FindNamed(*screen, "fullscreenButton")) open->AddComponent<FullscreenMediaOpenButton>();
+        if (GameObject* parent = FindNamed(root, MediaPlaybackManager::kFullScreenParentName)) {
+            holder->BlackBackground = FindNamed(*parent, "BlackBackground");
+            holder->FullScreenPreviewControls = FindNamed(*parent, "FullScreenPreviewControls");
+            if (GameObject* close = FindNamed(*parent, "FullscreenMediaCloseButton"))
+                close->AddComponent<FullscreenMediaCloseButton>();
+        }
         media->mediaScreenHolder = holder;
     }
     TimelineDotGenerator* dots = nullptr;
@@ -119,6 +185,22 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
             dots->dotTemplate = look;
         }
         media->timelineDotGenerator = dots;
+    }
+    if (GameObject* strip = FindNamed(panel, "Thumbnail Strip")) {
+        auto* thumbnails = strip->AddComponent<MediaThumbnailGenerator>();
+        thumbnails->dotScrollRect = strip->GetComponent<ui::ScrollRect>();
+        if (auto* content = FindNamedComponent<ui::RectTransform>(*strip, "Thumbnails"))
+            thumbnails->contentParent = thumbnails->contentWidthTransform = content;
+        if (GameObject* templ = FindNamed(panel, "MediaThumbnail")) {
+            auto* look = templ->AddComponent<MediaThumbnail>();
+            look->videoThumbnail = FindNamed(*templ, "videoThumbnail");
+            look->audioThumbnail = FindNamed(*templ, "audioThumbnail");
+            if (auto* picture = look->videoThumbnail ? look->videoThumbnail->GetComponent<ui::RawImage>() : nullptr)
+                picture->texture = video->targetTexture;
+            thumbnails->thumbnailTemplate = look;
+        }
+        strip->AddComponent<MediaThumbnailScroller>();
+        media->mediaThumbnailGenerator = thumbnails;
     }
     MediaPlaybackButton* play = nullptr;
     if (GameObject* button = FindNamed(panel, "MediaPlaybackButton")) {
@@ -137,6 +219,18 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
         slider->timelineDotGenerator = dots;
         media->timelineSlider = slider;
     }
+    if (GameObject* select = FindNamed(panel, "SelectTimelineMediaButton")) select->AddComponent<SelectTimelineMediaButton>();
+    if (GameObject* zoom = FindNamed(panel, "TimelineScalingSlider"))
+        zoom->AddComponent<TimelineScalingSlider>()->tempScentData = playback.tempScentData;
+    AttachCreatorTools(panel, playback);
+    // A media card's add sends its clip here.
+    for (auto [card, type] : {std::pair{"videoPreviewElement", Kyt::Data::MediaType::Video},
+                              std::pair{"audioPreviewElement", Kyt::Data::MediaType::Audio}})
+        if (GameObject* templ = FindNamed(root, card)) {
+            templ->AddComponent<MediaLibraryPreview>()->mediaType = type;
+            if (GameObject* add = FindNamed(*templ, "addToSceneButton"))
+                add->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Timeline";
+        }
     // A saved scene's edit opens it here.
     if (GameObject* card = FindNamed(root, "myScenePreviewElement"))
         if (GameObject* modal = FindNamed(*card, "myScenesModal"))

@@ -199,6 +199,36 @@ TEST_F(AdminAppScreenTest, EditingASavedSceneOpensTheTimelineWithItsClipAndBlock
     testing::ExpectMatchesGolden(options.capturePath, "AdminAppTimeline", 1080, 2340);
 }
 
+TEST_F(AdminAppScreenTest, TheEditorsVideoOpensFullScreenAndItsCloseButtonBringsItBack) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("EditorFullScreen");
+    options.pairFirst = true;
+    const auto script = dir_ / "editor-fullscreen.jsonl";
+    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
+                          << R"({"op":"click","target":{"name":"Nav My Scenes"}})" << "\n"
+                          << R"({"op":"advance","seconds":1})" << "\n"
+                          << R"({"op":"click","target":{"name":"optionsModalButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":0.5})" << "\n"
+                          << R"({"op":"click","target":{"name":"editButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":3})" << "\n"
+                          << R"({"op":"click","target":{"name":"fullscreenButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":0.5})" << "\n"
+                          << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
+                          << R"({"op":"click","target":{"name":"FullscreenMediaCloseButton"}})" << "\n"
+                          << R"({"op":"advance","seconds":0.5})" << "\n"
+                          << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
+                          << R"({"op":"assert_visible","target":{"name":"Time Slider"}})" << "\n";
+    options.qaScript = script.string();
+    options.qaOut = (dir_ / "editor-fullscreen-answers.jsonl").string();
+    ASSERT_EQ(RunApp(options), 0);
+    std::vector<nlohmann::json> answers;
+    for (const std::string& line : engine::text::Split(Answers(options), "\n", true)) answers.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(answers.size(), 14u) << Answers(options);
+    for (size_t i = 0; i < 12; ++i) EXPECT_TRUE(answers[i]["success"].get<bool>()) << answers[i].dump();
+    EXPECT_FALSE(answers[12]["success"].get<bool>()) << "the backdrop is gone: " << answers[12].dump();
+    EXPECT_TRUE(answers[13]["success"].get<bool>()) << answers[13].dump();
+}
+
 TEST_F(AdminAppScreenTest, ASceneCardsPreviewPlaysItFullScreenWithItsCuesAndMatchesItsGolden) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("Fullscreen");

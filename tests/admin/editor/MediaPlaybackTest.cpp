@@ -7,6 +7,7 @@
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/EditSceneButton.h"
 #include "admin/editor/MediaScreenHolder.h"
+#include "admin/editor/MediaThumbnails.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/editor/TimelineSlider.h"
@@ -262,6 +263,110 @@ TEST_F(MediaPlaybackTest, SwitchingToAudioDropsEveryBlockAndStandsTheTrackAtZero
     media->TogglePlayback();
     Run(1);
     EXPECT_NEAR(media->GetTimeStamp(), 1, 0.05);
+}
+
+TEST_F(MediaPlaybackTest, TheMediaButtonSwitchesVideoAndAudioBothWays) {
+    LoadVideo(Entry("Forest_Stream", 10.9));
+    audio->clip = audio::AudioClip::Create("Rain_On_Leaves", 30);
+    auto* select = GameObject::Create("Select");
+    auto* press = select->AddComponent<ui::Button>();
+    select->AddComponent<SelectTimelineMediaButton>();
+    Step();
+    press->onClick.Raise();
+    EXPECT_EQ(media->CurrentMediaType, MediaType::Audio);
+    press->onClick.Raise();
+    EXPECT_EQ(media->CurrentMediaType, MediaType::Video);
+    EXPECT_TRUE(holder->videoPlayerScreen->gameObject().activeSelf());
+}
+
+TEST_F(MediaPlaybackTest, TheFullScreenViewMovesTheScreenUnderTheGlobalParentAndTheCloseButtonPutsItBack) {
+    LoadVideo(Entry("Forest_Stream", 10.9));
+    auto* screenRect = holder->videoPlayerScreen->gameObject().GetComponent<ui::RectTransform>();
+    const engine::Vector2 editorSize = screenRect->sizeDelta;
+    const int place = holder->transform().GetSiblingIndex();
+    engine::Transform* layout = holder->transform().parent();
+    media->FullScreenVideoPlayer();
+    EXPECT_FALSE(holder->bUsingForFullScreen) << "no global parent: the view does not open";
+    EXPECT_EQ(holder->transform().parent(), layout);
+
+    auto* parent = GameObject::Create(MediaPlaybackManager::kFullScreenParentName);
+    parent->AddComponent<ui::RectTransform>()->sizeDelta = {1080, 2340};
+    holder->BlackBackground = GameObject::Create("Black", &parent->transform());
+    holder->FullScreenPreviewControls = GameObject::Create("Controls", &parent->transform());
+    auto* close = GameObject::Create("Close", &holder->FullScreenPreviewControls->transform());
+    auto* closeButton = close->AddComponent<ui::Button>();
+    close->AddComponent<FullscreenMediaCloseButton>();
+    holder->HideFullScreenMediaControls();
+    Step();
+
+    media->FullScreenVideoPlayer();
+    EXPECT_TRUE(holder->bUsingForFullScreen);
+    EXPECT_EQ(holder->transform().parent(), &parent->transform());
+    EXPECT_TRUE(holder->FullScreenPreviewControls->activeSelf());
+    EXPECT_TRUE(holder->BlackBackground->activeSelf());
+    EXPECT_FLOAT_EQ(screenRect->sizeDelta.x, 1080);
+    EXPECT_FLOAT_EQ(screenRect->sizeDelta.y, 607.5f);
+
+    Step();
+    closeButton->onClick.Raise();
+    EXPECT_FALSE(holder->bUsingForFullScreen);
+    EXPECT_EQ(holder->transform().parent(), layout);
+    EXPECT_EQ(holder->transform().GetSiblingIndex(), place);
+    EXPECT_FALSE(holder->FullScreenPreviewControls->activeSelf());
+    EXPECT_FALSE(holder->BlackBackground->activeSelf());
+    EXPECT_EQ(screenRect->sizeDelta, editorSize);
+    EXPECT_TRUE(holder->videoPlayerScreen->gameObject().activeSelf()) << "the loaded clip shows again";
+    EXPECT_FALSE(holder->emptyScreen->activeSelf());
+}
+
+TEST_F(MediaPlaybackTest, AMediaCardsAddLoadsItsClipOnceAPressEvenAfterItWasHiddenAndShownAgain) {
+    GameObject::Create("Library")->AddComponent<MediaManager>();
+    auto* card = GameObject::Create("Card");
+    card->SetActive(false);
+    GameObject::Create("mediaTitle", &card->transform())->AddComponent<ui::TextLabel>()->text = "Forest Stream";
+    auto* add = GameObject::Create("addToSceneButton", &card->transform())->AddComponent<ui::Button>();
+    card->AddComponent<MediaLibraryPreview>()->mediaType = MediaType::Video;
+    card->SetActive(true);
+    card->SetActive(false);
+    card->SetActive(true);
+    engine::ScopedLogCapture log;
+    add->onClick.Raise();
+    ASSERT_TRUE(RunUntil([&] { return !media->IsLoadingVideo(); }, 5));
+    EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedMedia);
+    EXPECT_EQ(video->clip ? video->clip->name() : "", "Forest_Stream");
+    EXPECT_EQ(log->CountContaining("Wider than High"), 1u) << "one load for one press";
+}
+
+TEST_F(MediaPlaybackTest, TheThumbnailStripHasOneThumbnailPerWholeSecondOfTheCurrentType) {
+    auto* strip = GameObject::Create("Strip");
+    auto* thumbnails = strip->AddComponent<MediaThumbnailGenerator>();
+    auto* content = GameObject::Create("Thumbnails", &strip->transform())->AddComponent<ui::RectTransform>();
+    thumbnails->contentParent = thumbnails->contentWidthTransform = content;
+    auto* templ = GameObject::Create("Thumbnail", &strip->transform());
+    templ->AddComponent<ui::RectTransform>();
+    auto* look = templ->AddComponent<MediaThumbnail>();
+    look->videoThumbnail = GameObject::Create("Video", &templ->transform());
+    look->audioThumbnail = GameObject::Create("Audio", &templ->transform());
+    templ->SetActive(false);
+    thumbnails->thumbnailTemplate = look;
+    media->mediaThumbnailGenerator = thumbnails;
+
+    LoadVideo(Entry("Forest_Stream", 12.7));
+    auto made = content->gameObject().GetComponentsInChildren<MediaThumbnail>(true);
+    ASSERT_EQ(made.size(), 12u);
+    EXPECT_FLOAT_EQ(content->sizeDelta.x, 1884);
+    EXPECT_FLOAT_EQ(made.back()->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x, 157 * 11);
+    EXPECT_TRUE(made[0]->videoThumbnail->activeSelf());
+    EXPECT_FALSE(made[0]->audioThumbnail->activeSelf());
+
+    audio->clip = audio::AudioClip::Create("Rain_On_Leaves", 4.5);
+    media->SwitchModeTo(MediaType::Audio);
+    made = content->gameObject().GetComponentsInChildren<MediaThumbnail>(true);
+    ASSERT_EQ(made.size(), 4u) << "a new strip replaces the old one";
+    EXPECT_FALSE(made[0]->videoThumbnail->activeSelf());
+    EXPECT_TRUE(made[0]->audioThumbnail->activeSelf());
+    media->ClearSceneMedia();
+    EXPECT_TRUE(content->gameObject().GetComponentsInChildren<MediaThumbnail>(true).empty());
 }
 
 TEST_F(MediaPlaybackTest, ScenesSaveTheirMediaAndOverwritesKeepTheirIdentity) {

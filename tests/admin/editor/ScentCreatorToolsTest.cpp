@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "admin/editor/CreatorToolButtons.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
+#include "admin/editor/TimelineSlider.h"
+#include "admin/shell/UIManager.h"
+#include "platform/ui/rect/RectTransform.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::admin {
@@ -107,6 +111,104 @@ TEST_F(ScentCreatorToolsTest, SlidersEditTheBlockUnderThePlayheadAndAResetGreysA
     EXPECT_TRUE(tools->scentAddInstructionButton->interactable());
     playback->AdjustScentWithFormula(SavedFormula("Dusk", {}, false, 1, 3));
     EXPECT_TRUE(tools->scentCreateButton->interactable()) << "a chosen scent enables the add";
+}
+
+// The panel under a 800-high area, its cancel button and the strip's background button.
+class CreatorModalTest : public virel::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto* area = GameObject::Create("Area");
+        area->AddComponent<ui::RectTransform>()->sizeDelta = {375, 800};
+        auto* panel = GameObject::Create("Tools", &area->transform());
+        rect = panel->AddComponent<ui::RectTransform>();
+        rect->anchorMin = {0, 0};
+        rect->anchorMax = {1, 0};
+        rect->pivot = {0.5f, 0};
+        rect->sizeDelta = {0, 300};
+        tools = panel->AddComponent<ScentCreatorTools>();
+        ScentPlaybackManager::Instance()->scentCreatorTools = tools;
+        auto* cancelObject = GameObject::Create("Cancel", &panel->transform());
+        cancel = cancelObject->AddComponent<ui::Button>();
+        cancelObject->AddComponent<ScentModalCancelButton>();
+        auto* stripObject = GameObject::Create("Strip", &area->transform());
+        strip = stripObject->AddComponent<ui::Button>();
+        stripObject->AddComponent<ScentTimelineBackgroundButton>();
+        engine::Engine::Step(1.0 / 60);
+    }
+    void Advance(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5); ++i) engine::Engine::Step(0.01);
+    }
+    ui::RectTransform* rect = nullptr;
+    ScentCreatorTools* tools = nullptr;
+    ui::Button* cancel = nullptr;
+    ui::Button* strip = nullptr;
+};
+
+TEST_F(CreatorModalTest, TheStripOpensThePanelOnlyWithMediaAndItSlidesUpAndBackInAQuarterSecond) {
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -800) << "it starts a screen's height below";
+    strip->onClick.Raise();
+    Advance(0.3);
+    EXPECT_FALSE(tools->isModalShowing) << "no media: the strip does not open it";
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -800);
+
+    UIManager::Instance()->UpdateTimelineState(TimelineState::AddedMedia);
+    strip->onClick.Raise();
+    Advance(0.12);
+    EXPECT_NEAR(rect->anchoredPosition.y, -800 + 800 * 0.12f / 0.25f, 1) << "a steady slide";
+    Advance(0.13);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 0);
+    EXPECT_TRUE(tools->isModalShowing);
+
+    cancel->onClick.Raise();
+    Advance(0.3);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -800);
+    EXPECT_FALSE(tools->isModalShowing);
+}
+
+TEST_F(ScentCreatorToolsTest, TheInstructionButtonTakesItsGreyWhenTheNextSecondsAreTaken) {
+    auto* look = tools->scentAddInstructionButton->gameObject().AddComponent<ScentAddInstructionButton>();
+    look->button = tools->scentAddInstructionButton;
+    look->text = GameObject::Create("Text", &look->gameObject().transform())->AddComponent<ui::TextLabel>();
+    look->interactableColor = engine::Color(0, 0, 1, 1);
+    look->nonInteractableColor = engine::Color(0.5f, 0.5f, 0.5f, 1);
+    Add(2, 4);
+    record->Timestamp = 0;
+    tools->ResetCreatorPanel();
+    EXPECT_FALSE(tools->scentAddInstructionButton->interactable());
+    EXPECT_FLOAT_EQ(look->text->color.b, 0.5f);
+    record->Timestamp = 12;
+    tools->ResetCreatorPanel();
+    EXPECT_TRUE(tools->scentAddInstructionButton->interactable());
+    EXPECT_FLOAT_EQ(look->text->color.b, 1);
+}
+
+TEST_F(ScentCreatorToolsTest, ZoomingToHalfTheRangeSqueezesTheStripAndWidensTheBlockLabels) {
+    auto* templ = GameObject::Create("Block Template", &timeline->gameObject().transform());
+    templ->AddComponent<ui::RectTransform>();
+    auto* labelObject = GameObject::Create("Label", &templ->transform());
+    labelObject->AddComponent<ui::RectTransform>();
+    labelObject->AddComponent<ui::TextLabel>();
+    timeline->blockTemplate = templ->AddComponent<ScentBlock>();
+    templ->SetActive(false);
+    ScentBlock* block = Add(2, 3);
+
+    auto* zoomObject = GameObject::Create("Zoom");
+    auto* zoomSlider = zoomObject->AddComponent<ui::Slider>();
+    zoomSlider->minValue = 0;
+    zoomSlider->maxValue = 2;
+    auto* zoom = zoomObject->AddComponent<TimelineScalingSlider>();
+    zoom->tempScentData = record;
+    engine::Engine::Step(1.0 / 60);
+    EXPECT_FLOAT_EQ(zoomSlider->value(), 2) << "it starts at its maximum";
+
+    zoomSlider->SetValue(1);
+    EXPECT_FLOAT_EQ(timeline->contentRoot->localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(timeline->contentRoot->localScale.y, 1);
+    EXPECT_NEAR(block->gameObject().GetComponentInChildren<ui::Label>(true)->transform().localScale.x, 2.333f, 0.001f);
+    EXPECT_FLOAT_EQ(block->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x, block->startPositionX * 0.5f);
+    EXPECT_FLOAT_EQ(ScentBlock::LabelScaleFor(0.1f), 3);
+    EXPECT_FLOAT_EQ(ScentBlock::LabelScaleFor(1.5f), 1);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ struct BackendState {
     std::string sessionId;            // new for every start
     bool signedIn = false;
     std::string accessToken;          // memory only
+    std::string accountUser;          // the signed-in account's user name; empty for anonymous
+    std::string anonymousPlayerId;    // the installation's id while an account is signed in
 
     std::deque<std::string> eventBatch;  // analytics lines not yet written, each ending in a newline
     std::size_t eventBatchBytes = 0;

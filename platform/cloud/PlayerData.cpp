@@ -27,12 +27,17 @@ engine::Task<std::optional<std::string>> PlayerData::LoadAsync(std::string key) 
 }
 
 engine::Task<void> PlayerData::SaveAsync(std::string key, std::string value) {
+    return SaveAllAsync({{std::move(key), std::move(value)}});
+}
+
+engine::Task<void> PlayerData::SaveAllAsync(std::map<std::string, std::string> values) {
     auto before = CloudOperationHook::Before(CloudOperation::SavePlayerData);
     co_await before;
     detail::RequireSignedIn("Writing player data");
     auto json = ReadAccountFile();
-    json[key] = std::move(value);
-    if (!storage::WriteFileAtomically(FilePath(), json.dump()))
+    for (auto& [key, value] : values) json[key] = std::move(value);
+    // Profiles hold personal details: readable by the app's user only.
+    if (!storage::WriteFileAtomically(FilePath(), json.dump(), 0600))
         throw CloudServicesError("Could not write the player data.");
 }
 

@@ -3,6 +3,7 @@
 // backend keeps them in <data>/cloud/player-data/<player id>.json, one JSON object written whole
 // (atomically) on every save. Main thread only.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
     // Stores the value under the key, keeping the other keys. Faults as LoadAsync, and when the
     // file cannot be written.
     static engine::Task<void> SaveAsync(std::string key, std::string value);
+    // Stores every value under its key in one write, keeping the other keys.
+    static engine::Task<void> SaveAllAsync(std::map<std::string, std::string> values);
 
     // The signed-in account's file; empty while signed out.
     static std::filesystem::path FilePath();

@@ -52,6 +52,11 @@ TEST_F(MobilePreferencesScreensTest, TheDeviceCardOpensDeviceSettings) {
     testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettings", 1080, 2340);
 }
 
+TEST_F(MobilePreferencesScreensTest, TheFirmwareDetailsCardOpensOnTap) {
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Latest Firmware Details Card"});
+    testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareDetails", 1080, 2340);
+}
+
 TEST_F(MobilePreferencesScreensTest, AppPreferencesFromTheTop) {
     RunClicks({"btn - Button Navigate to App Pre", "Notifications Row"}, "App Preferences Scroll");
     testing::ExpectMatchesGolden(options.capturePath, "MobileAppPreferences", 1080, 2340);

@@ -125,6 +125,7 @@ void View::AddFirmwareDetailsRow(ui::RectTransform* parent, float y, std::string
     detailText->wordWrapping = true;
     detailText->overflowMode = ui::TextOverflow::Ellipsis;
     detailText->maxVisibleLines = std::max(1, detailLines);
+    detailText->alignment = ui::TextAlignment::TopLeft;  // wrapped notes read from the row's top
     row.detailText = detailText;
     auto* dateText =
         AddText(parent, name + " Date", date, MobileTypographyWeight::Regular, a, y + 15, 88, 16, 10, TextTertiaryColor);
@@ -205,6 +206,7 @@ void View::AddFirmwareUpdateBullet(ui::RectTransform* parent, float y, std::stri
     text->wordWrapping = true;
     text->overflowMode = ui::TextOverflow::Ellipsis;
     text->maxVisibleLines = FirmwareBulletMaxVisibleLines;
+    text->alignment = ui::TextAlignment::TopLeft;  // the first line beside the dot
 }
 
 std::string View::ResolveInstalledFirmwareVersion() const {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
+#include "tests/firmware/support/ReleaseHost.h"
 
 namespace virel::app {
 namespace {
@@ -18,7 +20,8 @@ class MobilePreferencesScreensTest : public testing::PairedScreenRunTest {
 protected:
     // Runs the clicks after pairing (then, when asked, scrolls that view to its top); every answer
     // must be a success.
-    void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {}) {
+    void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {},
+                   bool firmwareCheck = false) {
         const auto script = dir / "prefs.jsonl";
         std::ofstream out(script);
         out << R"({"op":"advance","seconds":8})" << '\n';
@@ -32,7 +35,7 @@ protected:
         options.qaScript = script.string();
         options.qaOut = (dir / "qa.out").string();
         options.gameLinkPort.reset();
-        options.mobileSettings.emplace_back("skipMobileFirmwareUpdateCheck", "true");
+        if (!firmwareCheck) options.mobileSettings.emplace_back("skipMobileFirmwareUpdateCheck", "true");
         ASSERT_EQ(RunApp(options), 0);
         std::ifstream answers(options.qaOut);
         int answered = 0;
@@ -55,6 +58,28 @@ TEST_F(MobilePreferencesScreensTest, TheDeviceCardOpensDeviceSettings) {
 TEST_F(MobilePreferencesScreensTest, TheFirmwareDetailsCardOpensOnTap) {
     RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Latest Firmware Details Card"});
     testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareDetails", 1080, 2340);
+}
+
+// A loopback release host with a newer release: the auto-check of Preferences finds it and Device
+// Settings shows the update notice with the release's notes.
+TEST_F(MobilePreferencesScreensTest, ANewerReleaseShowsTheUpdateNotice) {
+    firmware::testing::ReleaseHost host;
+    const nlohmann::json release = {
+        {"tag_name", "v3.5.0"},
+        {"name", "Firmware 3.5.0"},
+        {"published_at", "2026-03-05T23:30:00Z"},
+        {"body", "## v3.5.0\n- **Faster** pairing with saved devices\n- LED presets keep their brightness after "
+                 "sleep\n* [x] Battery reading right after reconnecting\n- Fewer dropped links on busy channels\n"
+                 "- Calibration remembers the last level"},
+        {"assets",
+         {{{"name", "VIREL_Firmware_3.5.0.bin"},
+           {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
+           {"size", 1'572'864}}}}};
+    host.Answer("/repos/KytTechnology/QimX-Firmware/releases/latest", {200, release.dump()});
+    options.firmwareReleaseApi = host.Origin();
+    // Room for the loopback answer: app time runs far ahead of it on the virtual clock.
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"}, {}, true);
+    testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareUpdate", 1080, 2340);
 }
 
 TEST_F(MobilePreferencesScreensTest, AppPreferencesFromTheTop) {

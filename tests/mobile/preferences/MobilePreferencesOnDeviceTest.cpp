@@ -288,5 +288,36 @@ TEST_F(MobilePreferencesOnDeviceTest, TheSilentFirmwareCheckRunsAtMostEvery300Se
     EXPECT_GT(flow->lastMobilePreferencesFirmwareAutoCheckRealtime, first + 300) << "after 300 s";
 }
 
+TEST_F(MobilePreferencesOnDeviceTest, FirmwareBannerAndBadgeFollowTheConnectedDeviceAndTheCheck) {
+    ConnectAndOpenHome();
+    flow->skipMobileFirmwareUpdateCheck = true;  // the results below are handed in by the test
+    View* view = OpenDeviceSettings();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->HasFirmwareCheckResult());
+    EXPECT_EQ(view->firmwareValueText()->text, "Virel is up to date");
+    EXPECT_EQ(view->firmwareDetailText()->text, "v3.4.0 - Installed on this Virel");
+    EXPECT_EQ(view->mainBadgeText()->text, "Current");
+
+    struct Case {
+        session::VirelFirmwareCheckStatus status;
+        const char* badge;
+    } cases[] = {{session::VirelFirmwareCheckStatus::UpdateAvailable, "Update"},
+                 {session::VirelFirmwareCheckStatus::Failed, "Error"},
+                 {session::VirelFirmwareCheckStatus::NoConnectedDevice, "Error"},
+                 {session::VirelFirmwareCheckStatus::UpToDate, "Current"}};
+    for (const auto& c : cases) {
+        view->ApplyFirmwareCheckResult(session::VirelFirmwareCheckResult::ForStatus(c.status, "3.4.0", "", std::nullopt));
+        EXPECT_EQ(view->mainBadgeText()->text, c.badge) << session::FirmwareCheckStatusName(c.status);
+    }
+
+    // A version the device reports as ERROR shows as missing, on the card and in the banner.
+    view->ApplyFirmwareCheckResult(std::nullopt);
+    status->firmwareVersion = "ERROR";
+    view->Refresh();
+    EXPECT_EQ(view->mainDeviceDetailText()->text, "Connected · Bluetooth 5.0 · Firmware --");
+    EXPECT_EQ(view->firmwareValueText()->text, "Firmware unavailable");
+    EXPECT_EQ(view->firmwareDetailText()->text, "Firmware data is not available yet");
+}
+
 }  // namespace
 }  // namespace virel::mobile

@@ -7,6 +7,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "services/analytics/VirelAnalyticsService.h"
@@ -30,6 +31,14 @@ MobileHostBatteryCheck CheckHostBattery() {
     return EvaluateHostBatteryForFirmwareUpdate(
         engine::Application::IsMobilePlatform(), engine::SystemInfo::BatteryLevel(),
         battery == engine::BatteryStatus::Charging || battery == engine::BatteryStatus::Full);
+}
+
+MCUBootDFU* ResolveOrCreateDfu() {
+    if (MCUBootDFU* found = MCUBootDFU::Instance()) return found;
+    if (auto* found = engine::FindObjectOfType<MCUBootDFU>(false)) return found;
+    auto* object = engine::GameObject::Create("MCUBootDFU (Mobile Runtime)");
+    engine::DontDestroyOnLoad(object);
+    return object->AddComponent<MCUBootDFU>();
 }
 
 MobileFirmwareInstallOutcome Outcome(MobileFirmwareInstallEnd end, MobileFirmwareFailureCopy failure = {}) {
@@ -167,7 +176,7 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
     engine::Debug::Log(std::string(kLogPrefix) + "Phone battery transfer gate passed. batteryPercent=" +
                        std::to_string(again.percent) + ", charging=" + (again.charging ? "True" : "False") + ".");
     Caption(ResolveMobileDfuProgressView(firmware::MCUBootDfuStage::Preparing, 0).text);
-    if (!MCUBootDFU::Instance() && !engine::FindObjectOfType<MCUBootDFU>(false)) {
+    if (!ResolveOrCreateDfu()) {
         engine::Debug::LogWarning(std::string(kLogPrefix) + "MCUBootDFU unavailable; cannot run mobile firmware update.");
         VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "failed", "dfu_unavailable");
         Complete(Outcome(MobileFirmwareInstallEnd::Failed, failure_));
@@ -222,8 +231,7 @@ engine::Routine MobileFirmwareInstaller::TransferRoutine(std::vector<uint8_t> im
     dfuError_.clear();
     Subscribe();
     SetOta(true);
-    MCUBootDFU* installer = MCUBootDFU::Instance();
-    if (!installer) installer = engine::FindObjectOfType<MCUBootDFU>(false);
+    MCUBootDFU* installer = ResolveOrCreateDfu();
     engine::Routine send = installer->PerformDFU(std::move(image));
     co_await std::move(send);
     SetOta(false);

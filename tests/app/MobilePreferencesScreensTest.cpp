@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/crypto/Sha256.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
 #include "tests/firmware/support/ReleaseHost.h"
@@ -21,13 +24,14 @@ protected:
     // Runs the clicks after pairing (then, when asked, scrolls that view to its top); every answer
     // must be a success.
     void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {},
-                   bool firmwareCheck = false) {
+                   bool firmwareCheck = false, double settleSeconds = 0) {
         const auto script = dir / "prefs.jsonl";
         std::ofstream out(script);
         out << R"({"op":"advance","seconds":8})" << '\n';
         for (const auto& target : targets)
             out << R"({"op":"click","target":{"name":")" << target << R"("}})" << '\n'
                 << R"({"op":"advance","seconds":1})" << '\n';
+        if (settleSeconds > 0) out << R"({"op":"advance","seconds":)" << settleSeconds << "}\n";
         if (!scrollToTop.empty())
             out << R"({"op":"scroll","target":{"name":")" << scrollToTop << R"("},"amount":-1})" << '\n'
                 << R"({"op":"advance","seconds":0.5})" << '\n';
@@ -41,7 +45,8 @@ protected:
         int answered = 0;
         for (std::string line; std::getline(answers, line); ++answered)
             EXPECT_NE(line.find("\"success\":true"), std::string::npos) << line;
-        EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2));
+        EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2) +
+                                (settleSeconds > 0 ? 1 : 0));
     }
 };
 
@@ -80,6 +85,37 @@ TEST_F(MobilePreferencesScreensTest, ANewerReleaseShowsTheUpdateNotice) {
     // Room for the loopback answer: app time runs far ahead of it on the virtual clock.
     RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"}, {}, true);
     testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareUpdate", 1080, 2340);
+}
+
+// Install Update on Device Settings downloads the served release and sends it to the simulated
+// device over SMP; the device resets into it and is reconnected on the new version.
+TEST_F(MobilePreferencesScreensTest, InstallUpdateSendsTheReleaseToTheDeviceWhichComesBackOnIt) {
+    firmware::testing::ReleaseHost host;
+    const std::string image =
+        engine::ReadFile(std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin").value_or("");
+    ASSERT_FALSE(image.empty());
+    host.Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
+    const nlohmann::json release = {
+        {"tag_name", "v3.5.0"},
+        {"name", "Firmware 3.5.0"},
+        {"assets",
+         {{{"name", "VIREL_Firmware_3.5.0.bin"},
+           {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
+           {"size", image.size()},
+           {"digest", "sha256:" + crypto::Sha256Hex(image)}}}}};
+    host.Answer("/repos/KytTechnology/QimX-Firmware/releases/latest", {200, release.dump()});
+    options.firmwareReleaseApi = host.Origin();
+    options.logOff = false;
+    engine::ScopedLogCapture log;
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Firmware Update Install Button"}, {}, true,
+              60);
+    EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u) << "one download";
+    EXPECT_TRUE(log->Contains("[MainMobileFlowController] Phone battery transfer gate passed."));
+    EXPECT_FALSE(log->Contains("[MainMobileFlowController] Mobile firmware update failed"));
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] Device reset requested; a BLE restart is now expected."));
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] DFU sequence finished!"));
+    EXPECT_TRUE(log->Contains("[virel] Device session loaded. device='Virel-7F3A' firmware=3.5.0"))
+        << "the device is reconnected on the new version";
 }
 
 TEST_F(MobilePreferencesScreensTest, AppPreferencesFromTheTop) {

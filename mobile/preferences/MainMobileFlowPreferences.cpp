@@ -38,6 +38,8 @@ void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
     };
     view.BackPressed = [this] { HandleMobilePreferencesBackPressed(); };
     view.FirmwareCheckPressed = [this] { HandleMobilePreferencesFirmwareCheckPressed(); };
+    if (!mobilePreferencesHooks.installFirmwareFromPreferences)
+        mobilePreferencesHooks.installFirmwareFromPreferences = [this] { StartMobilePreferencesFirmwareInstall(*this); };
     view.FirmwareInstallPressed = [this] {
         if (mobilePreferencesHooks.installFirmwareFromPreferences) mobilePreferencesHooks.installFirmwareFromPreferences();
     };

@@ -170,6 +170,7 @@ void View::BuildDeviceSettingsContent(ui::RectTransform* content) {
     sleepChoiceTexts_.clear();
     calibrationChoiceImages_.clear();
     calibrationChoiceTexts_.clear();
+    firmwareHistoryRows_.clear();
     float y = 0;
     y = AddFirmwareSection(content, y);
     y = AddDeviceInfoSection(content, y);
@@ -183,10 +184,6 @@ void View::BuildDeviceSettingsContent(ui::RectTransform* content) {
     deviceStatusText_->alignment = ui::TextAlignment::Center;
     content->sizeDelta = {contentWidth_, std::max(DeviceSettingsMinimumContentHeight, y + 120)};
 }
-
-// The firmware banner, details card and update notice are drawn by the firmware install unit; until
-// it is built the section takes no room.
-float View::AddFirmwareSection(ui::RectTransform*, float y) { return y; }
 
 float View::AddDeviceInfoSection(ui::RectTransform* parent, float y) {
     auto* preferences = VirelPreferencesService::EnsureInstance();

@@ -522,6 +522,9 @@ void View::Refresh() {
     SetText(mainDeviceNameText_.Get(), ui::EscapeRichText(name));
     SetText(mainDeviceDetailText_.Get(), connected ? "Connected · " + transport + " · Firmware " + ui::EscapeRichText(firmware)
                                                    : BuildDisconnectedDetail(preferences));
+    RefreshMainFirmwareBadge(connected);
+    RefreshFirmwareSummary(connected, firmware);
+    RefreshFirmwareHistoryRows();
     RefreshDeviceSettings(preferences, link, status, connected);
     RefreshAppPreferences(preferences);
     RefreshFeedbackControls();

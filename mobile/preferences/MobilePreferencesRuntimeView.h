@@ -125,6 +125,9 @@ public:
     void ApplyFirmwareCheckResult(const std::optional<session::VirelFirmwareCheckResult>& result);
     bool HasFirmwareCheckResult() const { return lastFirmwareCheckResult_.has_value(); }
     void SetFirmwareInstallInProgress(bool inProgress);
+    void ToggleFirmwareDetailsExpanded();
+    bool firmwareDetailsExpanded() const { return firmwareDetailsExpanded_; }
+    bool ShouldShowFirmwareUpdateNotice() const;
     bool firmwareCheckInProgress() const { return firmwareCheckInProgress_; }
     bool firmwareInstallInProgress() const { return firmwareInstallInProgress_; }
     const std::optional<session::VirelFirmwareCheckResult>& lastFirmwareCheckResult() const {
@@ -206,6 +209,9 @@ public:
     ui::Label* mainDeviceNameText() const { return mainDeviceNameText_.Get(); }
     ui::Label* mainDeviceDetailText() const { return mainDeviceDetailText_.Get(); }
     ui::Label* deviceStatusText() const { return deviceStatusText_.Get(); }
+    ui::Label* firmwareValueText() const { return firmwareValueText_.Get(); }
+    ui::Label* firmwareDetailText() const { return firmwareDetailText_.Get(); }
+    ui::Label* mainBadgeText() const { return mainBadgeText_.Get(); }
     ui::Label* appStatusText() const { return appStatusText_.Get(); }
     ui::Label* deviceNameValueText() const { return deviceNameValueText_.Get(); }
     ui::Label* autoReconnectDetailText() const { return autoReconnectDetailText_.Get(); }
@@ -274,6 +280,16 @@ private:
     // ---- Device Settings ----
     void BuildDeviceSettingsContent(ui::RectTransform* content);
     float AddFirmwareSection(ui::RectTransform* parent, float y);
+    void AddFirmwareStatusBanner(ui::RectTransform* parent, float y);
+    float AddLatestFirmwareDetailsCard(ui::RectTransform* parent, float y);
+    void AddFirmwareDetailsRow(ui::RectTransform* parent, float y, std::string_view title, std::string_view detail,
+                               std::string_view date, float detailHeight, int detailLines);
+    void AddFirmwareUpdateNotice(ui::RectTransform* parent, float y, float height);
+    void AddFirmwareUpdateBullet(ui::RectTransform* parent, float y, std::string_view line);
+    std::string ResolveInstalledFirmwareVersion() const;
+    void RefreshMainFirmwareBadge(bool connected);
+    void RefreshFirmwareSummary(bool connected, std::string_view firmwareText);
+    void RefreshFirmwareHistoryRows();
     float AddDeviceInfoSection(ui::RectTransform* parent, float y);
     float AddConnectivitySection(ui::RectTransform* parent, float y);
     float AddLedSection(ui::RectTransform* parent, float y);
@@ -357,6 +373,12 @@ private:
     bool firmwareCheckInProgress_ = false, firmwareInstallInProgress_ = false;
     std::optional<session::VirelFirmwareCheckResult> lastFirmwareCheckResult_;
     std::optional<session::VirelFirmwareReleaseMetadata> latestFirmwareRelease_;
+    bool firmwareDetailsExpanded_ = false;
+    Ref<Label> firmwareValueText_, firmwareDetailText_;
+    struct FirmwareHistoryRowBinding {
+        Ref<Label> versionText, detailText, dateText;
+    };
+    std::vector<FirmwareHistoryRowBinding> firmwareHistoryRows_;
 
     // Device Settings.
     Ref<Label> deviceStatusText_, deviceNameValueText_, deviceVersionValueText_, serialValueText_,

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/crypto/Sha256.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
+#include "tests/firmware/support/ReleaseHost.h"
 
 namespace virel::app {
 namespace {
@@ -18,13 +23,15 @@ class MobilePreferencesScreensTest : public testing::PairedScreenRunTest {
 protected:
     // Runs the clicks after pairing (then, when asked, scrolls that view to its top); every answer
     // must be a success.
-    void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {}) {
+    void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {},
+                   bool firmwareCheck = false, double settleSeconds = 0) {
         const auto script = dir / "prefs.jsonl";
         std::ofstream out(script);
         out << R"({"op":"advance","seconds":8})" << '\n';
         for (const auto& target : targets)
             out << R"({"op":"click","target":{"name":")" << target << R"("}})" << '\n'
                 << R"({"op":"advance","seconds":1})" << '\n';
+        if (settleSeconds > 0) out << R"({"op":"advance","seconds":)" << settleSeconds << "}\n";
         if (!scrollToTop.empty())
             out << R"({"op":"scroll","target":{"name":")" << scrollToTop << R"("},"amount":-1})" << '\n'
                 << R"({"op":"advance","seconds":0.5})" << '\n';
@@ -32,13 +39,14 @@ protected:
         options.qaScript = script.string();
         options.qaOut = (dir / "qa.out").string();
         options.gameLinkPort.reset();
-        options.mobileSettings.emplace_back("skipMobileFirmwareUpdateCheck", "true");
+        if (!firmwareCheck) options.mobileSettings.emplace_back("skipMobileFirmwareUpdateCheck", "true");
         ASSERT_EQ(RunApp(options), 0);
         std::ifstream answers(options.qaOut);
         int answered = 0;
         for (std::string line; std::getline(answers, line); ++answered)
             EXPECT_NE(line.find("\"success\":true"), std::string::npos) << line;
-        EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2));
+        EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2) +
+                                (settleSeconds > 0 ? 1 : 0));
     }
 };
 
@@ -50,6 +58,64 @@ TEST_F(MobilePreferencesScreensTest, ThePreferencesTabShowsTheDeviceCardAndTheAp
 TEST_F(MobilePreferencesScreensTest, TheDeviceCardOpensDeviceSettings) {
     RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"});
     testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettings", 1080, 2340);
+}
+
+TEST_F(MobilePreferencesScreensTest, TheFirmwareDetailsCardOpensOnTap) {
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Latest Firmware Details Card"});
+    testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareDetails", 1080, 2340);
+}
+
+// A loopback release host with a newer release: the auto-check of Preferences finds it and Device
+// Settings shows the update notice with the release's notes.
+TEST_F(MobilePreferencesScreensTest, ANewerReleaseShowsTheUpdateNotice) {
+    firmware::testing::ReleaseHost host;
+    const nlohmann::json release = {
+        {"tag_name", "v3.5.0"},
+        {"name", "Firmware 3.5.0"},
+        {"published_at", "2026-03-05T23:30:00Z"},
+        {"body", "## v3.5.0\n- **Faster** pairing with saved devices\n- LED presets keep their brightness after "
+                 "sleep\n* [x] Battery reading right after reconnecting\n- Fewer dropped links on busy channels\n"
+                 "- Calibration remembers the last level"},
+        {"assets",
+         {{{"name", "VIREL_Firmware_3.5.0.bin"},
+           {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
+           {"size", 1'572'864}}}}};
+    host.Answer("/repos/KytTechnology/QimX-Firmware/releases/latest", {200, release.dump()});
+    options.firmwareReleaseApi = host.Origin();
+    // Room for the loopback answer: app time runs far ahead of it on the virtual clock.
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"}, {}, true);
+    testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareUpdate", 1080, 2340);
+}
+
+// Install Update on Device Settings downloads the served release and sends it to the simulated
+// device over SMP; the device resets into it and is reconnected on the new version.
+TEST_F(MobilePreferencesScreensTest, InstallUpdateSendsTheReleaseToTheDeviceWhichComesBackOnIt) {
+    firmware::testing::ReleaseHost host;
+    const std::string image =
+        engine::ReadFile(std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin").value_or("");
+    ASSERT_FALSE(image.empty());
+    host.Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
+    const nlohmann::json release = {
+        {"tag_name", "v3.5.0"},
+        {"name", "Firmware 3.5.0"},
+        {"assets",
+         {{{"name", "VIREL_Firmware_3.5.0.bin"},
+           {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
+           {"size", image.size()},
+           {"digest", "sha256:" + crypto::Sha256Hex(image)}}}}};
+    host.Answer("/repos/KytTechnology/QimX-Firmware/releases/latest", {200, release.dump()});
+    options.firmwareReleaseApi = host.Origin();
+    options.logOff = false;
+    engine::ScopedLogCapture log;
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Firmware Update Install Button"}, {}, true,
+              60);
+    EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u) << "one download";
+    EXPECT_TRUE(log->Contains("[MainMobileFlowController] Phone battery transfer gate passed."));
+    EXPECT_FALSE(log->Contains("[MainMobileFlowController] Mobile firmware update failed"));
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] Device reset requested; a BLE restart is now expected."));
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] DFU sequence finished!"));
+    EXPECT_TRUE(log->Contains("[virel] Device session loaded. device='Virel-7F3A' firmware=3.5.0"))
+        << "the device is reconnected on the new version";
 }
 
 TEST_F(MobilePreferencesScreensTest, AppPreferencesFromTheTop) {

@@ -7,6 +7,7 @@
 #include "link/protocol/MessageTypes.h"
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/ScrollRect.h"
@@ -286,6 +287,94 @@ TEST_F(MobilePreferencesOnDeviceTest, TheSilentFirmwareCheckRunsAtMostEvery300Se
     Run(201);
     flow->HandleMobilePreferencesPressed();
     EXPECT_GT(flow->lastMobilePreferencesFirmwareAutoCheckRealtime, first + 300) << "after 300 s";
+}
+
+TEST_F(MobilePreferencesOnDeviceTest, FirmwareBannerAndBadgeFollowTheConnectedDeviceAndTheCheck) {
+    ConnectAndOpenHome();
+    flow->skipMobileFirmwareUpdateCheck = true;  // the results below are handed in by the test
+    View* view = OpenDeviceSettings();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->HasFirmwareCheckResult());
+    EXPECT_EQ(view->firmwareValueText()->text, "Virel is up to date");
+    EXPECT_EQ(view->firmwareDetailText()->text, "v3.4.0 - Installed on this Virel");
+    EXPECT_EQ(view->mainBadgeText()->text, "Current");
+
+    struct Case {
+        session::VirelFirmwareCheckStatus status;
+        const char* badge;
+    } cases[] = {{session::VirelFirmwareCheckStatus::UpdateAvailable, "Update"},
+                 {session::VirelFirmwareCheckStatus::Failed, "Error"},
+                 {session::VirelFirmwareCheckStatus::NoConnectedDevice, "Error"},
+                 {session::VirelFirmwareCheckStatus::UpToDate, "Current"}};
+    for (const auto& c : cases) {
+        view->ApplyFirmwareCheckResult(session::VirelFirmwareCheckResult::ForStatus(c.status, "3.4.0", "", std::nullopt));
+        EXPECT_EQ(view->mainBadgeText()->text, c.badge) << session::FirmwareCheckStatusName(c.status);
+    }
+
+    // A version the device reports as ERROR shows as missing, on the card and in the banner.
+    view->ApplyFirmwareCheckResult(std::nullopt);
+    status->firmwareVersion = "ERROR";
+    view->Refresh();
+    EXPECT_EQ(view->mainDeviceDetailText()->text, "Connected · Bluetooth 5.0 · Firmware --");
+    EXPECT_EQ(view->firmwareValueText()->text, "Firmware unavailable");
+    EXPECT_EQ(view->firmwareDetailText()->text, "Firmware data is not available yet");
+}
+
+// The install from Device Settings stops at the first battery gate that refuses, with its copy on
+// the status line and its result recorded; passing both gates goes on to the download, which with
+// no release source fails at once as no internet.
+TEST_F(MobilePreferencesOnDeviceTest, TheDeviceSettingsInstallChecksBothBatteriesBeforeDownloading) {
+    ConnectAndOpenHome();
+    flow->skipMobileFirmwareUpdateCheck = true;
+    View* view = OpenDeviceSettings();
+    ASSERT_TRUE(view);
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    struct Case {
+        int deviceBattery;
+        float phoneLevel;
+        engine::BatteryStatus phoneState;
+        const char* status;
+        const char* updateReason;  // nullptr: no update result, the download ran
+    } cases[] = {
+        {9, 0.8f, engine::BatteryStatus::Discharging,
+         "Charge Virel before updating. Your Virel is at 9%. Charge it to at least 10% before updating.",
+         "battery_below_10_percent"},
+        {50, 0.05f, engine::BatteryStatus::Discharging,
+         "Charge your phone before updating. Your phone is at 5%. Charge it to at least 10% or connect it to power "
+         "before updating.",
+         "phone_battery_below_10_percent"},
+        {10, 0.8f, engine::BatteryStatus::Discharging, "Check your internet connection and try again", nullptr},
+        {50, 0.05f, engine::BatteryStatus::Charging, "Check your internet connection and try again", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        device->SetBattery(c.deviceBattery);
+        Run(1);
+        engine::SystemInfo::SetBatteryLevel(c.phoneLevel);
+        engine::SystemInfo::SetBatteryStatus(c.phoneState);
+        engine::Screen::SetSleepTimeout(30);
+        const size_t updatesBefore = services::testing::Sent("vad_firmware_update_result").size();
+        const size_t downloadsBefore = services::testing::Sent("vad_firmware_download_result").size();
+        view->FirmwareInstallPressed();
+        ASSERT_TRUE(RunUntil([&] { return !view->firmwareInstallInProgress(); }, 10));
+        EXPECT_EQ(view->deviceStatusText()->text, c.status);
+        const auto updates = services::testing::Sent("vad_firmware_update_result");
+        const auto downloads = services::testing::Sent("vad_firmware_download_result");
+        if (c.updateReason) {
+            ASSERT_EQ(updates.size(), updatesBefore + 1);
+            EXPECT_EQ(updates.back()["result"], "blocked");
+            EXPECT_EQ(updates.back()["reason"], c.updateReason);
+            EXPECT_EQ(downloads.size(), downloadsBefore) << "no download after a refused gate";
+        } else {
+            EXPECT_EQ(updates.size(), updatesBefore);
+            ASSERT_EQ(downloads.size(), downloadsBefore + 2) << "started, then failed";
+            EXPECT_EQ(downloads.back()["result"], "failed");
+            EXPECT_EQ(downloads.back()["reason"], "network_or_api_error");
+        }
+        EXPECT_EQ(engine::Screen::SleepTimeout(), 30) << "the old sleep time-out is restored";
+    }
+    EXPECT_EQ(services::testing::Sent("vad_firmware_update_choice").size(), std::size(cases))
+        << "one choice per install";
 }
 
 }  // namespace

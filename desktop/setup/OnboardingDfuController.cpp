@@ -74,7 +74,7 @@ void OnboardingDfuController::OnDisable() {
     if (isRunning)
         Cleanup(true);
     else
-        ReleaseWakeLock();
+        firmwareWakeLock.Release();
 }
 
 void OnboardingDfuController::BeginFirmwareUpdate(DesktopSetupFlowController* flow) {
@@ -92,7 +92,7 @@ engine::Routine OnboardingDfuController::FirmwareUpdateRoutine() {
     downloadComplete = false;
     restartRequested = false;
     expectedFirmwareVersion.clear();
-    AcquireWakeLock();
+    firmwareWakeLock.Acquire();
     if (VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled()) {
         engine::Routine simulation = SimulateFirmwareUpdateRoutine();
         co_await std::move(simulation);
@@ -171,22 +171,10 @@ void OnboardingDfuController::FailAndCleanup(const std::string& error) {
 
 void OnboardingDfuController::Cleanup(bool updateOtaState) {
     isRunning = false;
-    ReleaseWakeLock();
+    firmwareWakeLock.Release();
     if (updateOtaState) SetOta(false);
 }
 
-void OnboardingDfuController::AcquireWakeLock() {
-    if (firmwareWakeLockHeld) return;
-    previousSleepTimeout = engine::Screen::SleepTimeout();
-    engine::Screen::SetSleepTimeout(-1);
-    firmwareWakeLockHeld = true;
-}
-
-void OnboardingDfuController::ReleaseWakeLock() {
-    if (!firmwareWakeLockHeld) return;
-    engine::Screen::SetSleepTimeout(previousSleepTimeout);
-    firmwareWakeLockHeld = false;
-}
 
 // --- Installer events ---
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Slider.h"
 #include "views/widgets/LoopingProgressBar.h"
+#include "platform/engine/ScreenWakeLock.h"
 
 namespace virel::firmware {
 class QimUploadManager;
@@ -43,8 +44,7 @@ public:
     bool downloadComplete = false;
     bool restartRequested = false;
     std::string expectedFirmwareVersion;
-    bool firmwareWakeLockHeld = false;
-    int previousSleepTimeout = 0;
+    engine::ScreenWakeLock firmwareWakeLock;
 
     void BeginFirmwareUpdate(DesktopSetupFlowController* flow);
     void AutoAssignReferences();
@@ -70,8 +70,6 @@ private:
     void FailAndCleanup(const std::string& error);
     void Cleanup(bool updateOtaState);
     void DisableLoopingWhenSliderPresent();
-    void AcquireWakeLock();
-    void ReleaseWakeLock();
 
     engine::Coroutine routine_;
     // The installer refused another caller's request; the finished(false) that follows is that call's.

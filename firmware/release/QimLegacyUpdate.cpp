@@ -31,7 +31,7 @@ struct UpdateScope {
     ~UpdateScope() {
         if (otaSet)
             if (auto* link = Kyt::ConnectionManager::instance()) link->SetIsDoingOTA(false);
-        if (auto* self = owner.Get()) self->ReleaseFirmwareWakeLock();
+        if (auto* self = owner.Get()) self->firmwareWakeLock.Release();
     }
 };
 
@@ -48,18 +48,6 @@ std::string QimUploadManager::CsvFilePath(int index) {
     return (std::filesystem::path(engine::Application::PersistentDataPath()) / name).string();
 }
 
-void QimUploadManager::AcquireFirmwareWakeLock() {
-    if (firmwareWakeLockHeld) return;
-    previousSleepTimeout = engine::Screen::SleepTimeout();
-    engine::Screen::SetSleepTimeout(-1);  // never sleep
-    firmwareWakeLockHeld = true;
-}
-
-void QimUploadManager::ReleaseFirmwareWakeLock() {
-    if (!firmwareWakeLockHeld) return;
-    engine::Screen::SetSleepTimeout(previousSleepTimeout);
-    firmwareWakeLockHeld = false;
-}
 
 void QimUploadManager::UpdateDownloadProgress(float normalized) {
     const float p = std::clamp(normalized, 0.0f, 1.0f);
@@ -70,7 +58,7 @@ void QimUploadManager::UpdateDownloadProgress(float normalized) {
 
 engine::Routine QimUploadManager::DoFirmwareDFU(bool forceRefreshRelease, bool ignoreDeviceVersionCheck,
                                                 bool allowCachedReleaseFallback) {
-    AcquireFirmwareWakeLock();
+    firmwareWakeLock.Acquire();
     UpdateScope scope{this};
     Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
     if (!link) {

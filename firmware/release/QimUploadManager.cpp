@@ -40,7 +40,7 @@ void QimUploadManager::Start() {
     Kyt::KytMessage::OnDoneUpdating.Add(*this, [this] { StartCoroutine(DoneUpdating(false)); });
 }
 
-void QimUploadManager::OnDisable() { ReleaseFirmwareWakeLock(); }
+void QimUploadManager::OnDisable() { firmwareWakeLock.Release(); }
 
 void QimUploadManager::LogComparison(const std::string& release, const std::string& device, int result) const {
     if (!logVersionComparison) return;

@@ -26,6 +26,7 @@
 #include "platform/ui/text/Label.h"
 #include "session/firmware/VirelFirmwareReleaseMetadata.h"
 #include "session/firmware/VirelFirmwareUpdateServices.h"
+#include "platform/engine/ScreenWakeLock.h"
 
 namespace virel::firmware {
 
@@ -71,8 +72,7 @@ public:
     bool bcanUploadCSV = true;
     Bytes firmwareBinFromURL;
     std::string FirmwareBinPath;  // the last picked file, recorded only
-    bool firmwareWakeLockHeld = false;
-    int previousSleepTimeout = 0;
+    engine::ScreenWakeLock firmwareWakeLock;
 
     // --- Timed routines; they run on this component, which must be active ---
     // onReleaseInfo first whenever a record was obtained, then exactly one of hasUpdate and onError.
@@ -139,8 +139,6 @@ public:
     engine::Routine DoneUpdating(bool bIsAlreadyUpToDate);
     void OnSuccessImport(const std::vector<std::string>& results);
     void UpdateDownloadProgress(float normalized);
-    void AcquireFirmwareWakeLock();
-    void ReleaseFirmwareWakeLock();
     // The CSV file of the single upload (index < 0) or of the multi upload's index.
     static std::string CsvFilePath(int index);
 

@@ -59,7 +59,7 @@ bool MobileFirmwareInstaller::Begin() {
     assetSizeBytes_ = 0;
     stage_ = firmware::MCUBootDfuStage::Preparing;
     failure_ = DefaultMobileFirmwareFailureCopy();
-    AcquireWakeLock();
+    wakeLock_.Acquire();
     routine_ = StartCoroutine(InstallRoutine());
     return true;
 }
@@ -75,20 +75,20 @@ void MobileFirmwareInstaller::Stop(bool cancelled) {
         Unsubscribe();
         SetOta(false);
     }
-    ReleaseWakeLock();
+    wakeLock_.Release();
 }
 
 void MobileFirmwareInstaller::OnDisable() {
     Stop(true);
     Unsubscribe();
-    ReleaseWakeLock();
+    wakeLock_.Release();
 }
 
 void MobileFirmwareInstaller::Complete(MobileFirmwareInstallOutcome outcome) {
     routine_ = {};
     running_ = false;
     if (!transferRunning_) Unsubscribe();
-    ReleaseWakeLock();
+    wakeLock_.Release();
     if (onEnded) onEnded(outcome);
 }
 
@@ -285,17 +285,5 @@ void MobileFirmwareInstaller::Caption(const std::string& text) {
     if (onCaption) onCaption(text);
 }
 
-void MobileFirmwareInstaller::AcquireWakeLock() {
-    if (wakeLockHeld_) return;
-    previousSleepTimeout_ = engine::Screen::SleepTimeout();
-    engine::Screen::SetSleepTimeout(-1);
-    wakeLockHeld_ = true;
-}
-
-void MobileFirmwareInstaller::ReleaseWakeLock() {
-    if (!wakeLockHeld_) return;
-    engine::Screen::SetSleepTimeout(previousSleepTimeout_);
-    wakeLockHeld_ = false;
-}
 
 }  // namespace virel::mobile

@@ -12,6 +12,7 @@
 #include "mobile/firmware/MobileFirmwareInstallText.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/ScreenWakeLock.h"
 
 namespace virel::mobile {
 
@@ -51,8 +52,6 @@ private:
     void Subscribe();
     void Unsubscribe();
     void Caption(const std::string& text);
-    void AcquireWakeLock();
-    void ReleaseWakeLock();
 
     engine::Coroutine routine_;
     std::vector<engine::ListenerId> listeners_;
@@ -62,8 +61,7 @@ private:
     MobileFirmwareFailureCopy failure_;
     int64_t assetSizeBytes_ = 0;
     firmware::MCUBootDfuStage stage_ = firmware::MCUBootDfuStage::Preparing;
-    bool wakeLockHeld_ = false;
-    int previousSleepTimeout_ = 0;
+    engine::ScreenWakeLock wakeLock_;
 };
 
 }  // namespace virel::mobile

@@ -157,7 +157,7 @@ TEST_F(LegacyUpdateTest, WithoutALinkNothingStarts) {
     engine::DestroyImmediate(&link->gameObject());
     manager->DebugFirmwareUpload();
     EXPECT_TRUE(log->Contains("[QimUploadManager] ConnectionManager is unavailable; firmware update cannot start."));
-    EXPECT_FALSE(manager->firmwareWakeLockHeld);
+    EXPECT_FALSE(manager->firmwareWakeLock.held());
     EXPECT_FALSE(screen->activeSelf());
 }
 

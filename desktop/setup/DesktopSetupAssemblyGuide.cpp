@@ -10,6 +10,7 @@
 #include "platform/media/VideoClip.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Fitters.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop {
@@ -248,6 +249,7 @@ void DesktopSetupFlowController::EnsureAssemblyGuideRuntimeUi() {
                 host->anchorMin = {0, 0};
                 host->anchorMax = {1, 1};
                 host->sizeDelta = {0, 0};
+                host->gameObject().AddComponent<ui::RectMask>();  // the covering clip stays inside the area
                 player = host->gameObject().AddComponent<views::AssemblyGuideVideoPlayer>();
                 player->EnsureUi(host);
             }
@@ -273,8 +275,33 @@ std::shared_ptr<const media::VideoClip> DesktopSetupFlowController::ResolveAssem
 
 // --- Visibility and copy ---
 
+void DesktopSetupFlowController::ApplyAssemblyGuideTextOffset(bool show) {
+    RectTransform* texts = mainTextsGroupRect.Get();
+    if (!texts) return;
+    auto* fitter = texts->gameObject().GetComponent<ui::ContentSizeFitter>();
+    if (show) {
+        if (!assemblyTextOriginalLayout)
+            assemblyTextOriginalLayout = AssemblyTextLayout{texts->anchorMin, texts->anchorMax, texts->pivot,
+                                                            texts->anchoredPosition, texts->sizeDelta,
+                                                            fitter && fitter->enabled()};
+        if (fitter) fitter->SetEnabled(false);
+        texts->anchorMin = texts->anchorMax = texts->pivot = {0, 1};
+        texts->anchoredPosition = {0, -std::max(assemblyGuideTextDownOffset, 0.0f)};
+        texts->sizeDelta = {472, 388};
+    } else if (assemblyTextOriginalLayout) {
+        const AssemblyTextLayout& o = *assemblyTextOriginalLayout;
+        texts->anchorMin = o.anchorMin;
+        texts->anchorMax = o.anchorMax;
+        texts->pivot = o.pivot;
+        texts->anchoredPosition = o.anchoredPosition;
+        texts->sizeDelta = o.sizeDelta;
+        if (fitter) fitter->SetEnabled(o.fitterEnabled);
+    }
+}
+
 void DesktopSetupFlowController::ApplyAssemblyGuideVisibility(bool show) {
     EnsureAssemblyGuideRuntimeUi();
+    if (assemblyGuideEnabled) ApplyAssemblyGuideTextOffset(show);
     if (!show && assemblyGuideLinkText) assemblyGuideLinkText->text = assemblyGuideLinkDefaultText;
     if (assemblyRuntimeControlsRoot) assemblyRuntimeControlsRoot->SetActive(show && assemblyGuideEnabled);
     if (views::AssemblyGuideVideoPlayer* player = assemblyVideoPlayer.Get()) {

@@ -267,6 +267,14 @@ public:
     std::string BuildAssemblyRecommendationsDescription() const;
     std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name);
     void PollAssemblyGuideKeys();
+    void ApplyAssemblyGuideTextOffset(bool show);
+    float assemblyGuideTextDownOffset = 88;
+    // The texts group's own frame, kept while the guide moves it.
+    struct AssemblyTextLayout {
+        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        bool fitterEnabled = false;
+    };
+    std::optional<AssemblyTextLayout> assemblyTextOriginalLayout;
 
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,

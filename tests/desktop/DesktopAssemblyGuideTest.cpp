@@ -97,10 +97,22 @@ TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommenda
 }
 
 TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuide) {
-    OpenGuideFromBase();
+    OpenScene();
+    Run(0.5);
+    ui::RectTransform* texts = flow->mainTextsGroupRect.Get();
+    ASSERT_NE(texts, nullptr);
+    const engine::Vector2 basePosition = texts->anchoredPosition, baseSize = texts->sizeDelta;
+    Tap(flow->assemblyGuideButton->gameObject());
+    ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
+    EXPECT_EQ(texts->anchoredPosition.y, -88);  // below the Exit button
+    EXPECT_EQ(texts->sizeDelta.x, 472);
     PressKey(input::KeyCode::RightArrow);
     Tap(flow->assemblyExitButton->gameObject());
     EXPECT_EQ(flow->currentPageState, State::Base);
+    EXPECT_EQ(texts->anchoredPosition.x, basePosition.x);
+    EXPECT_EQ(texts->anchoredPosition.y, basePosition.y);
+    EXPECT_EQ(texts->sizeDelta.x, baseSize.x);
+    EXPECT_EQ(texts->sizeDelta.y, baseSize.y);
     EXPECT_FALSE(Shown(flow->assemblyExitButton.Get()));
     EXPECT_FALSE(Shown(flow->assemblyPaginationButtonsRoot.Get()));
     EXPECT_TRUE(Shown(flow->connectButton.Get()));

@@ -299,8 +299,7 @@ calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
         calibration_button("btn - Calibration Proceed", top_left(0, 0, 122, 40), "Proceed"),
         node("btn - Calibration Assembly Guide", top_left(140, 0, 180, 40), [shape("#E6DDFF00", 8),
                                                                            {"type": "UI.Button"}], [
-            text("Text", stretch(), "Assembly Guide", 15, "Inter-SemiBold", PRIMARY_DARK, "Left")],
-             active=False)]),  # shown once the guide is part of this scene
+            text("Text", stretch(), "Assembly Guide", 15, "Inter-SemiBold", PRIMARY_DARK, "Left")])]),
     calibration_exit()])
 calibration_intensity = node("Page Calibration Intensity", stretch(), [], [
     text("Text Title", top_left(120, 110, 800, 50), "Choose your scent strength", 36, "Inter-Bold"),

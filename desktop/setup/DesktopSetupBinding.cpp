@@ -206,6 +206,7 @@ void DesktopSetupFlowController::CacheReferences() {
         guide->targetGraphic = image;
     }
     EnsureDetectedDevicesUi();
+    EnsureAssemblyGuideRuntimeUi();
     ApplyDeviceNameInputConstraints();
     CacheDesktopCalibrationReferences();
 }
@@ -259,7 +260,12 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(updateFailedRetryButton.Get(), &C::HandleUpdateFailedRetry);
     WireButton(updateFailedMaybeLaterButton.Get(), &C::HandleUpdateFailedMaybeLater);
     WireButton(proceedDfuButton.Get(), &C::HandleProceedDfu);
-    // The firmware, calibration and assembly-guide buttons join with those steps.
+    WireButton(assemblyGuideButton.Get(), &C::HandleAssemblyGuideClicked);
+    WireButton(assemblyExitButton.Get(), &C::ExitAssemblyGuide);
+    WireButton(assemblyPaginationBackButton.Get(), &C::HandleAssemblyBackClicked);
+    WireButton(assemblyPaginationForwardButton.Get(), &C::HandleAssemblyForwardClicked);
+    WireButton(assemblyPlayButton.Get(), &C::HandleAssemblyPlayClicked);
+    ApplySecondaryButtonChrome(assemblyExitButton.Get());
 
     if (ui::InputField* input = deviceNameInput.Get()) {
         if (nameInputListener_) input->onValueChanged.Remove(nameInputListener_);
@@ -345,6 +351,7 @@ void DesktopSetupFlowController::ApplyVisibility() {
         UpdateDetectedDevicesLayout();
     }
     if (detectedDevicesRootRect) SetActive(engine::Ref<GameObject>(&detectedDevicesRootRect->gameObject()), listShown);
+    ApplyAssemblyGuideVisibility(IsGuide(s));
     ApplyDesktopCalibrationVisibility(desktopCalibrationEnabled &&
                                       (s == State::CalibrationPositioning || s == State::CalibrationIntensity));
 }
@@ -369,7 +376,10 @@ const DesktopSetupFlowController::DesktopSetupPageCopy* DesktopSetupFlowControll
 }
 
 void DesktopSetupFlowController::ApplyCopyForState(State state) {
-    if (IsGuide(state)) return;  // the guide writes its own copy
+    if (IsGuide(state)) {
+        ApplyAssemblyGuideCopyForState(state);
+        return;
+    }
     const bool manualList = state == State::Connecting && ShouldUseManualBleSelectionForCurrentFlow();
     if (manualList) {
         SetTextIfNotEmpty(mainTitleText.Get(), manualBleSelectionTitle);

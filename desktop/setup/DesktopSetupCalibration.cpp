@@ -453,8 +453,10 @@ void DesktopSetupFlowController::HandleDesktopCalibrationPositioningProceedClick
 }
 
 void DesktopSetupFlowController::HandleDesktopCalibrationAssemblyGuideClicked() {
-    // No assembly guide in this build: the guide counts as disabled, so the link does nothing (the
-    // shipped scene keeps it hidden).
+    if (!assemblyGuideEnabled) return;
+    StopDesktopCalibrationPreviewReadyWait();
+    StopDesktopCalibrationVideos();
+    StartAssemblyGuide(State::CalibrationPositioning);
 }
 
 void DesktopSetupFlowController::HandleDesktopCalibrationExitClicked() {

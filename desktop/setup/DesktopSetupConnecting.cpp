@@ -79,7 +79,10 @@ bool DesktopSetupFlowController::IsBleAvailable() {
 }
 
 void DesktopSetupFlowController::HandleConnectClicked() {
-    if (IsGuide(currentPageState)) return;  // the guide's forward step joins with the guide
+    if (IsGuide(currentPageState)) {
+        HandleAssemblyForwardClicked();
+        return;
+    }
     demoModeRetrySuppressed = false;
     usbFallbackModeActive = false;
     const bool available = IsBleAvailable();

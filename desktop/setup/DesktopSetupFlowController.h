@@ -37,6 +37,12 @@
 namespace virel::session {
 class DeviceStatus;
 }
+namespace virel::media {
+class VideoClip;
+}
+namespace virel::ui {
+class Sprite;
+}
 namespace virel::views {
 class AssemblyGuideVideoPlayer;
 }
@@ -207,6 +213,68 @@ public:
     static const engine::Color DesktopCalibrationTextPrimaryColor;
     static const engine::Color DesktopCalibrationTextDisabledColor;
     bool desktopCalibrationEnabled = true;
+
+    // --- Assembly guide ---
+    struct DesktopAssemblyGuideSlide {
+        DesktopAssemblyGuideSlide(std::string t, std::string s, std::string b, std::string v)
+            : title(std::move(t)), subtitle(std::move(s)), body(std::move(b)), videoResource(std::move(v)) {}
+        std::string title, subtitle, body, videoResource;
+    };
+    static const std::vector<DesktopAssemblyGuideSlide> DesktopAssemblyGuideSlides;
+    static constexpr std::string_view AssemblyGuidePrimaryTitle = "Let\u2019s put stuff together";
+    static constexpr std::string_view LegacyAssemblyGuideBackButtonName = "Assembly Guide Back";
+    static constexpr std::string_view AssemblyGuideVideoResourcePrefix = "MobileAssemblyGuideVideos/";
+    static constexpr float AssemblyGuidePaginationGap = 8;
+    static const engine::Color AssemblyGuideButtonFillColor;
+    static const engine::Color AssemblyGuideButtonTextColor;
+    static const engine::Color AssemblyGuidePaginationPrimaryFillColor;
+    static const engine::Color AssemblyGuidePaginationSecondaryFillColor;
+    static const engine::Color AssemblyGuidePaginationSecondaryIconColor;
+    bool assemblyGuideEnabled = true;
+    int assemblyGuideSlideIndex = 0;
+    DesktopSetupState assemblyGuideReturnState = DesktopSetupState::Base;
+    bool assemblyVideoStopWhenHidden = true;
+    std::shared_ptr<ui::Sprite> assemblyPlayIconSprite;
+    std::string assemblyRecommendationsTitle = "Whew!";
+    std::string assemblyRecommendationsSubtitle = "You got everything assembled, but before you go...";
+    std::string assemblyRecommendationsHeading = "Recommendations:";
+    std::vector<std::string> assemblyRecommendationItems = {
+        "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
+        "Aim the Virel toward your nose area for the best scent impression.",
+        "The Virel can be rotated side to side on the Magnetic Bracket.",
+        "Included wire management clips snap on to stand arms and go over USB C cable."};
+    std::string assemblyGuideLinkDefaultText = "Assembly Guide";
+    std::map<std::string, std::shared_ptr<const media::VideoClip>> assemblyGuideVideoCache;
+    engine::Ref<engine::GameObject> assemblyRuntimeControlsRoot;
+    engine::Ref<ui::RectTransform> assemblyPaginationButtonsRoot;
+    engine::Ref<ui::Button> assemblyExitButton, assemblyPaginationBackButton, assemblyPaginationForwardButton,
+        assemblyPlayButton;
+    engine::Ref<views::AssemblyGuideVideoPlayer> assemblyVideoPlayer;
+
+    static bool IsAssemblyGuideState(DesktopSetupState state);
+    void HandleAssemblyGuideClicked();
+    void StartAssemblyGuide(DesktopSetupState returnState);
+    void ExitAssemblyGuide();
+    void MoveAssemblyGuideSlide(int direction);
+    void HandleAssemblyBackClicked();
+    void HandleAssemblyForwardClicked();
+    void HandleAssemblyPlayClicked();
+    const DesktopAssemblyGuideSlide* GetCurrentAssemblyGuideSlide();
+    void EnsureAssemblyGuideRuntimeUi();
+    void ApplyAssemblyGuideVisibility(bool showAssemblyGuide);
+    void UpdateAssemblyPaginationButtons(bool show);
+    void ApplyAssemblyGuideCopyForState(DesktopSetupState state);
+    std::string BuildAssemblyRecommendationsDescription() const;
+    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name);
+    void PollAssemblyGuideKeys();
+    void ApplyAssemblyGuideTextOffset(bool show);
+    float assemblyGuideTextDownOffset = 88;
+    // The texts group's own frame, kept while the guide moves it.
+    struct AssemblyTextLayout {
+        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        bool fitterEnabled = false;
+    };
+    std::optional<AssemblyTextLayout> assemblyTextOriginalLayout;
 
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,

@@ -373,6 +373,7 @@ void DesktopSetupFlowController::Start() {
 
 void DesktopSetupFlowController::Update() {
     startupDecisionPending_ = false;
+    PollAssemblyGuideKeys();
     if (currentPageState == State::CalibrationIntensity)
         UpdateDesktopCalibrationIntensitySelectionVisuals();
     else if (currentPageState == State::CalibrationPositioning)

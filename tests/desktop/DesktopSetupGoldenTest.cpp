@@ -54,6 +54,14 @@ TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {
     Expect("MainDesktopAlmostThere");
 }
 
+// The assembly guide's first slide, opened from the setup screen's link.
+TEST_F(DesktopGoldenTest, TheFirstGuideSlideMatchesItsGolden) {
+    OpenDesktopScene();
+    Tap(flow->assemblyGuideButton->gameObject());
+    ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
+    Expect("MainDesktopAssemblyGuideSlide0");
+}
+
 // The firmware pages: the offer, the install at 60 % and the restart page.
 TEST_F(DesktopGoldenTest, TheFirmwarePagesMatchTheirGoldens) {
     OpenDesktopScene();

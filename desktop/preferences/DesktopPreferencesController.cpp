@@ -248,6 +248,7 @@ void Prefs::BuildAppPreferences() {
     engine::Transform* content = &appPreferencesRoot->transform();
     float y = 0;
     if (AppUpdatesUiEnabled) y = AddAppUpdatesSection(content, y) + 32;
+    y = AddNotificationSettingsSection(content, y) + 32;
     appFeedbackSectionY = y;
     appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
 }

@@ -294,6 +294,12 @@ public:
     // The tab's one message card; its widget comes with the feedback form, which places it.
     void ShowAppPreferencesStatus(const std::string& title, const std::string& details);
 
+    // --- Notification Settings (DesktopPreferencesNotifications.cpp) ---
+    float AddNotificationSettingsSection(engine::Transform* parent, float y);
+    void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
+                         const std::string& details, std::function<bool()> getter, std::function<void(bool)> setter,
+                         bool cardBackground);
+
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
 

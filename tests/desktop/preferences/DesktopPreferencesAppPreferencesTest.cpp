@@ -1,5 +1,5 @@
-// The App Updates section of the App Preferences tab: the release-text cleaning, the release card,
-// and the banner's check against a manifest server on loopback TLS, driven by clicks.
+// The App Preferences tab: the App Updates release-text cleaning, release card and banner check
+// against a manifest server on loopback TLS, and the notification switches, driven by clicks.
 #include <gtest/gtest.h>
 
 #include "desktop/preferences/DesktopPreferencesController.h"
@@ -71,9 +71,15 @@ protected:
         engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
         return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
     }
+    // Presses the control as a user clicks, after scrolling it into view.
     void Click(std::string_view path) {
         ui::RectTransform* rect = Find(path);
         ASSERT_NE(rect, nullptr) << path;
+        float y = 0;
+        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
+            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
+        page->ScrollAppPreferencesTo(y - 100);
+        Step();
         Press(rect->gameObject().GetComponent<ui::Button>());
         Step();
     }
@@ -166,6 +172,28 @@ TEST_F(DesktopAppUpdatesTest, FoldingTheReleaseCardMovesTheNextSectionUp) {
     Click("App Update Info Card/App Update Header Toggle");
     EXPECT_FLOAT_EQ(page->appFeedbackSectionY, open);
     EXPECT_NE(Find("App Update Info Card/App Update Bullet Row/App Update Bullet Text"), nullptr);
+}
+
+TEST_F(DesktopAppUpdatesTest, NotificationSwitchesFollowTheStoredPreferences) {
+    ASSERT_NE(OpenAppPreferences(), nullptr);
+    const std::string container = "Notification Settings Container/";
+    ASSERT_NE(Find(container + "App ToggleRow Enable Notifications"), nullptr);
+    // The setup run denied notifications, so the master switch is off and turning it on waits for the OS.
+    ASSERT_FALSE(preferences->NotificationsEnabled());
+    const bool news = preferences->NewsPromotionsNotificationsEnabled();
+    // The knob sits right for on, left for off.
+    auto knobX = [&](const std::string& title) {
+        return Find(container + "App ToggleRow " + title + "/Toggle Switch/Toggle Knob")->anchoredPosition.x;
+    };
+    EXPECT_EQ(knobX("Enable Notifications"), 2);
+    EXPECT_EQ(knobX("News & Promotions"), news ? 20 : 2);
+
+    Click(container + "App ToggleRow Enable Notifications");
+    EXPECT_FALSE(preferences->NotificationsEnabled());
+    EXPECT_EQ(knobX("Enable Notifications"), 2);
+    Click(container + "App ToggleRow News & Promotions");
+    EXPECT_EQ(preferences->NewsPromotionsNotificationsEnabled(), !news);
+    EXPECT_EQ(knobX("News & Promotions"), news ? 2 : 20);
 }
 
 }  // namespace

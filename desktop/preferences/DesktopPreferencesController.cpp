@@ -245,7 +245,10 @@ void Prefs::BuildAppPreferences() {
                                                        appPreferencesRoot);
     appPreferencesScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
     appPreferencesScrollRect->content = appPreferencesRoot;
-    const float y = 0;
+    engine::Transform* content = &appPreferencesRoot->transform();
+    float y = 0;
+    if (AppUpdatesUiEnabled) y = AddAppUpdatesSection(content, y) + 32;
+    y = AddNotificationSettingsSection(content, y) + 32;
     appFeedbackSectionY = y;
     appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
 }
@@ -276,6 +279,7 @@ void Prefs::Refresh() {
     RefreshDeviceValues();
     RefreshSwitches();
     RefreshChoices();
+    RefreshAppUpdateBanner();
 }
 
 void Prefs::ToggleFirmwareHistoryExpanded() {

@@ -22,6 +22,8 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
+#include "platform/engine/Task.h"
+#include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
 
 namespace Kyt {
@@ -263,6 +265,39 @@ public:
     static ui::RoundedImage* CreateDot(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     void RefreshLedAndSleepValues();
 
+    // --- App Updates (DesktopPreferencesAppUpdates.cpp) ---
+    using AppRelease = services::VirelAppReleaseInfo::AppReleaseEntry;
+    bool appUpdateCheckInProgress = false;
+    std::optional<services::VirelAppUpdateCheckResult> latestAppUpdateCheckResult;
+    std::optional<AppRelease> latestAppRelease;
+    engine::Ref<ui::Label> appUpdateBannerTitleText, appUpdateBannerDetailsText, appUpdateCheckButtonText;
+    engine::Ref<ui::Button> appUpdateCheckButton;
+    int appFeedbackStatusRevision = 0;
+
+    float AddAppUpdatesSection(engine::Transform* parent, float y);
+    void AddAppUpdateInfoCard(engine::Transform* parent, float y, const AppRelease* release, bool expanded);
+    void AddAppUpdateBullet(engine::Transform* parent, float y, const std::string& line);
+    void RefreshAppUpdateBanner();
+    void HandleAppUpdateCheckClicked();
+    AppRelease ResolveLatestAppRelease();
+    static std::string BuildAppUpdateVersionText(const AppRelease* release);
+    static std::string BuildAppUpdateTitleText(const AppRelease* release);
+    static std::string BuildAppUpdateDateText(const AppRelease* release);
+    static std::string BuildAppUpdateMetaText(const AppRelease* release);
+    static std::vector<std::string> BuildAppUpdateBulletLines(const AppRelease* release);
+    static std::string CleanReleaseDisplayText(std::string_view raw);
+    static std::string CleanReleaseNoteLine(std::string_view raw);
+    ui::RectTransform* CreateInfoCard(engine::Transform* parent, std::string name, float y, float height);
+    static void AddFullWidthDivider(engine::Transform* parent, std::string name, float y);
+    // The tab's one message card; its widget comes with the feedback form, which places it.
+    void ShowAppPreferencesStatus(const std::string& title, const std::string& details);
+
+    // --- Notification Settings (DesktopPreferencesNotifications.cpp) ---
+    float AddNotificationSettingsSection(engine::Transform* parent, float y);
+    void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
+                         const std::string& details, std::function<bool()> getter, std::function<void(bool)> setter,
+                         bool cardBackground);
+
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
 
@@ -323,6 +358,7 @@ private:
     void HookConnectionManager();
     void UnhookConnectionManager();
     void HandlePreferencesChanged();
+    void CompleteAppUpdateCheck(const engine::Task<services::VirelAppUpdateCheckResult>& task);
     void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
 
     engine::Ref<session::VirelPreferencesService> preferencesService_;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "admin/data/PickImportFile.h"
 #include "admin/shell/UIManager.h"
 #include "platform/engine/Log.h"
 #include "platform/files/NativeFilePicker.h"
@@ -28,19 +29,7 @@ void AddMediaButton::OnEnable() {
 }
 
 void AddMediaButton::AddMedia() {
-    if (NativeFilePicker::IsFilePickerBusy()) return;
-    engine::Ref<AddMediaButton> self(this);
-    const files::Permission permission = NativeFilePicker::PickFile(
-        [self](const std::optional<std::string>& path) {
-            if (!path) {
-                Debug::Log("Operation cancelled");
-                return;
-            }
-            Debug::Log("Picked file: " + LogSafe(*path));
-            if (self) self->OnSuccessImport({*path});
-        },
-        {_mediaFileType});
-    Debug::Log("Permission result: " + std::string(files::PermissionName(permission)));
+    PickImportFile(*this, {_mediaFileType});
 }
 
 void AddMediaButton::OnCancelImport() { Debug::Log("Import Canceled"); }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "admin/data/ExportFileName.h"
+#include "admin/data/PickImportFile.h"
 #include "admin/data/SavedDataManager.h"
 #include "admin/shell/UIManager.h"
 #include "link/media/OlfactoryMediaDataHandler.h"
@@ -50,19 +51,7 @@ void AddSceneButton::OnEnable() {
 }
 
 void AddSceneButton::AddScene() {
-    if (NativeFilePicker::IsFilePickerBusy()) return;
-    engine::Ref<AddSceneButton> self(this);
-    const files::Permission permission = NativeFilePicker::PickFile(
-        [self](const std::optional<std::string>& path) {
-            if (!path) {
-                Debug::Log("Operation cancelled");
-                return;
-            }
-            Debug::Log("Picked file: " + LogSafe(*path));
-            if (self) self->OnSuccessImport({*path});
-        },
-        {"application/*"});
-    Debug::Log("Permission result: " + std::string(files::PermissionName(permission)));
+    PickImportFile(*this, {"application/*"});
 }
 
 void AddSceneButton::OnCancelImport() { Debug::Log("Import Canceled"); }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "admin/data/ExportFileName.h"
+#include "admin/data/PickImportFile.h"
 #include "admin/data/SavedDataManager.h"
 #include "admin/shell/UIManager.h"
 #include "link/media/OlfactoryMediaDataHandler.h"
@@ -99,19 +100,7 @@ void ImportCSV::Start() {
 }
 
 void ImportCSV::OnImportBtnClicked() {
-    if (NativeFilePicker::IsFilePickerBusy()) return;
-    engine::Ref<ImportCSV> self(this);
-    const files::Permission permission = NativeFilePicker::PickFile(
-        [self](const std::optional<std::string>& path) {
-            if (!path) {
-                Debug::Log("Operation cancelled");
-                return;
-            }
-            Debug::Log("Picked file: " + LogSafe(*path));
-            if (self) self->OnSuccessImport({*path});
-        },
-        {"image/*", "text/*"});
-    Debug::Log("Permission result: " + std::string(files::PermissionName(permission)));
+    PickImportFile(*this, {"image/*", "text/*"});
 }
 
 void ImportCSV::OnCancelImport() { Debug::Log("Import Canceled"); }

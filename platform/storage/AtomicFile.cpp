@@ -13,12 +13,7 @@
 
 namespace virel::storage {
 
-namespace {
-std::atomic<unsigned> g_tempCounter{0};
-std::atomic<bool> g_failBeforeRename{false};
-[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_failBeforeRename = false; });
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
+bool WriteAllToFd(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
@@ -30,6 +25,11 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
+
+namespace {
+std::atomic<unsigned> g_tempCounter{0};
+std::atomic<bool> g_failBeforeRename{false};
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { g_failBeforeRename = false; });
 
 bool SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,7 +66,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     std::filesystem::path tempPath;
     const int fd = CreateTemp(absolute, tempPath, mode);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAllToFd(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && g_failBeforeRename.exchange(false)) ok = false;
     if (ok) ok = ::rename(tempPath.c_str(), absolute.c_str()) == 0;

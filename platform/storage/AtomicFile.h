@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file writes that either fully replace the file or leave it as it was, even when the
 // process is killed or the machine loses power part way through.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // the mode holds from the first byte written.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Writes all of data to an open descriptor, going on after short and interrupted writes.
+bool WriteAllToFd(int fd, const char* data, std::size_t size);
 
 // Test hook: the next write stops just before its rename, as a kill there would (the temporary
 // file is removed and the write reports failure). Tests run as root, where a read-only folder does

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/engine/Files.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace virel::storage {
 
@@ -97,19 +98,6 @@ std::optional<std::string> RefuseName(const ZipEntry& entry) {
     return std::nullopt;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool ExtractEntry(zip_t* archive, zip_uint64_t index, const ZipEntry& entry, const fs::path& target,
                   std::string* error) {
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
@@ -128,7 +116,7 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const ZipEntry& entry, con
         } else {
             total += static_cast<std::uint64_t>(got);
             if (total > entry.size) ok = Fail(error, "entry " + entry.name + " is larger than it declares");
-            else if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(got)))
+            else if (!WriteAllToFd(fd, buffer.data(), static_cast<std::size_t>(got)))
                 ok = Fail(error, "cannot write " + entry.name + ": " + std::strerror(errno));
         }
     }

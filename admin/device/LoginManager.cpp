@@ -16,14 +16,14 @@ namespace {
 
 using Content = ui::InputField::ContentType;
 
-struct FieldSpec {
+struct SignUpField {
     const char* key;
     Content content;
     const char* placeholder;
     bool fromPassword;
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr SignUpField kFields[] = {
     {"Username", Content::Standard, "Username", false},
     {"FirstName", Content::Name, "First Name", false},
     {"LastName", Content::Name, "Last Name", false},
@@ -253,16 +253,16 @@ void LoginManager::ShowSignUpForm() {
     if (isSignUpFormVisible || !formContainer) return;
     isSignUpFormVisible = true;
     DestroyForm();
-    for (const FieldSpec& spec : kFields) {
-        ui::InputField* source = spec.fromPassword ? passwordField.Get() : usernameField.Get();
+    for (const SignUpField& entry : kFields) {
+        ui::InputField* source = entry.fromPassword ? passwordField.Get() : usernameField.Get();
         engine::GameObject* copy = engine::Instantiate(&source->gameObject(), &formContainer->transform());
-        copy->SetName(std::string(spec.key) + "Field");
+        copy->SetName(std::string(entry.key) + "Field");
         copy->SetActive(true);
         dynamicObjects.emplace_back(copy);
         auto* field = copy->GetComponent<ui::InputField>();
         if (!field) continue;
         field->onValueChanged.RemoveAll();
-        if (std::string_view(spec.key) == "DateOfBirth") {
+        if (std::string_view(entry.key) == "DateOfBirth") {
             field->characterLimit = 10;
             dateDigits_ = 0;
             engine::Ref<ui::InputField> ref(field);
@@ -275,9 +275,9 @@ void LoginManager::ShowSignUpForm() {
             });
         }
         field->SetTextWithoutNotify("");
-        field->contentType = spec.content;
-        if (auto* placeholder = dynamic_cast<ui::Label*>(field->placeholder.Get())) placeholder->text = spec.placeholder;
-        signUpFields[spec.key] = engine::Ref<ui::InputField>(field);
+        field->contentType = entry.content;
+        if (auto* placeholder = dynamic_cast<ui::Label*>(field->placeholder.Get())) placeholder->text = entry.placeholder;
+        signUpFields[entry.key] = engine::Ref<ui::InputField>(field);
     }
     signUpButton = engine::Ref<ui::Button>(CopyButton("SignUpButton", "Sign Up"));
     if (signUpButton) signUpButton->onClick.Add(*this, [this] { SignUp(); });

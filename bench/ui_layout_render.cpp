@@ -114,6 +114,7 @@ void Draw500ElementsAt1080x2340(benchmark::State& state) {
         Frame frame = Renderer::Render(1080, 2340, engine::Color::white);
         benchmark::DoNotOptimize(frame.surface());
     }
+    state.counters["elements"] = page.elements;
     engine::Engine::Shutdown();
 }
 BENCHMARK(Draw500ElementsAt1080x2340)->Unit(benchmark::kMillisecond);

@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/support/Figures.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "platform/android/AndroidSystem.h"
@@ -45,6 +46,8 @@
 namespace {
 
 using namespace virel;
+using bench::Milliseconds;
+using bench::Percentile;
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::microseconds(16667);
 constexpr double kFrameMs = 1000.0 / 60;
@@ -64,14 +67,6 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[index];
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // One paced frame: step, then sleep to the next 1/60 s.
 void PacedStep(Clock::time_point& next) {
@@ -173,7 +168,7 @@ void GameLinkLegacyFlood(benchmark::State& state) {
                 if (event.data.find("\"ok\":true") != std::string::npos)
                     dispatchedMessages.push_back(replies);
                 else
-                    refusedReplyMs.push_back(Ms(event.receivedAt - sendTimes[replies]));
+                    refusedReplyMs.push_back(Milliseconds(event.receivedAt - sendTimes[replies]));
                 ++replies;
             }
             if (const auto& queue = Kyt::MessageQueueManager::messageQueue()) {
@@ -301,7 +296,7 @@ void GameLinkBystanderWhileFlooding(benchmark::State& state) {
             while (!answered && !stop) {
                 for (const auto& event : bystander.TakeEvents()) {
                     if (event.kind != net::WebSocketClientEventKind::Binary) continue;
-                    replyMs.push_back(Ms(event.receivedAt - sent));
+                    replyMs.push_back(Milliseconds(event.receivedAt - sent));
                     answered = true;
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -316,7 +311,7 @@ void GameLinkBystanderWhileFlooding(benchmark::State& state) {
         while (Clock::now() < began + kCaseLength) {
             const auto stepBegan = Clock::now();
             engine::Engine::Step();
-            frameMs.push_back(Ms(Clock::now() - stepBegan));
+            frameMs.push_back(Milliseconds(Clock::now() - stepBegan));
             // A frame that ran long starts the next at once.
             app.next = std::max(app.next + kFrame, Clock::now());
             std::this_thread::sleep_until(app.next);

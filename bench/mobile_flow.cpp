@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/EngineFrames.h"
 #include "link/connection/ConnectionManager.h"
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
@@ -32,31 +33,10 @@
 
 namespace {
 using namespace virel;
+using namespace virel::bench;
 using Clock = std::chrono::steady_clock;
 using mobile::MainMobileFlowController;
 using mobile::Page;
-
-constexpr double kFrame = 1.0 / 60.0;
-
-double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
-double TimedStep() {
-    const auto began = Clock::now();
-    engine::Engine::Step(kFrame);
-    return Microseconds(Clock::now() - began);
-}
 
 void MobileFlow(benchmark::State& state) {
     engine::Debug::Console().SetEnabled(false);

@@ -22,6 +22,7 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 #include "session/status/DeviceStatus.h"
+#include "bench/support/EngineFrames.h"
 #include "session/supervisor/VirelAppManager.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -31,30 +32,9 @@
 
 namespace {
 using namespace virel;
+using namespace virel::bench;
 using Clock = std::chrono::steady_clock;
 using Card = views::ScentLabScentCardController;
-
-constexpr double kFrame = 1.0 / 60.0;
-
-double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
-double TimedStep() {
-    const auto began = Clock::now();
-    engine::Engine::Step(kFrame);
-    return Microseconds(Clock::now() - began);
-}
 
 void ScentLabFrame(benchmark::State& state) {
     engine::Debug::Console().SetEnabled(false);

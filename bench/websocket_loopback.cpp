@@ -11,20 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "platform/net/WebSocketClient.h"
 #include "platform/net/WebSocketServer.h"
 
 namespace {
 using namespace virel::net;
+using virel::bench::Percentile;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kFrame = std::chrono::microseconds(16667);
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
-}
 
 void RoundTrips(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));

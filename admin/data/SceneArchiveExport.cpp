@@ -1,5 +1,6 @@
 // The scene card's archive export: the media file and the scene file staged in "<data>/Temp/<name>"
 // and zipped into "<data>/<name>.omf".
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -134,14 +135,27 @@ bool ScenePreview::OnSuccessExport(const std::vector<std::string>& paths) {
         return false;
     }
     Debug::Log("Saved Media Scented Media Successfully");
-    if (isActiveAndEnabled()) StartCoroutine(DeleteDirectory(staging));
+    pendingStaging_.push_back(staging);
+    // Deactivation stops the card's routines, so an inactive card cleans up now.
+    if (gameObject().activeInHierarchy())
+        StartCoroutine(DeleteDirectory(staging));
+    else
+        DeletePendingStaging();
     return true;
 }
 
 engine::Routine ScenePreview::DeleteDirectory(fs::path folder) {
     co_await engine::WaitForSeconds{kStagingLifetimeSeconds};
-    if (!IsStrictlyInside(folder, TempFolder())) co_return;
-    if (engine::DeleteRecursively(folder)) Debug::Log("Deleted Directory");
+    const auto pending = std::find(pendingStaging_.begin(), pendingStaging_.end(), folder);
+    if (pending == pendingStaging_.end()) co_return;
+    pendingStaging_.erase(pending);
+    if (IsStrictlyInside(folder, TempFolder()) && engine::DeleteRecursively(folder)) Debug::Log("Deleted Directory");
+}
+
+void ScenePreview::DeletePendingStaging() {
+    for (const fs::path& folder : pendingStaging_)
+        if (IsStrictlyInside(folder, TempFolder()) && engine::DeleteRecursively(folder)) Debug::Log("Deleted Directory");
+    pendingStaging_.clear();
 }
 
 }  // namespace virel::admin

@@ -7,6 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/events/EventData.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/Label.h"
 #include "spatial/Odorant.h"
@@ -40,6 +41,35 @@ private:
     engine::Routine TestLoop();
     void FireTestBurst();
     void ColorHandle();
+};
+
+// The channel's test button: held down, the widget fires its test bursts. Hiding the button
+// counts as letting go, so no burst outlives the screen.
+class CalibrateTestButton final : public engine::Component, public ui::PointerDownHandler, public ui::PointerUpHandler {
+    VIREL_COMPONENT("Virel.CalibrateTestButton")
+public:
+    engine::Ref<Calibrate> calibrate;
+    void OnPointerDown(ui::PointerEventData&) override {
+        if (calibrate) calibrate->OnButtonDown();
+    }
+    void OnPointerUp(ui::PointerEventData&) override {
+        if (calibrate) calibrate->OnButtonUp();
+    }
+
+protected:
+    void OnDisable() override {
+        if (calibrate) calibrate->OnButtonUp();
+    }
+};
+
+// Sends the channel's value once the slider is let go.
+class CalibrateSnapOnRelease final : public engine::Component, public ui::EndDragHandler {
+    VIREL_COMPONENT("Virel.CalibrateSnapOnRelease")
+public:
+    engine::Ref<Calibrate> calibrate;
+    void OnEndDrag(ui::PointerEventData&) override {
+        if (calibrate) calibrate->SnapScroll();
+    }
 };
 
 class MyScreen_Scent_Calibration final : public minigames::MyScreen {

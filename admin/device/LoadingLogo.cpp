@@ -2,6 +2,7 @@
 
 #include "admin/widgets/BgOrientation.h"
 #include "admin/widgets/Fades.h"
+#include "admin/widgets/SmallWidgets.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
 #include "minigames/screens/ScreenManager.h"
@@ -117,12 +118,16 @@ void LoadingLogo::ChangeOrientation() {
 void LoadingLogo::StartScan() {
     ChangeOrientation();
     gameObject().SetActive(true);
-    if (ui::Image* circle = scanningCircle.Get()) circle->gameObject().SetActive(true);
+    if (ui::Image* circle = scanningCircle.Get()) {
+        circle->gameObject().SetActive(true);
+        if (auto* turn = circle->gameObject().GetComponent<ScanningRotate>()) turn->StartAnim();
+    }
 }
 
 void LoadingLogo::EndScan() {
     ui::Image* circle = scanningCircle.Get();
     if (!circle) return;
+    if (auto* turn = circle->gameObject().GetComponent<ScanningRotate>()) turn->StopAnim();
     engine::Ref<GameObject> go(&circle->gameObject());
     FadeGroup(circle->gameObject(), 0, 0.5f, [go] {
         if (!go) return;

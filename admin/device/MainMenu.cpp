@@ -29,6 +29,10 @@ void MainMenu::OnDestroy() { SingleInstance<MainMenu>::Release(this); }
 void MainMenu::Update() {
     ConnectionManager* link = ConnectionManager::instance();
     const bool connected = link && link->isConnected;
+    if (OnOffAlpha* images = connectionImages.Get(); images && imagesShowConnected_ != connected) {
+        imagesShowConnected_ = connected;
+        connected ? images->ConnectionOn() : images->ConnectionOff();
+    }
     if (connected == isConnected) return;
     isConnected = connected;
     for (auto& button : connectionActiveButtons)

@@ -1,10 +1,12 @@
 #pragma once
 // The older app's main menu: one button per screen, internal-only entries tinted on an internal
 // build and hidden on a public one, and a connect button that follows the link's state.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "admin/widgets/SmallWidgets.h"
 #include "minigames/screens/MyScreen.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -34,11 +36,16 @@ public:
     engine::Ref<engine::GameObject> portrait, landscape;
     engine::Ref<MainMenuButton> ConnectBtn_P, ConnectBtn_L;
     std::vector<engine::Ref<ui::Button>> connectionActiveButtons;
+    // The header's on/off link pictures, switched on each change of the link's connection.
+    engine::Ref<OnOffAlpha> connectionImages;
 
 protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    std::optional<bool> imagesShowConnected_;
 };
 
 class MainMenuButton final : public engine::Component {

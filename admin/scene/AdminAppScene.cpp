@@ -6,10 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "admin/data/AddMediaButton.h"
 #include "admin/data/AddSceneButton.h"
 #include "admin/data/ImportCSV.h"
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
+#include "admin/device/LoginManager.h"
+#include "admin/editor/MediaPlaybackManager.h"
 #include "admin/scene/AdminDeviceScreens.h"
 #include "admin/scene/AdminEditorPanels.h"
 #include "admin/shell/AppManager.h"
@@ -28,6 +31,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/scene/SceneDescription.h"
 
@@ -56,6 +60,8 @@ constexpr PanelLook kPanels[] = {
     {"Scent Library (New)", ScreenState::ScentLibrary, ThemeState::Light, FooterState::ShowFooter},
     {"Scent Library", ScreenState::ScentLibrary, ThemeState::Dark, FooterState::HideFooter},
     {"Settings", ScreenState::Settings, ThemeState::Light, FooterState::ShowFooter},
+    // A page of Settings: the state machine has no state of its own for it.
+    {"Account", ScreenState::Settings, ThemeState::Light, FooterState::ShowFooter},
     {"Media Library", ScreenState::MediaLibrary, ThemeState::Dark, FooterState::HideFooter},
 };
 
@@ -67,8 +73,10 @@ struct NavTarget {
 constexpr NavTarget kNavigation[] = {
     {"Nav Home", "Home"},           {"Nav Explore", "Explore"},        {"Nav My Scenes", "My Scenes (New)"},
     {"Nav My Scents", "My Scents (New)"}, {"Nav Settings", "Settings"}, {"Browse Scenes", "Explore"},
-    {"Create Scent", "My Scents (New)"},
+    {"Create Scent", "My Scents (New)"}, {"AccountButton", "Account"}, {"timelineAddMediaButton", "Media Library"},
 };
+
+constexpr NavTarget kBackNavigation[] = {{"AccountBackButton", "Settings"}, {"MediaBackButton", "Timeline"}};
 
 ui::Color ColorOf(const json& settings, const char* key) {
     const json* c = settings.contains("colors") ? &settings["colors"] : nullptr;
@@ -191,6 +199,11 @@ void AttachFeatured(const Binder& in, const json& settings) {
 void AttachWidgets(const Binder& in, const json& settings, const std::vector<GameObject*>& panels) {
     for (const NavTarget& nav : kNavigation)
         if (auto* button = in.Add<NavigationButton>(nav.button)) button->targetPanel = in.Object(nav.panel);
+    for (const NavTarget& nav : kBackNavigation)
+        if (auto* button = in.Add<NavigationButton>(nav.button)) {
+            button->isBackButton = true;
+            button->targetPanel = in.Object(nav.panel);
+        }
     in.Add<PlayDemoButton>("PlayDemoButton");
     in.Add<DynamicDateText>("DynamicDateText");
     in.Add<VersionText>("VersionText");
@@ -234,13 +247,30 @@ void AttachWidgets(const Binder& in, const json& settings, const std::vector<Gam
         if (GameObject* scroll = FindNamed(*explore, "Scroll")) scroll->AddComponent<LockScrollingToAppState>();
 }
 
-// Scene archives and scent files come in through these two.
+// Scene archives, videos and scent files come in through these three.
 void AttachFileButtons(const Binder& in) {
     in.Add<AddSceneButton>("AddSceneButton");
+    if (auto* media = in.Add<AddMediaButton>("AddMediaButton"))
+        if (auto* editor = engine::FindObjectOfType<MediaPlaybackManager>(true)) media->videoPlayer = editor->videoPlayer;
     if (auto* scents = in.Add<ImportCSV>("ImportScentButton")) {
         auto* button = scents->gameObject().GetComponent<ui::Button>();
         if (button) button->onClick.Add(*scents, [scents] { scents->OnImportBtnClicked(); });
     }
+}
+
+// The account panel signs in and up against the cloud account service.
+void AttachAccount(const Binder& in) {
+    GameObject* panel = in.Object("Account");
+    if (!panel) return;
+    auto* login = panel->AddComponent<LoginManager>();
+    login->usernameField = FindNamedComponent<ui::InputField>(*panel, "usernameField");
+    login->passwordField = FindNamedComponent<ui::InputField>(*panel, "passwordField");
+    login->loginButton = FindNamedComponent<ui::Button>(*panel, "loginButton");
+    login->createAccountButton = FindNamedComponent<ui::Button>(*panel, "createAccountButton");
+    login->feedbackText = FindNamedComponent<ui::Label>(*panel, "feedbackText");
+    login->formContainer = FindNamed(*panel, "SignUpForm");
+    for (const char* name : {"Account Hint", "AccountBackButton"})
+        if (GameObject* go = FindNamed(*panel, name)) login->objectsToHide.emplace_back(go);
 }
 
 }  // namespace
@@ -282,6 +312,7 @@ void AttachAdminApp(GameObject& root) {
     AttachFeatured(in, settings);
     AttachWidgets(in, settings, panels);
     AttachFileButtons(in);
+    AttachAccount(in);
 
     auto* app = managers->AddComponent<AppManager>();
     for (GameObject* panel : panels) app->appPanels.emplace_back(panel);
@@ -297,6 +328,7 @@ void AttachAdminApp(GameObject& root) {
     auto* ui = managers->AddComponent<UIManager>();
     ui->dynamicBackground = in.Get<ui::Graphic>("dynamicBackground");
     ui->timelineAddScentButton = in.Get<ui::Button>("scentAddInstructionButton");
+    ui->timelineAddMediaButton = in.Get<ui::Button>("timelineAddMediaButton");
     ui->timelineAddScentBackgroundButton = in.Get<ui::Button>("Scent Strip");
     ui->lightModeColor = ColorOf(settings, "lightMode");
     ui->darkModeColor = ColorOf(settings, "darkMode");

@@ -1,6 +1,7 @@
 #include "admin/scene/AdminDeviceScreens.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "admin/device/Calibration.h"
@@ -17,11 +18,13 @@
 #include "admin/widgets/BgOrientation.h"
 #include "admin/widgets/QuorvexWidgets.h"
 #include "admin/widgets/ScentChannelGridUI.h"
+#include "admin/widgets/SmallWidgets.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Clone.h"
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -176,7 +179,15 @@ void BuildOverlay(GameObject& root) {
     stroke->outlineWidth = 6;
     stroke->outlineColor = {0.6f, 0.5f, 1, 0.85f};
     stroke->strokeOnly = true;
+    // A bright spot on the ring makes its turn visible.
+    GameObject* spot = Node("Spot", *scan);
+    auto& spr = Rect(*spot);
+    spr.anchorMin = spr.anchorMax = {0.5f, 1};
+    spr.anchoredPosition = {0, -3};
+    spr.sizeDelta = {14, 14};
+    Card(*spot, kAccent)->shape = ui::RoundedImage::Shape::Circle;
     scan->AddComponent<ui::CanvasGroup>();
+    scan->AddComponent<ScanningRotate>();
     scan->SetActive(false);
 
     GameObject* circle = Node("Firmware Loading Circle", *overlay);
@@ -302,6 +313,23 @@ void BuildMainMenu(GameObject& screens) {
     GameObject* screen = Screen("Screen_Main_Menu", screens, "Device tools");
     TextRow("Subtitle", *screen, 94, 20, "Your Virel, its cartridge and the test pages", 13, kMuted);
     auto* menu = screen->AddComponent<MainMenu>();
+    // The link's state beside the menu toggle: the lit picture is the current one.
+    auto* images = screen->AddComponent<OnOffAlpha>();
+    for (auto [name, icon, color, x] : {std::tuple{"Connection On", "link", Color{0.35f, 0.85f, 0.55f, 1}, -92.0f},
+                                        std::tuple{"Connection Off", "close", Color{0.95f, 0.4f, 0.45f, 1}, -60.0f}}) {
+        GameObject* go = Node(name, *screen);
+        auto& r = Rect(*go);
+        r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+        r.anchoredPosition = {x, -65};
+        r.sizeDelta = {18, 18};
+        auto* image = go->AddComponent<ui::Image>();
+        image->sprite = ui::Sprite::Load(std::string("sprites/admin/icons/") + icon);
+        image->preserveAspect = true;
+        image->color = color;
+        image->raycastTarget = false;
+        (std::string_view(name) == "Connection On" ? images->onImage : images->offImage) = image;
+    }
+    menu->connectionImages = images;
     GameObject* portrait = Row("Portrait", *screen, 130, 560, 16);
     menu->portrait = portrait;
     float top = 0;
@@ -463,6 +491,8 @@ void BuildCalibration(GameObject& screens) {
         tr.anchoredPosition = {-10, 0};
         tr.sizeDelta = {56, 30};
         ButtonOn(*test, "Test", kAccent, 12);
+        test->AddComponent<CalibrateTestButton>()->calibrate = widget;
+        barObject->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
         page->calibrateComponents.emplace_back(row);
     }
     ButtonOn(*Row("Reset", *screen, 690, 44), "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
@@ -507,6 +537,12 @@ void BuildTestData(GameObject& screens) {
     page->sentText = TextRow("Sent", *screen, 384, 20, "", 13, kMuted);
     page->resultText = TextRow("Result", *screen, 408, 20, "", 13, kText);
     page->readableResultText = TextRow("Readable", *screen, 432, 20, "", 13, kMuted);
+    // The frame-rate read-out, shown and hidden by its button.
+    GameObject* fpsButton = Row("FPS Button", *screen, 470, 36, 120);
+    ButtonOn(*fpsButton, "", kCard, 13);
+    auto* fps = screen->AddComponent<FPSDisplay>();
+    fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
+    fpsButton->AddComponent<FPSDisplayButton>();
 }
 
 void BuildManufacturing(GameObject& screens) {
@@ -551,17 +587,19 @@ void BuildSettingsTools(GameObject& root) {
     GameObject* settings = FindNamed(root, "Settings");
     GameObject* privacy = settings ? FindNamed(*settings, "OpenResetModalButton") : nullptr;
     if (!settings || !privacy) return;
+    // The two rows follow the authored ones, the version line under them.
+    const float below = Rect(*privacy).anchoredPosition.y;
     GameObject* tools = engine::Instantiate(privacy, &settings->transform());
     tools->SetName("DeviceToolsButton");
-    Rect(*tools).anchoredPosition = {0, -364};
+    Rect(*tools).anchoredPosition = {0, below - 64};
     if (auto* label = FindNamedComponent<ui::Label>(*tools, "Label")) label->text = "Device tools";
-    if (GameObject* version = FindNamed(*settings, "VersionText")) Rect(*version).anchoredPosition = {0, -496};
+    if (GameObject* version = FindNamed(*settings, "VersionText")) Rect(*version).anchoredPosition = {0, below - 196};
     auto* connect = tools->AddComponent<ConnectButton>();
     connect->screenToLoad = FindNamed(root, "Screen_Main_Menu");
 
     GameObject* debugButton = engine::Instantiate(privacy, &settings->transform());
     debugButton->SetName("ScentDebugButton");
-    Rect(*debugButton).anchoredPosition = {0, -428};
+    Rect(*debugButton).anchoredPosition = {0, below - 128};
     if (auto* label = FindNamedComponent<ui::Label>(*debugButton, "Label")) label->text = "Scent channels";
 
     GameObject* panel = Stretched("ScentDebugPanel", *settings);

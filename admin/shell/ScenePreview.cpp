@@ -97,6 +97,16 @@ void ScenePreview::OnEnable() {
         if (auto* publish = publishButton->gameObject().GetComponent<PublishButton>()) publish->SetPublishedVisuals();
 }
 
+void ScenePreview::OnDisable() {
+    clicks_.Clear();
+    DeletePendingStaging();
+}
+
+void ScenePreview::OnCloned(const engine::CloneMap& map) {
+    Component::OnCloned(map);
+    pendingStaging_.clear();
+}
+
 void ScenePreview::Start() {
     FixMemoryBoosting();
     DisableCategoryPreview();

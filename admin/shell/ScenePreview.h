@@ -57,11 +57,17 @@ public:
 protected:
     void Awake() override { BindParts(); }
     void OnEnable() override;
-    void OnDisable() override { clicks_.Clear(); }
+    void OnDisable() override;
+    void OnDestroy() override { DeletePendingStaging(); }
     void Start() override;
+    void OnCloned(const engine::CloneMap& map) override;
 
 private:
+    // A card that stops before its clean-up ran deletes its staging folders at once.
+    void DeletePendingStaging();
+
     ClickBindings clicks_;
+    std::vector<std::filesystem::path> pendingStaging_;
 };
 
 // Plays a scene record full screen: the cards' preview and the demo button.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "link/connection/ConnectionManager.h"
+#include "link/media/OlfactoryMediaDataHandler.h"
 #include "link/protocol/ByteHelper.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SingleInstance.h"
@@ -132,5 +133,20 @@ void ScanningRotate::Update() {
 QimManager* QimManager::instance() { return engine::SingleInstance<QimManager>::Instance(); }
 void QimManager::Awake() { engine::SingleInstance<QimManager>::Claim(this); }
 void QimManager::OnDestroy() { engine::SingleInstance<QimManager>::Release(this); }
+
+void OMDTest::Start() {
+    Kyt::Data::OMD scene;
+    try {
+        if (!Kyt::Data::OlfactoryMediaDataHandler::LoadOMDFile(scenePath, scene)) {
+            engine::Debug::LogWarning("OMDTest: no scene file at " + engine::LogSafe(scenePath));
+            return;
+        }
+    } catch (const std::exception& failure) {
+        engine::Debug::LogWarning("OMDTest: " + engine::LogSafe(failure.what()));
+        return;
+    }
+    engine::Debug::Log(engine::LogSafe(scene.MediaFileExtension));
+    if (!scene.TimedOdors.empty()) engine::Debug::Log(engine::LogSafe(scene.TimedOdors.front().odorName));
+}
 
 }  // namespace virel::admin

@@ -94,6 +94,17 @@ private:
     float angle_ = 0;
 };
 
+// A developer check of the scene-file reader: logs the media file extension and the first timed
+// odor of one scene file. Its path is a setting; it is placed in no shipped scene.
+class OMDTest final : public engine::Component {
+    VIREL_COMPONENT("Virel.OMDTest")
+public:
+    std::string scenePath = R"(F:\Videos\Nature\beach2.omd)";
+
+protected:
+    void Start() override;
+};
+
 class QimManager final : public engine::Component {
     VIREL_COMPONENT("Virel.QimManager")
 public:

@@ -99,6 +99,24 @@ with zipfile.ZipFile('a.omf') as z:
               "12/24/2025\n");
 }
 
+TEST_F(SceneArchiveTest, ACardThatIsHiddenOrInactiveLeavesNoStagingFolder) {
+    const fs::path staging = folder_ / "Temp" / "Forest Walk";
+    card_->SceneOmd = ForestWalk();
+    card_->gameObject().SetActive(false);
+    card_->OnSaveMediaToDevice();
+    EXPECT_TRUE(fs::exists(folder_ / "Forest Walk.omf"));
+    EXPECT_FALSE(fs::exists(staging));
+
+    // Hidden during the 2 s wait, the card cleans up as it goes.
+    Step(130);
+    card_->gameObject().SetActive(true);
+    card_->OnSaveMediaToDevice();
+    ASSERT_TRUE(fs::exists(staging));
+    card_->gameObject().SetActive(false);
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_TRUE(fs::exists(folder_ / "Forest Walk.omf"));
+}
+
 TEST_F(SceneArchiveTest, UnsafeNamesAndAFailedMediaReadOpenNoDialog) {
     card_->SceneOmd = ForestWalk();
     card_->SceneOmd.OMDSceneName = "../x";

@@ -44,18 +44,24 @@ protected:
     }
 };
 
-TEST_F(AdminDeviceScreensTest, SettingsDeviceToolsOpensTheMainMenuAndDeviceStatusShowsTheDevice) {
+TEST_F(AdminDeviceScreensTest, SettingsDeviceToolsOpensTheMainMenu) {
     Script("menu", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5)});
     ASSERT_EQ(RunApp(options), 0);
     ExpectClicksSucceeded(2);
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceMainMenu", 1080, 2340);
+}
 
+// Its own test, so the status capture is the first run in its process: after an earlier run in
+// the same process the screen's refresh ends before the cartridge replies and its lines stay blank.
+TEST_F(AdminDeviceScreensTest, DeviceStatusShowsTheSimulatedDevicesIdentityAndCartridge) {
     Script("status", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
             Click("Device_Status"), Advance(20),
-            R"({"op":"get_element","target":{"name":"Device Serial"}})"});
+            R"({"op":"get_element","target":{"name":"Device Serial"}})",
+            R"({"op":"get_element","target":{"name":"Cartridge Serial"}})"});
     ASSERT_EQ(RunApp(options), 0);
     ExpectClicksSucceeded(3);
     EXPECT_NE(Answers().find("VD-000123"), std::string::npos);
+    EXPECT_NE(Answers().find("C0001234"), std::string::npos);
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatus", 1080, 2340);
 }
 

@@ -41,13 +41,21 @@ INSTANTIATE_TEST_SUITE_P(Builds, MenuTest, ::testing::Values(true, false),
 TEST_F(DeviceScreensTest, MenuFollowsTheLinkAndItsButtonsLoadTheirScreens) {
     AddDevice("Virel VD", "AA:01");
     BuildStack();
+    auto* images = menuScreen->AddComponent<OnOffAlpha>();
+    images->onImage = UiObject("Connection On", menuScreen)->AddComponent<ui::Image>();
+    images->offImage = UiObject("Connection Off", menuScreen)->AddComponent<ui::Image>();
+    menu->connectionImages = images;
     CreateStatusModel();
     Launch();
     stack->LoadScreen(menuScreen, "");
     Step(2);
+    EXPECT_FLOAT_EQ(images->onImage->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(images->offImage->color.a, 1);
     ConnectReady();
     Step();
     EXPECT_EQ(menuButtons["Connect"]->text->text, "DISCONNECT");
+    EXPECT_FLOAT_EQ(images->onImage->color.a, 1);
+    EXPECT_FLOAT_EQ(images->offImage->color.a, 0.25f);
     EXPECT_TRUE(menuButtons["Device_Status"]->gameObject().GetComponent<ui::Button>()->interactable());
     menuButtons["Device_Status"]->gameObject().GetComponent<ui::Button>()->onClick.Raise();
     EXPECT_EQ(stack->activeScreen.Get(), &statusPage->gameObject());
@@ -56,6 +64,8 @@ TEST_F(DeviceScreensTest, MenuFollowsTheLinkAndItsButtonsLoadTheirScreens) {
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }, 5));
     Step();
     EXPECT_EQ(menuButtons["Connect"]->text->text, "CONNECT");
+    EXPECT_FLOAT_EQ(images->onImage->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(images->offImage->color.a, 1);
     menuButtons["Connect"]->gameObject().GetComponent<ui::Button>()->onClick.Raise();
     EXPECT_EQ(stack->activeScreen->name(), "Screen_Connect");
 }

@@ -8,6 +8,9 @@
 #include "admin/widgets/QuorvexWidgets.h"
 #include "admin/widgets/ScentChannelGridUI.h"
 #include "link/odor/OdorantManager.h"
+#include "platform/engine/Application.h"
+#include "platform/ui/events/EventSystem.h"
+#include "platform/ui/rect/Canvas.h"
 #include "tests/admin/device/DeviceScreensTestSupport.h"
 
 namespace virel::admin::testing {
@@ -163,20 +166,81 @@ TEST_F(ToolsTest, CalibrationResetSendsOneMessagePerWidgetAFiftiethOfASecondApar
     for (const auto& tube : *status->tubeData) EXPECT_EQ(tube.sMaxT, 100);
 }
 
-TEST_F(ToolsTest, HeldTestButtonSendsAboutTwentyOdorFramesASecond) {
-    GameObject::Create("Odorant Manager")->AddComponent<Kyt::OdorantManager>();
-    status->tubeData = std::vector<session::TubeData>(10);
-    GameObject* go = UiObject("Calibrate 0", nullptr);
-    auto* widget = go->AddComponent<Calibrate>();
-    widget->odorAsset = Asset("Rose");
-    widget->Init(0);
-    widget->OnButtonDown();
+// The calibration row on a 400 x 800 canvas: the test button on the right, the slider on the left.
+class CalibrationPointerTest : public ToolsTest {
+protected:
+    void SetUp() override {
+        ToolsTest::SetUp();
+        GameObject::Create("Odorant Manager")->AddComponent<Kyt::OdorantManager>();
+        status->tubeData = std::vector<session::TubeData>(10);
+        engine::Screen::SetSize(400, 800);
+        GameObject* canvas = UiObject("Canvas", nullptr);
+        canvas->AddComponent<ui::Canvas>();
+        canvas->GetComponent<ui::RectTransform>()->sizeDelta = {400, 800};
+        canvas->AddComponent<ui::GraphicRaycaster>();
+        events = GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
+        GameObject* row = UiObject("Calibrate 0", canvas);
+        widget = row->AddComponent<Calibrate>();
+        widget->odorAsset = Asset("Rose");
+        test = Place(UiObject("Test", canvas), 300, 100, 80, 40);
+        test->AddComponent<ui::Image>();
+        test->AddComponent<CalibrateTestButton>()->calibrate = widget;
+        GameObject* bar = Place(UiObject("Scrollbar", canvas), 20, 200, 200, 30);
+        bar->AddComponent<ui::Image>();
+        widget->scrollbar = bar->AddComponent<ui::Scrollbar>();
+        GameObject* handle = UiObject("Handle", bar);
+        handle->AddComponent<ui::Image>();
+        widget->scrollbar->handleRect = handle->GetComponent<ui::RectTransform>();
+        widget->scrollbar->SetSize(0.12f);
+        widget->scrollbar->onValueChanged.Add(*widget, [this](float v) { widget->OnChange(v); });
+        bar->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
+        ui::Canvas::ForceUpdateCanvases();
+        widget->Init(0);
+        device->ClearRecords();
+    }
+    // Top-left corner at (x, y) of the screen, y downward.
+    static GameObject* Place(GameObject* go, float x, float y, float w, float h) {
+        auto* r = go->GetComponent<ui::RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 1};
+        r->anchoredPosition = {x, -y};
+        r->sizeDelta = {w, h};
+        return go;
+    }
+    Calibrate* widget = nullptr;
+    GameObject* test = nullptr;
+    ui::EventSystem* events = nullptr;
+};
+
+TEST_F(CalibrationPointerTest, HoldingTheTestButtonSendsAboutTwentyOdorFramesASecondUntilLetGo) {
+    events->PointerDown({340, 680});
     Run(1.0);
-    widget->OnButtonUp();
+    events->PointerUp({340, 680});
     Run(0.3);
     const auto frames = FramesOfType(20);
     EXPECT_GE(frames.size(), 18u);
     EXPECT_LE(frames.size(), 21u);
+    Run(0.5);
+    EXPECT_EQ(FramesOfType(20).size(), frames.size());
+
+    // Hidden while held, the button lets go.
+    events->PointerDown({340, 680});
+    Run(0.2);
+    test->SetActive(false);
+    Run(0.3);
+    const size_t held = FramesOfType(20).size();
+    EXPECT_GT(held, frames.size());
+    Run(0.5);
+    EXPECT_EQ(FramesOfType(20).size(), held);
+}
+
+TEST_F(CalibrationPointerTest, DraggingTheSliderSendsOnceWhenLetGo) {
+    events->Drag({40, 585}, {200, 585}, 8);
+    Run(0.3);
+    const auto frames = FramesOfType(27);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][4], 0);
+    EXPECT_EQ(frames[0][5], widget->maxTInt);
+    EXPECT_GT(widget->maxTInt, 100);
 }
 
 TEST_F(ToolsTest, TestDataSendsTheFrequencyAsThreeBytesAndRefusesWhatTheyCannotHold) {

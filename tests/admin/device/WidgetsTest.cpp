@@ -6,8 +6,10 @@
 #include "admin/device/OSPairTest.h"
 #include "admin/widgets/QuorvexWidgets.h"
 #include "admin/widgets/SmallWidgets.h"
+#include "link/media/OlfactoryMediaDataHandler.h"
 #include "platform/input/Input.h"
 #include "tests/admin/device/DeviceScreensTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::admin::testing {
 namespace {
@@ -149,6 +151,27 @@ TEST_F(DeviceScreensTest, OsPairTestConnectsToEveryReportedDevice) {
     link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
     ASSERT_TRUE(RunUntil([&] { return link->isConnected; }, 10));
     EXPECT_TRUE(log->Contains("Connected Via OS Pairing"));
+}
+
+TEST_F(DeviceScreensTest, OmdTestLogsTheSceneFilesExtensionAndFirstCueAndOnlyWarnsWithoutAFile) {
+    virel::testing::TempFolder folder;
+    Kyt::Data::OMD scene;
+    scene.OMDSceneName = "beach2";
+    scene.MediaFileExtension = ".mp4";
+    scene.TimedOdors = {Kyt::Data::TimedOdor("Sea Salt", {}, 0.5f, 2, 0), Kyt::Data::TimedOdor("Pine", {}, 0.5f, 2, 3)};
+    ASSERT_TRUE(Kyt::Data::OlfactoryMediaDataHandler::SaveOMDAsByteFile(scene, folder / "beach2.omd"));
+    auto* test = GameObject::Create("OMD Test")->AddComponent<OMDTest>();
+    test->scenePath = (folder / "beach2.omd").string();
+    Step();
+    EXPECT_TRUE(log->Contains(".mp4"));
+    EXPECT_TRUE(log->Contains("Sea Salt"));
+    EXPECT_FALSE(log->Contains("Pine"));
+
+    // The developer's own path is not on this machine.
+    log->Clear();
+    GameObject::Create("Default OMD Test")->AddComponent<OMDTest>();
+    Step();
+    EXPECT_TRUE(log->Contains(R"(OMDTest: no scene file at F:\Videos\Nature\beach2.omd)"));
 }
 
 class VerticalButtonTest : public virel::testing::EngineTest {};

@@ -234,6 +234,7 @@ void MainMobileFlowController::ShowPostBleConnectPage() {
         return;
     }
     SetPage(PageObject(Page::NotificationPermission) ? Page::NotificationPermission : Page::Home, true);
+    StartSilentHomeDeviceWarmLoad(false);
 }
 
 void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
@@ -272,6 +273,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
     session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
     StopRoutine(bleConnectedSuccessRoutine_);
     StopConnectedDeviceNameFetch(false);
+    StopCriticalMetadataWarmLoad();
     mobileHomeReadinessReleasedForCurrentConnection_ = false;
     requestedInit_ = false;
     waitingForBleDeviceReadiness_ = false;
@@ -371,6 +373,7 @@ void MainMobileFlowController::HandleScanningRowPressed(int index) {
     StopScan();
     RefreshScanningBackButtonState();
     RefreshRows(false);
+    RefreshConnectedLabels();
     ConnectToSelectedScanningDevice(link, discoveredDevices_[index]);
 }
 
@@ -379,6 +382,7 @@ void MainMobileFlowController::HandleSelectRowPressed(int index) {
     selectedDeviceIndex_ = index;
     StopRoutine(bleConnectedSuccessRoutine_);
     RefreshRows(false);
+    RefreshConnectedLabels();
     if (IsConnectedDeviceReady())
         ShowPostBleConnectPage();
     else

@@ -35,6 +35,7 @@ struct SceneOptions {
     bool withLogos = true;
     bool allPages = false;  // also one object per onboarding page of the later builders
     bool withDeviceLists = false;  // the three device lists on Scanning, Pairing and DeviceSelect
+    bool withDeviceOverlay = false;  // Home's device overlay with its two buttons, and two device labels
 };
 
 inline void BuildScene(const SceneOptions& options) {
@@ -51,6 +52,14 @@ inline void BuildScene(const SceneOptions& options) {
     Node("Icon settings", &static_cast<ui::RectTransform&>(*ui::RectTransform::Of(legacy->gameObject())));
     auto* battery = Node("Text Body Battery", container);
     battery->gameObject().AddComponent<ui::RichTextLabel>()->text = "?";
+    if (options.withDeviceOverlay) {
+        Node("Button Text Devi", content)->gameObject().AddComponent<ui::RichTextLabel>();
+        auto* overlay = Node("Overlay Device Selection and Add", container, false);
+        overlay->sizeDelta = {200, 120};
+        Node("Button Text Curr", overlay)->gameObject().AddComponent<ui::RichTextLabel>();
+        ButtonNode("btn - Button Select Device", overlay);
+        ButtonNode("btn - Button Add new Virel devic", overlay);
+    }
     auto* scroll = Node("scroll - ScrollView Mobile Home", home);
     Node("Content Mobile Home Screen", scroll);
     // The bottom bar as designed on Home: Home selected (dark), Scent Lab not (grey).

@@ -241,8 +241,11 @@ void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
     requestedInit_ = false;
     if (success && IsConnectedDeviceReady()) {
         ReleaseMobileHomeReadinessBlocker("device_init_complete");
+        SyncConnectedDeviceNameInputFromDevice(false);
         TryAdvanceAfterConnectedDeviceReady();
         RefreshUi();
+        // The loaded data changes Home's cards, so its scroll content is measured again.
+        if (currentPage_ == Page::Home) RefreshHomeScrollLayout();
         return;
     }
     ReleaseMobileHomeReadinessBlocker("device_init_failed");

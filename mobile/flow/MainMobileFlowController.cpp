@@ -258,6 +258,7 @@ void MainMobileFlowController::OnDisable() {
     StopRoutine(scanRestartAfterDisconnectRoutine_);
     StopOnboardingRoutines();
     StopCriticalMetadataWarmLoad();
+    StopHomeScrollLayoutRefreshRoutine();
     StopMobilePreferencesFirmwareCheckRoutine();
     StopRoutine(mobileAppPreferencesAnchorRoutine_);
     if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
@@ -378,6 +379,7 @@ void MainMobileFlowController::RefreshUi() {
     }
     RefreshBatteryAndConnection();
     RefreshConnectedLabels();
+    EnsureHomeScrollRuntimeLayout();
     RefreshScanningBackButtonState();
     RefreshRows(false);
     RefreshMobileNotificationUnreadIndicators();

@@ -738,6 +738,24 @@ private:
     engine::Coroutine criticalMetadataWarmLoadRoutine_;
     engine::Routine ResolveCriticalMetadataThenStartSilentHomeWarmLoad(bool requireDeviceName);
     bool SilentWarmLoadWanted() const;
+
+    // Home's scroll upkeep: the bottom padding clear of the bottom bar, the content at least the
+    // viewport's height, checked on each refresh and once more a frame after Home opens.
+public:
+    float ResolveBottomNavigationHeight() const;
+    float ResolveHomeBottomScrollPadding() const;
+    void ApplyHomeContentBottomPadding(float padding);
+    void EnsureHomeScrollRuntimeLayout();
+    void StartHomeScrollLayoutRefreshRoutine();
+    void StopHomeScrollLayoutRefreshRoutine();
+    int baseHomeContentBottomPadding() const { return baseHomeContentBottomPadding_; }
+
+private:
+    int ResolveHomeContentBottomPadding(float padding) const;
+    float HomeScrollContentTargetHeight(float viewportHeight) const;
+    engine::Routine RefreshHomeScrollLayoutAfterActivation();
+    engine::Coroutine homeScrollLayoutRefreshRoutine_;
+    int baseHomeContentBottomPadding_ = 0;
 };
 
 }  // namespace virel::mobile

@@ -206,7 +206,9 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (page == Page::ScentLab && scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
     } else {
         CloseTransientLayers(false);
+        RefreshHomeScrollLayout();
         if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
+        StartHomeScrollLayoutRefreshRoutine();
     }
     // 11. The shell's state.
     RefreshScanningBackButtonState();

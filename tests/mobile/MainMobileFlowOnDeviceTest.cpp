@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ConnectionTest::SetUp();
         storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true, .withDeviceOverlay = true});
+        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true, .withDeviceOverlay = true, .withHomeScroll = true});
         });
         engine::SceneManager::LoadScene("MainMobile");
         Step();
@@ -341,6 +341,24 @@ TEST_F(MainMobileFlowOnDeviceTest, HomesDeviceLabelsNameTheDeviceAndFallBackPast
             EXPECT_EQ(label->alignment, ui::TextAlignment::Left);
         }
     }
+}
+
+TEST_F(MainMobileFlowOnDeviceTest, HomesScrollContentClearsTheBottomBarAndIsMendedWhenItGoesStale) {
+    ConnectAndOpenHome();
+    ASSERT_TRUE(flow->homeScrollContentRootRect && flow->bottomNavigationRect);
+    auto* group = flow->homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>();
+    EXPECT_EQ(flow->baseHomeContentBottomPadding(), 40);
+    EXPECT_EQ(group->padding.bottom, 86) << "the 80-high bar plus the 6-unit gap";
+    auto* viewport = flow->homeContentScrollRect->viewport.Get();
+    EXPECT_GE(flow->homeScrollContentRootRect->rect().height, viewport->rect().height - 0.5f);
+    // Something else undid the padding: the next refresh mends it.
+    group->padding.bottom = 0;
+    flow->RefreshUi();
+    EXPECT_EQ(group->padding.bottom, 86);
+    // A lower bar never takes the padding below the designed one.
+    flow->bottomNavigationRect->sizeDelta = {375, 10};
+    flow->RefreshUi();
+    EXPECT_EQ(group->padding.bottom, 40);
 }
 
 }  // namespace

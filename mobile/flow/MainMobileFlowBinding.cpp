@@ -112,6 +112,10 @@ void MainMobileFlowController::ResolveReferences() {
     heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
+    permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");
+    permissionsDontAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Dont Allow");
+    notificationAllowBtn = L::FindFirstButton(Tr(notificationPromptOverlay), "btn - Notification Allow");
+    notificationDontAllowBtn = L::FindFirstButton(Tr(notificationPromptOverlay), "btn - Notification Dont Allow");
     // 5. Buttons.
     deviceSelectorBtn = L::FindFirstButton(home, "btn - Button Device Selector");
     deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);

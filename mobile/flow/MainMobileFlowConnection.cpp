@@ -234,14 +234,18 @@ void MainMobileFlowController::ShowPostBleConnectPage() {
         return;
     }
     SetPage(PageObject(Page::NotificationPermission) ? Page::NotificationPermission : Page::Home, true);
+    StartSilentHomeDeviceWarmLoad(false);
 }
 
 void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
     requestedInit_ = false;
     if (success && IsConnectedDeviceReady()) {
         ReleaseMobileHomeReadinessBlocker("device_init_complete");
+        SyncConnectedDeviceNameInputFromDevice(false);
         TryAdvanceAfterConnectedDeviceReady();
         RefreshUi();
+        // The loaded data changes Home's cards, so its scroll content is measured again.
+        if (currentPage_ == Page::Home) RefreshHomeScrollLayout();
         return;
     }
     ReleaseMobileHomeReadinessBlocker("device_init_failed");
@@ -272,6 +276,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
     session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
     StopRoutine(bleConnectedSuccessRoutine_);
     StopConnectedDeviceNameFetch(false);
+    StopCriticalMetadataWarmLoad();
     mobileHomeReadinessReleasedForCurrentConnection_ = false;
     requestedInit_ = false;
     waitingForBleDeviceReadiness_ = false;
@@ -371,6 +376,7 @@ void MainMobileFlowController::HandleScanningRowPressed(int index) {
     StopScan();
     RefreshScanningBackButtonState();
     RefreshRows(false);
+    RefreshConnectedLabels();
     ConnectToSelectedScanningDevice(link, discoveredDevices_[index]);
 }
 
@@ -379,6 +385,7 @@ void MainMobileFlowController::HandleSelectRowPressed(int index) {
     selectedDeviceIndex_ = index;
     StopRoutine(bleConnectedSuccessRoutine_);
     RefreshRows(false);
+    RefreshConnectedLabels();
     if (IsConnectedDeviceReady())
         ShowPostBleConnectPage();
     else

@@ -150,7 +150,7 @@ bool MainMobileFlowController::ShouldSuppressSharedPostConnectDeviceSettingsForM
     if (!(page == 34 || (page >= 18 && page <= 30))) return false;
     auto* link = Kyt::ConnectionManager::instance();
     if (!link || !link->isConnected) return false;
-    if (connectedDeviceNameFetching_) return true;
+    if (connectedDeviceNameFetching_ || criticalMetadataWarmLoadRoutine_ || criticalMetadataBootstrapScope_) return true;
     auto* status = session::DeviceStatus::instance();
     return !status || !status->initDataLoaded;
 }
@@ -257,6 +257,8 @@ void MainMobileFlowController::OnDisable() {
     StopMobileDeviceSwitchRoutine();
     StopRoutine(scanRestartAfterDisconnectRoutine_);
     StopOnboardingRoutines();
+    StopCriticalMetadataWarmLoad();
+    StopHomeScrollLayoutRefreshRoutine();
     StopMobilePreferencesFirmwareCheckRoutine();
     StopRoutine(mobileAppPreferencesAnchorRoutine_);
     if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
@@ -376,6 +378,8 @@ void MainMobileFlowController::RefreshUi() {
         TryAdvanceAfterConnectedDeviceReady();
     }
     RefreshBatteryAndConnection();
+    RefreshConnectedLabels();
+    EnsureHomeScrollRuntimeLayout();
     RefreshScanningBackButtonState();
     RefreshRows(false);
     RefreshMobileNotificationUnreadIndicators();

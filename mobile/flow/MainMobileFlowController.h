@@ -13,7 +13,8 @@
 //   MainMobileFlowWindow.cpp       top safe area, Android system bars, canvas, touch targets
 //   MainMobileFlowLayout.cpp       responsive and phone-width passes, bottom navigation state
 //   mobile/onboarding/             the onboarding handlers: pairing readiness and permissions,
-//                                  naming, the notification ask, the firmware check, the finish
+//                                  naming, the notification ask, the firmware check, the finish,
+//                                  and the critical-metadata phase with the silent warm load
 //   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
@@ -35,6 +36,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
+#include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
 
 namespace virel::ui {
 class ContentSizeFitter;
@@ -354,6 +356,8 @@ public:
     static void NormalizeScentLabIntensityButtonRects(Transform* root);
     ui::Button* NormalizePairingStartScreen(GameObject* page, ui::Button* fallback);
     void ResolveConnectedLabels();
+    std::string BuildConnectedLabel() const;
+    void RefreshConnectedLabels();
 
     // ---- scanning and connection (8.106, 8.107) ----
     void EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences);
@@ -416,6 +420,7 @@ public:
     bool bleConnectedSuccessHoldComplete() const { return bleConnectedSuccessHoldComplete_; }
     bool openHomeAfterBleDeviceReadiness() const { return openHomeAfterBleDeviceReadiness_; }
     bool reconnectScanUsesSavedPreferences() const { return reconnectScanUsesSavedPreferences_; }
+    bool homeAddDeviceScanStartedConnected() const { return homeAddDeviceScanStartedConnected_; }
     Page scanningBackTarget() const { return scanningBackTarget_; }
     const std::string& bleConnectionFailureReason() const { return bleConnectionFailureReason_; }
     void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
@@ -460,8 +465,23 @@ public:
     void HandleConnectedDeviceNameInputEndEdit(const std::string& text);
     void HandleConnectedOnwardsPressed();
     void HandleDeviceNameChanged(const std::string& name);
+    // The critical-metadata phase and the silent Home warm load.
+    bool CanResolveConnectedDeviceMetadata() const;
+    void BeginCriticalMetadataBootstrap(std::string_view source);
+    void EndCriticalMetadataBootstrap();
+    void StartSilentHomeDeviceWarmLoad(bool requireDeviceName);
+    void BeginSilentHomeDeviceWarmLoad();
+    void StopCriticalMetadataWarmLoad();
+    bool criticalMetadataWarmLoadRunning() const { return static_cast<bool>(criticalMetadataWarmLoadRoutine_); }
+    bool criticalMetadataBootstrapOpen() const { return criticalMetadataBootstrapScope_.has_value(); }
     // The notification ask, the firmware check and the finish.
     void HandleNotificationGrantPressed();
+    // The answers of the two in-app prompts (PermissionsPrompt, NotificationsPrompt).
+    void HandlePermissionsAllowPressed();
+    void HandlePermissionsDontAllowPressed();
+    void HandleNotificationAllowPressed();
+    void HandleNotificationDontAllowPressed();
+    Ref<ui::Button> permissionsAllowBtn, permissionsDontAllowBtn, notificationAllowBtn, notificationDontAllowBtn;
     void StartMobileUpdateCheckRoutine();
     void StopMobileUpdateCheckRoutine();
     static bool IsValidFirmwareVersion(std::string_view version);
@@ -712,6 +732,30 @@ private:
     int baseHomeContainerTopPadding_ = 0;
     Vector2 homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_;
     Vector2 scentLabContentBaseOffsetMin_, scentLabContentBaseOffsetMax_;
+
+    // The critical-metadata phase held open for the warm load and the name fetch; at most one.
+    std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
+    engine::Coroutine criticalMetadataWarmLoadRoutine_;
+    engine::Routine ResolveCriticalMetadataThenStartSilentHomeWarmLoad(bool requireDeviceName);
+    bool SilentWarmLoadWanted() const;
+
+    // Home's scroll upkeep: the bottom padding clear of the bottom bar, the content at least the
+    // viewport's height, checked on each refresh and once more a frame after Home opens.
+public:
+    float ResolveBottomNavigationHeight() const;
+    float ResolveHomeBottomScrollPadding() const;
+    void ApplyHomeContentBottomPadding(float padding);
+    void EnsureHomeScrollRuntimeLayout();
+    void StartHomeScrollLayoutRefreshRoutine();
+    void StopHomeScrollLayoutRefreshRoutine();
+    int baseHomeContentBottomPadding() const { return baseHomeContentBottomPadding_; }
+
+private:
+    int ResolveHomeContentBottomPadding(float padding) const;
+    float HomeScrollContentTargetHeight(float viewportHeight) const;
+    engine::Routine RefreshHomeScrollLayoutAfterActivation();
+    engine::Coroutine homeScrollLayoutRefreshRoutine_;
+    int baseHomeContentBottomPadding_ = 0;
 };
 
 }  // namespace virel::mobile

@@ -235,6 +235,35 @@ void MainMobileFlowController::ApplyHomeContentInsets(engine::Rect safeArea) {
         ApplyRectWidthToParent(scentIntensityContentRect.Get(), GetHorizontalLayoutPadding(scentIntensityCardRect.Get()));
 }
 
+float MainMobileFlowController::ResolveBottomNavigationHeight() const {
+    return bottomNavigationRect ? std::max(0.0f, bottomNavigationRect->rect().height) : 0;
+}
+
+float MainMobileFlowController::ResolveHomeBottomScrollPadding() const {
+    return std::max(std::max(0.0f, homeContentBottomPaddingExtra),
+                    ResolveBottomNavigationHeight() + std::max(0.0f, homeScrollBottomNavigationGap));
+}
+
+int MainMobileFlowController::ResolveHomeContentBottomPadding(float padding) const {
+    return std::max(baseHomeContentBottomPadding_, static_cast<int>(std::nearbyint(std::max(0.0f, padding))));
+}
+
+void MainMobileFlowController::ApplyHomeContentBottomPadding(float padding) {
+    auto* group = homeScrollContentRootRect ? homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>()
+                                            : nullptr;
+    if (!group) return;
+    int bottom = ResolveHomeContentBottomPadding(padding);
+    if (group->padding.bottom == bottom) return;
+    // The next canvas update lays the content out again.
+    group->padding.bottom = bottom;
+}
+
+float MainMobileFlowController::HomeScrollContentTargetHeight(float viewportHeight) const {
+    float height = ui::LayoutUtility::GetPreferredHeight(*homeScrollContentRootRect);
+    if (height <= 0) height = homeScrollContentRootRect->rect().height;
+    return std::max(viewportHeight, height);
+}
+
 void MainMobileFlowController::RefreshHomeScrollLayout() {
     if (!homeContentScrollRect || !homeScrollContentRootRect) return;
     ConfigureVerticalScrollRect(homeContentScrollRect.Get());
@@ -243,21 +272,49 @@ void MainMobileFlowController::RefreshHomeScrollLayout() {
     if (!content) return;
     RectTransform* viewport = homeContentScrollRect->viewport.Get();
     float viewportHeight = viewport ? viewport->rect().height : 0;
-    float navigation = bottomNavigationRect ? std::max(0.0f, bottomNavigationRect->rect().height) : 0;
-    float bottom = std::max(std::max(0.0f, homeContentBottomPaddingExtra), navigation + std::max(0.0f, homeScrollBottomNavigationGap));
-    if (auto* group = homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>())
-        group->padding.bottom = static_cast<int>(std::lround(bottom));
+    ApplyHomeContentBottomPadding(ResolveHomeBottomScrollPadding());
     ui::Canvas::ForceUpdateCanvases();
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*homeScrollContentRootRect);
     ui::Canvas::ForceUpdateCanvases();
-    float height = ui::LayoutUtility::GetPreferredHeight(*homeScrollContentRootRect);
-    if (height <= 0) height = homeScrollContentRootRect->rect().height;
-    float target = std::max(viewportHeight, height);
+    float target = HomeScrollContentTargetHeight(viewportHeight);
     if (!Near(target, content->sizeDelta.y)) {
         content->sizeDelta = {content->sizeDelta.x, target};
         ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
         ui::Canvas::ForceUpdateCanvases();
     }
+}
+
+// The periodic check: a layout pass only when the Home scroll layout has gone stale.
+void MainMobileFlowController::EnsureHomeScrollRuntimeLayout() {
+    if (currentPage_ != Page::Home || !homeContentScrollRect || !homeScrollContentRootRect) return;
+    bool stale = homeContentScrollRect->scrollSensitivity < 20;
+    if (auto* group = homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>())
+        stale = stale || group->padding.bottom != ResolveHomeContentBottomPadding(ResolveHomeBottomScrollPadding());
+    RectTransform* content = homeContentScrollRect->content.Get();
+    RectTransform* viewport = homeContentScrollRect->viewport.Get();
+    if (!stale && content && viewport) {
+        float viewportHeight = viewport->rect().height;
+        float contentHeight = content->rect().height;
+        stale = contentHeight < viewportHeight - 0.5f ||
+                std::abs(contentHeight - HomeScrollContentTargetHeight(viewportHeight)) > 0.5f;
+    }
+    if (stale) RefreshHomeScrollLayout();
+}
+
+void MainMobileFlowController::StartHomeScrollLayoutRefreshRoutine() {
+    StopHomeScrollLayoutRefreshRoutine();
+    if (ComponentEnabledAndActive()) homeScrollLayoutRefreshRoutine_ = StartCoroutine(RefreshHomeScrollLayoutAfterActivation());
+}
+
+void MainMobileFlowController::StopHomeScrollLayoutRefreshRoutine() { StopRoutine(homeScrollLayoutRefreshRoutine_); }
+
+// Home's sizes settle only after the frame that activated it.
+engine::Routine MainMobileFlowController::RefreshHomeScrollLayoutAfterActivation() {
+    co_await engine::NextFrame{};
+    homeScrollLayoutRefreshRoutine_ = {};
+    if (currentPage_ != Page::Home) co_return;
+    RefreshHomeScrollLayout();
+    EnsureHomeScrollRuntimeLayout();
 }
 
 // ---- scroll views ----

@@ -13,6 +13,8 @@
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichText.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::mobile {
 namespace {
@@ -285,6 +287,33 @@ ui::Button* MainMobileFlowController::NormalizePairingStartScreen(GameObject* pa
     for (int i = 0; i < root.childCount(); ++i) SetActive(&root.GetChild(i)->gameObject(), root.GetChild(i) == content);
     ui::Button* button = L::FindFirstButton(content, "btn - Button Connect Virel");
     return button ? button : fallback;
+}
+
+std::string MainMobileFlowController::BuildConnectedLabel() const {
+    if (auto* status = session::DeviceStatus::instance()) {
+        std::string name = engine::text::Trim(status->deviceName);
+        if (!name.empty() && !engine::text::EqualsIgnoreCase(name, "ERROR")) return name;
+    }
+    if (selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()))
+        if (std::string selected = engine::text::Trim(DeviceDisplayName(discoveredDevices_[selectedDeviceIndex_].get()));
+            !selected.empty())
+            return selected;
+    if (auto* link = GetManager())
+        if (std::string linked = engine::text::Trim(link->GetDeviceName()); !linked.empty()) return linked;
+    return "Virel";
+}
+
+void MainMobileFlowController::RefreshConnectedLabels() {
+    if (connectedLabels.empty()) ResolveConnectedLabels();
+    if (connectedLabels.empty()) return;
+    // The name is the device's own text: it must not open markup in the label.
+    const std::string text = ui::EscapeRichText(BuildConnectedLabel());
+    for (auto& ref : connectedLabels) {
+        auto* label = ref.Get();
+        if (!label) continue;
+        if (label->text != text) label->text = text;
+        label->alignment = ui::TextAlignment::Left;
+    }
 }
 
 void MainMobileFlowController::ResolveConnectedLabels() {

@@ -192,7 +192,10 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (page == Page::CalibrationFlowerCheck)
             if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
         if (page == Page::Connected) BeginConnectedDeviceNameFetch();
-        if (page == Page::AlmostThere) ApplyAlmostThereCalibrateAvailability();
+        if (page == Page::AlmostThere) {
+            ApplyAlmostThereCalibrateAvailability();
+            StartSilentHomeDeviceWarmLoad(false);
+        }
     }
     // The check may leave the page at once (a skipped check with no hold); this call then only
     // finishes its layers.
@@ -203,7 +206,9 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (page == Page::ScentLab && scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
     } else {
         CloseTransientLayers(false);
+        RefreshHomeScrollLayout();
         if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
+        StartHomeScrollLayoutRefreshRoutine();
     }
     // 11. The shell's state.
     RefreshScanningBackButtonState();
@@ -258,6 +263,10 @@ void MainMobileFlowController::WireButtons() {
         field->onEndEdit.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputEndEdit(text); });
     }
     Rebind(notificationGrantBtn.Get(), [this] { HandleNotificationGrantPressed(); });
+    Rebind(permissionsAllowBtn.Get(), [this] { HandlePermissionsAllowPressed(); });
+    Rebind(permissionsDontAllowBtn.Get(), [this] { HandlePermissionsDontAllowPressed(); });
+    Rebind(notificationAllowBtn.Get(), [this] { HandleNotificationAllowPressed(); });
+    Rebind(notificationDontAllowBtn.Get(), [this] { HandleNotificationDontAllowPressed(); });
     for (auto* later : {mobileUpdateAvailableLaterBtn.Get(), mobileNoInternetSkipBtn.Get(), mobileUpdateFailedLaterBtn.Get()})
         Rebind(later, [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); });
     for (auto* update : {mobileUpdateAvailableUpdateBtn.Get(), mobileUpdateFailedRetryBtn.Get()})
@@ -450,6 +459,7 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     notificationPromptOverlay.Reset();
     StopOnboardingRoutines();
     for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
+                         &notificationAllowBtn, &notificationDontAllowBtn,
                          &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn})
         button->Reset();
     connectedDeviceNameInput.Reset();

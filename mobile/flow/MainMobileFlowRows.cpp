@@ -98,10 +98,7 @@ std::string MainMobileFlowController::DeviceDisplayName(const Kyt::CrossPlatform
 std::string MainMobileFlowController::SelectedDeviceDisplayName() const {
     if (selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()))
         return DeviceDisplayName(discoveredDevices_[selectedDeviceIndex_].get());
-    auto* link = GetManager();
-    Kyt::CrossPlatformDevice named;
-    if (link) named.deviceName = link->GetDeviceName();
-    return DeviceDisplayName(&named);
+    return BuildConnectedLabel();
 }
 
 int MainMobileFlowController::SelectedDeviceRowCount() const {

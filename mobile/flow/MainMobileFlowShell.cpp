@@ -75,6 +75,7 @@ void MainMobileFlowController::RefreshHomeReadinessBlocker() {
     bool shell = currentPage_ == Page::Home || currentPage_ == Page::ScentLab;
     if (shell && link && link->isConnected && session::DeviceStatus::instance() &&
         ShouldBlockMobileHomeForDeviceReadiness()) {
+        StartSilentHomeDeviceWarmLoad(false);
         session::AppLoadingBlocker::Show(MobileHomeReadinessBlockerToken, "Loading cassette data…",
                                          MobileHomeReadinessTimeoutSeconds);
         return;

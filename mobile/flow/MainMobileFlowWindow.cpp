@@ -110,6 +110,9 @@ void MainMobileFlowController::CaptureTopSafeAreaBaseLayout() {
         homeScrollBaseOffsetMin_ = homeScrollRect->offsetMin();
         homeScrollBaseOffsetMax_ = homeScrollRect->offsetMax();
     }
+    if (homeScrollContentRootRect)
+        if (auto* group = homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>())
+            baseHomeContentBottomPadding_ = group->padding.bottom;
     if (scentLabContentRootRect) {
         scentLabContentBaseOffsetMin_ = scentLabContentRootRect->offsetMin();
         scentLabContentBaseOffsetMax_ = scentLabContentRootRect->offsetMax();

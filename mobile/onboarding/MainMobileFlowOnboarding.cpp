@@ -84,6 +84,21 @@ void MainMobileFlowController::HandlePermissionsGrantPressed() {
     nearbyPermissionRoutine_ = StartCoroutine(RequestNearbyDevicePermissionsRoutine());
 }
 
+// The in-app prompt's two answers; no transition shows that page, so they matter only where a
+// designed scene wires a way there.
+void MainMobileFlowController::HandlePermissionsAllowPressed() {
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "requested", "");
+    StopRoutine(nearbyPermissionRoutine_);
+    nearbyPermissionRoutine_ = StartCoroutine(RequestNearbyDevicePermissionsRoutine());
+}
+
+void MainMobileFlowController::HandlePermissionsDontAllowPressed() {
+    StopRoutine(nearbyPermissionRoutine_);
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "denied",
+                                                                      "user_declined_app_prompt");
+    SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+}
+
 engine::Routine MainMobileFlowController::RequestNearbyDevicePermissionsRoutine() {
     auto permissions = RequiredNearbyDevicePermissions();
     auto answers = std::make_shared<std::pair<int, int>>(0, 0);  // granted, denied
@@ -271,11 +286,13 @@ void MainMobileFlowController::SetConnectedDeviceNameFetchUi(bool fetching) {
 
 void MainMobileFlowController::BeginConnectedDeviceNameFetch() {
     if (!connectedDeviceNameInput) return;
+    BeginCriticalMetadataBootstrap("mobile_connected_metadata");
     connectedDeviceNameInput->characterLimit = DeviceNameMaxCodePoints;
     auto* status = session::DeviceStatus::instance();
     if (status && HasValidDeviceName(status->deviceName)) {
         StopConnectedDeviceNameFetch(true);
         SyncConnectedDeviceNameInputFromDevice(true);
+        StartSilentHomeDeviceWarmLoad(false);
         return;
     }
     StopConnectedDeviceNameFetch(false);
@@ -285,10 +302,12 @@ void MainMobileFlowController::BeginConnectedDeviceNameFetch() {
     connectedDeviceNameInput->SetTextWithoutNotify("");
     SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameFetchingText);
     SetConnectedDeviceNameFetchUi(true);
-    auto* link = GetManager();
-    if (link && link->isConnected && status && ComponentEnabledAndActive()) {
-        connectedDeviceNameFetchRoutine_ = StartCoroutine(ConnectedDeviceNameFetchTimeoutRoutine());
-        return;
+    if (CanResolveConnectedDeviceMetadata()) {
+        StartSilentHomeDeviceWarmLoad(true);
+        if (ComponentEnabledAndActive()) {
+            connectedDeviceNameFetchRoutine_ = StartCoroutine(ConnectedDeviceNameFetchTimeoutRoutine());
+            return;
+        }
     }
     CompleteConnectedDeviceNameFetch(false, true);
 }
@@ -322,19 +341,20 @@ void MainMobileFlowController::CompleteConnectedDeviceNameFetch(bool received, b
     SetConnectedDeviceNameFetchUi(false);
     if (received) {
         SyncConnectedDeviceNameInputFromDevice(true);
-        return;
-    }
-    auto* status = session::DeviceStatus::instance();
-    if (status && HasValidDeviceName(status->deviceName)) {
-        SyncConnectedDeviceNameInputFromDevice(true);
     } else {
-        SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameNearbyHintText);
-        connectedDeviceNameInputEdited_ = false;
+        auto* status = session::DeviceStatus::instance();
+        if (status && HasValidDeviceName(status->deviceName)) {
+            SyncConnectedDeviceNameInputFromDevice(true);
+        } else {
+            SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameNearbyHintText);
+            connectedDeviceNameInputEdited_ = false;
+        }
+        engine::Debug::LogWarning(std::string(kLog) +
+                                      "Timed out fetching device name for mobile onboarding; leaving nearby hint until "
+                                      "device name arrives.",
+                                  this);
     }
-    engine::Debug::LogWarning(std::string(kLog) +
-                                  "Timed out fetching device name for mobile onboarding; leaving nearby hint until device "
-                                  "name arrives.",
-                              this);
+    StartSilentHomeDeviceWarmLoad(received);
 }
 
 void MainMobileFlowController::StopConnectedDeviceNameFetch(bool enableControls) {
@@ -362,6 +382,7 @@ void MainMobileFlowController::ApplyConnectedDeviceNameFromInput() {
     auto* link = GetManager();
     if (!link || !link->isConnected || text == current) return;
     status->SetDeviceName(text);
+    RefreshConnectedLabels();
     RefreshRows(false);
 }
 
@@ -380,6 +401,7 @@ void MainMobileFlowController::HandleConnectedOnwardsPressed() {
 }
 
 void MainMobileFlowController::HandleDeviceNameChanged(const std::string&) {
+    RefreshConnectedLabels();
     rowVisualsDirty_ = true;
     RefreshRows(false);
     if (connectedDeviceNameFetching_) {
@@ -399,16 +421,28 @@ void MainMobileFlowController::HandleNotificationGrantPressed() {
         SetPage(Page::PhoneChecksUpdates, true);
         return;
     }
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "requested", "");
+    HandleNotificationAllowPressed();
+}
+
+void MainMobileFlowController::HandleNotificationAllowPressed() {
     StopRoutine(notificationPermissionRoutine_);
+    auto* manager = notifications::NotificationsManager::instance();
     if (!manager) {
         services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "skipped",
                                                                           "manager_unavailable");
         SetPage(Page::PhoneChecksUpdates, true);
         return;
     }
-    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "requested", "");
     manager->GrantNotifications();
     notificationPermissionRoutine_ = StartCoroutine(ContinueAfterNotificationPermission());
+}
+
+void MainMobileFlowController::HandleNotificationDontAllowPressed() {
+    StopRoutine(notificationPermissionRoutine_);
+    if (auto* manager = notifications::NotificationsManager::instance()) manager->DenyNotifications();
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "denied", "");
+    SetPage(Page::PhoneChecksUpdates, true);
 }
 
 engine::Routine MainMobileFlowController::ContinueAfterNotificationPermission() {
@@ -419,7 +453,13 @@ engine::Routine MainMobileFlowController::ContinueAfterNotificationPermission() 
     }};
     co_await std::move(answered);
     notificationPermissionRoutine_ = {};
-    if (currentPage_ == Page::NotificationPermission) SetPage(Page::PhoneChecksUpdates, true);
+    if (auto* manager = notifications::NotificationsManager::instance()) {
+        bool granted = manager->HasGrantedNotifications();
+        services::VirelAnalyticsService::RecordOnboardingPermissionResult(
+            "mobile", "notifications", granted ? "granted" : "denied", granted ? "" : "platform_response");
+    }
+    if (currentPage_ == Page::NotificationPermission || currentPage_ == Page::NotificationsPrompt)
+        SetPage(Page::PhoneChecksUpdates, true);
 }
 
 // ---- the onboarding firmware check ----
@@ -473,7 +513,10 @@ engine::Routine MainMobileFlowController::CheckMobileFirmwareUpdateRoutine() {
         std::string reason;
         while (true) {
             auto* status = session::DeviceStatus::instance();
-            if (status && IsValidFirmwareVersion(status->firmwareVersion)) break;
+            if (status && IsValidFirmwareVersion(status->firmwareVersion)) {
+                StartSilentHomeDeviceWarmLoad(false);
+                break;
+            }
             auto* now = GetManager();
             if (!now || !now->isConnected) {
                 reason = "device_disconnected";

@@ -186,21 +186,7 @@ RectTransform* MobileOnboardingFrame::BuildOnboardingDeviceImage(RectTransform* 
     auto* card = MobileUiKit::CreateUiRect(std::move(name), parent);
     AddPreferredHeight(card, 252);
     MobileUiKit::AddRoundedRectImage(card->gameObject(), C::ConnectedInnerCardColor, 8, false);
-    struct Backdrop {
-        const char* name;
-        Vector2 size, position;
-        Color colour;
-    } const backdrops[] = {
-        {"Device Backdrop Horizontal", {296, 64}, {0, 0}, C::DeviceBackdropNeutralColor},
-        {"Device Backdrop Left", {63, 63}, {-117, -8}, C::DeviceBackdropNeutralColor},
-        {"Device Backdrop Vertical", {63, 138}, {0, 0}, C::DeviceBackdropPurpleColor},
-    };
-    for (const auto& b : backdrops) {
-        auto* shape = MobileUiKit::CreateUiRect(b.name, card);
-        NormalizeRectTransform(shape, b.size);
-        shape->anchoredPosition = b.position;
-        MobileUiKit::AddRoundedRectImage(shape->gameObject(), b.colour, 4, false);
-    }
+    MobileUiKit::BuildDeviceBackdrop(card);
     auto* picture = MobileUiKit::CreateUiRect(std::move(pictureName), card);
     NormalizeRectTransform(picture, deviceSize);
     auto* image = picture->gameObject().AddComponent<ui::Image>();

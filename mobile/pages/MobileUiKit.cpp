@@ -220,6 +220,21 @@ void MobileUiKit::AddOutline(engine::GameObject& target, Color colour, float siz
     outline->useGraphicAlpha = false;
 }
 
+ui::RoundedImage* MobileUiKit::CreateDeviceBackdropShape(ui::RectTransform* parent, std::string name, Vector2 size,
+                                                         Vector2 position, Color colour) {
+    auto* shape = CreateUiRect(std::move(name), parent);
+    MobileOnboardingFrame::NormalizeRectTransform(shape, size);
+    shape->anchoredPosition = position;
+    return AddRoundedRectImage(shape->gameObject(), colour, 4, false);
+}
+
+void MobileUiKit::BuildDeviceBackdrop(ui::RectTransform* parent) {
+    using C = MainMobileFlowController;
+    CreateDeviceBackdropShape(parent, "Device Backdrop Horizontal", {296, 64}, {0, 0}, C::DeviceBackdropNeutralColor);
+    CreateDeviceBackdropShape(parent, "Device Backdrop Left", {63, 63}, {-117, -8}, C::DeviceBackdropNeutralColor);
+    CreateDeviceBackdropShape(parent, "Device Backdrop Vertical", {63, 138}, {0, 0}, C::DeviceBackdropPurpleColor);
+}
+
 void MobileUiKit::ApplyMontserratSemiBold(const MobileTypographySettings& s, ui::Label* label) {
     if (!s.applyFigmaTypographyToRuntimeText || !label || !s.figmaMontserratSemiBoldFont) return;
     label->font = s.figmaMontserratSemiBoldFont;

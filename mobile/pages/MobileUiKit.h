@@ -72,6 +72,12 @@ public:
     // A 14 x 14 outlined square turned 45 degrees, without fill.
     static ui::RoundedImage* AddDiamondIcon(ui::RectTransform* parent, engine::Color colour);
     static void AddOutline(engine::GameObject& target, engine::Color colour, float size);
+    // A centred rounded shape of that size at that anchored position.
+    static ui::RoundedImage* CreateDeviceBackdropShape(ui::RectTransform* parent, std::string name,
+                                                       engine::Vector2 size, engine::Vector2 position,
+                                                       engine::Color colour);
+    // The three shapes behind the device picture, the purple bar drawn last.
+    static void BuildDeviceBackdrop(ui::RectTransform* parent);
     // The Montserrat SemiBold asset in the normal style, when typography is on and the asset is set.
     static void ApplyMontserratSemiBold(const MobileTypographySettings& settings, ui::Label* label);
     // Anchors and pivot at the parent's top centre, `top` below its top edge.

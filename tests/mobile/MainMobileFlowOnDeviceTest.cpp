@@ -14,6 +14,7 @@
 #include "session/status/DeviceStatus.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/mobile/MainMobileTestScene.h"
+#include "platform/ui/text/RichText.h"
 #include "views/widgets/MobileDetectedDeviceRowView.h"
 
 namespace virel::mobile {
@@ -30,7 +31,8 @@ protected:
     void SetUp() override {
         ConnectionTest::SetUp();
         storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true}); });
+        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true, .withDeviceOverlay = true, .withHomeScroll = true});
+        });
         engine::SceneManager::LoadScene("MainMobile");
         Step();
         CreateLink();
@@ -293,6 +295,70 @@ TEST_F(MainMobileFlowOnDeviceTest, TheReadinessBlockerGivesUpAfterFortyFiveSecon
     ASSERT_TRUE(released);
     EXPECT_TRUE(completions.empty()) << "released by its time-out, not by the session";
     EXPECT_NEAR(Now() - shown, 45, 0.05);
+}
+
+TEST_F(MainMobileFlowOnDeviceTest, TheOverlayAddButtonOpensAnAddDeviceScanThatOutlivesTheLinkDropping) {
+    ConnectAndOpenHome();
+    ASSERT_TRUE(flow->deviceOverlay && flow->overlayAddBtn);
+    flow->HandleDeviceSelectorPressed();
+    ASSERT_TRUE(flow->deviceOverlay->activeSelf());
+    flow->overlayAddBtn->onClick.Raise();
+    EXPECT_FALSE(flow->deviceOverlay->activeSelf());
+    ASSERT_EQ(flow->currentPage(), Page::Scanning);
+    EXPECT_EQ(flow->scanningBackTarget(), Page::Home);
+    EXPECT_TRUE(flow->homeAddDeviceScanStartedConnected()) << "a device was linked when Add was pressed";
+    EXPECT_FALSE(flow->reconnectScanUsesSavedPreferences());
+    EXPECT_TRUE(flow->scanning());
+    Run(2);
+    EXPECT_TRUE(flow->scanningList().rows.empty()) << "the linked device is not offered again";
+    // The linked device going away keeps the user on this scan, which starts again and now lists it.
+    device->DropLink();
+    ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }, 5));
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+    EXPECT_FALSE(flow->homeAddDeviceScanStartedConnected());
+    EXPECT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }, 10));
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+}
+
+TEST_F(MainMobileFlowOnDeviceTest, HomesDeviceLabelsNameTheDeviceAndFallBackPastUnusableNames) {
+    ConnectAndOpenHome();
+    ASSERT_EQ(flow->connectedLabels.size(), 2u);
+    const std::string advertised = flow->discoveredDevices().at(flow->selectedDeviceIndex())->deviceName;
+    const struct {
+        const char* reported;
+        std::string shown;
+    } cases[] = {
+        {"Nova", "Nova"},
+        {"  ", advertised},
+        {"error", advertised},
+        {"<b>Nova</b>", ui::EscapeRichText("<b>Nova</b>")},
+    };
+    for (const auto& c : cases) {
+        status->deviceName = c.reported;
+        flow->RefreshUi();
+        for (auto& label : flow->connectedLabels) {
+            EXPECT_EQ(label->text, c.shown) << "reported '" << c.reported << "'";
+            EXPECT_EQ(label->alignment, ui::TextAlignment::Left);
+        }
+    }
+}
+
+TEST_F(MainMobileFlowOnDeviceTest, HomesScrollContentClearsTheBottomBarAndIsMendedWhenItGoesStale) {
+    ConnectAndOpenHome();
+    ASSERT_TRUE(flow->homeScrollContentRootRect && flow->bottomNavigationRect);
+    auto* group = flow->homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>();
+    EXPECT_EQ(flow->baseHomeContentBottomPadding(), 40);
+    EXPECT_EQ(group->padding.bottom, 86) << "the 80-high bar plus the 6-unit gap";
+    auto* viewport = flow->homeContentScrollRect->viewport.Get();
+    EXPECT_GE(flow->homeScrollContentRootRect->rect().height, viewport->rect().height - 0.5f);
+    // Something else undid the padding: the next refresh mends it.
+    group->padding.bottom = 0;
+    flow->RefreshUi();
+    EXPECT_EQ(group->padding.bottom, 86);
+    // A lower bar never takes the padding below the designed one.
+    flow->bottomNavigationRect->sizeDelta = {375, 10};
+    flow->RefreshUi();
+    EXPECT_EQ(group->padding.bottom, 40);
 }
 
 }  // namespace

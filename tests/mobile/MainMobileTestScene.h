@@ -8,6 +8,7 @@
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -35,6 +36,8 @@ struct SceneOptions {
     bool withLogos = true;
     bool allPages = false;  // also one object per onboarding page of the later builders
     bool withDeviceLists = false;  // the three device lists on Scanning, Pairing and DeviceSelect
+    bool withDeviceOverlay = false;  // Home's device overlay with its two buttons, and two device labels
+    bool withHomeScroll = false;  // Home's scroll view over a 300-high card, padded 40 below, and an 80-high bottom bar
 };
 
 inline void BuildScene(const SceneOptions& options) {
@@ -51,8 +54,36 @@ inline void BuildScene(const SceneOptions& options) {
     Node("Icon settings", &static_cast<ui::RectTransform&>(*ui::RectTransform::Of(legacy->gameObject())));
     auto* battery = Node("Text Body Battery", container);
     battery->gameObject().AddComponent<ui::RichTextLabel>()->text = "?";
+    if (options.withDeviceOverlay) {
+        Node("Button Text Devi", content)->gameObject().AddComponent<ui::RichTextLabel>();
+        auto* overlay = Node("Overlay Device Selection and Add", container, false);
+        overlay->sizeDelta = {200, 120};
+        Node("Button Text Curr", overlay)->gameObject().AddComponent<ui::RichTextLabel>();
+        ButtonNode("btn - Button Select Device", overlay);
+        ButtonNode("btn - Button Add new Virel devic", overlay);
+    }
     auto* scroll = Node("scroll - ScrollView Mobile Home", home);
-    Node("Content Mobile Home Screen", scroll);
+    if (options.withHomeScroll) {
+        scroll->anchorMin = {0, 0};
+        scroll->anchorMax = {1, 1};
+        auto* viewport = Node("Viewport", scroll);
+        viewport->anchorMin = {0, 0};
+        viewport->anchorMax = {1, 1};
+        viewport->sizeDelta = {0, 0};
+        auto* content = Node("Content Mobile Home Screen", viewport);
+        content->anchorMin = {0, 1};
+        content->anchorMax = {1, 1};
+        content->pivot = {0.5f, 1};
+        content->sizeDelta = {0, 100};
+        content->gameObject().AddComponent<ui::VerticalLayoutGroup>()->padding.bottom = 40;
+        Node("Card", content)->gameObject().AddComponent<ui::LayoutElement>()->preferredHeightValue = 300;
+        auto* view = scroll->gameObject().AddComponent<ui::ScrollRect>();
+        view->viewport = viewport;
+        view->content = content;
+        Node("Navigation BottomNavigationMobile", home)->sizeDelta = {375, 80};
+    } else {
+        Node("Content Mobile Home Screen", scroll);
+    }
     // The bottom bar as designed on Home: Home selected (dark), Scent Lab not (grey).
     auto* homeTab = ButtonNode("btn - Button Navigate to Home", home);
     auto* homeIcon = Node("Icon Home", RectTransform::Of(homeTab->gameObject()))->gameObject().AddComponent<ui::Image>();

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/text/Label.h"
+#include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
 #include "session/firmware/VirelFirmwareUpdateServices.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/status/DeviceStatus.h"
@@ -307,6 +308,98 @@ TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {
     android::AndroidSystem::SetBluetooth(true, false);
     Run(0.5);
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
+}
+
+using session::VirelDeviceBootstrapCoordinator;
+
+TEST_F(MobileOnboardingOnDeviceTest, TheConnectedPageHoldsTheMetadataPhaseUntilTheWarmLoadStartsTheSession) {
+    PairToConnected();
+    ASSERT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress())
+        << "a loaded session with a known name leaves nothing to hold";
+    // The session's data is dropped: no name, no firmware version, nothing loaded.
+    status->ClearAllData(false);
+    flow->SetPage(Page::Connected, true);
+    EXPECT_TRUE(flow->connectedDeviceNameFetching());
+    EXPECT_TRUE(flow->criticalMetadataWarmLoadRunning());
+    EXPECT_TRUE(flow->criticalMetadataBootstrapOpen());
+    EXPECT_TRUE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
+    EXPECT_FALSE(flow->requestedInit()) << "no session start before the firmware version and name are known";
+    ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 10));
+    EXPECT_TRUE(flow->requestedInit()) << "the warm load starts the session quietly";
+    EXPECT_FALSE(flow->criticalMetadataBootstrapOpen());
+    EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
+    EXPECT_FALSE(flow->connectedDeviceNameFetching()) << "the name arrived with the metadata";
+    EXPECT_EQ(flow->connectedDeviceNameInput->text(), "Virel-");
+    ASSERT_TRUE(RunUntil([&] { return status->initDataLoaded; }, 30));
+    EXPECT_EQ(flow->currentPage(), Page::Connected);
+    EXPECT_EQ(log->CountContaining("silent mobile warm-load"), 0u) << "no failure or time-out was logged";
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, ALinkLostDuringTheWarmLoadEndsThePhaseAtOnce) {
+    PairToConnected();
+    status->ClearAllData(false);
+    flow->SetPage(Page::AlmostThere, true);
+    ASSERT_TRUE(flow->criticalMetadataWarmLoadRunning()) << "AlmostThere warms Home up";
+    EXPECT_TRUE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
+    EXPECT_TRUE(session::VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding());
+    device->DropLink();
+    ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 5));
+    EXPECT_FALSE(flow->criticalMetadataBootstrapOpen());
+    EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
+    EXPECT_FALSE(flow->requestedInit());
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, ASilentDeviceTimesTheMetadataOutAndStillStartsTheSession) {
+    PairToConnected();
+    status->ClearAllData(true);  // the name stays; the firmware version is asked again
+    status->firmwareVersion.clear();
+    flow->mobileFirmwareVersionTimeoutSeconds = 3;
+    device->SetSilent(true);
+    flow->SetPage(Page::AlmostThere, true);
+    ASSERT_TRUE(flow->criticalMetadataWarmLoadRunning());
+    Run(2.5);
+    EXPECT_TRUE(flow->criticalMetadataWarmLoadRunning()) << "waits the firmware time-out";
+    ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 2));
+    EXPECT_EQ(log->CountContaining("Critical metadata timed out before silent mobile warm-load. reason="), 1u);
+    EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
+    EXPECT_TRUE(flow->requestedInit()) << "a time-out still starts the session";
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, ThePromptOverlaysAnswerForThePermissionsAndTheNotifications) {
+    PairToConnected();
+    // The shipped scene's two overlays with their answers (this fixture's scene has none).
+    auto overlay = [&](const char* name, const char* allow, const char* deny) {
+        auto* root = test::Node(name, ui::RectTransform::Of(*flow->bleRoot), false);
+        test::ButtonNode(allow, root);
+        test::ButtonNode(deny, root);
+    };
+    overlay("Native Nearby Devices Prompt Overlay", "btn - Nearby Permission Allow", "btn - Nearby Permission Dont Allow");
+    overlay("Native Notification Prompt Overlay", "btn - Notification Allow", "btn - Notification Dont Allow");
+    flow->ResolveReferences();
+    flow->WireButtons();
+    ASSERT_TRUE(flow->permissionsAllowBtn && flow->permissionsDontAllowBtn && flow->notificationAllowBtn &&
+                flow->notificationDontAllowBtn);
+
+    flow->SetPage(Page::PermissionsPrompt, true);
+    EXPECT_TRUE(flow->permissionPromptOverlay->activeSelf());
+    EXPECT_EQ(flow->permissionPromptOverlay->transform().GetSiblingIndex(), flow->bleRoot->transform().childCount() - 1)
+        << "drawn on top";
+    flow->permissionsDontAllowBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::PermissionsCheckError);
+    EXPECT_FALSE(flow->permissionPromptOverlay->activeSelf());
+
+    for (const char* permission : {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"})
+        android::AndroidSystem::SetPermissionGranted(permission, false);
+    flow->SetPage(Page::PermissionsPrompt, true);
+    flow->permissionsAllowBtn->onClick.Raise();
+    EXPECT_TRUE(flow->nearbyPermissionRequestRunning());
+    EXPECT_EQ(android::AndroidSystem::RequestedPermissions().size(), 2u);
+
+    flow->SetPage(Page::NotificationsPrompt, true);
+    EXPECT_FALSE(flow->nearbyPermissionRequestRunning()) << "leaving the prompt page stops the request";
+    EXPECT_TRUE(flow->notificationPromptOverlay->activeSelf());
+    flow->notificationDontAllowBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates);
 }
 
 }  // namespace

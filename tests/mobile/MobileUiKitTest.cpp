@@ -268,5 +268,35 @@ TEST_F(MobileUiKitTest, MontserratSemiBoldOnlyWithTypographyOn) {
     EXPECT_EQ(label->fontStyle, FontStyle::Normal);
 }
 
+TEST_F(MobileUiKitTest, DeviceBackdropDrawsThePurpleBarOverTheTwoNeutralShapes) {
+    using C = MainMobileFlowController;
+    auto* card = MobileUiKit::CreateUiRect("Card", nullptr);
+    MobileUiKit::BuildDeviceBackdrop(card);
+    const struct {
+        const char* name;
+        engine::Vector2 size, position;
+        engine::Color colour;
+    } expected[] = {
+        {"Device Backdrop Horizontal", {296, 64}, {0, 0}, C::DeviceBackdropNeutralColor},
+        {"Device Backdrop Left", {63, 63}, {-117, -8}, C::DeviceBackdropNeutralColor},
+        {"Device Backdrop Vertical", {63, 138}, {0, 0}, C::DeviceBackdropPurpleColor},
+    };
+    ASSERT_EQ(card->transform().childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto& e = expected[i];
+        auto& child = card->transform().GetChild(i)->gameObject();
+        EXPECT_EQ(child.name(), e.name) << "drawing order " << i;
+        auto* rect = ui::RectTransform::Of(child);
+        EXPECT_EQ(rect->anchorMin, engine::Vector2(0.5f, 0.5f)) << e.name;
+        EXPECT_EQ(rect->sizeDelta, e.size) << e.name;
+        EXPECT_EQ(rect->anchoredPosition, e.position) << e.name;
+        auto* shape = child.GetComponent<ui::RoundedImage>();
+        ASSERT_TRUE(shape) << e.name;
+        EXPECT_EQ(shape->color, e.colour) << e.name;
+        EXPECT_FLOAT_EQ(shape->cornerRadii.x, 4) << e.name;
+        EXPECT_FALSE(shape->raycastTarget) << e.name;
+    }
+}
+
 }  // namespace
 }  // namespace virel::mobile

@@ -12,6 +12,7 @@
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "views/widgets/MobileSwipeGestureController.h"
 
 namespace virel::mobile {
 namespace {
@@ -149,6 +150,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (currentPage_ == Page::NotificationPermission || currentPage_ == Page::NotificationsPrompt)
             StopRoutine(notificationPermissionRoutine_);
         if (currentPage_ == Page::PhoneChecksUpdates) StopMobileUpdateCheckRoutine();
+        if (currentPage_ == Page::AssemblyGuide) ReleaseAssemblyGuideActiveVideoResources();
     }
     // 4, 5. The page and its analytics step.
     currentPage_ = page;
@@ -193,6 +195,11 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
             if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
         if (page == Page::Connected) BeginConnectedDeviceNameFetch();
         if (page == Page::AlmostThere) ApplyAlmostThereCalibrateAvailability();
+        OnCalibrationPageChanged(page);
+        if (page == Page::AssemblyGuide) {
+            RefreshAssemblyGuideSlide();
+            StartAssemblyGuideVideoPreload();
+        }
     }
     // The check may leave the page at once (a skipped check with no hold); this call then only
     // finishes its layers.
@@ -265,6 +272,9 @@ void MainMobileFlowController::WireButtons() {
     Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
     Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    RebindCalibrationButtons();
+    Rebind(assemblyGuideCloseBtn.Get(), [this] { SetPage(Page::Welcome, true); });
+    Rebind(assemblyGuideContinueBtn.Get(), [this] { SetPage(Page::Welcome, true); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
@@ -432,6 +442,9 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     mobileOnboardingUiReleased_ = true;
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
+    ReleaseAssemblyGuideActiveVideoResources();
+    if (assemblyGuideSwipeController) assemblyGuideSwipeController->SwipeDetected.RemoveAll();
+    ReleaseCalibrationPositioningVideoResources();
     Transform* root = bleRoot ? &bleRoot->transform() : nullptr;
     int destroyed = 0;
     for (auto name : kReleasedPageNames) destroyed += DestroyDirectChildrenByExactName(root, name);
@@ -450,8 +463,21 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     notificationPromptOverlay.Reset();
     StopOnboardingRoutines();
     for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
-                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn})
+                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn,
+                         &calibrationPositionCloseBtn, &calibrationFlowerPlayBtn, &calibrationFlowerRetryBtn,
+                         &calibrationFlowerConfirmBtn, &calibrationIntensityCloseBtn, &calibrationIntensityProceedBtn})
         button->Reset();
+    calibrationIntensityButtons.clear();
+    assemblyGuideCloseBtn.Reset();
+    assemblyGuideContinueBtn.Reset();
+    assemblyGuideSwipeController.Reset();
+    assemblyGuideVideoPlayer.Reset();
+    assemblyGuideMediaImage.Reset();
+    for (auto* rect : {&assemblyGuideHeaderRect, &assemblyGuideMediaCardRect, &assemblyGuideMediaImageRect,
+                       &assemblyGuideSwipeTipRect, &assemblyGuideOrderedBodyRoot, &assemblyGuideRecommendationsBodyRoot})
+        rect->Reset();
+    assemblyGuideDotRects.clear();
+    assemblyGuideDotImages.clear();
     connectedDeviceNameInput.Reset();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease) LogMobileMemoryCheckpoint("after onboarding release");
 }

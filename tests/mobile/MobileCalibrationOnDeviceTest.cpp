@@ -25,8 +25,7 @@ namespace {
 using engine::GameObject;
 using services::testing::Sent;
 using storage::Prefs;
-
-constexpr int kOdorantCommands = 20;
+using Kyt::testing::OdorPacket;
 
 class MobileCalibrationOnDeviceTest : public Kyt::testing::ConnectionTest {
 protected:
@@ -63,17 +62,7 @@ protected:
 
     ui::Button* Level(int n) const { return flow->calibrationIntensityButtons.at(static_cast<size_t>(n - 1)).Get(); }
 
-    // The intensity and name of each odor frame the device received since its records were cleared.
-    std::vector<std::pair<int, std::string>> OdorPackets() const {
-        std::vector<std::pair<int, std::string>> packets;
-        for (const Kyt::Bytes& frame : device->ReceivedFrames()) {
-            if (frame.size() < 7 || frame[1] != kOdorantCommands) continue;
-            std::size_t end = 6;
-            while (end < frame.size() && frame[end] != 0x0A) ++end;
-            packets.emplace_back(frame[5], std::string(frame.begin() + 6, frame.begin() + static_cast<long>(end)));
-        }
-        return packets;
-    }
+    std::vector<OdorPacket> OdorPackets() const { return Kyt::testing::ReceivedOdorPackets(*device); }
 
     static float Alpha(ui::Button* button) {
         auto* group = button->gameObject().GetComponent<ui::CanvasGroup>();
@@ -91,7 +80,7 @@ TEST_F(MobileCalibrationOnDeviceTest, FlowerPlaysFloralAtFullStrengthAndTheLevel
     EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
     EXPECT_TRUE(flow->PageObject(Page::CalibrationPositioning)->activeSelf()) << "the overlay lies over positioning";
     ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 2));
-    EXPECT_EQ(OdorPackets(), (std::vector<std::pair<int, std::string>>{{255, "Floral"}}));
+    EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{255, "Floral"}}));
     Click(flow->calibrationFlowerRetryBtn.Get());
     EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning);
     Click(flow->calibrationFlowerPlayBtn.Get());
@@ -106,7 +95,7 @@ TEST_F(MobileCalibrationOnDeviceTest, FlowerPlaysFloralAtFullStrengthAndTheLevel
         Click(Level(n));
         EXPECT_EQ(flow->selectedIntensity(), n);
         ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 2)) << "level " << n;
-        EXPECT_EQ(OdorPackets(), (std::vector<std::pair<int, std::string>>{{expected[n - 1], "Sweet"}})) << "level " << n;
+        EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{expected[n - 1], "Sweet"}})) << "level " << n;
     }
 }
 

@@ -3,6 +3,8 @@
 // the assembly guide's slides, swipes and clip preload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Scene.h"
@@ -168,7 +170,7 @@ TEST_F(MobileCalibrationOnDeviceTest, TheIntensityContentScalesToThePageHeight) 
     }
 }
 
-TEST_F(MobileCalibrationOnDeviceTest, TheVideosPlayOnlyWhileInViewOnThePositioningPage) {
+TEST_F(MobileCalibrationOnDeviceTest, AVideoPlaysOnlyWhileAtLeastThirtyFivePercentOfItIsInView) {
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
     Step();
     ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u) << "the distance and height clips";
@@ -176,6 +178,30 @@ TEST_F(MobileCalibrationOnDeviceTest, TheVideosPlayOnlyWhileInViewOnThePositioni
     ui::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(distance.playing) << "the first card is in view at the top";
     EXPECT_FALSE(flow->calibrationPositioningVideoBindings[1].playing) << "the second card starts below the fold";
+    auto* viewport = flow->calibrationPositioningScrollRect->viewport.Get();
+    auto* content = flow->calibrationPositioningScrollRect->content.Get();
+    // The share of the host's height left inside the viewport, measured as the flow measures it.
+    auto shareInView = [&] {
+        engine::Vector3 corners[4];
+        distance.hostRect->GetWorldCorners(corners);
+        const float bottom = viewport->transform().InverseTransformPoint(corners[0]).y;
+        const float top = viewport->transform().InverseTransformPoint(corners[1]).y;
+        const float visible = std::min(top, viewport->rect().yMax()) - std::max(bottom, viewport->rect().yMin());
+        return visible / (top - bottom);
+    };
+    for (auto [share, plays] : {std::pair{0.36f, true}, std::pair{0.34f, false}, std::pair{-0.2f, false}}) {
+        // Move the content up until only `share` of the host is left below the viewport's top edge.
+        engine::Vector3 corners[4];
+        distance.hostRect->GetWorldCorners(corners);
+        const float bottom = viewport->transform().InverseTransformPoint(corners[0]).y;
+        const float top = viewport->transform().InverseTransformPoint(corners[1]).y;
+        const float target = viewport->rect().yMax() + (top - bottom) * (1 - share);
+        content->anchoredPosition = content->anchoredPosition + engine::Vector2{0, target - top};
+        ui::Canvas::ForceUpdateCanvases();
+        flow->RefreshCalibrationPositioningVisibleVideos(false);
+        EXPECT_NEAR(shareInView(), share, 0.01f) << "a negative share: the host lies above the viewport";
+        EXPECT_EQ(distance.playing, plays) << share;
+    }
     flow->SetPage(Page::CalibrationFlowerCheck, true);
     EXPECT_FALSE(distance.playing) << "the flower check stops the videos";
 }

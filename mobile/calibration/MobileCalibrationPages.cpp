@@ -374,6 +374,8 @@ GameObject* MainMobileFlowController::CreateCalibrationIntensityPage(RectTransfo
     }
     calibrationIntensityProceedBtn =
         K::CreateOnboardingButton(TypographySettings(), main, "btn - Calibration Intensity Proceed", "Proceed  >", true);
+    // The fit reads the page through the page table, which the caller fills with the return value.
+    pages[int(Page::CalibrationIntensity)] = &root->gameObject();
     ApplyCalibrationIntensityResponsiveFit();
     return &root->gameObject();
 }

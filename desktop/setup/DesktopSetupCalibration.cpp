@@ -10,11 +10,9 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/Canvas.h"
-#include "services/analytics/VirelAnalyticsService.h"
-#include "session/catalog/OdorCatalogDatabase.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
-#include "views/scentlab/ScentLabScentCardController.h"
+#include "views/scentlab/CalibrationScentPreview.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop {
@@ -329,36 +327,7 @@ void DesktopSetupFlowController::UpdateDesktopCalibrationPositioningVisualState(
 // --- Playing a calibration scent ---
 
 bool DesktopSetupFlowController::TryPlayDesktopCalibrationOdor(std::string_view odorKey, int level) {
-    using services::VirelAnalyticsService;
-    const std::string key(odorKey);
-    const auto* catalog = engine::FindObjectOfType<session::OdorCatalogDatabase>(true);
-    session::OdorAssetPtr asset;
-    if (!catalog || !catalog->TryGetOdorAsset(key, asset) || !asset) {
-        Debug::LogWarning("[DesktopSetupFlowController] Calibration odor '" + key +
-                              "' is not available in the odor catalog.",
-                          this);
-        VirelAnalyticsService::RecordScentPreview(kSurface, key, -1, 0, false, "odor_unavailable");
-        return false;
-    }
-    ConnectionManager* link = ConnectionManager::instance();
-    if (!link) {
-        Debug::LogWarning("[DesktopSetupFlowController] Calibration scent preview cannot play because "
-                          "ConnectionManager is not available.",
-                          this);
-        VirelAnalyticsService::RecordScentPreview(kSurface, asset.get(), -1, 0, false, "connection_manager_missing");
-        return false;
-    }
-    const float intensity = 255.0f * ResolveDesktopCalibrationIntensityScalar(level);
-    if (link->PlayOdor(asset.get(), intensity)) {
-        VirelAnalyticsService::RecordScentPreview(kSurface, asset.get(), -1, intensity, true, {});
-        views::ScentLabScentCardController::NotifyExternalPlaybackDispatched();
-        return true;
-    }
-    VirelAnalyticsService::RecordScentPreview(kSurface, asset.get(), -1, intensity, false, "play_not_dispatched");
-    Debug::LogWarning("[DesktopSetupFlowController] Calibration scent preview '" + key +
-                          "' was not dispatched. Device may be disconnected or not ready.",
-                      this);
-    return false;
+    return views::CalibrationScentPreview::TryPlay("DesktopSetupFlowController", kSurface, odorKey, level, this);
 }
 
 float DesktopSetupFlowController::ResolveDesktopCalibrationIntensityScalar(int level) {

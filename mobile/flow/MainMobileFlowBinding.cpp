@@ -32,7 +32,7 @@ struct PageFragment {
 // Table order is binding order.
 constexpr PageFragment kPageFragments[] = {
     {Page::Welcome, "Mobile Screen Welcome", &MainMobileFlowController::CreateWelcomePage},
-    {Page::AssemblyGuide, "Mobile Screen Assembly Guide"},
+    {Page::AssemblyGuide, "Mobile Screen Assembly Guide", &MainMobileFlowController::CreateAssemblyGuidePage},
     {Page::PairingStart, "Mobile Screen Pairing Start"},
     {Page::PermissionsCheck, "Mobile Screen Permissions Check", &MainMobileFlowController::CreatePermissionsCheckPage},
     {Page::PermissionsPrompt, "Mobile Screen Permissions Prompt"},
@@ -58,9 +58,12 @@ constexpr PageFragment kPageFragments[] = {
     {Page::MobileNoInternet, "Mobile Screen No Internet", &MainMobileFlowController::CreateMobileNoInternetPage},
     {Page::MobileUpdateFailed, "Mobile Screen Update Failed", &MainMobileFlowController::CreateMobileUpdateFailedPage},
     {Page::AlmostThere, "Mobile Screen Almost There", &MainMobileFlowController::CreateAlmostTherePage},
-    {Page::CalibrationPositioning, "Mobile Screen Calibration Positioning"},
-    {Page::CalibrationFlowerCheck, "Mobile Screen Calibration Flower Check"},
-    {Page::CalibrationIntensity, "Mobile Screen Calibration Intensity"},
+    {Page::CalibrationPositioning, "Mobile Screen Calibration Positioning",
+     &MainMobileFlowController::CreateCalibrationPositioningPage},
+    {Page::CalibrationFlowerCheck, "Mobile Screen Calibration Flower Check",
+     &MainMobileFlowController::CreateCalibrationFlowerCheckOverlay},
+    {Page::CalibrationIntensity, "Mobile Screen Calibration Intensity",
+     &MainMobileFlowController::CreateCalibrationIntensityPage},
     {Page::AllDone, "Mobile Screen All Done", &MainMobileFlowController::CreateAllDonePage},
     {Page::LogoStart, "Mobile Screen Logo Open Start"},
     {Page::LogoEnd, "Mobile Screen Logo Open End"},
@@ -167,6 +170,9 @@ void MainMobileFlowController::ResolveReferences() {
     almostThereCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Calibrate");
     almostThereSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Skip");
     allDoneCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Lets Go");
+    assemblyGuideCloseBtn = L::FindFirstButton(Tr(pages[int(Page::AssemblyGuide)]), "btn - Assembly Guide Close");
+    assemblyGuideContinueBtn = L::FindFirstButton(Tr(pages[int(Page::AssemblyGuide)]), "btn - Assembly Guide Continue");
+    allDoneSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Skip");
     // 7. The name field: the first text input of the Connected page.
     connectedDeviceNameInput = nullptr;
     if (GameObject* connected = pages[int(Page::Connected)].Get()) {

@@ -360,6 +360,8 @@ void MainMobileFlowController::Update() {
     ProcessScanningErrorStateIfNeeded();
     ProcessConnectTimeoutIfNeeded();
     RebuildMobilePreferencesViewIfWidthChanged();
+    // The level cards dim while the device is busy and recover when it reports ready.
+    if (currentPage_ == Page::CalibrationIntensity) UpdateCalibrationIntensitySelectionVisuals();
 }
 
 float MainMobileFlowController::ResolveUiRefreshInterval() const {

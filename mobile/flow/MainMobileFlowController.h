@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -47,7 +48,19 @@ class ScrollRect;
 class VerticalLayoutGroup;
 }  // namespace virel::ui
 
+namespace virel::media {
+class VideoClip;
+}
+namespace virel::ui {
+class Image;
+class RoundedImage;
+class Sprite;
+}  // namespace virel::ui
+
 namespace virel::views {
+class AssemblyGuideVideoPlayer;
+class MobileSwipeGestureController;
+class SwipeEvent;
 class CassetteGaugePanelController;
 class MobileDetectedDeviceRowView;
 class OpenExternalUrlOnClick;
@@ -223,7 +236,7 @@ public:
     float mobileFirmwareVersionTimeoutSeconds = 25;
     bool skipMobileFirmwareUpdateCheck = false;
     float mobileUpdateCheckMinimumHoldSeconds = 1.25f;
-    bool disableAlmostThereCalibrateUntilImplemented = true;
+    bool disableAlmostThereCalibrateUntilImplemented = false;
     float postConnectDisconnectGuardSeconds = 0.75f;
     bool showBleConnectedSuccessPage = true;
     float bleConnectedSuccessHoldSeconds = 0.85f;
@@ -529,6 +542,97 @@ public:
         almostThereSkipBtn, allDoneCalibrateBtn, bluetoothOffTurnOnBtn, locationOffTurnOnBtn;
     Ref<ui::InputField> connectedDeviceNameInput;
 
+    // ---- calibration (mobile/calibration/) ----
+    static constexpr std::string_view CalibrationScentFlowerKey = "Floral";
+    static constexpr std::string_view CalibrationScentIntensityKey = "Sweet";
+    static constexpr std::string_view CalibrationPositioningDistanceVideoResource = "distance";
+    static constexpr std::string_view CalibrationPositioningHeightVideoResource = "stand_adjustment";
+    static constexpr float CalibrationPositioningVideoVisibleHeightThreshold = 0.35f;
+    static constexpr float CalibrationNavigationTotalHeight = 106;
+    static constexpr float CalibrationIntensityContentDesignHeight = 740;
+    static constexpr float CalibrationIntensityViewportBottomReserve = 12;
+    Page calibrationCompletionPage = Page::AllDone;
+    Page calibrationExitPage = Page::AlmostThere;
+    std::vector<Ref<ui::Button>> calibrationIntensityButtons;
+    Ref<ui::Button> calibrationPositionCloseBtn, calibrationFlowerPlayBtn, calibrationFlowerRetryBtn,
+        calibrationFlowerConfirmBtn, calibrationIntensityCloseBtn, calibrationIntensityProceedBtn, allDoneSkipBtn;
+    struct CalibrationPositioningVideoBinding {
+        Ref<ui::RectTransform> hostRect;
+        Ref<views::AssemblyGuideVideoPlayer> player;
+        bool playing = false;
+    };
+    std::vector<CalibrationPositioningVideoBinding> calibrationPositioningVideoBindings;
+    Ref<ui::ScrollRect> calibrationPositioningScrollRect;
+    bool calibrationPositioningVideoPageActive = false;
+    void HandleAlmostThereCalibratePressed();
+    bool EnsureMobileCalibrationFlowAvailable();
+    void LoadMobileCalibrationIntensityFromPreferences();
+    void StartCalibrationFlow(Page completionPage, Page exitPage);
+    void RebindCalibrationButtons();
+    void HandleCalibrationClosePressed() { SetPage(calibrationExitPage, true); }
+    void HandleCalibrationFlowerPlayPressed();
+    void HandleCalibrationFlowerRetryPressed() { SetPage(Page::CalibrationPositioning, true); }
+    void HandleCalibrationFlowerConfirmPressed() { SetPage(Page::CalibrationIntensity, true); }
+    void HandleCalibrationIntensityLevelPressed(int level);
+    void HandleCalibrationIntensityProceedPressed();
+    bool IsCalibrationIntensityPreviewBlocked() const;
+    bool TryPlayCalibrationOdor(std::string_view odorKey, int level);
+    void UpdateCalibrationIntensitySelectionVisuals();
+    void ApplyCalibrationIntensityResponsiveFit();
+    Vector2 ResolveCalibrationPageSize() const;
+    void OnCalibrationPageChanged(Page page);
+    GameObject* CreateCalibrationPositioningPage(ui::RectTransform* parent);
+    GameObject* CreateCalibrationFlowerCheckOverlay(ui::RectTransform* parent);
+    GameObject* CreateCalibrationIntensityPage(ui::RectTransform* parent);
+    std::shared_ptr<ui::Sprite> ResolveCalibrationResourceSprite(std::string_view name) const;
+    std::shared_ptr<ui::Sprite> ResolveCalibrationOdorImage(std::string_view odorKey) const;
+    void AddCalibrationPositioningLoopVideo(ui::RectTransform* container, std::string_view videoResource, std::string name);
+    void SetCalibrationPositioningVideoPlayback(bool shouldPlay);
+    void RefreshCalibrationPositioningVisibleVideos(bool force);
+    bool IsCalibrationPositioningVideoVisible(const CalibrationPositioningVideoBinding& binding) const;
+    void ReleaseCalibrationPositioningVideoResources();
+
+    // ---- assembly guide (mobile/guide/) ----
+    enum class MobileAssemblyGuideBodyLayout { StandardText = 0, OrderedList = 1, RecommendationList = 2 };
+    struct MobileAssemblyGuideSlide {
+        std::string title, subtitle, imageResource, body;
+        float bodyHeight = 0;
+        int dotIndex = 0;
+        bool showSwipeTip = false, mediaVisible = true;
+        Vector2 imageSize, imageOffset;
+        MobileAssemblyGuideBodyLayout bodyLayout = MobileAssemblyGuideBodyLayout::StandardText;
+        std::string videoResource;  // the picture's name when none is given
+    };
+    static constexpr float AssemblyGuideSwipeThresholdPixels = 60;
+    static const std::vector<MobileAssemblyGuideSlide>& AssemblyGuideSlides();
+    int assemblyGuideSlideIndex = 0;
+    Ref<views::MobileSwipeGestureController> assemblyGuideSwipeController;
+    Ref<views::AssemblyGuideVideoPlayer> assemblyGuideVideoPlayer;
+    Ref<ui::Button> assemblyGuideCloseBtn, assemblyGuideContinueBtn;
+    Ref<ui::RichTextLabel> assemblyGuideTitleText, assemblyGuideSubtitleText, assemblyGuideBodyText;
+    Ref<ui::RectTransform> assemblyGuideHeaderRect, assemblyGuideMediaCardRect, assemblyGuideMediaImageRect,
+        assemblyGuideSwipeTipRect, assemblyGuideOrderedBodyRoot, assemblyGuideRecommendationsBodyRoot;
+    Ref<ui::Image> assemblyGuideMediaImage;
+    std::vector<Ref<ui::RectTransform>> assemblyGuideDotRects;
+    std::vector<Ref<ui::RoundedImage>> assemblyGuideDotImages;
+    GameObject* CreateAssemblyGuidePage(ui::RectTransform* parent);
+    void RefreshAssemblyGuideSlide();
+    void RefreshAssemblyGuideDots(int activeIndex);
+    void RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay);
+    void HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe);
+    void MoveAssemblyGuideSlide(int direction);
+    std::vector<std::string> BuildAssemblyGuideVideoPreloadOrder(int center) const;
+    void StartAssemblyGuideVideoPreload();
+    void StopAssemblyGuideVideoPreload();
+    std::shared_ptr<ui::Sprite> ResolveAssemblyGuideSprite(std::string_view name);
+    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(std::string_view name);
+    void ReleaseAssemblyGuideActiveVideoResources();
+    static Vector2 CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight);
+    const std::map<std::string, std::shared_ptr<const media::VideoClip>, std::less<>>& assemblyGuideVideoCache() const {
+        return assemblyGuideVideoCache_;
+    }
+    bool assemblyGuidePreloadRunning() const { return static_cast<bool>(assemblyGuideVideoPreloadRoutine_); }
+
     // ---- binding, layout and window (8.116 to 8.118) ----
     void ResolveReferences();
     void ResolveMobileCassetteGaugePanel();
@@ -756,6 +860,12 @@ private:
     engine::Routine RefreshHomeScrollLayoutAfterActivation();
     engine::Coroutine homeScrollLayoutRefreshRoutine_;
     int baseHomeContentBottomPadding_ = 0;
+    // Calibration and guide caches (mobile/calibration/, mobile/guide/).
+    std::map<std::string, std::shared_ptr<ui::Sprite>, std::less<>> calibrationPositioningPosterSpriteCache_,
+        assemblyGuideSpriteCache_;
+    std::map<std::string, std::shared_ptr<const media::VideoClip>, std::less<>> assemblyGuideVideoCache_;
+    engine::Coroutine assemblyGuideVideoPreloadRoutine_;
+    engine::Routine PreloadAssemblyGuideVideoClips(int center);
 };
 
 }  // namespace virel::mobile

@@ -12,6 +12,7 @@
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "views/widgets/MobileSwipeGestureController.h"
 
 namespace virel::mobile {
 namespace {
@@ -149,6 +150,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (currentPage_ == Page::NotificationPermission || currentPage_ == Page::NotificationsPrompt)
             StopRoutine(notificationPermissionRoutine_);
         if (currentPage_ == Page::PhoneChecksUpdates) StopMobileUpdateCheckRoutine();
+        if (currentPage_ == Page::AssemblyGuide) ReleaseAssemblyGuideActiveVideoResources();
     }
     // 4, 5. The page and its analytics step.
     currentPage_ = page;
@@ -195,6 +197,11 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         if (page == Page::AlmostThere) {
             ApplyAlmostThereCalibrateAvailability();
             StartSilentHomeDeviceWarmLoad(false);
+        }
+        OnCalibrationPageChanged(page);
+        if (page == Page::AssemblyGuide) {
+            RefreshAssemblyGuideSlide();
+            StartAssemblyGuideVideoPreload();
         }
     }
     // The check may leave the page at once (a skipped check with no hold); this call then only
@@ -274,6 +281,9 @@ void MainMobileFlowController::WireButtons() {
     Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
     Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    RebindCalibrationButtons();
+    Rebind(assemblyGuideCloseBtn.Get(), [this] { SetPage(Page::Welcome, true); });
+    Rebind(assemblyGuideContinueBtn.Get(), [this] { SetPage(Page::Welcome, true); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
@@ -441,6 +451,9 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     mobileOnboardingUiReleased_ = true;
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
+    ReleaseAssemblyGuideActiveVideoResources();
+    if (assemblyGuideSwipeController) assemblyGuideSwipeController->SwipeDetected.RemoveAll();
+    ReleaseCalibrationPositioningVideoResources();
     Transform* root = bleRoot ? &bleRoot->transform() : nullptr;
     int destroyed = 0;
     for (auto name : kReleasedPageNames) destroyed += DestroyDirectChildrenByExactName(root, name);
@@ -460,8 +473,21 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     StopOnboardingRoutines();
     for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
                          &notificationAllowBtn, &notificationDontAllowBtn,
-                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn})
+                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn,
+                         &calibrationPositionCloseBtn, &calibrationFlowerPlayBtn, &calibrationFlowerRetryBtn,
+                         &calibrationFlowerConfirmBtn, &calibrationIntensityCloseBtn, &calibrationIntensityProceedBtn})
         button->Reset();
+    calibrationIntensityButtons.clear();
+    assemblyGuideCloseBtn.Reset();
+    assemblyGuideContinueBtn.Reset();
+    assemblyGuideSwipeController.Reset();
+    assemblyGuideVideoPlayer.Reset();
+    assemblyGuideMediaImage.Reset();
+    for (auto* rect : {&assemblyGuideHeaderRect, &assemblyGuideMediaCardRect, &assemblyGuideMediaImageRect,
+                       &assemblyGuideSwipeTipRect, &assemblyGuideOrderedBodyRoot, &assemblyGuideRecommendationsBodyRoot})
+        rect->Reset();
+    assemblyGuideDotRects.clear();
+    assemblyGuideDotImages.clear();
     connectedDeviceNameInput.Reset();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease) LogMobileMemoryCheckpoint("after onboarding release");
 }

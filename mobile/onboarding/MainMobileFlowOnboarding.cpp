@@ -33,8 +33,8 @@ void SetInteractable(ui::Selectable* control, bool on) {
 // ---- first pages ----
 
 void MainMobileFlowController::HandleWelcomeAssemblyGuidePressed() {
-    // The guide's page joins with its builder; without it the press stays on Welcome.
-    if (PageObject(Page::AssemblyGuide)) SetPage(Page::AssemblyGuide, true);
+    assemblyGuideSlideIndex = 0;
+    SetPage(Page::AssemblyGuide, true);
 }
 
 void MainMobileFlowController::HandlePairingStartConnectPressed() {

@@ -151,6 +151,11 @@ void MainMobileFlowController::HandleMobilePreferencesCalibrationPressed() {
     if (mobilePreferencesHooks.startCalibration &&
         mobilePreferencesHooks.startCalibration(Page::DeviceSettings, Page::DeviceSettings))
         return;
+    if (!mobilePreferencesHooks.startCalibration && EnsureMobileCalibrationFlowAvailable()) {
+        LoadMobileCalibrationIntensityFromPreferences();
+        StartCalibrationFlow(Page::DeviceSettings, Page::DeviceSettings);
+        return;
+    }
     if (auto* view = preferencesView()) view->ShowDeviceStatus("Calibration flow is not available in this scene.");
 }
 

@@ -20,6 +20,12 @@ namespace {
 const std::vector<std::string> kOnboarding = {
     R"({"op":"advance","seconds":3})",
     R"({"op":"assert_visible","target":{"name":"Mobile Screen Welcome"}})",
+    R"({"op":"click","target":{"name":"btn - Welcome Assembly Guide"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"assert_visible","target":{"text":"Swipe to go next!"}})",
+    R"({"op":"click","target":{"name":"btn - Assembly Guide Close"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"assert_visible","target":{"name":"Mobile Screen Welcome"}})",
     R"({"op":"click","target":{"text":"Proceed"}})",
     R"({"op":"advance","seconds":0.5})",
     R"({"op":"click","target":{"text":"Connect Virel"}})",
@@ -45,7 +51,18 @@ const std::vector<std::string> kOnboarding = {
     R"({"op":"click","target":{"text":"Skip"}})",
     R"({"op":"advance","seconds":0.5})",
     R"({"op":"assert_visible","target":{"name":"Mobile Screen Almost There"}})",
-    R"({"op":"click","target":{"text":"Skip"}})",
+    R"({"op":"click","target":{"text":"Calibrate"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"assert_visible","target":{"text":"Let's get you all set up!"}})",
+    R"({"op":"scroll","target":{"name":"scroll - Calibration Positioning"},"amount":1})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"click","target":{"name":"btn - Calibration Flower Play"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"assert_visible","target":{"text":"Smells great!"}})",
+    R"({"op":"click","target":{"text":"Smells great!"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"assert_visible","target":{"text":"Level 4"}})",
+    R"({"op":"click","target":{"text":"Proceed  >"}})",
     R"({"op":"advance","seconds":0.5})",
     R"({"op":"assert_visible","target":{"name":"Mobile Screen All Done"}})",
     R"({"op":"click","target":{"text":"Let's go!"}})",
@@ -103,8 +120,9 @@ TEST_F(MainMobileOnboardingRunTest, TheOnboardingPagesMatchTheirGoldens) {
         const char* golden;
         size_t commands;  // the script up to the page's own assertion
     } pages[] = {
-        {"MainMobileWelcome", 2},        {"MainMobilePermissionsCheck", 7}, {"MainMobileScanning", 11},
-        {"MainMobileConnected", 16},     {"MainMobileAlmostThere", 27},     {"MainMobileAllDone", 30},
+        {"MainMobileWelcome", 2},          {"MainMobileAssemblyGuide", 5}, {"MainMobilePermissionsCheck", 13},
+        {"MainMobileScanning", 17},        {"MainMobileConnected", 22},    {"MainMobileAlmostThere", 33},
+        {"MainMobileCalibrationIntensity", 44}, {"MainMobileAllDone", 47},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.golden);

@@ -11,6 +11,7 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "tests/desktop/DesktopSetupFixture.h"
+#include "tests/link/connection/ConnectionTestSupport.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -18,16 +19,10 @@ namespace {
 using services::testing::Sent;
 using storage::Prefs;
 
-constexpr int kOdorantCommands = 20;
 const char* const kSharedKey = "virel_scent_intensity_level";
 const char* const kMobileKey = "virel_mobile_scent_intensity_level";
 
-struct OdorPacket {
-    int intensity;
-    std::string name;
-    bool operator==(const OdorPacket&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const OdorPacket& p) { return out << p.name << "@" << p.intensity; }
+using Kyt::testing::OdorPacket;
 
 class DesktopCalibrationTest : public DesktopSetupTest {
 protected:
@@ -53,17 +48,7 @@ protected:
         button->onClick.Raise();
         Step();
     }
-    // The first packet of each odor frame the device received since its records were cleared.
-    std::vector<OdorPacket> OdorPackets() const {
-        std::vector<OdorPacket> packets;
-        for (const Kyt::Bytes& frame : device->ReceivedFrames()) {
-            if (frame.size() < 7 || frame[1] != kOdorantCommands) continue;
-            std::size_t end = 6;
-            while (end < frame.size() && frame[end] != 0x0A) ++end;
-            packets.push_back({frame[5], std::string(frame.begin() + 6, frame.begin() + static_cast<long>(end))});
-        }
-        return packets;
-    }
+    std::vector<OdorPacket> OdorPackets() const { return Kyt::testing::ReceivedOdorPackets(*device); }
     static std::vector<std::string> Previews() {
         std::vector<std::string> out;
         for (const auto& p : Sent("vad_scent_previewed"))

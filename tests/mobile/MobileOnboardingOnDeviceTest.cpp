@@ -261,7 +261,7 @@ TEST_F(MobileOnboardingOnDeviceTest, TheWaysOutOfTheFirmwarePagesEndOnAlmostTher
     EXPECT_EQ(log->CountContaining("Mobile firmware DFU is disabled; showing update failed fallback."), 1u);
     flow->mobileUpdateFailedLaterBtn->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
-    EXPECT_FALSE(flow->almostThereCalibrateBtn->interactable()) << "no calibration pages in this build";
+    EXPECT_TRUE(flow->almostThereCalibrateBtn->interactable()) << "the calibration pages are built";
     flow->almostThereSkipBtn->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::AllDone);
     flow->allDoneCalibrateBtn->onClick.Raise();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,27 @@
 #include "tests/support/EngineTest.h"
 
 namespace Kyt::testing {
+
+// The intensity and scent name of one odor command the device received.
+struct OdorPacket {
+    int intensity;
+    std::string name;
+    bool operator==(const OdorPacket&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const OdorPacket& p) { return out << p.name << "@" << p.intensity; }
+
+// The first packet of each odor frame the device received since its records were cleared.
+inline std::vector<OdorPacket> ReceivedOdorPackets(const virel::sim::SimulatedDevice& device) {
+    constexpr int kOdorantCommands = 20;
+    std::vector<OdorPacket> packets;
+    for (const Kyt::Bytes& frame : device.ReceivedFrames()) {
+        if (frame.size() < 7 || frame[1] != kOdorantCommands) continue;
+        std::size_t end = 6;
+        while (end < frame.size() && frame[end] != 0x0A) ++end;
+        packets.push_back({frame[5], std::string(frame.begin() + 6, frame.begin() + static_cast<long>(end))});
+    }
+    return packets;
+}
 
 class ConnectionTest : public virel::testing::EngineTest {
 protected:

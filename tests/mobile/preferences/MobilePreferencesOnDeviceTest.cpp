@@ -248,8 +248,11 @@ TEST_F(MobilePreferencesOnDeviceTest, CalibrateOpensTheCalibrationPagesOrSaysThe
     View* view = OpenDeviceSettings();
     ASSERT_TRUE(view);
     Tap("Calibrate Button");
-    EXPECT_EQ(view->deviceStatusText()->text, "Calibration flow is not available in this scene.");
-    EXPECT_EQ(flow->currentPage(), Page::DeviceSettings);
+    EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning) << "the released pages are built again";
+    EXPECT_EQ(flow->calibrationCompletionPage, Page::DeviceSettings);
+    EXPECT_EQ(flow->calibrationExitPage, Page::DeviceSettings);
+    flow->HandleCalibrationClosePressed();
+    ASSERT_EQ(flow->currentPage(), Page::DeviceSettings);
 
     std::vector<std::pair<Page, Page>> asked;
     flow->mobilePreferencesHooks.startCalibration = [&](Page completion, Page exit) {

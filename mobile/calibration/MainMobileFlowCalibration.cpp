@@ -1,0 +1,349 @@
+// Calibration: where it starts and ends, the scent previews, the level choice and its save, the
+// level cards' look while the device is busy, the responsive fit and the positioning videos.
+#include <algorithm>
+#include <cmath>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/pages/MobileOnboardingFrame.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/WallClock.h"
+#include "platform/media/VideoClip.h"
+#include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+#include "session/catalog/OdorCatalogDatabase.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "views/scentlab/CalibrationScentPreview.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
+
+namespace virel::mobile {
+namespace {
+
+using L = MobileSceneLookup;
+using engine::Debug;
+
+constexpr std::string_view kSurface = "mobile_calibration";
+constexpr float kBlockedAlpha = 0.55f;
+
+void Rebind(ui::Button* button, std::function<void()> action) {
+    if (!button) return;
+    button->onClick.RemoveAll();
+    button->onClick.Add(std::move(action));
+}
+
+void ApplyCanvasGroupAlpha(GameObject& target, float alpha) {
+    auto* group = target.GetComponent<ui::CanvasGroup>();
+    if (!group) group = target.AddComponent<ui::CanvasGroup>();
+    group->alpha = alpha;
+    group->interactable = alpha >= 1;
+    group->blocksRaycasts = alpha >= 1;
+}
+
+Transform* Tr(const Ref<GameObject>& o) { return o ? &o->transform() : nullptr; }
+
+}  // namespace
+
+// ---- entry and exit ----
+
+void MainMobileFlowController::HandleAlmostThereCalibratePressed() {
+    if (disableAlmostThereCalibrateUntilImplemented && !PageObject(Page::CalibrationPositioning)) {
+        Debug::LogWarning("[MainMobileFlowController] Almost There Calibrate is disabled until calibration routing is "
+                          "implemented.",
+                          this);
+        return;
+    }
+    StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+}
+
+bool MainMobileFlowController::EnsureMobileCalibrationFlowAvailable() {
+    auto present = [&] {
+        return PageObject(Page::CalibrationPositioning) && PageObject(Page::CalibrationFlowerCheck) &&
+               PageObject(Page::CalibrationIntensity);
+    };
+    if (present()) return true;
+    if (!bleRoot) return false;
+    auto* parent = ui::RectTransform::Of(*bleRoot);
+    if (!PageObject(Page::CalibrationPositioning))
+        pages[int(Page::CalibrationPositioning)] = CreateCalibrationPositioningPage(parent);
+    if (!PageObject(Page::CalibrationFlowerCheck))
+        pages[int(Page::CalibrationFlowerCheck)] = CreateCalibrationFlowerCheckOverlay(parent);
+    if (!PageObject(Page::CalibrationIntensity))
+        pages[int(Page::CalibrationIntensity)] = CreateCalibrationIntensityPage(parent);
+    if (!present()) return false;
+    for (Page page : {Page::CalibrationPositioning, Page::CalibrationFlowerCheck})
+        MobileOnboardingFrame::NormalizeRectTransform(ui::RectTransform::Of(*PageObject(page)), mobilePageSize_);
+    MobileOnboardingFrame::NormalizeRectTransform(ui::RectTransform::Of(*PageObject(Page::CalibrationIntensity)),
+                                                  ResolveCalibrationPageSize());
+    ApplyCalibrationIntensityResponsiveFit();
+    RebindCalibrationButtons();
+    return true;
+}
+
+void MainMobileFlowController::LoadMobileCalibrationIntensityFromPreferences() {
+    auto* preferences = session::VirelPreferencesService::EnsureInstance();
+    if (!preferences) return;
+    selectedIntensity_ = std::clamp(preferences->CalibrationIntensityLevel(), 1, 4);
+    UpdateCalibrationIntensitySelectionVisuals();
+}
+
+void MainMobileFlowController::StartCalibrationFlow(Page completionPage, Page exitPage) {
+    calibrationCompletionPage = completionPage;
+    calibrationExitPage = exitPage;
+    RebindCalibrationButtons();
+    UpdateCalibrationIntensitySelectionVisuals();
+    SetPage(Page::CalibrationPositioning, true);
+    if (auto* scrollNode = L::FindDeepExact(Tr(pages[int(Page::CalibrationPositioning)]), "scroll - Calibration Positioning"))
+        if (auto* scroll = scrollNode->gameObject().GetComponent<ui::ScrollRect>()) {
+            scroll->StopMovement();
+            ui::Canvas::ForceUpdateCanvases();
+            scroll->SetVerticalNormalizedPosition(1);
+        }
+}
+
+void MainMobileFlowController::RebindCalibrationButtons() {
+    Transform* ble = Tr(bleRoot);
+    if (!ble) return;
+    const std::pair<std::string_view, std::function<void()>> bindings[] = {
+        {"btn - Calibration Positioning Close", [this] { HandleCalibrationClosePressed(); }},
+        {"btn - Calibration Intensity Close", [this] { HandleCalibrationClosePressed(); }},
+        {"btn - Calibration Flower Play", [this] { HandleCalibrationFlowerPlayPressed(); }},
+        {"btn - Calibration Flower Wait", [this] { HandleCalibrationFlowerRetryPressed(); }},
+        {"btn - Calibration Flower Smells Great", [this] { HandleCalibrationFlowerConfirmPressed(); }},
+        {"btn - Calibration Intensity Proceed", [this] { HandleCalibrationIntensityProceedPressed(); }}};
+    for (const auto& [name, handler] : bindings) {
+        std::vector<ui::Button*> buttons;
+        L::CollectButtons(ble, name, &buttons);
+        for (auto* button : buttons) Rebind(button, handler);
+    }
+    calibrationIntensityButtons.clear();
+    for (int level = 1; level <= 4; ++level)
+        if (auto* button = L::FindFirstButton(ble, "btn - Calibration Level " + std::to_string(level)))
+            calibrationIntensityButtons.emplace_back(button);
+    for (auto& button : calibrationIntensityButtons) {
+        int level = ParseIntensityLevel(button->gameObject().name());
+        if (level > 0) Rebind(button.Get(), [this, level] { HandleCalibrationIntensityLevelPressed(level); });
+    }
+    Rebind(almostThereCalibrateBtn.Get(), [this] { HandleAlmostThereCalibratePressed(); });
+    Rebind(allDoneSkipBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+}
+
+// ---- the previews and the level ----
+
+void MainMobileFlowController::HandleCalibrationFlowerPlayPressed() {
+    TryPlayCalibrationOdor(CalibrationScentFlowerKey, 4);
+    SetPage(Page::CalibrationFlowerCheck, true);
+}
+
+bool MainMobileFlowController::TryPlayCalibrationOdor(std::string_view odorKey, int level) {
+    return views::CalibrationScentPreview::TryPlay("MainMobileFlowController", kSurface, odorKey, level, this);
+}
+
+bool MainMobileFlowController::IsCalibrationIntensityPreviewBlocked() const {
+    auto* link = Kyt::ConnectionManager::instance();
+    return !link || !link->IsConnected() || !link->CanAcceptNextOdorCommand();
+}
+
+void MainMobileFlowController::HandleCalibrationIntensityLevelPressed(int level) {
+    if (IsCalibrationIntensityPreviewBlocked()) {
+        UpdateCalibrationIntensitySelectionVisuals();
+        return;
+    }
+    selectedIntensity_ = std::clamp(level, 1, 4);
+    UpdateCalibrationIntensitySelectionVisuals();
+    if (TryPlayCalibrationOdor(CalibrationScentIntensityKey, selectedIntensity_)) UpdateCalibrationIntensitySelectionVisuals();
+}
+
+void MainMobileFlowController::UpdateCalibrationIntensitySelectionVisuals() {
+    Transform* page = Tr(pages[int(Page::CalibrationIntensity)]);
+    if (!page) return;
+    const bool blocked = currentPage_ == Page::CalibrationIntensity && IsCalibrationIntensityPreviewBlocked();
+    const float alpha = blocked ? kBlockedAlpha : 1.0f;
+    const auto s = TypographySettings();
+    for (int n = 1; n <= 4; ++n) {
+        Transform* card = L::FindDeepExact(page, "btn - Calibration Level " + std::to_string(n));
+        if (!card) continue;
+        const bool selected = n == selectedIntensity_;
+        if (auto* button = card->gameObject().GetComponent<ui::Button>()) button->SetInteractable(!blocked);
+        ApplyCanvasGroupAlpha(card->gameObject(), alpha);
+        if (auto* shape = card->gameObject().GetComponent<ui::RoundedImage>()) {
+            shape->outlineWidth = 0;
+            shape->outlineColor = ConnectedInnerCardColor;
+        }
+        if (Transform* border = L::FindDeepExact(card, "Selected Border")) {
+            border->gameObject().SetActive(selected);
+            border->SetAsLastSibling();
+        }
+        if (Transform* selector = L::FindDeepExact(card, "Selector / IntensityLevel"))
+            if (auto* frame = selector->gameObject().GetComponent<ui::RoundedImage>())
+                frame->outlineColor = selected && !blocked ? PermissionAccentColor : ConnectedBorderColor;
+        if (Transform* overlay = L::FindDeepExact(card, "Play Overlay")) overlay->gameObject().SetActive(true);
+        for (auto* label : card->gameObject().GetComponentsInChildren<ui::RichTextLabel>(true)) {
+            if (label->gameObject().name().find("Text Level") == std::string::npos) continue;
+            label->color = blocked ? ConnectedTextTertiaryColor : ConnectedTextPrimaryColor;
+            MobileUiKit::ApplyRuntimeTypography(s, label, ui::FontStyle::Normal,
+                                                selected ? MobileTypographyWeight::Medium : MobileTypographyWeight::Regular);
+            break;
+        }
+    }
+}
+
+void MainMobileFlowController::HandleCalibrationIntensityProceedPressed() {
+    ApplyLegacyIntensityPreference(false);
+    if (auto* preferences = session::VirelPreferencesService::EnsureInstance()) {
+        preferences->SetCalibrationIntensityLevel(selectedIntensity_);
+        preferences->RecordCalibrationCompleted(engine::WallClock::UtcNow());
+    }
+    SetPage(calibrationCompletionPage, true);
+}
+
+// ---- sprites ----
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveCalibrationOdorImage(std::string_view odorKey) const {
+    if (engine::text::Trim(odorKey).empty()) return nullptr;
+    std::string_view local;
+    if (engine::text::EqualsIgnoreCase(odorKey, CalibrationScentFlowerKey))
+        local = "calibration_flower";
+    else if (engine::text::EqualsIgnoreCase(odorKey, CalibrationScentIntensityKey))
+        local = ResolveCalibrationResourceSprite("calibration_sweet_play") ? "calibration_sweet_play" : "calibration_sweet";
+    if (auto sprite = ResolveCalibrationResourceSprite(local)) return sprite;
+    const auto* catalog = engine::FindObjectOfType<session::OdorCatalogDatabase>(true);
+    session::OdorPicturePtr picture;
+    if (catalog && catalog->TryGetImageAsset(odorKey, picture) && picture) return picture;
+    return nullptr;
+}
+
+// ---- layout ----
+
+Vector2 MainMobileFlowController::ResolveCalibrationPageSize() const {
+    return {mobilePageSize_.x > 0 ? mobilePageSize_.x : referenceResolution.x,
+            mobilePageSize_.y > 0 ? mobilePageSize_.y : referenceResolution.y};
+}
+
+void MainMobileFlowController::ApplyCalibrationIntensityResponsiveFit() {
+    GameObject* pageObject = PageObject(Page::CalibrationIntensity);
+    auto* page = pageObject ? ui::RectTransform::Of(*pageObject) : nullptr;
+    if (!page) return;
+    Vector2 size = page->rect().size();
+    if (size.x == 0 || size.y == 0) size = ResolveCalibrationPageSize();
+    Transform* viewportNode = L::FindDeepExact(&page->transform(), "Responsive Content Viewport");
+    Transform* contentNode = viewportNode ? L::FindDeepExact(viewportNode, "MainContent") : nullptr;
+    if (!contentNode) return;
+    auto* viewport = ui::RectTransform::Of(viewportNode->gameObject());
+    auto* content = ui::RectTransform::Of(contentNode->gameObject());
+    const float height = std::max(1.0f, size.y - CalibrationNavigationTotalHeight - CalibrationIntensityViewportBottomReserve);
+    MobileUiKit::PositionTopLeft(viewport, 0, CalibrationNavigationTotalHeight, size.x, height);
+    const float scale = std::min({1.0f, size.x / std::max(referenceResolution.x, 1.0f),
+                                  height / CalibrationIntensityContentDesignHeight});
+    content->transform().localScale = {scale, scale, 1};
+    content->anchoredPosition = {};
+    content->sizeDelta = {referenceResolution.x, CalibrationIntensityContentDesignHeight};
+}
+
+void MainMobileFlowController::OnCalibrationPageChanged(Page page) {
+    SetCalibrationPositioningVideoPlayback(page == Page::CalibrationPositioning);
+    if (page == Page::CalibrationIntensity) {
+        ApplyCalibrationIntensityResponsiveFit();
+        UpdateCalibrationIntensitySelectionVisuals();
+    }
+}
+
+// ---- positioning videos ----
+
+void MainMobileFlowController::AddCalibrationPositioningLoopVideo(ui::RectTransform* container,
+                                                                  std::string_view videoResource, std::string name) {
+    if (!container || engine::text::Trim(videoResource).empty()) return;
+    auto clip = ResolveAssemblyGuideVideoClip(videoResource);
+    if (!clip) return;
+    auto* host = MobileUiKit::CreateUiRect(std::move(name), container);
+    MobileOnboardingFrame::NormalizeRectTransform(
+        host, CalculateAssemblyGuideCoverSize({303, 423}, static_cast<float>(clip->width()), static_cast<float>(clip->height())));
+    host->transform().SetAsLastSibling();
+    // The poster sits behind the video surface.
+    const std::string posterKey(videoResource);
+    auto poster = calibrationPositioningPosterSpriteCache_[posterKey];
+    if (!poster) {
+        auto loaded = ui::Sprite::LoadResource("MobileCalibrationVideoPosters/" + posterKey);
+        auto texture = loaded ? loaded->texture : nullptr;
+        if (!texture) {
+            Debug::LogWarning("[MainMobileFlowController] Missing calibration video poster resource: "
+                              "MobileCalibrationVideoPosters/" + posterKey, this);
+            calibrationPositioningPosterSpriteCache_.erase(posterKey);
+        } else {
+            poster = ui::Sprite::Create(texture, {0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f}, 100);
+            poster->name = posterKey + "_poster";
+            calibrationPositioningPosterSpriteCache_[posterKey] = poster;
+        }
+    }
+    if (poster) {
+        auto* posterRect = MobileUiKit::CreateUiRect("Video Poster", host);
+        MobileUiKit::StretchToFill(posterRect);
+        posterRect->transform().SetAsFirstSibling();
+        auto* image = posterRect->gameObject().AddComponent<ui::Image>();
+        image->sprite = poster;
+        image->raycastTarget = false;
+    }
+    auto* player = host->gameObject().AddComponent<views::AssemblyGuideVideoPlayer>();
+    player->EnsureUi(host);
+    player->Configure(views::AssemblyGuideVideoPlayer::VideoSourceMode::VideoClip, clip, {}, {}, true, true, nullptr, 0,
+                      true, false);
+    player->ApplyFlowState(false, false, false);
+    calibrationPositioningVideoBindings.push_back({host, player, false});
+}
+
+void MainMobileFlowController::SetCalibrationPositioningVideoPlayback(bool shouldPlay) {
+    calibrationPositioningVideoPageActive = shouldPlay;
+    if (shouldPlay) {
+        ui::Canvas::ForceUpdateCanvases();
+        RefreshCalibrationPositioningVisibleVideos(true);
+        return;
+    }
+    for (auto& binding : calibrationPositioningVideoBindings) {
+        if (binding.player) binding.player->ApplyFlowState(false, false, false);
+        binding.playing = false;
+    }
+}
+
+void MainMobileFlowController::RefreshCalibrationPositioningVisibleVideos(bool force) {
+    if (!calibrationPositioningVideoPageActive) return;
+    for (auto& binding : calibrationPositioningVideoBindings) {
+        const bool visible = IsCalibrationPositioningVideoVisible(binding);
+        if (!force && visible == binding.playing) continue;
+        if (binding.player) binding.player->ApplyFlowState(visible, false, visible);
+        binding.playing = visible;
+    }
+}
+
+bool MainMobileFlowController::IsCalibrationPositioningVideoVisible(const CalibrationPositioningVideoBinding& binding) const {
+    if (!binding.hostRect || !calibrationPositioningScrollRect) return false;
+    ui::RectTransform* viewport = calibrationPositioningScrollRect->viewport.Get();
+    if (!viewport) viewport = ui::RectTransform::Of(calibrationPositioningScrollRect->gameObject());
+    if (!viewport || !binding.hostRect->gameObject().activeInHierarchy()) return false;
+    engine::Vector3 corners[4];
+    binding.hostRect->GetWorldCorners(corners);
+    engine::Vector3 a = viewport->transform().InverseTransformPoint(corners[0]);
+    engine::Vector3 b = viewport->transform().InverseTransformPoint(corners[2]);
+    const engine::Rect host = engine::Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                       std::max(a.y, b.y));
+    const engine::Rect view = viewport->rect();
+    const float vertical = std::min(host.yMax(), view.yMax()) - std::max(host.yMin(), view.yMin());
+    const float horizontal = std::min(host.xMax(), view.xMax()) - std::max(host.xMin(), view.xMin());
+    if (vertical <= 0 || horizontal <= 0 || host.height <= 0) return false;
+    return vertical / host.height >= CalibrationPositioningVideoVisibleHeightThreshold;
+}
+
+void MainMobileFlowController::ReleaseCalibrationPositioningVideoResources() {
+    if (calibrationPositioningScrollRect) calibrationPositioningScrollRect->onValueChanged.RemoveAll();
+    for (auto& binding : calibrationPositioningVideoBindings)
+        if (binding.player) binding.player->ReleasePlaybackResources(true);
+    calibrationPositioningVideoPageActive = false;
+    calibrationPositioningScrollRect = nullptr;
+    calibrationPositioningVideoBindings.clear();
+    calibrationPositioningPosterSpriteCache_.clear();
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,370 @@
+// The assembly guide: fifteen slides of stand and device set-up, moved by horizontal swipes, with a
+// looping muted clip over each slide's picture and five pagination dots.
+#include <cmath>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/pages/MobileOnboardingFrame.h"
+#include "platform/media/VideoClip.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
+#include "views/widgets/MobileSwipeGestureController.h"
+
+namespace virel::mobile {
+namespace {
+
+using F = MobileOnboardingFrame;
+using K = MobileUiKit;
+using C = MainMobileFlowController;
+using Slide = C::MobileAssemblyGuideSlide;
+using Layout = C::MobileAssemblyGuideBodyLayout;
+using ui::RectTransform;
+using engine::Color;
+
+RectTransform* Rect(engine::Component* c) { return c ? RectTransform::Of(c->gameObject()) : nullptr; }
+
+constexpr Vector2 kDefaultSize{727, 534}, kDefaultOffset{11, -8};
+constexpr Vector2 kDrawerSize{591, 434}, kDrawerOffset{34, 29};
+constexpr Vector2 kCassetteSize{556, 408}, kCassetteOffset{23.5f, 16};
+constexpr Vector2 kDistanceSize{583, 428}, kDistanceOffset{37, 6};
+constexpr std::string_view kIntroBody = "Finally, let’s prepare your Virel for connection and use! You will need:";
+constexpr std::string_view kIntroItems[] = {"Virel", "Cassette"};
+constexpr std::string_view kRecommendationItems[] = {
+    "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
+    "Included wire management clips snap on to stand arms and go over USB C cable.",
+    "We recommend sliding the Stand’s legs under your keyboard so that your Virel is in your direct line of smell."};
+constexpr float kRecommendationHeights[] = {72, 48, 72};
+
+Slide MakeSlide(std::string title, std::string subtitle, std::string image, std::string body, float bodyHeight, int dot,
+                bool tip, bool media, Vector2 size, Vector2 offset, Layout layout, std::string video = {}) {
+    Slide s;
+    s.title = std::move(title);
+    s.subtitle = std::move(subtitle);
+    s.imageResource = std::move(image);
+    s.body = std::move(body);
+    s.bodyHeight = bodyHeight;
+    s.dotIndex = dot;
+    s.showSwipeTip = tip;
+    s.mediaVisible = media;
+    s.imageSize = size;
+    s.imageOffset = offset;
+    s.bodyLayout = layout;
+    s.videoResource = video.empty() ? s.imageResource : std::move(video);
+    return s;
+}
+
+std::vector<Slide> BuildSlides() {
+    const std::string t = "Let’s put stuff together", stand = "Desktop Stand Assembly", setUp = "Virel Set Up";
+    const Layout text = Layout::StandardText;
+    return {
+        MakeSlide(t, stand, "stand", "Let’s get your Virel set up. First we’ll assemble the Desktop Stand, included in your Virel order.", 72, 0, true, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "legs", "<b>Step 1.</b> Open the Stand Legs to your preference.", 48, 1, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "arms", "<b>Step 2.</b> The arms will adjust freely until fastened.", 48, 2, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "knobs", "<b>Step 3.</b> Fasten the arms by turning the knobs clockwise.", 48, 3, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "adjustments", "<b>Step 4.</b> Make any necessary final adjustments.", 48, 4, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, setUp, "device", "", 110, 0, false, true, kDefaultSize, kDefaultOffset, Layout::OrderedList),
+        MakeSlide(t, setUp, "open_close_drawer", "<b>Step 1.</b> Open the drawer by sliding the top away from the Power Button. This is where your Cassette will be inserted and removed.", 72, 1, false, true, kDrawerSize, kDrawerOffset, text),
+        MakeSlide(t, setUp, "sticker", "<b>Step 2.</b> Remove your Cassette from its sealed package and peel off the attached sticker. Scent will not release from your device without doing this.", 96, 2, false, true, kDrawerSize, kDrawerOffset, text),
+        MakeSlide(t, setUp, "sticker_prongs", "<b>Step 3.</b> Note the prongs on the Cassette. These should be placed into your Virel's insertion slots.", 72, 3, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "insert_push_down", "<b>Step 4.</b> Once inserted, gently push down until the Cassette is laid flat.", 48, 4, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "insert_close_drawer", "<b>Step 5.</b> Close the drawer by rotating it upwards and sliding it back into place.", 48, 0, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "power_on", "<b>Step 6.</b> Let’s check out the back side of your Virel. There is a Power Button and a USB-C port for wired connection and charging. Power your Virel On/Off by pressing and holding the Power Button for 2 seconds.\n\n<b>Tip:</b> The Virel holds 2 hours of wireless game play per full charge.", 216, 1, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "stand_adjustment", "<b>Step 7.</b> Place your Virel on the Stand’s magnetic mount. Adjust the device angle for your set up and height.", 72, 2, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "distance", "<b>Step 8.</b> Your Virel should be about 9-12 inches away, pointing towards your nose for the best scent experience.", 72, 3, false, true, kDistanceSize, kDistanceOffset, text),
+        MakeSlide("Whew!", "You got everything assembled, but before you go...", "", "", 246, 4, false, false, {}, {}, Layout::RecommendationList),
+    };
+}
+
+ui::RichTextLabel* BodyText(const C& c, std::string name, RectTransform* parent, std::string_view text,
+                            MobileTypographyWeight weight) {
+    auto* label = K::CreateRuntimeText(c.TypographySettings(), std::move(name), parent, text, 16, ui::FontStyle::Normal,
+                                       weight, C::ConnectedTextSecondaryColor);
+    label->lineSpacing = 29;
+    label->overflowMode = ui::TextOverflow::Overflow;
+    label->alignment = ui::TextAlignment::TopLeft;
+    return label;
+}
+
+void MarkerRow(const C& c, RectTransform* parent, std::string_view marker, std::string_view text, float rowHeight,
+               float markerWidth, float markerIndent) {
+    auto* row = K::CreateUiRect("List Item", parent);
+    F::ConfigureHorizontalLayout(row, 0, static_cast<int>(std::nearbyint(markerIndent)), 0, 0, 0);
+    F::AddPreferredHeight(row, rowHeight);
+    auto* m = BodyText(c, "Marker", row, marker, MobileTypographyWeight::Regular);
+    m->wordWrapping = false;
+    F::AddPreferredSize(Rect(m), markerWidth, rowHeight);
+    auto* body = BodyText(c, "Text", row, text, MobileTypographyWeight::Regular);
+    F::AddPreferredSize(Rect(body), std::max(0.0f, 343 - markerIndent - markerWidth), rowHeight);
+}
+
+void SetPreferredHeight(RectTransform* rect, float height) {
+    if (rect) F::AddPreferredHeight(rect, height);
+}
+
+}  // namespace
+
+const std::vector<MainMobileFlowController::MobileAssemblyGuideSlide>& MainMobileFlowController::AssemblyGuideSlides() {
+    static const std::vector<MobileAssemblyGuideSlide> slides = BuildSlides();
+    return slides;
+}
+
+GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* parent) {
+    auto* root = F::CreateOnboardingPageRoot("Mobile Screen Assembly Guide", parent, referenceResolution,
+                                             ConnectedPageBackgroundColor);
+    if (!root) return nullptr;
+    const auto s = TypographySettings();
+    // The swipe surface lies under everything and catches no taps; swipes come from the polled input.
+    auto* surface = K::CreateUiRect("Assembly Guide Swipe Surface", root);
+    K::StretchToFill(surface);
+    auto* clear = surface->gameObject().AddComponent<ui::Image>();
+    clear->color = Color(1, 1, 1, 0);
+    clear->raycastTarget = false;
+    auto* swipe = surface->gameObject().AddComponent<views::MobileSwipeGestureController>();
+    swipe->Configure(true, true, true, true, true, true, true, AssemblyGuideSwipeThresholdPixels, 0.08f, 220, 1, 0.65f, 48,
+                     0.08f, 96, true);
+    swipe->SwipeDetected.Add(*this, [this](const views::SwipeEvent& e) { HandleAssemblyGuideSwipeDetected(e); });
+    assemblyGuideSwipeController = swipe;
+
+    auto* main = F::CreateOnboardingMainContent(root, 58, 88);
+    F::ConfigureVerticalLayout(main, 24, 0, 0, 0, 0, true);
+    auto* header = K::CreateUiRect("Header", main);
+    F::AddPreferredHeight(header, 59);
+    assemblyGuideHeaderRect = header;
+    auto* title = K::CreateRuntimeText(s, "Text Header", header, "", 20, ui::FontStyle::Normal,
+                                       MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+    title->overflowMode = ui::TextOverflow::Overflow;
+    auto* titleRect = Rect(title);
+    titleRect->anchorMin = {0, 1};
+    titleRect->anchorMax = {1, 1};
+    titleRect->pivot = {0, 1};
+    titleRect->SetOffsetMin({0, -25});
+    titleRect->SetOffsetMax({-42, 0});
+    assemblyGuideTitleText = title;
+    auto* subtitle = K::CreateRuntimeText(s, "Text Subheader", header, "", 16, ui::FontStyle::Normal,
+                                          MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+    subtitle->overflowMode = ui::TextOverflow::Overflow;
+    assemblyGuideSubtitleText = subtitle;
+    auto* close = K::CreateUiRect("btn - Assembly Guide Close", header);
+    close->anchorMin = close->anchorMax = {1, 1};
+    close->pivot = {0.5f, 0.5f};
+    close->sizeDelta = {44, 44};
+    close->anchoredPosition = {-12, -12};
+    auto* catcher = close->gameObject().AddComponent<ui::Image>();
+    catcher->color = Color(1, 1, 1, 0.01f);
+    catcher->raycastTarget = true;
+    auto* closeButton = close->gameObject().AddComponent<ui::Button>();
+    closeButton->targetGraphic = catcher;
+    closeButton->navigation = ui::Selectable::NavigationMode::None;
+    assemblyGuideCloseBtn = closeButton;
+    auto* icon = K::CreateUiRect("Icon close", close);
+    F::NormalizeRectTransform(icon, {24, 24});
+    for (int i = 1; i <= 2; ++i) {
+        auto* bar = K::CreateUiRect("Stroke " + std::to_string(i), icon);
+        F::NormalizeRectTransform(bar, {16.5f, 3});
+        bar->transform().localRotation = engine::Quaternion::Euler(0, 0, i == 1 ? 45.0f : -45.0f);
+        K::AddRoundedRectImage(bar->gameObject(), PermissionAccentColor, 1.5f, false);
+    }
+
+    auto* content = K::CreateUiRect("Content", main);
+    F::ConfigureVerticalLayout(content, 24, 0, 0, 0, 0, true);
+    auto* card = K::CreateUiRect("Image", content);
+    F::AddPreferredHeight(card, 376);
+    K::AddRoundedRectImage(card->gameObject(), ConnectedInnerCardColor, 8, false);
+    card->gameObject().AddComponent<ui::RectMask>();
+    assemblyGuideMediaCardRect = card;
+    auto* frame = K::CreateUiRect("img - Assembly Guide Frame", card);
+    F::NormalizeRectTransform(frame, kDefaultSize);
+    frame->anchoredPosition = kDefaultOffset;
+    auto* picture = frame->gameObject().AddComponent<ui::Image>();
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+    assemblyGuideMediaImageRect = frame;
+    assemblyGuideMediaImage = picture;
+    auto* player = frame->gameObject().AddComponent<views::AssemblyGuideVideoPlayer>();
+    player->EnsureUi(frame);
+    player->ApplyFlowState(false, false, false);
+    assemblyGuideVideoPlayer = player;
+
+    auto* body = BodyText(*this, "Text Body", content, "", MobileTypographyWeight::Regular);
+    F::AddPreferredHeight(Rect(body), 72);
+    assemblyGuideBodyText = body;
+
+    auto* ordered = K::CreateUiRect("Text Body Ordered List", content);
+    F::ConfigureVerticalLayout(ordered, 14, 0, 0, 0, 0, true);
+    F::AddPreferredHeight(ordered, 110);
+    F::AddPreferredHeight(Rect(BodyText(*this, "Text Body Lead", ordered, kIntroBody, MobileTypographyWeight::Regular)), 48);
+    auto* list = K::CreateUiRect("Ordered List", ordered);
+    F::ConfigureVerticalLayout(list, 0, 0, 0, 0, 0, true);
+    F::AddPreferredHeight(list, 24.0f * std::size(kIntroItems));
+    for (size_t i = 0; i < std::size(kIntroItems); ++i)
+        MarkerRow(*this, list, std::to_string(i + 1) + ".", kIntroItems[i], 24, 24, 0);
+    ordered->gameObject().SetActive(false);
+    assemblyGuideOrderedBodyRoot = ordered;
+
+    auto* recommendations = K::CreateUiRect("Text Body Recommendations", content);
+    F::ConfigureVerticalLayout(recommendations, 14, 0, 0, 0, 0, true);
+    F::AddPreferredHeight(recommendations, 246);
+    F::AddPreferredHeight(
+        Rect(BodyText(*this, "Text Body Heading", recommendations, "Recommendations:", MobileTypographyWeight::Medium)), 24);
+    auto* bullets = K::CreateUiRect("Recommendations List", recommendations);
+    F::ConfigureVerticalLayout(bullets, 8, 0, 0, 0, 0, true);
+    F::AddPreferredHeight(bullets, 208);
+    for (size_t i = 0; i < std::size(kRecommendationItems); ++i)
+        MarkerRow(*this, bullets, "•", kRecommendationItems[i], kRecommendationHeights[std::min<size_t>(i, 2)], 16, 8);
+    recommendations->gameObject().SetActive(false);
+    assemblyGuideRecommendationsBodyRoot = recommendations;
+
+    auto* dots = K::CreateUiRect("Pagination Dots", root);
+    dots->anchorMin = dots->anchorMax = {0.5f, 0};
+    dots->pivot = {0.5f, 0.5f};
+    dots->sizeDelta = {92, 12};
+    dots->anchoredPosition = {0, 40};
+    F::ConfigureHorizontalLayout(dots, 12, 0, 0, 0, 0);
+    if (auto* layout = dots->gameObject().GetComponent<ui::HorizontalLayoutGroup>())
+        layout->childAlignment = ui::TextAnchor::MiddleCenter;
+    assemblyGuideDotRects.clear();
+    assemblyGuideDotImages.clear();
+    for (int i = 0; i < 5; ++i) {
+        auto* dot = K::CreateUiRect("Dot", dots);
+        F::AddPreferredSize(dot, 8, 8);
+        assemblyGuideDotRects.emplace_back(dot);
+        assemblyGuideDotImages.emplace_back(K::AddCircleImage(dot->gameObject(), ConnectedProgressFillColor, false));
+    }
+
+    auto* tip = K::CreateUiRect("Content / Speech Bubble Tip", root);
+    tip->anchorMin = tip->anchorMax = {0.5f, 0};
+    tip->pivot = {0.5f, 0.5f};
+    tip->sizeDelta = {141, 44};
+    tip->anchoredPosition = {0, 99};
+    auto* tail = K::CreateUiRect("Shape / Speech Bubble Tail", tip);
+    tail->anchorMin = tail->anchorMax = {0.5f, 0};
+    tail->pivot = {0.5f, 0.5f};
+    tail->sizeDelta = {12, 12};
+    tail->anchoredPosition = {0, -6};
+    tail->transform().localRotation = engine::Quaternion::Euler(0, 0, 45);
+    tail->gameObject().AddComponent<ui::Image>()->raycastTarget = false;
+    auto* bubble = K::CreateUiRect("Bubble", tip);
+    K::StretchToFill(bubble);
+    K::AddRoundedRectImage(bubble->gameObject(), Color::white, 8, false);
+    auto* shadow = bubble->gameObject().AddComponent<ui::Shadow>();
+    shadow->effectColor = Color(0.35f, 0.34f, 0.45f, 0.18f);
+    shadow->effectDistance = {0, -3};
+    auto* tipText = K::CreateRuntimeText(s, "Text / Body / Mobile Pagination Tip (Swipe)", tip, "Swipe to go next!", 14,
+                                         ui::FontStyle::Normal, MobileTypographyWeight::Medium, ConnectedTextSecondaryColor);
+    tipText->alignment = ui::TextAlignment::Center;
+    tipText->overflowMode = ui::TextOverflow::Overflow;
+    K::StretchToFill(Rect(tipText));
+    assemblyGuideSwipeTipRect = tip;
+
+    auto* group = F::CreateBottomButtonGroup(root, 52);
+    assemblyGuideContinueBtn = K::CreateOnboardingButton(s, group, "btn - Assembly Guide Continue", "Exit", true);
+    assemblyGuideContinueBtn->gameObject().SetActive(false);
+    RefreshAssemblyGuideSlide();
+    return &root->gameObject();
+}
+
+void MainMobileFlowController::RefreshAssemblyGuideSlide() {
+    const auto& slides = AssemblyGuideSlides();
+    if (slides.empty()) return;
+    assemblyGuideSlideIndex = std::clamp(assemblyGuideSlideIndex, 0, static_cast<int>(slides.size()) - 1);
+    const Slide& slide = slides[static_cast<size_t>(assemblyGuideSlideIndex)];
+    const float headerHeight = slide.mediaVisible ? 59 : 81;
+    SetPreferredHeight(assemblyGuideHeaderRect.Get(), headerHeight);
+    if (assemblyGuideTitleText) assemblyGuideTitleText->text = slide.title;
+    if (assemblyGuideSubtitleText) {
+        assemblyGuideSubtitleText->text = slide.subtitle;
+        auto* rect = Rect(assemblyGuideSubtitleText.Get());
+        rect->anchorMin = {0, 1};
+        rect->anchorMax = {1, 1};
+        rect->pivot = {0, 1};
+        rect->SetOffsetMin({0, -headerHeight});
+        rect->SetOffsetMax({-42, -37});
+    }
+    if (assemblyGuideMediaCardRect) assemblyGuideMediaCardRect->gameObject().SetActive(slide.mediaVisible);
+    if (!slide.mediaVisible) {
+        RefreshAssemblyGuideVideo(nullptr, false);
+    } else if (assemblyGuideMediaImageRect) {
+        auto sprite = ResolveAssemblyGuideSprite(slide.imageResource);
+        auto clip = ResolveAssemblyGuideVideoClip(slide.videoResource);
+        if (auto* image = assemblyGuideMediaImage.Get()) {
+            image->sprite = sprite;
+            image->preserveAspect = static_cast<bool>(sprite);
+            image->color = sprite ? Color::white : ConnectedBorderColor;
+            image->SetEnabled(static_cast<bool>(sprite));
+        }
+        Vector2 size = slide.imageSize;
+        if (clip)
+            size = CalculateAssemblyGuideCoverSize(slide.imageSize, float(clip->width()), float(clip->height()));
+        else if (sprite)
+            size = CalculateAssemblyGuideCoverSize(slide.imageSize, sprite->rect.width, sprite->rect.height);
+        assemblyGuideMediaImageRect->sizeDelta = size;
+        assemblyGuideMediaImageRect->anchoredPosition = slide.imageOffset;
+        RefreshAssemblyGuideVideo(clip, static_cast<bool>(clip));
+    }
+    if (assemblyGuideBodyText) {
+        assemblyGuideBodyText->gameObject().SetActive(slide.bodyLayout == Layout::StandardText);
+        if (slide.bodyLayout == Layout::StandardText) {
+            assemblyGuideBodyText->text = slide.body;
+            SetPreferredHeight(Rect(assemblyGuideBodyText.Get()), slide.bodyHeight);
+        }
+    }
+    if (auto* ordered = assemblyGuideOrderedBodyRoot.Get()) {
+        ordered->gameObject().SetActive(slide.bodyLayout == Layout::OrderedList);
+        if (slide.bodyLayout == Layout::OrderedList) SetPreferredHeight(ordered, slide.bodyHeight);
+    }
+    if (auto* recommendations = assemblyGuideRecommendationsBodyRoot.Get()) {
+        recommendations->gameObject().SetActive(slide.bodyLayout == Layout::RecommendationList);
+        if (slide.bodyLayout == Layout::RecommendationList) SetPreferredHeight(recommendations, slide.bodyHeight);
+    }
+    if (assemblyGuideSwipeTipRect) assemblyGuideSwipeTipRect->gameObject().SetActive(slide.showSwipeTip);
+    if (assemblyGuideContinueBtn) assemblyGuideContinueBtn->gameObject().SetActive(!slide.mediaVisible);
+    RefreshAssemblyGuideDots(slide.dotIndex);
+}
+
+void MainMobileFlowController::RefreshAssemblyGuideDots(int activeIndex) {
+    for (size_t i = 0; i < assemblyGuideDotRects.size(); ++i) {
+        const bool active = static_cast<int>(i) == activeIndex;
+        if (auto* dot = assemblyGuideDotRects[i].Get()) F::AddPreferredSize(dot, active ? 12 : 8, active ? 12 : 8);
+        if (i < assemblyGuideDotImages.size() && assemblyGuideDotImages[i])
+            assemblyGuideDotImages[i]->color = active ? PermissionAccentColor : ConnectedProgressFillColor;
+    }
+    if (!assemblyGuideDotRects.empty() && assemblyGuideDotRects[0])
+        if (auto* parent = assemblyGuideDotRects[0]->transform().parent())
+            if (auto* rect = RectTransform::Of(parent->gameObject())) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+}
+
+void MainMobileFlowController::RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay) {
+    auto* player = assemblyGuideVideoPlayer.Get();
+    if (!player) return;
+    if (!clip || !shouldPlay || !assemblyGuideMediaCardRect || !assemblyGuideMediaCardRect->gameObject().activeInHierarchy()) {
+        player->ApplyFlowState(false, false, false);
+        return;
+    }
+    player->Configure(views::AssemblyGuideVideoPlayer::VideoSourceMode::VideoClip, clip, {}, {}, true, true, nullptr, 0,
+                      true, false);
+    player->ApplyFlowState(true, false, true);
+}
+
+void MainMobileFlowController::HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe) {
+    if (swipe.Direction() == views::SwipeDirection::Left)
+        MoveAssemblyGuideSlide(1);
+    else if (swipe.Direction() == views::SwipeDirection::Right)
+        MoveAssemblyGuideSlide(-1);
+}
+
+void MainMobileFlowController::MoveAssemblyGuideSlide(int direction) {
+    if (direction == 0) return;
+    const int count = static_cast<int>(AssemblyGuideSlides().size());
+    const int target = std::clamp(assemblyGuideSlideIndex + direction, 0, count - 1);
+    if (target == assemblyGuideSlideIndex) return;
+    assemblyGuideSlideIndex = target;
+    RefreshAssemblyGuideSlide();
+    StartAssemblyGuideVideoPreload();
+}
+
+}  // namespace virel::mobile

@@ -1,0 +1,97 @@
+// The assembly guide's pictures and clips: the caches shared with the calibration videos, the
+// cover size, and the background preload around the current slide.
+#include <algorithm>
+
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/media/VideoClip.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
+
+namespace virel::mobile {
+
+Vector2 MainMobileFlowController::CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight) {
+    if (frame.x <= 0 || frame.y <= 0 || mediaWidth <= 0 || mediaHeight <= 0) return frame;
+    const float aspect = mediaWidth / mediaHeight;
+    if (aspect > frame.x / frame.y) return {frame.y * aspect, frame.y};
+    return {frame.x, frame.x / aspect};
+}
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveAssemblyGuideSprite(std::string_view name) {
+    if (engine::text::Trim(name).empty()) return nullptr;
+    if (auto found = assemblyGuideSpriteCache_.find(name); found != assemblyGuideSpriteCache_.end() && found->second)
+        return found->second;
+    const std::string path = "MobileAssemblyGuide/" + std::string(name);
+    auto loaded = ui::Sprite::LoadResource(path);
+    if (!loaded || !loaded->texture) {
+        engine::Debug::LogWarning("[MainMobileFlowController] Missing Assembly Guide resource: " + path, this);
+        return nullptr;
+    }
+    auto& texture = loaded->texture;
+    auto sprite = ui::Sprite::Create(texture, {0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f}, 100);
+    sprite->name = std::string(name);
+    assemblyGuideSpriteCache_[std::string(name)] = sprite;
+    return sprite;
+}
+
+std::shared_ptr<const media::VideoClip> MainMobileFlowController::ResolveAssemblyGuideVideoClip(std::string_view name) {
+    if (engine::text::Trim(name).empty()) return nullptr;
+    // A missing clip is cached as none, so it is looked up and reported once.
+    if (auto found = assemblyGuideVideoCache_.find(name); found != assemblyGuideVideoCache_.end()) return found->second;
+    const std::string path = "MobileAssemblyGuideVideos/" + std::string(name);
+    auto clip = media::VideoClip::Load(path);
+    if (!clip) engine::Debug::LogWarning("[MainMobileFlowController] Missing Assembly Guide video resource: " + path, this);
+    assemblyGuideVideoCache_[std::string(name)] = clip;
+    return clip;
+}
+
+std::vector<std::string> MainMobileFlowController::BuildAssemblyGuideVideoPreloadOrder(int center) const {
+    const auto& slides = AssemblyGuideSlides();
+    std::vector<std::string> order;
+    for (int index : {center, center + 1, center - 1, center + 2}) {
+        if (index < 0 || index >= static_cast<int>(slides.size())) continue;
+        const auto& slide = slides[static_cast<size_t>(index)];
+        if (!slide.mediaVisible || engine::text::Trim(slide.videoResource).empty()) continue;
+        if (std::find(order.begin(), order.end(), slide.videoResource) == order.end()) order.push_back(slide.videoResource);
+    }
+    return order;
+}
+
+void MainMobileFlowController::StartAssemblyGuideVideoPreload() {
+    GameObject* page = PageObject(Page::AssemblyGuide);
+    if (!page || !page->activeInHierarchy() || AssemblyGuideSlides().empty()) return;
+    StopAssemblyGuideVideoPreload();
+    // Nothing left to fetch: a routine would end inside its start and leave a stale handle.
+    bool pending = false;
+    for (const auto& name : BuildAssemblyGuideVideoPreloadOrder(assemblyGuideSlideIndex))
+        pending = pending || !assemblyGuideVideoCache_.count(name);
+    if (!pending) return;
+    assemblyGuideVideoPreloadRoutine_ = StartCoroutine(PreloadAssemblyGuideVideoClips(assemblyGuideSlideIndex));
+}
+
+void MainMobileFlowController::StopAssemblyGuideVideoPreload() { StopRoutine(assemblyGuideVideoPreloadRoutine_); }
+
+engine::Routine MainMobileFlowController::PreloadAssemblyGuideVideoClips(int center) {
+    // Clips load one per frame; the shown slide's own clip is already in the cache.
+    for (const auto& name : BuildAssemblyGuideVideoPreloadOrder(center)) {
+        if (engine::text::Trim(name).empty() || assemblyGuideVideoCache_.count(name)) continue;
+        ResolveAssemblyGuideVideoClip(name);
+        co_await engine::NextFrame{};
+    }
+    assemblyGuideVideoPreloadRoutine_ = {};
+}
+
+void MainMobileFlowController::ReleaseAssemblyGuideActiveVideoResources() {
+    StopAssemblyGuideVideoPreload();
+    if (assemblyGuideVideoPlayer) assemblyGuideVideoPlayer->ReleasePlaybackResources(true);
+    if (assemblyGuideMediaImage) {
+        assemblyGuideMediaImage->sprite = nullptr;
+        assemblyGuideMediaImage->SetEnabled(false);
+    }
+    assemblyGuideSpriteCache_.clear();
+    assemblyGuideVideoCache_.clear();
+}
+
+}  // namespace virel::mobile

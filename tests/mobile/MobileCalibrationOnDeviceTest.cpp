@@ -1,0 +1,284 @@
+// Calibration on the phone with the simulated device through the real link, on the virtual clock:
+// the flower and level previews, the busy device's dimmed cards, Proceed's save and the exits, and
+// the assembly guide's slides, swipes and clip preload.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mobile/flow/MainMobileFlowBootstrap.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/Scene.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "session/catalog/OdorCatalogDatabase.h"
+#include "session/overlay/AppLoadingBlocker.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceStatus.h"
+#include "tests/link/connection/ConnectionTestSupport.h"
+#include "tests/mobile/MainMobileTestScene.h"
+#include "tests/services/analytics/RecorderTestSupport.h"
+#include "views/widgets/MobileSwipeGestureController.h"
+
+namespace virel::mobile {
+namespace {
+
+using engine::GameObject;
+using services::testing::Sent;
+using storage::Prefs;
+using Kyt::testing::OdorPacket;
+
+class MobileCalibrationOnDeviceTest : public Kyt::testing::ConnectionTest {
+protected:
+    MobileCalibrationOnDeviceTest() { createLink = false; }
+
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true}); });
+        engine::SceneManager::LoadScene("MainMobile");
+        Step();
+        CreateLink();
+        GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
+        GameObject::Create("Global Loading Blocker")->AddComponent<session::AppLoadingBlocker>();
+        GameObject::Create("Odor Catalog")->AddComponent<session::OdorCatalogDatabase>();
+        MainMobileFlowBootstrap::Register();
+        flow = MainMobileFlowController::activeInstance();
+        ASSERT_TRUE(flow);
+        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Welcome; }));
+    }
+
+    // Connected and ready, on the Almost There page.
+    void OnAlmostThere() {
+        ConnectReady();
+        ASSERT_TRUE(RunUntil([&] { return link->CanAcceptNextOdorCommand(); }, 5));
+        flow->SetPage(Page::AlmostThere, true);
+        device->ClearRecords();
+    }
+
+    void Click(ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->onClick.Raise();
+        Step();
+    }
+
+    ui::Button* Level(int n) const { return flow->calibrationIntensityButtons.at(static_cast<size_t>(n - 1)).Get(); }
+
+    std::vector<OdorPacket> OdorPackets() const { return Kyt::testing::ReceivedOdorPackets(*device); }
+
+    static float Alpha(ui::Button* button) {
+        auto* group = button->gameObject().GetComponent<ui::CanvasGroup>();
+        return group ? group->alpha : 1;
+    }
+
+    MainMobileFlowController* flow = nullptr;
+};
+
+TEST_F(MobileCalibrationOnDeviceTest, FlowerPlaysFloralAtFullStrengthAndTheLevelsPlaySweetAtTheirIntensity) {
+    OnAlmostThere();
+    Click(flow->almostThereCalibrateBtn.Get());
+    ASSERT_EQ(flow->currentPage(), Page::CalibrationPositioning);
+    Click(flow->calibrationFlowerPlayBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
+    EXPECT_TRUE(flow->PageObject(Page::CalibrationPositioning)->activeSelf()) << "the overlay lies over positioning";
+    ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 2));
+    EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{255, "Floral"}}));
+    Click(flow->calibrationFlowerRetryBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning);
+    Click(flow->calibrationFlowerPlayBtn.Get());
+    Click(flow->calibrationFlowerConfirmBtn.Get());
+    ASSERT_EQ(flow->currentPage(), Page::CalibrationIntensity);
+    ASSERT_EQ(flow->calibrationIntensityButtons.size(), 4u);
+    const int expected[] = {63, 127, 191, 255};
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_TRUE(RunUntil([&] { return !flow->IsCalibrationIntensityPreviewBlocked(); }, 5));
+        Run(3);  // past the scent lab's shared preview cooldown
+        device->ClearRecords();
+        Click(Level(n));
+        EXPECT_EQ(flow->selectedIntensity(), n);
+        ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 2)) << "level " << n;
+        EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{expected[n - 1], "Sweet"}})) << "level " << n;
+    }
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, ABusyDeviceDimsTheCardsAndKeepsTheSelectionUntilItIsReady) {
+    OnAlmostThere();
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    flow->SetPage(Page::CalibrationIntensity, true);
+    ASSERT_TRUE(RunUntil([&] { return !flow->IsCalibrationIntensityPreviewBlocked(); }, 5));
+    Click(Level(2));
+    ASSERT_EQ(flow->selectedIntensity(), 2);
+    ASSERT_TRUE(flow->IsCalibrationIntensityPreviewBlocked()) << "the device has not reported ready yet";
+    EXPECT_FLOAT_EQ(Alpha(Level(3)), 0.55f);
+    EXPECT_FALSE(Level(3)->interactable());
+    flow->HandleCalibrationIntensityLevelPressed(3);
+    EXPECT_EQ(flow->selectedIntensity(), 2) << "a press on a busy device changes nothing";
+    ASSERT_TRUE(RunUntil([&] { return Alpha(Level(3)) == 1.0f; }, 5)) << "the cards recover without a press";
+    EXPECT_TRUE(Level(3)->interactable());
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, ProceedSavesTheLevelAndCloseLeavesWithoutSaving) {
+    Prefs::DeleteAll();
+    OnAlmostThere();
+    auto* preferences = session::VirelPreferencesService::EnsureInstance();
+    ASSERT_TRUE(preferences);
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    flow->SetPage(Page::CalibrationIntensity, true);
+    ASSERT_TRUE(RunUntil([&] { return !flow->IsCalibrationIntensityPreviewBlocked(); }, 5));
+    Click(Level(3));
+    Click(flow->calibrationIntensityCloseBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_FALSE(Prefs::HasKey("virel_mobile_scent_intensity_level")) << "closing writes nothing";
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    flow->SetPage(Page::CalibrationIntensity, true);
+    Click(flow->calibrationIntensityProceedBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::AllDone);
+    EXPECT_EQ(Prefs::GetInt("virel_mobile_scent_intensity_level", 0), 3);
+    EXPECT_EQ(Prefs::GetInt("virel_scent_intensity_level", 0), 3);
+    EXPECT_EQ(preferences->CalibrationIntensityLevel(), 3);
+    EXPECT_FALSE(preferences->BuildLastCalibrationSummary().empty()) << "the calibration time is recorded";
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, PreviewsThatCannotPlayAreRecordedAndTheFlowGoesOn) {
+    // Not connected: the link refuses the play; the flower check still opens.
+    const size_t before = Sent("vad_scent_previewed").size();
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    Click(flow->calibrationFlowerPlayBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
+    EXPECT_FALSE(flow->TryPlayCalibrationOdor("Unknown Scent", 2));
+    std::vector<std::string> reasons;
+    const auto sent = Sent("vad_scent_previewed");
+    for (const auto& p : std::vector(sent.begin() + static_cast<long>(before), sent.end()))
+        reasons.push_back(p.value("surface", std::string()) + "/" + p.value("reason", std::string()));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"mobile_calibration/play_not_dispatched",
+                                                 "mobile_calibration/odor_unavailable"}));
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, TheIntensityContentScalesToThePageHeight) {
+    struct Case {
+        float height, viewport, scale;
+    };
+    for (Case c : {Case{640, 522, 522 / 740.0f}, Case{786, 668, 668 / 740.0f}, Case{812, 694, 694 / 740.0f},
+                   Case{900, 782, 1}}) {
+        auto* page = ui::RectTransform::Of(*flow->PageObject(Page::CalibrationIntensity));
+        page->sizeDelta = {375, c.height};
+        flow->ApplyCalibrationIntensityResponsiveFit();
+        auto* viewport = ui::RectTransform::Of(page->transform().Find("Responsive Content Viewport")->gameObject());
+        auto* content = viewport->transform().Find("MainContent");
+        EXPECT_FLOAT_EQ(viewport->sizeDelta.y, c.viewport) << c.height;
+        EXPECT_NEAR(content->localScale.x, c.scale, 1e-4) << c.height;
+    }
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, AVideoPlaysOnlyWhileAtLeastThirtyFivePercentOfItIsInView) {
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    Step();
+    ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u) << "the distance and height clips";
+    auto& distance = flow->calibrationPositioningVideoBindings[0];
+    ui::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(distance.playing) << "the first card is in view at the top";
+    EXPECT_FALSE(flow->calibrationPositioningVideoBindings[1].playing) << "the second card starts below the fold";
+    auto* viewport = flow->calibrationPositioningScrollRect->viewport.Get();
+    auto* content = flow->calibrationPositioningScrollRect->content.Get();
+    // The share of the host's height left inside the viewport, measured as the flow measures it.
+    auto shareInView = [&] {
+        engine::Vector3 corners[4];
+        distance.hostRect->GetWorldCorners(corners);
+        const float bottom = viewport->transform().InverseTransformPoint(corners[0]).y;
+        const float top = viewport->transform().InverseTransformPoint(corners[1]).y;
+        const float visible = std::min(top, viewport->rect().yMax()) - std::max(bottom, viewport->rect().yMin());
+        return visible / (top - bottom);
+    };
+    for (auto [share, plays] : {std::pair{0.36f, true}, std::pair{0.34f, false}, std::pair{-0.2f, false}}) {
+        // Move the content up until only `share` of the host is left below the viewport's top edge.
+        engine::Vector3 corners[4];
+        distance.hostRect->GetWorldCorners(corners);
+        const float bottom = viewport->transform().InverseTransformPoint(corners[0]).y;
+        const float top = viewport->transform().InverseTransformPoint(corners[1]).y;
+        const float target = viewport->rect().yMax() + (top - bottom) * (1 - share);
+        content->anchoredPosition = content->anchoredPosition + engine::Vector2{0, target - top};
+        ui::Canvas::ForceUpdateCanvases();
+        flow->RefreshCalibrationPositioningVisibleVideos(false);
+        EXPECT_NEAR(shareInView(), share, 0.01f) << "a negative share: the host lies above the viewport";
+        EXPECT_EQ(distance.playing, plays) << share;
+    }
+    flow->SetPage(Page::CalibrationFlowerCheck, true);
+    EXPECT_FALSE(distance.playing) << "the flower check stops the videos";
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, PreferencesOpensCalibrationWithTheSavedLevelAndReturnsToDeviceSettings) {
+    OnAlmostThere();
+    auto* preferences = session::VirelPreferencesService::EnsureInstance();
+    for (auto [stored, selected] : {std::pair{7, 4}, std::pair{0, 1}}) {
+        preferences->SetCalibrationIntensityLevel(stored);
+        flow->HandleMobilePreferencesCalibrationPressed();
+        EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning);
+        EXPECT_EQ(flow->selectedIntensity(), selected) << stored;
+        Click(flow->calibrationPositionCloseBtn.Get());
+        EXPECT_EQ(flow->currentPage(), Page::DeviceSettings);
+    }
+}
+
+// ---- the assembly guide ----
+
+TEST_F(MobileCalibrationOnDeviceTest, TheGuideSwipesWithinItsBoundsAndLightsTheSlidesDot) {
+    flow->assemblyGuideSlideIndex = 7;
+    Click(flow->welcomeAssemblyGuideBtn.Get());
+    ASSERT_EQ(flow->currentPage(), Page::AssemblyGuide);
+    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0) << "the guide always opens at its first slide";
+    auto swipe = [&](views::SwipeDirection d) {
+        flow->assemblyGuideSwipeController->SwipeDetected.Raise(views::SwipeEvent(d, {}, {}, 0.2f, 900, false, false, false, false));
+    };
+    Run(0.5);
+    EXPECT_FALSE(flow->assemblyGuidePreloadRunning());
+    swipe(views::SwipeDirection::Right);
+    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
+    EXPECT_FALSE(flow->assemblyGuidePreloadRunning()) << "swiping past the start restarts nothing";
+    auto activeDot = [&] {
+        for (size_t i = 0; i < flow->assemblyGuideDotImages.size(); ++i)
+            if (flow->assemblyGuideDotImages[i]->color == MainMobileFlowController::PermissionAccentColor) return int(i);
+        return -1;
+    };
+    const std::pair<int, int> dots[] = {{0, 0}, {4, 4}, {5, 0}, {9, 4}, {10, 0}, {14, 4}};
+    for (int i = 0; i < 14; ++i) {
+        for (auto [slide, dot] : dots)
+            if (slide == flow->assemblyGuideSlideIndex) {
+                EXPECT_EQ(activeDot(), dot) << slide;
+            }
+        EXPECT_FALSE(flow->assemblyGuideContinueBtn->gameObject().activeSelf()) << flow->assemblyGuideSlideIndex;
+        swipe(views::SwipeDirection::Left);
+        Run(0.2);
+    }
+    ASSERT_EQ(flow->assemblyGuideSlideIndex, 14);
+    EXPECT_EQ(activeDot(), 4);
+    EXPECT_TRUE(flow->assemblyGuideContinueBtn->gameObject().activeSelf());
+    EXPECT_FALSE(flow->assemblyGuideMediaCardRect->gameObject().activeSelf());
+    EXPECT_FALSE(flow->assemblyGuideSwipeTipRect->gameObject().activeSelf());
+    EXPECT_TRUE(flow->assemblyGuideRecommendationsBodyRoot->gameObject().activeSelf());
+    swipe(views::SwipeDirection::Left);
+    EXPECT_EQ(flow->assemblyGuideSlideIndex, 14) << "no wrap-around";
+    Click(flow->assemblyGuideContinueBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::Welcome);
+    EXPECT_TRUE(flow->assemblyGuideVideoCache().empty()) << "leaving releases the clips";
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, ThePreloadFetchesTwoAheadAndOneBehindAndTheMediumCoversItsFrame) {
+    using C = MainMobileFlowController;
+    EXPECT_EQ(flow->BuildAssemblyGuideVideoPreloadOrder(0), (std::vector<std::string>{"stand", "legs", "arms"}));
+    EXPECT_EQ(flow->BuildAssemblyGuideVideoPreloadOrder(13), (std::vector<std::string>{"distance", "stand_adjustment"}));
+    EXPECT_EQ(flow->BuildAssemblyGuideVideoPreloadOrder(12),
+              (std::vector<std::string>{"stand_adjustment", "distance", "power_on"}));
+    const auto video = C::CalculateAssemblyGuideCoverSize({727, 534}, 1920, 1080);
+    EXPECT_NEAR(video.x, 949.3f, 0.05f);
+    EXPECT_FLOAT_EQ(video.y, 534);
+    const auto picture = C::CalculateAssemblyGuideCoverSize({727, 534}, 500, 1000);
+    EXPECT_FLOAT_EQ(picture.x, 727);
+    EXPECT_FLOAT_EQ(picture.y, 1454);
+    Click(flow->welcomeAssemblyGuideBtn.Get());
+    ASSERT_TRUE(RunUntil([&] { return !flow->assemblyGuidePreloadRunning(); }, 2));
+    for (const char* name : {"stand", "legs", "arms"}) EXPECT_TRUE(flow->assemblyGuideVideoCache().count(name)) << name;
+    EXPECT_FALSE(flow->assemblyGuideVideoCache().count("knobs")) << "only the neighbours are fetched";
+}
+
+}  // namespace
+}  // namespace virel::mobile

@@ -3,7 +3,7 @@
 (assets/sprites/scents/), the scent lab's icons and level buttons (assets/sprites/scentlab/) and the
 detected-device row's spinner, add and check pictures (assets/sprites/) and the desktop calibration's
 flower (assets/sprites/MobileCalibration/) and the assembly guide clips' poster frames
-(assets/video/MobileAssemblyGuideVideos/posters/).
+(assets/video/MobileAssemblyGuideVideos/posters/) with their play icon (assets/sprites/MobileAssemblyGuide/).
 
 Standard library only. Run from the repository root after changing a drawing:
     python3 scripts/draw-view-sprites.py
@@ -558,6 +558,14 @@ POSTER_DRAWINGS = {
 }
 
 
+GUIDE_OUT = os.path.join("assets", "sprites", "MobileAssemblyGuide")
+
+
+def guide_play(c):
+    c.fill(circle(50, 50, 46), hexc("1E2030", 0.72))
+    c.fill(polygon([(40, 32), (70, 50), (40, 68)]), hexc("FFFFFF"))
+
+
 def draw_posters():
     os.makedirs(POSTER_OUT, exist_ok=True)
     for name, draw in POSTER_DRAWINGS.items():
@@ -565,6 +573,11 @@ def draw_posters():
         draw(canvas)
         canvas.png(os.path.join(POSTER_OUT, name + ".png"))
         print("drew poster", name)
+    os.makedirs(GUIDE_OUT, exist_ok=True)
+    canvas = Canvas(256, 256)
+    guide_play(canvas)
+    canvas.png(os.path.join(GUIDE_OUT, "assembly_guide_play.png"))
+    print("drew assembly_guide_play")
 
 
 def main():

@@ -676,24 +676,23 @@ void DesktopSetupFlowController::HideAssemblyRecommendations() {
 }
 
 void DesktopSetupFlowController::ApplyAssemblyRecommendationsCopy() {
-    ui::Label* title = mainTitleText.Get();
-    ui::Label* description = mainDescriptionText.Get();
-    const auto set = [](ui::Label* label, const std::string& value) {
-        if (!label) return;
-        if (label->text != value) label->text = value;
-        Show(label, !value.empty());
-    };
-    set(title, assemblyRecommendationsTitle);
+    SetTextAllowEmpty(mainTitleText.Get(), assemblyRecommendationsTitle);
     EnsureAssemblyRecommendationsTextRoot();
     RectTransform* block = assemblyRecommendationsTextRoot.Get();
     if (!block) {
-        set(description, assemblyRecommendationsDescription);
+        SetTextAllowEmpty(mainDescriptionText.Get(), assemblyRecommendationsDescription);
         return;
     }
-    set(description, "");
+    SetTextAllowEmpty(mainDescriptionText.Get(), "");
     Show(block, true);
     RebuildAssemblyRecommendationRows();
     ConfigureAssemblyGuideMainTextLayout(true);
+}
+
+void DesktopSetupFlowController::SetTextAllowEmpty(ui::Label* text, const std::string& value) {
+    if (!text) return;
+    if (text->text != value) text->text = value;
+    Show(text, !value.empty());
 }
 
 void DesktopSetupFlowController::ApplyAssemblyGuideCopyForState(State state) {
@@ -714,11 +713,8 @@ void DesktopSetupFlowController::ApplyAssemblyGuideCopyForState(State state) {
             description = slide->body;
     }
     HideAssemblyRecommendations();
-    for (auto [label, value] : {std::pair{mainTitleText.Get(), &title}, std::pair{mainDescriptionText.Get(), &description}}) {
-        if (!label) continue;
-        if (label->text != *value) label->text = *value;
-        Show(label, !value->empty());
-    }
+    SetTextAllowEmpty(mainTitleText.Get(), title);
+    SetTextAllowEmpty(mainDescriptionText.Get(), description);
     if (IsAssemblyGuideState(state)) ConfigureAssemblyGuideMainTextLayout(true);
 }
 

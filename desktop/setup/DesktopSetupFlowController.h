@@ -303,6 +303,7 @@ public:
     void RestoreAssemblyTextLayoutOriginals();
     void PlaceAssemblyExitButton(bool recommendationsSlot);
     std::shared_ptr<ui::FontAsset> ResolveAssemblyGuideFont() const;
+    static void SetTextAllowEmpty(ui::Label* text, const std::string& value);
     std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name);
     void PollAssemblyGuideKeys();
     void ApplyAssemblyGuideTextOffset(bool show);

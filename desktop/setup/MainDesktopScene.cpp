@@ -17,6 +17,7 @@
 #include "platform/media/VideoClip.h"
 #include "platform/ui/events/EventSystem.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/scene/SceneDescription.h"
 #include "platform/ui/text/RichText.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
@@ -241,6 +242,13 @@ const std::map<std::string, Field>& Fields() {
         m["deviceNameInputFetchingColor"] = ColorField(&Flow::deviceNameInputFetchingColor);
         m["detectedDevicesPreferredSize"] = VectorField(&Flow::detectedDevicesPreferredSize);
         m["copyByState"] = CopyField();
+        // A sprite under the built-in resources, by its path there.
+        m["assemblyPlayIconSprite"] = {[](Flow& f, const json& v) {
+                                           if (!v.is_string()) return false;
+                                           f.assemblyPlayIconSprite = ui::Sprite::LoadResource(v.get<std::string>());
+                                           return f.assemblyPlayIconSprite != nullptr;
+                                       },
+                                       nullptr};
 #undef VIREL_BOOL
 #undef VIREL_NUM
 #undef VIREL_TEXT

@@ -55,6 +55,9 @@ TEST_F(DesktopAssemblyGuideTest, TheLinkOpensSlideZeroWithItsCopyClipAndOnlyAFor
     EXPECT_EQ(flow->assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/stand");
     EXPECT_TRUE(flow->assemblyVideoPlayer->loop);
     EXPECT_TRUE(flow->assemblyVideoPlayer->muted);
+    // The scene's own play icon, not the player's built-in sign.
+    ASSERT_NE(flow->assemblyPlayIconSprite, nullptr);
+    EXPECT_EQ(flow->assemblyVideoPlayer->playIconSprite, flow->assemblyPlayIconSprite);
     EXPECT_FALSE(log->Contains("Missing Assembly Guide video resource"));
 }
 

@@ -2,7 +2,8 @@
 """Draws the views' sprites from simple shapes: the catalogue's scent pictures
 (assets/sprites/scents/), the scent lab's icons and level buttons (assets/sprites/scentlab/) and the
 detected-device row's spinner, add and check pictures (assets/sprites/) and the desktop calibration's
-flower (assets/sprites/MobileCalibration/).
+flower (assets/sprites/MobileCalibration/) and the assembly guide clips' poster frames
+(assets/video/MobileAssemblyGuideVideos/posters/) with their play icon (assets/sprites/MobileAssemblyGuide/).
 
 Standard library only. Run from the repository root after changing a drawing:
     python3 scripts/draw-view-sprites.py
@@ -471,6 +472,114 @@ def draw_calibration():
         print("drew", name)
 
 
+# --- The assembly guide clips' poster frames: the stand and the device in each step's pose ---
+
+POSTER_OUT = os.path.join("assets", "video", "MobileAssemblyGuideVideos", "posters")
+P_BACK, P_FLOOR = hexc("F3F0FF"), hexc("E2DCF7")
+P_METAL, P_BODY, P_FACE = hexc("8A93AE"), hexc("2A2D40"), hexc("3A3E56")
+P_ACCENT, P_CASSETTE, P_STICKER = hexc("7C5CFF"), hexc("F4F5FA"), hexc("F48FB1")
+
+
+def poster_stand(c, legs_open=True, highlight=None, knob_arrow=False):
+    spread = 14 if legs_open else 5
+    legs = hexc("7C5CFF") if highlight == "legs" else P_METAL
+    arms = hexc("7C5CFF") if highlight == "arms" else P_METAL
+    c.fill(line(50, 40, 50 - spread, 50, 1.6), legs)
+    c.fill(line(50, 40, 50 + spread, 50, 1.6), legs)
+    c.fill(line(50, 40, 50, 24, 1.6), arms)
+    c.fill(line(50, 24, 43, 18, 1.4), arms)
+    c.fill(line(50, 24, 57, 18, 1.4), arms)
+    knob = P_ACCENT if highlight == "knobs" else P_BODY
+    c.fill(circle(50, 33, 1.8), knob)
+    if knob_arrow:
+        c.fill(ring(50, 33, 3.4, 4.2), P_ACCENT, clip=((0, 0, 100, 100), lambda x, y: x > 50 or y < 33))
+        c.fill(polygon([(46, 29), (49, 28), (47, 31)]), P_ACCENT)
+
+
+def poster_device(c, cx, cy, w=22, h=14, tilt=0.0, top_open=0.0):
+    c.fill(rounded(cx - w / 2, cy - h / 2 + tilt, cx + w / 2, cy + h / 2, 3), P_BODY)
+    c.fill(rounded(cx - w / 2 + 2 + top_open, cy - h / 2 - 1 + tilt, cx + w / 2 - 2 + top_open, cy - h / 2 + 2 + tilt, 1.5),
+           P_FACE)
+    c.fill(rounded(cx - w / 4, cy + 1, cx + w / 4, cy + 2.2, 0.6), hexc("5A5F7A"))
+
+
+def poster_cassette(c, cx, cy, sticker=0.0, prongs=False):
+    c.fill(rounded(cx - 9, cy - 6, cx + 9, cy + 6, 1.5), P_CASSETTE)
+    c.fill(rounded(cx - 9, cy - 6, cx + 9, cy + 6, 1.5), hexc("DADEEF", 0.5), clip=rounded(cx - 9, cy, cx + 9, cy + 6, 0))
+    if sticker:
+        c.fill(polygon([(cx - 7, cy - 4), (cx + 7 - sticker, cy - 4), (cx + 7, cy - 4 - sticker), (cx - 7, cy - 4 - sticker / 3)]),
+               P_STICKER)
+    if prongs:
+        for dx in (-5, 5):
+            c.fill(rounded(cx + dx - 1, cy + 6, cx + dx + 1, cy + 9, 0.5), P_ACCENT)
+
+
+def arrow(c, x0, y0, x1, y1):
+    c.fill(line(x0, y0, x1, y1, 1.2), P_ACCENT)
+    ang = math.atan2(y1 - y0, x1 - x0)
+    tip = [(x1 + 2.2 * math.cos(ang), y1 + 2.2 * math.sin(ang)),
+           (x1 + 2 * math.cos(ang + 2.2), y1 + 2 * math.sin(ang + 2.2)),
+           (x1 + 2 * math.cos(ang - 2.2), y1 + 2 * math.sin(ang - 2.2))]
+    c.fill(polygon(tip), P_ACCENT)
+
+
+def poster(draw):
+    def whole(c):
+        c.fill(rounded(0, 0, 100, 56.25, 0), P_BACK)
+        c.fill(rounded(0, 50, 100, 56.25, 0), P_FLOOR)
+        draw(c)
+    return whole
+
+
+def on_stand(c, tilt=0.0):
+    poster_stand(c)
+    poster_device(c, 50, 13, tilt=tilt)
+
+
+POSTER_DRAWINGS = {
+    "stand": poster(lambda c: poster_stand(c)),
+    "legs": poster(lambda c: (poster_stand(c, highlight="legs"), arrow(c, 30, 47, 24, 47), arrow(c, 70, 47, 76, 47))),
+    "arms": poster(lambda c: (poster_stand(c, highlight="arms"), arrow(c, 62, 20, 66, 14))),
+    "knobs": poster(lambda c: poster_stand(c, highlight="knobs", knob_arrow=True)),
+    "adjustments": poster(lambda c: (poster_stand(c), arrow(c, 36, 16, 36, 10), arrow(c, 64, 10, 64, 16))),
+    "device": poster(lambda c: poster_device(c, 50, 30, 34, 22)),
+    "open_close_drawer": poster(lambda c: (poster_device(c, 50, 32, 34, 22, top_open=6), arrow(c, 58, 14, 68, 14))),
+    "sticker": poster(lambda c: poster_cassette(c, 50, 30, sticker=5)),
+    "sticker_prongs": poster(lambda c: poster_cassette(c, 50, 26, prongs=True)),
+    "insert_push_down": poster(lambda c: (poster_device(c, 50, 36, 34, 18, top_open=8), poster_cassette(c, 50, 22),
+                                          arrow(c, 66, 14, 66, 24))),
+    "insert_close_drawer": poster(lambda c: (poster_device(c, 50, 32, 34, 22, top_open=3), arrow(c, 70, 16, 60, 16))),
+    "power_on": poster(lambda c: (poster_device(c, 50, 30, 34, 22), c.fill(circle(38, 30, 2.2), P_ACCENT),
+                                  c.fill(rounded(58, 29, 64, 31, 0.8), hexc("F4F5FA")))),
+    "stand_adjustment": poster(lambda c: (on_stand(c, tilt=2), arrow(c, 66, 10, 66, 16))),
+    "distance": poster(lambda c: (poster_stand(c), poster_device(c, 50, 13),
+                                  c.fill(ellipse(88, 18, 6, 8), hexc("F2C9A9")),
+                                  c.fill(line(63, 13, 80, 15, 0.6), P_ACCENT))),
+}
+
+
+GUIDE_OUT = os.path.join("assets", "sprites", "MobileAssemblyGuide")
+
+
+def guide_play(c):
+    c.fill(circle(50, 50, 46), hexc("1E2030", 0.72))
+    c.fill(polygon([(40, 32), (70, 50), (40, 68)]), hexc("FFFFFF"))
+
+
+def draw_posters():
+    os.makedirs(POSTER_OUT, exist_ok=True)
+    for name, draw in POSTER_DRAWINGS.items():
+        canvas = Canvas(480, 270)
+        draw(canvas)
+        canvas.png(os.path.join(POSTER_OUT, name + ".png"))
+        print("drew poster", name)
+    os.makedirs(GUIDE_OUT, exist_ok=True)
+    canvas = Canvas(256, 256)
+    guide_play(canvas)
+    canvas.png(os.path.join(GUIDE_OUT, "assembly_guide_play.png"))
+    print("drew assembly_guide_play")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in DRAWINGS.items():
@@ -490,6 +599,7 @@ def main():
         canvas.png(os.path.join(DEVICE_OUT, name + ".png"))
         print("drew", name)
     draw_calibration()
+    draw_posters()
 
 
 if __name__ == "__main__":

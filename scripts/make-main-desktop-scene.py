@@ -338,6 +338,7 @@ settings = {
     "GlobalAutoConnectBleHandler": {},
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
+        "assemblyPlayIconSprite": "MobileAssemblyGuide/assembly_guide_play",
         "showRightActionsPrimaryOnPersonalize": False,
         "keepPermissionsCopyOnNoNetwork": False,
         "copyByState": [

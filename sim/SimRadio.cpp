@@ -49,8 +49,20 @@ std::shared_ptr<SimulatedDevice> SimRadio::AddDevice(DeviceDescription descripti
 }
 
 void SimRadio::RemoveDevice(std::string_view id) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(devices_, [&](const auto& d) { return d->Id() == id; });
+    std::vector<std::shared_ptr<SimulatedDevice>> gone;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = devices_.begin(); it != devices_.end();) {
+            if ((*it)->Id() == id) {
+                gone.push_back(std::move(*it));
+                it = devices_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // A device out of range cannot keep its link.
+    for (const auto& device : gone) device->DropLink("out of range");
 }
 
 std::vector<std::shared_ptr<SimulatedDevice>> SimRadio::Devices() const {

@@ -30,6 +30,7 @@ public:
     ~SimRadio();
 
     std::shared_ptr<SimulatedDevice> AddDevice(DeviceDescription description);
+    // Out of range: no longer found, and a live link drops.
     void RemoveDevice(std::string_view id);
     std::vector<std::shared_ptr<SimulatedDevice>> Devices() const;
     std::shared_ptr<SimulatedDevice> Find(std::string_view id) const;

@@ -2,6 +2,7 @@
 // with run-time Exit and pagination buttons, a looping muted clip per slide and the
 // recommendations at the end. Exit returns to the page that opened it.
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
 #include "platform/engine/Log.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/Fitters.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop {
@@ -76,6 +79,13 @@ void RemoveNamedRecursive(engine::Transform* root, std::string_view name) {
 }  // namespace
 
 const Color DesktopSetupFlowController::AssemblyGuideButtonFillColor{230 / 255.0f, 221 / 255.0f, 1, 1};
+const Color DesktopSetupFlowController::AssemblyGuideEntryButtonNormalFillColor{230 / 255.0f, 221 / 255.0f, 1, 0};
+const Color DesktopSetupFlowController::AssemblyGuideEntryButtonHighlightedFillColor{230 / 255.0f, 221 / 255.0f, 1,
+                                                                                    0.14f};
+const Color DesktopSetupFlowController::AssemblyGuideEntryButtonPressedFillColor{230 / 255.0f, 221 / 255.0f, 1, 0.24f};
+const Color DesktopSetupFlowController::AssemblyGuidePaginationSecondaryBorderColor{218 / 255.0f, 222 / 255.0f,
+                                                                                   239 / 255.0f, 1};
+const Color DesktopSetupFlowController::AssemblyGuideRecommendationsBodyColor{63 / 255.0f, 67 / 255.0f, 84 / 255.0f, 1};
 const Color DesktopSetupFlowController::AssemblyGuideButtonTextColor{30 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1};
 const Color DesktopSetupFlowController::AssemblyGuidePaginationPrimaryFillColor{230 / 255.0f, 221 / 255.0f, 1, 1};
 const Color DesktopSetupFlowController::AssemblyGuidePaginationSecondaryFillColor{1, 1, 1, 1};
@@ -181,6 +191,10 @@ const Slide* DesktopSetupFlowController::GetCurrentAssemblyGuideSlide() {
 
 // --- Run-time widgets ---
 
+std::shared_ptr<ui::FontAsset> DesktopSetupFlowController::ResolveAssemblyGuideFont() const {
+    return mainDescriptionText && mainDescriptionText->font ? mainDescriptionText->font : ui::FontAsset::Default();
+}
+
 void DesktopSetupFlowController::EnsureAssemblyGuideRuntimeUi() {
     if (contentPrimaryRect) RemoveNamedRecursive(&contentPrimaryRect->transform(), LegacyAssemblyGuideBackButtonName);
     if (assemblyRuntimeControlsRoot)
@@ -198,67 +212,148 @@ void DesktopSetupFlowController::EnsureAssemblyGuideRuntimeUi() {
         root->sizeDelta = {0, 0};
         assemblyRuntimeControlsRoot = &root->gameObject();
     }
-    std::shared_ptr<ui::FontAsset> font = mainDescriptionText ? mainDescriptionText->font : nullptr;
     if (GameObject* root = assemblyRuntimeControlsRoot.Get()) {
         if (!assemblyExitButton) {
             ui::Button* exit = MakeButton("Assembly Guide Exit", &root->transform(), AssemblyGuideButtonFillColor);
-            auto& rect = *exit->gameObject().GetComponent<RectTransform>();
-            rect.anchorMin = rect.anchorMax = {0, 1};
-            rect.pivot = {0.5f, 0.5f};
-            rect.anchoredPosition = {46, -20};
-            rect.sizeDelta = {92, 40};
-            AddLabel(rect, "<  Exit", 18, AssemblyGuideButtonTextColor, font);
+            AddLabel(*exit->gameObject().GetComponent<RectTransform>(), "<  Exit", 18, AssemblyGuideButtonTextColor,
+                     ResolveAssemblyGuideFont());
             ApplyRuntimeButtonFeedback(exit);
             assemblyExitButton = exit;
+            PlaceAssemblyExitButton(false);
         }
-        if (!assemblyPaginationButtonsRoot) {
-            RectTransform* pager = Node("Assembly Guide Pagination Direction", &root->transform());
-            pager->anchorMin = pager->anchorMax = pager->pivot = {0, 0};
-            pager->anchoredPosition = {0, 0};
-            pager->sizeDelta = {2 * kButtonSize + AssemblyGuidePaginationGap, kButtonSize};
-            assemblyPaginationButtonsRoot = pager;
-        }
-        auto pageButton = [&](engine::Ref<ui::Button>& ref, const char* name, bool primary) {
-            if (ref) return;
-            ui::Button* button =
-                MakeButton(name, &assemblyPaginationButtonsRoot->transform(),
-                           primary ? AssemblyGuidePaginationPrimaryFillColor : AssemblyGuidePaginationSecondaryFillColor);
-            auto& rect = *button->gameObject().GetComponent<RectTransform>();
-            rect.anchorMin = rect.anchorMax = {0, 0};
-            rect.pivot = {0.5f, 0.5f};
-            rect.sizeDelta = {kButtonSize, kButtonSize};
-            ui::TextLabel* chevron = AddLabel(rect, primary ? ">" : "<", 20,
-                                              primary ? AssemblyGuideButtonTextColor : AssemblyGuidePaginationSecondaryIconColor,
-                                              nullptr);
-            chevron->fontStyle = ui::FontStyle::Bold;
-            chevron->gameObject().SetName(primary ? "Icon / chevron_right" : "Icon / chevron_left");
-            ApplyRuntimeButtonFeedback(button);
-            ref = button;
-        };
-        pageButton(assemblyPaginationBackButton, "Assembly Guide Pagination Back", false);
-        pageButton(assemblyPaginationForwardButton, "Assembly Guide Pagination Forward", true);
+        EnsureAssemblyPaginationControls();
     }
-    if (RectTransform* area = contentSecondaryRect.Get()) {
-        views::AssemblyGuideVideoPlayer* player = assemblyVideoPlayer.Get();
-        if (!player || player->transform().parent() != &area->transform()) {
-            player = nullptr;
-            for (int i = 0; i < area->transform().childCount() && !player; ++i)
-                player = area->transform().GetChild(i)->gameObject().GetComponent<views::AssemblyGuideVideoPlayer>();
-            if (!player) {
-                RectTransform* host = Node("Assembly Guide Video", &area->transform());
-                host->anchorMin = {0, 0};
-                host->anchorMax = {1, 1};
-                host->sizeDelta = {0, 0};
-                host->gameObject().AddComponent<ui::RectMask>();  // the covering clip stays inside the area
-                player = host->gameObject().AddComponent<views::AssemblyGuideVideoPlayer>();
-                player->EnsureUi(host);
-            }
-            assemblyVideoPlayer = player;
-        }
-        assemblyPlayButton = player->PlayButton();
-    }
+    EnsureAssemblyRecommendationsTextRoot();
+    EnsureAssemblyVideoPlayer();
     if (assemblyRuntimeControlsRoot) assemblyRuntimeControlsRoot->SetActive(false);
-    if (assemblyPaginationButtonsRoot) Show(assemblyPaginationButtonsRoot.Get(), false);
+    if (assemblyPlayOverlayRoot) assemblyPlayOverlayRoot->SetActive(false);
+    Show(assemblyPaginationButtonsRoot.Get(), false);
+    Show(assemblyRecommendationsTextRoot.Get(), false);
+}
+
+void DesktopSetupFlowController::PlaceAssemblyExitButton(bool recommendationsSlot) {
+    ui::Button* exit = assemblyExitButton.Get();
+    RectTransform* rect = exit ? exit->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    RectTransform* connect = connectButton ? connectButton->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (recommendationsSlot && connect) {
+        rect->anchorMin = connect->anchorMin;
+        rect->anchorMax = connect->anchorMax;
+        rect->pivot = connect->pivot;
+        rect->anchoredPosition = connect->anchoredPosition;
+        rect->sizeDelta = connect->sizeDelta;
+        return;
+    }
+    rect->anchorMin = rect->anchorMax = {0, 1};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {46, -20};
+    rect->sizeDelta = {92, 40};
+}
+
+void DesktopSetupFlowController::EnsureAssemblyPaginationControls() {
+    GameObject* root = assemblyRuntimeControlsRoot.Get();
+    if (!root) return;
+    if (!assemblyPaginationButtonsRoot) {
+        RectTransform* pager = Node("Assembly Guide Pagination Direction", &root->transform());
+        pager->anchorMin = pager->anchorMax = pager->pivot = {0, 0};
+        pager->anchoredPosition = {0, 0};
+        pager->sizeDelta = {2 * kButtonSize + AssemblyGuidePaginationGap, kButtonSize};
+        assemblyPaginationButtonsRoot = pager;
+    }
+    if (!assemblyPaginationBackButton)
+        assemblyPaginationBackButton = CreateAssemblyPaginationButton("Assembly Guide Pagination Back", false);
+    if (!assemblyPaginationForwardButton)
+        assemblyPaginationForwardButton = CreateAssemblyPaginationButton("Assembly Guide Pagination Forward", true);
+}
+
+ui::Button* DesktopSetupFlowController::CreateAssemblyPaginationButton(std::string name, bool primary) {
+    RectTransform* rect = Node(std::move(name), &assemblyPaginationButtonsRoot->transform());
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->pivot = {0.5f, 0.5f};
+    rect->sizeDelta = AssemblyGuidePaginationButtonSize;
+    auto* image = rect->gameObject().AddComponent<ui::RoundedImage>();
+    image->shape = ui::RoundedImage::Shape::Circle;
+    image->softEdge = 0.5f;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    RectTransform* icon = Node(primary ? "Icon / chevron_right" : "Icon / chevron_left", &rect->transform());
+    icon->anchorMin = icon->anchorMax = icon->pivot = {0.5f, 0.5f};
+    icon->sizeDelta = {24, 24};
+    auto* chevron = icon->gameObject().AddComponent<ui::TextLabel>();
+    chevron->text = primary ? ">" : "<";
+    chevron->fontSize = 20;
+    chevron->fontStyle = ui::FontStyle::Bold;
+    chevron->alignment = ui::TextAlignment::Center;
+    chevron->color = primary ? AssemblyGuideButtonTextColor : AssemblyGuidePaginationSecondaryIconColor;
+    chevron->raycastTarget = false;
+    ApplyAssemblyPaginationButtonChrome(button, primary);
+    return button;
+}
+
+void DesktopSetupFlowController::ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary) {
+    auto* image = button ? button->gameObject().GetComponent<ui::RoundedImage>() : nullptr;
+    if (!image) return;
+    const Color base = primary ? AssemblyGuidePaginationPrimaryFillColor : AssemblyGuidePaginationSecondaryFillColor;
+    image->shape = ui::RoundedImage::Shape::Circle;
+    image->softEdge = 0.5f;
+    image->color = base;
+    image->outlineWidth = primary ? 0.0f : 1.0f;
+    image->outlineColor = AssemblyGuidePaginationSecondaryBorderColor;
+    button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    ui::Selectable::ColorBlock block;
+    block.normalColor = base;
+    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, 0.06f);
+    block.pressedColor = CreateButtonStateColor(base, 0.16f);
+    const auto lift = [](float c) { return c + (1 - c) * 0.18f; };
+    const float alpha = button->colors.disabledColor.a > 0 ? button->colors.disabledColor.a : 0.45f;
+    block.disabledColor = {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
+    block.colorMultiplier = 1;
+    block.fadeDuration = ButtonFadeDuration(*button);
+    button->colors = block;
+}
+
+void DesktopSetupFlowController::ApplyAssemblyGuideEntryButtonChrome(ui::Button* button) {
+    ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button);
+    if (!graphic) return;
+    button->targetGraphic = graphic;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    graphic->color = AssemblyGuideEntryButtonNormalFillColor;
+    ui::Selectable::ColorBlock block;
+    block.normalColor = block.disabledColor = AssemblyGuideEntryButtonNormalFillColor;
+    block.highlightedColor = block.selectedColor = AssemblyGuideEntryButtonHighlightedFillColor;
+    block.pressedColor = AssemblyGuideEntryButtonPressedFillColor;
+    block.colorMultiplier = 1;
+    block.fadeDuration = 0.08f;
+    button->colors = block;
+}
+
+void DesktopSetupFlowController::EnsureAssemblyVideoPlayer() {
+    RectTransform* area = contentSecondaryRect.Get();
+    if (!assemblyGuideEnabled || !area) return;
+    views::AssemblyGuideVideoPlayer* player = assemblyVideoPlayer.Get();
+    if (!player || !player->transform().IsChildOf(area->transform())) {
+        player = area->gameObject().GetComponentInChildren<views::AssemblyGuideVideoPlayer>(true);
+        if (!player) {
+            RectTransform* host = Node("Assembly Guide Video", &area->transform());
+            host->anchorMin = {0, 0};
+            host->anchorMax = {1, 1};
+            host->sizeDelta = {0, 0};
+            host->gameObject().AddComponent<ui::RectMask>();  // the covering clip stays inside the area
+            player = host->gameObject().AddComponent<views::AssemblyGuideVideoPlayer>();
+        }
+        player->EnsureUi(ui::RectTransform::Of(player->gameObject()));
+        player->Configure(views::AssemblyGuideVideoPlayer::VideoSourceMode::VideoClip, nullptr, "", "", true, true,
+                          assemblyPlayIconSprite, 0, assemblyVideoStopWhenHidden, true);
+        assemblyVideoPlayer = player;
+        assemblyPlayOverlayRoot = player->PlayOverlayRoot();
+        if (ui::Button* play = player->PlayButton(); play && play != assemblyPlayButton.Get()) {
+            assemblyPlayButton = play;
+            ApplyRuntimeButtonFeedback(play);
+        }
+    }
 }
 
 std::shared_ptr<const media::VideoClip> DesktopSetupFlowController::ResolveAssemblyGuideVideoClip(const std::string& name) {
@@ -275,37 +370,135 @@ std::shared_ptr<const media::VideoClip> DesktopSetupFlowController::ResolveAssem
 
 // --- Visibility and copy ---
 
+void DesktopSetupFlowController::CaptureAssemblyTextLayoutOriginals() {
+    RectTransform* texts = mainTextsGroupRect.Get();
+    if (!texts || assemblyTextOriginalLayout) return;
+    AssemblyTextLayout o;
+    o.anchorMin = texts->anchorMin;
+    o.anchorMax = texts->anchorMax;
+    o.pivot = texts->pivot;
+    o.anchoredPosition = texts->anchoredPosition;
+    o.sizeDelta = texts->sizeDelta;
+    if (auto* fitter = texts->gameObject().GetComponent<ui::ContentSizeFitter>()) {
+        o.fitterEnabled = fitter->enabled();
+        o.horizontalFit = static_cast<int>(fitter->horizontalFit);
+        o.verticalFit = static_cast<int>(fitter->verticalFit);
+    }
+    if (auto* group = texts->gameObject().GetComponent<ui::VerticalLayoutGroup>()) {
+        o.layoutEnabled = group->enabled();
+        o.padding = group->padding;
+        o.spacing = group->spacing;
+        o.alignment = static_cast<int>(group->childAlignment);
+        o.childControlWidth = group->childControlWidth;
+        o.childControlHeight = group->childControlHeight;
+        o.childForceExpandWidth = group->childForceExpandWidth;
+        o.childForceExpandHeight = group->childForceExpandHeight;
+    }
+    assemblyTextOriginalLayout = o;
+}
+
+void DesktopSetupFlowController::RestoreAssemblyTextLayoutOriginals() {
+    RectTransform* texts = mainTextsGroupRect.Get();
+    if (!texts || !assemblyTextOriginalLayout) return;
+    const AssemblyTextLayout& o = *assemblyTextOriginalLayout;
+    texts->anchorMin = o.anchorMin;
+    texts->anchorMax = o.anchorMax;
+    texts->pivot = o.pivot;
+    texts->anchoredPosition = o.anchoredPosition;
+    texts->sizeDelta = o.sizeDelta;
+    if (auto* fitter = texts->gameObject().GetComponent<ui::ContentSizeFitter>()) {
+        fitter->horizontalFit = static_cast<ui::ContentSizeFitter::FitMode>(o.horizontalFit);
+        fitter->verticalFit = static_cast<ui::ContentSizeFitter::FitMode>(o.verticalFit);
+        fitter->SetEnabled(o.fitterEnabled);
+    }
+    if (auto* group = texts->gameObject().GetComponent<ui::VerticalLayoutGroup>()) {
+        group->SetEnabled(o.layoutEnabled);
+        group->padding = o.padding;
+        group->spacing = o.spacing;
+        group->childAlignment = static_cast<ui::TextAnchor>(o.alignment);
+        group->childControlWidth = o.childControlWidth;
+        group->childControlHeight = o.childControlHeight;
+        group->childForceExpandWidth = o.childForceExpandWidth;
+        group->childForceExpandHeight = o.childForceExpandHeight;
+    }
+}
+
 void DesktopSetupFlowController::ApplyAssemblyGuideTextOffset(bool show) {
     RectTransform* texts = mainTextsGroupRect.Get();
     if (!texts) return;
-    auto* fitter = texts->gameObject().GetComponent<ui::ContentSizeFitter>();
     if (show) {
-        if (!assemblyTextOriginalLayout)
-            assemblyTextOriginalLayout = AssemblyTextLayout{texts->anchorMin, texts->anchorMax, texts->pivot,
-                                                            texts->anchoredPosition, texts->sizeDelta,
-                                                            fitter && fitter->enabled()};
-        if (fitter) fitter->SetEnabled(false);
+        CaptureAssemblyTextLayoutOriginals();
+        if (auto* fitter = texts->gameObject().GetComponent<ui::ContentSizeFitter>()) fitter->SetEnabled(false);
         texts->anchorMin = texts->anchorMax = texts->pivot = {0, 1};
         texts->anchoredPosition = {0, -std::max(assemblyGuideTextDownOffset, 0.0f)};
-        texts->sizeDelta = {472, 388};
-    } else if (assemblyTextOriginalLayout) {
-        const AssemblyTextLayout& o = *assemblyTextOriginalLayout;
-        texts->anchorMin = o.anchorMin;
-        texts->anchorMax = o.anchorMax;
-        texts->pivot = o.pivot;
-        texts->anchoredPosition = o.anchoredPosition;
-        texts->sizeDelta = o.sizeDelta;
-        if (fitter) fitter->SetEnabled(o.fitterEnabled);
+        texts->sizeDelta = {AssemblyGuideRecommendationsWidth, AssemblyGuideTextGroupPreferredHeight};
+    } else {
+        RestoreAssemblyTextLayoutOriginals();
     }
+    Show(assemblyTextTopSpacerRect.Get(), false);
+    ConfigureAssemblyGuideMainTextLayout(show);
+}
+
+namespace {
+ui::LayoutElement* EnsureLayoutElement(GameObject& object) {
+    auto* element = object.GetComponent<ui::LayoutElement>();
+    return element ? element : object.AddComponent<ui::LayoutElement>();
+}
+
+void SetPreferred(GameObject& object, float width, float height, float flexibleWidth) {
+    ui::LayoutElement* element = EnsureLayoutElement(object);
+    element->preferredWidthValue = width;
+    element->preferredHeightValue = height;
+    element->flexibleWidthValue = flexibleWidth;
+}
+}  // namespace
+
+void DesktopSetupFlowController::ConfigureAssemblyGuideMainTextLayout(bool show) {
+    RectTransform* texts = mainTextsGroupRect.Get();
+    if (!texts) return;
+    // Outside the guide the group keeps the layout restored above; only the guide's sizes go.
+    if (auto* group = texts->gameObject().GetComponent<ui::VerticalLayoutGroup>(); group && show) {
+        group->spacing = 8;
+        group->childAlignment = ui::TextAnchor::UpperLeft;
+        group->childControlWidth = true;
+        group->childControlHeight = true;
+        group->childForceExpandWidth = true;
+        group->childForceExpandHeight = false;
+    }
+    const float unset = -1;
+    for (ui::Label* label : {static_cast<ui::Label*>(mainTitleText.Get()), static_cast<ui::Label*>(mainDescriptionText.Get())}) {
+        if (!label) continue;
+        if (!show) {
+            SetPreferred(label->gameObject(), unset, unset, unset);
+            continue;
+        }
+        label->alignment = ui::TextAlignment::TopLeft;
+        label->wordWrapping = true;
+        label->overflowMode = ui::TextOverflow::Overflow;
+        float height = AssemblyGuideTitlePreferredHeight;
+        if (label == mainDescriptionText.Get())
+            height = label->gameObject().activeSelf() && !label->text.empty()
+                         ? std::max(std::ceil(label->GetPreferredValues(AssemblyGuideRecommendationsWidth).y),
+                                    AssemblyGuideMinDescriptionHeight)
+                         : unset;
+        SetPreferred(label->gameObject(), AssemblyGuideRecommendationsWidth, height, 1);
+    }
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*texts);
 }
 
 void DesktopSetupFlowController::ApplyAssemblyGuideVisibility(bool show) {
     EnsureAssemblyGuideRuntimeUi();
     if (assemblyGuideEnabled) ApplyAssemblyGuideTextOffset(show);
     if (!show && assemblyGuideLinkText) assemblyGuideLinkText->text = assemblyGuideLinkDefaultText;
-    if (assemblyRuntimeControlsRoot) assemblyRuntimeControlsRoot->SetActive(show && assemblyGuideEnabled);
-    if (views::AssemblyGuideVideoPlayer* player = assemblyVideoPlayer.Get()) {
-        const Slide* slide = show ? GetCurrentAssemblyGuideSlide() : nullptr;
+    const bool guide = show && assemblyGuideEnabled;
+    if (assemblyRuntimeControlsRoot) assemblyRuntimeControlsRoot->SetActive(guide);
+    Show(assemblyExitButton.Get(), guide);
+    views::AssemblyGuideVideoPlayer* player = assemblyVideoPlayer.Get();
+    // A scene's own overlay only stands in while there is no player to show one.
+    if (GameObject* overlay = assemblyPlayOverlayRoot.Get(); overlay && !player)
+        overlay->SetActive(guide && currentPageState == State::AssemblyVideoPressPlay);
+    if (player) {
+        const Slide* slide = guide ? GetCurrentAssemblyGuideSlide() : nullptr;
         auto clip = slide ? ResolveAssemblyGuideVideoClip(slide->videoResource) : nullptr;
         if (clip) {
             player->Configure(views::AssemblyGuideVideoPlayer::VideoSourceMode::VideoClip, clip, "", "", true, true,
@@ -315,7 +508,20 @@ void DesktopSetupFlowController::ApplyAssemblyGuideVisibility(bool show) {
             player->ApplyFlowState(false, false, false);
         }
     }
-    UpdateAssemblyPaginationButtons(show);
+    const bool recommendations = guide && currentPageState == State::AssemblyRecommendations;
+    PlaceAssemblyExitButton(recommendations);
+    // The connect button shares the bottom-left corner with the pagination: there the back button
+    // stands above the Exit instead of under it.
+    if (RectTransform* pager = assemblyPaginationButtonsRoot.Get()) {
+        float lift = 0;
+        if (RectTransform* exit = assemblyExitButton ? RectTransform::Of(assemblyExitButton->gameObject()) : nullptr;
+            exit && recommendations && exit->anchorMin.y == 0 && exit->anchorMax.y == 0)
+            lift = std::max(exit->anchoredPosition.y + exit->sizeDelta.y * (1 - exit->pivot.y), 0.0f) + 16;
+        pager->anchoredPosition = {0, lift};
+    }
+    Show(assemblyRecommendationsTextRoot.Get(), recommendations);
+    if (recommendations) ApplyAssemblyRecommendationsCopy();
+    UpdateAssemblyPaginationButtons(guide);
     if (ui::Button* connect = connectButton.Get()) {
         if (show)
             connect->gameObject().SetActive(false);
@@ -344,23 +550,160 @@ void DesktopSetupFlowController::UpdateAssemblyPaginationButtons(bool show) {
     }
 }
 
-std::string DesktopSetupFlowController::BuildAssemblyRecommendationsDescription() const {
-    std::string text = assemblyRecommendationsSubtitle + "\n\n" + assemblyRecommendationsHeading;
-    for (const std::string& item : assemblyRecommendationItems) {
-        const std::string trimmed = engine::text::Trim(item);
-        if (!trimmed.empty()) text += "\n\u2022 " + trimmed;
+// --- Recommendations ---
+
+namespace {
+// A plain vertical or horizontal stack that sizes itself to its rows.
+template <class Group>
+Group* ConfigureStack(GameObject& object, float spacing, bool expandWidth) {
+    auto* group = object.GetComponent<Group>();
+    if (!group) group = object.AddComponent<Group>();
+    group->padding = {};
+    group->spacing = spacing;
+    group->childAlignment = ui::TextAnchor::UpperLeft;
+    group->childControlWidth = group->childControlHeight = true;
+    group->childForceExpandWidth = expandWidth;
+    group->childForceExpandHeight = false;
+    auto* fitter = object.GetComponent<ui::ContentSizeFitter>();
+    if (!fitter) fitter = object.AddComponent<ui::ContentSizeFitter>();
+    fitter->horizontalFit = ui::ContentSizeFitter::FitMode::Unconstrained;
+    fitter->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
+    SetPreferred(object, DesktopSetupFlowController::AssemblyGuideRecommendationsWidth, -1, 1);
+    return group;
+}
+
+void StretchTop(RectTransform& rect) {
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0, 1};
+    rect.sizeDelta = {0, 0};
+}
+
+RectTransform* FindOrNode(std::string_view name, RectTransform& parent) {
+    if (engine::Transform* found = parent.transform().Find(name))
+        if (auto* rect = found->gameObject().GetComponent<RectTransform>()) return rect;
+    return Node(std::string(name), &parent.transform());
+}
+
+ui::TextLabel* ConfigureRecommendationText(RectTransform& rect, const std::string& text, ui::FontStyle style,
+                                           Color color, float preferredWidth, float flexibleWidth,
+                                           std::shared_ptr<ui::FontAsset> font) {
+    auto* label = rect.gameObject().GetComponent<ui::TextLabel>();
+    if (!label) label = rect.gameObject().AddComponent<ui::TextLabel>();
+    label->text = text;
+    label->font = std::move(font);
+    label->fontSize = 16;
+    label->fontStyle = style;
+    label->lineSpacing = 45;  // a line height of 1.45 (extra spacing in percent of the size)
+    label->alignment = ui::TextAlignment::TopLeft;
+    label->color = color;
+    label->raycastTarget = false;
+    label->richText = false;
+    label->wordWrapping = true;
+    label->overflowMode = ui::TextOverflow::Overflow;
+    Show(label, !text.empty());
+    StretchTop(rect);
+    SetPreferred(rect.gameObject(), preferredWidth, -1, flexibleWidth);
+    return label;
+}
+}  // namespace
+
+void DesktopSetupFlowController::EnsureAssemblyRecommendationsTextRoot() {
+    RectTransform* texts = mainTextsGroupRect.Get();
+    if (!texts) return;
+    if (RectTransform* block = assemblyRecommendationsTextRoot.Get();
+        block && block->transform().parent() != &texts->transform()) {
+        engine::Destroy(&block->gameObject());
+        assemblyRecommendationsTextRoot = nullptr;
+        assemblyRecommendationsSubtitleText = nullptr;
+        assemblyRecommendationsHeadingText = nullptr;
+        assemblyRecommendationsListRoot = nullptr;
+        assemblyRecommendationBodyTexts.clear();
     }
-    return text;
+    if (!assemblyRecommendationsTextRoot) {
+        RectTransform* block = FindOrNode("Assembly Guide Recommendations", *texts);
+        StretchTop(*block);
+        if (ui::Label* title = mainTitleText.Get(); title && title->transform().parent() == &texts->transform())
+            block->transform().SetSiblingIndex(title->transform().GetSiblingIndex() + 1);
+        assemblyRecommendationsTextRoot = block;
+    }
+    RectTransform& block = *assemblyRecommendationsTextRoot;
+    ConfigureStack<ui::VerticalLayoutGroup>(block.gameObject(), AssemblyGuideRecommendationsSectionGap, true);
+    const auto font = ResolveAssemblyGuideFont();
+    assemblyRecommendationsSubtitleText =
+        ConfigureRecommendationText(*FindOrNode("Text Subtitle", block), assemblyRecommendationsSubtitle,
+                                    ui::FontStyle::Bold, AssemblyGuideButtonTextColor, AssemblyGuideRecommendationsWidth,
+                                    1, font);
+    RectTransform* body = FindOrNode("Recommendations Body", block);
+    ConfigureStack<ui::VerticalLayoutGroup>(body->gameObject(), AssemblyGuideRecommendationsHeadingGap, true);
+    assemblyRecommendationsHeadingText = ConfigureRecommendationText(
+        *FindOrNode("Text Heading", *body), assemblyRecommendationsHeading, ui::FontStyle::Bold,
+        AssemblyGuideRecommendationsBodyColor, AssemblyGuideRecommendationsWidth, 1, font);
+    RectTransform* list = FindOrNode("Recommendations List", *body);
+    ConfigureStack<ui::VerticalLayoutGroup>(list->gameObject(), AssemblyGuideRecommendationRowGap, true);
+    assemblyRecommendationsListRoot = list;
+}
+
+void DesktopSetupFlowController::RebuildAssemblyRecommendationRows() {
+    RectTransform* list = assemblyRecommendationsListRoot.Get();
+    if (!list) return;
+    for (int i = list->transform().childCount() - 1; i >= 0; --i) {
+        GameObject& row = list->transform().GetChild(i)->gameObject();
+        row.SetActive(false);
+        engine::Destroy(&row);
+    }
+    assemblyRecommendationBodyTexts.clear();
+    const auto font = ResolveAssemblyGuideFont();
+    for (size_t i = 0; i < assemblyRecommendationItems.size(); ++i) {
+        const std::string item = engine::text::Trim(assemblyRecommendationItems[i]);
+        if (item.empty()) continue;
+        RectTransform* row = Node("Recommendation Item " + std::to_string(i + 1), &list->transform());
+        StretchTop(*row);
+        ConfigureStack<ui::HorizontalLayoutGroup>(row->gameObject(), AssemblyGuideRecommendationBulletGap, false);
+        ConfigureRecommendationText(*Node("Bullet", &row->transform()), "\u2022", ui::FontStyle::Normal,
+                                    AssemblyGuideRecommendationsBodyColor, AssemblyGuideRecommendationBulletWidth, 0,
+                                    font);
+        assemblyRecommendationBodyTexts.emplace_back(ConfigureRecommendationText(
+            *Node("Text", &row->transform()), item, ui::FontStyle::Normal, AssemblyGuideRecommendationsBodyColor,
+            AssemblyGuideRecommendationsWidth - AssemblyGuideRecommendationBulletWidth -
+                AssemblyGuideRecommendationBulletGap,
+            1, font));
+    }
+}
+
+void DesktopSetupFlowController::HideAssemblyRecommendations() {
+    Show(assemblyRecommendationsTextRoot.Get(), false);
+}
+
+void DesktopSetupFlowController::ApplyAssemblyRecommendationsCopy() {
+    SetTextAllowEmpty(mainTitleText.Get(), assemblyRecommendationsTitle);
+    EnsureAssemblyRecommendationsTextRoot();
+    RectTransform* block = assemblyRecommendationsTextRoot.Get();
+    if (!block) {
+        SetTextAllowEmpty(mainDescriptionText.Get(), assemblyRecommendationsDescription);
+        return;
+    }
+    SetTextAllowEmpty(mainDescriptionText.Get(), "");
+    Show(block, true);
+    RebuildAssemblyRecommendationRows();
+    ConfigureAssemblyGuideMainTextLayout(true);
+}
+
+void DesktopSetupFlowController::SetTextAllowEmpty(ui::Label* text, const std::string& value) {
+    if (!text) return;
+    if (text->text != value) text->text = value;
+    Show(text, !value.empty());
 }
 
 void DesktopSetupFlowController::ApplyAssemblyGuideCopyForState(State state) {
     const Slide* slide = GetCurrentAssemblyGuideSlide();
     const bool last = slide && assemblyGuideSlideIndex == static_cast<int>(DesktopAssemblyGuideSlides.size()) - 1;
-    std::string title, description;
     if (state == State::AssemblyRecommendations || last) {
-        title = assemblyRecommendationsTitle;
-        description = BuildAssemblyRecommendationsDescription();
-    } else if (slide) {
+        ApplyAssemblyRecommendationsCopy();
+        return;
+    }
+    std::string title, description;
+    if (slide) {
         title = slide->title;
         if (!slide->subtitle.empty() && !slide->body.empty())
             description = "<b>" + slide->subtitle + "</b>\n\n" + slide->body;
@@ -369,11 +712,10 @@ void DesktopSetupFlowController::ApplyAssemblyGuideCopyForState(State state) {
         else
             description = slide->body;
     }
-    for (auto [label, value] : {std::pair{mainTitleText.Get(), &title}, std::pair{mainDescriptionText.Get(), &description}}) {
-        if (!label) continue;
-        if (label->text != *value) label->text = *value;
-        Show(label, !value->empty());
-    }
+    HideAssemblyRecommendations();
+    SetTextAllowEmpty(mainTitleText.Get(), title);
+    SetTextAllowEmpty(mainDescriptionText.Get(), description);
+    if (IsAssemblyGuideState(state)) ConfigureAssemblyGuideMainTextLayout(true);
 }
 
 }  // namespace virel::desktop

@@ -265,7 +265,6 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(assemblyPaginationBackButton.Get(), &C::HandleAssemblyBackClicked);
     WireButton(assemblyPaginationForwardButton.Get(), &C::HandleAssemblyForwardClicked);
     WireButton(assemblyPlayButton.Get(), &C::HandleAssemblyPlayClicked);
-    ApplySecondaryButtonChrome(assemblyExitButton.Get());
 
     if (ui::InputField* input = deviceNameInput.Get()) {
         if (nameInputListener_) input->onValueChanged.Remove(nameInputListener_);
@@ -279,12 +278,15 @@ void DesktopSetupFlowController::WireButtons() {
                     &updateAvailableUpdateButton, &updateAvailableSerialMaybeLaterButton,
                     &updateFailedMaybeLaterButton, &updateFailedRetryButton, &proceedDfuButton,
                     &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
-                    &assemblyGuideButton})
+                    &assemblyGuideButton, &assemblyExitButton, &assemblyPlayButton})
         ApplyRuntimeButtonFeedback(b->Get());
+    ApplyAssemblyPaginationButtonChrome(assemblyPaginationBackButton.Get(), false);
+    ApplyAssemblyPaginationButtonChrome(assemblyPaginationForwardButton.Get(), true);
     for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &noNetworkSkipButton,
                     &dfuCancelButton, &updateAvailableMaybeLaterButton, &updateAvailableSerialMaybeLaterButton,
-                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton})
+                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &assemblyExitButton})
         ApplySecondaryButtonChrome(b->Get());
+    ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
     SetButtonText(finalCalibrateButton.Get(), "Calibrate  >");
     SetButtonText(finalSkipButton.Get(), "Skip Calibration");
     ApplyDesktopCalibrationButtonChrome(finalCalibrateButton.Get());

@@ -224,12 +224,28 @@ public:
     static constexpr std::string_view AssemblyGuidePrimaryTitle = "Let\u2019s put stuff together";
     static constexpr std::string_view LegacyAssemblyGuideBackButtonName = "Assembly Guide Back";
     static constexpr std::string_view AssemblyGuideVideoResourcePrefix = "MobileAssemblyGuideVideos/";
+    static constexpr engine::Vector2 AssemblyGuidePaginationButtonSize{40, 40};
     static constexpr float AssemblyGuidePaginationGap = 8;
+    static constexpr float AssemblyGuideRecommendationsWidth = 472;
+    static constexpr float AssemblyGuideRecommendationsSectionGap = 24;
+    static constexpr float AssemblyGuideRecommendationsHeadingGap = 14;
+    static constexpr float AssemblyGuideRecommendationRowGap = 8;
+    static constexpr float AssemblyGuideRecommendationBulletWidth = 12;
+    static constexpr float AssemblyGuideRecommendationBulletGap = 8;
+    static constexpr float AssemblyGuideTextGroupTopOffset = 88;
+    static constexpr float AssemblyGuideTextGroupPreferredHeight = 388;
+    static constexpr float AssemblyGuideTitlePreferredHeight = 64;
+    static constexpr float AssemblyGuideMinDescriptionHeight = 24;
     static const engine::Color AssemblyGuideButtonFillColor;
+    static const engine::Color AssemblyGuideEntryButtonNormalFillColor;
+    static const engine::Color AssemblyGuideEntryButtonHighlightedFillColor;
+    static const engine::Color AssemblyGuideEntryButtonPressedFillColor;
     static const engine::Color AssemblyGuideButtonTextColor;
     static const engine::Color AssemblyGuidePaginationPrimaryFillColor;
     static const engine::Color AssemblyGuidePaginationSecondaryFillColor;
+    static const engine::Color AssemblyGuidePaginationSecondaryBorderColor;
     static const engine::Color AssemblyGuidePaginationSecondaryIconColor;
+    static const engine::Color AssemblyGuideRecommendationsBodyColor;
     bool assemblyGuideEnabled = true;
     int assemblyGuideSlideIndex = 0;
     DesktopSetupState assemblyGuideReturnState = DesktopSetupState::Base;
@@ -243,10 +259,19 @@ public:
         "Aim the Virel toward your nose area for the best scent impression.",
         "The Virel can be rotated side to side on the Magnetic Bracket.",
         "Included wire management clips snap on to stand arms and go over USB C cable."};
+    std::string assemblyRecommendationsDescription =
+        "You got everything assembled, but before you go...\n\nRecommendations:\n"
+        "\u2022 When adjusting the stand, loosen only one knob at a time to make final adjustments.\n"
+        "\u2022 Aim the Virel toward your nose area for the best scent impression.\n"
+        "\u2022 The Virel can be rotated side to side on the Magnetic Bracket.\n"
+        "\u2022 Included wire management clips snap on to stand arms and go over USB C cable.";
     std::string assemblyGuideLinkDefaultText = "Assembly Guide";
     std::map<std::string, std::shared_ptr<const media::VideoClip>> assemblyGuideVideoCache;
-    engine::Ref<engine::GameObject> assemblyRuntimeControlsRoot;
-    engine::Ref<ui::RectTransform> assemblyPaginationButtonsRoot;
+    engine::Ref<engine::GameObject> assemblyRuntimeControlsRoot, assemblyPlayOverlayRoot;
+    engine::Ref<ui::RectTransform> assemblyPaginationButtonsRoot, assemblyRecommendationsTextRoot,
+        assemblyRecommendationsListRoot, assemblyTextTopSpacerRect;
+    engine::Ref<ui::Label> assemblyRecommendationsSubtitleText, assemblyRecommendationsHeadingText;
+    std::vector<engine::Ref<ui::Label>> assemblyRecommendationBodyTexts;
     engine::Ref<ui::Button> assemblyExitButton, assemblyPaginationBackButton, assemblyPaginationForwardButton,
         assemblyPlayButton;
     engine::Ref<views::AssemblyGuideVideoPlayer> assemblyVideoPlayer;
@@ -264,15 +289,36 @@ public:
     void ApplyAssemblyGuideVisibility(bool showAssemblyGuide);
     void UpdateAssemblyPaginationButtons(bool show);
     void ApplyAssemblyGuideCopyForState(DesktopSetupState state);
-    std::string BuildAssemblyRecommendationsDescription() const;
+    static void ApplyAssemblyGuideEntryButtonChrome(ui::Button* button);
+    static void ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary);
+    void EnsureAssemblyPaginationControls();
+    ui::Button* CreateAssemblyPaginationButton(std::string name, bool primary);
+    void EnsureAssemblyVideoPlayer();
+    void EnsureAssemblyRecommendationsTextRoot();
+    void RebuildAssemblyRecommendationRows();
+    void ApplyAssemblyRecommendationsCopy();
+    void HideAssemblyRecommendations();
+    void ConfigureAssemblyGuideMainTextLayout(bool show);
+    void CaptureAssemblyTextLayoutOriginals();
+    void RestoreAssemblyTextLayoutOriginals();
+    void PlaceAssemblyExitButton(bool recommendationsSlot);
+    std::shared_ptr<ui::FontAsset> ResolveAssemblyGuideFont() const;
+    static void SetTextAllowEmpty(ui::Label* text, const std::string& value);
     std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name);
     void PollAssemblyGuideKeys();
     void ApplyAssemblyGuideTextOffset(bool show);
     float assemblyGuideTextDownOffset = 88;
-    // The texts group's own frame, kept while the guide moves it.
+    // The texts group's own layout, kept while the guide moves it.
     struct AssemblyTextLayout {
         engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
         bool fitterEnabled = false;
+        int horizontalFit = 0, verticalFit = 0;
+        bool layoutEnabled = false;
+        ui::RectOffset padding;
+        float spacing = 0;
+        int alignment = 0;
+        bool childControlWidth = false, childControlHeight = false, childForceExpandWidth = false,
+             childForceExpandHeight = false;
     };
     std::optional<AssemblyTextLayout> assemblyTextOriginalLayout;
 

@@ -14,9 +14,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/InputModule.h"
+#include "platform/media/VideoClip.h"
 #include "platform/ui/events/EventSystem.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/scene/SceneDescription.h"
 #include "platform/ui/text/RichText.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop {
 
@@ -238,6 +242,13 @@ const std::map<std::string, Field>& Fields() {
         m["deviceNameInputFetchingColor"] = ColorField(&Flow::deviceNameInputFetchingColor);
         m["detectedDevicesPreferredSize"] = VectorField(&Flow::detectedDevicesPreferredSize);
         m["copyByState"] = CopyField();
+        // A sprite under the built-in resources, by its path there.
+        m["assemblyPlayIconSprite"] = {[](Flow& f, const json& v) {
+                                           if (!v.is_string()) return false;
+                                           f.assemblyPlayIconSprite = ui::Sprite::LoadResource(v.get<std::string>());
+                                           return f.assemblyPlayIconSprite != nullptr;
+                                       },
+                                       nullptr};
 #undef VIREL_BOOL
 #undef VIREL_NUM
 #undef VIREL_TEXT
@@ -306,6 +317,23 @@ void BuildScene() {
             *field = dfu.value(key, *field);
         installer->flowController = flow;
         flow->onboardingDfuController = installer;
+    }
+    // The calibration's two positioning clips, inside their captioned cards.
+    for (auto [host, clipName] : {std::pair{"Video Distance", "distance"}, std::pair{"Video Height", "stand_adjustment"}}) {
+        GameObject* card = Part(*canvas, "Desktop Calibration Flow/Page Calibration Positioning/Videos/" + std::string(host));
+        auto clip = media::VideoClip::Load(std::string(Flow::AssemblyGuideVideoResourcePrefix) + clipName);
+        if (!card || !clip) continue;
+        auto* frame = ui::RectTransform::Create("Clip", ui::RectTransform::Of(*card));
+        frame->anchorMin = {0, 0};
+        frame->anchorMax = {1, 1};
+        frame->pivot = {0.5f, 0.5f};
+        frame->sizeDelta = {-24, -56};  // 12 around, and the caption's 44 below
+        frame->anchoredPosition = {0, 16};
+        frame->gameObject().AddComponent<ui::RectMask>();
+        auto* player = card->AddComponent<views::AssemblyGuideVideoPlayer>();
+        player->EnsureUi(frame);
+        player->Configure(views::AssemblyGuideVideoPlayer::VideoSourceMode::VideoClip, clip, "", "", true, true, nullptr,
+                          0, true, true);
     }
     const json tooltips = settings.value("IconInfoTooltipHover", json::object());
     for (const auto& [path, text] : tooltips.items())

@@ -2,9 +2,16 @@
 // buttons, the arrow keys, the slide copy and clips, and Exit back to the opening page.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/input/Input.h"
 #include "platform/media/VideoClip.h"
 #include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Fitters.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
 #include "tests/desktop/DesktopSetupFixture.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 
@@ -48,6 +55,9 @@ TEST_F(DesktopAssemblyGuideTest, TheLinkOpensSlideZeroWithItsCopyClipAndOnlyAFor
     EXPECT_EQ(flow->assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/stand");
     EXPECT_TRUE(flow->assemblyVideoPlayer->loop);
     EXPECT_TRUE(flow->assemblyVideoPlayer->muted);
+    // The scene's own play icon, not the player's built-in sign.
+    ASSERT_NE(flow->assemblyPlayIconSprite, nullptr);
+    EXPECT_EQ(flow->assemblyVideoPlayer->playIconSprite, flow->assemblyPlayIconSprite);
     EXPECT_FALSE(log->Contains("Missing Assembly Guide video resource"));
 }
 
@@ -76,8 +86,10 @@ TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommenda
     PressKey(input::KeyCode::RightArrow);
     EXPECT_EQ(flow->currentPageState, State::AssemblyRecommendations);
     EXPECT_EQ(Title(), "Whew!");
-    EXPECT_NE(Description().find("Recommendations:"), std::string::npos);
-    EXPECT_NE(Description().find("\u2022 Aim the Virel toward your nose area"), std::string::npos);
+    // The built block replaces the plain description.
+    EXPECT_FALSE(Shown(flow->mainDescriptionText.Get()));
+    ASSERT_TRUE(Shown(flow->assemblyRecommendationsTextRoot.Get()));
+    EXPECT_EQ(flow->assemblyRecommendationBodyTexts.size(), 4u);
     EXPECT_TRUE(Shown(flow->assemblyPaginationBackButton.Get()));
     EXPECT_FALSE(Shown(flow->assemblyPaginationForwardButton.Get()));
     PressKey(input::KeyCode::RightArrow);  // nothing past the last slide
@@ -94,6 +106,126 @@ TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommenda
     EXPECT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     EXPECT_EQ(Title(), "Let\u2019s put stuff together");
     EXPECT_EQ(Description().rfind("<b>Virel Set Up</b>\n\n<b>Step 8.</b>", 0), 0u);
+    EXPECT_TRUE(Shown(flow->mainDescriptionText.Get()));
+    EXPECT_FALSE(Shown(flow->assemblyRecommendationsTextRoot.Get()));
+    EXPECT_EQ(flow->assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/distance");
+}
+
+TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExitInTheConnectButtonsPlace) {
+    OpenScene();
+    flow->assemblyRecommendationItems[1] = "  ";  // a blank item gives no row; the others keep their numbers
+    Run(0.5);
+    Tap(flow->assemblyGuideButton->gameObject());
+    auto* exit = ui::RectTransform::Of(flow->assemblyExitButton->gameObject());
+    EXPECT_EQ(exit->sizeDelta.x, 92);
+    EXPECT_EQ(exit->anchoredPosition.x, 46);
+    for (int i = 0; i < 14; ++i) Tap(flow->assemblyPaginationForwardButton->gameObject());
+    ASSERT_EQ(flow->currentPageState, State::AssemblyRecommendations);
+    Step();  // the rows of earlier passes are gone at the end of the frame
+
+    auto* connect = ui::RectTransform::Of(flow->connectButton->gameObject());
+    EXPECT_EQ(exit->anchoredPosition.x, connect->anchoredPosition.x);
+    EXPECT_EQ(exit->anchoredPosition.y, connect->anchoredPosition.y);
+    EXPECT_EQ(exit->sizeDelta.x, connect->sizeDelta.x);
+    EXPECT_EQ(exit->sizeDelta.y, connect->sizeDelta.y);
+    EXPECT_TRUE(Shown(flow->assemblyExitButton.Get()));
+    EXPECT_FALSE(Shown(flow->connectButton.Get()));
+
+    ASSERT_NE(flow->assemblyRecommendationsSubtitleText.Get(), nullptr);
+    EXPECT_EQ(flow->assemblyRecommendationsSubtitleText->text, "You got everything assembled, but before you go...");
+    EXPECT_EQ(flow->assemblyRecommendationsHeadingText->text, "Recommendations:");
+    // The block follows the title in the texts group.
+    EXPECT_EQ(flow->assemblyRecommendationsTextRoot->transform().GetSiblingIndex(),
+              flow->mainTitleText->transform().GetSiblingIndex() + 1);
+    std::vector<std::string> rows, items;
+    engine::Transform& list = flow->assemblyRecommendationsListRoot->transform();
+    for (int i = 0; i < list.childCount(); ++i) {
+        rows.push_back(list.GetChild(i)->gameObject().name());
+        EXPECT_EQ(list.GetChild(i)->Find("Bullet")->gameObject().GetComponent<ui::TextLabel>()->text, "\u2022");
+    }
+    for (const auto& label : flow->assemblyRecommendationBodyTexts) items.push_back(label->text);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Recommendation Item 1", "Recommendation Item 3", "Recommendation Item 4"}));
+    EXPECT_EQ(items, (std::vector<std::string>{
+                         "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
+                         "The Virel can be rotated side to side on the Magnetic Bracket.",
+                         "Included wire management clips snap on to stand arms and go over USB C cable."}));
+    // Laid out: the rows stack downwards inside the 472 wide texts frame.
+    ASSERT_EQ(flow->assemblyRecommendationBodyTexts.size(), 3u);
+    const float first = ui::RectTransform::Of(flow->assemblyRecommendationBodyTexts[0]->gameObject())->transform().position().y;
+    const float second = ui::RectTransform::Of(flow->assemblyRecommendationBodyTexts[1]->gameObject())->transform().position().y;
+    EXPECT_LT(second, first);
+    // The back button stays clear of the Exit that took the corner.
+    ASSERT_EQ(exit->anchorMin.y, 0);
+    EXPECT_GE(flow->assemblyPaginationButtonsRoot->anchoredPosition.y,
+              exit->anchoredPosition.y + exit->sizeDelta.y * (1 - exit->pivot.y));
+
+    Tap(flow->assemblyPaginationBackButton->gameObject());
+    EXPECT_EQ(exit->sizeDelta.x, 92);
+    EXPECT_EQ(exit->anchoredPosition.y, -20);
+}
+
+TEST_F(DesktopAssemblyGuideTest, RunTimeButtonsCarryTheirChromeAndAnOldBackButtonIsRemoved) {
+    OpenScene();
+    // An old scene's back button somewhere under the primary content.
+    engine::GameObject::Create("Assembly Guide Back", flow->contentPrimaryRect->transform().GetChild(0));
+    Run(0.5);
+    Tap(flow->assemblyGuideButton->gameObject());
+    EXPECT_EQ(flow->contentPrimaryRect->transform().Find("Assembly Guide Back"), nullptr);
+    bool found = false;
+    std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
+        found |= t.gameObject().name() == "Assembly Guide Back";
+        for (int i = 0; i < t.childCount(); ++i) walk(*t.GetChild(i));
+    };
+    walk(flow->contentPrimaryRect->transform());
+    EXPECT_FALSE(found);
+
+    struct Case {
+        ui::Button* button;
+        float outline;
+        engine::Color fill;
+    };
+    for (const Case& c : {Case{flow->assemblyPaginationBackButton.Get(), 1, Flow::AssemblyGuidePaginationSecondaryFillColor},
+                          Case{flow->assemblyPaginationForwardButton.Get(), 0, Flow::AssemblyGuidePaginationPrimaryFillColor}}) {
+        auto* image = c.button->gameObject().GetComponent<ui::RoundedImage>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->shape, ui::RoundedImage::Shape::Circle);
+        EXPECT_EQ(image->outlineWidth, c.outline);
+        EXPECT_EQ(c.button->targetGraphic.Get(), image);
+        EXPECT_EQ(c.button->colors.normalColor, c.fill);
+        EXPECT_NE(c.button->colors.pressedColor, c.fill);
+        EXPECT_LT(c.button->colors.fadeDuration, 0.081f);
+    }
+    EXPECT_EQ(flow->assemblyPaginationBackButton->gameObject().GetComponent<ui::RoundedImage>()->outlineColor,
+              Flow::AssemblyGuidePaginationSecondaryBorderColor);
+    const ui::Selectable::ColorBlock& link = flow->assemblyGuideButton->colors;
+    EXPECT_EQ(link.normalColor, Flow::AssemblyGuideEntryButtonNormalFillColor);
+    EXPECT_EQ(link.highlightedColor, Flow::AssemblyGuideEntryButtonHighlightedFillColor);
+    EXPECT_EQ(link.pressedColor, Flow::AssemblyGuideEntryButtonPressedFillColor);
+}
+
+TEST_F(DesktopAssemblyGuideTest, EveryClipHasAPosterFrameThePlayerPaints) {
+    OpenScene();
+    for (const auto& slide : Flow::DesktopAssemblyGuideSlides) {
+        auto clip = flow->ResolveAssemblyGuideVideoClip(slide.videoResource);
+        ASSERT_NE(clip, nullptr) << slide.videoResource;
+        EXPECT_NE(ui::Texture2D::Load(clip->poster()), nullptr) << slide.videoResource;
+    }
+    EXPECT_FALSE(log->Contains("Missing Assembly Guide video resource"));
+}
+
+TEST_F(DesktopAssemblyGuideTest, WithoutAPlayerTheScenesOwnPlayOverlayShowsOnlyOnPressPlay) {
+    OpenScene();
+    Run(0.5);
+    auto* overlay = engine::GameObject::Create("Scene Play Overlay", &flow->contentPrimaryRect->transform());
+    flow->contentSecondaryRect = nullptr;
+    engine::Destroy(&flow->assemblyVideoPlayer->gameObject());
+    Step();
+    flow->assemblyVideoPlayer = nullptr;
+    flow->assemblyPlayOverlayRoot = overlay;
+    flow->SetPageState(State::AssemblyVideoPressPlay, true);
+    EXPECT_TRUE(overlay->activeSelf());
+    flow->SetPageState(State::AssemblyVideoTutorial, true);
+    EXPECT_FALSE(overlay->activeSelf());
 }
 
 TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuide) {
@@ -106,9 +238,18 @@ TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuid
     ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     EXPECT_EQ(texts->anchoredPosition.y, -88);  // below the Exit button
     EXPECT_EQ(texts->sizeDelta.x, 472);
+    auto* group = texts->gameObject().GetComponent<ui::VerticalLayoutGroup>();
+    auto* fitter = texts->gameObject().GetComponent<ui::ContentSizeFitter>();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(fitter, nullptr);
+    EXPECT_FALSE(fitter->enabled());
+    EXPECT_EQ(group->spacing, 8);
     PressKey(input::KeyCode::RightArrow);
     Tap(flow->assemblyExitButton->gameObject());
     EXPECT_EQ(flow->currentPageState, State::Base);
+    EXPECT_TRUE(fitter->enabled());
+    EXPECT_EQ(group->spacing, 16);
+    EXPECT_EQ(flow->mainTitleText->gameObject().GetComponent<ui::LayoutElement>()->preferredWidthValue, -1);
     EXPECT_EQ(texts->anchoredPosition.x, basePosition.x);
     EXPECT_EQ(texts->anchoredPosition.y, basePosition.y);
     EXPECT_EQ(texts->sizeDelta.x, baseSize.x);

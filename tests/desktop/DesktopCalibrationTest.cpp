@@ -5,6 +5,8 @@
 
 #include "desktop/home/DesktopMainMenuTabsController.h"
 #include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/media/VideoClip.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/Canvas.h"
 #include "session/catalog/OdorCatalogDatabase.h"
@@ -12,6 +14,7 @@
 #include "session/status/DeviceStatus.h"
 #include "tests/desktop/DesktopSetupFixture.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -83,6 +86,17 @@ TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksPr
     EXPECT_FALSE(flow->nextScreenRoot->activeSelf());
     EXPECT_FALSE(flow->desktopCalibrationPositioningProceedButton->interactable());
     EXPECT_TRUE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
+    // Both positioning clips play, muted and looping, once their first frame is there.
+    Run(0.5);
+    for (auto [video, clip] : {std::pair{flow->desktopCalibrationDistanceVideoPlayer.Get(), "distance"},
+                               std::pair{flow->desktopCalibrationHeightVideoPlayer.Get(), "stand_adjustment"}}) {
+        ASSERT_NE(video, nullptr) << clip;
+        ASSERT_NE(video->videoClip, nullptr) << clip;
+        EXPECT_EQ(video->videoClip->name(), std::string("MobileAssemblyGuideVideos/") + clip);
+        EXPECT_TRUE(video->Player()->isPlaying()) << clip;
+        EXPECT_TRUE(video->IsSurfaceVisible()) << clip;
+        EXPECT_TRUE(video->muted && video->loop) << clip;
+    }
 
     EXPECT_FALSE(views::ScentLabScentCardController::IsGlobalPlaybackBlocked());
     Click(flow->desktopCalibrationFlowerPlayButton.Get());
@@ -98,6 +112,11 @@ TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksPr
     EXPECT_TRUE(flow->desktopCalibrationPositioningProceedButton->interactable());
     EXPECT_TRUE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
     EXPECT_FALSE(Logged("readiness timed out"));
+
+    Click(flow->desktopCalibrationPositioningProceedButton.Get());
+    ASSERT_EQ(flow->currentPageState, State::CalibrationIntensity);
+    EXPECT_FALSE(flow->desktopCalibrationDistanceVideoPlayer->Player()->isPlaying());
+    EXPECT_FALSE(flow->desktopCalibrationHeightVideoPlayer->Player()->isPlaying());
 }
 
 TEST_F(DesktopCalibrationTest, ADeviceThatStaysBusyStillUnlocksProceedAfterTheWaitWhileConnected) {

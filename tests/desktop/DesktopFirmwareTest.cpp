@@ -331,8 +331,12 @@ TEST_F(DesktopFirmwareTest, ARestartTimeOutOpenedFromPreferencesReturnsThereWith
     const std::string id = device->Description().id;
     radio->RemoveDevice(id);
     flow->BeginFirmwareRestartWait();
-    Run(74);
+    // The reset's drop is seen at once; the scan then finds nothing until the deadline.
+    ASSERT_TRUE(RunUntil([&] { return Logged("[DesktopSetupFlowController] Expected firmware restart disconnect observed."); }, 5));
+    EXPECT_FALSE(Kyt::ConnectionManager::instance()->IsBleConnected());
+    Run(73);
     EXPECT_TRUE(flow->gameObject().activeSelf());
+    EXPECT_EQ(flow->currentPageState, State::FirmwareRestarting);
     EXPECT_FALSE(Logged("reason=restart_reconnect_timeout"));
     ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 2));
     EXPECT_TRUE(Logged("Firmware restart/reconnect did not become ready; returning to the existing scan flow. "

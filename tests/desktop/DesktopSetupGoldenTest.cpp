@@ -54,12 +54,15 @@ TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {
     Expect("MainDesktopAlmostThere");
 }
 
-// The assembly guide's first slide, opened from the setup screen's link.
+// The assembly guide's first slide, opened from the setup screen's link, and its recommendations.
 TEST_F(DesktopGoldenTest, TheFirstGuideSlideMatchesItsGolden) {
     OpenDesktopScene();
     Tap(flow->assemblyGuideButton->gameObject());
     ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     Expect("MainDesktopAssemblyGuideSlide0");
+    for (int i = 0; i < 14; ++i) Tap(flow->assemblyPaginationForwardButton->gameObject());
+    ASSERT_EQ(flow->currentPageState, State::AssemblyRecommendations);
+    Expect("MainDesktopAssemblyGuideRecommendations");
 }
 
 // The firmware pages: the offer, the install at 60 % and the restart page.

@@ -1,0 +1,160 @@
+#include "admin/scene/AdminMfgScreens.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/mfg/MfgChannelPages.h"
+#include "admin/mfg/MfgGeneral.h"
+#include "admin/mfg/MfgMenu.h"
+#include "admin/scene/SceneParts.h"
+#include "admin/shell/Binding.h"
+
+namespace virel::admin {
+namespace {
+using namespace scene_parts;
+
+constexpr float kPageTop = 150;
+
+// A caption over a value; the value's object carries the field's name.
+GameObject* Captioned(GameObject& parent, const char* name, float top, const char* caption) {
+    TextRow(std::string(name) + " Caption", parent, top, 18, caption, 12, kMuted);
+    return Row(name, parent, top + 20, 38, 16);
+}
+
+ui::Label* ValueLabel(GameObject& parent, const char* name, float top, const char* caption) {
+    return Text(*Captioned(parent, name, top, caption), "...", 16, kText, ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
+}
+
+ui::InputField* ValueInput(GameObject& parent, const char* name, float top, const char* caption) {
+    GameObject* row = Captioned(parent, name, top, caption);
+    ui::InputField* input = InputOn(*row, caption, 15);
+    auto* value = row->AddComponent<MfgGeneral_UI>();
+    value->valueTF = input;
+    return input;
+}
+
+GameObject* Page(const char* name, GameObject& menu) {
+    GameObject* page = Node(name, menu);
+    auto& r = Rect(*page);
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 0};
+    r.sizeDelta = {0, -kPageTop};
+    page->SetActive(false);
+    return page;
+}
+
+GameObject* BuildGeneral(GameObject& menu) {
+    GameObject* page = Page("General", menu);
+    GameObject* card = Row("Card", *page, 0, 404, 16);
+    Card(*card, kCard, 16);
+    auto* general = page->AddComponent<MfgGeneral>();
+    general->deviceNameTF = ValueLabel(*card, "deviceNameTF", 12, "DEVICE NAME");
+    general->firmwareVersionTF = ValueLabel(*card, "firmwareVersionTF", 76, "FIRMWARE VERSION");
+    general->qimSerialTF = ValueInput(*card, "qimSerialTF", 140, "DEVICE SERIAL");
+    general->deviceVersionTF = ValueInput(*card, "deviceVersionTF", 204, "HARDWARE VERSION");
+    general->cartridgeSerialTF = ValueInput(*card, "cartridgeSerialTF", 268, "CARTRIDGE SERIAL");
+    general->catridgeFillDateTF = ValueInput(*card, "catridgeFillDateTF", 332, "CARTRIDGE FILL DATE");
+    ButtonOn(*Row("SubmitButton", *page, 420, 48), "Submit", kAccent)->onClick.Add(*general, [general] { general->Submit(); });
+    ButtonOn(*Row("SetDefaultsButton", *page, 480, 48), "Set defaults", kCard)->onClick.Add(*general, [general] {
+        general->SetDefaults();
+    });
+    return page;
+}
+
+constexpr int kChannels = 16;
+constexpr float kRowHeight = 31;
+constexpr float kRowStep = 33;
+
+// The single value for all rows, the rows below it and the submit button.
+template <class Row_, class Page_>
+Page_* BuildValuePage(GameObject& page, const char* unit) {
+    auto* values = page.AddComponent<Page_>();
+    GameObject* all = Row("Default", page, 0, 40, 16);
+    GameObject* field = Node("defaultValue", *all);
+    auto& fr = Rect(*field);
+    fr.anchorMin = {0, 0};
+    fr.anchorMax = {1, 1};
+    fr.pivot = {0, 0.5f};
+    fr.sizeDelta = {-118, 0};
+    fr.anchoredPosition = {0, 0};
+    values->defaultValue = InputOn(*field, std::string("One ") + unit + " for every channel");
+    GameObject* set = Node("SetDefaultButton", *all);
+    auto& sr = Rect(*set);
+    sr.anchorMin = sr.anchorMax = sr.pivot = {1, 0.5f};
+    sr.sizeDelta = {110, 40};
+    ButtonOn(*set, "Set all", kCard, 13)->onClick.Add(*values, [values] { values->SetDefault(); });
+    GameObject* rows = Row("Rows", page, 50, kRowStep * kChannels, 16);
+    for (int i = 0; i < kChannels; ++i) {
+        GameObject* row = Row(std::string(page.GetName()) + "_Row_" + std::to_string(i), *rows, kRowStep * static_cast<float>(i),
+                              kRowHeight, 0);
+        Card(*row, kCard, 8);
+        auto* ui = row->AddComponent<Row_>();
+        ui->tube = i;
+        TextRow("Channel", *row, 0, kRowHeight, std::to_string(i), 12, kMuted)->margin = {10, 0, 0, 0};
+        ui->scentName = TextRow("scentName", *row, 0, kRowHeight, "...", 13, kText);
+        ui->scentName->margin = {40, 0, 0, 0};
+        GameObject* value = Node("valueTF", *row);
+        auto& vr = Rect(*value);
+        vr.anchorMin = vr.anchorMax = vr.pivot = {1, 0.5f};
+        vr.anchoredPosition = {-4, 0};
+        vr.sizeDelta = {130, kRowHeight - 6};
+        ui->valueTF = InputOn(*value, unit, 13);
+        values->tMaxTList.emplace_back(row);
+    }
+    ButtonOn(*Row("SubmitButton", page, 50 + kRowStep * kChannels + 8, 44), "Submit", kAccent)
+        ->onClick.Add(*values, [values] { values->Submit(); });
+    return values;
+}
+
+GameObject* BuildFrequency(GameObject& menu) {
+    GameObject* page = Page("Frequency", menu);
+    auto* frequency = BuildValuePage<MfgFrequency_UI, MfgFrequency>(*page, "Hz");
+    frequency->scents = FindNamed(*page, "Rows");
+    // The single-value view: only the value above, for the whole cartridge.
+    GameObject* block = Row("Block", *page, 50, kRowStep * kChannels, 16);
+    Card(*block, kCard, 12);
+    TextRow("Hint", *block, 16, 40, "Set all writes the value above to every channel.", 13, kMuted,
+            ui::TextAlignment::Midline);
+    block->SetActive(false);
+    frequency->block = block;
+    return page;
+}
+
+GameObject* BuildMaxT(GameObject& menu) {
+    GameObject* page = Page("MaxT", menu);
+    BuildValuePage<MfgMaxT_UI, MfgMaxT>(*page, "T-max-T");
+    return page;
+}
+
+}  // namespace
+
+void BuildManufacturingPages(GameObject& mfgScreen) {
+    GameObject* menuObject = Stretched(std::string(MFG_Menu::ObjectName), mfgScreen);
+    auto* menu = menuObject->AddComponent<MFG_Menu>();
+    GameObject* tabs = Row("Tabs", *menuObject, 100, 36, 16);
+    const std::vector<std::string_view> names{"General", "Frequency", "MaxT", "Scents", "Mixer"};
+    const float width = (343.0f - 6.0f * static_cast<float>(names.size() - 1)) / static_cast<float>(names.size());
+    std::vector<GameObject*> buttons;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        GameObject* b = Node(std::string(names[i]), *tabs);
+        auto& r = Rect(*b);
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0.5f};
+        r.anchoredPosition = {static_cast<float>(i) * (width + 6), 0};
+        r.sizeDelta = {width, 36};
+        // The tab of the page on show is the one that cannot be pressed: it reads as selected.
+        auto* button = ButtonOn(*b, std::string(names[i]), Color::white, 12);
+        button->colors.normalColor = kCard;
+        button->colors.highlightedColor = button->colors.pressedColor = button->colors.selectedColor = kCard;
+        button->colors.disabledColor = kAccent;
+        b->AddComponent<MFGButton>();
+        buttons.push_back(b);
+    }
+    GameObject* general = BuildGeneral(*menuObject);
+    for (GameObject* page : {general, BuildFrequency(*menuObject), BuildMaxT(*menuObject)}) menu->mfgScreens.emplace_back(page);
+    menu->defaultMFG = general;
+    menu->defaultButton = buttons.front();
+}
+
+}  // namespace virel::admin

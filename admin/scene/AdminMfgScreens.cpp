@@ -7,8 +7,11 @@
 #include "admin/mfg/MfgChannelPages.h"
 #include "admin/mfg/MfgGeneral.h"
 #include "admin/mfg/MfgMenu.h"
+#include "admin/mfg/MfgScentNames.h"
+#include "admin/scene/AdminEditorPanels.h"
 #include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
+#include "admin/widgets/QuorvexWidgets.h"
 
 namespace virel::admin {
 namespace {
@@ -128,6 +131,74 @@ GameObject* BuildMaxT(GameObject& menu) {
     return page;
 }
 
+GameObject* BuildScents(GameObject& menu) {
+    GameObject* page = Page("Scents", menu);
+    auto* scents = page->AddComponent<MfgScentNames>();
+    ScentPack starter{"Starter Pack", {}};
+    for (const char* name : DefaultChannelScents()) starter.scents.emplace_back(name);
+    ScentPack numbered{"Default", {}};
+    for (int i = 0; i < kChannels; ++i) numbered.scents.push_back("Scent " + std::to_string(i + 1));
+    scents->scentPackList = {starter, numbered};
+
+    GameObject* pick = Node("scentPackSelectButton", *page);
+    auto& pr = Rect(*pick);
+    pr.anchorMin = pr.anchorMax = pr.pivot = {0, 1};
+    pr.anchoredPosition = {16, 0};
+    pr.sizeDelta = {166, 40};
+    ButtonOn(*pick, "", kCard, 13);
+    auto* selection = pick->AddComponent<Quorvex_DropDown::DropDownSelection>();
+    selection->selectedTF = FindNamedComponent<ui::Label>(*pick, "Label");
+    scents->scentPackSelectButton = pick;
+    GameObject* custom = Node("customScentPackInput", *page);
+    auto& cr = Rect(*custom);
+    cr.anchorMin = cr.anchorMax = cr.pivot = {1, 1};
+    cr.anchoredPosition = {-16, 0};
+    cr.sizeDelta = {169, 40};
+    scents->customScentPackInput = InputOn(*custom, "Custom pack name", 13);
+
+    GameObject* rows = Row("Rows", *page, 50, kRowStep * kChannels, 16);
+    for (int i = 0; i < kChannels; ++i) {
+        GameObject* row = Row("Scents_Row_" + std::to_string(i), *rows, kRowStep * static_cast<float>(i), kRowHeight, 0);
+        Card(*row, kCard, 8);
+        auto* ui = row->AddComponent<MfgScentName_UI>();
+        ui->tube = i;
+        ui->tubeNumTF = TextRow("tubeNumTF", *row, 0, kRowHeight, "# " + std::to_string(i), 12, kMuted);
+        ui->tubeNumTF->margin = {10, 0, 0, 0};
+        GameObject* name = Node("scentNameTF", *row);
+        auto& nr = Rect(*name);
+        nr.anchorMin = nr.anchorMax = nr.pivot = {0, 0.5f};
+        nr.anchoredPosition = {44, 0};
+        nr.sizeDelta = {150, kRowHeight - 6};
+        ui->scentNameTF = InputOn(*name, "Scent name", 13);
+        GameObject* track = Node("Track", *row);
+        auto& tr = Rect(*track);
+        tr.anchorMin = tr.anchorMax = tr.pivot = {1, 0.5f};
+        tr.anchoredPosition = {-60, 0};
+        tr.sizeDelta = {80, 10};
+        Card(*track, kBackground, 5);
+        auto* fill = Stretched("fill", *track)->AddComponent<ui::Image>();
+        fill->type = ui::Image::Type::Filled;
+        fill->fillMethod = ui::Image::FillMethod::Horizontal;
+        fill->fillAmount = 0;
+        ui->fill = fill;
+        ui->burstCountTF = TextRow("burstCountTF", *row, 0, kRowHeight, "...", 12, kMuted, ui::TextAlignment::MidlineRight);
+        ui->burstCountTF->margin = {0, 0, 8, 0};
+        scents->scentList.emplace_back(row);
+    }
+    GameObject* bottom = Row("Bottom", *page, 50 + kRowStep * kChannels + 8, 44, 16);
+    GameObject* reset = Node("ResetBurstsButton", *bottom);
+    auto& rr = Rect(*reset);
+    rr.anchorMin = rr.anchorMax = rr.pivot = {0, 0.5f};
+    rr.sizeDelta = {166, 44};
+    ButtonOn(*reset, "Reset bursts", kCard, 13)->onClick.Add(*scents, [scents] { scents->ToggleBursts(); });
+    GameObject* submit = Node("SubmitButton", *bottom);
+    auto& sr = Rect(*submit);
+    sr.anchorMin = sr.anchorMax = sr.pivot = {1, 0.5f};
+    sr.sizeDelta = {169, 44};
+    ButtonOn(*submit, "Submit", kAccent)->onClick.Add(*scents, [scents] { scents->Submit(); });
+    return page;
+}
+
 }  // namespace
 
 void BuildManufacturingPages(GameObject& mfgScreen) {
@@ -152,7 +223,7 @@ void BuildManufacturingPages(GameObject& mfgScreen) {
         buttons.push_back(b);
     }
     GameObject* general = BuildGeneral(*menuObject);
-    for (GameObject* page : {general, BuildFrequency(*menuObject), BuildMaxT(*menuObject)}) menu->mfgScreens.emplace_back(page);
+    for (GameObject* page : {general, BuildFrequency(*menuObject), BuildMaxT(*menuObject), BuildScents(*menuObject)}) menu->mfgScreens.emplace_back(page);
     menu->defaultMFG = general;
     menu->defaultButton = buttons.front();
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "admin/device/DeviceScreens.h"
+#include "admin/mfg/MfgMixer.h"
 #include "admin/mfg/MfgPage.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SingleInstance.h"
@@ -95,6 +96,13 @@ void InstallManufacturingPages() {
             menu->Init();
         else
             engine::Debug::Log("[MyScreen_MFG] No manufacturing menu in this scene.");
+    });
+    ManufacturingPages::SetMixerInit([] {
+        MFGMixer* mixer = MFGMixer::instance();
+        if (mixer && mixer->isActiveAndEnabled())
+            mixer->Init();
+        else
+            engine::Debug::Log("[MyScreen_Mixer] No mixer page on show.");
     });
 }
 

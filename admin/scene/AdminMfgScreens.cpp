@@ -1,5 +1,7 @@
 #include "admin/scene/AdminMfgScreens.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "admin/mfg/MfgChannelPages.h"
 #include "admin/mfg/MfgGeneral.h"
 #include "admin/mfg/MfgMenu.h"
+#include "admin/mfg/PieMixer.h"
 #include "admin/mfg/MfgScentNames.h"
 #include "admin/scene/AdminEditorPanels.h"
 #include "admin/scene/SceneParts.h"
@@ -155,6 +158,7 @@ GameObject* BuildScents(GameObject& menu) {
     cr.anchoredPosition = {-16, 0};
     cr.sizeDelta = {169, 40};
     scents->customScentPackInput = InputOn(*custom, "Custom pack name", 13);
+    custom->GetComponent<ui::RoundedImage>()->color = kCard;
 
     GameObject* rows = Row("Rows", *page, 50, kRowStep * kChannels, 16);
     for (int i = 0; i < kChannels; ++i) {
@@ -167,8 +171,8 @@ GameObject* BuildScents(GameObject& menu) {
         GameObject* name = Node("scentNameTF", *row);
         auto& nr = Rect(*name);
         nr.anchorMin = nr.anchorMax = nr.pivot = {0, 0.5f};
-        nr.anchoredPosition = {44, 0};
-        nr.sizeDelta = {150, kRowHeight - 6};
+        nr.anchoredPosition = {52, 0};
+        nr.sizeDelta = {142, kRowHeight - 6};
         ui->scentNameTF = InputOn(*name, "Scent name", 13);
         GameObject* track = Node("Track", *row);
         auto& tr = Rect(*track);
@@ -199,6 +203,148 @@ GameObject* BuildScents(GameObject& menu) {
     return page;
 }
 
+const Color kSliceColors[kChannels] = {
+    {0.86f, 0.16f, 0.35f, 1}, {0.16f, 0.78f, 0.55f, 1}, {0.59f, 0.43f, 0.82f, 1}, {0.12f, 0.47f, 0.78f, 1},
+    {0.12f, 0.43f, 0.24f, 1}, {0.98f, 0.71f, 0.12f, 1}, {0.94f, 0.86f, 0.67f, 1}, {0.43f, 0.43f, 0.43f, 1},
+    {0.43f, 0.27f, 0.16f, 1}, {0.47f, 0.63f, 0.75f, 1}, {0.63f, 0.39f, 0.24f, 1}, {0.98f, 0.96f, 0.86f, 1},
+    {0.78f, 0.16f, 0.16f, 1}, {0.47f, 0.24f, 0.12f, 1}, {0.35f, 0.75f, 0.24f, 1}, {0.9f, 0.55f, 0.16f, 1},
+};
+
+ui::Image* Wedge(GameObject& go, Color color) {
+    auto* image = go.AddComponent<ui::Image>();
+    image->type = ui::Image::Type::Filled;
+    image->fillMethod = ui::Image::FillMethod::Radial360;
+    image->fillOrigin = 2;
+    image->fillAmount = 1.0f / kChannels;
+    image->color = color;
+    return image;
+}
+
+// The pie: sixteen wedges about its centre, laid out in the slices' own units (a slice reaches 347
+// from the centre) and scaled down to fit.
+GameObject* BuildPie(GameObject& parent, PieMixer*& pie) {
+    GameObject* holder = Node("Pie", parent);
+    auto& hr = Rect(*holder);
+    hr.anchorMin = hr.anchorMax = {0.5f, 1};
+    hr.pivot = {0.5f, 0.5f};
+    hr.anchoredPosition = {-14, -150};
+    hr.sizeDelta = {700, 700};
+    holder->transform().localScale = {0.4f, 0.4f, 1};
+    Card(*Stretched("Backdrop", *holder), kCard, 0)->shape = ui::RoundedImage::Shape::Circle;
+    GameObject* slices = Stretched("Slices", *holder);
+    for (int i = 0; i < kChannels; ++i) {
+        GameObject* s = Node(std::string(Slice::NamePrefix) + std::to_string(i), *slices);
+        Rect(*s).sizeDelta = {694, 694};
+        s->transform().localRotation = engine::Quaternion::Euler(0, 0, -360.0f / kChannels * static_cast<float>(i));
+        auto* slice = s->AddComponent<Slice>();
+        Color dim = kSliceColors[i];
+        dim.a = 0.18f;
+        slice->slice = Wedge(*s, dim);
+        GameObject* fill = Stretched("Fill", *s);
+        slice->fill = Wedge(*fill, kSliceColors[i]);
+        GameObject* selected = Stretched("Selected", *s);
+        Wedge(*selected, {1, 1, 1, 0.25f})->raycastTarget = false;
+        selected->SetActive(false);
+        GameObject* grayed = Stretched("Grayed", *s);
+        Wedge(*grayed, {0, 0, 0, 0.3f})->raycastTarget = false;
+        grayed->SetActive(false);
+        slice->selected = selected;
+        slice->grayed = grayed;
+        fill->GetComponent<ui::Image>()->raycastTarget = false;
+    }
+    GameObject* button = Node("QimButton", *holder);
+    Rect(*button).sizeDelta = {96, 96};
+    auto* hit = button->AddComponent<ui::Image>();
+    hit->color = {0, 0, 0, 0};
+    Card(*Stretched("Mark", *button), kAccent, 0)->shape = ui::RoundedImage::Shape::Circle;
+    pie = holder->AddComponent<PieMixer>();
+    pie->qimButtonImage = hit;
+    return holder;
+}
+
+GameObject* BuildMixer(GameObject& menu) {
+    GameObject* page = Page("Mixer", menu);
+    auto* mixer = page->AddComponent<MFGMixer>();
+    GameObject* portrait = Stretched("Portrait", *page);
+    mixer->portrait = portrait;
+    PieMixer* pie = nullptr;
+    BuildPie(*portrait, pie);
+    // The test mix plays each channel by the name of the default cartridge's scent.
+    for (const char* scent : DefaultChannelScents()) {
+        auto asset = std::make_shared<Kyt::OdorAsset>(scent);
+        asset->odorName = scent;
+        pie->odorAssets.push_back(std::move(asset));
+    }
+
+    // The scaler beside the pie: up grows every share, down shrinks them.
+    GameObject* track = Node("Scaler", *portrait);
+    auto& tr = Rect(*track);
+    tr.anchorMin = tr.anchorMax = tr.pivot = {1, 1};
+    tr.anchoredPosition = {-18, -10};
+    tr.sizeDelta = {24, 280};
+    Card(*track, kCard, 12);
+    GameObject* knob = Node("ScalerHandle", *track);
+    Rect(*knob).sizeDelta = {24, 40};
+    Card(*knob, kAccent, 12);
+    auto* scaler = knob->AddComponent<ScalerHandle>();
+    scaler->rt = &Rect(*knob);
+    knob->transform().localScale = {1, 280.0f / 340.0f, 1};
+
+    GameObject* rows = Row("Rows", *portrait, 310, 18.0f * kChannels, 16);
+    for (int i = 0; i < kChannels; ++i) {
+        GameObject* r = Row(std::string(MixerRow::NamePrefix) + std::to_string(i), *rows, 18.0f * static_cast<float>(i), 17, 0);
+        auto* row = r->AddComponent<MixerRow>();
+        row->scentNameTF = TextRow("scentNameTF", *r, 0, 17, "...", 11, kText);
+        GameObject* barHolder = Node("Bar", *r);
+        auto& br = Rect(*barHolder);
+        br.anchorMin = br.anchorMax = br.pivot = {0, 0.5f};
+        br.anchoredPosition = {92, 0};
+        br.sizeDelta = {400, 20};
+        barHolder->transform().localScale = {0.4f, 0.6f, 1};
+        row->bar = barHolder->AddComponent<ui::Image>();
+        GameObject* h = Node("Handle", *barHolder);
+        auto& hr2 = Rect(*h);
+        hr2.anchorMin = hr2.anchorMax = {0, 0.5f};
+        hr2.sizeDelta = {26, 26};
+        row->handle = h->AddComponent<ui::Image>();
+        auto* handle = h->AddComponent<MixerHandle>();
+        handle->rt = &hr2;
+        handle->mixerRow = row;
+        row->mixerHandle = handle;
+        GameObject* value = Node("scentValueIF", *r);
+        auto& vr = Rect(*value);
+        vr.anchorMin = vr.anchorMax = vr.pivot = {1, 0.5f};
+        vr.sizeDelta = {70, 17};
+        row->scentValueIF = InputOn(*value, "%", 11);
+        value->GetComponent<ui::RoundedImage>()->color = kCard;
+        row->color = kSliceColors[i];
+        mixer->scentRowArray.emplace_back(r);
+    }
+    GameObject* buttons = Row("Buttons", *portrait, 310 + 18.0f * kChannels + 8, 40, 16);
+    const std::vector<std::pair<const char*, std::function<void()>>> actions{
+        {"Play", [pie] { pie->PlayMixer(); }},       {"Stop", [pie] { pie->StopMixer(); }},
+        {"Multi", [pie] { pie->ToggleSelectMultiple(); }}, {"Fill", [pie] { pie->FillAll(); }},
+        {"Clear", [pie] { pie->ClearAll(); }},       {"Random", [pie] { pie->CreateRandomColor(); }},
+    };
+    const float w = (343.0f - 5 * 5) / 6;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        GameObject* b = Node(std::string(actions[i].first) + "Button", *buttons);
+        auto& r = Rect(*b);
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0.5f};
+        r.anchoredPosition = {static_cast<float>(i) * (w + 5), 0};
+        r.sizeDelta = {w, 40};
+        ButtonOn(*b, actions[i].first, i == 0 ? kAccent : kCard, 12)->onClick.Add(*pie, actions[i].second);
+    }
+    GameObject* multi = Node("x", *FindNamed(*buttons, "MultiButton"));
+    auto& mr = Rect(*multi);
+    mr.anchorMin = mr.anchorMax = mr.pivot = {1, 1};
+    mr.sizeDelta = {10, 10};
+    Card(*multi, {1, 0.78f, 0.9f, 1}, 5)->shape = ui::RoundedImage::Shape::Circle;
+    multi->SetActive(false);
+    pie->x = multi;
+    return page;
+}
+
 }  // namespace
 
 void BuildManufacturingPages(GameObject& mfgScreen) {
@@ -223,7 +369,7 @@ void BuildManufacturingPages(GameObject& mfgScreen) {
         buttons.push_back(b);
     }
     GameObject* general = BuildGeneral(*menuObject);
-    for (GameObject* page : {general, BuildFrequency(*menuObject), BuildMaxT(*menuObject), BuildScents(*menuObject)}) menu->mfgScreens.emplace_back(page);
+    for (GameObject* page : {general, BuildFrequency(*menuObject), BuildMaxT(*menuObject), BuildScents(*menuObject), BuildMixer(*menuObject)}) menu->mfgScreens.emplace_back(page);
     menu->defaultMFG = general;
     menu->defaultButton = buttons.front();
 }

@@ -14,6 +14,8 @@
 #include "admin/device/Orientation.h"
 #include "admin/device/SettingsPage.h"
 #include "admin/device/TestDataScreen.h"
+#include "admin/scene/AdminMfgScreens.h"
+#include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/BgOrientation.h"
 #include "admin/widgets/QuorvexWidgets.h"
@@ -37,72 +39,7 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
-
-// Design units of the canvas (375 wide).
-const Color kBackground{0.0824f, 0.0745f, 0.1137f, 1};
-const Color kCard{0.14f, 0.13f, 0.2f, 1};
-const Color kAccent{0.4235f, 0.298f, 0.9608f, 1};
-const Color kText{0.96f, 0.95f, 0.98f, 1};
-const Color kMuted{0.62f, 0.6f, 0.72f, 1};
-
-GameObject* Node(std::string name, GameObject& parent) {
-    GameObject* go = GameObject::Create(std::move(name), &parent.transform());
-    go->AddComponent<ui::RectTransform>();
-    return go;
-}
-ui::RectTransform& Rect(GameObject& go) { return *go.GetComponent<ui::RectTransform>(); }
-
-GameObject* Stretched(std::string name, GameObject& parent) {
-    GameObject* go = Node(std::move(name), parent);
-    Rect(*go).Stretch();
-    return go;
-}
-
-// A strip across the parent at top (from the top edge), height h, inset by side.
-GameObject* Row(std::string name, GameObject& parent, float top, float height, float side = 16) {
-    GameObject* go = Node(std::move(name), parent);
-    auto& r = Rect(*go);
-    r.anchorMin = {0, 1};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 1};
-    r.anchoredPosition = {0, -top};
-    r.sizeDelta = {-2 * side, height};
-    return go;
-}
-
-ui::Label* Text(GameObject& go, std::string text, float size, Color color, ui::TextAlignment align,
-                const char* font = "Inter-Medium") {
-    auto* label = go.AddComponent<ui::RichTextLabel>();
-    label->text = std::move(text);
-    label->fontSize = size;
-    label->color = color;
-    label->alignment = align;
-    label->font = ui::FontAsset::Load(font);
-    label->raycastTarget = false;
-    return label;
-}
-
-ui::Label* TextRow(std::string name, GameObject& parent, float top, float height, std::string text, float size,
-                   Color color = kText, ui::TextAlignment align = ui::TextAlignment::MidlineLeft,
-                   const char* font = "Inter-Medium") {
-    return Text(*Row(std::move(name), parent, top, height), std::move(text), size, color, align, font);
-}
-
-ui::RoundedImage* Card(GameObject& go, Color color, float radius = 12) {
-    auto* image = go.AddComponent<ui::RoundedImage>();
-    image->color = color;
-    image->SetAllRadii(radius);
-    return image;
-}
-
-// A rounded button with a centred label named "Label".
-ui::Button* ButtonOn(GameObject& go, const std::string& label, Color color, float size = 15) {
-    auto* image = Card(go, color);
-    auto* button = go.AddComponent<ui::Button>();
-    button->targetGraphic = image;
-    Text(*Stretched("Label", go), label, size, kText, ui::TextAlignment::Midline, "Inter-SemiBold");
-    return button;
-}
+using namespace scene_parts;
 
 GameObject* Screen(std::string name, GameObject& screens, const std::string& title) {
     GameObject* screen = Stretched(std::move(name), screens);
@@ -548,6 +485,7 @@ void BuildTestData(GameObject& screens) {
 void BuildManufacturing(GameObject& screens) {
     GameObject* mfg = Screen("Screen_MFG", screens, "Manufacturing");
     mfg->AddComponent<MyScreen_MFG>()->internalApp = true;
+    BuildManufacturingPages(*mfg);
     GameObject* mixer = Screen("Screen_Mixer", screens, "Mixer");
     mixer->AddComponent<MyScreen_Mixer>()->internalApp = true;
 }

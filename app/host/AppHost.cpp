@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "admin/device/DeviceScreens.h"
+#include "admin/mfg/MfgMenu.h"
 #include "admin/shell/ScreenStackConnect.h"
 #include "app/host/HostFirmwareUpdate.h"
 #include "app/host/HostDonationRelay.h"
@@ -470,6 +471,7 @@ int RunApp(const RunOptions& options) {
     // The screen stack reaches the older shell's connect button through this.
     admin::InstallScreenStackShell();
     admin::InstallOlderScreens();
+    admin::InstallManufacturingPages();
     session::VirelPreferencesService::EnsureInstance();
     CreateHostLink({options.pluginLogLevel, options.pairFirst});
     audio::AudioSource::logPlays = options.pluginLogLevel == Kyt::API::KytLogLevel::Verbose;

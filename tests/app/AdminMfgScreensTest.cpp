@@ -1,0 +1,81 @@
+// The manufacturing screen in `virel run --scene AdminApp`, reached from Settings → Device tools →
+// MFG with the simulated device paired first. Frames are compared with their goldens; to
+// regenerate one after an intended change, look at the test's capture (its folder is under the
+// test temp dir, named after the test) and copy it to tests/app/golden/<name>.png.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Files.h"
+#include "tests/app/GoldenFrame.h"
+#include "tests/app/PairedScreenRunTest.h"
+
+namespace virel::app {
+namespace {
+
+class AdminMfgScreensTest : public testing::PairedScreenRunTest {
+protected:
+    void Script(const std::string& frame, std::vector<std::string> lines) {
+        options.capturePath = (dir / (frame + ".png")).string();
+        options.dataDir = (dir / (frame + "-data")).string();
+        const auto path = dir / (frame + ".jsonl");
+        std::ofstream out(path);
+        for (const auto& line : Opening()) out << line << "\n";
+        for (const auto& line : lines) out << line << "\n";
+        options.qaScript = path.string();
+        options.qaOut = (dir / (frame + "-answers.jsonl")).string();
+        options.firstScene = "AdminApp";
+        options.gameLinkPort.reset();
+    }
+    static std::vector<std::string> Opening() {
+        return {Advance(10), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5), Click("MFG"),
+                Advance(3)};
+    }
+    std::string Answers() const { return engine::ReadFile(options.qaOut).value_or(""); }
+    static std::string Click(const std::string& name) { return R"({"op":"click","target":{"name":")" + name + R"("}})"; }
+    static std::string Advance(double seconds) {
+        return R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}";
+    }
+    static std::string SetShare(int row, const std::string& value) {
+        return R"({"op":"set_text","target":{"path":"AdminApp/Screens/Screen_MFG/MFG_Menu/Mixer/Portrait/Rows/Mixer_Row_)" +
+               std::to_string(row) + R"(/scentValueIF"},"value":")" + value + R"("})";
+    }
+    int Successes() const {
+        const std::string answers = Answers();
+        int ok = 0;
+        for (size_t at = 0; (at = answers.find(R"("success":true)", at)) != std::string::npos; ++at) ++ok;
+        return ok;
+    }
+};
+
+TEST_F(AdminMfgScreensTest, TheGeneralPageShowsTheSimulatedDevice) {
+    Script("general", {R"({"op":"get_element","target":{"name":"qimSerialTF"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(Successes(), 8) << Answers();
+    EXPECT_NE(Answers().find("VD-000123"), std::string::npos);
+    testing::ExpectMatchesGolden(options.capturePath, "AdminMfgGeneral", 1080, 2340);
+}
+
+TEST_F(AdminMfgScreensTest, TheScentsPageShowsTheCartridgesChannels) {
+    Script("scents", {Click("Scents"), Advance(6)});
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(Successes(), 9) << Answers();
+    testing::ExpectMatchesGolden(options.capturePath, "AdminMfgScents", 1080, 2340);
+}
+
+TEST_F(AdminMfgScreensTest, TheMixerShowsTheSharesSet) {
+    std::vector<std::string> lines{Click("Mixer"), Advance(8)};
+    const std::vector<std::string> shares{"10", "35", "60", "85", "50", "25", "75", "5",
+                                          "95", "40", "65", "20", "45", "70", "15", "55"};
+    for (int i = 0; i < 16; ++i) lines.push_back(SetShare(i, shares[static_cast<std::size_t>(i)]));
+    lines.push_back(Advance(1));
+    Script("mixer", lines);
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(Successes(), 7 + 2 + 16 + 1) << Answers();
+    testing::ExpectMatchesGolden(options.capturePath, "AdminMfgMixer", 1080, 2340);
+}
+
+}  // namespace
+}  // namespace virel::app

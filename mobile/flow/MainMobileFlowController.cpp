@@ -258,6 +258,8 @@ void MainMobileFlowController::OnDisable() {
     StopRoutine(scanRestartAfterDisconnectRoutine_);
     StopOnboardingRoutines();
     StopMobilePreferencesFirmwareCheckRoutine();
+    StopMobileFirmwareUpdateRoutine(true);
+    StopMobileFirmwareRestartFlow(true, "controller_disabled");
     StopRoutine(mobileAppPreferencesAnchorRoutine_);
     if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
     StopScan();

@@ -69,6 +69,7 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
     Read(value, "serial", device.serial, where);
     Read(value, "battery", device.battery, where);
     if (device.battery < 0 || device.battery > 100) Fail(where + ".battery", "must be 0 to 100");
+    Read(value, "batteryUnknown", device.batteryUnknown, where);
     Read(value, "mtu", device.mtu, where);
     if (device.mtu < 23 || device.mtu > 517) Fail(where + ".mtu", "must be 23 to 517");
     Read(value, "osConnected", device.osConnected, where);

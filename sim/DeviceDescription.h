@@ -78,6 +78,7 @@ struct DeviceDescription {
     std::string hardwareVersion = "2.1";
     std::string serial = "VD-000123";
     int battery = 80;  // percent
+    bool batteryUnknown = false;  // the battery never tells its level (no notify, read or request 12 answer)
     int mtu = 247;
     bool osConnected = false;  // the phone's OS already holds a link to it
     std::optional<CartridgeDescription> cartridge;

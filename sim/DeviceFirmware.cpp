@@ -82,6 +82,7 @@ DeviceFirmware::DeviceFirmware(const DeviceDescription& d) {
     memory_.deviceSerial = d.serial;
     memory_.hardwareVersion = d.hardwareVersion;
     memory_.batteryPercent = d.battery;
+    memory_.batteryUnknown = d.batteryUnknown;
     memory_.channelCount = d.ChannelCount();
     memory_.ledDarkMode = d.settings.ledDarkMode;
     memory_.ledBrightness = d.settings.ledBrightness;
@@ -157,7 +158,9 @@ std::optional<Bytes> DeviceFirmware::Answer(const DeviceFrame& frame, bool& unde
         case 6: return reply(7, Text(memory_.deviceName));
         case 8: return reply(9, Text(memory_.deviceSerial));
         case 10: return reply(11, Text(memory_.hardwareVersion));
-        case 12: return reply(13, {BatteryByte()});
+        case 12:
+            if (memory_.batteryUnknown) return std::nullopt;
+            return reply(13, {BatteryByte()});
         case 14: return reply(15, {memory_.deviceState});
         case 17: return reply(18, {memory_.debugMode});
         case 30: return reply(31, Text(cartridge ? memory_.fillDate : ""));

@@ -32,6 +32,7 @@ struct DeviceMemory {
     std::string deviceSerial;
     std::string hardwareVersion;
     int batteryPercent = 0;
+    bool batteryUnknown = false;
     uint8_t deviceState = 0;
     uint8_t debugMode = 0;
     uint8_t maxValveTime = 0;

@@ -92,7 +92,8 @@ std::optional<std::string> SimulatedDevice::Subscribe(const GattClient* client, 
             return refused->second;
         subscriptions_.insert(std::string(c->uuid));
         // Battery and error status tell their current value once notifications are on.
-        if (c->uuid == gatt::kBatteryLevel) initial = {static_cast<uint8_t>(firmware_.Memory().batteryPercent)};
+        if (c->uuid == gatt::kBatteryLevel && !firmware_.Memory().batteryUnknown)
+            initial = {static_cast<uint8_t>(firmware_.Memory().batteryPercent)};
         if (c->uuid == gatt::kErrorStatus) initial = ErrorStatusLocked();
     }
     if (!initial.empty())
@@ -124,7 +125,8 @@ std::optional<Bytes> SimulatedDevice::Read(const std::string& characteristic) co
     std::lock_guard lock(mutex_);
     if (uuid == kReady) return Bytes{uint8_t(bursting_ ? 0 : 1)};
     if (uuid == kError) return ErrorStatusLocked();
-    if (uuid == kBattery) return Bytes{static_cast<uint8_t>(firmware_.Memory().batteryPercent)};
+    if (uuid == kBattery && !firmware_.Memory().batteryUnknown)
+        return Bytes{static_cast<uint8_t>(firmware_.Memory().batteryPercent)};
     return std::nullopt;
 }
 

@@ -1,10 +1,12 @@
 #include "app/host/HostFacts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "app/host/HostNotifications.h"
 #include "platform/android/AndroidSystem.h"
+#include "platform/engine/Application.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::app {
@@ -15,7 +17,17 @@ struct FactKey {
     std::vector<std::string> values;  // the accepted values
     const char* help;
     std::function<void(const std::string& value)> apply;
+    // For values not listed (numbers): whether one is accepted; the list then only names them.
+    std::function<bool(const std::string& value)> accepts = {};
 };
+
+std::optional<float> ParseBatteryLevel(const std::string& value) {
+    if (value == "unknown") return -1.0f;
+    char* end = nullptr;
+    const float level = std::strtof(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !(level >= 0 && level <= 1)) return std::nullopt;
+    return level;
+}
 
 std::vector<std::string> SdkLevels() {
     std::vector<std::string> levels;
@@ -55,6 +67,16 @@ const std::vector<FactKey>& FactTable() {
              HostInternalBuild() = value == "true";
              if (session::DeviceStatus* status = session::DeviceStatus::instance()) status->internalApp = HostInternalBuild();
          }},
+        {"phoneBattery", {"F", "unknown"}, "the simulated phone's battery level, 0..1 (or unknown)",
+         [](const std::string& value) { engine::SystemInfo::SetBatteryLevel(*ParseBatteryLevel(value)); },
+         [](const std::string& value) { return ParseBatteryLevel(value).has_value(); }},
+        {"phoneCharging", {"on", "off"}, "whether the simulated phone is on a charger",
+         [](const std::string& value) {
+             engine::SystemInfo::SetBatteryStatus(value == "on" ? engine::BatteryStatus::Charging
+                                                                : engine::BatteryStatus::Discharging);
+         }},
+        {"decimalSeparator", {".", ","}, "the decimal separator of the simulated phone's language",
+         [](const std::string& value) { engine::SystemInfo::SetDecimalSeparator(value); }},
     };
     return table;
 }
@@ -94,7 +116,10 @@ std::optional<HostFact> ParseHostFact(std::string_view text, std::string& error)
         error = "unknown fact '" + fact.key + "'";
         return std::nullopt;
     }
-    if (std::find(entry->values.begin(), entry->values.end(), fact.value) == entry->values.end()) {
+    const bool accepted = entry->accepts ? entry->accepts(fact.value)
+                                         : std::find(entry->values.begin(), entry->values.end(), fact.value) !=
+                                               entry->values.end();
+    if (!accepted) {
         error = "fact '" + fact.key + "' cannot be '" + fact.value + "'";
         return std::nullopt;
     }

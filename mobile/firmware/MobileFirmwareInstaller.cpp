@@ -1,5 +1,6 @@
 #include "mobile/firmware/MobileFirmwareInstaller.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -50,17 +51,29 @@ MobileFirmwareInstallOutcome Outcome(MobileFirmwareInstallEnd end, MobileFirmwar
 
 }  // namespace
 
-bool MobileFirmwareInstaller::Begin() {
-    if (running_) return false;
+void MobileFirmwareInstaller::Reset() {
     running_ = true;
     cancelled_ = false;
     restartRequested_ = false;
-    expectedVersion_.clear();
-    assetSizeBytes_ = 0;
     stage_ = firmware::MCUBootDfuStage::Preparing;
     failure_ = DefaultMobileFirmwareFailureCopy();
     wakeLock_.Acquire();
+}
+
+bool MobileFirmwareInstaller::Begin() {
+    if (running_) return false;
+    cachedImage_.clear();
+    expectedVersion_.clear();
+    assetSizeBytes_ = 0;
+    Reset();
     routine_ = StartCoroutine(InstallRoutine());
+    return true;
+}
+
+bool MobileFirmwareInstaller::BeginRetry() {
+    if (running_ || cachedImage_.empty()) return false;
+    Reset();
+    routine_ = StartCoroutine(TransferStep(cachedImage_));
     return true;
 }
 
@@ -93,12 +106,14 @@ void MobileFirmwareInstaller::Complete(MobileFirmwareInstallOutcome outcome) {
 }
 
 engine::Routine MobileFirmwareInstaller::InstallRoutine() {
+    if (onPhase) onPhase(MobileFirmwareInstallPhase::Downloading);
     Caption("Checking battery levels...");
     const MobileHostBatteryCheck host = CheckHostBattery();
     std::optional<int> devicePercent;
     if (host.passed) {
         engine::Routine read = DeviceBatteryRoutine(&devicePercent);
         co_await std::move(read);
+        if (cancelled_) co_return;
     }
     const MobileDeviceBatteryCheck device = EvaluateDeviceBatteryForFirmwareUpdate(devicePercent);
     if (!host.passed || !device.ready) {
@@ -111,7 +126,7 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
     }
 
     VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "started", "");
-    Caption(BuildMobileDownloadProgressText(0, 0));
+    if (onDownloadProgress) onDownloadProgress(0, 0);
     QimUploadManager* releases = QimUploadManager::Instance();
     if (!releases) releases = engine::FindObjectOfType<QimUploadManager>(false);
     if (!releases) {
@@ -129,16 +144,19 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
     engine::Routine fetch = releases->DownloadLatestFirmwareBytes(
         [download](const QimUploadManager::Bytes& bytes) { download->bytes = bytes; },
         [this](float p) {
-            Caption(BuildMobileDownloadProgressText(p, assetSizeBytes_));
+            if (running_ && onDownloadProgress) onDownloadProgress(p, assetSizeBytes_);
         },
         [download](const std::string& e) { download->error = e; },
         [download](bool upToDate) { download->upToDate = upToDate; }, false, false, true,
         [this](const session::VirelFirmwareReleaseMetadata& release) {
-            assetSizeBytes_ = release.assetSizeBytes;
+            assetSizeBytes_ = std::max<int64_t>(release.assetSizeBytes, 0);
             const std::string version = engine::text::Trim(release.version);
             expectedVersion_ = version.empty() ? engine::text::Trim(release.assetName) : version;
+            if (running_ && onDownloadProgress) onDownloadProgress(0, assetSizeBytes_);
         });
     co_await std::move(fetch);
+    // A cancel recorded its own result; the download's is dropped.
+    if (cancelled_) co_return;
 
     if (download->upToDate) {
         VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "skipped", "already_up_to_date");
@@ -164,8 +182,20 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
         Complete(Outcome(MobileFirmwareInstallEnd::Failed, DefaultMobileFirmwareFailureCopy()));
         co_return;
     }
+    if (onDownloadProgress) onDownloadProgress(1, assetSizeBytes_);
+    cachedImage_ = *download->bytes;
     VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "success", "");
+    engine::Routine transfer = TransferStep(std::move(*download->bytes));
+    co_await std::move(transfer);
+}
 
+engine::Routine MobileFirmwareInstaller::TransferStep(std::vector<uint8_t> image) {
+    if (image.empty()) {
+        engine::Debug::LogWarning(std::string(kLogPrefix) + "No cached mobile firmware bytes available for DFU.");
+        VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "failed", "firmware_payload_missing");
+        Complete(Outcome(MobileFirmwareInstallEnd::Failed, DefaultMobileFirmwareFailureCopy()));
+        co_return;
+    }
     const MobileHostBatteryCheck again = CheckHostBattery();
     if (!again.passed) {
         VirelAnalyticsService::RecordFirmwareUpdateResult(
@@ -175,7 +205,8 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
     }
     engine::Debug::Log(std::string(kLogPrefix) + "Phone battery transfer gate passed. batteryPercent=" +
                        std::to_string(again.percent) + ", charging=" + (again.charging ? "True" : "False") + ".");
-    Caption(ResolveMobileDfuProgressView(firmware::MCUBootDfuStage::Preparing, 0).text);
+    if (onPhase) onPhase(MobileFirmwareInstallPhase::Updating);
+    if (onDfuProgress) onDfuProgress(firmware::MCUBootDfuStage::Preparing, 0);
     if (!ResolveOrCreateDfu()) {
         engine::Debug::LogWarning(std::string(kLogPrefix) + "MCUBootDFU unavailable; cannot run mobile firmware update.");
         VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "failed", "dfu_unavailable");
@@ -183,7 +214,7 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
         co_return;
     }
     // The transfer is its own routine so that stopping the install leaves it running to its end.
-    StartCoroutine(TransferRoutine(std::move(*download->bytes)));
+    StartCoroutine(TransferRoutine(std::move(image)));
     co_await engine::WaitWhile{[this] { return transferRunning_; }};
 
     if (!finishedReceived_) {
@@ -196,6 +227,7 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
         VirelAnalyticsService::RecordFirmwareUpdateResult(
             surface, restartRequested_ ? "transferred" : "success",
             restartRequested_ ? "restart_validation_pending" : "image_already_installed");
+        cachedImage_.clear();
         MobileFirmwareInstallOutcome installed = Outcome(MobileFirmwareInstallEnd::Installed);
         installed.restartExpected = restartRequested_;
         installed.expectedVersion = expectedVersion_;
@@ -213,7 +245,7 @@ engine::Routine MobileFirmwareInstaller::DeviceBatteryRoutine(std::optional<int>
         co_return;
     }
     if (auto* link = Kyt::ConnectionManager::instance()) link->RequestBatteryLevel();
-    const double deadline = engine::Time::UnscaledNow() + DeviceBatteryWaitSeconds;
+    const double deadline = engine::Time::UnscaledNow() + deviceBatteryWaitSeconds;
     while (engine::Time::UnscaledNow() < deadline) {
         co_await engine::NextFrame{};
         if (MCUBootDFU::TryGetKnownBatteryPercent(known)) {
@@ -246,11 +278,11 @@ engine::Routine MobileFirmwareInstaller::TransferRoutine(std::vector<uint8_t> im
 void MobileFirmwareInstaller::Subscribe() {
     if (!listeners_.empty()) return;
     listeners_.push_back(MCUBootDFU::OnDfuProgress.Add(*this, [this](float p) {
-        if (running_) Caption(ResolveMobileDfuProgressView(stage_, p).text);
+        if (running_ && onDfuProgress) onDfuProgress(stage_, p);
     }));
     listeners_.push_back(MCUBootDFU::OnDfuStageChanged.Add(*this, [this](firmware::MCUBootDfuStage stage) {
         stage_ = stage;
-        if (running_) Caption(ResolveMobileDfuProgressView(stage, 0).text);
+        if (running_ && onDfuProgress) onDfuProgress(stage, 0);
     }));
     listeners_.push_back(MCUBootDFU::OnDfuFinished.Add(*this, [this](bool ok) {
         // The finished(false) after a refused second request belongs to that request.
@@ -267,7 +299,10 @@ void MobileFirmwareInstaller::Subscribe() {
         succeeded_ = false;
         if (auto copy = ResolveMobileDfuFailureCopy(error)) failure_ = *copy;
     }));
-    listeners_.push_back(MCUBootDFU::OnDfuRestartRequested.Add(*this, [this] { restartRequested_ = true; }));
+    listeners_.push_back(MCUBootDFU::OnDfuRestartRequested.Add(*this, [this] {
+        restartRequested_ = true;
+        if (running_ && onRestartRequested) onRestartRequested();
+    }));
 }
 
 void MobileFirmwareInstaller::Unsubscribe() {
@@ -282,7 +317,7 @@ void MobileFirmwareInstaller::Unsubscribe() {
 }
 
 void MobileFirmwareInstaller::Caption(const std::string& text) {
-    if (onCaption) onCaption(text);
+    if (onBatteryCaption) onBatteryCaption(text);
 }
 
 

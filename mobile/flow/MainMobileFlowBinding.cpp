@@ -11,6 +11,7 @@
 #include "services/links/VirelExternalLinks.h"
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "views/scentlab/TopScentsController.h"
+#include "views/widgets/LoopingProgressBar.h"
 #include "views/widgets/OpenExternalUrlOnClick.h"
 
 namespace virel::mobile {
@@ -51,10 +52,11 @@ constexpr PageFragment kPageFragments[] = {
     {Page::PhoneChecksUpdates, "Mobile Screen Phone Checks Updates", &MainMobileFlowController::CreatePhoneChecksUpdatesPage},
     {Page::MobileUpdateAvailable, "Mobile Screen Update Available",
      &MainMobileFlowController::CreateMobileUpdateAvailablePage},
-    {Page::MobileUpdateDownloading, "Mobile Screen Update Download"},
-    {Page::MobileUpdateUpdating, "Mobile Screen Updating"},
-    {Page::MobileUpdateComplete, "Mobile Screen Update Complete"},
-    {Page::MobileFirmwareRestarting, "Mobile Screen Firmware Restarting"},
+    {Page::MobileUpdateDownloading, "Mobile Screen Update Download", &MainMobileFlowController::CreateMobileUpdateDownloadingPage},
+    {Page::MobileUpdateUpdating, "Mobile Screen Updating", &MainMobileFlowController::CreateMobileUpdateUpdatingPage},
+    {Page::MobileUpdateComplete, "Mobile Screen Update Complete", &MainMobileFlowController::CreateMobileUpdateCompletePage},
+    {Page::MobileFirmwareRestarting, "Mobile Screen Firmware Restarting",
+     &MainMobileFlowController::CreateMobileFirmwareRestartingPage},
     {Page::MobileNoInternet, "Mobile Screen No Internet", &MainMobileFlowController::CreateMobileNoInternetPage},
     {Page::MobileUpdateFailed, "Mobile Screen Update Failed", &MainMobileFlowController::CreateMobileUpdateFailedPage},
     {Page::AlmostThere, "Mobile Screen Almost There", &MainMobileFlowController::CreateAlmostTherePage},
@@ -167,6 +169,9 @@ void MainMobileFlowController::ResolveReferences() {
     mobileNoInternetSkipBtn = L::FindFirstButton(Tr(pages[int(Page::MobileNoInternet)]), "btn - No Internet Skip");
     mobileUpdateFailedLaterBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateFailed)]), "btn - Update Failed Maybe Later");
     mobileUpdateFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateFailed)]), "btn - Update Failed Retry");
+    mobileUpdateDownloadCancelBtn =
+        L::FindFirstButton(Tr(pages[int(Page::MobileUpdateDownloading)]), "btn - Update Download Cancel");
+    mobileUpdateCompleteGotItBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateComplete)]), "btn - Update Complete Got It");
     almostThereCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Calibrate");
     almostThereSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Skip");
     allDoneCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Lets Go");
@@ -203,6 +208,8 @@ void MainMobileFlowController::ResolveReferences() {
     mobileUpdateProgressFill = progressFill(Page::MobileUpdateUpdating);
     mobileDownloadProgressText = progressText(Page::MobileUpdateDownloading);
     mobileUpdateProgressText = progressText(Page::MobileUpdateUpdating);
+    if (Transform* restarting = Tr(pages[int(Page::MobileFirmwareRestarting)]))
+        mobileFirmwareRestart_.progressBar = restarting->gameObject().GetComponentInChildren<views::LoopingProgressBar>(true);
     // 9. Pairing Start shows its run-time content when it has one.
     pairingStartConnectBtn = NormalizePairingStartScreen(pages[int(Page::PairingStart)].Get(), pairingStartConnectBtn.Get());
     // 10. Touch targets.

@@ -66,6 +66,7 @@ void MainMobileFlowController::RememberConnectedDeviceForScanningFilter() {
 
 void MainMobileFlowController::HandleNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device) {
     if (!device) return;
+    if (mobileFirmwareRestartExpected_ && TryHandleMobileFirmwareRestartDeviceFound(device)) return;
     std::string key = BuildDeviceKey(device.get());
     if (ShouldSuppressConnectedDeviceScanResult(*device, key) || discoveredKeys_.contains(key)) return;
     discoveredKeys_.insert(key);
@@ -146,7 +147,10 @@ void MainMobileFlowController::ResetDeviceStatusForNewBleConnection() {
 }
 
 void MainMobileFlowController::HandleBleConnected() {
-    if (mobileFirmwareRestartExpected_) return;
+    if (mobileFirmwareRestartExpected_) {
+        HandleMobileFirmwareRestartConnected();
+        return;
+    }
     StopStartupSequence();
     StopConnectedDeviceNameFetch(false);
     StopRoutine(bleConnectedSuccessRoutine_);
@@ -282,7 +286,10 @@ void MainMobileFlowController::HandleBleDisconnected() {
     waitingForBleDeviceReadiness_ = false;
     bleConnectedSuccessHoldComplete_ = false;
     openHomeAfterBleDeviceReadiness_ = false;
-    if (mobileFirmwareRestartExpected_) return;
+    if (mobileFirmwareRestartExpected_) {
+        HandleMobileFirmwareRestartDisconnected();
+        return;
+    }
     if (gateWasOpen) {
         PresentBleConnectionFailure("DisconnectedDuringProtocolInitialization");
         return;

@@ -260,6 +260,8 @@ void MainMobileFlowController::OnDisable() {
     StopCriticalMetadataWarmLoad();
     StopHomeScrollLayoutRefreshRoutine();
     StopMobilePreferencesFirmwareCheckRoutine();
+    StopMobileFirmwareUpdateRoutine(true);
+    StopMobileFirmwareRestartFlow(true, "controller_disabled");
     StopRoutine(mobileAppPreferencesAnchorRoutine_);
     if (auto* view = preferencesView()) view->ResetActiveFeedbackSubmitForDisable();
     StopScan();

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "link/connection/ConnectionManager.h"
+#include "mobile/firmware/MobileFirmwareRestartState.h"
 #include "mobile/flow/MainMobilePage.h"
 #include "mobile/flow/MobileSceneLookup.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
@@ -236,6 +237,13 @@ public:
     float mobileFirmwareVersionTimeoutSeconds = 25;
     bool skipMobileFirmwareUpdateCheck = false;
     float mobileUpdateCheckMinimumHoldSeconds = 1.25f;
+    bool enableMobileFirmwareDfu = true;
+    float mobileFirmwareBatteryReadTimeoutSeconds = 4;
+    float mobileFirmwareUpdateCompleteDisplaySeconds = 2;
+    float mobileFirmwareRestartMinimumVisibleSeconds = 0.5f;
+    float mobileFirmwareRestartReconnectTimeoutSeconds = 75;
+    float mobileFirmwareRestartConnectAttemptTimeoutSeconds = 12;
+    float mobileFirmwareRestartMetadataTimeoutSeconds = 15;
     bool disableAlmostThereCalibrateUntilImplemented = false;
     float postConnectDisconnectGuardSeconds = 0.75f;
     bool showBleConnectedSuccessPage = true;
@@ -501,6 +509,21 @@ public:
     void HandleMobileNoInternetRetryPressed() { SetPage(Page::PhoneChecksUpdates, true); }
     void HandleMobileFirmwareUpdateMaybeLaterPressed();
     void HandleMobileFirmwareUpdatePressed();
+    // The install and the restart after it (both origins run on the onboarding firmware pages).
+    void HandleMobilePreferencesFirmwareInstallPressed();
+    void HandleMobileFirmwareDownloadCancelPressed();
+    void HandleMobileUpdateCompleteGotItPressed();
+    void HandleMobileUpdateFailedRetryPressed();
+    void StartMobileFirmwareUpdateRoutine();
+    void StartMobileFirmwareDfuRetryRoutine();
+    void StopMobileFirmwareUpdateRoutine(bool cancelled);
+    bool IsMobileFirmwareInstallRunning() const;
+    bool IsMobileFirmwareTransferRunning() const;
+    void NotifyMobileFirmwareRestartExpected();
+    void BeginMobileFirmwareRestartWait();
+    void StopMobileFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
+    bool mobileFirmwareRestartExpected() const { return mobileFirmwareRestartExpected_; }
+    const MobileFirmwareRestartState& mobileFirmwareRestart() const { return mobileFirmwareRestart_; }
     void NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view preferencesStatus);
     Page ResolveMobileFirmwareExitPage(Page onboardingDestination) const;
     MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return mobileFirmwareUpdateOrigin_; }
@@ -534,12 +557,17 @@ public:
     GameObject* CreateMobileUpdateAvailablePage(ui::RectTransform* parent);
     GameObject* CreateMobileNoInternetPage(ui::RectTransform* parent);
     GameObject* CreateMobileUpdateFailedPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateDownloadingPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateUpdatingPage(ui::RectTransform* parent);
+    GameObject* CreateMobileUpdateCompletePage(ui::RectTransform* parent);
+    GameObject* CreateMobileFirmwareRestartingPage(ui::RectTransform* parent);
     GameObject* CreateAlmostTherePage(ui::RectTransform* parent);
     GameObject* CreateAllDonePage(ui::RectTransform* parent);
     Ref<ui::Button> welcomeProceedBtn, welcomeAssemblyGuideBtn, permissionsGrantBtn, permissionsOpenSettingsBtn,
         notificationGrantBtn, mobileUpdateAvailableLaterBtn, mobileUpdateAvailableUpdateBtn, mobileNoInternetRetryBtn,
         mobileNoInternetSkipBtn, mobileUpdateFailedLaterBtn, mobileUpdateFailedRetryBtn, almostThereCalibrateBtn,
         almostThereSkipBtn, allDoneCalibrateBtn, bluetoothOffTurnOnBtn, locationOffTurnOnBtn;
+    Ref<ui::Button> mobileUpdateDownloadCancelBtn, mobileUpdateCompleteGotItBtn;
     Ref<ui::InputField> connectedDeviceNameInput;
 
     // ---- calibration (mobile/calibration/) ----
@@ -866,6 +894,34 @@ private:
     std::map<std::string, std::shared_ptr<const media::VideoClip>, std::less<>> assemblyGuideVideoCache_;
     engine::Coroutine assemblyGuideVideoPreloadRoutine_;
     engine::Routine PreloadAssemblyGuideVideoClips(int center);
+    // The firmware install and restart.
+    MobileFirmwareInstaller* ResolveMobileFirmwareInstaller();
+    void CompleteMobileFirmwareUpdateRoutine(Page next, const MobileFirmwareFailureCopy& failure);
+    void ApplyMobileFirmwareFailureCopy(const MobileFirmwareFailureCopy& copy);
+    void SetMobileDownloadProgress(float progress, int64_t assetSizeBytes);
+    void SetMobileDfuProgress(int stage, float progress);
+    void EnterMobileFirmwarePage(Page page);
+    void ScheduleMobileFirmwareRestartAutoAdvance();
+    engine::Routine MobileFirmwareRestartAutoAdvanceRoutine(double delay, bool simulation);
+    engine::Routine MobileFirmwareRestartWaitRoutine();
+    engine::Routine SimulateMobileFirmwareUpdateRoutine();
+    engine::Routine SimulatedMobileFirmwareRestartWaitRoutine();
+    void BeginSimulatedMobileFirmwareRestartWait();
+    void BeginMobileFirmwareRestartRecord();
+    void StartMobileFirmwareRestartScan();
+    void StopMobileFirmwareRestartScan();
+    bool TryHandleMobileFirmwareRestartDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
+    bool IsExpectedMobileFirmwareRestartDevice(const Kyt::CrossPlatformDevice& device) const;
+    void HandleMobileFirmwareRestartConnected();
+    void HandleMobileFirmwareRestartDisconnected();
+    void CompleteMobileFirmwareRestartWait(const std::string& version);
+    void HandleMobileFirmwareRestartValidationFailure(const std::string& actual, const std::string& expected);
+    void HandleMobileFirmwareRestartTimeout(const std::string& reason);
+    void ReturnToMobileScanAfterFirmwareUpdate();
+    void ApplyMobilePreferencesFirmwareCompletionIfPossible(std::string version);
+    std::string MobileFirmwareUpdateSurface() const;
+    MobileFirmwareRestartState mobileFirmwareRestart_;
+    engine::Coroutine mobileFirmwareSimulationRoutine_;
 };
 
 }  // namespace virel::mobile

@@ -151,6 +151,9 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
             StopRoutine(notificationPermissionRoutine_);
         if (currentPage_ == Page::PhoneChecksUpdates) StopMobileUpdateCheckRoutine();
         if (currentPage_ == Page::AssemblyGuide) ReleaseAssemblyGuideActiveVideoResources();
+        if (currentPage_ == Page::MobileFirmwareRestarting) StopMobileFirmwareRestartFlow(true, "restart_state_exited");
+        auto installPage = [](Page p) { return p >= Page::MobileUpdateDownloading && p <= Page::MobileFirmwareRestarting; };
+        if (installPage(currentPage_) && !installPage(page)) StopMobileFirmwareUpdateRoutine(true);
     }
     // 4, 5. The page and its analytics step.
     currentPage_ = page;
@@ -203,6 +206,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
             RefreshAssemblyGuideSlide();
             StartAssemblyGuideVideoPreload();
         }
+        EnterMobileFirmwarePage(page);
     }
     // The check may leave the page at once (a skipped check with no hold); this call then only
     // finishes its layers.
@@ -276,8 +280,10 @@ void MainMobileFlowController::WireButtons() {
     Rebind(notificationDontAllowBtn.Get(), [this] { HandleNotificationDontAllowPressed(); });
     for (auto* later : {mobileUpdateAvailableLaterBtn.Get(), mobileNoInternetSkipBtn.Get(), mobileUpdateFailedLaterBtn.Get()})
         Rebind(later, [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); });
-    for (auto* update : {mobileUpdateAvailableUpdateBtn.Get(), mobileUpdateFailedRetryBtn.Get()})
-        Rebind(update, [this] { HandleMobileFirmwareUpdatePressed(); });
+    Rebind(mobileUpdateAvailableUpdateBtn.Get(), [this] { HandleMobileFirmwareUpdatePressed(); });
+    Rebind(mobileUpdateFailedRetryBtn.Get(), [this] { HandleMobileUpdateFailedRetryPressed(); });
+    Rebind(mobileUpdateDownloadCancelBtn.Get(), [this] { HandleMobileFirmwareDownloadCancelPressed(); });
+    Rebind(mobileUpdateCompleteGotItBtn.Get(), [this] { HandleMobileUpdateCompleteGotItPressed(); });
     Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
     Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });

@@ -306,6 +306,8 @@ void MainMobileFlowController::HandleMobileTopNavigationNotificationPressed() {
 
 bool MainMobileFlowController::TryOpenMobileNotificationRoute(std::string_view route) {
     if (engine::text::Trim(route).empty()) return false;
+    // A route never pulls the user off a running transfer.
+    if (IsMobileFirmwareTransferRunning()) return false;
     std::string normalized = notifications::VirelNotificationFlowHosts::NormalizeRoute(route);
     StopScan();
     if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Application.h"
@@ -561,9 +562,12 @@ Page MainMobileFlowController::ResolveMobileFirmwareExitPage(Page onboardingDest
                                                                                    : onboardingDestination;
 }
 
-void MainMobileFlowController::NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view) {
-    // The preferences view shows the status line once it exists; the page choice is the same.
+void MainMobileFlowController::NavigateAfterMobileFirmwareUpdate(Page onboardingDestination,
+                                                                 std::string_view preferencesStatus) {
+    const bool preferences = mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences;
     SetPage(ResolveMobileFirmwareExitPage(onboardingDestination), true);
+    if (preferences && !engine::text::IsBlank(preferencesStatus))
+        if (auto* view = preferencesView()) view->ShowDeviceStatus(preferencesStatus);
     mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
 }
 
@@ -573,15 +577,6 @@ void MainMobileFlowController::HandleMobileFirmwareUpdateMaybeLaterPressed() {
         "maybe_later");
     NavigateAfterMobileFirmwareUpdate(Page::AlmostThere,
                                       "The firmware update is still available. You can install it later from Device Settings.");
-}
-
-void MainMobileFlowController::HandleMobileFirmwareUpdatePressed() {
-    // The install itself is not part of this build: it takes the switched-off path.
-    mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
-    services::VirelAnalyticsService::RecordFirmwareUpdateChoice(kOnboardingSurface, "update");
-    engine::Debug::Log(std::string(kLog) + "Mobile firmware DFU is disabled; showing update failed fallback.");
-    services::VirelAnalyticsService::RecordFirmwareUpdateResult(kOnboardingSurface, "skipped", "dfu_disabled");
-    SetPage(Page::MobileUpdateFailed, true);
 }
 
 // ---- the finish ----

@@ -560,4 +560,107 @@ GameObject* MainMobileFlowController::CreateAllDonePage(RectTransform* parent) {
     return &f.root->gameObject();
 }
 
+namespace {
+
+// The white card of the firmware pages: title, body and a bar driven by SetManualProgress,
+// built 30 % full.
+MobileUiKit::ManualLoadingBar BuildFirmwareProgressCard(const C& c, RectTransform* parent, std::string_view title,
+                                                        std::string_view body, std::string_view caption, float height) {
+    auto s = c.TypographySettings();
+    auto* card = MobileUiKit::CreateUiRect("ConnectionCard", parent);
+    F::AddPreferredHeight(card, height);
+    auto* shape = MobileUiKit::AddRoundedRectImage(card->gameObject(), C::ConnectedCardColor, 8, false);
+    shape->outlineWidth = 1;
+    shape->outlineColor = C::ConnectedBorderColor;
+    F::ConfigureVerticalLayout(card, 24, 24, 24, 24, 24, true);
+    const bool tall = height >= 200;
+    auto* text = MobileUiKit::CreateUiRect("Text", card);
+    F::ConfigureVerticalLayout(text, 8, 0, 0, 0, 0, true);
+    F::AddPreferredHeight(text, tall ? 104 : 58);
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, title, 18, ui::FontStyle::Bold,
+                                                  MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor);
+    header->overflowMode = ui::TextOverflow::Overflow;
+    F::AddPreferredHeight(Rect(header), 26);
+    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Body", text, body, 16, ui::FontStyle::Normal,
+                                                 MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor);
+    label->richText = true;
+    label->lineSpacing = 0;
+    label->overflowMode = ui::TextOverflow::Overflow;
+    F::AddPreferredHeight(Rect(label), tall ? 70 : 24);
+    MobileUiKit::ManualLoadingBar bar = MobileUiKit::BuildManualLoadingBarWithHelper(s, card, caption);
+    MobileUiKit::SetManualProgress(bar.fill, bar.caption, 0.3f, caption);
+    return bar;
+}
+
+constexpr std::string_view kUpdatingBody =
+    "<b>Keep this app open</b> and your phone close to Virel. Do not switch apps or turn off Virel until the update "
+    "finishes. Make sure your phone is at least 10% or connected to power.";
+
+}  // namespace
+
+GameObject* MainMobileFlowController::CreateMobileUpdateDownloadingPage(RectTransform* parent) {
+    Frame f = StandardFrame(*this, "Mobile Screen Update Download", parent, 168, 4);
+    if (!f.root) return nullptr;
+    auto bar = BuildFirmwareProgressCard(*this, f.content, "Downloading...", "It'll take but a moment!",
+                                         "Starting download...", 166);
+    mobileDownloadProgressFill = bar.fill;
+    mobileDownloadProgressText = bar.caption;
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    mobileUpdateDownloadCancelBtn = SingleButton(*this, f.root, "btn - Update Download Cancel", "Cancel downloading", false);
+    MobileUiKit::StyleOutlineButton(mobileUpdateDownloadCancelBtn.Get(), ErrorActionColor);
+    return &f.root->gameObject();
+}
+
+GameObject* MainMobileFlowController::CreateMobileUpdateUpdatingPage(RectTransform* parent) {
+    Frame f = StandardFrame(*this, "Mobile Screen Updating", parent, 96, 4);
+    if (!f.root) return nullptr;
+    auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...", kUpdatingBody, "Preparing update...", 206);
+    mobileUpdateProgressFill = bar.fill;
+    mobileUpdateProgressText = bar.caption;
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    return &f.root->gameObject();
+}
+
+GameObject* MainMobileFlowController::CreateMobileUpdateCompletePage(RectTransform* parent) {
+    auto s = TypographySettings();
+    Frame f = StandardFrame(*this, "Mobile Screen Update Complete", parent, 96, 4);
+    if (!f.root) return nullptr;
+    auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...",
+                                         "<b>DO NOT</b> turn off your Virel.\n\nNo, seriously.", "100%", 206);
+    MobileUiKit::SetManualProgress(bar.fill, bar.caption, 1, "100%");
+    // Full whatever width the track gets once laid out.
+    if (bar.fill) {
+        bar.fill->anchorMax = {1, 1};
+        bar.fill->sizeDelta = {0, 0};
+    }
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Complete");
+    F::BuildDialogText(s, dialog, "Update complete", "Your Virel will now restart. Enjoy!");
+    auto* row = F::CreateDialogButtonRow(dialog);
+    mobileUpdateCompleteGotItBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Complete Got It", "Got it", true);
+    return &f.root->gameObject();
+}
+
+GameObject* MainMobileFlowController::CreateMobileFirmwareRestartingPage(RectTransform* parent) {
+    Frame f = StandardFrame(*this, "Mobile Screen Firmware Restarting", parent, 96, 4);
+    if (!f.root) return nullptr;
+    auto bar = BuildFirmwareProgressCard(*this, f.content, "Restarting your device...",
+                                         "Keep this app open and your phone close to Virel. This usually takes about a minute.",
+                                         "", 200);  // three body lines need the tall text block
+    // The bar becomes an indeterminate one: a sweeping segment on a 12-high row, no caption.
+    if (RectTransform* track = bar.fill ? RectTransform::Of(bar.fill->transform().parent()->gameObject()) : nullptr) {
+        bar.fill->anchoredPosition = {0, 0};
+        bar.fill->sizeDelta = {120, 0};
+        MobileUiKit::AttachLoopingProgressBar(track);
+        if (auto* looping = track->gameObject().GetComponent<views::LoopingProgressBar>()) {
+            looping->SetSpeed(100);
+            mobileFirmwareRestart_.progressBar = looping;
+        }
+        if (RectTransform* column = RectTransform::Of(track->transform().parent()->gameObject())) F::AddPreferredHeight(column, 12);
+    }
+    if (bar.caption) bar.caption->gameObject().SetActive(false);
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    return &f.root->gameObject();
+}
+
 }  // namespace virel::mobile

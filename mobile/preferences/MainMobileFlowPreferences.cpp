@@ -39,7 +39,7 @@ void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
     view.BackPressed = [this] { HandleMobilePreferencesBackPressed(); };
     view.FirmwareCheckPressed = [this] { HandleMobilePreferencesFirmwareCheckPressed(); };
     if (!mobilePreferencesHooks.installFirmwareFromPreferences)
-        mobilePreferencesHooks.installFirmwareFromPreferences = [this] { StartMobilePreferencesFirmwareInstall(*this); };
+        mobilePreferencesHooks.installFirmwareFromPreferences = [this] { HandleMobilePreferencesFirmwareInstallPressed(); };
     view.FirmwareInstallPressed = [this] {
         if (mobilePreferencesHooks.installFirmwareFromPreferences) mobilePreferencesHooks.installFirmwareFromPreferences();
     };

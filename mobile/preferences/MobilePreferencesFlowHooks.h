@@ -22,10 +22,6 @@ struct MobilePreferencesFlowHooks {
     std::function<void()> installFirmwareFromPreferences;
 };
 
-class MainMobileFlowController;
-// The Device Settings install on the phone's firmware installer; a press while one runs starts nothing.
-void StartMobilePreferencesFirmwareInstall(MainMobileFlowController& flow);
-
 // The Device Settings status line for a preferences firmware check result.
 std::string BuildMobilePreferencesFirmwareStatusMessage(const std::optional<session::VirelFirmwareCheckResult>& result);
 

@@ -82,6 +82,7 @@ struct DeviceFacts {
     float batteryLevel = 0.8f;
     BatteryStatus battery = BatteryStatus::Discharging;
     std::string uniqueId = "00000000000000000000000000000000";
+    std::string decimalSeparator = ".";
 };
 
 AppFacts g_app;
@@ -266,5 +267,7 @@ BatteryStatus SystemInfo::Battery() { return g_device.battery; }
 void SystemInfo::SetBatteryStatus(BatteryStatus status) { g_device.battery = status; }
 std::string SystemInfo::DeviceUniqueIdentifier() { return g_device.uniqueId; }
 void SystemInfo::SetDeviceUniqueIdentifier(std::string id) { g_device.uniqueId = std::move(id); }
+std::string SystemInfo::DecimalSeparator() { return g_device.decimalSeparator; }
+void SystemInfo::SetDecimalSeparator(std::string separator) { g_device.decimalSeparator = std::move(separator); }
 
 }  // namespace virel::engine

@@ -142,6 +142,9 @@ public:
     static void SetBatteryStatus(BatteryStatus status);
     static std::string DeviceUniqueIdentifier();
     static void SetDeviceUniqueIdentifier(std::string id);
+    // The current culture's decimal separator ("." by default), for numbers shown to the user.
+    static std::string DecimalSeparator();
+    static void SetDecimalSeparator(std::string separator);
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 
 #include "app/host/HostFacts.h"
 #include "platform/android/AndroidSystem.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/StaticReset.h"
 
 namespace virel::app {
@@ -34,6 +35,11 @@ TEST(HostFactsTest, FactsOutsideTheTableOrWithoutAValueAreRefused) {
         {"=on", "--fact needs KEY=VALUE"},
         {"notificationPermission=maybe", "fact 'notificationPermission' cannot be 'maybe'"},
         {"notificationPermission=", "fact 'notificationPermission' cannot be ''"},
+        {"phoneBattery=1.5", "fact 'phoneBattery' cannot be '1.5'"},
+        {"phoneBattery=-0.1", "fact 'phoneBattery' cannot be '-0.1'"},
+        {"phoneBattery=0.5x", "fact 'phoneBattery' cannot be '0.5x'"},
+        {"phoneBattery=", "fact 'phoneBattery' cannot be ''"},
+        {"decimalSeparator=;", "fact 'decimalSeparator' cannot be ';'"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -68,6 +74,33 @@ TEST(HostFactsTest, ThePhoneFactsScriptTheSimulatedPhone) {
     EXPECT_TRUE(android::AndroidSystem::BluetoothSupported());
     EXPECT_FALSE(android::AndroidSystem::BluetoothEnabled());
     engine::StaticReset::RunAll();
+}
+
+TEST(HostFactsTest, ThePhonesBatteryChargerAndDecimalSeparatorAreScripted) {
+    const struct {
+        std::vector<const char*> facts;
+        float level;
+        engine::BatteryStatus battery;
+        const char* separator;
+    } cases[] = {
+        {{"phoneBattery=0.05", "phoneCharging=off"}, 0.05f, engine::BatteryStatus::Discharging, "."},
+        {{"phoneBattery=unknown", "phoneCharging=on"}, -1.0f, engine::BatteryStatus::Charging, "."},
+        {{"phoneBattery=1", "decimalSeparator=,"}, 1.0f, engine::BatteryStatus::Discharging, ","},
+    };
+    for (const auto& c : cases) {
+        std::vector<HostFact> facts;
+        for (const char* text : c.facts) {
+            std::string error;
+            auto fact = ParseHostFact(text, error);
+            ASSERT_TRUE(fact) << text << ": " << error;
+            facts.push_back(*fact);
+        }
+        ApplyHostFacts(facts);
+        EXPECT_FLOAT_EQ(engine::SystemInfo::BatteryLevel(), c.level) << c.facts[0];
+        EXPECT_EQ(engine::SystemInfo::Battery(), c.battery) << c.facts[0];
+        EXPECT_EQ(engine::SystemInfo::DecimalSeparator(), c.separator) << c.facts[0];
+        engine::StaticReset::RunAll();
+    }
 }
 
 }  // namespace

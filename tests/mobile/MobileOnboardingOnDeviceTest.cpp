@@ -255,9 +255,10 @@ TEST_F(MobileOnboardingOnDeviceTest, LeavingTheCheckPageDuringTheHoldStopsTheChe
 
 TEST_F(MobileOnboardingOnDeviceTest, TheWaysOutOfTheFirmwarePagesEndOnAlmostThereThenHome) {
     PairToConnected();
+    flow->enableMobileFirmwareDfu = false;
     flow->SetPage(Page::MobileUpdateAvailable, true);
     flow->mobileUpdateAvailableUpdateBtn->onClick.Raise();
-    EXPECT_EQ(flow->currentPage(), Page::MobileUpdateFailed) << "the install is switched off in this build";
+    EXPECT_EQ(flow->currentPage(), Page::MobileUpdateFailed) << "the install is switched off";
     EXPECT_EQ(log->CountContaining("Mobile firmware DFU is disabled; showing update failed fallback."), 1u);
     flow->mobileUpdateFailedLaterBtn->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::AlmostThere);

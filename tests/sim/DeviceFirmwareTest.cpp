@@ -71,6 +71,18 @@ TEST(DeviceFirmwareTest, AnswersEveryRequestThatWaitsForAReply) {
     EXPECT_EQ(firmware.Memory().savedCsv, std::vector<std::string>{"Rose,Ambient,255"});
 }
 
+TEST(DeviceFirmwareTest, ABatteryWithoutAReadingLeavesTheBatteryRequestUnanswered) {
+    DeviceDescription d = Described("3.4.0");
+    d.batteryUnknown = true;
+    DeviceFirmware firmware(d);
+    auto parsed = ReadDeviceFrame(Frame(12));
+    ASSERT_TRUE(parsed);
+    const auto handled = firmware.Handle(*parsed);
+    EXPECT_TRUE(handled.understood);
+    EXPECT_FALSE(handled.reply);
+    EXPECT_EQ(*Reply(firmware, Frame(4)), Frame(5, Text("3.4.0"))) << "other requests still answer";
+}
+
 TEST(DeviceFirmwareTest, SettersChangeMemoryWithoutAReply) {
     struct Case {
         Bytes frame;

@@ -14,6 +14,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/VirelPreferencesConnectionHooks.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -336,21 +337,21 @@ TEST_F(MobilePreferencesOnDeviceTest, TheDeviceSettingsInstallChecksBothBatterie
         int deviceBattery;
         float phoneLevel;
         engine::BatteryStatus phoneState;
-        const char* status;
+        Page page;
+        const char* body;          // the failure dialog's body on MobileUpdateFailed
         const char* updateReason;  // nullptr: no update result, the download ran
     } cases[] = {
-        {9, 0.8f, engine::BatteryStatus::Discharging,
-         "Charge Virel before updating. Your Virel is at 9%. Charge it to at least 10% before updating.",
-         "battery_below_10_percent"},
-        {50, 0.05f, engine::BatteryStatus::Discharging,
-         "Charge your phone before updating. Your phone is at 5%. Charge it to at least 10% or connect it to power "
-         "before updating.",
+        {9, 0.8f, engine::BatteryStatus::Discharging, Page::MobileUpdateFailed,
+         "Your Virel is at 9%. Charge it to at least 10% before updating.", "battery_below_10_percent"},
+        {50, 0.05f, engine::BatteryStatus::Discharging, Page::MobileUpdateFailed,
+         "Your phone is at 5%. Charge it to at least 10% or connect it to power before updating.",
          "phone_battery_below_10_percent"},
-        {10, 0.8f, engine::BatteryStatus::Discharging, "Check your internet connection and try again", nullptr},
-        {50, 0.05f, engine::BatteryStatus::Charging, "Check your internet connection and try again", nullptr},
+        {10, 0.8f, engine::BatteryStatus::Discharging, Page::MobileNoInternet, nullptr, nullptr},
+        {50, 0.05f, engine::BatteryStatus::Charging, Page::MobileNoInternet, nullptr, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.deviceBattery);
+        flow->SetPage(Page::DeviceSettings, true);
         device->SetBattery(c.deviceBattery);
         Run(1);
         engine::SystemInfo::SetBatteryLevel(c.phoneLevel);
@@ -360,7 +361,15 @@ TEST_F(MobilePreferencesOnDeviceTest, TheDeviceSettingsInstallChecksBothBatterie
         const size_t downloadsBefore = services::testing::Sent("vad_firmware_download_result").size();
         view->FirmwareInstallPressed();
         ASSERT_TRUE(RunUntil([&] { return !view->firmwareInstallInProgress(); }, 10));
-        EXPECT_EQ(view->deviceStatusText()->text, c.status);
+        EXPECT_EQ(flow->currentPage(), c.page);
+        if (c.body) {
+            auto* page = flow->PageObject(Page::MobileUpdateFailed);
+            auto* dialog = page ? MobileSceneLookup::FindDeepExact(&page->transform(), "Dialog Firmware Update Failed") : nullptr;
+            auto* body = dialog ? MobileSceneLookup::FindDeepExact(dialog, "Text Body") : nullptr;
+            auto* label = body ? body->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text, c.body);
+        }
         const auto updates = services::testing::Sent("vad_firmware_update_result");
         const auto downloads = services::testing::Sent("vad_firmware_download_result");
         if (c.updateReason) {

@@ -1,0 +1,259 @@
+// The phone's firmware install on the onboarding firmware pages, from onboarding and from Device
+// Settings alike: the buttons, the progress of the download and the transfer, the failure copy,
+// the single completion and the debug simulation.
+#include <string>
+
+#include "firmware/debug/VirelAppDebugSettings.h"
+#include "mobile/firmware/MobileFirmwareInstaller.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/preferences/MobilePreferencesRuntimeView.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/text/Label.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "views/widgets/LoopingProgressBar.h"
+
+namespace virel::mobile {
+
+using firmware::VirelAppDebugSettings;
+using services::VirelAnalyticsService;
+
+namespace {
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
+
+ui::RichTextLabel* FindLabel(GameObject* page, std::string_view group, std::string_view name) {
+    Transform* node = page ? MobileSceneLookup::FindDeepExact(&page->transform(), group) : nullptr;
+    node = node ? MobileSceneLookup::FindDeepExact(node, name) : nullptr;
+    return node ? node->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
+}
+}  // namespace
+
+std::string MainMobileFlowController::MobileFirmwareUpdateSurface() const {
+    return mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? "mobile_preferences"
+                                                                                 : "mobile_onboarding";
+}
+
+MobileFirmwareInstaller* MainMobileFlowController::ResolveMobileFirmwareInstaller() {
+    auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>();
+    if (!installer) installer = gameObject().AddComponent<MobileFirmwareInstaller>();
+    installer->surface = MobileFirmwareUpdateSurface();
+    installer->onPhase = [this](MobileFirmwareInstallPhase phase) {
+        SetPage(phase == MobileFirmwareInstallPhase::Downloading ? Page::MobileUpdateDownloading : Page::MobileUpdateUpdating,
+                true);
+    };
+    installer->onBatteryCaption = [this](const std::string& caption) {
+        MobileUiKit::SetManualProgress(mobileDownloadProgressFill.Get(), mobileDownloadProgressText.Get(), 0, caption);
+    };
+    installer->onDownloadProgress = [this](float p, int64_t size) { SetMobileDownloadProgress(p, size); };
+    installer->onDfuProgress = [this](firmware::MCUBootDfuStage stage, float p) { SetMobileDfuProgress(int(stage), p); };
+    installer->onRestartRequested = [this] { NotifyMobileFirmwareRestartExpected(); };
+    installer->onEnded = [this](const MobileFirmwareInstallOutcome& outcome) {
+        mobileFirmwareRestart_.expectedVersion = outcome.expectedVersion;
+        mobileFirmwareRestart_.alreadyUpToDate = outcome.end == MobileFirmwareInstallEnd::UpToDate;
+        switch (outcome.end) {
+            case MobileFirmwareInstallEnd::Installed:
+            case MobileFirmwareInstallEnd::UpToDate:
+                CompleteMobileFirmwareUpdateRoutine(Page::MobileUpdateComplete, {});
+                break;
+            case MobileFirmwareInstallEnd::NoInternet:
+                CompleteMobileFirmwareUpdateRoutine(Page::MobileNoInternet, {});
+                break;
+            case MobileFirmwareInstallEnd::Failed:
+                CompleteMobileFirmwareUpdateRoutine(Page::MobileUpdateFailed, outcome.failure);
+                break;
+        }
+    };
+    return installer;
+}
+
+bool MainMobileFlowController::IsMobileFirmwareInstallRunning() const {
+    if (mobileFirmwareSimulationRoutine_) return true;
+    const auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>();
+    return installer && installer->isRunning();
+}
+
+bool MainMobileFlowController::IsMobileFirmwareTransferRunning() const {
+    const auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>();
+    return installer && installer->transferRunning();
+}
+
+// ---- buttons ----
+
+void MainMobileFlowController::HandleMobileFirmwareUpdatePressed() {
+    mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
+    VirelAnalyticsService::RecordFirmwareUpdateChoice(MobileFirmwareUpdateSurface(), "update");
+    StartMobileFirmwareUpdateRoutine();
+}
+
+void MainMobileFlowController::HandleMobilePreferencesFirmwareInstallPressed() {
+    if (IsMobileFirmwareInstallRunning()) return;
+    if (auto* view = preferencesView()) {
+        view->SetFirmwareInstallInProgress(true);
+        view->ShowDeviceStatus("Downloading firmware update...");
+    }
+    VirelAnalyticsService::RecordFirmwareUpdateChoice("mobile_preferences", "update");
+    mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Preferences;
+    StartMobileFirmwareUpdateRoutine();
+}
+
+void MainMobileFlowController::HandleMobileFirmwareDownloadCancelPressed() {
+    VirelAnalyticsService::RecordFirmwareUpdateChoice(MobileFirmwareUpdateSurface(), "cancel");
+    // Stopping ends the install routine, so its own record of the cancel would never be written.
+    if (IsMobileFirmwareInstallRunning() && !mobileFirmwareRestart_.installSimulated)
+        VirelAnalyticsService::RecordFirmwareDownloadResult(MobileFirmwareUpdateSurface(), "cancelled", "user_cancelled");
+    StopMobileFirmwareUpdateRoutine(true);
+    SetPage(Page::MobileUpdateAvailable, true);
+}
+
+void MainMobileFlowController::HandleMobileUpdateCompleteGotItPressed() {
+    StopRoutine(mobileFirmwareRestart_.autoAdvanceRoutine);
+    if (mobileFirmwareRestart_.simulation) {
+        BeginSimulatedMobileFirmwareRestartWait();
+    } else if (mobileFirmwareRestartExpected_) {
+        BeginMobileFirmwareRestartWait();
+    } else {
+        ApplyMobilePreferencesFirmwareCompletionIfPossible(mobileFirmwareRestart_.expectedVersion);
+        NavigateAfterMobileFirmwareUpdate(Page::AlmostThere, mobileFirmwareRestart_.alreadyUpToDate
+                                                                 ? "Virel firmware is up to date."
+                                                                 : "Firmware update installed.");
+    }
+}
+
+void MainMobileFlowController::HandleMobileUpdateFailedRetryPressed() { StartMobileFirmwareDfuRetryRoutine(); }
+
+// ---- starting, stopping, completing ----
+
+void MainMobileFlowController::StartMobileFirmwareUpdateRoutine() {
+    StopMobileFirmwareRestartFlow(true, "firmware_update_started");
+    StopMobileFirmwareUpdateRoutine(true);
+    mobileFirmwareRestart_.alreadyUpToDate = false;
+    mobileFirmwareRestart_.expectedVersion.clear();
+    ApplyMobileFirmwareFailureCopy(DefaultMobileFirmwareFailureCopy());
+    if (VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled()) {
+        mobileFirmwareRestart_.installSimulated = true;
+        mobileFirmwareRestart_.wakeLock.Acquire();
+        mobileFirmwareSimulationRoutine_ = StartCoroutine(SimulateMobileFirmwareUpdateRoutine());
+        return;
+    }
+    if (!enableMobileFirmwareDfu) {
+        engine::Debug::Log(std::string(kLog) + "Mobile firmware DFU is disabled; showing update failed fallback.", this);
+        VirelAnalyticsService::RecordFirmwareUpdateResult(MobileFirmwareUpdateSurface(), "skipped", "dfu_disabled");
+        CompleteMobileFirmwareUpdateRoutine(Page::MobileUpdateFailed, DefaultMobileFirmwareFailureCopy());
+        return;
+    }
+    MobileFirmwareInstaller* installer = ResolveMobileFirmwareInstaller();
+    installer->deviceBatteryWaitSeconds = std::max(0.5f, mobileFirmwareBatteryReadTimeoutSeconds);
+    installer->Begin();
+}
+
+void MainMobileFlowController::StartMobileFirmwareDfuRetryRoutine() {
+    StopMobileFirmwareRestartFlow(true, "firmware_update_retry_started");
+    StopMobileFirmwareUpdateRoutine(true);
+    MobileFirmwareInstaller* installer = ResolveMobileFirmwareInstaller();
+    if (!installer->hasCachedImage()) {
+        StartMobileFirmwareUpdateRoutine();
+        return;
+    }
+    ApplyMobileFirmwareFailureCopy(DefaultMobileFirmwareFailureCopy());
+    installer->BeginRetry();
+}
+
+void MainMobileFlowController::StopMobileFirmwareUpdateRoutine(bool cancelled) {
+    const bool wasRunning = IsMobileFirmwareInstallRunning();
+    StopRoutine(mobileFirmwareSimulationRoutine_);
+    mobileFirmwareRestart_.installSimulated = false;
+    if (auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>()) installer->Stop(cancelled);
+    if (wasRunning)
+        if (auto* view = preferencesView()) view->SetFirmwareInstallInProgress(false);
+    mobileFirmwareRestart_.wakeLock.Release();
+}
+
+void MainMobileFlowController::CompleteMobileFirmwareUpdateRoutine(Page next, const MobileFirmwareFailureCopy& failure) {
+    const bool simulated = mobileFirmwareRestart_.installSimulated;
+    mobileFirmwareRestart_.installSimulated = false;
+    mobileFirmwareSimulationRoutine_ = {};
+    if (auto* view = preferencesView()) view->SetFirmwareInstallInProgress(false);
+    if (next == Page::MobileUpdateComplete) {
+        mobileFirmwareRestart_.simulation = simulated;
+        if (simulated) VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "complete");
+        SetPage(Page::MobileUpdateComplete, true);
+        if (mobileFirmwareRestart_.simulation || mobileFirmwareRestartExpected_) {
+            // The screen stays awake until the restart flow leaves the install pages.
+            mobileFirmwareRestart_.wakeLock.Acquire();
+            ScheduleMobileFirmwareRestartAutoAdvance();
+            return;
+        }
+    } else {
+        StopMobileFirmwareRestartFlow(true, "firmware_update_not_complete");
+        if (next == Page::MobileUpdateFailed) ApplyMobileFirmwareFailureCopy(failure);
+        SetPage(next, true);
+    }
+    mobileFirmwareRestart_.wakeLock.Release();
+}
+
+engine::Routine MainMobileFlowController::SimulateMobileFirmwareUpdateRoutine() {
+    VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "download_and_install");
+    SetPage(Page::MobileUpdateDownloading, true);
+    SetMobileDownloadProgress(0, 0);
+    engine::Routine download = VirelAppDebugSettings::RunProgress(VirelAppDebugSettings::DownloadDurationSeconds(),
+                                                                  [this](float p) { SetMobileDownloadProgress(p, 0); });
+    co_await std::move(download);
+    SetPage(Page::MobileUpdateUpdating, true);
+    SetMobileDfuProgress(int(firmware::MCUBootDfuStage::Preparing), 0);
+    engine::Routine install = VirelAppDebugSettings::RunProgress(
+        VirelAppDebugSettings::InstallDurationSeconds(),
+        [this](float p) { SetMobileDfuProgress(int(firmware::MCUBootDfuStage::Preparing), p); });
+    co_await std::move(install);
+    CompleteMobileFirmwareUpdateRoutine(Page::MobileUpdateComplete, {});
+}
+
+// ---- copy and progress ----
+
+void MainMobileFlowController::ApplyMobileFirmwareFailureCopy(const MobileFirmwareFailureCopy& copy) {
+    const MobileFirmwareFailureCopy shown = NormalizeMobileFirmwareFailureCopy(copy.title, copy.body);
+    GameObject* page = PageObject(Page::MobileUpdateFailed);
+    if (auto* header = FindLabel(page, "Dialog Firmware Update Failed", "Text Header")) header->text = shown.title;
+    if (auto* body = FindLabel(page, "Dialog Firmware Update Failed", "Text Body")) body->text = shown.body;
+}
+
+void MainMobileFlowController::SetMobileDownloadProgress(float progress, int64_t assetSizeBytes) {
+    const float p = std::clamp(progress, 0.0f, 1.0f);
+    MobileUiKit::SetManualProgress(mobileDownloadProgressFill.Get(), mobileDownloadProgressText.Get(), p,
+                                   BuildMobileDownloadProgressText(p, assetSizeBytes, engine::SystemInfo::DecimalSeparator()));
+}
+
+void MainMobileFlowController::SetMobileDfuProgress(int stage, float progress) {
+    const MobileDfuProgressView view =
+        ResolveMobileDfuProgressView(static_cast<firmware::MCUBootDfuStage>(stage), std::clamp(progress, 0.0f, 1.0f));
+    MobileUiKit::SetManualProgress(mobileUpdateProgressFill.Get(), mobileUpdateProgressText.Get(), view.bar, view.text);
+}
+
+void MainMobileFlowController::EnterMobileFirmwarePage(Page page) {
+    switch (page) {
+        case Page::MobileUpdateDownloading:
+            MobileUiKit::SetManualProgress(mobileDownloadProgressFill.Get(), mobileDownloadProgressText.Get(), 0,
+                                           "Preparing download...");
+            break;
+        case Page::MobileUpdateUpdating:
+            if (auto* body = FindLabel(PageObject(page), "ConnectionCard", "Text Body")) {
+                body->richText = true;
+                body->text = std::string(MobileFirmwareSafetyCopy);
+            }
+            SetMobileDfuProgress(int(firmware::MCUBootDfuStage::Preparing), 0);
+            break;
+        case Page::MobileUpdateComplete:
+            if (auto* gotIt = mobileUpdateCompleteGotItBtn.Get())
+                gotIt->gameObject().SetActive(!mobileFirmwareRestart_.simulation && !mobileFirmwareRestartExpected_);
+            break;
+        case Page::MobileFirmwareRestarting:
+            if (auto* body = FindLabel(PageObject(page), "ConnectionCard", "Text Body"))
+                body->text = "Keep this app open and your phone close to Virel. This usually takes about a minute.";
+            if (auto* bar = mobileFirmwareRestart_.progressBar.Get()) bar->StartLoop();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace virel::mobile

@@ -22,6 +22,7 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
@@ -171,6 +172,41 @@ public:
     void HandleConnectionAttemptFailed(const std::string& reason);
     bool ShouldShowReportedDeviceModel() const;
 
+    // --- Firmware Updates (DesktopPreferencesFirmware.cpp) ---
+    using FirmwareRelease = session::VirelFirmwareReleaseMetadata;
+    static constexpr float FirmwareVersionReadTimeoutSeconds = 3;
+    static constexpr float FirmwareHistoryCollapsedHeight = 62.78125f, FirmwareHistoryExpandedHeight = 189;
+    bool firmwareCheckInProgress = false;
+    engine::Coroutine firmwareCheckRoutine;
+    std::optional<FirmwareRelease> latestFirmwareRelease;
+    engine::Ref<ui::Image> updateBannerBackgroundImage;
+    engine::Ref<ui::Graphic> updateBannerMarkerImage;
+    engine::Ref<ui::RectTransform> updateBannerSpinnerRoot, updateBannerSuccessIconRoot;
+    engine::Ref<ui::Label> updateBannerTitleText, updateBannerDetailsText, checkUpdatesButtonText,
+        latestFirmwareVersionText, latestFirmwareTitleText, latestFirmwareDateText, latestFirmwareMetaText;
+    engine::Ref<ui::Button> checkUpdatesButton;
+
+    float AddFirmwareSection(engine::Transform* parent, float y);
+    void AddFirmwareHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded);
+    FirmwareBulletBinding AddFirmwareHistoryBullet(engine::Transform* parent, float y, const std::string& text);
+    static std::string BuildFirmwareVersionDisplay(std::string_view firmwareVersion);
+    static std::string BuildDefaultFirmwareBannerTitle(bool connected, std::string_view firmwareVersion);
+    static std::string BuildDefaultFirmwareBannerDetails(bool connected, std::string_view firmwareVersion);
+    std::string BuildLatestFirmwareVersionText() const;
+    std::string BuildLatestFirmwareTitleText() const;
+    std::string BuildLatestFirmwareDateText() const;
+    std::string BuildLatestFirmwareMetaText() const;
+    std::vector<std::string> BuildLatestFirmwareBulletLines() const;
+    static std::string FormatFirmwareAssetSize(int bytes);
+    void RefreshLatestFirmwareDetailsCard();
+    void RefreshFirmwareBanner();
+    void RefreshFirmwareBannerVisual();
+    void StartFirmwareCheck();
+    void HandleFirmwareActionClicked();
+    void ClearFirmwareBannerOverride();
+    void StopFirmwareCheckRoutine();
+    void ResetFirmwareCheckStateForConnectionChange();
+
     // --- Device Information (DesktopPreferencesDeviceInformation.cpp) ---
     bool renameEditMode = false;
     engine::Ref<ui::Label> deviceNameValueText, deviceModelValueText, deviceSerialValueText, firmwareVersionValueText,
@@ -301,6 +337,33 @@ public:
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
 
+    // --- Icons (DesktopPreferencesIcons.cpp) ---
+    static std::shared_ptr<ui::Sprite> LoadPreferencesIconSprite(std::string_view resourceName);
+    static ui::Image* AddPreferencesIconSprite(engine::Transform* parent, std::string name,
+                                               std::string_view resourceName, engine::Vector2 size,
+                                               engine::Vector2 position, engine::Color color);
+    static ui::Image* AddPreferencesIconSpriteCentered(engine::Transform* parent, std::string name,
+                                                       std::string_view resourceName, engine::Vector2 size,
+                                                       engine::Vector2 center, engine::Color color);
+    static ui::Image* AddIconStroke(engine::Transform* parent, std::string name, engine::Color color,
+                                    engine::Vector2 position, engine::Vector2 size);
+    static ui::Image* AddIconStrokeCentered(engine::Transform* parent, std::string name, engine::Color color,
+                                            engine::Vector2 center, engine::Vector2 size, float angle);
+    static ui::RoundedImage* AddCircleOutline(engine::Transform* parent, std::string name, engine::Vector2 size,
+                                              engine::Vector2 position, engine::Color color, float outlineWidth);
+    static ui::RoundedImage* AddOutlineRect(engine::Transform* parent, std::string name, engine::Vector2 size,
+                                            engine::Vector2 position, engine::Color color, float outlineWidth);
+    static void AddSegmentedCircleOutline(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                          engine::Vector2 position, engine::Color color, float thickness,
+                                          int segmentCount);
+    static ui::RectTransform* CreateCheckCircleIcon(engine::Transform* parent, std::string name,
+                                                    engine::Vector2 position, engine::Color color);
+    static void AddRefreshIcon(engine::Transform* parent, engine::Color color);
+    static void AddFirmwareHistoryCheckIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
+    static void AddChevronDownIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color, bool up);
+    static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
+                                                engine::Color color);
+
     // --- Kit (DesktopPreferencesKit.cpp) ---
     static ui::RectTransform* CreateRect(std::string name, engine::Transform* parent, float width, float height,
                                          float x, float y);
@@ -358,6 +421,7 @@ private:
     void HookConnectionManager();
     void UnhookConnectionManager();
     void HandlePreferencesChanged();
+    engine::Routine FirmwareCheckRoutine();
     void CompleteAppUpdateCheck(const engine::Task<services::VirelAppUpdateCheckResult>& task);
     void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
 

@@ -1,0 +1,173 @@
+// The page's icons: a sprite from "DesktopPreferencesIcons/" when the app ships one, else the same
+// icon drawn from strokes, dots and outlines in the requested colour.
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/engine/Text.h"
+#include "platform/ui/graphics/Sprite.h"
+
+namespace virel::desktop {
+
+using engine::Color;
+using engine::Vector2;
+using Prefs = DesktopPreferencesController;
+
+namespace {
+
+void Turn(ui::RectTransform& rect, float degrees) {
+    rect.transform().localRotation = engine::Quaternion::Euler(0, 0, degrees);
+}
+
+ui::Image* PlainImage(ui::RectTransform& rect, Color color) {
+    auto* image = rect.gameObject().AddComponent<ui::Image>();
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Sprite> Prefs::LoadPreferencesIconSprite(std::string_view resourceName) {
+    if (engine::text::IsBlank(resourceName)) return nullptr;
+    // Misses are remembered too: a page rebuild never asks the resources again.
+    static std::map<std::string, std::shared_ptr<ui::Sprite>, std::less<>> cache;
+    if (auto it = cache.find(resourceName); it != cache.end()) return it->second;
+    std::shared_ptr<ui::Sprite> sprite =
+        ui::Sprite::LoadResource(std::string(PreferencesIconResourcePrefix) + std::string(resourceName));
+    cache.emplace(std::string(resourceName), sprite);
+    return sprite;
+}
+
+ui::Image* Prefs::AddPreferencesIconSprite(engine::Transform* parent, std::string name, std::string_view resourceName,
+                                           Vector2 size, Vector2 position, Color color) {
+    std::shared_ptr<ui::Sprite> sprite = LoadPreferencesIconSprite(resourceName);
+    if (!sprite) return nullptr;
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, size.x, size.y, position.x, position.y);
+    ui::Image* image = PlainImage(*rect, color);
+    image->sprite = std::move(sprite);
+    image->preserveAspect = true;
+    return image;
+}
+
+ui::Image* Prefs::AddPreferencesIconSpriteCentered(engine::Transform* parent, std::string name,
+                                                   std::string_view resourceName, Vector2 size, Vector2 center,
+                                                   Color color) {
+    ui::Image* image = AddPreferencesIconSprite(parent, std::move(name), resourceName, size, {}, color);
+    if (image) SetCenteredTopLeft(*image->rectTransform(), size.x, size.y, center.x, center.y);
+    return image;
+}
+
+ui::Image* Prefs::AddIconStroke(engine::Transform* parent, std::string name, Color color, Vector2 position,
+                                Vector2 size) {
+    return PlainImage(*CreateRect(std::move(name), parent, size.x, size.y, position.x, position.y), color);
+}
+
+ui::Image* Prefs::AddIconStrokeCentered(engine::Transform* parent, std::string name, Color color, Vector2 center,
+                                        Vector2 size, float angle) {
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, size.x, size.y, 0, 0);
+    SetCenteredTopLeft(*rect, size.x, size.y, center.x, center.y);
+    Turn(*rect, angle);
+    return PlainImage(*rect, color);
+}
+
+ui::RoundedImage* Prefs::AddCircleOutline(engine::Transform* parent, std::string name, Vector2 size, Vector2 position,
+                                          Color color, float outlineWidth) {
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, size.x, size.y, position.x, position.y);
+    ui::RoundedImage* image = AddCircleImage(rect->gameObject(), Color(1, 1, 1, 0), false);
+    image->outlineWidth = outlineWidth;
+    image->outlineColor = color;
+    return image;
+}
+
+ui::RoundedImage* Prefs::AddOutlineRect(engine::Transform* parent, std::string name, Vector2 size, Vector2 position,
+                                        Color color, float outlineWidth) {
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, size.x, size.y, position.x, position.y);
+    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), Color(1, 1, 1, 0), 1, false);
+    image->outlineWidth = outlineWidth;
+    image->outlineColor = color;
+    return image;
+}
+
+void Prefs::AddSegmentedCircleOutline(engine::Transform* parent, const std::string& name, Vector2 size,
+                                      Vector2 position, Color color, float thickness, int segmentCount) {
+    const int n = std::max(segmentCount, 8);
+    const float rx = std::max(1.0f, size.x / 2 - thickness / 2), ry = std::max(1.0f, size.y / 2 - thickness / 2);
+    const Vector2 c = position + size * 0.5f;
+    const float pi = std::numbers::pi_v<float>;
+    const float dash = std::max(2.0f, std::min(size.x, size.y) * pi / static_cast<float>(n) * 0.7f);
+    for (int i = 0; i < n; ++i) {
+        const float theta = static_cast<float>(i) * 2 * pi / static_cast<float>(n);
+        AddIconStrokeCentered(parent, name + " Segment " + std::to_string(i + 1), color,
+                              {c.x + rx * std::cos(theta), c.y + ry * std::sin(theta)}, {dash, thickness},
+                              theta * 180 / pi + 90);
+    }
+}
+
+ui::RectTransform* Prefs::CreateCheckCircleIcon(engine::Transform* parent, std::string name, Vector2 position,
+                                                Color color) {
+    if (ui::Image* sprite = AddPreferencesIconSprite(parent, name, "check_circle", {24, 24}, position, color)) {
+        sprite->gameObject().SetActive(false);
+        return sprite->rectTransform();
+    }
+    ui::RectTransform* root = CreateRect(std::move(name), parent, 24, 24, position.x, position.y);
+    engine::Transform* r = &root->transform();
+    AddSegmentedCircleOutline(r, "Check Circle Ring", {18, 18}, {3, 3}, color, 1.6f, 12);
+    AddIconStrokeCentered(r, "Check Short", color, {10, 13}, {2, 7}, -45);
+    AddIconStrokeCentered(r, "Check Long", color, {14, 11}, {2, 10}, 45);
+    root->gameObject().SetActive(false);
+    return root;
+}
+
+void Prefs::AddRefreshIcon(engine::Transform* parent, Color color) {
+    const std::string name = "Check Updates Refresh Icon";
+    if (AddPreferencesIconSprite(parent, name, "refresh", {16, 16}, {24, 12}, color)) return;
+    engine::Transform* r = &CreateRect(name, parent, 16, 16, 24, 12)->transform();
+    AddIconStrokeCentered(r, "Refresh Top", color, {8.25f, 3.5f}, {6.5f, 1.4f}, 0);
+    AddIconStrokeCentered(r, "Refresh Right", color, {12.5f, 7.3f}, {1.4f, 5.8f}, 0);
+    AddIconStrokeCentered(r, "Refresh Bottom", color, {7.75f, 12.5f}, {6.5f, 1.4f}, 0);
+    AddIconStrokeCentered(r, "Refresh Left", color, {3.5f, 8.7f}, {1.4f, 5.8f}, 0);
+    AddIconStrokeCentered(r, "Refresh Arrow A", color, {12.25f, 4.3f}, {1.4f, 4.2f}, -45);
+    AddIconStrokeCentered(r, "Refresh Arrow B", color, {13.35f, 5.75f}, {1.4f, 4.2f}, 45);
+}
+
+void Prefs::AddFirmwareHistoryCheckIcon(engine::Transform* parent, Vector2 position, Color color) {
+    const std::string name = "Firmware History Check Icon";
+    if (AddPreferencesIconSprite(parent, name, "firmware_history_badge", {20, 20}, position, color)) return;
+    engine::Transform* r = &CreateRect(name, parent, 20, 20, position.x, position.y)->transform();
+    AddCircleImage(CreateRect("Badge Disc", r, 16, 16, 2, 2)->gameObject(), color, false);
+    AddIconStrokeCentered(r, "Badge Check Short", Color::white, {8.2f, 10.8f}, {1.5f, 5}, -45);
+    AddIconStrokeCentered(r, "Badge Check Long", Color::white, {12.2f, 9.2f}, {1.5f, 8}, 45);
+}
+
+void Prefs::AddChevronDownIcon(engine::Transform* parent, Vector2 position, Color color, bool up) {
+    const std::string name = up ? "Chevron Up" : "Chevron Down";
+    const Vector2 center = position + Vector2{9, 9};
+    if (ui::Image* sprite = AddPreferencesIconSpriteCentered(parent, name, "chevron_down", {18, 18}, center, color)) {
+        if (up) Turn(*sprite->rectTransform(), 180);
+        return;
+    }
+    ui::RectTransform* root = CreateRect(name, parent, 18, 18, 0, 0);
+    SetCenteredTopLeft(*root, 18, 18, center.x, center.y);
+    const float c = up ? 8.5f : 9.5f;
+    AddIconStrokeCentered(&root->transform(), "Chevron Left", color, {6.5f, c}, {1.5f, 7}, up ? -45.0f : 45.0f);
+    AddIconStrokeCentered(&root->transform(), "Chevron Right", color, {11.5f, c}, {1.5f, 7}, up ? 45.0f : -45.0f);
+}
+
+ui::RectTransform* Prefs::CreateSpinnerIcon(engine::Transform* parent, std::string name, Vector2 position,
+                                            Color color) {
+    ui::RectTransform* root = CreateRect(std::move(name), parent, 24, 24, position.x, position.y);
+    const float pi = std::numbers::pi_v<float>;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * pi / 4;
+        ui::RectTransform* dot = CreateRect("Spinner Dot " + std::to_string(i + 1), &root->transform(), 3, 3, 0, 0);
+        SetCenteredTopLeft(*dot, 3, 3, 12 + 8 * std::cos(a), 12 + 8 * std::sin(a));
+        AddCircleImage(dot->gameObject(), Color(color.r, color.g, color.b, 0.25f + 0.75f * static_cast<float>(i + 1) / 8),
+                       false);
+    }
+    root->gameObject().SetActive(false);
+    return root;
+}
+
+}  // namespace virel::desktop

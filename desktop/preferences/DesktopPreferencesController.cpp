@@ -57,6 +57,8 @@ void Prefs::OnDisable() {
         StopFirmwareCheckRoutine();
         ClearFirmwareBannerOverride();
     }
+    CancelFeedbackStatusDismissal();
+    ClearAppPreferencesStatus();
     UnhookEvents();
 }
 
@@ -264,7 +266,10 @@ void Prefs::BuildAppPreferences() {
     float y = 0;
     if (AppUpdatesUiEnabled) y = AddAppUpdatesSection(content, y) + 32;
     y = AddNotificationSettingsSection(content, y) + 32;
+    y = AddGeneralSettingsSection(content, y) + 32;
     appFeedbackSectionY = y;
+    AddAppPreferencesStatusNotice(content, y);
+    y += 74;
     appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
 }
 
@@ -295,6 +300,7 @@ void Prefs::Refresh() {
     RefreshSwitches();
     RefreshChoices();
     RefreshAppUpdateBanner();
+    RefreshAppPreferencesStatus();
 }
 
 void Prefs::ToggleFirmwareHistoryExpanded() {

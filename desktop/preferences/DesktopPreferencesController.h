@@ -325,14 +325,44 @@ public:
     static std::string CleanReleaseNoteLine(std::string_view raw);
     ui::RectTransform* CreateInfoCard(engine::Transform* parent, std::string name, float y, float height);
     static void AddFullWidthDivider(engine::Transform* parent, std::string name, float y);
-    // The tab's one message card; its widget comes with the feedback form, which places it.
-    void ShowAppPreferencesStatus(const std::string& title, const std::string& details);
 
     // --- Notification Settings (DesktopPreferencesNotifications.cpp) ---
     float AddNotificationSettingsSection(engine::Transform* parent, float y);
     void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
                          const std::string& details, std::function<bool()> getter, std::function<void(bool)> setter,
                          bool cardBackground);
+
+    // --- Support & Community, Privacy & Data, the status notice (DesktopPreferencesSupport.cpp) ---
+    bool supportIdLoadInProgress = false;
+    engine::Ref<ui::Label> supportIdValueText, supportIdActionText;
+    engine::Coroutine supportIdCopiedRoutine, appFeedbackStatusDismissRoutine;
+    engine::Ref<ui::RectTransform> appPreferencesStatusCard;
+    engine::Ref<ui::Label> appPreferencesStatusTitleText, appPreferencesStatusDetailsText;
+
+    float AddGeneralSettingsSection(engine::Transform* parent, float y);
+    float AddPrivacyAndDataSection(engine::Transform* parent, float y);
+    void AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
+                         const std::string& actionLabel, std::function<void()> action);
+    void AddRowTitleAndDetails(engine::Transform* row, const std::string& title, const std::string& details);
+    void AddSocialRow(engine::Transform* parent, float y);
+    ui::Button* CreateSocialButton(engine::Transform* parent, std::string name, float x, float y);
+    void AddAppVersionRow(engine::Transform* parent, float y);
+    void AddSupportIdRow(engine::Transform* parent, float y);
+    void OpenExternalUrl(const std::string& label, const std::string& url);
+    void OpenKnownLegalUrl(const std::string& label, const std::string& url);
+    void HandleLegalLinkClicked(const std::string& label);
+    void HandleLeaveFeedbackClicked();
+    void HandleOpenSourceLicensesClicked();
+    void ShowDeferredAppRoute(const std::string& title, const std::string& details);
+    void EnsureSupportIdLoaded();
+    void RefreshSupportIdRow();
+    void HandleCopySupportIdClicked();
+    engine::Routine RestoreSupportIdCopyLabelAfterDelay();
+    void AddAppPreferencesStatusNotice(engine::Transform* parent, float y);
+    void ShowAppPreferencesStatus(const std::string& title, const std::string& details);
+    void ClearAppPreferencesStatus();
+    void RefreshAppPreferencesStatus();
+    void CancelFeedbackStatusDismissal();
 
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
@@ -422,6 +452,8 @@ private:
     void UnhookConnectionManager();
     void HandlePreferencesChanged();
     engine::Routine FirmwareCheckRoutine();
+    engine::Routine CopySupportIdOnceLoaded();
+    void CopySupportId();
     void CompleteAppUpdateCheck(const engine::Task<services::VirelAppUpdateCheckResult>& task);
     void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
 

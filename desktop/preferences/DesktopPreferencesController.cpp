@@ -57,6 +57,9 @@ void Prefs::OnDisable() {
         StopFirmwareCheckRoutine();
         ClearFirmwareBannerOverride();
     }
+    if (appFeedbackSubmitRoutine) StopCoroutine(appFeedbackSubmitRoutine);
+    appFeedbackSubmitRoutine = {};
+    appFeedbackSubmitInProgress = false;
     CancelFeedbackStatusDismissal();
     ClearAppPreferencesStatus();
     UnhookEvents();
@@ -268,8 +271,7 @@ void Prefs::BuildAppPreferences() {
     y = AddNotificationSettingsSection(content, y) + 32;
     y = AddGeneralSettingsSection(content, y) + 32;
     appFeedbackSectionY = y;
-    AddAppPreferencesStatusNotice(content, y);
-    y += 74;
+    y = AddSendFeedbackSection(content, y);
     appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
 }
 
@@ -299,6 +301,7 @@ void Prefs::Refresh() {
     RefreshDeviceValues();
     RefreshSwitches();
     RefreshChoices();
+    RefreshFeedbackControls();
     RefreshAppUpdateBanner();
     RefreshAppPreferencesStatus();
 }
@@ -467,6 +470,7 @@ void Prefs::ApplyPendingNotificationFeedbackPrefill() {
         appFeedbackExpectedDraft =
             "Virel should continue operating without reporting Error " + std::to_string(prefill->ErrorCode) + ".";
     RebuildLayoutPreservingScroll();
+    RefreshFeedbackControls();
 }
 
 }  // namespace virel::desktop

@@ -24,6 +24,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
+#include "services/feedback/VirelFeedbackSubmission.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
 
@@ -363,6 +364,39 @@ public:
     void ClearAppPreferencesStatus();
     void RefreshAppPreferencesStatus();
     void CancelFeedbackStatusDismissal();
+
+    // --- Send Feedback (DesktopPreferencesFeedback.cpp) ---
+    bool includeFeedbackSystemInfo = false, appFeedbackSubmitInProgress = false;
+    engine::Coroutine appFeedbackSubmitRoutine;
+    engine::Ref<ui::InputField> appFeedbackHappenedInput, appFeedbackExpectedInput, appFeedbackStepsInput;
+    engine::Ref<ui::Button> appFeedbackSubmitButton;
+    engine::Ref<ui::Image> appFeedbackSubmitBackgroundImage, appFeedbackSubmitIconImage;
+    engine::Ref<ui::Label> appFeedbackSubmitLabelText;
+
+    float AddSendFeedbackSection(engine::Transform* parent, float y);
+    ui::Button* AddSelectablePill(engine::Transform* parent, std::string name, const std::string& label, float x,
+                                  float y, float width, float height, std::function<bool()> isSelected,
+                                  std::function<void()> select, std::string_view iconResourceName,
+                                  bool selectedLabelSemiBold);
+    void AddFeedbackSeverityCard(engine::Transform* parent, AppFeedbackSeverity severity, const std::string& details,
+                                 float x, float y);
+    ui::InputField* AddFeedbackTextArea(engine::Transform* parent, const std::string& label,
+                                        const std::string& placeholder, float x, float y, float width, float height);
+    void ConfigureFeedbackInput(ui::InputField* input, const std::string& draft, std::string* store);
+    void AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y);
+    static std::string BuildFeedbackTypeLabel(AppFeedbackType type);
+    static std::string BuildFeedbackSeverityLabel(AppFeedbackSeverity severity);
+    static std::string BuildSendFeedbackButtonLabel(AppFeedbackType type);
+    static std::string GetFeedbackTypeIconResourceName(AppFeedbackType type);
+    void SelectFeedbackType(AppFeedbackType type);
+    void ToggleFeedbackTopic(const std::string& label);
+    bool CanSubmitFeedback() const;
+    void RefreshFeedbackControls();
+    services::VirelFeedbackSubmission BuildFeedbackSubmission() const;
+    void HandleSendFeedbackClicked();
+    engine::Routine SubmitFeedbackRoutine();
+    void CompleteFeedbackSubmission(std::optional<services::VirelFeedbackSubmitResult> result);
+    engine::Routine DismissFeedbackSuccessStatusAfterDelay(int statusRevision);
 
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Log.h"
@@ -413,27 +414,30 @@ engine::Routine Prefs::SubmitFeedbackRoutine() {
     appFeedbackSubmitInProgress = true;
     ShowAppPreferencesStatus("Sending feedback...", "Submitting your report through the configured feedback service.");
     RefreshFeedbackControls();
-    std::optional<engine::Task<VirelFeedbackSubmitResult>> task;
+    // Held outside the frame's temporaries: awaited expressions are kept in named variables.
+    auto task = std::make_shared<std::optional<engine::Task<VirelFeedbackSubmitResult>>>();
     try {
-        task = services::VirelFeedbackService::SubmitAsync(BuildFeedbackSubmission());
+        *task = services::VirelFeedbackService::SubmitAsync(BuildFeedbackSubmission());
     } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string("[DesktopPreferencesController] Feedback submit could not start. exception=") +
+        engine::Debug::LogWarning("[DesktopPreferencesController] Feedback submit could not start. exception=" +
                                       engine::ExceptionTypeName(e),
                                   this);
     }
-    if (!task) {
+    if (!*task) {
         CompleteFeedbackSubmission(VirelFeedbackSubmitResult::Failed("The feedback service could not start."));
         co_return;
     }
-    co_await engine::WaitUntil{[task] { return task->IsCompleted(); }};
-    if (!task->IsCompletedSuccessfully()) {
+    engine::WaitUntil finished{[task] { return (*task)->IsCompleted(); }};
+    co_await std::move(finished);
+    const engine::Task<VirelFeedbackSubmitResult>& done = **task;
+    if (!done.IsCompletedSuccessfully()) {
         engine::Debug::LogWarning("[DesktopPreferencesController] Feedback submit failed. exception=" +
-                                      FaultTypeName(task->Exception()),
+                                      FaultTypeName(done.Exception()),
                                   this);
         CompleteFeedbackSubmission(VirelFeedbackSubmitResult::Failed("The feedback service could not submit the report."));
         co_return;
     }
-    CompleteFeedbackSubmission(task->Result());
+    CompleteFeedbackSubmission(done.Result());
 }
 
 void Prefs::CompleteFeedbackSubmission(std::optional<VirelFeedbackSubmitResult> result) {

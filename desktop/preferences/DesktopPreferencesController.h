@@ -51,6 +51,10 @@ public:
     enum class PreferencesTab : int { DeviceSettings = 0, AppPreferences = 1 };
     enum class AppFeedbackType : int { BugReport = 0, FeatureRequest = 1, GeneralFeedback = 2, Compliment = 3 };
     enum class AppFeedbackSeverity : int { Low = 0, Medium = 1, High = 2, Critical = 3 };
+    enum class AppPreferenceIconKind : int {
+        Bell = 0, Package = 1, Sparkles = 2, Megaphone = 3, Globe = 4, Share = 5, Document = 6, Analytics = 7, Crash = 8,
+        Info = 9
+    };
     enum class InfoRowIconKind : int {
         DeviceName = 0, Model = 1, SerialNumber = 2, FirmwareVersion = 3, Manufactured = 4, LastConnected = 5, Regulatory = 6
     };
@@ -330,7 +334,7 @@ public:
     // --- Notification Settings (DesktopPreferencesNotifications.cpp) ---
     float AddNotificationSettingsSection(engine::Transform* parent, float y);
     void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
-                         const std::string& details, std::function<bool()> getter, std::function<void(bool)> setter,
+                         const std::string& details, AppPreferenceIconKind iconKind, std::function<bool()> getter, std::function<void(bool)> setter,
                          bool cardBackground);
 
     // --- Support & Community, Privacy & Data, the status notice (DesktopPreferencesSupport.cpp) ---
@@ -343,7 +347,7 @@ public:
     float AddGeneralSettingsSection(engine::Transform* parent, float y);
     float AddPrivacyAndDataSection(engine::Transform* parent, float y);
     void AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
-                         const std::string& actionLabel, std::function<void()> action);
+                         const std::string& actionLabel, AppPreferenceIconKind iconKind, std::function<void()> action);
     void AddRowTitleAndDetails(engine::Transform* row, const std::string& title, const std::string& details);
     void AddSocialRow(engine::Transform* parent, float y);
     ui::Button* CreateSocialButton(engine::Transform* parent, std::string name, float x, float y);
@@ -425,6 +429,11 @@ public:
     static void AddRefreshIcon(engine::Transform* parent, engine::Color color);
     static void AddFirmwareHistoryCheckIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     static void AddChevronDownIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color, bool up);
+    static std::string GetAppPreferenceIconResourceName(AppPreferenceIconKind kind);
+    static void AddWarningInfoIcon(engine::Transform* parent, engine::Color color, engine::Vector2 position);
+    static void AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, engine::Vector2 position,
+                                     engine::Color color);
+    static void AddExternalLinkIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
                                                 engine::Color color);
 

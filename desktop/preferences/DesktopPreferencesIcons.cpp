@@ -170,4 +170,106 @@ ui::RectTransform* Prefs::CreateSpinnerIcon(engine::Transform* parent, std::stri
     return root;
 }
 
+std::string Prefs::GetAppPreferenceIconResourceName(AppPreferenceIconKind kind) {
+    switch (kind) {
+        case AppPreferenceIconKind::Bell: return "notification_bell_smooth_raster";
+        case AppPreferenceIconKind::Package: return "app_update_package";
+        case AppPreferenceIconKind::Sparkles: return "app_content_experiences";
+        case AppPreferenceIconKind::Megaphone: return "app_news_promotions";
+        case AppPreferenceIconKind::Globe: return "app_website";
+        case AppPreferenceIconKind::Share: return "app_share";
+        case AppPreferenceIconKind::Document: return "app_terms";
+        case AppPreferenceIconKind::Analytics: return "app_usage_analytics";
+        case AppPreferenceIconKind::Crash: return "app_crash_reporting";
+        case AppPreferenceIconKind::Info: return "app_privacy_info";
+    }
+    return {};
+}
+
+void Prefs::AddWarningInfoIcon(engine::Transform* parent, Color color, Vector2 position) {
+    const std::string name = "Connection Warning Icon";
+    if (AddPreferencesIconSprite(parent, name, "calibration_status_warning", {20, 20}, position, color)) return;
+    engine::Transform* r = &CreateRect(name, parent, 20, 20, position.x, position.y)->transform();
+    AddCircleOutline(r, "Warning Ring", {16, 16}, {2, 2}, color, 1.5f);
+    AddIconStroke(r, "Warning Bar", color, {9, 8}, {1.5f, 6});
+    AddCircleImage(CreateRect("Warning Dot", r, 3, 3, 8.25f, 14.5f)->gameObject(), color, false);
+}
+
+void Prefs::AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, Vector2 position, Color color) {
+    static constexpr const char* names[] = {"Bell",      "Package", "Sparkles", "Megaphone", "Globe",
+                                            "Share",     "Document", "Analytics", "Crash",    "Info"};
+    const auto index = static_cast<std::size_t>(kind);
+    const std::string kindName = index < std::size(names) ? names[index] : "Unknown";
+    if (AddPreferencesIconSprite(parent, kindName + " Icon Asset", GetAppPreferenceIconResourceName(kind), {20, 20},
+                                 position, color))
+        return;
+    engine::Transform* r = &CreateRect(kindName + " Icon", parent, 20, 20, position.x, position.y)->transform();
+    auto dot = [&](float d, float x, float y) {
+        AddCircleImage(CreateRect("Dot", r, d, d, x, y)->gameObject(), color, false);
+    };
+    auto line = [&](float w, float h, float x, float y, float angle) {
+        AddIconStrokeCentered(r, "Stroke", color, {x, y}, {w, h}, angle);
+    };
+    switch (kind) {
+        case AppPreferenceIconKind::Bell:
+            AddCircleOutline(r, "Bell Body", {11, 9}, {4.5f, 4}, color, 1.2f);
+            line(12, 1.2f, 10, 14, 0);
+            dot(3, 8.5f, 16);
+            break;
+        case AppPreferenceIconKind::Package:
+            AddOutlineRect(r, "Package Box", {14, 12}, {3, 5}, color, 1.2f);
+            line(13, 1.2f, 10, 8, 0);
+            break;
+        case AppPreferenceIconKind::Sparkles:
+            line(1.3f, 14, 10, 10, 0);
+            line(14, 1.3f, 10, 10, 0);
+            dot(3, 15, 3);
+            break;
+        case AppPreferenceIconKind::Megaphone:
+            line(12, 1.5f, 10, 8, -18);
+            line(1.5f, 7, 7, 14, -15);
+            dot(4, 14, 6);
+            break;
+        case AppPreferenceIconKind::Globe:
+            AddCircleOutline(r, "Globe Ring", {16, 16}, {2, 2}, color, 1.2f);
+            line(14, 1.1f, 10, 10, 0);
+            line(1.1f, 14, 10, 10, 0);
+            break;
+        case AppPreferenceIconKind::Share:
+            dot(4, 3, 8);
+            dot(4, 13, 4);
+            dot(4, 13, 13);
+            line(9, 1.2f, 10, 8, -22);
+            line(9, 1.2f, 10, 13, 24);
+            break;
+        case AppPreferenceIconKind::Document:
+            AddOutlineRect(r, "Document Page", {13, 16}, {4, 2}, color, 1.2f);
+            line(7, 1, 10.5f, 8, 0);
+            line(7, 1, 10.5f, 12, 0);
+            break;
+        case AppPreferenceIconKind::Analytics:
+            line(3, 9, 5, 13, 0);
+            line(3, 13, 10, 11, 0);
+            line(3, 17, 15, 9, 0);
+            break;
+        case AppPreferenceIconKind::Crash:
+            AddWarningInfoIcon(r, WarningColor, {0, 0});
+            break;
+        case AppPreferenceIconKind::Info:
+            AddCircleOutline(r, "Info Ring", {16, 16}, {2, 2}, color, 1.2f);
+            line(1.2f, 6, 10, 11, 0);
+            dot(2.5f, 8.75f, 5);
+            break;
+    }
+}
+
+void Prefs::AddExternalLinkIcon(engine::Transform* parent, Vector2 position, Color color) {
+    if (AddPreferencesIconSprite(parent, "External Link Icon Asset", "external_link", {16, 16}, position, color)) return;
+    engine::Transform* r = &CreateRect("External Link Icon", parent, 16, 16, position.x, position.y)->transform();
+    AddOutlineRect(r, "Link Box", {9, 9}, {2, 5}, color, 1);
+    AddIconStrokeCentered(r, "Link Arrow", color, {10, 6}, {7, 1.2f}, -45);
+    AddIconStrokeCentered(r, "Link Head A", color, {12, 4}, {5, 1.2f}, 0);
+    AddIconStrokeCentered(r, "Link Head B", color, {12, 4}, {1.2f, 5}, 0);
+}
+
 }  // namespace virel::desktop

@@ -53,11 +53,14 @@ void Prefs::AddRowTitleAndDetails(engine::Transform* row, const std::string& tit
 }
 
 void Prefs::AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
-                            const std::string& actionLabel, std::function<void()> action) {
+                            const std::string& actionLabel, AppPreferenceIconKind iconKind,
+                            std::function<void()> action) {
     ui::RectTransform* row = CreateRect("App ActionRow " + title, parent, ContentWidth, kRowHeight, 0, y);
     AddRowButton(*row)->onClick.Add(*this, std::move(action));
     engine::Transform* r = &row->transform();
+    AddAppPreferenceIcon(r, iconKind, {0, 23}, InfoIconColor);
     AddRowTitleAndDetails(r, title, details);
+    AddExternalLinkIcon(r, {744, 25}, TextSecondary);
     ui::Label* link = CreateText(title + " Link", r, "<u>" + actionLabel + "</u>", 12, TextSecondary,
                                  ui::FontStyle::Normal, Weight::Regular);
     Place(link, 122, 16, 614, 25);
@@ -81,6 +84,7 @@ ui::Button* Prefs::CreateSocialButton(engine::Transform* parent, std::string nam
 
 void Prefs::AddSocialRow(engine::Transform* parent, float y) {
     ui::RectTransform* row = CreateRect("App Social Row", parent, ContentWidth, kRowHeight, 0, y);
+    AddAppPreferenceIcon(&row->transform(), AppPreferenceIconKind::Share, {0, 23}, InfoIconColor);
     AddRowTitleAndDetails(&row->transform(), "Follow Us", "Stay connected on social media");
     const std::vector<services::VirelSocialPlatform> platforms = VirelExternalLinks::GetSocialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); ++i) {
@@ -95,6 +99,7 @@ void Prefs::AddSocialRow(engine::Transform* parent, float y) {
 void Prefs::AddAppVersionRow(engine::Transform* parent, float y) {
     ui::RectTransform* row = CreateRect("App Version Row", parent, ContentWidth, kRowHeight, 0, y);
     engine::Transform* r = &row->transform();
+    AddAppPreferenceIcon(r, AppPreferenceIconKind::Package, {0, 23}, InfoIconColor);
     Place(CreateText("App Version Title", r, "App Version", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340,
           20, 32, 14);
     Place(CreateText("App Version Value", r, services::VirelBuildVersion::DisplayVersion(), 12, TextSecondary,
@@ -106,6 +111,7 @@ void Prefs::AddSupportIdRow(engine::Transform* parent, float y) {
     ui::RectTransform* row = CreateRect("Support ID Row", parent, ContentWidth, kRowHeight, 0, y);
     AddRowButton(*row)->onClick.Add(*this, [this] { HandleCopySupportIdClicked(); });
     engine::Transform* r = &row->transform();
+    AddAppPreferenceIcon(r, AppPreferenceIconKind::Info, {0, 23}, InfoIconColor);
     Place(CreateText("Support ID Title", r, "Support ID", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340, 20,
           32, 14);
     supportIdValueText = CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11, TextSecondary,
@@ -128,12 +134,13 @@ float Prefs::AddGeneralSettingsSection(engine::Transform* parent, float y) {
     ui::RectTransform* container = CreateRect("General Settings Container", parent, ContentWidth, 402, 0, h + 15.59375f);
     engine::Transform* c = &container->transform();
     AddAppActionRow(c, 0, "Visit Our Website", "Learn more about Virel products and services",
-                    VirelExternalLinks::Current().websiteHost,
+                    VirelExternalLinks::Current().websiteHost, AppPreferenceIconKind::Globe,
                     [this] { OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
     AddSocialRow(c, 67);
-    AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View",
+    AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppPreferenceIconKind::Document,
                     [this] { OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl()); });
     AddAppActionRow(c, 201, "Health & Safety", "Review health and safety information", "View",
+                    AppPreferenceIconKind::Document,
                     [this] { OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
     AddAppVersionRow(c, 268);
     AddSupportIdRow(c, 335);
@@ -157,6 +164,7 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
     engine::Transform* c = &container->transform();
     AddAppToggleRow(
         c, 0, 65.78125f, "Usage Analytics", "Share usage data associated with your randomly generated Support ID",
+        AppPreferenceIconKind::Analytics,
         [this] { return preferencesService_ && preferencesService_->AnalyticsEnabled(); },
         [this](bool on) {
             if (preferencesService_) preferencesService_->SetAnalyticsEnabled(on);
@@ -164,6 +172,7 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
         false);
     AddAppToggleRow(
         c, 65.78125f, 65.78125f, "Crash Reporting", "Automatically send crash reports so we can identify and fix issues",
+        AppPreferenceIconKind::Crash,
         [this] { return preferencesService_ && preferencesService_->CrashReportsEnabled(); },
         [this](bool on) {
             if (preferencesService_) preferencesService_->SetCrashReportsEnabled(on);
@@ -179,6 +188,7 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
     button->targetGraphic = surface;
     button->transition = ui::Selectable::Transition::None;
     button->onClick.Add(*this, [this] { OpenKnownLegalUrl("Privacy Policy", VirelExternalLinks::PrivacyPolicyUrl()); });
+    AddAppPreferenceIcon(&notice->transform(), AppPreferenceIconKind::Info, {17, 19}, AccentColor);
     ui::Label* note = CreateText("Privacy Data Notice Text", &notice->transform(),
                                  "Usage analytics are associated with a randomly generated Support ID and used solely to "
                                  "improve Virel Aromadesk and your experience with Kyt Products. We never sell or share "

@@ -25,6 +25,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "services/feedback/VirelFeedbackSubmission.h"
+#include "services/links/VirelExternalLinks.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
 
@@ -433,6 +434,7 @@ public:
     static void AddWarningInfoIcon(engine::Transform* parent, engine::Color color, engine::Vector2 position);
     static void AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, engine::Vector2 position,
                                      engine::Color color);
+    void AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, engine::Color color);
     static void AddExternalLinkIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
                                                 engine::Color color);

@@ -7,12 +7,14 @@
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/graphics/Sprite.h"
+#include "services/links/VirelExternalLinks.h"
 
 namespace virel::desktop {
 
 using engine::Color;
 using engine::Vector2;
 using Prefs = DesktopPreferencesController;
+using Weight = DesktopTypographyWeight;
 
 namespace {
 
@@ -270,6 +272,46 @@ void Prefs::AddExternalLinkIcon(engine::Transform* parent, Vector2 position, Col
     AddIconStrokeCentered(r, "Link Arrow", color, {10, 6}, {7, 1.2f}, -45);
     AddIconStrokeCentered(r, "Link Head A", color, {12, 4}, {5, 1.2f}, 0);
     AddIconStrokeCentered(r, "Link Head B", color, {12, 4}, {1.2f, 5}, 0);
+}
+
+void Prefs::AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, Color color) {
+    using services::VirelSocialPlatform;
+    static constexpr const char* names[] = {"X", "LinkedIn", "Instagram", "YouTube", "TikTok", "Discord", "Bluesky"};
+    const auto index = static_cast<std::size_t>(platform);
+    const std::string kindName = index < std::size(names) ? names[index] : "Unknown";
+    if (AddPreferencesIconSprite(parent, kindName + " Icon Asset",
+                                 services::VirelExternalLinks::GetSocialIconResourceName(platform), {16, 16}, {8, 8},
+                                 color))
+        return;
+    engine::Transform* r = &CreateRect(kindName + " Icon", parent, 16, 16, 8, 8)->transform();
+    auto glyph = [&](const std::string& value, float size, Weight weight) {
+        ui::Label* label = CreateText("Social Icon Text", r, value, size, color, ui::FontStyle::Normal, weight);
+        Stretch(*label->rectTransform());
+        label->alignment = ui::TextAlignment::Center;
+        label->wordWrapping = false;
+        label->overflowMode = ui::TextOverflow::Overflow;
+    };
+    switch (platform) {
+        case VirelSocialPlatform::X:
+            AddIconStrokeCentered(r, "X Stroke A", color, {8, 8}, {13, 1.35f}, 45);
+            AddIconStrokeCentered(r, "X Stroke B", color, {8, 8}, {13, 1.35f}, -45);
+            break;
+        case VirelSocialPlatform::LinkedIn: glyph("in", 10, Weight::Bold); break;
+        case VirelSocialPlatform::Instagram:
+            AddOutlineRect(r, "Instagram Frame", {13, 13}, {1.5f, 1.5f}, color, 1.15f);
+            AddCircleOutline(r, "Instagram Lens", {5.5f, 5.5f}, {5.25f, 5.25f}, color, 1);
+            AddCircleImage(CreateRect("Instagram Dot", r, 2, 2, 11.5f, 3)->gameObject(), color, false);
+            break;
+        case VirelSocialPlatform::YouTube:
+            AddOutlineRect(r, "YouTube Frame", {15, 10}, {0.5f, 3}, color, 1.1f);
+            glyph("\xE2\x96\xB6", 8, Weight::Medium);
+            break;
+        case VirelSocialPlatform::TikTok: glyph("\xE2\x99\xAA", 13, Weight::Bold); break;
+        case VirelSocialPlatform::Discord:
+        case VirelSocialPlatform::Bluesky:
+            glyph(services::VirelExternalLinks::GetSocialFallbackText(platform), 11, Weight::Bold);
+            break;
+    }
 }
 
 }  // namespace virel::desktop

@@ -93,6 +93,7 @@ void Prefs::AddSocialRow(engine::Transform* parent, float y) {
         ui::Button* button =
             CreateSocialButton(&row->transform(), "Social Link " + label, 508 + 44 * static_cast<float>(i), 17);
         button->onClick.Add(*this, [this, label, url] { OpenExternalUrl(label, url); });
+        AddSocialIcon(&button->transform(), platforms[i], InfoIconColor);
     }
 }
 

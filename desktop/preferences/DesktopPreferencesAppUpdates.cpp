@@ -70,12 +70,6 @@ void Prefs::AddFullWidthDivider(engine::Transform* parent, std::string name, flo
     image->raycastTarget = false;
 }
 
-void Prefs::ShowAppPreferencesStatus(const std::string& title, const std::string& details) {
-    appPreferencesStatusTitle = title;
-    appPreferencesStatusDetails = details;
-    ++appFeedbackStatusRevision;
-}
-
 Release Prefs::ResolveLatestAppRelease() {
     if (!latestAppRelease) latestAppRelease = VirelAppReleaseInfoProvider::LatestRelease();
     return *latestAppRelease;

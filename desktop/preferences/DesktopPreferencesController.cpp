@@ -6,6 +6,7 @@
 #include "notifications/panel/VirelNotificationFeedbackContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/text/RichText.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -42,9 +43,27 @@ void Prefs::OnEnable() {
     Refresh();
 }
 
-void Prefs::Update() { HookConnectionManager(); }
+void Prefs::Update() {
+    HookConnectionManager();
+    ui::RectTransform* spinner = updateBannerSpinnerRoot.Get();
+    if (spinner && spinner->gameObject().activeInHierarchy())
+        spinner->transform().localRotation =
+            spinner->transform().localRotation *
+            engine::Quaternion::Euler(0, 0, static_cast<float>(-180 * engine::Time::UnscaledDelta()));
+}
 
-void Prefs::OnDisable() { UnhookEvents(); }
+void Prefs::OnDisable() {
+    if (firmwareCheckInProgress || firmwareCheckRoutine) {
+        StopFirmwareCheckRoutine();
+        ClearFirmwareBannerOverride();
+    }
+    if (appFeedbackSubmitRoutine) StopCoroutine(appFeedbackSubmitRoutine);
+    appFeedbackSubmitRoutine = {};
+    appFeedbackSubmitInProgress = false;
+    CancelFeedbackStatusDismissal();
+    ClearAppPreferencesStatus();
+    UnhookEvents();
+}
 
 void Prefs::HookEvents() {
     if (session::VirelPreferencesService* service = preferencesService_.Get()) {
@@ -127,7 +146,7 @@ void Prefs::HandlePreferencesChanged() {
 }
 
 void Prefs::HandleBleConnected() {
-    latestFirmwareCheckResult.reset();
+    ResetFirmwareCheckStateForConnectionChange();
     connectedDeviceStatusOverride.clear();
     pairNewDeviceDetailsOverride.clear();
     pairNewDeviceDetailsOverrideIsWarning = false;
@@ -144,7 +163,7 @@ void Prefs::HandleBleConnected() {
 }
 
 void Prefs::HandleBleDisconnected() {
-    latestFirmwareCheckResult.reset();
+    ResetFirmwareCheckStateForConnectionChange();
     if (connectedDeviceStatusOverride == "Disconnecting device.") connectedDeviceStatusOverride = "Device disconnected.";
     Refresh();
 }
@@ -229,7 +248,8 @@ void Prefs::BuildDeviceSettings() {
     deviceSettingsScrollRect->content = deviceSettingsRoot;
     // Sections stacked 32 apart.
     engine::Transform* content = &deviceSettingsRoot->transform();
-    float y = AddDeviceInformationSection(content, 0) + 32;
+    float y = AddFirmwareSection(content, 0) + 32;
+    y = AddDeviceInformationSection(content, y) + 32;
     connectivitySectionY = y;
     y = AddConnectivitySection(content, y) + 32;
     y = AddLedSection(content, y) + 32;
@@ -249,7 +269,9 @@ void Prefs::BuildAppPreferences() {
     float y = 0;
     if (AppUpdatesUiEnabled) y = AddAppUpdatesSection(content, y) + 32;
     y = AddNotificationSettingsSection(content, y) + 32;
+    y = AddGeneralSettingsSection(content, y) + 32;
     appFeedbackSectionY = y;
+    y = AddSendFeedbackSection(content, y);
     appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
 }
 
@@ -279,7 +301,9 @@ void Prefs::Refresh() {
     RefreshDeviceValues();
     RefreshSwitches();
     RefreshChoices();
+    RefreshFeedbackControls();
     RefreshAppUpdateBanner();
+    RefreshAppPreferencesStatus();
 }
 
 void Prefs::ToggleFirmwareHistoryExpanded() {
@@ -411,7 +435,7 @@ void Prefs::ShowFirmwareSectionAfterUpdate(const std::string& statusMessage, boo
     ScrollDeviceSettingsTo(0);
     if (session::VirelPreferencesService::IsValidFirmwareVersion(verifiedFirmwareVersion)) {
         latestFirmwareCheckResult = session::VirelFirmwareCheckResult::ForStatus(
-            session::VirelFirmwareCheckStatus::UpToDate, verifiedFirmwareVersion, "", std::nullopt);
+            session::VirelFirmwareCheckStatus::UpToDate, verifiedFirmwareVersion, "", latestFirmwareRelease);
         const std::string details = text::IsBlank(statusMessage)
                                         ? "Firmware " + text::Trim(verifiedFirmwareVersion) + " was installed and verified."
                                         : statusMessage;
@@ -446,6 +470,7 @@ void Prefs::ApplyPendingNotificationFeedbackPrefill() {
         appFeedbackExpectedDraft =
             "Virel should continue operating without reporting Error " + std::to_string(prefill->ErrorCode) + ".";
     RebuildLayoutPreservingScroll();
+    RefreshFeedbackControls();
 }
 
 }  // namespace virel::desktop

@@ -22,7 +22,10 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
+#include "services/feedback/VirelFeedbackSubmission.h"
+#include "services/links/VirelExternalLinks.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
 
@@ -49,6 +52,10 @@ public:
     enum class PreferencesTab : int { DeviceSettings = 0, AppPreferences = 1 };
     enum class AppFeedbackType : int { BugReport = 0, FeatureRequest = 1, GeneralFeedback = 2, Compliment = 3 };
     enum class AppFeedbackSeverity : int { Low = 0, Medium = 1, High = 2, Critical = 3 };
+    enum class AppPreferenceIconKind : int {
+        Bell = 0, Package = 1, Sparkles = 2, Megaphone = 3, Globe = 4, Share = 5, Document = 6, Analytics = 7, Crash = 8,
+        Info = 9
+    };
     enum class InfoRowIconKind : int {
         DeviceName = 0, Model = 1, SerialNumber = 2, FirmwareVersion = 3, Manufactured = 4, LastConnected = 5, Regulatory = 6
     };
@@ -171,6 +178,41 @@ public:
     void HandleConnectionAttemptFailed(const std::string& reason);
     bool ShouldShowReportedDeviceModel() const;
 
+    // --- Firmware Updates (DesktopPreferencesFirmware.cpp) ---
+    using FirmwareRelease = session::VirelFirmwareReleaseMetadata;
+    static constexpr float FirmwareVersionReadTimeoutSeconds = 3;
+    static constexpr float FirmwareHistoryCollapsedHeight = 62.78125f, FirmwareHistoryExpandedHeight = 189;
+    bool firmwareCheckInProgress = false;
+    engine::Coroutine firmwareCheckRoutine;
+    std::optional<FirmwareRelease> latestFirmwareRelease;
+    engine::Ref<ui::Image> updateBannerBackgroundImage;
+    engine::Ref<ui::Graphic> updateBannerMarkerImage;
+    engine::Ref<ui::RectTransform> updateBannerSpinnerRoot, updateBannerSuccessIconRoot;
+    engine::Ref<ui::Label> updateBannerTitleText, updateBannerDetailsText, checkUpdatesButtonText,
+        latestFirmwareVersionText, latestFirmwareTitleText, latestFirmwareDateText, latestFirmwareMetaText;
+    engine::Ref<ui::Button> checkUpdatesButton;
+
+    float AddFirmwareSection(engine::Transform* parent, float y);
+    void AddFirmwareHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded);
+    FirmwareBulletBinding AddFirmwareHistoryBullet(engine::Transform* parent, float y, const std::string& text);
+    static std::string BuildFirmwareVersionDisplay(std::string_view firmwareVersion);
+    static std::string BuildDefaultFirmwareBannerTitle(bool connected, std::string_view firmwareVersion);
+    static std::string BuildDefaultFirmwareBannerDetails(bool connected, std::string_view firmwareVersion);
+    std::string BuildLatestFirmwareVersionText() const;
+    std::string BuildLatestFirmwareTitleText() const;
+    std::string BuildLatestFirmwareDateText() const;
+    std::string BuildLatestFirmwareMetaText() const;
+    std::vector<std::string> BuildLatestFirmwareBulletLines() const;
+    static std::string FormatFirmwareAssetSize(int bytes);
+    void RefreshLatestFirmwareDetailsCard();
+    void RefreshFirmwareBanner();
+    void RefreshFirmwareBannerVisual();
+    void StartFirmwareCheck();
+    void HandleFirmwareActionClicked();
+    void ClearFirmwareBannerOverride();
+    void StopFirmwareCheckRoutine();
+    void ResetFirmwareCheckStateForConnectionChange();
+
     // --- Device Information (DesktopPreferencesDeviceInformation.cpp) ---
     bool renameEditMode = false;
     engine::Ref<ui::Label> deviceNameValueText, deviceModelValueText, deviceSerialValueText, firmwareVersionValueText,
@@ -289,17 +331,113 @@ public:
     static std::string CleanReleaseNoteLine(std::string_view raw);
     ui::RectTransform* CreateInfoCard(engine::Transform* parent, std::string name, float y, float height);
     static void AddFullWidthDivider(engine::Transform* parent, std::string name, float y);
-    // The tab's one message card; its widget comes with the feedback form, which places it.
-    void ShowAppPreferencesStatus(const std::string& title, const std::string& details);
 
     // --- Notification Settings (DesktopPreferencesNotifications.cpp) ---
     float AddNotificationSettingsSection(engine::Transform* parent, float y);
     void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
-                         const std::string& details, std::function<bool()> getter, std::function<void(bool)> setter,
+                         const std::string& details, AppPreferenceIconKind iconKind, std::function<bool()> getter, std::function<void(bool)> setter,
                          bool cardBackground);
+
+    // --- Support & Community, Privacy & Data, the status notice (DesktopPreferencesSupport.cpp) ---
+    bool supportIdLoadInProgress = false;
+    engine::Ref<ui::Label> supportIdValueText, supportIdActionText;
+    engine::Coroutine supportIdCopiedRoutine, appFeedbackStatusDismissRoutine;
+    engine::Ref<ui::RectTransform> appPreferencesStatusCard;
+    engine::Ref<ui::Label> appPreferencesStatusTitleText, appPreferencesStatusDetailsText;
+
+    float AddGeneralSettingsSection(engine::Transform* parent, float y);
+    float AddPrivacyAndDataSection(engine::Transform* parent, float y);
+    void AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
+                         const std::string& actionLabel, AppPreferenceIconKind iconKind, std::function<void()> action);
+    void AddRowTitleAndDetails(engine::Transform* row, const std::string& title, const std::string& details);
+    void AddSocialRow(engine::Transform* parent, float y);
+    ui::Button* CreateSocialButton(engine::Transform* parent, std::string name, float x, float y);
+    void AddAppVersionRow(engine::Transform* parent, float y);
+    void AddSupportIdRow(engine::Transform* parent, float y);
+    void OpenExternalUrl(const std::string& label, const std::string& url);
+    void OpenKnownLegalUrl(const std::string& label, const std::string& url);
+    void HandleLegalLinkClicked(const std::string& label);
+    void HandleLeaveFeedbackClicked();
+    void HandleOpenSourceLicensesClicked();
+    void ShowDeferredAppRoute(const std::string& title, const std::string& details);
+    void EnsureSupportIdLoaded();
+    void RefreshSupportIdRow();
+    void HandleCopySupportIdClicked();
+    engine::Routine RestoreSupportIdCopyLabelAfterDelay();
+    void AddAppPreferencesStatusNotice(engine::Transform* parent, float y);
+    void ShowAppPreferencesStatus(const std::string& title, const std::string& details);
+    void ClearAppPreferencesStatus();
+    void RefreshAppPreferencesStatus();
+    void CancelFeedbackStatusDismissal();
+
+    // --- Send Feedback (DesktopPreferencesFeedback.cpp) ---
+    bool includeFeedbackSystemInfo = false, appFeedbackSubmitInProgress = false;
+    engine::Coroutine appFeedbackSubmitRoutine;
+    engine::Ref<ui::InputField> appFeedbackHappenedInput, appFeedbackExpectedInput, appFeedbackStepsInput;
+    engine::Ref<ui::Button> appFeedbackSubmitButton;
+    engine::Ref<ui::Image> appFeedbackSubmitBackgroundImage, appFeedbackSubmitIconImage;
+    engine::Ref<ui::Label> appFeedbackSubmitLabelText;
+
+    float AddSendFeedbackSection(engine::Transform* parent, float y);
+    ui::Button* AddSelectablePill(engine::Transform* parent, std::string name, const std::string& label, float x,
+                                  float y, float width, float height, std::function<bool()> isSelected,
+                                  std::function<void()> select, std::string_view iconResourceName,
+                                  bool selectedLabelSemiBold);
+    void AddFeedbackSeverityCard(engine::Transform* parent, AppFeedbackSeverity severity, const std::string& details,
+                                 float x, float y);
+    ui::InputField* AddFeedbackTextArea(engine::Transform* parent, const std::string& label,
+                                        const std::string& placeholder, float x, float y, float width, float height);
+    void ConfigureFeedbackInput(ui::InputField* input, const std::string& draft, std::string* store);
+    void AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y);
+    static std::string BuildFeedbackTypeLabel(AppFeedbackType type);
+    static std::string BuildFeedbackSeverityLabel(AppFeedbackSeverity severity);
+    static std::string BuildSendFeedbackButtonLabel(AppFeedbackType type);
+    static std::string GetFeedbackTypeIconResourceName(AppFeedbackType type);
+    void SelectFeedbackType(AppFeedbackType type);
+    void ToggleFeedbackTopic(const std::string& label);
+    bool CanSubmitFeedback() const;
+    void RefreshFeedbackControls();
+    services::VirelFeedbackSubmission BuildFeedbackSubmission() const;
+    void HandleSendFeedbackClicked();
+    engine::Routine SubmitFeedbackRoutine();
+    void CompleteFeedbackSubmission(std::optional<services::VirelFeedbackSubmitResult> result);
+    engine::Routine DismissFeedbackSuccessStatusAfterDelay(int statusRevision);
 
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
+
+    // --- Icons (DesktopPreferencesIcons.cpp) ---
+    static std::shared_ptr<ui::Sprite> LoadPreferencesIconSprite(std::string_view resourceName);
+    static ui::Image* AddPreferencesIconSprite(engine::Transform* parent, std::string name,
+                                               std::string_view resourceName, engine::Vector2 size,
+                                               engine::Vector2 position, engine::Color color);
+    static ui::Image* AddPreferencesIconSpriteCentered(engine::Transform* parent, std::string name,
+                                                       std::string_view resourceName, engine::Vector2 size,
+                                                       engine::Vector2 center, engine::Color color);
+    static ui::Image* AddIconStroke(engine::Transform* parent, std::string name, engine::Color color,
+                                    engine::Vector2 position, engine::Vector2 size);
+    static ui::Image* AddIconStrokeCentered(engine::Transform* parent, std::string name, engine::Color color,
+                                            engine::Vector2 center, engine::Vector2 size, float angle);
+    static ui::RoundedImage* AddCircleOutline(engine::Transform* parent, std::string name, engine::Vector2 size,
+                                              engine::Vector2 position, engine::Color color, float outlineWidth);
+    static ui::RoundedImage* AddOutlineRect(engine::Transform* parent, std::string name, engine::Vector2 size,
+                                            engine::Vector2 position, engine::Color color, float outlineWidth);
+    static void AddSegmentedCircleOutline(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                          engine::Vector2 position, engine::Color color, float thickness,
+                                          int segmentCount);
+    static ui::RectTransform* CreateCheckCircleIcon(engine::Transform* parent, std::string name,
+                                                    engine::Vector2 position, engine::Color color);
+    static void AddRefreshIcon(engine::Transform* parent, engine::Color color);
+    static void AddFirmwareHistoryCheckIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
+    static void AddChevronDownIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color, bool up);
+    static std::string GetAppPreferenceIconResourceName(AppPreferenceIconKind kind);
+    static void AddWarningInfoIcon(engine::Transform* parent, engine::Color color, engine::Vector2 position);
+    static void AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, engine::Vector2 position,
+                                     engine::Color color);
+    void AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, engine::Color color);
+    static void AddExternalLinkIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
+    static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
+                                                engine::Color color);
 
     // --- Kit (DesktopPreferencesKit.cpp) ---
     static ui::RectTransform* CreateRect(std::string name, engine::Transform* parent, float width, float height,
@@ -358,6 +496,9 @@ private:
     void HookConnectionManager();
     void UnhookConnectionManager();
     void HandlePreferencesChanged();
+    engine::Routine FirmwareCheckRoutine();
+    engine::Routine CopySupportIdOnceLoaded();
+    void CopySupportId();
     void CompleteAppUpdateCheck(const engine::Task<services::VirelAppUpdateCheckResult>& task);
     void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
 

@@ -210,6 +210,7 @@ ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::stri
 // ---- repaint ----
 
 void Prefs::RefreshDeviceValues() {
+    RefreshFirmwareBanner();
     DeviceStatus* status = DeviceStatus::instance();
     ConnectionManager* link = ConnectionManager::instance();
     const bool connected = link && link->isConnected;

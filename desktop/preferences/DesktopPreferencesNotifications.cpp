@@ -18,7 +18,7 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 }  // namespace
 
 void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
-                            const std::string& details, std::function<bool()> getter, std::function<void(bool)> setter,
+                            const std::string& details, AppPreferenceIconKind iconKind, std::function<bool()> getter, std::function<void(bool)> setter,
                             bool cardBackground) {
     ui::RectTransform* row = CreateRect("App ToggleRow " + title, parent, ContentWidth, height, 0, y);
     ui::Graphic* hit = nullptr;
@@ -39,6 +39,7 @@ void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, co
     engine::Transform* r = &row->transform();
     const float b = cardBackground ? 17 : std::max(0.0f, (height - 37.78125f) / 2);
     const float c = cardBackground ? 52 : 32;
+    AddAppPreferenceIcon(r, iconKind, {cardBackground ? 20.0f : 0.0f, b + 8.890625f}, InfoIconColor);
     ui::Label* name = CreateText("Toggle Text", r, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(name, cardBackground ? 276.328125f : 440, 20, c, b);
     ui::Label* body = CreateText("Toggle Details", r, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
@@ -70,20 +71,22 @@ float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) 
         float y, height;
         bool card;
         const char *title, *details;
+        AppPreferenceIconKind icon;
         Getter get;
         Setter set;
     } rows[] = {
-        {0, 72.78125f, true, "Enable Notifications", "Control notification alerts",
+        {0, 72.78125f, true, "Enable Notifications", "Control notification alerts", AppPreferenceIconKind::Bell,
          &VirelPreferencesService::NotificationsEnabled, &VirelPreferencesService::SetNotificationsEnabled},
         {72.78125f, 65.78125f, false, "Product & Device Updates",
-         "Firmware updates, new scent cassettes, and device health",
+         "Firmware updates, new scent cassettes, and device health", AppPreferenceIconKind::Package,
          &VirelPreferencesService::ProductDeviceUpdatesNotificationsEnabled,
          &VirelPreferencesService::SetProductDeviceUpdatesNotificationsEnabled},
         {138.5625f, 65.78125f, false, "Content & Experiences",
          "New compatible games, scent experiences, teasers and trailers for upcoming content",
+         AppPreferenceIconKind::Sparkles,
          &VirelPreferencesService::ContentExperiencesNotificationsEnabled,
          &VirelPreferencesService::SetContentExperiencesNotificationsEnabled},
-        {204.34375f, 65.78125f, false, "News & Promotions", "Kyt news, updates, promotions",
+        {204.34375f, 65.78125f, false, "News & Promotions", "Kyt news, updates, promotions", AppPreferenceIconKind::Megaphone,
          &VirelPreferencesService::NewsPromotionsNotificationsEnabled,
          &VirelPreferencesService::SetNewsPromotionsNotificationsEnabled},
     };
@@ -91,7 +94,7 @@ float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) 
         const Getter get = row.get;
         const Setter set = row.set;
         AddAppToggleRow(
-            c, row.y, row.height, row.title, row.details,
+            c, row.y, row.height, row.title, row.details, row.icon,
             [this, get] {
                 const VirelPreferencesService* service = preferencesService_.Get();
                 return service && (service->*get)();

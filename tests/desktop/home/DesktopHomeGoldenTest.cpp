@@ -1,5 +1,6 @@
 // Home as drawn at 1920x1080 on the simulated device, against golden frames: the home menu, the
-// device overlay, the Scent Lab and Browse Games tabs, the cassette modal and the Preferences page.
+// device overlay, the Scent Lab and Browse Games tabs, the cassette modal and the Preferences page
+// (its top, Connectivity, App Preferences and Send Feedback).
 // Regenerate after a deliberate layout change: VIREL_WRITE_DESKTOP_GOLDENS=1 desktop_tests
 // --gtest_filter='DesktopHomeGoldenTest.*', then look at every PNG before committing it.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "platform/engine/ScreenCapture.h"
 #include "platform/engine/WallClock.h"
+#include "desktop/preferences/DesktopPreferencesController.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
 
@@ -49,6 +51,23 @@ TEST_F(DesktopHomeGoldenTest, HomeItsTabsAndOverlaysMatchTheirGoldens) {
     Expect("MainDesktopHomeBrowseGames");
     Press(tabs->preferencesButton.Get());
     Expect("MainDesktopHomePreferences");
+}
+
+TEST_F(DesktopHomeGoldenTest, PreferencesConnectivityAppPreferencesAndSendFeedbackMatchTheirGoldens) {
+    engine::WallClock::SetLocalOffset(engine::TimeSpan());
+    engine::WallClock::SetFixedUtc(engine::DateTime(2026, 3, 10, 9, 0, 0, engine::DateTimeKind::Utc));
+    OpenHome();
+    Run(1);
+    Press(tabs->preferencesButton.Get());
+    DesktopPreferencesController* page = tabs->Preferences();
+    ASSERT_NE(page, nullptr);
+    page->ShowConnectivitySection();
+    Expect("MainDesktopPreferencesConnectivity");
+    Press(page->appPreferencesTabButton.Get());
+    page->ShowAppPreferencesTop();
+    Expect("MainDesktopPreferencesAppPreferences");
+    page->ShowFeedbackSection();
+    Expect("MainDesktopPreferencesSendFeedback");
 }
 
 }  // namespace

@@ -1,0 +1,362 @@
+// Support & Community and Privacy & Data of App Preferences: the link, social, version and Support
+// ID rows, the analytics switches, and the tab's one status notice.
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/ui/text/RichText.h"
+#include "services/analytics/VirelAnalyticsService.h"
+#include "services/build/VirelBuildVersion.h"
+#include "services/links/VirelExternalLinks.h"
+#include "session/preferences/VirelPreferencesService.h"
+
+namespace virel::desktop {
+
+using engine::Color;
+using Prefs = DesktopPreferencesController;
+using Weight = DesktopTypographyWeight;
+using services::VirelExternalLinks;
+using session::VirelPreferencesService;
+namespace text = engine::text;
+
+namespace {
+
+constexpr float kRowHeight = 67;
+constexpr std::string_view kSupportIdLoading = "Loading this app installation's Support ID...";
+constexpr std::string_view kSupportIdUnavailable = "Support ID is temporarily unavailable. Click to retry.";
+
+constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
+
+void Place(ui::Label* label, float w, float h, float x, float y) {
+    Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), w, h, x, y);
+}
+
+ui::Button* AddRowButton(ui::RectTransform& row) {
+    auto* image = row.gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0.001f);
+    image->raycastTarget = true;
+    auto* button = row.gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::None;
+    button->navigation = ui::Selectable::NavigationMode::None;
+    return button;
+}
+
+}  // namespace
+
+// ---- rows ----
+
+void Prefs::AddRowTitleAndDetails(engine::Transform* row, const std::string& title, const std::string& details) {
+    Place(CreateText("Action Title", row, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340, 20, 32, 14);
+    Place(CreateText("Action Details", row, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular), 430, 18,
+          32, 36);
+}
+
+void Prefs::AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
+                            const std::string& actionLabel, AppPreferenceIconKind iconKind,
+                            std::function<void()> action) {
+    ui::RectTransform* row = CreateRect("App ActionRow " + title, parent, ContentWidth, kRowHeight, 0, y);
+    AddRowButton(*row)->onClick.Add(*this, std::move(action));
+    engine::Transform* r = &row->transform();
+    AddAppPreferenceIcon(r, iconKind, {0, 23}, InfoIconColor);
+    AddRowTitleAndDetails(r, title, details);
+    AddExternalLinkIcon(r, {744, 25}, TextSecondary);
+    ui::Label* link = CreateText(title + " Link", r, "<u>" + actionLabel + "</u>", 12, TextSecondary,
+                                 ui::FontStyle::Normal, Weight::Regular);
+    Place(link, 122, 16, 614, 25);
+    link->alignment = ui::TextAlignment::Right;
+}
+
+ui::Button* Prefs::CreateSocialButton(engine::Transform* parent, std::string name, float x, float y) {
+    ui::RectTransform* rect = CreateRect(std::move(name), parent, 32, 32, x, y);
+    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), DesktopPreferencesRootBackground, 4, true);
+    image->outlineWidth = 1;
+    image->outlineColor = ActionRowBorder;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->colors.normalColor = DesktopPreferencesRootBackground;
+    button->colors.highlightedColor = MutedSurface;
+    button->colors.pressedColor = BorderColor;
+    button->colors.selectedColor = MutedSurface;
+    return button;
+}
+
+void Prefs::AddSocialRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row = CreateRect("App Social Row", parent, ContentWidth, kRowHeight, 0, y);
+    AddAppPreferenceIcon(&row->transform(), AppPreferenceIconKind::Share, {0, 23}, InfoIconColor);
+    AddRowTitleAndDetails(&row->transform(), "Follow Us", "Stay connected on social media");
+    const std::vector<services::VirelSocialPlatform> platforms = VirelExternalLinks::GetSocialPlatforms();
+    for (std::size_t i = 0; i < platforms.size(); ++i) {
+        const std::string label = VirelExternalLinks::GetSocialLabel(platforms[i]);
+        const std::string url = VirelExternalLinks::GetSocialUrl(platforms[i]);
+        ui::Button* button =
+            CreateSocialButton(&row->transform(), "Social Link " + label, 508 + 44 * static_cast<float>(i), 17);
+        button->onClick.Add(*this, [this, label, url] { OpenExternalUrl(label, url); });
+        AddSocialIcon(&button->transform(), platforms[i], InfoIconColor);
+    }
+}
+
+void Prefs::AddAppVersionRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row = CreateRect("App Version Row", parent, ContentWidth, kRowHeight, 0, y);
+    engine::Transform* r = &row->transform();
+    AddAppPreferenceIcon(r, AppPreferenceIconKind::Package, {0, 23}, InfoIconColor);
+    Place(CreateText("App Version Title", r, "App Version", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340,
+          20, 32, 14);
+    Place(CreateText("App Version Value", r, services::VirelBuildVersion::DisplayVersion(), 12, TextSecondary,
+                     ui::FontStyle::Normal, Weight::Regular),
+          650, 18, 32, 36);
+}
+
+void Prefs::AddSupportIdRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row = CreateRect("Support ID Row", parent, ContentWidth, kRowHeight, 0, y);
+    AddRowButton(*row)->onClick.Add(*this, [this] { HandleCopySupportIdClicked(); });
+    engine::Transform* r = &row->transform();
+    AddAppPreferenceIcon(r, AppPreferenceIconKind::Info, {0, 23}, InfoIconColor);
+    Place(CreateText("Support ID Title", r, "Support ID", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340, 20,
+          32, 14);
+    supportIdValueText = CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11, TextSecondary,
+                                    ui::FontStyle::Normal, Weight::Regular);
+    Place(supportIdValueText.Get(), 570, 18, 32, 36);
+    supportIdValueText->wordWrapping = false;
+    supportIdValueText->overflowMode = ui::TextOverflow::Ellipsis;
+    supportIdValueText->maxVisibleLines = 1;
+    supportIdActionText = CreateText("Support ID Copy Action", r, "Copy", 12, AccentColor, ui::FontStyle::Normal,
+                                     Weight::Medium);
+    Place(supportIdActionText.Get(), 78, 18, 664, 25);
+    supportIdActionText->alignment = ui::TextAlignment::Right;
+    supportIdActionText->text = "<u>Copy</u>";
+}
+
+// ---- sections ----
+
+float Prefs::AddGeneralSettingsSection(engine::Transform* parent, float y) {
+    const float h = AddSectionHeader(parent, y, "Support & Community", "One-stop shop for information");
+    ui::RectTransform* container = CreateRect("General Settings Container", parent, ContentWidth, 402, 0, h + 15.59375f);
+    engine::Transform* c = &container->transform();
+    AddAppActionRow(c, 0, "Visit Our Website", "Learn more about Virel products and services",
+                    VirelExternalLinks::Current().websiteHost, AppPreferenceIconKind::Globe,
+                    [this] { OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
+    AddSocialRow(c, 67);
+    AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppPreferenceIconKind::Document,
+                    [this] { OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl()); });
+    AddAppActionRow(c, 201, "Health & Safety", "Review health and safety information", "View",
+                    AppPreferenceIconKind::Document,
+                    [this] { OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
+    AddAppVersionRow(c, 268);
+    AddSupportIdRow(c, 335);
+    const std::pair<const char*, float> dividers[] = {{"Website Divider", 67},
+                                                      {"Follow Us Divider", 134},
+                                                      {"Terms of Service Divider", 201},
+                                                      {"App Version Divider", 268},
+                                                      {"Support ID Divider", 335}};
+    for (const auto& [name, at] : dividers) AddFullWidthDivider(c, name, at);
+    AddPrivacyAndDataSection(parent, h + 433.59375f);
+    EnsureSupportIdLoaded();
+    return h + 715.75f;
+}
+
+float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
+    const float h = AddSectionHeader(parent, y, "Privacy & Data",
+                                     "Control what data is shared to improve your experience and Virel's services, "
+                                     "products, and experiences");
+    ui::RectTransform* container =
+        CreateRect("Privacy Data Container", parent, ContentWidth, 131.5625f, 0, h + 15.59375f);
+    engine::Transform* c = &container->transform();
+    AddAppToggleRow(
+        c, 0, 65.78125f, "Usage Analytics", "Share usage data associated with your randomly generated Support ID",
+        AppPreferenceIconKind::Analytics,
+        [this] { return preferencesService_ && preferencesService_->AnalyticsEnabled(); },
+        [this](bool on) {
+            if (preferencesService_) preferencesService_->SetAnalyticsEnabled(on);
+        },
+        false);
+    AddAppToggleRow(
+        c, 65.78125f, 65.78125f, "Crash Reporting", "Automatically send crash reports so we can identify and fix issues",
+        AppPreferenceIconKind::Crash,
+        [this] { return preferencesService_ && preferencesService_->CrashReportsEnabled(); },
+        [this](bool on) {
+            if (preferencesService_) preferencesService_->SetCrashReportsEnabled(on);
+        },
+        false);
+    AddFullWidthDivider(c, "Usage Analytics Divider", 65.78125f);
+
+    ui::RectTransform* notice = CreateRect("Privacy Data Notice", parent, ContentWidth, 58, 0, h + 163.15625f);
+    ui::RoundedImage* surface = AddRoundedRectImage(notice->gameObject(), Rgb(245, 239, 255), 2, true);
+    surface->outlineWidth = 1;
+    surface->outlineColor = Rgb(225, 214, 255);
+    auto* button = notice->gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = surface;
+    button->transition = ui::Selectable::Transition::None;
+    button->onClick.Add(*this, [this] { OpenKnownLegalUrl("Privacy Policy", VirelExternalLinks::PrivacyPolicyUrl()); });
+    AddAppPreferenceIcon(&notice->transform(), AppPreferenceIconKind::Info, {17, 19}, AccentColor);
+    ui::Label* note = CreateText("Privacy Data Notice Text", &notice->transform(),
+                                 "Usage analytics are associated with a randomly generated Support ID and used solely to "
+                                 "improve Virel Aromadesk and your experience with Kyt Products. We never sell or share "
+                                 "your personal information. Read our Privacy Policy \xE2\x86\x92",
+                                 11, AccentColor, ui::FontStyle::Normal, Weight::Regular);
+    Place(note, 697, 34, 47, 12);
+    return h + 221.15625f;
+}
+
+// ---- links ----
+
+void Prefs::OpenExternalUrl(const std::string& label, const std::string& url) {
+    if (VirelExternalLinks::TryOpenUrl(url)) return;
+    ShowAppPreferencesStatus(label + " is not linked yet", "External destination still needs confirmation.");
+    engine::Debug::LogWarning("[DesktopPreferencesController] " + label +
+                                  " is displayed in App Preferences but still needs a confirmed external URL.",
+                              this);
+}
+
+void Prefs::OpenKnownLegalUrl(const std::string& label, const std::string& url) {
+    // Through the https/mailto gate as every other link of the page.
+    if (!text::IsBlank(url) && VirelExternalLinks::TryOpenUrl(url)) return;
+    HandleLegalLinkClicked(label);
+}
+
+void Prefs::HandleLegalLinkClicked(const std::string& label) {
+    ShowAppPreferencesStatus(label + " is not linked yet", "Legal document destination still needs confirmation.");
+    engine::Debug::LogWarning("[DesktopPreferencesController] " + label +
+                                  " is displayed in App Preferences but still needs a confirmed legal document "
+                                  "destination.",
+                              this);
+}
+
+void Prefs::HandleLeaveFeedbackClicked() {
+    ShowAppPreferencesStatus("Feedback destination is not linked yet",
+                             "Feedback copy is ready in Preferences, but the final form, email, or support URL still "
+                             "needs confirmation.");
+    engine::Debug::LogWarning("[DesktopPreferencesController] Leave feedback is displayed in App Preferences but still "
+                              "needs a confirmed feedback destination.",
+                              this);
+}
+
+void Prefs::HandleOpenSourceLicensesClicked() {
+    ShowAppPreferencesStatus("Open-source licenses are not linked yet",
+                             "License files exist, but the release-ready in-app license index still needs confirmation.");
+    engine::Debug::LogWarning("[DesktopPreferencesController] Open-source licenses are displayed in App Preferences but "
+                              "still need a confirmed release-ready license index.",
+                              this);
+}
+
+void Prefs::ShowDeferredAppRoute(const std::string& title, const std::string& details) {
+    ShowAppPreferencesStatus(title + " is not linked yet", details);
+    engine::Debug::LogWarning("[DesktopPreferencesController] " + title +
+                                  " is displayed in App Preferences but still needs a confirmed destination.",
+                              this);
+}
+
+// ---- Support ID ----
+
+void Prefs::EnsureSupportIdLoaded() {
+    if (!text::IsBlank(supportId)) {
+        RefreshSupportIdRow();
+        return;
+    }
+    if (supportIdLoadInProgress) return;
+    supportIdLoadInProgress = true;
+    RefreshSupportIdRow();
+    engine::Ref<Prefs> self = engine::MakeRef(this);
+    services::VirelAnalyticsService::GetSupportIdAsync().ContinueWith([self](const engine::Task<std::string>& task) {
+        if (!self) return;
+        self->supportIdLoadInProgress = false;
+        self->supportId = task.IsCompletedSuccessfully() ? task.Result() : std::string();
+        self->RefreshSupportIdRow();
+    });
+}
+
+void Prefs::RefreshSupportIdRow() {
+    ui::Label* value = supportIdValueText.Get();
+    ui::Label* action = supportIdActionText.Get();
+    if (text::IsBlank(supportId)) {
+        SetText(value, std::string(supportIdLoadInProgress ? kSupportIdLoading : kSupportIdUnavailable));
+        SetText(action, supportIdLoadInProgress ? "<u>Loading</u>" : "<u>Retry</u>");
+        return;
+    }
+    SetText(value, ui::EscapeRichText(supportId));
+    if (!supportIdCopiedRoutine) SetText(action, "<u>Copy</u>");
+}
+
+void Prefs::HandleCopySupportIdClicked() {
+    if (!text::IsBlank(supportId)) {
+        CopySupportId();
+        return;
+    }
+    EnsureSupportIdLoaded();
+    if (!supportIdLoadInProgress) {
+        RefreshSupportIdRow();
+        return;
+    }
+    if (isActiveAndEnabled()) StartCoroutine(CopySupportIdOnceLoaded());
+}
+
+engine::Routine Prefs::CopySupportIdOnceLoaded() {
+    co_await engine::WaitWhile{[this] { return supportIdLoadInProgress; }};
+    if (text::IsBlank(supportId))
+        RefreshSupportIdRow();
+    else
+        CopySupportId();
+}
+
+void Prefs::CopySupportId() {
+    engine::Application::SetClipboardText(supportId);
+    SetText(supportIdActionText.Get(), "<u>Copied</u>");
+    if (supportIdCopiedRoutine) StopCoroutine(supportIdCopiedRoutine);
+    supportIdCopiedRoutine = {};
+    if (isActiveAndEnabled()) supportIdCopiedRoutine = StartCoroutine(RestoreSupportIdCopyLabelAfterDelay());
+}
+
+engine::Routine Prefs::RestoreSupportIdCopyLabelAfterDelay() {
+    co_await engine::WaitForSecondsRealtime{2};
+    supportIdCopiedRoutine = {};
+    SetText(supportIdActionText.Get(), "<u>Copy</u>");
+}
+
+// ---- the status notice ----
+
+void Prefs::AddAppPreferencesStatusNotice(engine::Transform* parent, float y) {
+    ui::RectTransform* card = CreateRect("App Preferences Status Notice", parent, ContentWidth, 74, 0, y);
+    auto* image = card->gameObject().AddComponent<ui::Image>();
+    image->color = Color::white;
+    image->raycastTarget = false;
+    auto* outline = card->gameObject().AddComponent<ui::Outline>();
+    outline->effectColor = BorderColor;
+    outline->effectDistance = {1, -1};
+    auto* accent = CreateRect("Accent", &card->transform(), 4, 74, 0, 0)->gameObject().AddComponent<ui::Image>();
+    accent->color = WarningColor;
+    accent->raycastTarget = false;
+    appPreferencesStatusTitleText =
+        CreateText("Status Title", &card->transform(), "", 13, TextPrimary, ui::FontStyle::Bold, Weight::Regular);
+    Place(appPreferencesStatusTitleText.Get(), 710, 18, 18, 10);
+    appPreferencesStatusDetailsText =
+        CreateText("Status Details", &card->transform(), "", 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(appPreferencesStatusDetailsText.Get(), 720, 32, 18, 32);
+    appPreferencesStatusCard = card;
+    card->gameObject().SetActive(false);
+}
+
+void Prefs::ShowAppPreferencesStatus(const std::string& title, const std::string& details) {
+    CancelFeedbackStatusDismissal();
+    ++appFeedbackStatusRevision;
+    appPreferencesStatusTitle = title;
+    appPreferencesStatusDetails = details;
+    RefreshAppPreferencesStatus();
+}
+
+void Prefs::ClearAppPreferencesStatus() { ShowAppPreferencesStatus("", ""); }
+
+void Prefs::CancelFeedbackStatusDismissal() {
+    if (appFeedbackStatusDismissRoutine) StopCoroutine(appFeedbackStatusDismissRoutine);
+    appFeedbackStatusDismissRoutine = {};
+}
+
+void Prefs::RefreshAppPreferencesStatus() {
+    ui::RectTransform* card = appPreferencesStatusCard.Get();
+    const bool visible = !text::IsBlank(appPreferencesStatusTitle) || !text::IsBlank(appPreferencesStatusDetails);
+    if (card && card->gameObject().activeSelf() != visible) card->gameObject().SetActive(visible);
+    SetText(appPreferencesStatusTitleText.Get(), visible ? ui::EscapeRichText(appPreferencesStatusTitle) : "");
+    SetText(appPreferencesStatusDetailsText.Get(), visible ? ui::EscapeRichText(appPreferencesStatusDetails) : "");
+}
+
+}  // namespace virel::desktop

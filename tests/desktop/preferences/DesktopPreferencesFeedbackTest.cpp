@@ -1,0 +1,154 @@
+// The Send Feedback form on the simulated device: when the send button becomes clickable, the
+// compliment form's shape and what it sends, the prefill from a device-error notification, and the
+// send's outcome in the status notice.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "notifications/panel/VirelNotificationFeedbackContext.h"
+#include "session/errors/VirelDeviceErrorCatalog.h"
+#include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/platform/net/NetTestSupport.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+using Prefs = DesktopPreferencesController;
+
+class DesktopPreferencesFeedbackTest : public DesktopHomeTest {
+protected:
+    void OpenFeedback() {
+        OpenHome();
+        ASSERT_NE(tabs, nullptr);
+        Press(tabs->preferencesButton.Get());
+        page = tabs->Preferences();
+        ASSERT_NE(page, nullptr);
+        page->ShowFeedbackSection();
+        Step();
+    }
+    ui::RectTransform* Find(std::string_view path) const {
+        engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
+        return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
+    }
+    void Click(std::string_view path) {
+        ui::RectTransform* rect = Find(path);
+        ASSERT_NE(rect, nullptr) << path;
+        float y = 0;
+        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
+            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
+        page->ScrollAppPreferencesTo(y - 100);
+        Step();
+        Press(rect->gameObject().GetComponent<ui::Button>());
+        Step();
+    }
+    bool SendClickable() const { return page->appFeedbackSubmitButton && page->appFeedbackSubmitButton->interactable(); }
+    bool NoticeShown() const {
+        return page->appPreferencesStatusCard && page->appPreferencesStatusCard->gameObject().activeSelf();
+    }
+
+    Prefs* page = nullptr;
+};
+
+TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSeverityOrSteps) {
+    OpenFeedback();
+    EXPECT_FALSE(SendClickable());
+    page->appFeedbackHappenedInput->SetText("It froze");
+    EXPECT_FALSE(SendClickable());
+    page->appFeedbackExpectedInput->SetText("   ");
+    EXPECT_FALSE(SendClickable());
+    page->appFeedbackExpectedInput->SetText("Keep going");
+    EXPECT_TRUE(SendClickable());
+    EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Send Bug Report");
+
+    Click("Feedback Form/Feedback Type Compliment");
+    ASSERT_EQ(page->appFeedbackType, Prefs::AppFeedbackType::Compliment);
+    EXPECT_EQ(page->appFeedbackTopics.count("Crashes / Freezes"), 0u);
+    EXPECT_NE(Find("Feedback Form/Feedback Topic Device Experience"), nullptr);
+    EXPECT_EQ(Find("Feedback Form/Feedback Severity Low"), nullptr);
+    EXPECT_FALSE(page->appFeedbackStepsInput);
+    EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Send Compliment");
+    EXPECT_FALSE(SendClickable());
+    page->appFeedbackHappenedInput->SetText("The scents");
+    EXPECT_TRUE(SendClickable());
+    page->appFeedbackExpectedInput->SetText("More please");
+    Click("Feedback Form/Feedback Topic Device Experience");
+    Click("Feedback Form/Feedback Topic Bluetooth");
+    const services::VirelFeedbackSubmission sent = page->BuildFeedbackSubmission();
+    EXPECT_EQ(sent.FeedbackType, "Compliment");
+    EXPECT_EQ(sent.Severity, "");
+    EXPECT_EQ(sent.StepsToReproduce, "");
+    EXPECT_EQ(sent.WhatHappened, "The scents");
+    EXPECT_EQ(sent.ExpectedBehavior, "More please");
+    EXPECT_EQ(sent.Topic, "Device Experience, Bluetooth");
+    EXPECT_EQ(sent.Surface, "desktop_app_preferences");
+
+    // Back to a bug report: its own texts come back, Device Experience goes, Crashes is not re-chosen.
+    Click("Feedback Form/Feedback Type Bug Report");
+    EXPECT_EQ(page->appFeedbackHappenedInput->text(), "It froze");
+    EXPECT_EQ(page->appFeedbackExpectedInput->text(), "Keep going");
+    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Bluetooth"}));
+    Click("Feedback Form/Feedback Severity Critical");
+    Click("Feedback Form/Feedback System Info Checkbox Row");
+    const services::VirelFeedbackSubmission bug = page->BuildFeedbackSubmission();
+    EXPECT_EQ(bug.Severity, "Critical");
+    EXPECT_TRUE(bug.IncludeSystemInfo);
+    Click("Feedback Form/Feedback Topic Bluetooth");
+    EXPECT_EQ(page->BuildFeedbackSubmission().Topic, "");
+}
+
+TEST_F(DesktopPreferencesFeedbackTest, ADeviceErrorNotificationPrefillsWithoutReplacingTypedTexts) {
+    OpenFeedback();
+    page->appFeedbackHappenedInput->SetText("I was mid-game");
+    notifications::VirelNotificationInboxItem error;
+    error.Id = std::string(session::VirelDeviceErrorCatalog::NotificationEventIdPrefix) + "79";  // error 121
+    error.DeepLink = "preferences/feedback";
+    ASSERT_TRUE(notifications::VirelNotificationFeedbackContext::PrepareFromNotification(&error));
+    ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/feedback"));
+    Step();
+    EXPECT_EQ(page->appFeedbackHappenedInput->text(), "I was mid-game");
+    EXPECT_EQ(page->appFeedbackExpectedInput->text(), "Virel should continue operating without reporting Error 121.");
+    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Crashes / Freezes", "Scent Playback"}));
+    EXPECT_TRUE(SendClickable());
+}
+
+TEST_F(DesktopPreferencesFeedbackTest, TheSendReportsItsOutcomeAndASuccessHidesAfterFiveSeconds) {
+    // The backend is a closed loopback port: the send fails without leaving the machine.
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(virel::testing::FreePort()) + "/v1/feedback";
+    ::setenv("VIREL_FEEDBACK_ENDPOINT", endpoint.c_str(), 1);
+    OpenFeedback();
+    page->appFeedbackHappenedInput->SetText("It froze");
+    page->appFeedbackExpectedInput->SetText("Keep going");
+    Click("Feedback Form/Send Feedback Button");
+    EXPECT_TRUE(page->appFeedbackSubmitInProgress);
+    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Sending feedback...");
+    EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Sending...");
+    EXPECT_FALSE(SendClickable());
+    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->appFeedbackSubmitInProgress; }, std::chrono::seconds(30),
+                                          [] { Step(); }));
+    ::unsetenv("VIREL_FEEDBACK_ENDPOINT");
+    // The service's failure shows, and the form stays filled.
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Feedback failed to send");
+    EXPECT_TRUE(Logged("[DesktopPreferencesController] Feedback submit completed without success. status="));
+    EXPECT_EQ(page->appFeedbackHappenedInput->text(), "It froze");
+    EXPECT_TRUE(SendClickable());
+
+    page->CompleteFeedbackSubmission(services::VirelFeedbackSubmitResult::Submitted());
+    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Feedback sent");
+    Run(1);
+    EXPECT_TRUE(NoticeShown());
+    Run(4.2);
+    EXPECT_FALSE(NoticeShown());
+
+    // A newer message shown meanwhile stays.
+    page->CompleteFeedbackSubmission(services::VirelFeedbackSubmitResult::Submitted());
+    Run(1);
+    page->ShowAppPreferencesStatus("Something else", "Details");
+    Run(5.5);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Something else");
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

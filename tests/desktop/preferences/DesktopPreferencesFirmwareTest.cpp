@@ -1,0 +1,211 @@
+// The Firmware Updates section on the simulated device over the real link, against a loopback
+// release host: the check from the banner button, the hand-over to the setup flow's installer, and
+// the release card's texts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "firmware/FirmwareServicesForPreferences.h"
+#include "firmware/release/QimUploadManager.h"
+#include "session/firmware/VirelFirmwareUpdateServices.h"
+#include "platform/engine/Time.h"
+#include "session/status/DeviceStatus.h"
+#include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/firmware/release/ReleaseTestSupport.h"
+#include "tests/services/analytics/RecorderTestSupport.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+using firmware::QimUploadManager;
+using Prefs = DesktopPreferencesController;
+using Release = Prefs::FirmwareRelease;
+
+class DesktopPreferencesFirmwareTest : public DesktopHomeTest {
+protected:
+    // Home open on its Preferences page; the release service comes afterwards, so the setup run
+    // before it finds none, as on a machine without a release address.
+    void OpenPreferences() {
+        OpenHome();
+        ASSERT_NE(tabs, nullptr);
+        QimUploadManager::SetReleaseApiHost(host.Origin());
+        auto* object = engine::GameObject::Create("QimUploadManager");
+        engine::DontDestroyOnLoad(object);
+        object->AddComponent<QimUploadManager>();
+        firmware::InstallFirmwareServicesForPreferences();
+        Press(tabs->preferencesButton.Get());
+        page = tabs->Preferences();
+        ASSERT_NE(page, nullptr);
+        Step();
+    }
+    void TearDown() override {
+        session::VirelFirmwareUpdateServices::Install(nullptr);
+        DesktopHomeTest::TearDown();
+    }
+    void Publish(const std::string& tag, int size = 2048) {
+        host.Answer(firmware::testing::kReleasePath,
+                    {200, firmware::testing::ReleaseJson(
+                              tag, {firmware::testing::Asset("virel-" + tag + ".bin", host.Url("/a.bin"), size)})});
+    }
+    bool PollFrames(const std::function<bool()>& condition, int seconds = 20) {
+        return virel::testing::PollUntil(condition, std::chrono::seconds(seconds), [] { Step(); });
+    }
+    void ClickCheckButton() {
+        page->ScrollDeviceSettingsTo(0);
+        Step();
+        Press(page->checkUpdatesButton.Get());
+    }
+    // Clicked, and run until the check is over.
+    void CheckAndWait() {
+        ClickCheckButton();
+        ASSERT_TRUE(PollFrames([&] { return !page->firmwareCheckInProgress; }));
+        Step();
+    }
+    static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
+    static bool Shown(const engine::Ref<ui::RectTransform>& rect) { return rect && rect->gameObject().activeInHierarchy(); }
+
+    firmware::testing::ReleaseHost host;
+    Prefs* page = nullptr;
+};
+
+TEST_F(DesktopPreferencesFirmwareTest, ANewerReleaseTurnsTheButtonIntoInstallWhichOpensTheSetupInstaller) {
+    OpenPreferences();
+    Publish("v3.5.0");
+    EXPECT_EQ(Text(page->updateBannerTitleText), "You're up to date");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "Virel Firmware v3.4.0");
+    EXPECT_TRUE(Shown(page->updateBannerSuccessIconRoot));
+
+    ClickCheckButton();
+    ASSERT_TRUE(page->firmwareCheckInProgress);
+    EXPECT_EQ(Text(page->updateBannerTitleText), "Checking for firmware updates...");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "Hang tight!");
+    EXPECT_FALSE(page->checkUpdatesButton->gameObject().activeSelf());
+    EXPECT_TRUE(Shown(page->updateBannerSpinnerRoot));
+    EXPECT_FALSE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_EQ(engine::Color32::FromColor(page->updateBannerBackgroundImage->color), Rgb(255, 255, 255));
+    const engine::Quaternion before = page->updateBannerSpinnerRoot->transform().localRotation;
+    Step();
+    EXPECT_NE(page->updateBannerSpinnerRoot->transform().localRotation, before);
+
+    ASSERT_TRUE(PollFrames([&] { return !page->firmwareCheckInProgress; }));
+    Step();
+    EXPECT_EQ(Text(page->updateBannerTitleText), "Firmware update available");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "A newer firmware version is available: v3.5.0.");
+    EXPECT_EQ(Text(page->checkUpdatesButtonText), "Install Update");
+    EXPECT_EQ(Text(page->latestFirmwareVersionText), "v3.5.0");
+    EXPECT_EQ(Text(page->latestFirmwareDateText), "May 1, 2026");
+    EXPECT_FALSE(Shown(page->updateBannerSpinnerRoot));
+    // Not the success title: the status dot instead of the check, and the larger bold title.
+    EXPECT_TRUE(page->updateBannerMarkerImage->gameObject().activeSelf());
+    EXPECT_FALSE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_EQ(page->updateBannerTitleText->fontSize, 15);
+    EXPECT_EQ(page->updateBannerTitleText->font, page->figmaInterBoldFont);
+
+    const std::size_t choicesBefore = services::testing::Sent("vad_firmware_update_choice").size();
+    ClickCheckButton();
+    Step();
+    EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateAvailable);
+    EXPECT_TRUE(flow->gameObject().activeSelf());
+    const auto choices = services::testing::Sent("vad_firmware_update_choice");
+    ASSERT_EQ(choices.size(), choicesBefore + 1);
+    EXPECT_EQ(choices.back().value("choice", std::string()), "open_update_flow");
+
+    // Maybe later comes back with the offer in the banner.
+    flow->HandleUpdateAvailableMaybeLater();
+    Step();
+    EXPECT_EQ(Text(page->updateBannerTitleText), "Firmware update available");
+}
+
+TEST_F(DesktopPreferencesFirmwareTest, AChangedDeviceVersionRechecksInsteadOfInstallingAndComesOutUpToDate) {
+    OpenPreferences();
+    Publish("v3.6.0");
+    CheckAndWait();
+    ASSERT_EQ(Text(page->checkUpdatesButtonText), "Install Update");
+    // The device now reports another version than the one the result was for.
+    session::DeviceStatus::instance()->firmwareVersion = "3.6.0";
+    CheckAndWait();
+    EXPECT_NE(flow->currentPageState, State::FirmwareUpdateAvailable);
+    EXPECT_EQ(Text(page->updateBannerTitleText), "You're up to date");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "Virel Firmware v3.6.0");
+    EXPECT_EQ(Text(page->checkUpdatesButtonText), "Check for updates");
+    EXPECT_TRUE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_FALSE(page->updateBannerMarkerImage->gameObject().activeSelf());
+    EXPECT_EQ(page->updateBannerTitleText->fontSize, 14);
+    EXPECT_EQ(page->updateBannerTitleText->font, page->figmaInterMediumFont);
+}
+
+TEST_F(DesktopPreferencesFirmwareTest, AFailedLookupAndADisconnectionDuringACheckShowWhatHappened) {
+    OpenPreferences();
+    host.Answer(firmware::testing::kReleasePath, {500, "down"});
+    CheckAndWait();
+    EXPECT_EQ(Text(page->updateBannerTitleText), "Unable to check for updates");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "Check your internet connection and try again.");
+    EXPECT_TRUE(Logged("[DesktopPreferencesController] Firmware update check failed: "));
+
+    Publish("v3.5.0");
+    ClickCheckButton();
+    ASSERT_TRUE(page->firmwareCheckInProgress);
+    device->DropLink("gone");
+    ASSERT_TRUE(RunUntil([&] { return !Kyt::ConnectionManager::instance()->isConnected; }, 10));
+    Step();
+    EXPECT_FALSE(page->firmwareCheckInProgress);
+    EXPECT_EQ(Text(page->updateBannerTitleText), "Connect Virel to check updates");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "Connect your Virel device to read the installed firmware version.");
+    EXPECT_EQ(Text(page->checkUpdatesButtonText), "Check for updates");
+}
+
+TEST_F(DesktopPreferencesFirmwareTest, TheExpandedCardListsUpToThreeNotesAndItsMeta) {
+    OpenPreferences();
+    Release release;
+    release.version = "v3.5.0";
+    release.title = "**Spring** update";
+    release.publishedAt = "not a date";
+    release.assetSizeBytes = 1048576;
+    release.usedCachedResponse = true;
+    release.body = "# Heading\r\n- one\n* two\r- [x] three\n- four\n- five";
+    page->latestFirmwareRelease = release;
+    page->ScrollDeviceSettingsTo(0);
+    Step();
+    Press(page->deviceSettingsRoot->transform()
+              .Find("Firmware History Card/Firmware History Header Toggle")
+              ->gameObject()
+              .GetComponent<ui::Button>());
+    Step();
+    ASSERT_TRUE(page->firmwareHistoryExpanded);
+    EXPECT_EQ(page->deviceSettingsRoot->transform().Find("Firmware History Card")->gameObject()
+                  .GetComponent<ui::RectTransform>()->sizeDelta.y,
+              189);
+    EXPECT_EQ(Text(page->latestFirmwareTitleText), "Spring update");
+    EXPECT_EQ(Text(page->latestFirmwareDateText), "not a date");
+    EXPECT_EQ(Text(page->latestFirmwareMetaText), "Type: Firmware release \xC2\xB7 Size: 1.0 MB \xC2\xB7 Cached");
+    ASSERT_EQ(page->latestFirmwareBulletBindings.size(), 3u);
+    std::vector<std::string> lines;
+    for (const auto& b : page->latestFirmwareBulletBindings) lines.push_back(b.Text->text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+
+    // Only headings and images: one row with the stock line, the other two hidden.
+    page->latestFirmwareRelease->body = "## Title\n![shot](a.png)\n\n";
+    page->Refresh();
+    EXPECT_EQ(page->latestFirmwareBulletBindings[0].Text->text, "Release notes were not provided for this firmware.");
+    EXPECT_TRUE(page->latestFirmwareBulletBindings[0].Row->gameObject().activeSelf());
+    EXPECT_FALSE(page->latestFirmwareBulletBindings[1].Row->gameObject().activeSelf());
+    EXPECT_FALSE(page->latestFirmwareBulletBindings[2].Row->gameObject().activeSelf());
+}
+
+TEST(DesktopPreferencesFirmwareTexts, SizesVersionsAndDefaultBannerTexts) {
+    const std::pair<int, const char*> sizes[] = {
+        {0, "Size: --"}, {-5, "Size: --"}, {1, "Size: 1 KB"}, {1048575, "Size: 1024 KB"}, {1048576, "Size: 1.0 MB"},
+        {1572864, "Size: 1.5 MB"}};
+    for (const auto& [bytes, expected] : sizes) EXPECT_EQ(Prefs::FormatFirmwareAssetSize(bytes), expected) << bytes;
+    EXPECT_EQ(Prefs::BuildFirmwareVersionDisplay(" 3.4.0 "), "v3.4.0");
+    EXPECT_EQ(Prefs::BuildFirmwareVersionDisplay("V3"), "V3");
+    EXPECT_EQ(Prefs::BuildFirmwareVersionDisplay("ERROR"), "");
+    EXPECT_EQ(Prefs::BuildDefaultFirmwareBannerTitle(false, "3.4.0"), "Connect Virel to check updates");
+    EXPECT_EQ(Prefs::BuildDefaultFirmwareBannerTitle(true, "error"), "Firmware version unavailable");
+    EXPECT_EQ(Prefs::BuildDefaultFirmwareBannerDetails(true, " "),
+              "Connected device has not reported its firmware version yet.");
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

@@ -1,0 +1,161 @@
+// Support & Community and Privacy & Data of App Preferences on the simulated device: the link rows,
+// the social buttons, the Support ID row and its copy, the privacy switches and the status notice.
+#include <gtest/gtest.h>
+
+#include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/engine/Application.h"
+#include "services/links/VirelExternalLinks.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "tests/desktop/home/DesktopHomeFixture.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+using Prefs = DesktopPreferencesController;
+using services::VirelExternalLinks;
+
+class DesktopPreferencesSupportTest : public DesktopHomeTest {
+protected:
+    void OpenAppPreferences() {
+        OpenHome();
+        ASSERT_NE(tabs, nullptr);
+        Press(tabs->preferencesButton.Get());
+        page = tabs->Preferences();
+        ASSERT_NE(page, nullptr);
+        Press(page->appPreferencesTabButton.Get());
+        Step();
+    }
+    ui::RectTransform* Find(std::string_view path) const {
+        engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
+        return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
+    }
+    void Click(std::string_view path) {
+        ui::RectTransform* rect = Find(path);
+        ASSERT_NE(rect, nullptr) << path;
+        float y = 0;
+        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
+            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
+        page->ScrollAppPreferencesTo(y - 100);
+        Step();
+        Press(rect->gameObject().GetComponent<ui::Button>());
+        Step();
+    }
+    bool NoticeShown() const { return page->appPreferencesStatusCard && page->appPreferencesStatusCard->gameObject().activeSelf(); }
+    static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
+
+    Prefs* page = nullptr;
+};
+
+TEST_F(DesktopPreferencesSupportTest, LinkRowsOpenTheirAddressesAndSixSocialButtonsFillTheRow) {
+    OpenAppPreferences();
+    const std::size_t opened = engine::Application::OpenedUrls().size();
+    Click("General Settings Container/App ActionRow Visit Our Website");
+    ASSERT_EQ(engine::Application::OpenedUrls().size(), opened + 1);
+    EXPECT_EQ(engine::Application::OpenedUrls().back(), VirelExternalLinks::WebsiteUrl());
+    EXPECT_FALSE(NoticeShown());
+
+    const auto platforms = VirelExternalLinks::GetSocialPlatforms();
+    ASSERT_EQ(platforms.size(), 6u);
+    for (std::size_t i = 0; i < platforms.size(); ++i) {
+        ui::RectTransform* button =
+            Find("General Settings Container/App Social Row/Social Link " + VirelExternalLinks::GetSocialLabel(platforms[i]));
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->anchoredPosition.x, 508 + 44.0f * static_cast<float>(i));
+        EXPECT_EQ(button->sizeDelta.x, 32);
+    }
+    Click("General Settings Container/App Social Row/Social Link " + VirelExternalLinks::GetSocialLabel(platforms[1]));
+    EXPECT_EQ(engine::Application::OpenedUrls().back(), VirelExternalLinks::GetSocialUrl(platforms[1]));
+}
+
+TEST_F(DesktopPreferencesSupportTest, UnlinkedDestinationsReportThroughTheStatusNotice) {
+    OpenAppPreferences();
+    page->OpenExternalUrl("Website", "  ");
+    Step();
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(Text(page->appPreferencesStatusTitleText), "Website is not linked yet");
+    EXPECT_EQ(Text(page->appPreferencesStatusDetailsText), "External destination still needs confirmation.");
+    EXPECT_TRUE(Logged("[DesktopPreferencesController] Website is displayed in App Preferences but still needs a "
+                       "confirmed external URL."));
+
+    const struct {
+        std::function<void()> call;
+        std::string title, details, log;
+    } cases[] = {
+        {[&] { page->OpenKnownLegalUrl("Terms of Service", ""); }, "Terms of Service is not linked yet",
+         "Legal document destination still needs confirmation.",
+         "Terms of Service is displayed in App Preferences but still needs a confirmed legal document destination."},
+        {[&] { page->HandleLeaveFeedbackClicked(); }, "Feedback destination is not linked yet",
+         "Feedback copy is ready in Preferences, but the final form, email, or support URL still needs confirmation.",
+         "Leave feedback is displayed in App Preferences but still needs a confirmed feedback destination."},
+        {[&] { page->HandleOpenSourceLicensesClicked(); }, "Open-source licenses are not linked yet",
+         "License files exist, but the release-ready in-app license index still needs confirmation.",
+         "Open-source licenses are displayed in App Preferences but still need a confirmed release-ready license "
+         "index."},
+        {[&] { page->ShowDeferredAppRoute("Community", "Soon."); }, "Community is not linked yet", "Soon.",
+         "Community is displayed in App Preferences but still needs a confirmed destination."},
+    };
+    for (const auto& c : cases) {
+        const int revision = page->appFeedbackStatusRevision;
+        c.call();
+        EXPECT_EQ(page->appFeedbackStatusRevision, revision + 1);
+        EXPECT_EQ(Text(page->appPreferencesStatusTitleText), c.title);
+        EXPECT_EQ(Text(page->appPreferencesStatusDetailsText), c.details);
+        EXPECT_TRUE(Logged("[DesktopPreferencesController] " + c.log)) << c.log;
+    }
+
+    // Details alone still show the notice; clearing hides it and empties both texts.
+    page->ShowAppPreferencesStatus("", "Only details");
+    EXPECT_TRUE(NoticeShown());
+    page->ClearAppPreferencesStatus();
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(Text(page->appPreferencesStatusDetailsText), "");
+}
+
+TEST_F(DesktopPreferencesSupportTest, TheSupportIdRowCopiesAndOffersARetryWhenNoIdCanBeHad) {
+    OpenAppPreferences();
+    ASSERT_TRUE(RunUntil([&] { return !page->supportIdLoadInProgress; }, 5));
+    // What the analytics service gave is what the row shows.
+    if (page->supportId.empty()) {
+        EXPECT_EQ(Text(page->supportIdValueText), "Support ID is temporarily unavailable. Click to retry.");
+        EXPECT_EQ(Text(page->supportIdActionText), "<u>Retry</u>");
+    } else {
+        EXPECT_EQ(Text(page->supportIdValueText), page->supportId);
+    }
+
+    page->supportId = "vr-1234-abcd";
+    page->RefreshSupportIdRow();
+    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copy</u>");
+    Click("General Settings Container/Support ID Row");
+    EXPECT_EQ(engine::Application::ClipboardText(), "vr-1234-abcd");
+    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copied</u>");
+    Run(1);
+    // A second copy within the two seconds restarts the wait.
+    Click("General Settings Container/Support ID Row");
+    Run(1.5);
+    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copied</u>");
+    Run(0.7);
+    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copy</u>");
+}
+
+TEST_F(DesktopPreferencesSupportTest, ThePrivacySwitchesFlipTheStoredChoices) {
+    OpenAppPreferences();
+    auto* service = session::VirelPreferencesService::EnsureInstance();
+    const bool analytics = service->AnalyticsEnabled();
+    const bool crashes = service->CrashReportsEnabled();
+    Click("Privacy Data Container/App ToggleRow Usage Analytics");
+    EXPECT_EQ(service->AnalyticsEnabled(), !analytics);
+    EXPECT_EQ(service->CrashReportsEnabled(), crashes);
+    Click("Privacy Data Container/App ToggleRow Crash Reporting");
+    EXPECT_EQ(service->CrashReportsEnabled(), !crashes);
+
+    const std::size_t opened = engine::Application::OpenedUrls().size();
+    Click("Privacy Data Notice");
+    const bool linked = engine::Application::OpenedUrls().size() == opened + 1;
+    EXPECT_EQ(linked, !VirelExternalLinks::PrivacyPolicyUrl().empty());
+    if (!linked) {
+        EXPECT_EQ(Text(page->appPreferencesStatusTitleText), "Privacy Policy is not linked yet");
+    }
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

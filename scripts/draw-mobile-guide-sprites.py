@@ -5,7 +5,7 @@ sprites (assets/sprites/MobileCalibration/) and the positioning clips' posters
 (assets/sprites/MobileCalibrationVideoPosters/).
 
 Standard library only; the shapes, the arrow and the PNG writer are the view sprites'
-(draw-view-sprites.py). Run from the repository root after changing a drawing:
+(draw-view-sprites.py), the cut-out the phone sprites' (draw-mobile-sprites.py). Run from the repository root after changing a drawing:
     python3 scripts/draw-mobile-guide-sprites.py [part of a name ...]
 """
 import importlib.util
@@ -14,10 +14,16 @@ import multiprocessing
 import os
 import sys
 
-_spec = importlib.util.spec_from_file_location(
-    "view_sprites", os.path.join(os.path.dirname(os.path.abspath(__file__)), "draw-view-sprites.py"))
-vs = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(vs)
+
+def _load(name, file):
+    spec = importlib.util.spec_from_file_location(name, os.path.join(os.path.dirname(os.path.abspath(__file__)), file))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+vs = _load("view_sprites", "draw-view-sprites.py")
+minus = _load("mobile_sprites", "draw-mobile-sprites.py").minus
 Canvas, circle, ring, ellipse, polygon, line, rounded, hexc, arrow = (
     vs.Canvas, vs.circle, vs.ring, vs.ellipse, vs.polygon, vs.line, vs.rounded, vs.hexc, vs.arrow)
 
@@ -395,20 +401,24 @@ def height_person(c):
     scent_puffs(c, 64, 60, 47, 50)
 
 
-def cookie(c, dim):
+def cookie(c, bitten):
     def tone(text):
         r, g, b, _ = hexc(text)
-        k = 0.4 if dim else 0.0  # towards white, as the flower behind its play sign
+        k = 0.12 if bitten else 0.0  # a little lighter: the card's play sign darkens it
         return (r + (1 - r) * k, g + (1 - g) * k, b + (1 - b) * k, 1.0)
 
+    bite = circle(88, 22, 15) if bitten else circle(-50, -50, 1)
     c.fill(ellipse(52, 90, 36, 5), hexc("5A341C", 0.12))
-    c.fill(circle(50, 50, 40), tone("C48A4E"))
-    c.fill(circle(50, 49, 36), tone("D9A066"))
+    c.fill(minus(circle(50, 50, 40), bite), tone("C48A4E"))
+    c.fill(minus(circle(50, 49, 36), circle(88, 22, 19) if bitten else bite), tone("D9A066"))
     c.fill(ellipse(40, 36, 14, 8, -30), tone("E6B883"))
     for x, y, r in ((36, 42, 5), (58, 32, 4.5), (52, 54, 5.5), (30, 62, 4), (66, 58, 5), (46, 72, 4.5),
                     (68, 42, 3.5), (42, 28, 3), (58, 72, 3.5)):
-        c.fill(ellipse(x, y, r, r * 0.8, x * 7 % 90), tone("5A341C"))
-        c.fill(circle(x - r * 0.3, y - r * 0.3, r * 0.3), tone("7A4A2A"))
+        c.fill(minus(ellipse(x, y, r, r * 0.8, x * 7 % 90), bite), tone("5A341C"))
+        c.fill(minus(circle(x - r * 0.3, y - r * 0.3, r * 0.3), bite), tone("7A4A2A"))
+    if bitten:
+        for x, y, r in ((80, 46, 2.2), (86, 50, 1.6), (74, 54, 1.4)):
+            c.fill(circle(x, y, r), tone("C48A4E"))
 
 
 def play_circle(c):

@@ -351,18 +351,18 @@ def tarrow(c):
     c.fill(line(46.5, 41.5, 50, 40.5, 0.8), hexc("5A3A22"))
     c.fill(line(53.5, 41.5, 50, 40.5, 0.8), hexc("5A3A22"))
     for ex in (42, 58):
-        c.fill(ellipse(ex, 26.5, 3, 2.6), hexc("FFFFFF"))
-        c.fill(circle(ex + 0.5, 26.8, 1.6), hexc("1A1210"))
-        c.fill(circle(ex + 1, 26.1, 0.5), hexc("FFFFFF"))
-        c.fill(line(ex - 3, 22.6, ex + 3, 22.2 if ex < 50 else 23, 0.9), fur_dark)
+        c.fill(ellipse(ex, 28.2, 3, 2.6), hexc("FFFFFF"))
+        c.fill(circle(ex + 0.5, 28.5, 1.6), hexc("1A1210"))
+        c.fill(circle(ex + 1, 27.8, 0.5), hexc("FFFFFF"))
     check = ellipse(50, 16, 20, 11.5)
-    c.fill(ellipse(50, 20.5, 23, 4.2), hexc("6A6050"))
+    c.fill(check, hexc("6A6050"))
     for i in range(12):
         for j in range(6):
             if (i + j) % 2 == 0:
                 continue
             c.fill(rounded(30 + i * 3.4, 4.5 + j * 3, 33.4 + i * 3.4, 7.5 + j * 3, 0), hexc("8A806A"), clip=check)
-    c.fill(line(32, 18.2, 68, 18.2, 0.6), hexc("5A5040"))
+    c.fill(ellipse(50, 21, 23, 2.8), hexc("5A5040"), clip=rounded(0, 19.4, 100, 30, 0))
+    c.fill(line(31, 19.4, 69, 19.4, 0.6), hexc("4A4234"))
     c.fill(circle(50, 4.8, 1.4), hexc("5A5040"))
 
 

@@ -7,9 +7,12 @@
 
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MobileSceneLookup.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "session/catalog/OdorCatalogDatabase.h"
@@ -278,6 +281,44 @@ TEST_F(MobileCalibrationOnDeviceTest, ThePreloadFetchesTwoAheadAndOneBehindAndTh
     ASSERT_TRUE(RunUntil([&] { return !flow->assemblyGuidePreloadRunning(); }, 2));
     for (const char* name : {"stand", "legs", "arms"}) EXPECT_TRUE(flow->assemblyGuideVideoCache().count(name)) << name;
     EXPECT_FALSE(flow->assemblyGuideVideoCache().count("knobs")) << "only the neighbours are fetched";
+}
+
+// The pictures are assets looked up by name: a missing or misnamed file falls back to a plain block.
+TEST_F(MobileCalibrationOnDeviceTest, TheGuideAndCalibrationFindEveryPictureTheyLookUp) {
+    engine::ScopedLogCapture logs;
+    Click(flow->welcomeAssemblyGuideBtn.Get());
+    ASSERT_EQ(flow->currentPage(), Page::AssemblyGuide);
+    for (const auto& slide : MainMobileFlowController::AssemblyGuideSlides()) {
+        const int index = flow->assemblyGuideSlideIndex;
+        if (slide.mediaVisible) {
+            const auto& image = flow->assemblyGuideMediaImage;
+            ASSERT_TRUE(image);
+            ASSERT_TRUE(image->sprite) << index << " " << slide.imageResource;
+            EXPECT_EQ(image->sprite->name, slide.imageResource);
+            EXPECT_TRUE(image->enabled()) << index;
+        }
+        flow->MoveAssemblyGuideSlide(1);
+        Run(0.2);
+    }
+    EXPECT_EQ(flow->assemblyGuideSlideIndex, 14);
+    EXPECT_EQ(logs->CountContaining("Missing Assembly Guide"), 0u) << ::testing::PrintToString(logs->Messages());
+
+    ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u);
+    for (const auto& binding : flow->calibrationPositioningVideoBindings) {
+        ASSERT_TRUE(binding.hostRect);
+        auto* poster = MobileSceneLookup::FindDeepExact(&binding.hostRect->transform(), "Video Poster");
+        ASSERT_NE(poster, nullptr) << binding.hostRect->gameObject().name();
+        auto* image = poster->gameObject().GetComponent<ui::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->sprite) << binding.hostRect->gameObject().name();
+    }
+    const auto tarrow = flow->ResolveTarrowSprite();
+    ASSERT_TRUE(tarrow);
+    EXPECT_EQ(tarrow->name, "img - tarrow");
+    for (const char* name : {"calibration_position_face", "calibration_position_device", "calibration_height_person",
+                             "calibration_flower_play", "calibration_flower", "calibration_sweet_play", "calibration_sweet",
+                             "calibration_play_circle", "intensity_bar"})
+        EXPECT_TRUE(flow->ResolveCalibrationResourceSprite(name)) << name;
 }
 
 }  // namespace

@@ -70,5 +70,13 @@ TEST(HostFactsTest, ThePhoneFactsScriptTheSimulatedPhone) {
     engine::StaticReset::RunAll();
 }
 
+TEST(HostFactsTest, APublicBuildLastsUntilTheStaticsAreReset) {
+    std::string error;
+    ApplyHostFacts({*ParseHostFact("internalBuild=false", error)});
+    EXPECT_FALSE(HostInternalBuild());
+    engine::StaticReset::RunAll();
+    EXPECT_TRUE(HostInternalBuild());
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -39,7 +39,7 @@ protected:
         return R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}";
     }
     static std::string SetShare(int row, const std::string& value) {
-        return R"({"op":"set_text","target":{"path":"AdminApp/Screens/Screen_MFG/MFG_Menu/Mixer/Portrait/Rows/Mixer_Row_)" +
+        return R"({"op":"set_text","target":{"path":"AdminApp/Screens/Screen_MFG/MFG_Menu/Mixer/Rows/Mixer_Row_)" +
                std::to_string(row) + R"(/scentValueIF"},"value":")" + value + R"("})";
     }
     int Successes() const {

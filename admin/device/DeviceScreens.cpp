@@ -34,8 +34,8 @@ std::function<void()>& MenuInit() {
     static std::function<void()> init;
     return init;
 }
-std::function<void()>& MixerInit() {
-    static std::function<void()> init;
+std::function<void(GameObject&)>& MixerInit() {
+    static std::function<void(GameObject&)> init;
     return init;
 }
 
@@ -85,16 +85,16 @@ void MyScreen_Disconnect::Disconnect() {
 }
 
 void ManufacturingPages::SetMenuInit(std::function<void()> init) { MenuInit() = std::move(init); }
-void ManufacturingPages::SetMixerInit(std::function<void()> init) { MixerInit() = std::move(init); }
+void ManufacturingPages::SetMixerInit(std::function<void(GameObject&)> init) { MixerInit() = std::move(init); }
 void ManufacturingPages::InitMenu() {
     if (MenuInit())
         MenuInit()();
     else
         engine::Debug::Log("[MyScreen_MFG] The manufacturing menu is not available in this build.");
 }
-void ManufacturingPages::InitMixer() {
+void ManufacturingPages::InitMixer(GameObject& screen) {
     if (MixerInit())
-        MixerInit()();
+        MixerInit()(screen);
     else
         engine::Debug::Log("[MyScreen_Mixer] The manufacturing mixer is not available in this build.");
 }

@@ -53,12 +53,13 @@ public:
     std::vector<engine::Ref<engine::GameObject>> connectionImageArray;
 };
 
-// The manufacturing pages these screens start come later; until then the hook logs.
+// The manufacturing pages these screens start; until they are installed the hook logs. The mixer
+// hook gets the screen it shows the mixer page on.
 struct ManufacturingPages {
     static void SetMenuInit(std::function<void()> init);
-    static void SetMixerInit(std::function<void()> init);
+    static void SetMixerInit(std::function<void(engine::GameObject& screen)> init);
     static void InitMenu();
-    static void InitMixer();
+    static void InitMixer(engine::GameObject& screen);
 };
 
 class MyScreen_MFG final : public minigames::MyScreen {
@@ -72,8 +73,7 @@ class MyScreen_Mixer final : public minigames::MyScreen {
     VIREL_COMPONENT("Virel.MyScreen_Mixer")
 public:
     using MyScreen::Init;
-    void Init() override { ManufacturingPages::InitMixer(); }
-    void ChangeOrientation() {}
+    void Init() override { ManufacturingPages::InitMixer(gameObject()); }
 };
 
 // The warnings panel: one row per failed check of the device status model.

@@ -3,6 +3,7 @@
 #include "admin/device/FirmwareVersion.h"
 #include "admin/device/IntroAnimation.h"
 #include "admin/device/LoadingLogo.h"
+#include "admin/device/UpdateErrorMessages.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/Fades.h"
 #include "link/connection/ConnectionManager.h"
@@ -162,15 +163,15 @@ void IntroAnimation::HandleBleFirmwareError(int code) {
     ui::Button* button = popUp ? FindNamedComponent<ui::Button>(*popUp, "Default_Button") : nullptr;
     if (button && firmwareErrorAction) button->onClick.Remove(firmwareErrorAction);
     firmwareErrorAction = 0;
-    const auto attach = [&](const char* text, void (IntroAnimation::*action)()) {
-        if (mainText) mainText->text = text;
+    const auto attach = [&](std::string_view text, void (IntroAnimation::*action)()) {
+        if (mainText) mainText->text = std::string(text);
         if (button) firmwareErrorAction = button->onClick.Add(*this, [this, action] { (this->*action)(); });
     };
     switch (code) {
-        case 1: attach("Error code: 1, Wifi connection error, please enter your WIFI info and pw again.", &IntroAnimation::FirmwareError1); break;
-        case 2: attach("Error code: 2, The JSON file could not be loaded, please try again.", &IntroAnimation::FirmwareError2); break;
-        case 3: attach("Error code: 3, The firmware is already up to date.", &IntroAnimation::FirmwareError3); break;
-        case 4: attach("Error code: 4, Something went wrong while updating, please try again.", &IntroAnimation::FirmwareError2); break;
+        case 1: attach(UpdateErrorMessages::WIFI_ERROR, &IntroAnimation::FirmwareError1); break;
+        case 2: attach(UpdateErrorMessages::JSON_ERROR, &IntroAnimation::FirmwareError2); break;
+        case 3: attach(UpdateErrorMessages::AlREADY_UPDATED_ERROR, &IntroAnimation::FirmwareError3); break;
+        case 4: attach(UpdateErrorMessages::OTA_ERROR, &IntroAnimation::FirmwareError2); break;
         default: break;
     }
     if (ConnectionManager* link = ConnectionManager::instance()) link->CancelFirmwareErrorTimeout();

@@ -3,6 +3,8 @@
 #include "admin/device/DeviceScreens.h"
 #include "admin/device/LoadingLogo.h"
 #include "admin/device/MainMenu.h"
+#include "admin/mfg/MfgMenu.h"
+#include "admin/mfg/MfgMixer.h"
 #include "admin/widgets/BgOrientation.h"
 #include "platform/engine/SingleInstance.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -43,7 +45,9 @@ void Orientation::SetOrientation() {
     if (engine::GameObject* go = mainMenuScreen.Get())
         if (auto* menu = go->GetComponent<MainMenu>()) menu->ChangeOrientation();
     if (engine::GameObject* go = mixer.Get())
-        if (auto* page = go->GetComponent<MyScreen_Mixer>()) page->ChangeOrientation();
+        if (auto* page = go->GetComponent<MFGMixer>()) page->ChangeOrientation();
+    if (engine::GameObject* go = mfgMenu.Get())
+        if (auto* menu = go->GetComponent<MFG_Menu>()) menu->ChangeOrientation();
     if (engine::GameObject* go = screenIntroBG.Get())
         if (auto* bg = go->GetComponent<BgOrientation>()) bg->ChangeOrientation();
     if (LoadingLogo* logo = LoadingLogo::instance()) logo->ChangeOrientation();

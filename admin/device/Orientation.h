@@ -21,6 +21,8 @@ public:
     engine::Ref<ui::RectTransform> rectTransform;
     bool isPortrait = true;
     engine::Ref<engine::GameObject> deviceScreen, mainMenuScreen, mixer, screenIntroBG;
+    // The manufacturing menu, whose pages turn with the screen too.
+    engine::Ref<engine::GameObject> mfgMenu;
     engine::Ref<engine::GameObject> landscapeBG, portraitBG, landscapeSmoke, portraitSmoke;
 
 protected:

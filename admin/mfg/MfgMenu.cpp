@@ -3,6 +3,7 @@
 #include <array>
 
 #include "admin/device/DeviceScreens.h"
+#include "admin/device/Orientation.h"
 #include "admin/mfg/MfgMixer.h"
 #include "admin/mfg/MfgPage.h"
 #include "platform/engine/Log.h"
@@ -39,6 +40,13 @@ void MFG_Menu::Init() {
     SetActiveButton(defaultButton.Get());
 }
 
+void MFG_Menu::ChangeOrientation() {
+    layout.Apply(Orientation::Portrait());
+    for (const auto& page : mfgScreens)
+        if (GameObject* go = page.Get())
+            if (auto* component = go->GetComponent<MfgPage>()) component->ChangeOrientation();
+}
+
 void MFG_Menu::ResetMFG() {
     for (const auto& page : mfgScreens)
         if (GameObject* go = page.Get()) go->SetActive(false);
@@ -46,6 +54,8 @@ void MFG_Menu::ResetMFG() {
 
 void MFG_Menu::LoadScreen(GameObject& page) {
     ResetMFG();
+    // The mixer screen may have borrowed the page.
+    if (page.transform().parent() != &transform()) page.transform().SetParent(&transform());
     page.SetActive(true);
     const std::string name = page.GetName();
     bool known = false;
@@ -97,12 +107,20 @@ void InstallManufacturingPages() {
         else
             engine::Debug::Log("[MyScreen_MFG] No manufacturing menu in this scene.");
     });
-    ManufacturingPages::SetMixerInit([] {
+    // The mixer screen shows the menu's own Mixer page: the page moves onto the screen, and the
+    // menu takes it back when it shows it again.
+    ManufacturingPages::SetMixerInit([](GameObject& screen) {
         MFGMixer* mixer = MFGMixer::instance();
-        if (mixer && mixer->isActiveAndEnabled())
-            mixer->Init();
-        else
-            engine::Debug::Log("[MyScreen_Mixer] No mixer page on show.");
+        // A page never shown has not woken yet.
+        if (!mixer) mixer = engine::FindObjectOfType<MFGMixer>(true);
+        if (!mixer) {
+            engine::Debug::Log("[MyScreen_Mixer] No mixer page in this scene.");
+            return;
+        }
+        GameObject& page = mixer->gameObject();
+        if (page.transform().parent() != &screen.transform()) page.transform().SetParent(&screen.transform());
+        page.SetActive(true);
+        mixer->Init();
     });
 }
 

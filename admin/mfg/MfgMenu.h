@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/widgets/OrientedLayout.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
@@ -25,6 +26,8 @@ public:
     void ResetMFG();
     void OnClick(const std::string& name, engine::GameObject* button);
     void InitDictionairy();
+    // Lays out the menu buttons and every page for the orientation on show.
+    void ChangeOrientation();
 
     std::vector<engine::Ref<engine::GameObject>> mfgScreens;
     std::map<std::string, engine::Ref<engine::GameObject>> screenDictionary;
@@ -32,6 +35,8 @@ public:
     engine::Ref<engine::GameObject> defaultMFG;
     engine::Ref<engine::GameObject> defaultButton;
     engine::Ref<engine::GameObject> activeButton;
+    // The menu buttons in both orientations.
+    OrientedLayout layout;
 
 protected:
     void Awake() override;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "admin/device/Orientation.h"
 #include "admin/mfg/PieMixer.h"
 #include "admin/shell/Binding.h"
 #include "platform/engine/Log.h"
@@ -150,12 +149,6 @@ void MFGMixer::LoadComplete() {
         row->Init(known ? (*status->tubeData)[j].name : std::string("..."));
     }
     HideBusy();
-}
-
-void MFGMixer::ChangeOrientation() {
-    const bool portraitOn = Orientation::Portrait();
-    if (engine::GameObject* p = portrait.Get()) p->SetActive(portraitOn);
-    if (engine::GameObject* l = landscape.Get()) l->SetActive(!portraitOn);
 }
 
 }  // namespace virel::admin

@@ -79,10 +79,8 @@ public:
 
     void Init() override;
     void LoadComplete() override;
-    void ChangeOrientation();
 
     std::vector<engine::Ref<engine::GameObject>> scentRowArray;
-    engine::Ref<engine::GameObject> portrait, landscape;
 
 protected:
     void Awake() override;

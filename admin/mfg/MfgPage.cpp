@@ -1,6 +1,7 @@
 #include "admin/mfg/MfgPage.h"
 
 #include "admin/device/LoadingLogo.h"
+#include "admin/device/Orientation.h"
 #include "link/protocol/MessageQueueManager.h"
 
 namespace virel::admin {
@@ -10,6 +11,8 @@ std::optional<int> MfgPage::PendingCode() const {
     if (!marker_ || marker_.size() < 2) return std::nullopt;
     return marker_[1];
 }
+
+void MfgPage::ChangeOrientation() { layout.Apply(Orientation::Portrait()); }
 
 void MfgPage::OnEnable() {
     markerListener_ = MessageQueueManager::OnEndMarkerReached.Add(*this, [this](const Kyt::Frame& f) { OnMarker(f); });

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "admin/widgets/OrientedLayout.h"
 #include "link/protocol/Frame.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -39,6 +40,11 @@ public:
 
     // The code of the marker this page waits for, if any.
     std::optional<int> PendingCode() const;
+
+    // Lays the page out for the orientation on show.
+    void ChangeOrientation();
+    // The page's objects in both orientations.
+    OrientedLayout layout;
 
 protected:
     void OnEnable() override;

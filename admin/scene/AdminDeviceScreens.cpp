@@ -14,6 +14,8 @@
 #include "admin/device/Orientation.h"
 #include "admin/device/SettingsPage.h"
 #include "admin/device/TestDataScreen.h"
+#include "admin/mfg/MfgMenu.h"
+#include "admin/mfg/MfgMixer.h"
 #include "admin/scene/AdminMfgScreens.h"
 #include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
@@ -269,21 +271,36 @@ void BuildMainMenu(GameObject& screens) {
     menu->connectionImages = images;
     GameObject* portrait = Row("Portrait", *screen, 130, 560, 16);
     menu->portrait = portrait;
-    float top = 0;
+    // Landscape: the same entries in two columns below the title.
+    GameObject* landscape = Row("Landscape", *screen, 124, 236, 16);
+    menu->landscape = landscape;
+    int index = 0;
     for (const char* name : {"Connect", "Device_Status", "Scent_Calibration", "Test_Data", "MFG", "Mixer", "Privacy_Policy"}) {
-        GameObject* b = Row(name, *portrait, top, 56, 0);
-        top += 68;
-        auto* button = ButtonOn(*b, "", kCard, 16);
-        b->GetComponent<ui::RoundedImage>()->color = {1, 1, 1, 1};
-        auto* label = FindNamedComponent<ui::Label>(*b, "Label");
-        label->color = {0.11f, 0.1f, 0.15f, 1};
-        auto* item = b->AddComponent<MainMenuButton>();
-        item->text = label;
-        item->internalColor = {1, 0.78f, 0.9f, 1};
-        if (std::string_view(name) == "Connect") menu->ConnectBtn_P = item;
-        if (std::string_view(name) != "Connect" && std::string_view(name) != "Privacy_Policy" && std::string_view(name) != "MFG" &&
-            std::string_view(name) != "Mixer")
-            menu->connectionActiveButtons.emplace_back(button);
+        for (GameObject* layout : {portrait, landscape}) {
+            GameObject* b = layout == portrait ? Row(name, *portrait, 68.0f * static_cast<float>(index), 56, 0)
+                                               : Node(name, *landscape);
+            if (layout == landscape) {
+                const float from = 0.5f * static_cast<float>(index % 2);
+                auto& r = Rect(*b);
+                r.anchorMin = {from, 1};
+                r.anchorMax = {from + 0.5f, 1};
+                r.pivot = {0.5f, 1};
+                r.anchoredPosition = {index % 2 == 0 ? -6.0f : 6.0f, -60.0f * static_cast<float>(index / 2)};
+                r.sizeDelta = {-12, 52};
+                ++index;
+            }
+            auto* button = ButtonOn(*b, "", kCard, 16);
+            b->GetComponent<ui::RoundedImage>()->color = {1, 1, 1, 1};
+            auto* label = FindNamedComponent<ui::Label>(*b, "Label");
+            label->color = {0.11f, 0.1f, 0.15f, 1};
+            auto* item = b->AddComponent<MainMenuButton>();
+            item->text = label;
+            item->internalColor = {1, 0.78f, 0.9f, 1};
+            if (std::string_view(name) == "Connect") (layout == portrait ? menu->ConnectBtn_P : menu->ConnectBtn_L) = item;
+            if (std::string_view(name) != "Connect" && std::string_view(name) != "Privacy_Policy" && std::string_view(name) != "MFG" &&
+                std::string_view(name) != "Mixer")
+                menu->connectionActiveButtons.emplace_back(button);
+        }
     }
 }
 
@@ -597,7 +614,12 @@ void BuildDeviceScreens(GameObject& root, GameObject& screens) {
     auto* orientation = screens.AddComponent<Orientation>();
     orientation->deviceScreen = FindNamed(screens, "Screen_Device_Status");
     orientation->mainMenuScreen = FindNamed(screens, "Screen_Main_Menu");
-    orientation->mixer = FindNamed(screens, "Screen_Mixer");
+    if (GameObject* mfgMenu = FindNamed(screens, MFG_Menu::ObjectName)) {
+        orientation->mfgMenu = mfgMenu;
+        if (auto* menu = mfgMenu->GetComponent<MFG_Menu>())
+            for (const auto& page : menu->mfgScreens)
+                if (page && page->GetComponent<MFGMixer>()) orientation->mixer = page;
+    }
     BuildHamburger(root);
     BuildOverlay(root);
 }

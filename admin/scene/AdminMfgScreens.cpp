@@ -14,6 +14,7 @@
 #include "admin/scene/AdminEditorPanels.h"
 #include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
+#include "admin/widgets/OrientedLayout.h"
 #include "admin/widgets/QuorvexWidgets.h"
 
 namespace virel::admin {
@@ -21,6 +22,19 @@ namespace {
 using namespace scene_parts;
 
 constexpr float kPageTop = 150;
+// In landscape the menu buttons sit beside the title, and the pages start right below it.
+constexpr float kLandscapePageTop = 104;
+
+RectPlacement PageLandscape() { return {{0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -kLandscapePageTop}, {1, 1, 1}}; }
+
+// Anchored at the middle of the given side of its parent (x 0 left, 1 right), vertically centred.
+RectPlacement Beside(float side, float x, float width, float height) {
+    return {{side, 0.5f}, {side, 0.5f}, {side, 0.5f}, {x, 0}, {width, height}, {1, 1, 1}};
+}
+
+void Turn(OrientedLayout& layout, GameObject* go, const RectPlacement& landscape) {
+    if (go) layout.Add(Rect(*go), landscape);
+}
 
 // A caption over a value; the value's object carries the field's name.
 GameObject* Captioned(GameObject& parent, const char* name, float top, const char* caption) {
@@ -66,12 +80,39 @@ GameObject* BuildGeneral(GameObject& menu) {
     ButtonOn(*Row("SetDefaultsButton", *page, 480, 48), "Set defaults", kCard)->onClick.Add(*general, [general] {
         general->SetDefaults();
     });
+
+    // Landscape: the fields in two columns of three, the buttons side by side below them.
+    OrientedLayout& layout = general->layout;
+    Turn(layout, page, PageLandscape());
+    Turn(layout, card, RectPlacement::Strip(0, 1, 0, 200, 16));
+    const char* fields[] = {"deviceNameTF", "firmwareVersionTF", "qimSerialTF", "deviceVersionTF", "cartridgeSerialTF", "catridgeFillDateTF"};
+    for (int i = 0; i < 6; ++i) {
+        const float from = static_cast<float>(i / 3) * 0.5f, top = 12 + 64.0f * static_cast<float>(i % 3);
+        Turn(layout, FindNamed(*card, std::string(fields[i]) + " Caption"), RectPlacement::Strip(from, from + 0.5f, top, 18, 16));
+        Turn(layout, FindNamed(*card, fields[i]), RectPlacement::Strip(from, from + 0.5f, top + 20, 38, 16));
+    }
+    Turn(layout, FindNamed(*page, "SubmitButton"), RectPlacement::Strip(0, 0.5f, 212, 44, 16));
+    Turn(layout, FindNamed(*page, "SetDefaultsButton"), RectPlacement::Strip(0.5f, 1, 212, 44, 16));
     return page;
 }
 
 constexpr int kChannels = 16;
 constexpr float kRowHeight = 31;
 constexpr float kRowStep = 33;
+// Landscape: two columns of eight channel rows below a top line of controls.
+constexpr float kLandscapeRowHeight = 25;
+constexpr float kLandscapeRowStep = 27;
+constexpr float kLandscapeRowsTop = 44;
+
+RectPlacement LandscapeRow(int channel) {
+    const int column = channel / (kChannels / 2), line = channel % (kChannels / 2);
+    const float from = 0.5f * static_cast<float>(column);
+    return {{from, 1}, {from + 0.5f, 1}, {0.5f, 1}, {column == 0 ? -4.0f : 4.0f, -kLandscapeRowStep * static_cast<float>(line)},
+            {-8, kLandscapeRowHeight}, {1, 1, 1}};
+}
+RectPlacement LandscapeRows() { return RectPlacement::Strip(0, 1, kLandscapeRowsTop, kLandscapeRowStep * kChannels / 2, 16); }
+// A text strip across a row.
+RectPlacement LandscapeRowText() { return RectPlacement::Strip(0, 1, 0, kLandscapeRowHeight, 16); }
 
 // The single value for all rows, the rows below it and the submit button.
 template <class Row_, class Page_>
@@ -108,9 +149,18 @@ Page_* BuildValuePage(GameObject& page, const char* unit) {
         vr.sizeDelta = {130, kRowHeight - 6};
         ui->valueTF = InputOn(*value, unit, 13);
         values->tMaxTList.emplace_back(row);
+        Turn(values->layout, row, LandscapeRow(i));
+        Turn(values->layout, FindNamed(*row, "Channel"), LandscapeRowText());
+        Turn(values->layout, FindNamed(*row, "scentName"), LandscapeRowText());
+        Turn(values->layout, value, Beside(1, -4, 130, kLandscapeRowHeight - 4));
     }
-    ButtonOn(*Row("SubmitButton", page, 50 + kRowStep * kChannels + 8, 44), "Submit", kAccent)
-        ->onClick.Add(*values, [values] { values->Submit(); });
+    GameObject* submit = Row("SubmitButton", page, 50 + kRowStep * kChannels + 8, 44);
+    ButtonOn(*submit, "Submit", kAccent)->onClick.Add(*values, [values] { values->Submit(); });
+    Turn(values->layout, &page, PageLandscape());
+    Turn(values->layout, all, RectPlacement::Strip(0, 0.62f, 0, 36, 16));
+    Turn(values->layout, set, Beside(1, 0, 110, 36));
+    Turn(values->layout, submit, RectPlacement::Strip(0.62f, 1, 0, 36, 16));
+    Turn(values->layout, rows, LandscapeRows());
     return values;
 }
 
@@ -125,6 +175,7 @@ GameObject* BuildFrequency(GameObject& menu) {
             ui::TextAlignment::Midline);
     block->SetActive(false);
     frequency->block = block;
+    Turn(frequency->layout, block, LandscapeRows());
     return page;
 }
 
@@ -188,6 +239,10 @@ GameObject* BuildScents(GameObject& menu) {
         ui->burstCountTF = TextRow("burstCountTF", *row, 0, kRowHeight, "...", 12, kMuted, ui::TextAlignment::MidlineRight);
         ui->burstCountTF->margin = {0, 0, 8, 0};
         scents->scentList.emplace_back(row);
+        Turn(scents->layout, row, LandscapeRow(i));
+        Turn(scents->layout, FindNamed(*row, "tubeNumTF"), LandscapeRowText());
+        Turn(scents->layout, name, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {52, 0}, {142, kLandscapeRowHeight - 4}, {1, 1, 1}});
+        Turn(scents->layout, FindNamed(*row, "burstCountTF"), LandscapeRowText());
     }
     GameObject* bottom = Row("Bottom", *page, 50 + kRowStep * kChannels + 8, 44, 16);
     GameObject* reset = Node("ResetBurstsButton", *bottom);
@@ -200,6 +255,16 @@ GameObject* BuildScents(GameObject& menu) {
     sr.anchorMin = sr.anchorMax = sr.pivot = {1, 0.5f};
     sr.sizeDelta = {169, 44};
     ButtonOn(*submit, "Submit", kAccent)->onClick.Add(*scents, [scents] { scents->Submit(); });
+
+    // Landscape: the pack controls and the buttons on one line above two columns of rows.
+    OrientedLayout& layout = scents->layout;
+    Turn(layout, page, PageLandscape());
+    Turn(layout, pick, RectPlacement::TopLeft(16, 0, 166, 36));
+    Turn(layout, custom, RectPlacement::TopLeft(190, 0, 169, 36));
+    Turn(layout, rows, LandscapeRows());
+    Turn(layout, bottom, {{0, 1}, {1, 1}, {1, 1}, {-16, 0}, {-391, 36}, {1, 1, 1}});
+    Turn(layout, reset, Beside(0, 0, 166, 36));
+    Turn(layout, submit, Beside(1, 0, 169, 36));
     return page;
 }
 
@@ -265,10 +330,8 @@ GameObject* BuildPie(GameObject& parent, PieMixer*& pie) {
 GameObject* BuildMixer(GameObject& menu) {
     GameObject* page = Page("Mixer", menu);
     auto* mixer = page->AddComponent<MFGMixer>();
-    GameObject* portrait = Stretched("Portrait", *page);
-    mixer->portrait = portrait;
     PieMixer* pie = nullptr;
-    BuildPie(*portrait, pie);
+    GameObject* pieObject = BuildPie(*page, pie);
     // The test mix plays each channel by the name of the default cartridge's scent.
     for (const char* scent : DefaultChannelScents()) {
         auto asset = std::make_shared<Kyt::OdorAsset>(scent);
@@ -277,7 +340,7 @@ GameObject* BuildMixer(GameObject& menu) {
     }
 
     // The scaler beside the pie: up grows every share, down shrinks them.
-    GameObject* track = Node("Scaler", *portrait);
+    GameObject* track = Node("Scaler", *page);
     auto& tr = Rect(*track);
     tr.anchorMin = tr.anchorMax = tr.pivot = {1, 1};
     tr.anchoredPosition = {-18, -10};
@@ -290,7 +353,7 @@ GameObject* BuildMixer(GameObject& menu) {
     scaler->rt = &Rect(*knob);
     knob->transform().localScale = {1, 280.0f / 340.0f, 1};
 
-    GameObject* rows = Row("Rows", *portrait, 310, 18.0f * kChannels, 16);
+    GameObject* rows = Row("Rows", *page, 310, 18.0f * kChannels, 16);
     for (int i = 0; i < kChannels; ++i) {
         GameObject* r = Row(std::string(MixerRow::NamePrefix) + std::to_string(i), *rows, 18.0f * static_cast<float>(i), 17, 0);
         auto* row = r->AddComponent<MixerRow>();
@@ -319,8 +382,11 @@ GameObject* BuildMixer(GameObject& menu) {
         value->GetComponent<ui::RoundedImage>()->color = kCard;
         row->color = kSliceColors[i];
         mixer->scentRowArray.emplace_back(r);
+        Turn(mixer->layout, r, RectPlacement::Strip(0, 1, 15.0f * static_cast<float>(i), 14, 0));
+        Turn(mixer->layout, FindNamed(*r, "scentNameTF"), RectPlacement::Strip(0, 1, 0, 14, 16));
+        Turn(mixer->layout, value, Beside(1, 0, 70, 14));
     }
-    GameObject* buttons = Row("Buttons", *portrait, 310 + 18.0f * kChannels + 8, 40, 16);
+    GameObject* buttons = Row("Buttons", *page, 310 + 18.0f * kChannels + 8, 40, 16);
     const std::vector<std::pair<const char*, std::function<void()>>> actions{
         {"Play", [pie] { pie->PlayMixer(); }},       {"Stop", [pie] { pie->StopMixer(); }},
         {"Multi", [pie] { pie->ToggleSelectMultiple(); }}, {"Fill", [pie] { pie->FillAll(); }},
@@ -334,6 +400,7 @@ GameObject* BuildMixer(GameObject& menu) {
         r.anchoredPosition = {static_cast<float>(i) * (w + 5), 0};
         r.sizeDelta = {w, 40};
         ButtonOn(*b, actions[i].first, i == 0 ? kAccent : kCard, 12)->onClick.Add(*pie, actions[i].second);
+        Turn(mixer->layout, b, RectPlacement::TopLeft(0, 40.8f * static_cast<float>(i), 124, 36));
     }
     GameObject* multi = Node("x", *FindNamed(*buttons, "MultiButton"));
     auto& mr = Rect(*multi);
@@ -342,6 +409,15 @@ GameObject* BuildMixer(GameObject& menu) {
     Card(*multi, {1, 0.78f, 0.9f, 1}, 5)->shape = ui::RoundedImage::Shape::Circle;
     multi->SetActive(false);
     pie->x = multi;
+
+    // Landscape: the pie at the left with the scaler beside it, the rows next, the buttons in a
+    // column at the right.
+    OrientedLayout& layout = mixer->layout;
+    Turn(layout, page, PageLandscape());
+    Turn(layout, pieObject, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {140, -128}, {700, 700}, {0.34f, 0.34f, 1}});
+    Turn(layout, track, RectPlacement::TopLeft(278, 8, 24, 252));
+    Turn(layout, rows, RectPlacement::TopLeft(318, 8, 343, 240));
+    Turn(layout, buttons, {{1, 1}, {1, 1}, {1, 1}, {-16, -8}, {124, 240}, {1, 1, 1}});
     return page;
 }
 
@@ -367,6 +443,11 @@ void BuildManufacturingPages(GameObject& mfgScreen) {
         button->colors.disabledColor = kAccent;
         b->AddComponent<MFGButton>();
         buttons.push_back(b);
+    }
+    menu->layout.Add(Rect(*tabs), {{0, 1}, {1, 1}, {1, 1}, {-60, -56}, {-290, 36}, {1, 1, 1}});
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const float from = static_cast<float>(i) / static_cast<float>(buttons.size());
+        menu->layout.Add(Rect(*buttons[i]), {{from, 0.5f}, {from + 1.0f / static_cast<float>(buttons.size()), 0.5f}, {0.5f, 0.5f}, {0, 0}, {-6, 36}, {1, 1, 1}});
     }
     GameObject* general = BuildGeneral(*menuObject);
     for (GameObject* page : {general, BuildFrequency(*menuObject), BuildMaxT(*menuObject), BuildScents(*menuObject), BuildMixer(*menuObject)}) menu->mfgScreens.emplace_back(page);

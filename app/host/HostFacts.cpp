@@ -7,6 +7,7 @@
 #include "app/host/HostNotifications.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/StaticReset.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::app {
@@ -89,10 +90,13 @@ const FactKey* FindKey(std::string_view key) {
 
 }  // namespace
 
-bool& HostInternalBuild() {
-    static bool internalBuild = true;
-    return internalBuild;
-}
+namespace {
+bool g_internalBuild = true;
+// A public build scripted by one run must not hide the internal screens of the next.
+[[maybe_unused]] const bool kInternalBuildReset = engine::StaticReset::Register([] { g_internalBuild = true; });
+}  // namespace
+
+bool& HostInternalBuild() { return g_internalBuild; }
 
 std::optional<engine::RuntimePlatform> ParsePlatformName(std::string_view name) {
     using engine::RuntimePlatform;

@@ -17,12 +17,13 @@ namespace {
 
 class AdminMfgScreensTest : public testing::PairedScreenRunTest {
 protected:
-    void Script(const std::string& frame, std::vector<std::string> lines) {
+    void Script(const std::string& frame, std::vector<std::string> lines) { Script(frame, Opening(), std::move(lines)); }
+    void Script(const std::string& frame, const std::vector<std::string>& opening, std::vector<std::string> lines) {
         options.capturePath = (dir / (frame + ".png")).string();
         options.dataDir = (dir / (frame + "-data")).string();
         const auto path = dir / (frame + ".jsonl");
         std::ofstream out(path);
-        for (const auto& line : Opening()) out << line << "\n";
+        for (const auto& line : opening) out << line << "\n";
         for (const auto& line : lines) out << line << "\n";
         options.qaScript = path.string();
         options.qaOut = (dir / (frame + "-answers.jsonl")).string();
@@ -39,7 +40,7 @@ protected:
         return R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}";
     }
     static std::string SetShare(int row, const std::string& value) {
-        return R"({"op":"set_text","target":{"path":"AdminApp/Screens/Screen_MFG/MFG_Menu/Mixer/Portrait/Rows/Mixer_Row_)" +
+        return R"({"op":"set_text","target":{"path":"AdminApp/Screens/Screen_MFG/MFG_Menu/Mixer/Rows/Mixer_Row_)" +
                std::to_string(row) + R"(/scentValueIF"},"value":")" + value + R"("})";
     }
     int Successes() const {
@@ -75,6 +76,23 @@ TEST_F(AdminMfgScreensTest, TheMixerShowsTheSharesSet) {
     ASSERT_EQ(RunApp(options), 0);
     EXPECT_EQ(Successes(), 7 + 2 + 16 + 1) << Answers();
     testing::ExpectMatchesGolden(options.capturePath, "AdminMfgMixer", 1080, 2340);
+}
+
+TEST_F(AdminMfgScreensTest, InLandscapeThePieSitsBesideTheRows) {
+    options.screen = std::pair{2340, 1080};
+    Script("mixer-landscape", {Click("Mixer"), Advance(8)});
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(Successes(), 7 + 2) << Answers();
+    testing::ExpectMatchesGolden(options.capturePath, "AdminMfgMixerLandscape", 2340, 1080);
+}
+
+TEST_F(AdminMfgScreensTest, TheMainMenusMixerEntryOpensALoadedMixer) {
+    Script("mixer-screen",
+           {Advance(10), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5), Click("Mixer"), Advance(8)},
+           {R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Mixer/Mixer/Rows/Mixer_Row_2/scentNameTF"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    EXPECT_EQ(Successes(), 8) << Answers();
+    EXPECT_NE(Answers().find("Lavender"), std::string::npos) << Answers();
 }
 
 }  // namespace

@@ -103,5 +103,13 @@ TEST(HostFactsTest, ThePhonesBatteryChargerAndDecimalSeparatorAreScripted) {
     }
 }
 
+TEST(HostFactsTest, APublicBuildLastsUntilTheStaticsAreReset) {
+    std::string error;
+    ApplyHostFacts({*ParseHostFact("internalBuild=false", error)});
+    EXPECT_FALSE(HostInternalBuild());
+    engine::StaticReset::RunAll();
+    EXPECT_TRUE(HostInternalBuild());
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -192,6 +192,8 @@ TEST_F(FirmwareFlowTest, DeviceStatusCodesShowTheirTextAndAttachOnlyTheLatestAct
     introAnimation->popUpFirmwareError->SetActive(false);
     introAnimation->HandleBleFirmwareError(99);
     EXPECT_FALSE(introAnimation->popUpFirmwareError->activeSelf());
+    // A success has no text of its own to show.
+    EXPECT_EQ(errorText->text, "Error code: 3, The firmware is already up to date.");
     EXPECT_EQ(Message(), "Firmware Update Success!");
     Run(1.05);
     EXPECT_EQ(Message(), "Reconnecting to Qim.");

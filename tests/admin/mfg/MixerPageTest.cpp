@@ -1,6 +1,7 @@
 // The Mixer manufacturing page and the pie mixer on the simulated device.
 #include <gtest/gtest.h>
 
+#include "admin/device/Orientation.h"
 #include "admin/mfg/PieMixer.h"
 #include "tests/admin/mfg/MfgTestSupport.h"
 
@@ -130,6 +131,93 @@ TEST_F(MixerPageTest, TheTestMixSendsOneFrameOfNinePacketsPerInterval) {
     device->ClearRecords();
     Run(0.5);
     EXPECT_TRUE(FramesOf({20}).empty());
+}
+
+// Where a rectangle lies on the screen.
+struct Box {
+    float left, right, bottom, top;
+};
+Box BoxOf(GameObject* go) {
+    engine::Vector3 c[4];
+    go->GetComponent<ui::RectTransform>()->GetWorldCorners(c);
+    return {c[0].x, c[2].x, c[0].y, c[2].y};
+}
+
+TEST_F(MixerPageTest, TurningTheScreenMovesThePieBesideTheRowsAndBack) {
+    auto* rect = screen->GetComponent<ui::RectTransform>();
+    rect->sizeDelta = {375, 812};
+    auto* orientation = screen->AddComponent<Orientation>();
+    GameObject* page = PageObject("Mixer");
+    orientation->mixer = page;
+    orientation->mfgMenu = &menu->gameObject();
+    Run(0.1);
+    ASSERT_TRUE(orientation->isPortrait);
+    const auto pie = [&] { return BoxOf(FindNamed(*page, "Pie")); };
+    const auto rows = [&] { return BoxOf(FindNamed(*page, "Rows")); };
+    const auto expectPortrait = [&] {
+        EXPECT_GE(pie().bottom, rows().top);
+        EXPECT_LE(pie().right, BoxOf(screen).right);
+    };
+    expectPortrait();
+
+    rect->sizeDelta = {812, 375};
+    Run(0.1);
+    ASSERT_FALSE(orientation->isPortrait);
+    EXPECT_LE(pie().right, rows().left);
+    EXPECT_GT(pie().top, rows().bottom);
+    EXPECT_GT(rows().top, pie().bottom);
+    const Box shown = BoxOf(screen);
+    EXPECT_GE(pie().bottom, shown.bottom);
+    EXPECT_LE(BoxOf(FindNamed(*page, "Buttons")).right, shown.right);
+    // The other pages turn with it and still fit the shorter screen.
+    for (const char* name : {"General/SetDefaultsButton", "Frequency/Rows/Frequency_Row_15", "MaxT/SubmitButton",
+                             "Scents/Rows/Scents_Row_7", "Scents/Rows/Scents_Row_15"}) {
+        const std::string path(name);
+        GameObject* pageObject = PageObject(path.substr(0, path.find('/')));
+        engine::Transform* part = pageObject->transform().Find(path.substr(path.find('/') + 1));
+        ASSERT_NE(part, nullptr) << name;
+        const Box box = BoxOf(&part->gameObject());
+        EXPECT_GE(box.bottom, shown.bottom) << name;
+        EXPECT_LE(box.right, shown.right) << name;
+    }
+
+    rect->sizeDelta = {375, 812};
+    Run(0.1);
+    ASSERT_TRUE(orientation->isPortrait);
+    expectPortrait();
+}
+
+// The main menu's own mixer screen.
+class MixerScreenTest : public MfgTest {};
+
+TEST_F(MixerScreenTest, TheMixerScreenShowsTheMixerPageAndTheMenuTakesItBack) {
+    GameObject* page = PageObject("Mixer");
+    GameObject* mixerScreen = UiObject("Screen_Mixer", nullptr);
+    auto* mixerView = mixerScreen->AddComponent<MyScreen_Mixer>();
+    // As the screen stack does: one screen on show, then its Init.
+    screen->SetActive(false);
+    mixerView->Init();
+    EXPECT_EQ(page->transform().parent(), &mixerScreen->transform());
+    EXPECT_TRUE(page->activeInHierarchy());
+    ASSERT_TRUE(RunUntil([&] { return !OverlayShown(); }, 10));
+    auto* row = FindNamed(*page, "Mixer_Row_2")->GetComponent<MixerRow>();
+    EXPECT_EQ(row->scentNameTF->text, "Lavender");
+    Run(1);
+    device->ClearRecords();
+    row->scentValueIF->SetText("50");
+    Run(0.5);
+    const auto writes = FramesOf({27});
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].payload, (Kyt::Bytes{2, 100}));
+
+    mixerScreen->SetActive(false);
+    screen->SetActive(true);
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return !OverlayShown(); }, 5));
+    Part<MFGButton>("Mixer")->OnClick();
+    EXPECT_EQ(page->transform().parent(), &menu->transform());
+    EXPECT_TRUE(page->activeInHierarchy());
+    ASSERT_TRUE(RunUntil([&] { return !OverlayShown(); }, 10));
 }
 
 }  // namespace

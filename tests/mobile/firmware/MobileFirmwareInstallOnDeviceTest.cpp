@@ -60,8 +60,9 @@ protected:
         services::testing::RemoveFolder(dataDir_);
     }
 
-    // The device on that firmware, connected and on Home; the release service and uploader exist.
-    void Start(sim::DeviceDescription description) {
+    // The device on that firmware, connected and on Home (or the given page); the release service
+    // and uploader exist.
+    void Start(sim::DeviceDescription description, Page landing = Page::Home) {
         device = radio->AddDevice(std::move(description));
         engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
         engine::SceneManager::LoadScene("MainMobile");
@@ -84,7 +85,7 @@ protected:
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
         ASSERT_TRUE(RunUntil([&] { return !flow->discoveredDevices().empty(); }));
         link->ConnectToDevice(flow->discoveredDevices().front()->nativeDeviceRef);
-        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Home; }, 30));
+        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == landing; }, 30)) << PageName(flow->currentPage());
         Run(2);
     }
 
@@ -420,6 +421,27 @@ TEST_F(MobileFirmwareInstallTest, UpdateCompleteWithoutGotItClosesItsDialogUpUnd
     flow->SetPage(Page::MobileUpdateComplete, true);
     EXPECT_TRUE(gotIt->gameObject().activeInHierarchy());
     EXPECT_FLOAT_EQ(dialog->rect().height, withButton);
+}
+
+TEST_F(MobileFirmwareInstallTest, ReleasingTheOnboardingPagesStopsARunningInstall) {
+    // Keep the pages at start-up so the release happens during the install.
+    MainMobileFlowBootstrap::SetConfigureHook(
+        [](MainMobileFlowController& controller) { controller.releaseMobileOnboardingUiAfterCompletion = false; });
+    Publish("3.5.0", Image(3, 5));
+    Start(OnFirmware("3.4.0"), Page::Connected);  // the kept pages include the naming page
+    MainMobileFlowBootstrap::SetConfigureHook({});
+    ASSERT_FALSE(flow->mobileOnboardingUiReleased());
+    engine::Screen::SetSleepTimeout(30);
+    PressUpdateOnTheOffer();
+    ASSERT_TRUE(flow->IsMobileFirmwareInstallRunning());
+    flow->releaseMobileOnboardingUiAfterCompletion = true;
+    flow->HandleLowMemory();
+    ASSERT_TRUE(flow->mobileOnboardingUiReleased());
+    EXPECT_FALSE(flow->IsMobileFirmwareInstallRunning());
+    EXPECT_EQ(engine::Screen::SleepTimeout(), 30) << "the wake lock is released";
+    Run(6);
+    EXPECT_NE(flow->currentPage(), Page::MobileUpdateUpdating) << "the late download starts no transfer";
+    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
 }
 
 // The debug build's simulation, switched on by the debug settings asset: timed pages with nothing

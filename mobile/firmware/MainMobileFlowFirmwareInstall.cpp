@@ -9,6 +9,9 @@
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/text/Label.h"
 #include "services/analytics/VirelAnalyticsService.h"
@@ -26,6 +29,21 @@ ui::RichTextLabel* FindLabel(GameObject* page, std::string_view group, std::stri
     Transform* node = page ? MobileSceneLookup::FindDeepExact(&page->transform(), group) : nullptr;
     node = node ? MobileSceneLookup::FindDeepExact(node, name) : nullptr;
     return node ? node->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
+}
+// Without its only button the dialog drops the button row and closes up under its text, instead
+// of showing an empty strip.
+void FitDialogToButtonRow(ui::Selectable* button, bool shown) {
+    Transform* rowNode = button->transform().parent();
+    Transform* dialogNode = rowNode ? rowNode->parent() : nullptr;
+    auto* dialog = dialogNode ? ui::RectTransform::Of(dialogNode->gameObject()) : nullptr;
+    auto* layout = dialogNode ? dialogNode->gameObject().GetComponent<ui::VerticalLayoutGroup>() : nullptr;
+    auto* element = rowNode->gameObject().GetComponent<ui::LayoutElement>();
+    if (!dialog || !layout || !element || rowNode->gameObject().activeSelf() == shown) return;
+    for (int i = 0; i < rowNode->childCount(); ++i)
+        if (&rowNode->GetChild(i)->gameObject() != &button->gameObject()) return;  // the row holds more than it
+    const float rowSpace = element->preferredHeight() + layout->spacing;
+    rowNode->gameObject().SetActive(shown);
+    dialog->sizeDelta.y += shown ? rowSpace : -rowSpace;
 }
 }  // namespace
 
@@ -176,7 +194,10 @@ void MainMobileFlowController::CompleteMobileFirmwareUpdateRoutine(Page next, co
     if (auto* view = preferencesView()) view->SetFirmwareInstallInProgress(false);
     if (next == Page::MobileUpdateComplete) {
         mobileFirmwareRestart_.simulation = simulated;
-        if (simulated) VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "complete");
+        if (simulated) {
+            CaptureSimulatedMobileFirmwareRestartExpectation();
+            VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "complete");
+        }
         SetPage(Page::MobileUpdateComplete, true);
         if (mobileFirmwareRestart_.simulation || mobileFirmwareRestartExpected_) {
             // The screen stays awake until the restart flow leaves the install pages.
@@ -243,8 +264,11 @@ void MainMobileFlowController::EnterMobileFirmwarePage(Page page) {
             SetMobileDfuProgress(int(firmware::MCUBootDfuStage::Preparing), 0);
             break;
         case Page::MobileUpdateComplete:
-            if (auto* gotIt = mobileUpdateCompleteGotItBtn.Get())
-                gotIt->gameObject().SetActive(!mobileFirmwareRestart_.simulation && !mobileFirmwareRestartExpected_);
+            if (auto* gotIt = mobileUpdateCompleteGotItBtn.Get()) {
+                const bool shown = !mobileFirmwareRestart_.simulation && !mobileFirmwareRestartExpected_;
+                gotIt->gameObject().SetActive(shown);
+                FitDialogToButtonRow(gotIt, shown);
+            }
             break;
         case Page::MobileFirmwareRestarting:
             if (auto* body = FindLabel(PageObject(page), "ConnectionCard", "Text Body"))

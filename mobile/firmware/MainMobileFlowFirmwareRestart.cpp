@@ -31,12 +31,12 @@ double Now() { return engine::Time::Realtime(); }
 
 // ---- the expectation ----
 
-void MainMobileFlowController::BeginMobileFirmwareRestartRecord() {
+void MainMobileFlowController::BeginMobileFirmwareRestartRecord(const std::string& owner) {
     auto& r = mobileFirmwareRestart_;
     const ConnectionManager* link = ConnectionManager::instance();
     auto transport = link ? link->ActiveTransportMode() : Kyt::API::KytConnectionTransportMode::None;
     if (transport == Kyt::API::KytConnectionTransportMode::None) transport = Kyt::API::KytConnectionTransportMode::NativeBle;
-    r.recovery.Begin(MobileFirmwareUpdateSurface(), r.expectedDeviceId, r.expectedDeviceName, transport,
+    r.recovery.Begin(owner, r.expectedDeviceId, r.expectedDeviceName, transport,
                      r.disconnectObserved);
     if (!r.metadataGate)
         r.metadataGate.emplace(session::VirelDeviceBootstrapCoordinator::BeginCriticalMetadataPhase("mobile_firmware_restart_hold"));
@@ -52,7 +52,7 @@ void MainMobileFlowController::NotifyMobileFirmwareRestartExpected() {
     r.disconnectObserved = !link || !link->IsBleConnected();
     r.connectionObserved = false;
     r.scanDeferred = false;
-    BeginMobileFirmwareRestartRecord();
+    BeginMobileFirmwareRestartRecord(MobileFirmwareUpdateSurface());
     Debug::Log(std::string(kLog) + "Firmware restart expected. deviceId='" + engine::LogSafe(r.expectedDeviceId) +
                    "', deviceName='" + engine::LogSafe(r.expectedDeviceName) + "'.",
                this);
@@ -91,7 +91,7 @@ void MainMobileFlowController::BeginMobileFirmwareRestartWait() {
         return;
     }
     StopMobileFirmwareRestartFlow(false, "restart_wait_restarted");
-    if (!r.recovery.IsActive()) BeginMobileFirmwareRestartRecord();
+    if (!r.recovery.IsActive()) BeginMobileFirmwareRestartRecord(MobileFirmwareUpdateSurface());
     r.scanDeferred = false;
     SetPage(Page::MobileFirmwareRestarting, true);
     Debug::Log(std::string(kLog) + "Firmware restart screen entered.", this);
@@ -379,9 +379,112 @@ void MainMobileFlowController::StopMobileFirmwareRestartFlow(bool clearExpectati
     if (wasExpected) Debug::Log(std::string(kLog) + "Firmware restart expectation cleared. reason=" + std::string(reason), this);
 }
 
-// ---- the simulated restart (the UI-only cycle) ----
+// ---- the simulated restart: the UI-only cycle, or a real drop and reconnect of the same device ----
+
+std::string MainMobileFlowController::MobileFirmwareUpdateSimulationSurface() const {
+    return mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? "mobile_preferences_simulation"
+                                                                                 : "mobile_onboarding_simulation";
+}
+
+namespace {
+bool UsesActualSimulatedRestartDisconnect() {
+    return VirelAppDebugSettings::SimulateFirmwareRestartConnectionCycle() &&
+           VirelAppDebugSettings::ActuallyDisconnectDeviceDuringFirmwareRestartSimulation();
+}
+}  // namespace
+
+void MainMobileFlowController::CaptureSimulatedMobileFirmwareRestartExpectation() {
+    if (!UsesActualSimulatedRestartDisconnect()) return;
+    auto& r = mobileFirmwareRestart_;
+    const ConnectionManager* link = ConnectionManager::instance();
+    if (!link || !link->IsBleConnected()) {
+        Debug::LogWarning(std::string(kLog) +
+                              "Could not capture a BLE device for the simulated firmware restart. The simulation will "
+                              "use its UI-only fallback.",
+                          this);
+        return;
+    }
+    r.expectedDeviceId = link->GetActiveDeviceId();
+    r.expectedDeviceName = link->GetDeviceName();
+    r.disconnectObserved = false;
+    r.connectionObserved = false;
+    mobileFirmwareRestartExpected_ = true;
+    r.scanDeferred = true;
+    BeginMobileFirmwareRestartRecord(MobileFirmwareUpdateSimulationSurface());
+    Debug::Log(std::string(kLog) + "Captured BLE device before simulated firmware restart. deviceId='" +
+                   engine::LogSafe(r.expectedDeviceId) + "', deviceName='" + engine::LogSafe(r.expectedDeviceName) + "'.",
+               this);
+}
+
+bool MainMobileFlowController::TryBeginSimulatedMobileFirmwareRestartDisconnectWait() {
+    auto& r = mobileFirmwareRestart_;
+    ConnectionManager* link = ConnectionManager::instance();
+    if (!link) {
+        Debug::LogWarning(std::string(kLog) +
+                              "Actual firmware-restart simulation disconnect requested, but ConnectionManager is "
+                              "unavailable; using the UI-only restart cycle.",
+                          this);
+        return false;
+    }
+    const bool connected = link->IsBleConnected();
+    const bool captured = mobileFirmwareRestartExpected_ && r.disconnectObserved &&
+                          (!r.expectedDeviceId.empty() || !r.expectedDeviceName.empty());
+    if (!connected && !captured) {
+        Debug::LogWarning(std::string(kLog) +
+                              "Actual firmware-restart simulation disconnect requested, but no active or previously "
+                              "captured BLE device is available; using the UI-only restart cycle.",
+                          this);
+        return false;
+    }
+    StopMobileFirmwareRestartFlow(false, "simulated_actual_disconnect_restarted");
+    if (text::IsBlank(r.expectedDeviceId)) r.expectedDeviceId = link->GetActiveDeviceId();
+    if (text::IsBlank(r.expectedDeviceName)) r.expectedDeviceName = link->GetDeviceName();
+    mobileFirmwareRestartExpected_ = true;
+    if (connected) r.disconnectObserved = false;
+    r.connectionObserved = false;
+    r.scanDeferred = true;
+    BeginMobileFirmwareRestartRecord(MobileFirmwareUpdateSimulationSurface());
+    SetPage(Page::MobileFirmwareRestarting, true);
+    VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "restart_actual_disconnect");
+    Debug::Log(std::string(kLog) +
+                   "Simulated firmware restart will drop the real BLE link and reconnect the expected device. deviceId='" +
+                   engine::LogSafe(r.expectedDeviceId) + "', deviceName='" + engine::LogSafe(r.expectedDeviceName) +
+                   "', connectedAtRestartEntry=" + (connected ? "True" : "False") + ".",
+               this);
+    if (ComponentEnabledAndActive()) r.routine = StartCoroutine(SimulatedMobileFirmwareRestartDisconnectWaitRoutine());
+    return true;
+}
+
+engine::Routine MainMobileFlowController::SimulatedMobileFirmwareRestartDisconnectWaitRoutine() {
+    auto& r = mobileFirmwareRestart_;
+    const auto stillSimulating = [this, &r] {
+        return currentPage_ == Page::MobileFirmwareRestarting && r.simulation && mobileFirmwareRestartExpected_;
+    };
+    co_await engine::NextFrame{};
+    if (!stillSimulating()) {
+        r.routine = {};
+        co_return;
+    }
+    if (ConnectionManager* link = ConnectionManager::instance(); link && link->IsBleConnected()) {
+        link->QueueDisconnectReason("ManualFirmwareRestartSimulation");
+        link->Disconnect();
+    }
+    r.disconnectObserved = true;
+    r.connectionObserved = false;
+    r.recovery.ObserveDisconnect();
+    const double delay = VirelAppDebugSettings::RestartReconnectDelaySeconds();
+    Debug::Log(std::string(kLog) + "Simulated firmware restart transport disconnected; waiting " +
+                   text::FormatNumber(delay, "0.###") + " seconds before same-device scanning.",
+               this);
+    if (delay > 0) co_await engine::WaitForSecondsRealtime{delay};
+    r.routine = {};
+    if (!stillSimulating()) co_return;
+    r.scanDeferred = false;
+    r.routine = StartCoroutine(MobileFirmwareRestartWaitRoutine());
+}
 
 void MainMobileFlowController::BeginSimulatedMobileFirmwareRestartWait() {
+    if (UsesActualSimulatedRestartDisconnect() && TryBeginSimulatedMobileFirmwareRestartDisconnectWait()) return;
     StopMobileFirmwareRestartFlow(false, "simulated_restart_wait_restarted");
     SetPage(Page::MobileFirmwareRestarting, true);
     VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "restart");

@@ -907,7 +907,7 @@ private:
     engine::Routine SimulateMobileFirmwareUpdateRoutine();
     engine::Routine SimulatedMobileFirmwareRestartWaitRoutine();
     void BeginSimulatedMobileFirmwareRestartWait();
-    void BeginMobileFirmwareRestartRecord();
+    void BeginMobileFirmwareRestartRecord(const std::string& owner);
     void StartMobileFirmwareRestartScan();
     void StopMobileFirmwareRestartScan();
     bool TryHandleMobileFirmwareRestartDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
@@ -922,6 +922,10 @@ private:
     std::string MobileFirmwareUpdateSurface() const;
     MobileFirmwareRestartState mobileFirmwareRestart_;
     engine::Coroutine mobileFirmwareSimulationRoutine_;
+    std::string MobileFirmwareUpdateSimulationSurface() const;
+    void CaptureSimulatedMobileFirmwareRestartExpectation();
+    bool TryBeginSimulatedMobileFirmwareRestartDisconnectWait();
+    engine::Routine SimulatedMobileFirmwareRestartDisconnectWaitRoutine();
 };
 
 }  // namespace virel::mobile

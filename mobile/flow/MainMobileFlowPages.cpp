@@ -410,6 +410,7 @@ void MainMobileFlowController::ClearMobileOnboardingCompletePreference() {
 }
 
 void MainMobileFlowController::CompleteMobileOnboardingAndShowHome() {
+    StopMobileFirmwareRestartFlow(true, "mobile_onboarding_complete_handoff");
     MarkMobileOnboardingComplete();
     if (!releaseMobileOnboardingUiAfterCompletion || mobileOnboardingUiReleased_ || !gameObject().activeInHierarchy()) {
         SetPage(Page::Home, true);
@@ -456,6 +457,7 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     if (!releaseMobileOnboardingUiAfterCompletion || mobileOnboardingUiReleased_ || !IsMobileOnboardingComplete()) return;
     mobileOnboardingUiReleased_ = true;
     StopStartupSequence();
+    StopMobileFirmwareUpdateRoutine(true);
     StopRoutine(bleConnectedSuccessRoutine_);
     ReleaseAssemblyGuideActiveVideoResources();
     if (assemblyGuideSwipeController) assemblyGuideSwipeController->SwipeDetected.RemoveAll();

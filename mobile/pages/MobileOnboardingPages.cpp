@@ -628,11 +628,6 @@ GameObject* MainMobileFlowController::CreateMobileUpdateCompletePage(RectTransfo
     auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...",
                                          "<b>DO NOT</b> turn off your Virel.\n\nNo, seriously.", "100%", 206);
     MobileUiKit::SetManualProgress(bar.fill, bar.caption, 1, "100%");
-    // Full whatever width the track gets once laid out.
-    if (bar.fill) {
-        bar.fill->anchorMax = {1, 1};
-        bar.fill->sizeDelta = {0, 0};
-    }
     F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
     auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Complete");
     F::BuildDialogText(s, dialog, "Update complete", "Your Virel will now restart. Enjoy!");
@@ -649,6 +644,7 @@ GameObject* MainMobileFlowController::CreateMobileFirmwareRestartingPage(RectTra
                                          "", 200);  // three body lines need the tall text block
     // The bar becomes an indeterminate one: a sweeping segment on a 12-high row, no caption.
     if (RectTransform* track = bar.fill ? RectTransform::Of(bar.fill->transform().parent()->gameObject()) : nullptr) {
+        bar.fill->anchorMax = {0, 1};
         bar.fill->anchoredPosition = {0, 0};
         bar.fill->sizeDelta = {120, 0};
         MobileUiKit::AttachLoopingProgressBar(track);

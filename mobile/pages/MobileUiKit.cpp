@@ -195,9 +195,11 @@ ui::Button* MobileUiKit::CreateOnboardingButton(const MobileTypographySettings& 
 void MobileUiKit::SetManualProgress(ui::RectTransform* fill, ui::Label* caption, float normalized,
                                     std::string_view captionText) {
     if (fill) {
-        auto* parent = fill->transform().parent() ? ui::RectTransform::Of(fill->transform().parent()->gameObject()) : nullptr;
-        float full = parent && parent->rect().width > 1 ? parent->rect().width : 295;
-        fill->sizeDelta = {std::clamp(normalized, 0.0f, 1.0f) * full, 0};
+        // A share of the parent by anchors, so a bar set before its parent is laid out (or resized
+        // later) still shows the right fill.
+        fill->anchorMin = {0, fill->anchorMin.y};
+        fill->anchorMax = {std::clamp(normalized, 0.0f, 1.0f), fill->anchorMax.y};
+        fill->sizeDelta = {0, 0};
     }
     if (caption) caption->text = std::string(captionText);
 }

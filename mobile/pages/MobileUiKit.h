@@ -116,7 +116,7 @@ public:
     static ManualLoadingBar BuildManualLoadingBarWithHelper(const MobileTypographySettings& settings,
                                                             ui::RectTransform* parent, std::string_view helperText);
     static void AttachLoopingProgressBar(ui::RectTransform* bar);
-    // The fill takes clamp(normalized, 0, 1) of its parent's width (295 before the parent has one).
+    // The fill spans clamp(normalized, 0, 1) of its parent's width, whenever that width is set.
     static void SetManualProgress(ui::RectTransform* fill, ui::Label* caption, float normalized,
                                   std::string_view captionText);
 

@@ -84,13 +84,14 @@ TEST_F(MobileUiKitTest, ManualProgressClampsAndMeasuresAgainstTheBar) {
     auto* fill = MobileUiKit::CreateUiRect("Loading Fill", bar);
     auto* caption = MobileUiKit::CreateUiRect("Text Progress", nullptr)->gameObject().AddComponent<ui::RichTextLabel>();
     MobileUiKit::SetManualProgress(fill, caption, 1.4f, "100%");
-    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 200);
+    EXPECT_FLOAT_EQ(fill->rect().width, 200);
     EXPECT_EQ(caption->text, "100%");
     MobileUiKit::SetManualProgress(fill, nullptr, -0.2f, "");
-    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 0);
+    EXPECT_FLOAT_EQ(fill->rect().width, 0);
     bar->sizeDelta = {0, 12};
     MobileUiKit::SetManualProgress(fill, nullptr, 0.5f, "");
-    EXPECT_FLOAT_EQ(fill->sizeDelta.x, 147.5f) << "before the first layout the bar counts as 295 wide";
+    bar->sizeDelta = {320, 12};
+    EXPECT_FLOAT_EQ(fill->rect().width, 160) << "a bar set before its layout fills its share once sized";
 }
 
 TEST_F(MobileUiKitTest, VectorIconsBuildTheirMeshFromTheGlyphs) {
@@ -225,7 +226,7 @@ TEST_F(MobileUiKitTest, LoopingAndManualBars) {
     EXPECT_EQ(manual.caption->alignment, ui::TextAlignment::Right);
     ui::RectTransform::Of(manual.fill->transform().parent()->gameObject())->sizeDelta = {200, 12};
     MobileUiKit::SetManualProgress(manual.fill, manual.caption, 0.3f, "30%");
-    EXPECT_FLOAT_EQ(manual.fill->sizeDelta.x, 60);
+    EXPECT_FLOAT_EQ(manual.fill->rect().width, 60);
     EXPECT_EQ(manual.caption->text, "30%");
 }
 

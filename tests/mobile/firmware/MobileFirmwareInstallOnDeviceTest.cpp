@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/dfu/MCUBootDFU.h"
 #include "firmware/release/QimUploadManager.h"
 #include "link/protocol/MessageQueueManager.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -58,8 +60,9 @@ protected:
         services::testing::RemoveFolder(dataDir_);
     }
 
-    // The device on that firmware, connected and on Home; the release service and uploader exist.
-    void Start(sim::DeviceDescription description) {
+    // The device on that firmware, connected and on Home (or the given page); the release service
+    // and uploader exist.
+    void Start(sim::DeviceDescription description, Page landing = Page::Home) {
         device = radio->AddDevice(std::move(description));
         engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
         engine::SceneManager::LoadScene("MainMobile");
@@ -82,7 +85,7 @@ protected:
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
         ASSERT_TRUE(RunUntil([&] { return !flow->discoveredDevices().empty(); }));
         link->ConnectToDevice(flow->discoveredDevices().front()->nativeDeviceRef);
-        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Home; }, 30));
+        ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == landing; }, 30)) << PageName(flow->currentPage());
         Run(2);
     }
 
@@ -341,6 +344,173 @@ TEST_F(MobileFirmwareInstallTest, ADeviceBatteryWithoutAReadingStopsTheInstallAf
     EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"blocked/battery_level_unknown"}));
     EXPECT_EQ(Text(Page::MobileUpdateFailed, "Dialog Firmware Update Failed", "Text Body"),
               "We couldn't verify your Virel's battery level. Reconnect it, wait for the battery reading, and try again.");
+    EXPECT_TRUE(Results("vad_firmware_download_result").empty());
+}
+
+// The same-device reconnect after the reset: a connect that hangs is dropped at the attempt limit
+// and the device searched for again; a reconnect faster than the page's minimum time still leaves
+// the restart page up for that time.
+TEST_F(MobileFirmwareInstallTest, AReconnectThatHangsIsDroppedAfterTwelveSecondsAndTheDeviceFoundAgain) {
+    Publish("3.5.0", Image(3, 5));
+    Start(OnFirmware("3.4.0"));
+    PressUpdateOnTheOffer();
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPage() == Page::MobileUpdateComplete; }, 60));
+    device->SetConnectNeverCompletes(true);
+    ASSERT_TRUE(RunUntil([&] { return flow->mobileFirmwareRestart().connectAttemptActive; }, 30));
+    const double began = engine::Time::Realtime();
+    Run(11.5);
+    EXPECT_TRUE(flow->mobileFirmwareRestart().connectAttemptActive) << "still waiting on the connect";
+    ASSERT_TRUE(RunUntil([&] { return !flow->mobileFirmwareRestart().connectAttemptActive; }, 2));
+    EXPECT_GE(engine::Time::Realtime() - began, 12.0 - 1e-6);
+    EXPECT_TRUE(Logged("Firmware restart BLE connection attempt timed out; resetting the attempt before scanning again."));
+    EXPECT_EQ(flow->currentPage(), Page::MobileFirmwareRestarting);
+    device->SetConnectNeverCompletes(false);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 30));
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_EQ(log->CountContaining("Expected firmware restart device rediscovered."), 2u);
+    EXPECT_EQ(Results("vad_firmware_update_result").back(), "success/target_version_verified_after_restart");
+}
+
+TEST_F(MobileFirmwareInstallTest, AQuickReconnectStillShowsTheRestartPageForHalfASecond) {
+    Publish("3.5.0", Image(3, 5));
+    auto description = OnFirmware("3.4.0", 0.1);
+    description.timing.advertiseDelay = 0.02;
+    description.timing.connectDelay = 0.05;
+    Start(description);
+    PressUpdateOnTheOffer();
+    ASSERT_TRUE(PollFrames([&] { return flow->currentPage() == Page::MobileUpdateComplete; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::MobileFirmwareRestarting; }, 3));
+    const double entered = engine::Time::Realtime();
+    ASSERT_TRUE(RunUntil([&] { return flow->mobileFirmwareRestart().connectionObserved; }, 1));
+    EXPECT_LT(engine::Time::Realtime() - entered, 0.2);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 5));
+    EXPECT_GE(engine::Time::Realtime() - entered, 0.5 - 1e-6);
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+}
+
+TEST_F(MobileFirmwareInstallTest, CompletingOnboardingEndsAnAwaitedRestartWithItsHandoffReason) {
+    Start(OnFirmware("3.4.0"));
+    flow->SetPage(Page::MobileUpdateUpdating, true);
+    flow->NotifyMobileFirmwareRestartExpected();
+    flow->BeginMobileFirmwareRestartWait();
+    ASSERT_EQ(flow->currentPage(), Page::MobileFirmwareRestarting);
+    flow->CompleteMobileOnboardingAndShowHome();
+    EXPECT_TRUE(Logged("Firmware restart expectation cleared. reason=mobile_onboarding_complete_handoff"));
+    EXPECT_FALSE(Logged("reason=restart_state_exited"));
+    EXPECT_FALSE(flow->mobileFirmwareRestartExpected());
+    EXPECT_FALSE(flow->mobileFirmwareRestart().recovery.IsActive());
+    EXPECT_NE(flow->currentPage(), Page::MobileFirmwareRestarting);
+}
+
+TEST_F(MobileFirmwareInstallTest, UpdateCompleteWithoutGotItClosesItsDialogUpUnderTheText) {
+    Start(OnFirmware("3.4.0"));
+    flow->SetPage(Page::MobileUpdateComplete, true);
+    ui::Button* gotIt = flow->mobileUpdateCompleteGotItBtn.Get();
+    ASSERT_TRUE(gotIt);
+    GameObject& row = gotIt->transform().parent()->gameObject();
+    auto* dialog = ui::RectTransform::Of(row.transform().parent()->gameObject());
+    const float withButton = dialog->rect().height;
+    EXPECT_TRUE(gotIt->gameObject().activeInHierarchy());
+    flow->NotifyMobileFirmwareRestartExpected();
+    flow->SetPage(Page::MobileUpdateUpdating, true);
+    flow->SetPage(Page::MobileUpdateComplete, true);
+    EXPECT_FALSE(row.activeSelf()) << "no empty button row";
+    EXPECT_FLOAT_EQ(dialog->rect().height, withButton - 52 - 24) << "the 52-high row and the spacing above it are gone";
+    flow->StopMobileFirmwareRestartFlow(true, "test_done");
+    flow->SetPage(Page::MobileUpdateUpdating, true);
+    flow->SetPage(Page::MobileUpdateComplete, true);
+    EXPECT_TRUE(gotIt->gameObject().activeInHierarchy());
+    EXPECT_FLOAT_EQ(dialog->rect().height, withButton);
+}
+
+TEST_F(MobileFirmwareInstallTest, ReleasingTheOnboardingPagesStopsARunningInstall) {
+    // Keep the pages at start-up so the release happens during the install.
+    MainMobileFlowBootstrap::SetConfigureHook(
+        [](MainMobileFlowController& controller) { controller.releaseMobileOnboardingUiAfterCompletion = false; });
+    Publish("3.5.0", Image(3, 5));
+    Start(OnFirmware("3.4.0"), Page::Connected);  // the kept pages include the naming page
+    MainMobileFlowBootstrap::SetConfigureHook({});
+    ASSERT_FALSE(flow->mobileOnboardingUiReleased());
+    engine::Screen::SetSleepTimeout(30);
+    PressUpdateOnTheOffer();
+    ASSERT_TRUE(flow->IsMobileFirmwareInstallRunning());
+    flow->releaseMobileOnboardingUiAfterCompletion = true;
+    flow->HandleLowMemory();
+    ASSERT_TRUE(flow->mobileOnboardingUiReleased());
+    EXPECT_FALSE(flow->IsMobileFirmwareInstallRunning());
+    EXPECT_EQ(engine::Screen::SleepTimeout(), 30) << "the wake lock is released";
+    Run(6);
+    EXPECT_NE(flow->currentPage(), Page::MobileUpdateUpdating) << "the late download starts no transfer";
+    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
+}
+
+// The debug build's simulation, switched on by the debug settings asset: timed pages with nothing
+// downloaded, written or recorded; the restart either only on screen or with a real drop and
+// reconnect of the same device.
+TEST_F(MobileFirmwareInstallTest, TheDebugSimulationShowsTimedPagesWithoutInstallingOrRecordingAnything) {
+    assets_.Write("VirelAppDebugSettings",
+                  R"({"simulateFirmwareUpdateFlow": true, "actuallyDisconnectDeviceDuringFirmwareRestartSimulation": false})");
+    ASSERT_TRUE(firmware::VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled());
+    Start(OnFirmware("3.4.0"));
+    const size_t requests = host.Requests().size();
+    bool otaSeen = false, fillSeen = false;
+    std::vector<std::string> downloadCaptions, updateCaptions;
+    PressUpdateOnTheOffer();
+    const double pressed = engine::Time::Realtime();
+    const auto sample = [&] {
+        otaSeen |= Kyt::MessageQueueManager::bIsDoingOTA;
+        if (flow->currentPage() == Page::MobileUpdateDownloading) downloadCaptions.push_back(flow->mobileDownloadProgressText->text);
+        if (flow->currentPage() == Page::MobileUpdateUpdating) {
+            updateCaptions.push_back(flow->mobileUpdateProgressText->text);
+            fillSeen |= flow->mobileUpdateProgressFill->rect().width > 0;
+        }
+    };
+    ASSERT_TRUE(RunUntil([&] { sample(); return flow->currentPage() == Page::MobileUpdateUpdating; }, 3));
+    EXPECT_NEAR(engine::Time::Realtime() - pressed, 2.0, 0.1);
+    ASSERT_TRUE(RunUntil([&] { sample(); return flow->currentPage() == Page::MobileUpdateComplete; }, 4));
+    EXPECT_NEAR(engine::Time::Realtime() - pressed, 5.0, 0.1);
+    ASSERT_FALSE(downloadCaptions.empty());
+    EXPECT_EQ(downloadCaptions.front(), "Starting download...");
+    for (size_t i = 1; i < downloadCaptions.size(); ++i)
+        EXPECT_TRUE(downloadCaptions[i].ends_with("%") && downloadCaptions[i].find(' ') == std::string::npos)
+            << downloadCaptions[i];
+    ASSERT_FALSE(updateCaptions.empty());
+    for (const auto& caption : updateCaptions) EXPECT_EQ(caption, "Preparing secure transfer...");
+    EXPECT_FALSE(fillSeen) << "the install bar stays empty";
+    EXPECT_FALSE(flow->mobileUpdateCompleteGotItBtn->gameObject().activeSelf()) << "the simulated restart follows";
+
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::MobileFirmwareRestarting; }, 2.5));
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 3));
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_TRUE(Logged("phase=restart. ")) << "the UI-only restart cycle ran";
+    EXPECT_FALSE(Logged("Captured BLE device before simulated firmware restart."));
+    EXPECT_FALSE(otaSeen);
+    EXPECT_EQ(host.Requests().size(), requests) << "nothing is fetched";
+    EXPECT_TRUE(Results("vad_firmware_download_result").empty());
+    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
+    EXPECT_EQ(device->Slot0().version, "3.4.0");
+    EXPECT_TRUE(link->IsBleConnected()) << "the UI-only restart leaves the link alone";
+}
+
+TEST_F(MobileFirmwareInstallTest, TheDebugSimulationWithARealDisconnectReconnectsTheSameDevice) {
+    assets_.Write("VirelAppDebugSettings", R"({"simulateFirmwareUpdateFlow": true, "simulatedRestartReconnectDelaySeconds": 1})");
+    ASSERT_TRUE(firmware::VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled());
+    Start(OnFirmware("3.4.0"));
+    PressUpdateOnTheOffer();
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::MobileUpdateComplete; }, 6));
+    EXPECT_TRUE(Logged("Captured BLE device before simulated firmware restart. deviceId='C8:4B:10:7F:3A:01'"));
+    EXPECT_TRUE(flow->mobileFirmwareRestartExpected());
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::MobileFirmwareRestarting; }, 2.5));
+    ASSERT_TRUE(RunUntil([&] { return !link->IsBleConnected(); }, 1));
+    EXPECT_TRUE(Logged("Simulated firmware restart transport disconnected; waiting 1 seconds before same-device scanning."));
+    Run(0.9);
+    EXPECT_FALSE(Logged("Scanning for the device after firmware restart.")) << "no scan during the delay";
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 30));
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
+    EXPECT_TRUE(link->IsBleConnected());
+    EXPECT_EQ(device->Slot0().version, "3.4.0") << "nothing was written";
+    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
     EXPECT_TRUE(Results("vad_firmware_download_result").empty());
 }
 

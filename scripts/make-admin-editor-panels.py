@@ -122,6 +122,8 @@ def scent_creator():
 
 # The editor works in units of a 1080-wide screen; the panel shows them scaled to its width.
 EDITOR_SCALE = 375 / 1080
+# The scent strip empty; the timeline tints it while it holds blocks.
+EMPTY_STRIP = "#303134"
 
 
 def top(y, w, h, x=0, anchor_x=0.5):
@@ -143,8 +145,8 @@ def clickable(node):
     return node
 
 
-def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00"):
-    return {"name": name, "rect": r,
+def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00", bar=False):
+    node = {"name": name, "rect": r,
             "components": [{"type": "UI.ScrollRect", "content": f"{path}/Viewport/{content_name}",
                             "viewport": f"{path}/Viewport", "horizontal": True, "vertical": False,
                             "movementType": "Clamped"},
@@ -154,6 +156,17 @@ def scroll(name, path, r, content_name, content_width, content_height, children,
                           "children": [{"name": content_name,
                                         "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [content_width, content_height]),
                                         "children": children}]}]}
+    if bar:
+        # A thin bar along the bottom edge that the playhead moves.
+        node["components"][0]["horizontalScrollbar"] = f"{path}/Scrollbar"
+        node["children"].append(
+            {"name": "Scrollbar", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 8]),
+             "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": False},
+                            {"type": "UI.Scrollbar", "transition": "None", "handleRect": f"{path}/Scrollbar/Sliding Area/Handle",
+                             "direction": "LeftToRight"}],
+             "children": [{"name": "Sliding Area", "rect": stretch(),
+                           "children": [image("Handle", stretch(), "#6C4CF566", rounded=4)]}]})
+    return node
 
 
 def timeline():
@@ -191,12 +204,12 @@ def timeline():
                       "children": [label("Empty Label", "Add a video or audio clip from the media library",
                                          stretch((60, 0, 60, 0)), 40, "#A7A2B8", "Inter-Regular", "Midline")]},
                  ]},
-                scroll("Thumbnail Strip", f"{base}/Thumbnail Strip",
-                       top(-628, 1080, 96), "Thumbnails", 0, 96, []),
+                clickable(scroll("Thumbnail Strip", f"{base}/Thumbnail Strip",
+                                 top(-628, 1080, 96), "Thumbnails", 0, 96, [], bar=True)),
                 scroll("Second Marks", f"{base}/Second Marks",
                        top(-736, 1080, 80), "Marks", 0, 80, []),
                 clickable(scroll("Scent Strip", f"{base}/Scent Strip",
-                                 top(-828, 1080, 140), "contentRoot", 0, 115, [], "#EFEAFF")),
+                                 top(-828, 1080, 140), "contentRoot", 0, 115, [], EMPTY_STRIP, bar=True)),
                 label("timeStampField", "00:00", top(-1000, 300, 60, 40, 0), 44, INK, "Inter-SemiBold"),
                 label("timeStampField227", "00:00", top(-1000, 300, 60, -40, 1), 44, MUTED, "Inter-Regular",
                       "MidlineRight"),
@@ -275,7 +288,7 @@ def fullscreen_media_view():
     """The parent the editor's media screen moves under in its full-screen view, with its backdrop
     and close button; a 1080 x 2340 area shown at the screen's size."""
     return {"root": {
-        "name": "QorGlobalParent", "rect": dict(rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 2340]),
+        "name": "QorGlobalParent", "tag": "QorGlobalParent", "rect": dict(rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 2340]),
                                                 scale=[EDITOR_SCALE, EDITOR_SCALE]),
         "children": [
             dict(image("BlackBackground", stretch(), "#000000", raycast=True), active=False),

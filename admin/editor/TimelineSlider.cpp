@@ -82,6 +82,8 @@ void TimelineSlider::StopPlaying() {
 void TimelineSlider::AdjustScrollbars(float t) {
     const float maximum = slider ? slider->maxValue : 0;
     const float n = maximum > 0 ? t / maximum : 0;
+    if (mediaThumbnailScrollbar) mediaThumbnailScrollbar->SetValue(n);
+    if (scentScrollbar) scentScrollbar->SetValue(n);
     if (timelineDotGenerator) timelineDotGenerator->ChangeScroll(n);
 }
 

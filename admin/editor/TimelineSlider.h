@@ -34,6 +34,8 @@ public:
     engine::Ref<ui::Slider> slider;
     engine::Ref<TimelineDotGenerator> timelineDotGenerator;
     engine::Ref<MediaPlaybackButton> mediaPlaybackButton;
+    // The thumbnail strip's and the scent strip's; they move their strips with the playhead.
+    engine::Ref<ui::Scrollbar> mediaThumbnailScrollbar, scentScrollbar;
     engine::Ref<ui::Label> timeStampField, timeStampField227;
     std::shared_ptr<ScentData> tempScentData;
     engine::Ref<ScentBlock> lastScentBlock;

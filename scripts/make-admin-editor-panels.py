@@ -171,7 +171,7 @@ def scroll(name, path, r, content_name, content_width, content_height, children,
 
 def timeline():
     base = "Editor Area"
-    dot = {"name": "TimelineDot", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [157, 80]),
+    dot = {"name": "TimelineDot", "rect": rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [150, 80]),
            "children": [image("dotImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [14, 14]), "#B9B3CC",
                               rounded=7),
                         label("timeStampText", "0s", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [150, 60]), 34,
@@ -182,7 +182,7 @@ def timeline():
                           dict(image("audioThumbnail", stretch((2, 4, 2, 4)), "#D9D2F7", "sprites/admin/icons/play"),
                                active=False)]}
     block = {"name": "ScentBlock", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [228.89, 115]),
-             "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 22, "raycastTarget": True}],
+             "components": [{"type": "UI.Image", "color": ACCENT, "raycastTarget": True}],
              "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, "#FFFFFF", "Inter-SemiBold")]}
     area = {"name": base, "rect": dict(top(-92, 1080, 1500), scale=[EDITOR_SCALE, EDITOR_SCALE]),
             "children": [
@@ -242,6 +242,11 @@ def timeline():
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [label("scentInstructionButtonStateLabel", "+ ADD SCENT", stretch(), 40, ACCENT,
                                     "Inter-SemiBold", "Midline")]},
+                # Shown while the editor holds no clip; it opens the media library.
+                {"name": "timelineAddMediaButton", "rect": top(-1360, 560, 110),
+                 "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 55, "raycastTarget": True},
+                                {"type": "UI.Button", "transition": "ColorTint"}],
+                 "children": [label("Label", "+ ADD MEDIA", stretch(), 40, "#FFFFFF", "Inter-SemiBold", "Midline")]},
                 {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block, thumb]},
             ]}
     return {"root": {
@@ -250,6 +255,10 @@ def timeline():
         "children": [
             label("Title", "Timeline", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
             area,
+            # Leave, start a new scene, save.
+            button("timelineCancelButton", "Cancel", rect([0, 0], [0, 0], [0, 0], [20, 40], [96, 36]), False),
+            button("CreateSceneButton", "New scene", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 40], [110, 36]), False),
+            button("timelineSaveButton", "Save", rect([1, 0], [1, 0], [1, 0], [-20, 40], [96, 36])),
             creator_tools(),
         ]}}
 

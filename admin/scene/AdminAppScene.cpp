@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "admin/data/AddMediaButton.h"
 #include "admin/data/AddSceneButton.h"
 #include "admin/data/ImportCSV.h"
 #include "admin/data/ResetPage.h"
@@ -237,6 +238,7 @@ void AttachWidgets(const Binder& in, const json& settings, const std::vector<Gam
 // Scene archives and scent files come in through these two.
 void AttachFileButtons(const Binder& in) {
     in.Add<AddSceneButton>("AddSceneButton");
+    in.Add<AddMediaButton>("AddMediaButton");
     if (auto* scents = in.Add<ImportCSV>("ImportScentButton")) {
         auto* button = scents->gameObject().GetComponent<ui::Button>();
         if (button) button->onClick.Add(*scents, [scents] { scents->OnImportBtnClicked(); });
@@ -298,6 +300,9 @@ void AttachAdminApp(GameObject& root) {
     ui->dynamicBackground = in.Get<ui::Graphic>("dynamicBackground");
     ui->timelineAddScentButton = in.Get<ui::Button>("scentAddInstructionButton");
     ui->timelineAddScentBackgroundButton = in.Get<ui::Button>("Scent Strip");
+    ui->timelineSaveButton = in.Object("timelineSaveButton");
+    ui->timelineCancelButton = in.Object("timelineCancelButton");
+    ui->timelineAddMediaButton = in.Get<ui::Button>("timelineAddMediaButton");
     ui->lightModeColor = ColorOf(settings, "lightMode");
     ui->darkModeColor = ColorOf(settings, "darkMode");
     ui->savePopUp = in.Object("savePopUp");

@@ -11,6 +11,7 @@
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
 #include "admin/editor/MediaThumbnails.h"
+#include "admin/editor/PopUpButtons.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
@@ -160,6 +161,35 @@ void AttachCreatorTools(GameObject& panel, ScentPlaybackManager& playback) {
     playback.scentCreatorTools = tools;
 }
 
+// The editor's leave, new-scene, save and add-media buttons, and the confirms of its pop-ups.
+void AttachTimelineButtons(GameObject& root, GameObject& panel) {
+    if (GameObject* save = FindNamed(panel, "timelineSaveButton")) {
+        save->AddComponent<TimelineSaveButton>()->saveText = FindNamedComponent<ui::Label>(*save, "Label");
+        save->AddComponent<SavePopUpButton>();
+    }
+    if (GameObject* cancel = FindNamed(panel, "timelineCancelButton")) {
+        auto* back = cancel->AddComponent<NavigationButton>();
+        back->isBackButton = true;
+        auto* guard = cancel->AddComponent<TimelineCancelButton>();
+        guard->navigationButton = back;
+        guard->DiscardChangesPopUp = FindNamed(root, "discardPopUp");
+    }
+    if (GameObject* create = FindNamed(panel, "CreateSceneButton")) create->AddComponent<CreateSceneButton>();
+    if (GameObject* add = FindNamed(panel, "timelineAddMediaButton"))
+        add->AddComponent<NavigationButton>()->targetPanel = FindNamed(root, "Media Library");
+    auto confirm = [&root](const char* popup, const char* button) {
+        GameObject* modal = FindNamed(root, popup);
+        return modal ? FindNamed(*modal, button) : nullptr;
+    };
+    if (GameObject* save = confirm("savePopUp", "Save")) save->AddComponent<SaveButton>();
+    if (GameObject* overwrite = confirm("overWritePopUp", "Overwrite")) overwrite->AddComponent<OverwriteButton>();
+    if (GameObject* discard = confirm("discardPopUp", "Discard")) discard->AddComponent<DiscardSceneButton>();
+    if (GameObject* remove = confirm("deleteSceneModal", "DeleteSceneButton")) {
+        remove->AddComponent<RemoveUserSceneButton>();
+        remove->AddComponent<CloseModalButton>()->modalToClose = FindNamed(root, "deleteSceneModal");
+    }
+}
+
 // The scene editor: media screen, second marks, scent strip, playhead and play button.
 void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManagers, ScentPlaybackManager& playback) {
     editorManagers.AddComponent<TimelineManager>();
@@ -257,6 +287,7 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
     if (GameObject* zoom = FindNamed(panel, "TimelineScalingSlider"))
         zoom->AddComponent<TimelineScalingSlider>()->tempScentData = playback.tempScentData;
     AttachCreatorTools(panel, playback);
+    AttachTimelineButtons(root, panel);
     // A media card's add sends its clip here.
     for (auto [card, type] : {std::pair{"videoPreviewElement", Kyt::Data::MediaType::Video},
                               std::pair{"audioPreviewElement", Kyt::Data::MediaType::Audio}})

@@ -53,6 +53,17 @@ TEST(EditorSecondMarks, BlankMarksPadTheClipAndEveryBthMarkAndTheLastCarryLabels
     EXPECT_TRUE(marks[25].picture);
 }
 
+TEST(EditorSecondMarks, ThePlayheadsMarkStaysMidViewFromTheClipsStartToItsEnd) {
+    // Seconds 20, blanks 7, a 1080-wide view: the scroll view shows n x (content - view) onwards.
+    const float spacing = SecondMarkSpacing(1080, 7);
+    const float content = spacing * static_cast<float>(SecondMarks(20, 7).size());
+    for (float n : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        const float markOfPlayhead = spacing * (7 + n * 20);
+        EXPECT_NEAR(markOfPlayhead - n * (content - 1080), 540, 0.01f) << n;
+    }
+    EXPECT_FLOAT_EQ(SecondMarkSpacing(0, 7), TimelineDotGenerator::kDotSpacing);
+}
+
 TEST(EditorMediaScreen, AVideoKeepsItsAspectInTheHolder) {
     const ScreenFit wide = FitVideoScreen(1920, 1080, 1080, 700);
     EXPECT_EQ(wide.holderWidth, 1080);

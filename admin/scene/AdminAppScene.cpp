@@ -303,6 +303,7 @@ void AttachAdminApp(GameObject& root) {
     ui->timelineSaveButton = in.Object("timelineSaveButton");
     ui->timelineCancelButton = in.Object("timelineCancelButton");
     ui->timelineAddMediaButton = in.Get<ui::Button>("timelineAddMediaButton");
+    ui->sceneNameInput = in.Get<ui::InputField>("sceneNameInput");
     ui->lightModeColor = ColorOf(settings, "lightMode");
     ui->darkModeColor = ColorOf(settings, "darkMode");
     ui->savePopUp = in.Object("savePopUp");

@@ -182,6 +182,8 @@ void AttachTimelineButtons(GameObject& root, GameObject& panel) {
         return modal ? FindNamed(*modal, button) : nullptr;
     };
     if (GameObject* save = confirm("savePopUp", "Save")) save->AddComponent<SaveButton>();
+    if (GameObject* popup = FindNamed(root, "savePopUp"))
+        popup->AddComponent<SaveSceneDefaultInputs>()->inputField = FindNamedComponent<ui::InputField>(*popup, "sceneNameInput");
     if (GameObject* overwrite = confirm("overWritePopUp", "Overwrite")) overwrite->AddComponent<OverwriteButton>();
     if (GameObject* discard = confirm("discardPopUp", "Discard")) discard->AddComponent<DiscardSceneButton>();
     if (GameObject* remove = confirm("deleteSceneModal", "DeleteSceneButton")) {

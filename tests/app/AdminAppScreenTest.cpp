@@ -251,6 +251,35 @@ TEST_F(AdminAppScreenTest, ANewSceneEmptiesTheEditorAndItsAddMediaButtonOpensThe
     EXPECT_TRUE(answers[opened + 8]["success"].get<bool>()) << "the media library shows: " << answers[opened + 8].dump();
 }
 
+TEST_F(AdminAppScreenTest, AClipAddedFromTheMediaLibraryToANewSceneIsSavedUnderItsTypedName) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("SaveNewScene");
+    options.pairFirst = true;
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    for (const char* line : {R"({"op":"click","target":{"name":"CreateSceneButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"click","target":{"name":"timelineAddMediaButton"}})",
+                             R"({"op":"advance","seconds":1})",
+                             R"({"op":"click","target":{"name":"addToSceneButton"}})",
+                             R"({"op":"advance","seconds":3})",
+                             R"({"op":"click","target":{"name":"timelineSaveButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"set_text","target":{"name":"sceneNameInput"},"value":"Morning Walk"})",
+                             R"({"op":"click","target":{"name":"Save"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_visible","target":{"name":"sceneNameInput"}})"})
+        lines.emplace_back(line);
+    engine::ScopedLogCapture log;
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i + 1 < answers.size(); ++i) ASSERT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+    EXPECT_FALSE(answers.back()["success"].get<bool>()) << "the save pop-up closes: " << answers.back().dump();
+    EXPECT_TRUE(log->Contains("Saving video"));
+    const auto saved = engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("");
+    EXPECT_NE(saved.find(R"("UserScenes":[{"OMDSceneName":"Morning Walk","TimedOdors":[])"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Sunday Reset"), std::string::npos) << "the edited scene stays: " << saved;
+}
+
 TEST_F(AdminAppScreenTest, ConfirmingASceneCardsDeleteRemovesItFromMyScenesAndTheSaveFile) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("DeleteScene");

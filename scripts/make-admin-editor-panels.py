@@ -122,6 +122,8 @@ def scent_creator():
 
 # The editor works in units of a 1080-wide screen; the panel shows them scaled to its width.
 EDITOR_SCALE = 375 / 1080
+# The scent strip empty; the timeline tints it while it holds blocks.
+EMPTY_STRIP = "#303134"
 
 
 def top(y, w, h, x=0, anchor_x=0.5):
@@ -143,8 +145,8 @@ def clickable(node):
     return node
 
 
-def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00"):
-    return {"name": name, "rect": r,
+def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00", bar=False):
+    node = {"name": name, "rect": r,
             "components": [{"type": "UI.ScrollRect", "content": f"{path}/Viewport/{content_name}",
                             "viewport": f"{path}/Viewport", "horizontal": True, "vertical": False,
                             "movementType": "Clamped"},
@@ -154,11 +156,22 @@ def scroll(name, path, r, content_name, content_width, content_height, children,
                           "children": [{"name": content_name,
                                         "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [content_width, content_height]),
                                         "children": children}]}]}
+    if bar:
+        # A thin bar along the bottom edge that the playhead moves.
+        node["components"][0]["horizontalScrollbar"] = f"{path}/Scrollbar"
+        node["children"].append(
+            {"name": "Scrollbar", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 8]),
+             "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": False},
+                            {"type": "UI.Scrollbar", "transition": "None", "handleRect": f"{path}/Scrollbar/Sliding Area/Handle",
+                             "direction": "LeftToRight"}],
+             "children": [{"name": "Sliding Area", "rect": stretch(),
+                           "children": [image("Handle", stretch(), "#6C4CF566", rounded=4)]}]})
+    return node
 
 
 def timeline():
     base = "Editor Area"
-    dot = {"name": "TimelineDot", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [157, 80]),
+    dot = {"name": "TimelineDot", "rect": rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [150, 80]),
            "children": [image("dotImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [14, 14]), "#B9B3CC",
                               rounded=7),
                         label("timeStampText", "0s", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [150, 60]), 34,
@@ -169,7 +182,7 @@ def timeline():
                           dict(image("audioThumbnail", stretch((2, 4, 2, 4)), "#D9D2F7", "sprites/admin/icons/play"),
                                active=False)]}
     block = {"name": "ScentBlock", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [228.89, 115]),
-             "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 22, "raycastTarget": True}],
+             "components": [{"type": "UI.Image", "color": ACCENT, "raycastTarget": True}],
              "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, "#FFFFFF", "Inter-SemiBold")]}
     area = {"name": base, "rect": dict(top(-92, 1080, 1500), scale=[EDITOR_SCALE, EDITOR_SCALE]),
             "children": [
@@ -191,12 +204,12 @@ def timeline():
                       "children": [label("Empty Label", "Add a video or audio clip from the media library",
                                          stretch((60, 0, 60, 0)), 40, "#A7A2B8", "Inter-Regular", "Midline")]},
                  ]},
-                scroll("Thumbnail Strip", f"{base}/Thumbnail Strip",
-                       top(-628, 1080, 96), "Thumbnails", 0, 96, []),
+                clickable(scroll("Thumbnail Strip", f"{base}/Thumbnail Strip",
+                                 top(-628, 1080, 96), "Thumbnails", 0, 96, [], bar=True)),
                 scroll("Second Marks", f"{base}/Second Marks",
                        top(-736, 1080, 80), "Marks", 0, 80, []),
                 clickable(scroll("Scent Strip", f"{base}/Scent Strip",
-                                 top(-828, 1080, 140), "contentRoot", 0, 115, [], "#EFEAFF")),
+                                 top(-828, 1080, 140), "contentRoot", 0, 115, [], EMPTY_STRIP, bar=True)),
                 label("timeStampField", "00:00", top(-1000, 300, 60, 40, 0), 44, INK, "Inter-SemiBold"),
                 label("timeStampField227", "00:00", top(-1000, 300, 60, -40, 1), 44, MUTED, "Inter-Regular",
                       "MidlineRight"),
@@ -229,6 +242,11 @@ def timeline():
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [label("scentInstructionButtonStateLabel", "+ ADD SCENT", stretch(), 40, ACCENT,
                                     "Inter-SemiBold", "Midline")]},
+                # Shown while the editor holds no clip; it opens the media library.
+                {"name": "timelineAddMediaButton", "rect": top(-1360, 560, 110),
+                 "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 55, "raycastTarget": True},
+                                {"type": "UI.Button", "transition": "ColorTint"}],
+                 "children": [label("Label", "+ ADD MEDIA", stretch(), 40, "#FFFFFF", "Inter-SemiBold", "Midline")]},
                 {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block, thumb]},
             ]}
     return {"root": {
@@ -237,6 +255,10 @@ def timeline():
         "children": [
             label("Title", "Timeline", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
             area,
+            # Leave, start a new scene, save.
+            button("timelineCancelButton", "Cancel", rect([0, 0], [0, 0], [0, 0], [20, 40], [96, 36]), False),
+            button("CreateSceneButton", "New scene", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 40], [110, 36]), False),
+            button("timelineSaveButton", "Save", rect([1, 0], [1, 0], [1, 0], [-20, 40], [96, 36])),
             creator_tools(),
         ]}}
 
@@ -275,7 +297,7 @@ def fullscreen_media_view():
     """The parent the editor's media screen moves under in its full-screen view, with its backdrop
     and close button; a 1080 x 2340 area shown at the screen's size."""
     return {"root": {
-        "name": "QorGlobalParent", "rect": dict(rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 2340]),
+        "name": "QorGlobalParent", "tag": "QorGlobalParent", "rect": dict(rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 2340]),
                                                 scale=[EDITOR_SCALE, EDITOR_SCALE]),
         "children": [
             dict(image("BlackBackground", stretch(), "#000000", raycast=True), active=False),

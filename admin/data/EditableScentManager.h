@@ -39,6 +39,8 @@ public:
     std::vector<engine::Ref<ui::Label>> scentSlidersNameText;
     std::vector<engine::Ref<ui::Graphic>> scentSlidersColor;
     engine::Ref<engine::GameObject> scentSlidersParent;
+    // The colour of each channel position and of text over it (the timeline's blocks use them).
+    std::vector<engine::Color> colors, textColors;
     bool isEditingExistingScent = false;
     bool isPreviewingScent = false;
     Kyt::Data::SavedFormula _savedFormula;

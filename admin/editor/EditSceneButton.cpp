@@ -4,7 +4,9 @@
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
+#include "platform/engine/Handheld.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PackedFiles.h"
 
 namespace virel::admin {
 
@@ -55,11 +57,27 @@ void EditSceneButton::LoadingMediaComplete(int index) {
 void MediaLibraryPreview::Awake() {
     if (!title) title = FindNamedComponent<ui::Label>(gameObject(), "mediaTitle");
     if (!addToSceneButton) addToSceneButton = FindNamedComponent<ui::Button>(gameObject(), "addToSceneButton");
+    if (!previewButton) previewButton = FindNamedComponent<ui::Button>(gameObject(), "previewButton");
 }
 
 void MediaLibraryPreview::OnEnable() {
     clicks_.Clear();
     clicks_.Add(addToSceneButton, *this, [this] { SendToTimeline(); });
+    clicks_.Add(previewButton, *this, [this] { PreviewMedia(); });
+}
+
+void MediaLibraryPreview::PreviewMedia() {
+    if (!title) return;
+    const KytMedia* entry = MediaManager::Instance()->GetMediaByNameAndType(mediaType, title->text);
+    if (!entry) return;
+    const auto folder = engine::PackedFiles::FolderPath();
+    if (!folder) {
+        engine::Debug::LogWarning("No packed files to preview " + engine::LogSafe(entry->FilePath) + " from");
+        return;
+    }
+    const std::string address = "file://" + (*folder / entry->FilePath).string();
+    engine::Debug::Log(engine::LogSafe(address));
+    engine::Handheld::PlayFullScreenMovie(address);
 }
 
 void MediaLibraryPreview::SendToTimeline() {

@@ -29,15 +29,17 @@ private:
     ClickBindings clicks_;
 };
 
-// A media library card: its add button sends the entry named by its title to the editor.
+// A media library card: its add button sends the entry named by its title to the editor, its
+// preview button plays the entry's file full screen in the system's movie player.
 class MediaLibraryPreview final : public engine::Component {
     VIREL_COMPONENT("Kyt.MediaLibraryPreview")
     VIREL_CLONEABLE(MediaLibraryPreview)
 public:
     Kyt::Data::MediaType mediaType = Kyt::Data::MediaType::Video;
     engine::Ref<ui::Label> title;
-    engine::Ref<ui::Button> addToSceneButton;
+    engine::Ref<ui::Button> addToSceneButton, previewButton;
     void SendToTimeline();
+    void PreviewMedia();
 
 protected:
     void Awake() override;

@@ -244,7 +244,7 @@ ui::RectMask* ScreenMask(MediaScreenHolder& holder) { return holder.gameObject()
 }  // namespace
 
 void MediaPlaybackManager::FullScreenVideoPlayer() {
-    engine::GameObject* parent = engine::GameObject::Find(kFullScreenParentName);
+    engine::GameObject* parent = engine::GameObject::FindWithTag(kFullScreenParentTag);
     if (!parent || !mediaScreenHolder || mediaScreenHolder->bUsingForFullScreen) return;
     MediaScreenHolder& holder = *mediaScreenHolder;
     ui::RectTransform* video = holder.videoPlayerScreen ? holder.videoPlayerScreen->gameObject().GetComponent<ui::RectTransform>() : nullptr;

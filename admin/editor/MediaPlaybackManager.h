@@ -42,8 +42,8 @@ public:
     // The video screen's place and the media screen's among its siblings before the full-screen view.
     engine::Vector2 PreFullScreenRect{}, PreFullScreenPosition{};
     int ScreenHolderOriginalSiblingIndex = 0;
-    // The active object of this name that takes the media screen in the full-screen view.
-    static constexpr const char* kFullScreenParentName = "QorGlobalParent";
+    // The active object with this tag takes the media screen in the full-screen view.
+    static constexpr const char* kFullScreenParentTag = "QorGlobalParent";
     // How long a video may take to prepare before the load gives up.
     float prepareTimeoutSeconds = 10;
 

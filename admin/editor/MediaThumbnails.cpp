@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "admin/editor/MediaPlaybackManager.h"
+#include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/UIManager.h"
 #include "platform/engine/Clone.h"
@@ -16,6 +17,13 @@ void MediaThumbnail::DisplayStatus() {
     const bool video = CurrentMediaType == MediaType::Video;
     if (videoThumbnail) videoThumbnail->SetActive(video);
     if (audioThumbnail) audioThumbnail->SetActive(!video);
+}
+
+void MediaThumbnailGenerator::Start() {
+    if (button)
+        button->onClick.Add(*this, [] {
+            if (ScentTimeline* timeline = ScentPlaybackManager::Instance()->scentTimeline) timeline->FillBackground();
+        });
 }
 
 void MediaThumbnailGenerator::OnEnable() {

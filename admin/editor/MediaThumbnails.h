@@ -4,6 +4,7 @@
 #include "link/media/OMD.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
 #include "platform/ui/events/EventData.h"
 #include "platform/ui/rect/RectTransform.h"
 
@@ -25,6 +26,8 @@ public:
     engine::Ref<ui::ScrollRect> dotScrollRect;
     engine::Ref<ui::RectTransform> contentParent, contentWidthTransform;
     engine::Ref<MediaThumbnail> thumbnailTemplate;
+    // Over the strip; a tap tints the scent strip.
+    engine::Ref<ui::Button> button;
     int mediaClipDurationInSeconds = 0;
     int totalNumberOfThumbnails = 0;
     float thumbnailWidth = kThumbnailWidth;
@@ -34,6 +37,7 @@ public:
     void DestroyThumbnails();
 
 protected:
+    void Start() override;
     void OnEnable() override;
 };
 

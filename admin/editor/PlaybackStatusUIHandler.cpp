@@ -33,16 +33,29 @@ engine::Routine PlaybackStatusUIHandler::ShowUI(std::shared_ptr<ui::Sprite> icon
     }
     if (spriteRenderer) spriteRenderer->sprite = icon;
     isPlaying = playing;
-    AppStateMachine& state = AppManager::Instance()->appStateMachine;
-    state.lockState = LockState::Locked;
-    if (!playing) {
-        state.lockState = LockState::Free;
-        EditableScentManager::Instance()->isPreviewingScent = false;
-    }
+    AppManager::Instance()->appStateMachine.lockState = LockState::Locked;
+    if (!playing) Release();
+}
+
+void PlaybackStatusUIHandler::Release() {
+    previewPending_ = false;
+    AppManager::Instance()->appStateMachine.lockState = LockState::Free;
+    EditableScentManager::Instance()->isPreviewingScent = false;
+}
+
+void PlaybackStatusUIHandler::OnDisable() {
+    if (!previewPending_) return;
+    previewPending_ = false;
+    isPlaying = false;
+    ShowPlayIcon();
+    // Found, not created: this may run while the scene is taken down.
+    if (auto* app = engine::FindObjectOfType<AppManager>(true)) app->appStateMachine.lockState = LockState::Free;
+    if (auto* editor = engine::FindObjectOfType<EditableScentManager>(true)) editor->isPreviewingScent = false;
 }
 
 void PlaybackStatusUIHandler::PlayScentPreview(const Kyt::Data::SavedFormula& formula) {
     StopAllCoroutines();
+    previewPending_ = true;
     ScentPlaybackManager* playback = ScentPlaybackManager::Instance();
     float delay = 0;
     playback->StopSmellPlayback();
@@ -58,6 +71,7 @@ void PlaybackStatusUIHandler::PlayScentPreview(const Kyt::Data::SavedFormula& fo
 
 void PlaybackStatusUIHandler::PlayOdorPreview(const Kyt::Data::SavedFormula& formula, int channelIndex, float duration) {
     StopAllCoroutines();
+    previewPending_ = true;
     ScentPlaybackManager* playback = ScentPlaybackManager::Instance();
     float delay = 0;
     playback->StopSmellPlayback();

@@ -27,9 +27,14 @@ public:
 
 protected:
     void Awake() override;
+    // A card switched off mid-preview never reaches the play icon: let go of the lock and the flag.
+    void OnDisable() override;
 
 private:
     engine::Routine ShowUI(std::shared_ptr<ui::Sprite> icon, float delay, bool playing);
+    void Release();
+    // Between a started preview and the play icon that ends it.
+    bool previewPending_ = false;
 };
 
 }  // namespace virel::admin

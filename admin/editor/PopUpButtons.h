@@ -1,7 +1,10 @@
 #pragma once
-// The timeline's buttons that open or close the scene-save, overwrite and discard pop-ups.
+// The timeline's buttons that open or close the scene-save, overwrite and discard pop-ups, and the
+// save pop-up's reset of its inputs.
 #include "admin/shell/Binding.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/controls/Dropdown.h"
+#include "platform/ui/controls/InputField.h"
 
 namespace virel::admin {
 
@@ -31,6 +34,20 @@ protected:
 
 private:
     ClickBindings clicks_;
+};
+
+// The save pop-up opens empty each time.
+class SaveSceneDefaultInputs final : public engine::Component {
+    VIREL_COMPONENT("Kyt.SaveSceneDefaultInputs")
+public:
+    engine::Ref<ui::InputField> inputField;
+    engine::Ref<ui::Dropdown> dropdown;
+
+protected:
+    void OnDisable() override {
+        if (inputField) inputField->SetText("");
+        if (dropdown) dropdown->SetValue(0);
+    }
 };
 
 }  // namespace virel::admin

@@ -6,6 +6,7 @@
 #include "admin/editor/CreatorToolButtons.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/shell/UIManager.h"
+#include "platform/engine/Handheld.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/tween/Tween.h"
 
@@ -39,6 +40,8 @@ void BaseScentSlider::OnEnable() {
     listener_ = slider->onValueChanged.Add(*this, [this](float v) { ValueChanged(v); });
 }
 
+void BaseScentSlider::Start() { engine::Handheld::PrepareHaptics(); }
+
 void BaseScentSlider::OnDisable() {
     if (slider) slider->onValueChanged.Remove(listener_);
 }
@@ -63,6 +66,7 @@ void ScentDurationSlider::UpdateData(float value) {
 
 void ScentDurationSlider::ValueChanged(float value) {
     UpdateValueField(value);
+    engine::Handheld::HapticTap();
     if (ScentTimeline* timeline = Timeline(); timeline && tempScentData)
         if (ScentBlock* block = timeline->GetCurrentScentBlock(tempScentData->Timestamp))
             timeline->EditScentBlockDuration(block, WholeSecond(value));
@@ -89,6 +93,7 @@ void ScentIntensitySlider::UpdateData(float value) {
 
 void ScentIntensitySlider::ValueChanged(float value) {
     UpdateValueField(value);
+    engine::Handheld::HapticTap();
     if (ScentTimeline* timeline = Timeline(); timeline && tempScentData)
         if (ScentBlock* block = timeline->GetCurrentScentBlock(tempScentData->Timestamp)) block->SetIntensity(value / 10);
 }

@@ -36,6 +36,7 @@ public:
     virtual void UpdateMaxValue(int count);
 
 protected:
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 

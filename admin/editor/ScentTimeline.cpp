@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/data/EditableScentManager.h"
+#include "admin/editor/MediaPlaybackManager.h"
+#include "admin/editor/ScentCreatorTools.h"
+#include "admin/editor/ScentPlaybackManager.h"
+#include "admin/editor/TimelineSlider.h"
+#include "admin/shell/UIManager.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/odor/OdorantManager.h"
 #include "link/protocol/MessageTypes.h"
 #include "platform/engine/Clone.h"
+#include "platform/engine/Handheld.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
@@ -53,30 +61,72 @@ void ScentBlock::PlayScent() {
     odorants->ClearCommands();
 }
 
+void ScentBlock::Init() {
+    if (!rectTransform) rectTransform = gameObject().GetComponent<ui::RectTransform>();
+    if (!scentNameField) scentNameField = gameObject().GetComponentInChildren<ui::Label>(true);
+    if (!scentColorImage) scentColorImage = gameObject().GetComponent<ui::Image>();
+}
+
+void ScentBlock::Start() { Init(); }
+
 void ScentBlock::SetPositionAndWidth(float x, float newWidth) {
+    Init();
+    ChangeHueBasedOnFormula();
     startPositionX = x;
     width = newWidth;
-    // An authored block shows its place, its length and its scent on the strip.
-    if (auto* rect = gameObject().GetComponent<ui::RectTransform>()) {
-        rect->anchoredPosition.x = x;
-        rect->sizeDelta.x = newWidth;
+    if (rectTransform) {
+        rectTransform->anchoredPosition.x = x;
+        rectTransform->sizeDelta.x = newWidth;
     }
-    if (auto* label = gameObject().GetComponentInChildren<ui::Label>(true)) label->text = timedOdor.odorName;
+}
+
+void ScentBlock::SetName(std::string name) {
+    timedOdor.odorName = std::move(name);
+    Init();
+    if (scentNameField) scentNameField->text = timedOdor.odorName;
+}
+
+std::optional<size_t> ScentBlock::DominantComponent(const Kyt::Data::SavedFormula& formula) {
+    std::optional<size_t> dominant;
+    const auto& components = formula.formulaDataList;
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i].intensity > 0 && (!dominant || components[i].intensity > components[*dominant].intensity))
+            dominant = i;
+    return dominant;
+}
+
+void ScentBlock::ChangeHueBasedOnFormula() {
+    Init();
+    const std::optional<size_t> dominant = DominantComponent(timedOdor.formula);
+    if (!dominant) {
+        if (scentColorImage) scentColorImage->color = engine::Color(0, 0, 0, 1);
+        return;
+    }
+    // Found, not created: a block outside the app keeps its authored look.
+    const auto* editor = engine::FindObjectOfType<EditableScentManager>(true);
+    if (!editor) return;
+    if (scentColorImage && *dominant < editor->colors.size()) scentColorImage->color = editor->colors[*dominant];
+    if (scentNameField && *dominant < editor->textColors.size()) scentNameField->color = editor->textColors[*dominant];
+}
+
+void ScentBlock::OnPointerClick(ui::PointerEventData&) {
+    MediaPlaybackManager::Instance()->SeekToTimestampWithNotification(timedOdor.timeStamp);
+    if (ScentCreatorTools* tools = ScentPlaybackManager::Instance()->scentCreatorTools.Get()) tools->ShowModal();
 }
 
 float ScentBlock::LabelScaleFor(float scale) { return 3 - 2 * std::clamp((scale - 0.25f) / 0.75f, 0.0f, 1.0f); }
 
 void ScentBlock::ChangeTimelineScale(float scale) {
-    auto* rect = gameObject().GetComponent<ui::RectTransform>();
-    if (rect) rect->anchoredPosition.x = startPositionX * scale;
-    if (auto* label = gameObject().GetComponentInChildren<ui::Label>(true)) {
-        label->transform().localScale = {LabelScaleFor(scale), 1, 1};
+    Init();
+    if (rectTransform) rectTransform->anchoredPosition.x = startPositionX * scale;
+    if (scentNameField) {
+        scentNameField->transform().localScale = {LabelScaleFor(scale), 1, 1};
         // A label stretched over the block already follows its width.
-        if (auto* labelRect = label->gameObject().GetComponent<ui::RectTransform>();
-            labelRect && rect && labelRect->anchorMin.x == labelRect->anchorMax.x)
-            labelRect->sizeDelta.x = rect->sizeDelta.x * scale;
+        if (auto* labelRect = scentNameField->gameObject().GetComponent<ui::RectTransform>();
+            labelRect && rectTransform && labelRect->anchorMin.x == labelRect->anchorMax.x)
+            labelRect->sizeDelta.x = rectTransform->sizeDelta.x * scale;
     }
-    if (auto* image = gameObject().GetComponent<ui::Image>(); image && scale > 0) image->pixelsPerUnitMultiplier = 1 / scale;
+    if (scentColorImage && scale > 0) scentColorImage->pixelsPerUnitMultiplier = 1 / scale;
 }
 
 void ScentBlock::SetFormula(Kyt::Data::SavedFormula formula) {
@@ -100,6 +150,23 @@ void ScentTimeline::Initialize(double clipSeconds) {
         if (auto* rect = contentRoot->gameObject().GetComponent<ui::RectTransform>()) rect->sizeDelta.x = contentWidth;
     }
     hasOverlapArray.assign(static_cast<size_t>(mediaClipDurationInSeconds), false);
+    if (selectScentButton) selectScentButton->SetInteractable(true);
+    if (altSelectScentButton) altSelectScentButton->gameObject().SetActive(true);
+    engine::Handheld::PrepareHaptics();
+}
+
+void ScentTimeline::OnEnable() {
+    if (UIManager::Instance()->CurrentTimelineState() != TimelineState::Clear) return;
+    ClearScentTimeline();
+    if (auto* scroll = gameObject().GetComponent<ui::ScrollRect>()) scroll->SetHorizontalNormalizedPosition(0);
+}
+
+void ScentTimeline::FillBackground() {
+    if (contentBackgroundImage && !scentBlocks.empty()) contentBackgroundImage->color = filledBackgroundColor;
+}
+
+void ScentTimeline::EmptyBackground() {
+    if (contentBackgroundImage && scentBlocks.empty()) contentBackgroundImage->color = emptyBackgroundColor;
 }
 
 void ScentTimeline::ClearScentTimeline() {
@@ -109,6 +176,7 @@ void ScentTimeline::ClearScentTimeline() {
         scentBlocks.pop_back();
         if (block) engine::Destroy(&block->gameObject());
     }
+    EmptyBackground();
 }
 
 bool ScentTimeline::AddScentBlock() {
@@ -130,6 +198,14 @@ bool ScentTimeline::AddScentBlock() {
                                static_cast<float>(duration) * ONE_SECOND_BLOCK_WIDTH);
     scentBlocks.push_back(block);
     block->SetName(record.ScentName);
+    ScentPlaybackManager* playback = ScentPlaybackManager::Instance();
+    if (playback->scentCreatorTools) playback->scentCreatorTools->DisplayEditMode();
+    // Found, not created: a strip without the editor's media has no playhead to move.
+    if (auto* media = engine::FindObjectOfType<MediaPlaybackManager>(true))
+        if (TimelineSlider* slider = media->timelineSlider.Get()) slider->AdjustTimeSlider(static_cast<float>(start));
+    UIManager::Instance()->UpdateTimelineState(TimelineState::AddedScents);
+    FillBackground();
+    engine::Handheld::HapticTap();
     return true;
 }
 
@@ -138,6 +214,16 @@ void ScentTimeline::RemoveScentBlock(ScentBlock* block) {
     ClearOverlap(WholeSecond(block->GetTimeStamp()), WholeSecond(block->GetDuration()));
     std::erase(scentBlocks, block);
     engine::Destroy(&block->gameObject());
+    ScentCreatorTools* tools = ScentPlaybackManager::Instance()->scentCreatorTools.Get();
+    if (tools) tools->DisplayCreateMode();
+    if (scentBlocks.empty()) {
+        UIManager::Instance()->UpdateTimelineState(TimelineState::AddedMedia);
+        EmptyBackground();
+    }
+    if (tools) {
+        tools->HideModal();
+        tools->ResetCreatorPanel();
+    }
 }
 
 void ScentTimeline::EditScentBlockDuration(ScentBlock* block, int seconds) {

@@ -5,6 +5,8 @@
 #include "admin/data/SavedDataManager.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/ScentPlaybackManager.h"
+#include "admin/editor/ScentTimeline.h"
+#include "admin/editor/TimelineSlider.h"
 #include "admin/shell/AppManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
@@ -118,6 +120,83 @@ void SaveButton::OnEnable() {
 void OverwriteButton::OnEnable() {
     clicks_.Clear();
     clicks_.Add(gameObject().GetComponent<ui::Button>(), *this, [] { TimelineManager::Instance()->SaveExistingScene(); });
+}
+
+namespace {
+
+// The editor's media and picture gone and its blocks removed.
+void ClearEditorMedia(bool picture) {
+    MediaPlaybackManager* media = MediaPlaybackManager::Instance();
+    media->ClearSceneMedia();
+    if (picture) media->ClearRenderTexture();
+    if (ScentTimeline* timeline = ScentPlaybackManager::Instance()->scentTimeline) timeline->ClearScentTimeline();
+}
+
+}  // namespace
+
+void CreateSceneButton::OnEnable() {
+    clicks_.Clear();
+    clicks_.Add(gameObject().GetComponent<ui::Button>(), *this, [this] { ClearTimelineScene(); });
+}
+
+void CreateSceneButton::ClearTimelineScene() {
+    TimelineManager::Instance()->isEditingScene = false;
+    ClearEditorMedia(true);
+    if (TimelineSlider* slider = MediaPlaybackManager::Instance()->timelineSlider.Get()) slider->AdjustTimeSlider(0);
+    UIManager::Instance()->UpdateTimelineState(TimelineState::Clear);
+}
+
+void DiscardSceneButton::OnEnable() {
+    clicks_.Clear();
+    clicks_.Add(gameObject().GetComponent<ui::Button>(), *this, [this] { ClearTimeline(); });
+}
+
+void DiscardSceneButton::ClearTimeline() {
+    ClearEditorMedia(false);
+    UIManager* ui = UIManager::Instance();
+    ui->SetDiscardScenePopUpActive(false);
+    ui->UpdateTimelineState(TimelineState::Clear);
+}
+
+void ClearTimelineButton::OnEnable() {
+    clicks_.Clear();
+    clicks_.Add(gameObject().GetComponent<ui::Button>(), *this, [this] { ClearTimelineMediaAndSaveDataFlags(); });
+}
+
+void ClearTimelineButton::ClearTimelineMediaAndSaveDataFlags() {
+    MediaPlaybackManager::Instance()->ClearRenderTexture();
+    UIManager* ui = UIManager::Instance();
+    ui->SetTimelineSaveButtonActive(false);
+    ui->NotifyTimelineHasPendingChanges(false);
+    TimelineManager::Instance()->isEditingScene = false;
+    ui->UpdateTimelineState(TimelineState::Clear);
+}
+
+void OverwritePopUpButton::OnEnable() {
+    clicks_.Clear();
+    clicks_.Add(gameObject().GetComponent<ui::Button>(), *this,
+                [this] { UIManager::Instance()->SetOverwritePopUpActive(!setInactiveOnClick); });
+}
+
+void RemoveUserSceneButton::OnEnable() {
+    clicks_.Clear();
+    clicks_.Add(gameObject().GetComponent<ui::Button>(), *this, [this] { TryDeleteScene(); });
+}
+
+void RemoveUserSceneButton::TryDeleteScene() {
+    SavedDataManager* data = SavedDataManager::Instance();
+    const std::string name = data->GetPendingSceneToDelete().OMDSceneName;
+    data->RemovePendingScene();
+    UIManager* ui = UIManager::Instance();
+    ui->ReinitalizeUserScenes();
+    ui->ReinitalizeExplore();
+    const auto& bookmarks = data->BookmarkedScenes;
+    for (size_t i = 0; i < bookmarks.size(); ++i)
+        if (bookmarks[i].OMDSceneName == name) {
+            data->RemoveBookmarkFromList(static_cast<int>(i));
+            break;
+        }
+    ui->ReinitalizeBookmarks();
 }
 
 }  // namespace virel::admin

@@ -77,4 +77,72 @@ private:
     ClickBindings clicks_;
 };
 
+// The editor's resets: a new scene, the discard pop-up's confirm, a clear of the media and flags.
+class CreateSceneButton final : public engine::Component {
+    VIREL_COMPONENT("Kyt.CreateSceneButton")
+public:
+    void ClearTimelineScene();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override { clicks_.Clear(); }
+
+private:
+    ClickBindings clicks_;
+};
+
+class DiscardSceneButton final : public engine::Component {
+    VIREL_COMPONENT("Kyt.DiscardSceneButton")
+public:
+    void ClearTimeline();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override { clicks_.Clear(); }
+
+private:
+    ClickBindings clicks_;
+};
+
+class ClearTimelineButton final : public engine::Component {
+    VIREL_COMPONENT("Kyt.ClearTimelineButton")
+public:
+    void ClearTimelineMediaAndSaveDataFlags();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override { clicks_.Clear(); }
+
+private:
+    ClickBindings clicks_;
+};
+
+class OverwritePopUpButton final : public engine::Component {
+    VIREL_COMPONENT("Kyt.OverwritePopUpButton")
+public:
+    bool setInactiveOnClick = false;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override { clicks_.Clear(); }
+
+private:
+    ClickBindings clicks_;
+};
+
+// The delete-scene modal's confirm: the scene its card armed leaves My Scenes, Explore and the
+// bookmarks.
+class RemoveUserSceneButton final : public engine::Component {
+    VIREL_COMPONENT("Kyt.RemoveUserSceneButton")
+public:
+    void TryDeleteScene();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override { clicks_.Clear(); }
+
+private:
+    ClickBindings clicks_;
+};
+
 }  // namespace virel::admin

@@ -82,6 +82,8 @@ void TimelineSlider::StopPlaying() {
 void TimelineSlider::AdjustScrollbars(float t) {
     const float maximum = slider ? slider->maxValue : 0;
     const float n = maximum > 0 ? t / maximum : 0;
+    if (mediaThumbnailScrollbar) mediaThumbnailScrollbar->SetValue(n);
+    if (scentScrollbar) scentScrollbar->SetValue(n);
     if (timelineDotGenerator) timelineDotGenerator->ChangeScroll(n);
 }
 
@@ -203,15 +205,27 @@ void TimelineDotGenerator::Initialize() {
     ChangeScroll(0);
 }
 
+float SecondMarkSpacing(float viewWidth, int blanks) {
+    if (viewWidth <= 0 || blanks <= 0) return TimelineDotGenerator::kDotSpacing;
+    return viewWidth / (2.0f * static_cast<float>(blanks));
+}
+
 void TimelineDotGenerator::CreateDots() {
     if (!dotTemplate || !contentParent) return;
     const auto marks = SecondMarks(mediaClipDurationInSeconds, blankNumberOfDots);
-    if (contentWidthTransform) contentWidthTransform->sizeDelta.x = kDotSpacing * static_cast<float>(marks.size());
+    float viewWidth = 0;
+    if (dotScrollRect) {
+        const ui::RectTransform* view = dotScrollRect->viewport ? dotScrollRect->viewport.Get()
+                                                                : dotScrollRect->gameObject().GetComponent<ui::RectTransform>();
+        if (view) viewWidth = view->rect().width;
+    }
+    const float spacing = SecondMarkSpacing(viewWidth, blankNumberOfDots);
+    if (contentWidthTransform) contentWidthTransform->sizeDelta.x = spacing * static_cast<float>(marks.size());
     for (size_t i = 0; i < marks.size(); ++i) {
         engine::GameObject* made = engine::Instantiate(&dotTemplate->gameObject(), &contentParent->transform());
         made->SetActive(true);
         auto* dot = made->GetComponent<TimelineDot>();
-        if (auto* rect = made->GetComponent<ui::RectTransform>()) rect->anchoredPosition = {kDotSpacing * static_cast<float>(i), 0};
+        if (auto* rect = made->GetComponent<ui::RectTransform>()) rect->anchoredPosition = {spacing * static_cast<float>(i), 0};
         if (!dot) continue;
         dot->DisplayImage(marks[i].picture);
         if (marks[i].label) dot->ShowTimestamp(*marks[i].label);

@@ -34,6 +34,8 @@ public:
     engine::Ref<ui::Slider> slider;
     engine::Ref<TimelineDotGenerator> timelineDotGenerator;
     engine::Ref<MediaPlaybackButton> mediaPlaybackButton;
+    // The thumbnail strip's and the scent strip's; they move their strips with the playhead.
+    engine::Ref<ui::Scrollbar> mediaThumbnailScrollbar, scentScrollbar;
     engine::Ref<ui::Label> timeStampField, timeStampField227;
     std::shared_ptr<ScentData> tempScentData;
     engine::Ref<ScentBlock> lastScentBlock;
@@ -104,10 +106,15 @@ struct DotLook {
     std::optional<int> label;
 };
 std::vector<DotLook> SecondMarks(int seconds, int blanks);
+// The marks' spacing in a view of that width: the blank marks of one end fill half the view, so
+// the mark of the playhead's second stays at the view's centre at every scroll position (at the
+// clip's start "0s" sits mid-view, not past the right edge).
+float SecondMarkSpacing(float viewWidth, int blanks);
 
 class TimelineDotGenerator final : public engine::Component {
     VIREL_COMPONENT("Kyt.TimelineDotGenerator")
 public:
+    // Where the view's width is not known yet.
     static constexpr float kDotSpacing = 157;
     engine::Ref<ui::ScrollRect> dotScrollRect;
     engine::Ref<ui::RectTransform> contentParent, contentWidthTransform;

@@ -73,7 +73,7 @@ struct NavTarget {
 constexpr NavTarget kNavigation[] = {
     {"Nav Home", "Home"},           {"Nav Explore", "Explore"},        {"Nav My Scenes", "My Scenes (New)"},
     {"Nav My Scents", "My Scents (New)"}, {"Nav Settings", "Settings"}, {"Browse Scenes", "Explore"},
-    {"Create Scent", "My Scents (New)"}, {"AccountButton", "Account"}, {"timelineAddMediaButton", "Media Library"},
+    {"Create Scent", "My Scents (New)"}, {"AccountButton", "Account"},
 };
 
 constexpr NavTarget kBackNavigation[] = {{"AccountBackButton", "Settings"}, {"MediaBackButton", "Timeline"}};
@@ -330,6 +330,9 @@ void AttachAdminApp(GameObject& root) {
     ui->timelineAddScentButton = in.Get<ui::Button>("scentAddInstructionButton");
     ui->timelineAddMediaButton = in.Get<ui::Button>("timelineAddMediaButton");
     ui->timelineAddScentBackgroundButton = in.Get<ui::Button>("Scent Strip");
+    ui->timelineSaveButton = in.Object("timelineSaveButton");
+    ui->timelineCancelButton = in.Object("timelineCancelButton");
+    ui->sceneNameInput = in.Get<ui::InputField>("sceneNameInput");
     ui->lightModeColor = ColorOf(settings, "lightMode");
     ui->darkModeColor = ColorOf(settings, "darkMode");
     ui->savePopUp = in.Object("savePopUp");

@@ -11,6 +11,7 @@
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/MediaScreenHolder.h"
 #include "admin/editor/MediaThumbnails.h"
+#include "admin/editor/PopUpButtons.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
@@ -34,6 +35,15 @@ const std::vector<const char*>& DefaultChannelScents() {
 
 namespace {
 
+GameObject* FindTagged(GameObject& root, std::string_view tag) {
+    GameObject* found = nullptr;
+    root.VisitSubtree(true, [&](GameObject& go) {
+        if (go.tag() == tag) found = &go;
+        return found == nullptr;
+    });
+    return found;
+}
+
 // The catalogue's asset of each channel scent; one of the scent's own name where it has none.
 std::vector<std::shared_ptr<const Kyt::OdorAsset>> ChannelAssets(const session::OdorCatalogDatabase& catalog) {
     std::vector<std::shared_ptr<const Kyt::OdorAsset>> assets;
@@ -50,6 +60,23 @@ std::vector<std::shared_ptr<const Kyt::OdorAsset>> ChannelAssets(const session::
         assets.push_back(std::move(made));
     }
     return assets;
+}
+
+// The colour of each channel position on the timeline's blocks (the default cartridge's hues) and
+// a text colour that reads over it.
+void AuthorChannelColors(EditableScentManager& editor) {
+    struct Hue {
+        int r, g, b;
+        bool darkText;
+    };
+    static const Hue hues[] = {{220, 40, 90, false},   {40, 200, 140, true},   {150, 110, 210, false}, {30, 120, 200, false},
+                               {30, 110, 60, false},   {250, 180, 30, true},   {240, 220, 170, true},  {110, 110, 110, false},
+                               {110, 70, 40, false},   {120, 160, 190, true},  {160, 100, 60, false},  {250, 245, 220, true},
+                               {200, 40, 40, false},   {120, 60, 30, false},   {90, 190, 60, true},    {230, 140, 40, true}};
+    for (const Hue& hue : hues) {
+        editor.colors.emplace_back(hue.r / 255.0f, hue.g / 255.0f, hue.b / 255.0f, 1.0f);
+        editor.textColors.push_back(hue.darkText ? engine::Color(0.1f, 0.1f, 0.12f, 1) : engine::Color(1, 1, 1, 1));
+    }
 }
 
 void AttachSliderRows(EditableScentManager& editor, GameObject& parent) {
@@ -134,6 +161,37 @@ void AttachCreatorTools(GameObject& panel, ScentPlaybackManager& playback) {
     playback.scentCreatorTools = tools;
 }
 
+// The editor's leave, new-scene, save and add-media buttons, and the confirms of its pop-ups.
+void AttachTimelineButtons(GameObject& root, GameObject& panel) {
+    if (GameObject* save = FindNamed(panel, "timelineSaveButton")) {
+        save->AddComponent<TimelineSaveButton>()->saveText = FindNamedComponent<ui::Label>(*save, "Label");
+        save->AddComponent<SavePopUpButton>();
+    }
+    if (GameObject* cancel = FindNamed(panel, "timelineCancelButton")) {
+        auto* back = cancel->AddComponent<NavigationButton>();
+        back->isBackButton = true;
+        auto* guard = cancel->AddComponent<TimelineCancelButton>();
+        guard->navigationButton = back;
+        guard->DiscardChangesPopUp = FindNamed(root, "discardPopUp");
+    }
+    if (GameObject* create = FindNamed(panel, "CreateSceneButton")) create->AddComponent<CreateSceneButton>();
+    if (GameObject* add = FindNamed(panel, "timelineAddMediaButton"))
+        add->AddComponent<NavigationButton>()->targetPanel = FindNamed(root, "Media Library");
+    auto confirm = [&root](const char* popup, const char* button) {
+        GameObject* modal = FindNamed(root, popup);
+        return modal ? FindNamed(*modal, button) : nullptr;
+    };
+    if (GameObject* save = confirm("savePopUp", "Save")) save->AddComponent<SaveButton>();
+    if (GameObject* popup = FindNamed(root, "savePopUp"))
+        popup->AddComponent<SaveSceneDefaultInputs>()->inputField = FindNamedComponent<ui::InputField>(*popup, "sceneNameInput");
+    if (GameObject* overwrite = confirm("overWritePopUp", "Overwrite")) overwrite->AddComponent<OverwriteButton>();
+    if (GameObject* discard = confirm("discardPopUp", "Discard")) discard->AddComponent<DiscardSceneButton>();
+    if (GameObject* remove = confirm("deleteSceneModal", "DeleteSceneButton")) {
+        remove->AddComponent<RemoveUserSceneButton>();
+        remove->AddComponent<CloseModalButton>()->modalToClose = FindNamed(root, "deleteSceneModal");
+    }
+}
+
 // The scene editor: media screen, second marks, scent strip, playhead and play button.
 void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManagers, ScentPlaybackManager& playback) {
     editorManagers.AddComponent<TimelineManager>();
@@ -155,6 +213,9 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
             timeline->blockTemplate->odorAssets = playback.coreOdorAssets;
         }
         timeline->tempScentData = playback.tempScentData;
+        timeline->contentBackgroundImage = strip->GetComponent<ui::Image>();
+        timeline->altSelectScentButton = strip->GetComponent<ui::Button>();
+        timeline->selectScentButton = FindNamedComponent<ui::Button>(panel, "scentAddInstructionButton");
         playback.scentTimeline = timeline;
     }
     if (GameObject* screen = FindNamed(panel, "MediaScreenHolder")) {
@@ -165,7 +226,7 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
         holder->audioPlayerScreen = FindNamedComponent<ui::Image>(*screen, "audioPlayerScreen");
         holder->emptyScreen = FindNamed(*screen, "emptyScreen");
         if (GameObject* open = FindNamed(*screen, "fullscreenButton")) open->AddComponent<FullscreenMediaOpenButton>();
-        if (GameObject* parent = FindNamed(root, MediaPlaybackManager::kFullScreenParentName)) {
+        if (GameObject* parent = FindTagged(root, MediaPlaybackManager::kFullScreenParentTag)) {
             holder->BlackBackground = FindNamed(*parent, "BlackBackground");
             holder->FullScreenPreviewControls = FindNamed(*parent, "FullScreenPreviewControls");
             if (GameObject* close = FindNamed(*parent, "FullscreenMediaCloseButton"))
@@ -200,6 +261,7 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
             thumbnails->thumbnailTemplate = look;
         }
         strip->AddComponent<MediaThumbnailScroller>();
+        thumbnails->button = strip->GetComponent<ui::Button>();
         media->mediaThumbnailGenerator = thumbnails;
     }
     MediaPlaybackButton* play = nullptr;
@@ -217,12 +279,17 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
         slider->tempScentData = playback.tempScentData;
         slider->mediaPlaybackButton = play;
         slider->timelineDotGenerator = dots;
+        for (auto [name, bar] : {std::pair{"Thumbnail Strip", &slider->mediaThumbnailScrollbar},
+                                 std::pair{"Scent Strip", &slider->scentScrollbar}})
+            if (GameObject* strip = FindNamed(panel, name))
+                if (auto* scroll = strip->GetComponent<ui::ScrollRect>()) *bar = scroll->horizontalScrollbar;
         media->timelineSlider = slider;
     }
     if (GameObject* select = FindNamed(panel, "SelectTimelineMediaButton")) select->AddComponent<SelectTimelineMediaButton>();
     if (GameObject* zoom = FindNamed(panel, "TimelineScalingSlider"))
         zoom->AddComponent<TimelineScalingSlider>()->tempScentData = playback.tempScentData;
     AttachCreatorTools(panel, playback);
+    AttachTimelineButtons(root, panel);
     // A media card's add sends its clip here.
     for (auto [card, type] : {std::pair{"videoPreviewElement", Kyt::Data::MediaType::Video},
                               std::pair{"audioPreviewElement", Kyt::Data::MediaType::Audio}})
@@ -298,6 +365,7 @@ std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& manage
         playback->PlayBurstInputField = FindNamedComponent<ui::InputField>(*creator, "PlayBurstInputField");
 
         auto* editor = editorManagers->AddComponent<EditableScentManager>();
+        AuthorChannelColors(*editor);
         editor->previewButton = FindNamedComponent<ui::Button>(*creator, "previewButton");
         editor->saveButton = FindNamedComponent<ui::Button>(*creator, "saveButton");
         editor->backButton = FindNamedComponent<ui::Button>(*creator, "backButton");

@@ -9,6 +9,7 @@
 
 #include "admin/shell/Binding.h"
 #include "link/media/OMD.h"
+#include "platform/engine/Clone.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/graphics/Image.h"
@@ -85,6 +86,11 @@ public:
     void OpenConfirmAndPrepOMDToDelete();
 
 protected:
+    // A card made from the template arms its own scene, not the template's.
+    void OnCloned(const engine::CloneMap& map) override {
+        Component::OnCloned(map);
+        map.Remap(previewScene);
+    }
     void OnEnable() override;
     void OnDisable() override { clicks_.Clear(); }
 

@@ -16,12 +16,13 @@ void BindPart(engine::GameObject& root, engine::Ref<T>& field, std::string_view 
     field = FindNamedComponent<T>(root, name);
 }
 
-// One preview at a time across every card.
+// One preview at a time across every card. The card's status widget plays it and clears the flag
+// when it ends; a card without a working one plays nothing, so it must not take the flag.
 void Preview(PlaybackStatusUIHandler* status, const SavedFormula& formula) {
     EditableScentManager* editor = EditableScentManager::Instance();
-    if (editor->isPreviewingScent) return;
+    if (editor->isPreviewingScent || !status || !status->isActiveAndEnabled()) return;
     editor->isPreviewingScent = true;
-    if (status) status->PlayScentPreview(formula);
+    status->PlayScentPreview(formula);
 }
 
 void Edit(const SavedFormula& formula) {

@@ -212,6 +212,18 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (GameObject* root : World::Get().AllRoots()) {
+        GameObject* found = nullptr;
+        root->VisitSubtree(false, [&](GameObject& go) {
+            if (go.tag() == tag && !go.hiddenFromLookups()) found = &go;
+            return found == nullptr;
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
 Scene* GameObject::scene() const {
     const GameObject* root = this;
     while (root->transform_.parent_) root = root->transform_.parent_;

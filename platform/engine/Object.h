@@ -129,6 +129,8 @@ private:
 
 // The name the engine gives a new scene object when nobody names it.
 inline constexpr std::string_view DefaultObjectName = "GameObject";
+// The tag of an object nobody tagged.
+inline constexpr std::string_view UntaggedTag = "Untagged";
 
 class GameObject final : public Object {
 public:
@@ -137,6 +139,8 @@ public:
     // The first active object with this name, depth-first pre-order over the loaded scenes; a name
     // with "/" is a path from a root ("/a/b" or "a/b").
     static GameObject* Find(std::string_view name);
+    // The first active object with this tag, in the same order as Find.
+    static GameObject* FindWithTag(std::string_view tag);
 
     std::string GetName() const override { return name_; }
     const std::string& name() const { return name_; }
@@ -145,6 +149,10 @@ public:
     // Changes whenever a component is added to or removed from the object, so caches of its
     // components know when to look again.
     uint64_t componentsRevision() const { return componentsRevision_; }
+
+    // A label for lookups that does not change with the object's name.
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
 
     // Hidden objects (tools' own helpers) are skipped by Find and by tools that list the scene.
     bool hiddenFromLookups() const { return hiddenFromLookups_; }
@@ -234,6 +242,7 @@ private:
     void NotifyChildrenChanged();
 
     std::string name_;
+    std::string tag_{UntaggedTag};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;

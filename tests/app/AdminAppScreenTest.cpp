@@ -199,6 +199,114 @@ TEST_F(AdminAppScreenTest, EditingASavedSceneOpensTheTimelineWithItsClipAndBlock
     testing::ExpectMatchesGolden(options.capturePath, "AdminAppTimeline", 1080, 2340);
 }
 
+// Runs the script's lines and returns one answer a line.
+std::vector<nlohmann::json> RunScript(RunOptions& options, const std::filesystem::path& dir, const std::vector<std::string>& lines) {
+    const auto script = dir / "steps.jsonl";
+    std::ofstream out(script);
+    for (const std::string& line : lines) out << line << "\n";
+    out.close();
+    options.qaScript = script.string();
+    options.qaOut = (dir / "steps-answers.jsonl").string();
+    std::vector<nlohmann::json> answers;
+    if (RunApp(options) != 0) return answers;
+    for (const std::string& line : engine::text::Split(Answers(options), "\n", true)) answers.push_back(nlohmann::json::parse(line));
+    return answers;
+}
+
+constexpr const char* kOpenSavedSceneInTheEditor[] = {
+    R"({"op":"advance","seconds":8})",
+    R"({"op":"click","target":{"name":"Nav My Scenes"}})",
+    R"({"op":"advance","seconds":1})",
+    R"({"op":"click","target":{"name":"optionsModalButton"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"click","target":{"name":"editButton"}})",
+    R"({"op":"advance","seconds":3})",
+};
+
+TEST_F(AdminAppScreenTest, ANewSceneEmptiesTheEditorAndItsAddMediaButtonOpensTheMediaLibrary) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("NewScene");
+    options.pairFirst = true;
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    const size_t opened = lines.size();
+    for (const char* line : {R"({"op":"assert_visible","target":{"text":"Cedar Night"}})",
+                             R"({"op":"assert_visible","target":{"name":"timelineAddMediaButton"}})",
+                             R"({"op":"click","target":{"name":"CreateSceneButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_visible","target":{"text":"Cedar Night"}})",
+                             R"({"op":"assert_visible","target":{"name":"Empty Label"}})",
+                             R"({"op":"click","target":{"name":"timelineAddMediaButton"}})",
+                             R"({"op":"advance","seconds":1})",
+                             R"({"op":"assert_visible","target":{"name":"AddMediaButton"}})"})
+        lines.emplace_back(line);
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i < opened; ++i) ASSERT_TRUE(answers[i]["success"].get<bool>()) << answers[i].dump();
+    EXPECT_TRUE(answers[opened]["success"].get<bool>()) << "the saved scene's block shows: " << answers[opened].dump();
+    EXPECT_FALSE(answers[opened + 1]["success"].get<bool>()) << "no add-media while a clip is loaded";
+    EXPECT_TRUE(answers[opened + 2]["success"].get<bool>()) << answers[opened + 2].dump();
+    EXPECT_FALSE(answers[opened + 4]["success"].get<bool>()) << "the blocks are gone: " << answers[opened + 4].dump();
+    EXPECT_TRUE(answers[opened + 5]["success"].get<bool>()) << "the media is cleared: " << answers[opened + 5].dump();
+    EXPECT_TRUE(answers[opened + 6]["success"].get<bool>()) << answers[opened + 6].dump();
+    EXPECT_TRUE(answers[opened + 8]["success"].get<bool>()) << "the media library shows: " << answers[opened + 8].dump();
+}
+
+TEST_F(AdminAppScreenTest, AClipAddedFromTheMediaLibraryToANewSceneIsSavedUnderItsTypedName) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("SaveNewScene");
+    options.pairFirst = true;
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    for (const char* line : {R"({"op":"click","target":{"name":"CreateSceneButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"click","target":{"name":"timelineAddMediaButton"}})",
+                             R"({"op":"advance","seconds":1})",
+                             R"({"op":"click","target":{"name":"addToSceneButton"}})",
+                             R"({"op":"advance","seconds":3})",
+                             R"({"op":"click","target":{"name":"timelineSaveButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"set_text","target":{"name":"sceneNameInput"},"value":"Morning Walk"})",
+                             R"({"op":"click","target":{"name":"Save"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_visible","target":{"name":"sceneNameInput"}})"})
+        lines.emplace_back(line);
+    engine::ScopedLogCapture log;
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i + 1 < answers.size(); ++i) ASSERT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+    EXPECT_FALSE(answers.back()["success"].get<bool>()) << "the save pop-up closes: " << answers.back().dump();
+    EXPECT_TRUE(log->Contains("Saving video"));
+    const auto saved = engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("");
+    EXPECT_NE(saved.find(R"("UserScenes":[{"OMDSceneName":"Morning Walk","TimedOdors":[])"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Sunday Reset"), std::string::npos) << "the edited scene stays: " << saved;
+}
+
+TEST_F(AdminAppScreenTest, ConfirmingASceneCardsDeleteRemovesItFromMyScenesAndTheSaveFile) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("DeleteScene");
+    const std::vector<std::string> lines = {
+        R"({"op":"advance","seconds":1})",
+        R"({"op":"click","target":{"name":"Nav My Scenes"}})",
+        R"({"op":"advance","seconds":1})",
+        R"({"op":"assert_visible","target":{"text":"Sunday Reset"}})",
+        R"({"op":"click","target":{"name":"optionsModalButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"click","target":{"name":"DeleteSceneConfirmationButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"click","target":{"name":"DeleteSceneButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"assert_visible","target":{"text":"Sunday Reset"}})",
+        R"({"op":"assert_visible","target":{"text":"Delete this scene?"}})",
+    };
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i < 10; ++i) ASSERT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+    EXPECT_FALSE(answers[10]["success"].get<bool>()) << "the deleted scene's card is gone: " << answers[10].dump();
+    EXPECT_FALSE(answers[11]["success"].get<bool>()) << "the modal closes: " << answers[11].dump();
+    const auto saved = engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("");
+    EXPECT_EQ(saved.find("Sunday Reset"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("UserScenes":[])"), std::string::npos) << saved;
+}
+
 TEST_F(AdminAppScreenTest, TheEditorsVideoOpensFullScreenAndItsCloseButtonBringsItBack) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("EditorFullScreen");

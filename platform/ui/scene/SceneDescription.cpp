@@ -471,6 +471,7 @@ public:
                 ApplyComponent(entry, t->gameObject());
             }
         if (j.contains("name") && j["name"].is_string()) go->SetName(j["name"].get<std::string>());
+        if (j.contains("tag") && j["tag"].is_string()) go->SetTag(j["tag"].get<std::string>());
         if (auto* rt = RectTransform::Of(*go)) ApplyRect(j, *rt);
         ApplyTransform(j, go->transform());
         if (auto c = j.find("components"); c != j.end() && c->is_array()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -8,13 +9,16 @@
 #include "admin/editor/EditSceneButton.h"
 #include "admin/editor/MediaScreenHolder.h"
 #include "admin/editor/MediaThumbnails.h"
+#include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/UIManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Handheld.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PackedFiles.h"
 #include "platform/engine/WallClock.h"
 #include "session/status/DeviceStatus.h"
 #include "tests/spatial/SpatialTestSupport.h"
@@ -47,6 +51,17 @@ TEST(EditorSecondMarks, BlankMarksPadTheClipAndEveryBthMarkAndTheLastCarryLabels
     for (size_t i : {0u, 6u, 27u, 33u}) EXPECT_FALSE(marks[i].picture || marks[i].label) << i;
     EXPECT_TRUE(marks[8].picture);
     EXPECT_TRUE(marks[25].picture);
+}
+
+TEST(EditorSecondMarks, ThePlayheadsMarkStaysMidViewFromTheClipsStartToItsEnd) {
+    // Seconds 20, blanks 7, a 1080-wide view: the scroll view shows n x (content - view) onwards.
+    const float spacing = SecondMarkSpacing(1080, 7);
+    const float content = spacing * static_cast<float>(SecondMarks(20, 7).size());
+    for (float n : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        const float markOfPlayhead = spacing * (7 + n * 20);
+        EXPECT_NEAR(markOfPlayhead - n * (content - 1080), 540, 0.01f) << n;
+    }
+    EXPECT_FLOAT_EQ(SecondMarkSpacing(0, 7), TimelineDotGenerator::kDotSpacing);
 }
 
 TEST(EditorMediaScreen, AVideoKeepsItsAspectInTheHolder) {
@@ -208,6 +223,64 @@ TEST_F(MediaPlaybackTest, PlayingFiresTheBlockUnderTheMediaClockAndPausingStopsT
     EXPECT_TRUE(OdorFrames().empty());
 }
 
+TEST_F(MediaPlaybackTest, BlocksTintTheStripMoveThePlayheadAndOpenTheToolsWhenTapped) {
+    auto* background = timeline->gameObject().AddComponent<ui::Image>();
+    timeline->contentBackgroundImage = background;
+    auto* toolsObject = GameObject::Create("Tools");
+    toolsObject->AddComponent<ui::RectTransform>();
+    auto* tools = toolsObject->AddComponent<ScentCreatorTools>();
+    scents->scentCreatorTools = tools;
+    const engine::Color empty = timeline->emptyBackgroundColor, filled = timeline->filledBackgroundColor;
+    LoadVideo(Entry("Forest_Stream", 10.9));
+    EXPECT_EQ(background->color, empty);
+
+    EXPECT_GE(engine::Handheld::HapticPrepares(), 1) << "a new strip readies the haptics";
+    const int taps = engine::Handheld::HapticTaps();
+    AddBlock(6.4f, 3);
+    EXPECT_EQ(engine::Handheld::HapticTaps(), taps + 1);
+    EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedScents);
+    EXPECT_EQ(background->color, filled);
+    EXPECT_FLOAT_EQ(slider->slider->value(), 6) << "the playhead moves to the block's whole second";
+    EXPECT_EQ(slider->timeStampField227->text, "00:06");
+    AddBlock(1, 3);
+
+    // A tap seeks to the cue's own time and slides the tools up.
+    ScentBlock* later = timeline->GetScentBlocks()[0];
+    slider->AdjustTimeSlider(0);
+    ui::PointerEventData tap;
+    later->OnPointerClick(tap);
+    EXPECT_FLOAT_EQ(scents->tempScentData->Timestamp, 6.4f);
+    EXPECT_NEAR(media->GetTimeStamp(), 6.4f, 1e-4);
+    EXPECT_TRUE(tools->isModalShowing);
+
+    timeline->RemoveScentBlock(later);
+    EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedScents) << "one block is left";
+    EXPECT_EQ(background->color, filled);
+    timeline->RemoveScentBlock(timeline->GetScentBlocks()[0]);
+    EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedMedia);
+    EXPECT_EQ(background->color, empty);
+    EXPECT_FALSE(tools->isModalShowing);
+}
+
+TEST_F(MediaPlaybackTest, ThePlayheadMovesBothStripsScrollBars) {
+    auto* thumbs = GameObject::Create("Thumbnail bar")->AddComponent<ui::Scrollbar>();
+    auto* blocks = GameObject::Create("Scent bar")->AddComponent<ui::Scrollbar>();
+    slider->mediaThumbnailScrollbar = thumbs;
+    slider->scentScrollbar = blocks;
+    std::vector<float> moved;
+    blocks->onValueChanged.Add(*blocks, [&](float v) { moved.push_back(v); });
+    LoadVideo(Entry("Forest_Stream", 10.9));
+    slider->AdjustTimeSlider(2.5f);
+    EXPECT_FLOAT_EQ(thumbs->value(), 0.25f);
+    EXPECT_FLOAT_EQ(blocks->value(), 0.25f);
+    ASSERT_FALSE(moved.empty()) << "the bars tell their scroll views";
+    EXPECT_FLOAT_EQ(moved.back(), 0.25f);
+
+    media->TogglePlayback();
+    Run(1.0);
+    EXPECT_NEAR(thumbs->value(), media->GetTimeStamp() / 10, 0.01) << "and follow the media while it plays";
+}
+
 TEST_F(MediaPlaybackTest, PlaySeekPlayRunsOneLoop) {
     ConnectReady();
     LoadVideo(Entry("Forest_Stream", 10.9));
@@ -289,7 +362,9 @@ TEST_F(MediaPlaybackTest, TheFullScreenViewMovesTheScreenUnderTheGlobalParentAnd
     EXPECT_FALSE(holder->bUsingForFullScreen) << "no global parent: the view does not open";
     EXPECT_EQ(holder->transform().parent(), layout);
 
-    auto* parent = GameObject::Create(MediaPlaybackManager::kFullScreenParentName);
+    // Found by its tag, not its name.
+    auto* parent = GameObject::Create("Overlay");
+    parent->SetTag(MediaPlaybackManager::kFullScreenParentTag);
     parent->AddComponent<ui::RectTransform>()->sizeDelta = {1080, 2340};
     holder->BlackBackground = GameObject::Create("Black", &parent->transform());
     holder->FullScreenPreviewControls = GameObject::Create("Controls", &parent->transform());
@@ -325,6 +400,7 @@ TEST_F(MediaPlaybackTest, AMediaCardsAddLoadsItsClipOnceAPressEvenAfterItWasHidd
     card->SetActive(false);
     GameObject::Create("mediaTitle", &card->transform())->AddComponent<ui::TextLabel>()->text = "Forest Stream";
     auto* add = GameObject::Create("addToSceneButton", &card->transform())->AddComponent<ui::Button>();
+    auto* preview = GameObject::Create("previewButton", &card->transform())->AddComponent<ui::Button>();
     card->AddComponent<MediaLibraryPreview>()->mediaType = MediaType::Video;
     card->SetActive(true);
     card->SetActive(false);
@@ -335,6 +411,14 @@ TEST_F(MediaPlaybackTest, AMediaCardsAddLoadsItsClipOnceAPressEvenAfterItWasHidd
     EXPECT_EQ(ui->CurrentTimelineState(), TimelineState::AddedMedia);
     EXPECT_EQ(video->clip ? video->clip->name() : "", "Forest_Stream");
     EXPECT_EQ(log->CountContaining("Wider than High"), 1u) << "one load for one press";
+
+    // The preview hands the packed file to the system's movie player, once a press.
+    preview->onClick.Raise();
+    const auto folder = engine::PackedFiles::FolderPath();
+    ASSERT_TRUE(folder.has_value());
+    const std::string address = "file://" + (*folder / "MediaLibraryAssets/Videos/Forest_Stream.mp4").string();
+    EXPECT_EQ(engine::Handheld::PlayedMovies(), std::vector<std::string>{address});
+    EXPECT_TRUE(log->Contains(address));
 }
 
 TEST_F(MediaPlaybackTest, TheThumbnailStripHasOneThumbnailPerWholeSecondOfTheCurrentType) {

@@ -6,6 +6,7 @@
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/shell/AppManager.h"
+#include "admin/shell/ScentCards.h"
 #include "admin/shell/UIManager.h"
 #include "session/status/DeviceStatus.h"
 #include "tests/spatial/SpatialTestSupport.h"
@@ -60,6 +61,36 @@ TEST_F(PreviewStatusTest, APressPreviewsOneFrameAndASecondPressWithinTheInterval
     Run(0.2);
     EXPECT_FALSE(status->isPlaying);
     EXPECT_FALSE(EditableScentManager::Instance()->isPreviewingScent);
+}
+
+TEST_F(PreviewStatusTest, ACardThatCannotShowItsPreviewNeverHoldsTheOnePreviewFlag) {
+    ConnectReady();
+    const SavedFormula formula("Dusk", {FormulaData("Mint", 120)}, false, 1.0f, 3);
+    EditableScentManager* editor = EditableScentManager::Instance();
+    auto& lock = AppManager::Instance()->appStateMachine.lockState;
+
+    // No status widget: nothing plays and the other cards stay free to preview.
+    auto* bare = GameObject::Create("Bare card")->AddComponent<MyScentPreview>();
+    bare->InitializeUserPreviewScent("Dusk", formula);
+    bare->PreviewScent();
+    EXPECT_FALSE(editor->isPreviewingScent);
+
+    // A card switched off mid-preview lets go of the flag and the lock.
+    auto* card = GameObject::Create("Card");
+    status->gameObject().transform().SetParent(&card->transform());
+    auto* preview = card->AddComponent<MyScentPreview>();
+    preview->InitializeUserPreviewScent("Dusk", formula);
+    preview->PreviewScent();
+    Step();
+    ASSERT_TRUE(editor->isPreviewingScent);
+    EXPECT_EQ(lock, LockState::Locked);
+    card->SetActive(false);
+    EXPECT_FALSE(editor->isPreviewingScent);
+    EXPECT_EQ(lock, LockState::Free);
+    EXPECT_FALSE(status->isPlaying);
+    card->SetActive(true);
+    preview->PreviewScent();
+    EXPECT_TRUE(editor->isPreviewingScent) << "the next press previews again";
 }
 
 TEST_F(PreviewStatusTest, AFormulaSavedWithSendRateZeroPreviewsAtTheLowerBound) {

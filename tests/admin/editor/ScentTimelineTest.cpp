@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "admin/editor/ScentTimeline.h"
 #include "platform/engine/Log.h"
@@ -49,6 +51,19 @@ protected:
 TEST(WholeSecondTest, HalvesGoToTheEvenSecond) {
     const std::pair<float, int> cases[] = {{2.5f, 2}, {3.5f, 4}, {2.49f, 2}, {2.51f, 3}, {0.5f, 0}, {-0.5f, 0}, {6.6f, 7}};
     for (const auto& [seconds, whole] : cases) EXPECT_EQ(WholeSecond(seconds), whole) << seconds;
+}
+
+TEST(ScentBlockHueTest, TheFirstStrongestComponentAboveZeroGivesTheColour) {
+    const struct {
+        std::vector<int> intensities;
+        std::optional<size_t> dominant;
+    } cases[] = {{{40, 90, 90}, 1}, {{0, 0, 5}, 2}, {{255, 101}, 0}, {{0, 0}, std::nullopt}, {{}, std::nullopt}};
+    for (const auto& c : cases) {
+        std::vector<FormulaData> components;
+        for (int v : c.intensities) components.emplace_back("Odor", v);
+        EXPECT_EQ(ScentBlock::DominantComponent(SavedFormula("Mix", components, false, 1, 3)), c.dominant)
+            << ::testing::PrintToString(c.intensities);
+    }
 }
 
 TEST_F(ScentTimelineTest, TheStripFollowsTheClipAndBlocksStayInsideIt) {

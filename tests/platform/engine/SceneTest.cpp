@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Clone.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Object.h"
@@ -80,6 +81,20 @@ TEST_F(SceneTest, LookupRules) {
     arm->SetActive(true);
     EXPECT_EQ(GameObject::Find("/Body/Arm/Hand"), hand);
     EXPECT_EQ(hand->GetComponentInParent<Marker>(), hand->GetComponent<Marker>());
+
+    // Tags: the first active tagged object, whatever its name; copies keep the tag.
+    EXPECT_EQ(body->tag(), UntaggedTag);
+    hand->SetTag("Grip");
+    arm->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("Grip"), nullptr);
+    arm->SetActive(true);
+    EXPECT_EQ(GameObject::FindWithTag("Grip"), hand);
+    GameObject* copy = Instantiate(hand);
+    EXPECT_EQ(copy->tag(), "Grip");
+    hand->SetHiddenFromLookups(true);
+    EXPECT_EQ(GameObject::FindWithTag("Grip"), copy);
+    DestroyImmediate(copy);
+    hand->SetHiddenFromLookups(false);
 
     auto* sibling = GameObject::Create("Leg", &body->transform());
     EXPECT_EQ(sibling->transform().GetSiblingIndex(), 1);

@@ -28,7 +28,7 @@ TEST_F(SceneDescriptionTest, BuildsTheTreeWithFieldsAndReferences) {
           {"type": "Game.Unknown"}
         ],
         "children": [
-          {"name": "View", "children": [
+          {"name": "View", "tag": "Viewport", "children": [
             {"name": "Content", "active": false, "components": [
               {"type": "UI.VerticalLayoutGroup", "padding": [1, 2, 3, 4], "spacing": -2, "childAlignment": "LowerRight"},
               {"type": "UI.RichText", "text": "<b>x</b>", "font": "Inter-Bold", "fontSize": 12.5,
@@ -42,6 +42,8 @@ TEST_F(SceneDescriptionTest, BuildsTheTreeWithFieldsAndReferences) {
     engine::GameObject* root = SceneDescription::Instantiate(description, &canvasRect->transform());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "Panel");
+    EXPECT_EQ(root->tag(), engine::UntaggedTag);
+    EXPECT_EQ(root->transform().Find("View")->gameObject().tag(), "Viewport");
     EXPECT_EQ(root->transform().parent(), &canvasRect->transform());
     RectTransform* rt = RectTransform::Of(*root);
     EXPECT_EQ(rt->anchoredPosition, Vector2(10, -20));

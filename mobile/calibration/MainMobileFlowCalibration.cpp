@@ -129,8 +129,13 @@ void MainMobileFlowController::RebindCalibrationButtons() {
         if (level > 0) Rebind(button.Get(), [this, level] { HandleCalibrationIntensityLevelPressed(level); });
     }
     Rebind(almostThereCalibrateBtn.Get(), [this] { HandleAlmostThereCalibratePressed(); });
-    Rebind(allDoneSkipBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    Rebind(allDoneSkipBtn.Get(), [this] { HandleAllDoneSkipPressed(); });
 }
+
+// Both ways out of All Done finish onboarding.
+void MainMobileFlowController::HandleAllDoneCalibratePressed() { CompleteMobileOnboardingAndShowHome(); }
+
+void MainMobileFlowController::HandleAllDoneSkipPressed() { CompleteMobileOnboardingAndShowHome(); }
 
 // ---- the previews and the level ----
 

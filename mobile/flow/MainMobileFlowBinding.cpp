@@ -102,6 +102,8 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabDialogUnchecked = labElseHome("Dialog Mobile Modal Check Unchec");
     scentLabDialogChecked = labElseHome("Dialog Mobile Modal Check Checke");
     ResolveMobileCassetteGaugePanel();
+    // The hero picture lives under Home; the built pages take their device picture from it.
+    heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
     for (const auto& entry : kPageFragments) {
         GameObject* page = Node(L::FindDeepContains(ble, entry.fragment));
@@ -112,7 +114,6 @@ void MainMobileFlowController::ResolveReferences() {
     if (Transform* scanning = Tr(pages[int(Page::Scanning)]))
         if (Transform* heading = L::FindDeepExact(scanning, "Text Head Detected Devices"))
             scanningDetectedDevicesHeadingText = heading->gameObject().GetComponent<ui::RichTextLabel>();
-    heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
     permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");

@@ -139,7 +139,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     // 3. Leave actions.
     if (page != currentPage_) {
         if (currentPage_ == Page::PermissionsCheck || currentPage_ == Page::PermissionsPrompt)
-            StopRoutine(nearbyPermissionRoutine_);
+            StopNearbyDevicePermissionRequestRoutine();
         if (currentPage_ == Page::Scanning) {
             StopScan();
             StopRoutine(scanRestartAfterDisconnectRoutine_);
@@ -176,16 +176,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     }
     if (!superseded()) SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
     if (!superseded()) SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
-    if (bleRoot) {
-        for (const auto& generated : kGeneratedPageNames) {
-            bool shown = generated.page == page ||
-                         (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
-            for (int c = 0; c < bleRoot->transform().childCount() && !superseded(); ++c) {
-                auto& child = bleRoot->transform().GetChild(c)->gameObject();
-                if (child.name() == generated.name) SetActive(&child, shown);
-            }
-        }
-    }
+    if (!superseded()) SetGeneratedOnboardingPagesActive(page);
     // 9. Enter actions.
     if (!superseded()) {
         if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
@@ -209,10 +200,18 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     if (!superseded() && page == Page::PhoneChecksUpdates) StartMobileUpdateCheckRoutine();
     // 10. Layers and scroll positions.
     if (page != Page::Home) {
-        CloseTransientLayers(page != Page::ScentLab);
-        if (page == Page::ScentLab && scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
+        SetDeviceOverlayOpen(false);
+        SetActive(cassetteModal.Get(), false);
+        if (page == Page::ScentLab) {
+            if (scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
+        } else {
+            ResetScentLabTransientLayers();
+            if (value > 4)
+                for (auto* list : {&scanningList_, &pairingList_, &selectList_})
+                    if (list->scroll) ResetScrollToTop(&list->scroll->gameObject());
+        }
     } else {
-        CloseTransientLayers(false);
+        ResetScentLabTransientLayers();
         RefreshHomeScrollLayout();
         if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
         StartHomeScrollLayoutRefreshRoutine();
@@ -221,14 +220,49 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     RefreshScanningBackButtonState();
     RefreshHomeReadinessBlocker();
     RefreshBottomNavigationState(currentPage_);
+    RefreshHomeBackdrop();
 }
 
-void MainMobileFlowController::CloseTransientLayers(bool includeHomeLayers) {
-    if (includeHomeLayers) {
-        SetDeviceOverlayOpen(false);
-        SetActive(cassetteModal.Get(), false);
-        if (homeBackdrop) SetActive(homeBackdrop.Get(), false);
+void MainMobileFlowController::SetGeneratedOnboardingPagesActive(Page page) {
+    if (!bleRoot) return;
+    for (const auto& generated : kGeneratedPageNames) {
+        bool shown = generated.page == page ||
+                     (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
+        SetDirectChildrenActiveByName(&bleRoot->transform(), generated.name, shown);
+        // A page switched on here may switch the page again.
+        if (currentPage_ != page) return;
     }
+}
+
+void MainMobileFlowController::GetDirectChildrenByExactName(Transform* root, std::string_view name,
+                                                            std::vector<GameObject*>* results) {
+    if (!root || !results || engine::text::Trim(name).empty()) return;
+    for (int i = 0; i < root->childCount(); ++i) {
+        auto& child = root->GetChild(i)->gameObject();
+        if (child.name() == name && !child.destroyPending()) results->push_back(&child);
+    }
+}
+
+void MainMobileFlowController::SetDirectChildrenActiveByName(Transform* root, std::string_view name, bool active) {
+    std::vector<GameObject*> children;
+    GetDirectChildrenByExactName(root, name, &children);
+    for (auto* child : children) SetActive(child, active);
+}
+
+void MainMobileFlowController::HandleCassetteExitPressed() {
+    SetActive(cassetteModal.Get(), false);
+    RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::HandleAssemblyGuideClosePressed() { SetPage(Page::Welcome, true); }
+
+void MainMobileFlowController::HandlePairingFailedRetryPressed() { EnterScanningFlow(pairingFailureReturnTarget_, true, false); }
+
+void MainMobileFlowController::HandlePairingFailedBackPressed() {
+    SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true);
+}
+
+void MainMobileFlowController::ResetScentLabTransientLayers() {
     SetActive(scentLabOverlay.Get(), false);
     SetActive(scentLabScentDetailModal.Get(), false);
     SetActive(scentLabDialogUnchecked.Get(), false);
@@ -246,10 +280,7 @@ void MainMobileFlowController::WireButtons() {
     if (scentLabTopNavigationRightButtonRect)
         Rebind(scentLabTopNavigationRightButtonRect->gameObject().GetComponent<ui::Button>(),
                [this] { HandleMobileTopNavigationNotificationPressed(); });
-    Rebind(cassetteExitBtn.Get(), [this] {
-        SetActive(cassetteModal.Get(), false);
-        RefreshHomeBackdrop();
-    });
+    Rebind(cassetteExitBtn.Get(), [this] { HandleCassetteExitPressed(); });
     Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
     Rebind(deviceSelectorBtn.Get(), [this] { HandleDeviceSelectorPressed(); });
     Rebind(overlaySelectBtn.Get(), [this] { HandleOverlaySelectPressed(); });
@@ -280,14 +311,14 @@ void MainMobileFlowController::WireButtons() {
         Rebind(update, [this] { HandleMobileFirmwareUpdatePressed(); });
     Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
-    Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    Rebind(allDoneCalibrateBtn.Get(), [this] { HandleAllDoneCalibratePressed(); });
     RebindCalibrationButtons();
-    Rebind(assemblyGuideCloseBtn.Get(), [this] { SetPage(Page::Welcome, true); });
-    Rebind(assemblyGuideContinueBtn.Get(), [this] { SetPage(Page::Welcome, true); });
+    Rebind(assemblyGuideCloseBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
+    Rebind(assemblyGuideContinueBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
-    Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
-    Rebind(pairingFailedBackBtn.Get(), [this] { SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true); });
+    Rebind(pairingFailedRetryBtn.Get(), [this] { HandlePairingFailedRetryPressed(); });
+    Rebind(pairingFailedBackBtn.Get(), [this] { HandlePairingFailedBackPressed(); });
     for (auto& button : homeIntensityButtons) {
         if (!button) continue;
         int level = ParseIntensityLevel(button->gameObject().name());
@@ -302,7 +333,7 @@ void MainMobileFlowController::ApplyDefaults() {
     SetDeviceOverlayOpen(false);
     SetActive(cassetteModal.Get(), false);
     SetActive(scentLabBaseContainer.Get(), false);
-    CloseTransientLayers(false);
+    ResetScentLabTransientLayers();
     auto* link = Kyt::ConnectionManager::instance();
     if (link && link->isConnected) {
         MarkMobileOnboardingComplete();
@@ -424,12 +455,8 @@ engine::Routine MainMobileFlowController::RunOnboardingCompletion() {
 }
 
 int MainMobileFlowController::DestroyDirectChildrenByExactName(Transform* root, std::string_view name) {
-    if (!root || engine::text::Trim(name).empty()) return 0;
     std::vector<GameObject*> doomed;
-    for (int i = 0; i < root->childCount(); ++i) {
-        auto& child = root->GetChild(i)->gameObject();
-        if (child.name() == name && !child.destroyPending()) doomed.push_back(&child);
-    }
+    GetDirectChildrenByExactName(root, name, &doomed);
     for (auto* object : doomed) MobileSceneLookup::DestroySceneObject(object);
     return static_cast<int>(doomed.size());
 }

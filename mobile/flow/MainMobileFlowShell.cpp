@@ -90,7 +90,7 @@ void MainMobileFlowController::ReleaseMobileHomeReadinessBlocker(std::string_vie
 }
 
 void MainMobileFlowController::HandleHomeScentLabPressed() {
-    CloseTransientLayers(false);
+    ResetScentLabTransientLayers();
     auto* link = GetManager();
     if (link && link->ReconcileNativeBleConnectionAfterForeground("scent_lab_navigation")) {
         if (IsConnectedAppShellPage(currentPage_)) SetPage(Page::Home, true);

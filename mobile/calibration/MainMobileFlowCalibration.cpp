@@ -115,11 +115,7 @@ void MainMobileFlowController::RebindCalibrationButtons() {
         {"btn - Calibration Flower Wait", [this] { HandleCalibrationFlowerRetryPressed(); }},
         {"btn - Calibration Flower Smells Great", [this] { HandleCalibrationFlowerConfirmPressed(); }},
         {"btn - Calibration Intensity Proceed", [this] { HandleCalibrationIntensityProceedPressed(); }}};
-    for (const auto& [name, handler] : bindings) {
-        std::vector<ui::Button*> buttons;
-        L::CollectButtons(ble, name, &buttons);
-        for (auto* button : buttons) Rebind(button, handler);
-    }
+    for (const auto& [name, handler] : bindings) RebindAllButtons(ble, name, handler);
     calibrationIntensityButtons.clear();
     for (int level = 1; level <= 4; ++level)
         if (auto* button = L::FindFirstButton(ble, "btn - Calibration Level " + std::to_string(level)))

@@ -207,18 +207,10 @@ void MainMobileFlowController::ResolveReferences() {
     // 9. Pairing Start shows its run-time content when it has one.
     pairingStartConnectBtn = NormalizePairingStartScreen(pages[int(Page::PairingStart)].Get(), pairingStartConnectBtn.Get());
     // 10. Touch targets.
-    ApplyButtonTouchTargetPadding(deviceSelectorBtn.Get(), deviceSelectorHitPadding);
-    if (cassetteExitBtn) {
-        SetButtonVisualSize(cassetteExitBtn.Get(), CassetteExitButtonVisualSize);
-        ApplyButtonTouchTargetPadding(cassetteExitBtn.Get(), cassetteExitHitPadding);
-        SetButtonIconVisualSize(cassetteExitBtn.Get(), "Icon Exit X", CassetteExitIconVisualSize);
-    }
-    ApplyButtonTouchTargetPadding(scanningBackBtn.Get(), mobileBackHitPadding);
-    ApplyButtonTouchTargetPadding(pairingBackBtn.Get(), mobileBackHitPadding);
-    for (auto* b : {homeHomeBtn.Get(), homeScentLabBtn.Get(), homeBrowseBtn.Get(), homeAppPreferencesBtn.Get(),
-                    scentLabHomeBtn.Get(), scentLabScentLabBtn.Get(), scentLabBrowseBtn.Get(),
-                    scentLabAppPreferencesBtn.Get()})
-        ApplyButtonTouchTargetPadding(b, std::max(0.0f, bottomNavigationHitPadding));
+    ApplyDeviceSelectorTouchTargetPadding();
+    ApplyCloseTouchTargetPadding();
+    ApplyBackTouchTargetPadding();
+    ApplyBottomNavigationTouchTargetPadding();
     // 11. Button lists.
     cassetteDetailButtons.clear();
     {

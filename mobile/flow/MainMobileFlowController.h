@@ -154,6 +154,8 @@ public:
     static constexpr Vector2 DefaultMobilePageSize{375, 786};
     static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
     static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
+    static constexpr Vector2 AssemblyGuideCloseButtonVisualSize{44, 44};
+    static constexpr Vector2 AssemblyGuideCloseIconVisualSize{24, 24};
     static const std::vector<std::string>& HomePaths();
     static const std::vector<std::string>& ScentLabPaths();
     static const std::vector<std::string>& BlePaths();
@@ -308,6 +310,15 @@ public:
     static void GetDirectChildrenByExactName(Transform* root, std::string_view name, std::vector<GameObject*>* results);
     static void SetDirectChildrenActiveByName(Transform* root, std::string_view name, bool active);
     void HandleCassetteExitPressed();
+    void HandleDeviceSettingsPressed();
+    static void RebindAllButtons(Transform* root, std::string_view name, const std::function<void()>& action);
+    void RebindGeneratedOnboardingButtons();
+    void HandleSharedPreferencesChanged();
+    void HandleNotificationInboxChanged();
+    void OpenMobileNotificationInbox(std::string_view surface);
+    bool ShouldSkipCompletedMobileOnboarding() const {
+        return skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete();
+    }
     void HandleAssemblyGuideClosePressed();
     void HandlePairingFailedRetryPressed();
     void HandlePairingFailedBackPressed();
@@ -698,6 +709,10 @@ public:
     static ui::Image* EnsureGraphicRaycastSurface(GameObject* object);
     static void SetButtonVisualSize(ui::Button* button, Vector2 size);
     static void SetButtonIconVisualSize(ui::Button* button, std::string_view fragment, Vector2 size);
+    void ApplyDeviceSelectorTouchTargetPadding();
+    void ApplyCloseTouchTargetPadding();
+    void ApplyBackTouchTargetPadding();
+    void ApplyBottomNavigationTouchTargetPadding();
 
     // Scene references (bound by ResolveReferences; each may be missing).
     Ref<GameObject> homeRoot, scentLabRoot, bleRoot, canvasRoot;
@@ -772,6 +787,7 @@ private:
     void ProcessConnectTimeoutIfNeeded();
     bool IsManagerConnected() const;
     void ResetScentLabTransientLayers();
+    static void ResetScrollRectToTop(ui::ScrollRect* scroll);
     void SetGeneratedOnboardingPagesActive(Page page);
     void ApplyHomeTopSafeArea(float topInsetPixels);
     void ApplyScentLabTopSafeArea(float topInsetPixels);

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
+#include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/Canvas.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/overlay/AppLoadingBlocker.h"
@@ -94,14 +95,6 @@ constexpr Page kKeptPages[] = {Page::PairingStart,          Page::Scanning,
                                Page::MobileUpdateFailed,    Page::BluetoothOff,
                                Page::LocationOff,           Page::PermissionsCheck,
                                Page::PermissionsCheckError};
-
-void ResetScrollToTop(GameObject* node) {
-    if (!node) return;
-    if (auto* scroll = node->GetComponent<ui::ScrollRect>()) {
-        scroll->StopMovement();
-        scroll->SetVerticalNormalizedPosition(1);
-    }
-}
 
 }  // namespace
 
@@ -203,17 +196,17 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
         SetDeviceOverlayOpen(false);
         SetActive(cassetteModal.Get(), false);
         if (page == Page::ScentLab) {
-            if (scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
+            if (scentLabScrollRect) ResetScrollRectToTop(scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>());
         } else {
             ResetScentLabTransientLayers();
             if (value > 4)
                 for (auto* list : {&scanningList_, &pairingList_, &selectList_})
-                    if (list->scroll) ResetScrollToTop(&list->scroll->gameObject());
+                    ResetScrollRectToTop(list->scroll.Get());
         }
     } else {
         ResetScentLabTransientLayers();
         RefreshHomeScrollLayout();
-        if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
+        if (homeScrollRect) ResetScrollRectToTop(homeScrollRect->gameObject().GetComponent<ui::ScrollRect>());
         StartHomeScrollLayoutRefreshRoutine();
     }
     // 11. The shell's state.
@@ -221,6 +214,14 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     RefreshHomeReadinessBlocker();
     RefreshBottomNavigationState(currentPage_);
     RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {
+    if (!scroll) return;
+    scroll->StopMovement();
+    // The content's size decides where the top lies.
+    if (scroll->content) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*scroll->content);
+    scroll->SetVerticalNormalizedPosition(1);
 }
 
 void MainMobileFlowController::SetGeneratedOnboardingPagesActive(Page page) {
@@ -324,6 +325,47 @@ void MainMobileFlowController::WireButtons() {
         int level = ParseIntensityLevel(button->gameObject().name());
         if (level > 0) Rebind(button.Get(), [this, level] { HandleHomeIntensityPressed(level); });
     }
+    RebindGeneratedOnboardingButtons();
+}
+
+void MainMobileFlowController::RebindAllButtons(Transform* root, std::string_view name, const std::function<void()>& action) {
+    if (!root || !action || engine::text::Trim(name).empty()) return;
+    std::vector<ui::Button*> buttons;
+    MobileSceneLookup::CollectButtons(root, name, &buttons);
+    for (auto* button : buttons) Rebind(button, action);
+}
+
+// A designed button and a built one of the same name both work. The calibration buttons are
+// bound the same way by RebindCalibrationButtons.
+void MainMobileFlowController::RebindGeneratedOnboardingButtons() {
+    if (!bleRoot) return;
+    const std::pair<std::string_view, std::function<void()>> bindings[] = {
+        {"btn - Welcome Proceed", [this] { HandleWelcomeProceedPressed(); }},
+        {"btn - Welcome Assembly Guide", [this] { HandleWelcomeAssemblyGuidePressed(); }},
+        {"btn - Assembly Guide Close", [this] { HandleAssemblyGuideClosePressed(); }},
+        {"btn - Assembly Guide Continue", [this] { HandleAssemblyGuideClosePressed(); }},
+        {"btn - Nearby Permissions Grant", [this] { HandlePermissionsGrantPressed(); }},
+        {"btn - Nearby Permission Allow", [this] { HandlePermissionsAllowPressed(); }},
+        {"btn - Nearby Permission Dont Allow", [this] { HandlePermissionsDontAllowPressed(); }},
+        {"btn - Nearby Permissions Open Settings", [this] { HandlePermissionsOpenSettingsPressed(); }},
+        {"btn - Bluetooth Turn On", [this] { HandleBluetoothOffTurnOnPressed(); }},
+        {"btn - Location Turn On", [this] { HandleLocationOffTurnOnPressed(); }},
+        {"btn - Pairing Failed Retry", [this] { HandlePairingFailedRetryPressed(); }},
+        {"btn - Pairing Failed Back", [this] { HandlePairingFailedBackPressed(); }},
+        {"btn - Onwards", [this] { HandleConnectedOnwardsPressed(); }},
+        {"btn - Grant Permissions", [this] { HandleNotificationGrantPressed(); }},
+        {"btn - Notification Allow", [this] { HandleNotificationAllowPressed(); }},
+        {"btn - Notification Dont Allow", [this] { HandleNotificationDontAllowPressed(); }},
+        {"btn - Update Available Maybe Later", [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); }},
+        {"btn - No Internet Retry", [this] { HandleMobileNoInternetRetryPressed(); }},
+        {"btn - No Internet Skip", [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); }},
+        {"btn - Update Failed Maybe Later", [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); }},
+        {"btn - Almost There Calibrate", [this] { HandleAlmostThereCalibratePressed(); }},
+        {"btn - Almost There Skip", [this] { HandleAlmostThereSkipPressed(); }},
+        {"btn - All Done Lets Go", [this] { HandleAllDoneCalibratePressed(); }},
+        {"btn - All Done Skip", [this] { HandleAllDoneSkipPressed(); }},
+    };
+    for (const auto& [name, action] : bindings) RebindAllButtons(&bleRoot->transform(), name, action);
 }
 
 // ---- start-up sequence ----
@@ -339,7 +381,7 @@ void MainMobileFlowController::ApplyDefaults() {
         MarkMobileOnboardingComplete();
         ReleaseCompletedMobileOnboardingUiIfNeeded();
         SetPage(Page::Home, true);
-    } else if (skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete()) {
+    } else if (ShouldSkipCompletedMobileOnboarding()) {
         ReleaseCompletedMobileOnboardingUiIfNeeded();
         engine::Debug::Log(std::string(kLog) + "Mobile onboarding is complete; opening the BLE connection page.");
         EnterScanningFlow(Page::Home, true, true);

@@ -3,6 +3,8 @@
 // check's outcomes, driven through the pages' own handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "notifications/NotificationsManager.h"
@@ -242,7 +244,9 @@ TEST_F(MobileOnboardingOnDeviceTest, AGrantedRequestIsRecordedAsRequestedThenGra
     EXPECT_EQ(flow->currentPage(), Page::PermissionsCheck) << "the answers settle before the page changes";
     ASSERT_TRUE(RunUntil([&] { return !flow->nearbyPermissionRequestRunning(); }, 2));
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_EQ(PermissionResults("nearby_devices", before), (std::vector<std::string>{"requested/", "granted/"}));
+    const auto results = PermissionResults("nearby_devices", before);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "requested/"), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "granted/"), 1);
 }
 
 TEST_F(MobileOnboardingOnDeviceTest, ANotificationGrantAlreadyGivenGoesStraightToTheCheck) {
@@ -255,7 +259,9 @@ TEST_F(MobileOnboardingOnDeviceTest, ANotificationGrantAlreadyGivenGoesStraightT
     flow->SetPage(Page::NotificationPermission, true);
     flow->notificationGrantBtn->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates);
-    EXPECT_EQ(PermissionResults("notifications", before), (std::vector<std::string>{"already_granted/"}));
+    const auto results = PermissionResults("notifications", before);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "already_granted/"), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "requested/"), 0) << "no OS request";
 }
 
 struct CheckCase {

@@ -115,11 +115,7 @@ void MainMobileFlowController::RebindCalibrationButtons() {
         {"btn - Calibration Flower Wait", [this] { HandleCalibrationFlowerRetryPressed(); }},
         {"btn - Calibration Flower Smells Great", [this] { HandleCalibrationFlowerConfirmPressed(); }},
         {"btn - Calibration Intensity Proceed", [this] { HandleCalibrationIntensityProceedPressed(); }}};
-    for (const auto& [name, handler] : bindings) {
-        std::vector<ui::Button*> buttons;
-        L::CollectButtons(ble, name, &buttons);
-        for (auto* button : buttons) Rebind(button, handler);
-    }
+    for (const auto& [name, handler] : bindings) RebindAllButtons(ble, name, handler);
     calibrationIntensityButtons.clear();
     for (int level = 1; level <= 4; ++level)
         if (auto* button = L::FindFirstButton(ble, "btn - Calibration Level " + std::to_string(level)))
@@ -129,8 +125,13 @@ void MainMobileFlowController::RebindCalibrationButtons() {
         if (level > 0) Rebind(button.Get(), [this, level] { HandleCalibrationIntensityLevelPressed(level); });
     }
     Rebind(almostThereCalibrateBtn.Get(), [this] { HandleAlmostThereCalibratePressed(); });
-    Rebind(allDoneSkipBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    Rebind(allDoneSkipBtn.Get(), [this] { HandleAllDoneSkipPressed(); });
 }
+
+// Both ways out of All Done finish onboarding.
+void MainMobileFlowController::HandleAllDoneCalibratePressed() { CompleteMobileOnboardingAndShowHome(); }
+
+void MainMobileFlowController::HandleAllDoneSkipPressed() { CompleteMobileOnboardingAndShowHome(); }
 
 // ---- the previews and the level ----
 

@@ -104,6 +104,8 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabDialogUnchecked = labElseHome("Dialog Mobile Modal Check Unchec");
     scentLabDialogChecked = labElseHome("Dialog Mobile Modal Check Checke");
     ResolveMobileCassetteGaugePanel();
+    // The hero picture lives under Home; the built pages take their device picture from it.
+    heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
     for (const auto& entry : kPageFragments) {
         GameObject* page = Node(L::FindDeepContains(ble, entry.fragment));
@@ -114,7 +116,6 @@ void MainMobileFlowController::ResolveReferences() {
     if (Transform* scanning = Tr(pages[int(Page::Scanning)]))
         if (Transform* heading = L::FindDeepExact(scanning, "Text Head Detected Devices"))
             scanningDetectedDevicesHeadingText = heading->gameObject().GetComponent<ui::RichTextLabel>();
-    heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
     permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");
@@ -213,18 +214,10 @@ void MainMobileFlowController::ResolveReferences() {
     // 9. Pairing Start shows its run-time content when it has one.
     pairingStartConnectBtn = NormalizePairingStartScreen(pages[int(Page::PairingStart)].Get(), pairingStartConnectBtn.Get());
     // 10. Touch targets.
-    ApplyButtonTouchTargetPadding(deviceSelectorBtn.Get(), deviceSelectorHitPadding);
-    if (cassetteExitBtn) {
-        SetButtonVisualSize(cassetteExitBtn.Get(), CassetteExitButtonVisualSize);
-        ApplyButtonTouchTargetPadding(cassetteExitBtn.Get(), cassetteExitHitPadding);
-        SetButtonIconVisualSize(cassetteExitBtn.Get(), "Icon Exit X", CassetteExitIconVisualSize);
-    }
-    ApplyButtonTouchTargetPadding(scanningBackBtn.Get(), mobileBackHitPadding);
-    ApplyButtonTouchTargetPadding(pairingBackBtn.Get(), mobileBackHitPadding);
-    for (auto* b : {homeHomeBtn.Get(), homeScentLabBtn.Get(), homeBrowseBtn.Get(), homeAppPreferencesBtn.Get(),
-                    scentLabHomeBtn.Get(), scentLabScentLabBtn.Get(), scentLabBrowseBtn.Get(),
-                    scentLabAppPreferencesBtn.Get()})
-        ApplyButtonTouchTargetPadding(b, std::max(0.0f, bottomNavigationHitPadding));
+    ApplyDeviceSelectorTouchTargetPadding();
+    ApplyCloseTouchTargetPadding();
+    ApplyBackTouchTargetPadding();
+    ApplyBottomNavigationTouchTargetPadding();
     // 11. Button lists.
     cassetteDetailButtons.clear();
     {

@@ -330,7 +330,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
         SetPage(Page::PairingStart, true);
     } else if (currentPage_ == Page::Scanning) {
         SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);
-    } else if (skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete()) {
+    } else if (ShouldSkipCompletedMobileOnboarding()) {
         EnterScanningFlow(Page::Home, true, true);
     } else {
         SetPage(Page::PairingStart, true);

@@ -316,19 +316,22 @@ void MainMobileFlowController::HookPreferencesEvents() {
     auto* prefs = session::VirelPreferencesService::EnsureInstance();
     if (!prefs || preferencesHook_.Get() == prefs) return;
     preferencesHook_ = prefs;
-    auto changed = [this] {
-        RefreshMobileNotificationUnreadIndicators();
-        if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
-    };
-    preferencesListener_ = prefs->PreferencesChanged.Add(*this, changed);
-    deviceSettingsListener_ = prefs->DeviceSettingsChanged.Add(*this, changed);
+    preferencesListener_ = prefs->PreferencesChanged.Add(*this, [this] { HandleSharedPreferencesChanged(); });
+    deviceSettingsListener_ = prefs->DeviceSettingsChanged.Add(*this, [this] { HandleSharedPreferencesChanged(); });
 }
+
+void MainMobileFlowController::HandleSharedPreferencesChanged() {
+    RefreshMobileNotificationUnreadIndicators();
+    if (auto* view = preferencesView(); view && view->root() && view->root()->gameObject().activeSelf()) view->Refresh();
+}
+
+void MainMobileFlowController::HandleNotificationInboxChanged() { RefreshMobileNotificationUnreadIndicators(); }
 
 void MainMobileFlowController::HookNotificationInboxEvents() {
     auto* inbox = notifications::VirelNotificationInboxService::EnsureInstance();
     if (inbox && notificationInboxHook_.Get() != inbox) {
         notificationInboxHook_ = inbox;
-        inboxListener_ = inbox->InboxChanged.Add(*this, [this] { RefreshMobileNotificationUnreadIndicators(); });
+        inboxListener_ = inbox->InboxChanged.Add(*this, [this] { HandleNotificationInboxChanged(); });
     }
     RefreshMobileNotificationUnreadIndicators();
 }

@@ -39,6 +39,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 #include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
+#include "session/bootstrap/VirelDeviceMetadataResult.h"
 
 namespace virel::ui {
 class ContentSizeFitter;
@@ -66,6 +67,10 @@ class CassetteGaugePanelController;
 class MobileDetectedDeviceRowView;
 class OpenExternalUrlOnClick;
 }  // namespace virel::views
+
+namespace virel::android {
+struct PermissionCallbacks;
+}
 
 namespace virel::mobile {
 
@@ -150,6 +155,8 @@ public:
     static constexpr Vector2 DefaultMobilePageSize{375, 786};
     static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
     static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
+    static constexpr Vector2 AssemblyGuideCloseButtonVisualSize{44, 44};
+    static constexpr Vector2 AssemblyGuideCloseIconVisualSize{24, 24};
     static const std::vector<std::string>& HomePaths();
     static const std::vector<std::string>& ScentLabPaths();
     static const std::vector<std::string>& BlePaths();
@@ -234,6 +241,7 @@ public:
     float homeScrollBottomNavigationGap = 6;
     float connectedDeviceNameFetchTimeoutSeconds = 25;
     std::string connectedDeviceNameFallback = "Virel";
+    float nativePermissionResolutionSettleSeconds = 0.5f;
     float mobileFirmwareVersionTimeoutSeconds = 25;
     bool skipMobileFirmwareUpdateCheck = false;
     float mobileUpdateCheckMinimumHoldSeconds = 1.25f;
@@ -306,6 +314,22 @@ public:
     void ReleaseCompletedMobileOnboardingUiIfNeeded();
     bool mobileOnboardingUiReleased() const { return mobileOnboardingUiReleased_; }
     static int DestroyDirectChildrenByExactName(Transform* root, std::string_view name);
+    // Children whose destruction is pending are left out.
+    static void GetDirectChildrenByExactName(Transform* root, std::string_view name, std::vector<GameObject*>* results);
+    static void SetDirectChildrenActiveByName(Transform* root, std::string_view name, bool active);
+    void HandleCassetteExitPressed();
+    void HandleDeviceSettingsPressed();
+    static void RebindAllButtons(Transform* root, std::string_view name, const std::function<void()>& action);
+    void RebindGeneratedOnboardingButtons();
+    void HandleSharedPreferencesChanged();
+    void HandleNotificationInboxChanged();
+    void OpenMobileNotificationInbox(std::string_view surface);
+    bool ShouldSkipCompletedMobileOnboarding() const {
+        return skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete();
+    }
+    void HandleAssemblyGuideClosePressed();
+    void HandlePairingFailedRetryPressed();
+    void HandlePairingFailedBackPressed();
     static int DestroyDirectChildrenExcept(Transform* root, const std::vector<GameObject*>& kept);
     static int ParseIntensityLevel(std::string_view objectName);
 
@@ -459,7 +483,7 @@ public:
     void HandlePairingStartConnectPressed();
     bool TryShowPairingReadinessGate(bool missingPermissionsAreError);
     std::optional<Page> TryResolvePairingReadinessErrorPage(bool missingPermissionsAreError) const;
-    static std::vector<std::string> RequiredNearbyDevicePermissions();
+    static std::vector<std::string> GetRequiredNearbyDevicePermissions();
     static bool HasNearbyDevicePermissions();
     void HandlePermissionsGrantPressed();
     void HandlePermissionsOpenSettingsPressed();
@@ -468,7 +492,14 @@ public:
     bool OpenPlatformAppSettings();
     bool OpenAndroidSettings(std::string_view action);
     void ContinueAfterPhoneSettingReturnIfNeeded();
-    bool nearbyPermissionRequestRunning() const { return static_cast<bool>(nearbyPermissionRoutine_); }
+    bool nearbyPermissionRequestRunning() const { return pendingNearbyDevicePermissionRequest_; }
+    void BeginNearbyDevicePermissionRequest();
+    void HandleAndroidNearbyDevicePermissionResponse(const std::string& permission);
+    void QueueNearbyDevicePermissionResolution();
+    void FinishNearbyDevicePermissionRequest();
+    void StopNearbyDevicePermissionRequestRoutine();
+    void ContinueAfterNearbyPermissionsSatisfied();
+    void StopNotificationPermissionContinueRoutine();
     void ProcessScanningErrorStateIfNeeded();
     void ApplyPairingFailureCopy();
     // Naming on the Connected page.
@@ -504,6 +535,10 @@ public:
     void HandleNotificationDontAllowPressed();
     Ref<ui::Button> permissionsAllowBtn, permissionsDontAllowBtn, notificationAllowBtn, notificationDontAllowBtn;
     void StartMobileUpdateCheckRoutine();
+    // Reports the device's firmware version once: at once when known, after the Connected page's
+    // warm load, else through the metadata resolver within the time-out.
+    engine::Routine WaitForMobileDeviceFirmwareVersion(
+        std::function<void(const session::VirelDeviceMetadataResult&)> onComplete);
     void StopMobileUpdateCheckRoutine();
     static bool IsValidFirmwareVersion(std::string_view version);
     void HandleMobileNoInternetRetryPressed() { SetPage(Page::PhoneChecksUpdates, true); }
@@ -529,6 +564,8 @@ public:
     MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return mobileFirmwareUpdateOrigin_; }
     void ApplyAlmostThereCalibrateAvailability();
     void HandleAlmostThereSkipPressed() { SetPage(Page::AllDone, true); }
+    void HandleAllDoneCalibratePressed();
+    void HandleAllDoneSkipPressed();
     // Builders of the onboarding pages the designed scene lacks; each returns the page root.
     // Sprites of the designed scene's images, found by name under Home, Scent Lab and BLE.
     std::shared_ptr<ui::Sprite> ResolveSceneSprite(std::initializer_list<std::string_view> partialNames) const;
@@ -700,6 +737,10 @@ public:
     static ui::Image* EnsureGraphicRaycastSurface(GameObject* object);
     static void SetButtonVisualSize(ui::Button* button, Vector2 size);
     static void SetButtonIconVisualSize(ui::Button* button, std::string_view fragment, Vector2 size);
+    void ApplyDeviceSelectorTouchTargetPadding();
+    void ApplyCloseTouchTargetPadding();
+    void ApplyBackTouchTargetPadding();
+    void ApplyBottomNavigationTouchTargetPadding();
 
     // Scene references (bound by ResolveReferences; each may be missing).
     Ref<GameObject> homeRoot, scentLabRoot, bleRoot, canvasRoot;
@@ -773,7 +814,9 @@ private:
     void ResetDeviceStatusForNewBleConnection();
     void ProcessConnectTimeoutIfNeeded();
     bool IsManagerConnected() const;
-    void CloseTransientLayers(bool includeScentLab);
+    void ResetScentLabTransientLayers();
+    static void ResetScrollRectToTop(ui::ScrollRect* scroll);
+    void SetGeneratedOnboardingPagesActive(Page page);
     void ApplyHomeTopSafeArea(float topInsetPixels);
     void ApplyScentLabTopSafeArea(float topInsetPixels);
     void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button);
@@ -810,11 +853,13 @@ private:
 
     engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_,
         mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_;
-    engine::Coroutine nearbyPermissionRoutine_, connectedDeviceNameFetchRoutine_, notificationPermissionRoutine_,
-        mobileUpdateCheckRoutine_;
-    engine::Routine RequestNearbyDevicePermissionsRoutine();
+    engine::Coroutine nearbyDevicePermissionResolveRoutine_, connectedDeviceNameFetchRoutine_,
+        notificationPermissionRoutine_, mobileUpdateCheckRoutine_;
+    bool pendingNearbyDevicePermissionRequest_ = false;
+    std::shared_ptr<android::PermissionCallbacks> nearbyDevicePermissionCallbacks_;
+    engine::Routine ResolveNearbyDevicePermissionAfterSettle();
     engine::Routine ConnectedDeviceNameFetchTimeoutRoutine();
-    engine::Routine ContinueAfterNotificationPermission();
+    engine::Routine ContinueAfterNotificationPermissionDecision();
     engine::Routine CheckMobileFirmwareUpdateRoutine();
     void SetConnectedDeviceNameFetchUi(bool fetching);
     void SetConnectedDeviceNamePlaceholder(std::string_view text);

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
+#include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/Canvas.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/overlay/AppLoadingBlocker.h"
@@ -95,14 +96,6 @@ constexpr Page kKeptPages[] = {Page::PairingStart,          Page::Scanning,
                                Page::LocationOff,           Page::PermissionsCheck,
                                Page::PermissionsCheckError};
 
-void ResetScrollToTop(GameObject* node) {
-    if (!node) return;
-    if (auto* scroll = node->GetComponent<ui::ScrollRect>()) {
-        scroll->StopMovement();
-        scroll->SetVerticalNormalizedPosition(1);
-    }
-}
-
 }  // namespace
 
 GameObject* MainMobileFlowController::PageObject(Page page) const {
@@ -139,7 +132,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     // 3. Leave actions.
     if (page != currentPage_) {
         if (currentPage_ == Page::PermissionsCheck || currentPage_ == Page::PermissionsPrompt)
-            StopRoutine(nearbyPermissionRoutine_);
+            StopNearbyDevicePermissionRequestRoutine();
         if (currentPage_ == Page::Scanning) {
             StopScan();
             StopRoutine(scanRestartAfterDisconnectRoutine_);
@@ -179,16 +172,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     }
     if (!superseded()) SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
     if (!superseded()) SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
-    if (bleRoot) {
-        for (const auto& generated : kGeneratedPageNames) {
-            bool shown = generated.page == page ||
-                         (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
-            for (int c = 0; c < bleRoot->transform().childCount() && !superseded(); ++c) {
-                auto& child = bleRoot->transform().GetChild(c)->gameObject();
-                if (child.name() == generated.name) SetActive(&child, shown);
-            }
-        }
-    }
+    if (!superseded()) SetGeneratedOnboardingPagesActive(page);
     // 9. Enter actions.
     if (!superseded()) {
         if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
@@ -213,26 +197,77 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     if (!superseded() && page == Page::PhoneChecksUpdates) StartMobileUpdateCheckRoutine();
     // 10. Layers and scroll positions.
     if (page != Page::Home) {
-        CloseTransientLayers(page != Page::ScentLab);
-        if (page == Page::ScentLab && scentLabScrollRect) ResetScrollToTop(&scentLabScrollRect->gameObject());
+        SetDeviceOverlayOpen(false);
+        SetActive(cassetteModal.Get(), false);
+        if (page == Page::ScentLab) {
+            if (scentLabScrollRect) ResetScrollRectToTop(scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>());
+        } else {
+            ResetScentLabTransientLayers();
+            if (value > 4)
+                for (auto* list : {&scanningList_, &pairingList_, &selectList_})
+                    ResetScrollRectToTop(list->scroll.Get());
+        }
     } else {
-        CloseTransientLayers(false);
+        ResetScentLabTransientLayers();
         RefreshHomeScrollLayout();
-        if (homeScrollRect) ResetScrollToTop(&homeScrollRect->gameObject());
+        if (homeScrollRect) ResetScrollRectToTop(homeScrollRect->gameObject().GetComponent<ui::ScrollRect>());
         StartHomeScrollLayoutRefreshRoutine();
     }
     // 11. The shell's state.
     RefreshScanningBackButtonState();
     RefreshHomeReadinessBlocker();
     RefreshBottomNavigationState(currentPage_);
+    RefreshHomeBackdrop();
 }
 
-void MainMobileFlowController::CloseTransientLayers(bool includeHomeLayers) {
-    if (includeHomeLayers) {
-        SetDeviceOverlayOpen(false);
-        SetActive(cassetteModal.Get(), false);
-        if (homeBackdrop) SetActive(homeBackdrop.Get(), false);
+void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {
+    if (!scroll) return;
+    scroll->StopMovement();
+    // The content's size decides where the top lies.
+    if (scroll->content) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*scroll->content);
+    scroll->SetVerticalNormalizedPosition(1);
+}
+
+void MainMobileFlowController::SetGeneratedOnboardingPagesActive(Page page) {
+    if (!bleRoot) return;
+    for (const auto& generated : kGeneratedPageNames) {
+        bool shown = generated.page == page ||
+                     (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
+        SetDirectChildrenActiveByName(&bleRoot->transform(), generated.name, shown);
+        // A page switched on here may switch the page again.
+        if (currentPage_ != page) return;
     }
+}
+
+void MainMobileFlowController::GetDirectChildrenByExactName(Transform* root, std::string_view name,
+                                                            std::vector<GameObject*>* results) {
+    if (!root || !results || engine::text::Trim(name).empty()) return;
+    for (int i = 0; i < root->childCount(); ++i) {
+        auto& child = root->GetChild(i)->gameObject();
+        if (child.name() == name && !child.destroyPending()) results->push_back(&child);
+    }
+}
+
+void MainMobileFlowController::SetDirectChildrenActiveByName(Transform* root, std::string_view name, bool active) {
+    std::vector<GameObject*> children;
+    GetDirectChildrenByExactName(root, name, &children);
+    for (auto* child : children) SetActive(child, active);
+}
+
+void MainMobileFlowController::HandleCassetteExitPressed() {
+    SetActive(cassetteModal.Get(), false);
+    RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::HandleAssemblyGuideClosePressed() { SetPage(Page::Welcome, true); }
+
+void MainMobileFlowController::HandlePairingFailedRetryPressed() { EnterScanningFlow(pairingFailureReturnTarget_, true, false); }
+
+void MainMobileFlowController::HandlePairingFailedBackPressed() {
+    SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true);
+}
+
+void MainMobileFlowController::ResetScentLabTransientLayers() {
     SetActive(scentLabOverlay.Get(), false);
     SetActive(scentLabScentDetailModal.Get(), false);
     SetActive(scentLabDialogUnchecked.Get(), false);
@@ -250,10 +285,7 @@ void MainMobileFlowController::WireButtons() {
     if (scentLabTopNavigationRightButtonRect)
         Rebind(scentLabTopNavigationRightButtonRect->gameObject().GetComponent<ui::Button>(),
                [this] { HandleMobileTopNavigationNotificationPressed(); });
-    Rebind(cassetteExitBtn.Get(), [this] {
-        SetActive(cassetteModal.Get(), false);
-        RefreshHomeBackdrop();
-    });
+    Rebind(cassetteExitBtn.Get(), [this] { HandleCassetteExitPressed(); });
     Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
     Rebind(deviceSelectorBtn.Get(), [this] { HandleDeviceSelectorPressed(); });
     Rebind(overlaySelectBtn.Get(), [this] { HandleOverlaySelectPressed(); });
@@ -286,19 +318,60 @@ void MainMobileFlowController::WireButtons() {
     Rebind(mobileUpdateCompleteGotItBtn.Get(), [this] { HandleMobileUpdateCompleteGotItPressed(); });
     Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
-    Rebind(allDoneCalibrateBtn.Get(), [this] { CompleteMobileOnboardingAndShowHome(); });
+    Rebind(allDoneCalibrateBtn.Get(), [this] { HandleAllDoneCalibratePressed(); });
     RebindCalibrationButtons();
-    Rebind(assemblyGuideCloseBtn.Get(), [this] { SetPage(Page::Welcome, true); });
-    Rebind(assemblyGuideContinueBtn.Get(), [this] { SetPage(Page::Welcome, true); });
+    Rebind(assemblyGuideCloseBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
+    Rebind(assemblyGuideContinueBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
-    Rebind(pairingFailedRetryBtn.Get(), [this] { EnterScanningFlow(pairingFailureReturnTarget_, true, false); });
-    Rebind(pairingFailedBackBtn.Get(), [this] { SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true); });
+    Rebind(pairingFailedRetryBtn.Get(), [this] { HandlePairingFailedRetryPressed(); });
+    Rebind(pairingFailedBackBtn.Get(), [this] { HandlePairingFailedBackPressed(); });
     for (auto& button : homeIntensityButtons) {
         if (!button) continue;
         int level = ParseIntensityLevel(button->gameObject().name());
         if (level > 0) Rebind(button.Get(), [this, level] { HandleHomeIntensityPressed(level); });
     }
+    RebindGeneratedOnboardingButtons();
+}
+
+void MainMobileFlowController::RebindAllButtons(Transform* root, std::string_view name, const std::function<void()>& action) {
+    if (!root || !action || engine::text::Trim(name).empty()) return;
+    std::vector<ui::Button*> buttons;
+    MobileSceneLookup::CollectButtons(root, name, &buttons);
+    for (auto* button : buttons) Rebind(button, action);
+}
+
+// A designed button and a built one of the same name both work. The calibration buttons are
+// bound the same way by RebindCalibrationButtons.
+void MainMobileFlowController::RebindGeneratedOnboardingButtons() {
+    if (!bleRoot) return;
+    const std::pair<std::string_view, std::function<void()>> bindings[] = {
+        {"btn - Welcome Proceed", [this] { HandleWelcomeProceedPressed(); }},
+        {"btn - Welcome Assembly Guide", [this] { HandleWelcomeAssemblyGuidePressed(); }},
+        {"btn - Assembly Guide Close", [this] { HandleAssemblyGuideClosePressed(); }},
+        {"btn - Assembly Guide Continue", [this] { HandleAssemblyGuideClosePressed(); }},
+        {"btn - Nearby Permissions Grant", [this] { HandlePermissionsGrantPressed(); }},
+        {"btn - Nearby Permission Allow", [this] { HandlePermissionsAllowPressed(); }},
+        {"btn - Nearby Permission Dont Allow", [this] { HandlePermissionsDontAllowPressed(); }},
+        {"btn - Nearby Permissions Open Settings", [this] { HandlePermissionsOpenSettingsPressed(); }},
+        {"btn - Bluetooth Turn On", [this] { HandleBluetoothOffTurnOnPressed(); }},
+        {"btn - Location Turn On", [this] { HandleLocationOffTurnOnPressed(); }},
+        {"btn - Pairing Failed Retry", [this] { HandlePairingFailedRetryPressed(); }},
+        {"btn - Pairing Failed Back", [this] { HandlePairingFailedBackPressed(); }},
+        {"btn - Onwards", [this] { HandleConnectedOnwardsPressed(); }},
+        {"btn - Grant Permissions", [this] { HandleNotificationGrantPressed(); }},
+        {"btn - Notification Allow", [this] { HandleNotificationAllowPressed(); }},
+        {"btn - Notification Dont Allow", [this] { HandleNotificationDontAllowPressed(); }},
+        {"btn - Update Available Maybe Later", [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); }},
+        {"btn - No Internet Retry", [this] { HandleMobileNoInternetRetryPressed(); }},
+        {"btn - No Internet Skip", [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); }},
+        {"btn - Update Failed Maybe Later", [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); }},
+        {"btn - Almost There Calibrate", [this] { HandleAlmostThereCalibratePressed(); }},
+        {"btn - Almost There Skip", [this] { HandleAlmostThereSkipPressed(); }},
+        {"btn - All Done Lets Go", [this] { HandleAllDoneCalibratePressed(); }},
+        {"btn - All Done Skip", [this] { HandleAllDoneSkipPressed(); }},
+    };
+    for (const auto& [name, action] : bindings) RebindAllButtons(&bleRoot->transform(), name, action);
 }
 
 // ---- start-up sequence ----
@@ -308,13 +381,13 @@ void MainMobileFlowController::ApplyDefaults() {
     SetDeviceOverlayOpen(false);
     SetActive(cassetteModal.Get(), false);
     SetActive(scentLabBaseContainer.Get(), false);
-    CloseTransientLayers(false);
+    ResetScentLabTransientLayers();
     auto* link = Kyt::ConnectionManager::instance();
     if (link && link->isConnected) {
         MarkMobileOnboardingComplete();
         ReleaseCompletedMobileOnboardingUiIfNeeded();
         SetPage(Page::Home, true);
-    } else if (skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete()) {
+    } else if (ShouldSkipCompletedMobileOnboarding()) {
         ReleaseCompletedMobileOnboardingUiIfNeeded();
         engine::Debug::Log(std::string(kLog) + "Mobile onboarding is complete; opening the BLE connection page.");
         EnterScanningFlow(Page::Home, true, true);
@@ -431,12 +504,8 @@ engine::Routine MainMobileFlowController::RunOnboardingCompletion() {
 }
 
 int MainMobileFlowController::DestroyDirectChildrenByExactName(Transform* root, std::string_view name) {
-    if (!root || engine::text::Trim(name).empty()) return 0;
     std::vector<GameObject*> doomed;
-    for (int i = 0; i < root->childCount(); ++i) {
-        auto& child = root->GetChild(i)->gameObject();
-        if (child.name() == name && !child.destroyPending()) doomed.push_back(&child);
-    }
+    GetDirectChildrenByExactName(root, name, &doomed);
     for (auto* object : doomed) MobileSceneLookup::DestroySceneObject(object);
     return static_cast<int>(doomed.size());
 }

@@ -79,6 +79,7 @@ const Entry kFields[] = {
     {"figmaInterSemiBoldFont", &C::figmaInterSemiBoldFont},
     {"figmaInterBoldFont", &C::figmaInterBoldFont},
     {"figmaMontserratSemiBoldFont", &C::figmaMontserratSemiBoldFont},
+    {"nativePermissionResolutionSettleSeconds", &C::nativePermissionResolutionSettleSeconds},
 };
 
 std::optional<float> ParseFloat(std::string_view text) {

@@ -90,7 +90,7 @@ void MainMobileFlowController::ReleaseMobileHomeReadinessBlocker(std::string_vie
 }
 
 void MainMobileFlowController::HandleHomeScentLabPressed() {
-    CloseTransientLayers(false);
+    ResetScentLabTransientLayers();
     auto* link = GetManager();
     if (link && link->ReconcileNativeBleConnectionAfterForeground("scent_lab_navigation")) {
         if (IsConnectedAppShellPage(currentPage_)) SetPage(Page::Home, true);
@@ -300,8 +300,7 @@ std::string MainMobileFlowController::CurrentNotificationSurface() const {
 }
 
 void MainMobileFlowController::HandleMobileTopNavigationNotificationPressed() {
-    notifications::VirelNotificationInboxOverlay::Show(CurrentNotificationSurface(),
-                                                       homeRoot ? &homeRoot->transform() : &transform());
+    OpenMobileNotificationInbox(CurrentNotificationSurface());
 }
 
 bool MainMobileFlowController::TryOpenMobileNotificationRoute(std::string_view route) {
@@ -369,12 +368,22 @@ void MainMobileFlowController::HandleCassetteDetailPressed() {
     if (!cassetteModal) return;
     cassetteModal->SetActive(true);
     if (cassetteGaugePanel) cassetteGaugePanel->OnModalOpened();
-    if (auto* scroll = cassetteModal->GetComponentInChildren<ui::ScrollRect>(true)) {
-        scroll->StopMovement();
-        scroll->SetVerticalNormalizedPosition(1);
-    }
+    ResetScrollRectToTop(cassetteModal->GetComponentInChildren<ui::ScrollRect>(true));
     if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);
     RefreshHomeBackdrop();
+}
+
+void MainMobileFlowController::OpenMobileNotificationInbox(std::string_view surface) {
+    notifications::VirelNotificationInboxOverlay::Show(surface, homeRoot ? &homeRoot->transform() : &transform());
+}
+
+// No control of the shell binds this; a designed scene may.
+void MainMobileFlowController::HandleDeviceSettingsPressed() {
+    StopScan();
+    if (IsManagerConnected() || mobileOnboardingUiReleased_ || !PageObject(Page::PairingStart))
+        EnterScanningFlow(Page::Home, true, false);
+    else
+        SetPage(Page::PairingStart, true);
 }
 
 }  // namespace virel::mobile

@@ -436,4 +436,42 @@ void MainMobileFlowController::SetButtonIconVisualSize(ui::Button* button, std::
     element->minHeightValue = element->preferredHeightValue = rect->sizeDelta.y;
 }
 
+void MainMobileFlowController::ApplyDeviceSelectorTouchTargetPadding() {
+    ApplyButtonTouchTargetPadding(deviceSelectorBtn.Get(), deviceSelectorHitPadding);
+}
+
+// Each close button gets its visual size, then its touch growth, then its icon size.
+void MainMobileFlowController::ApplyCloseTouchTargetPadding() {
+    const struct {
+        ui::Button* button;
+        Vector2 size;
+        float padding;
+        std::string_view icon;
+        Vector2 iconSize;
+    } closes[] = {
+        {assemblyGuideCloseBtn.Get(), AssemblyGuideCloseButtonVisualSize, mobileBackHitPadding, "Icon close",
+         AssemblyGuideCloseIconVisualSize},
+        {cassetteExitBtn.Get(), CassetteExitButtonVisualSize, cassetteExitHitPadding, "Icon Exit X",
+         CassetteExitIconVisualSize},
+    };
+    for (const auto& close : closes) {
+        if (!close.button) continue;
+        SetButtonVisualSize(close.button, close.size);
+        ApplyButtonTouchTargetPadding(close.button, close.padding);
+        SetButtonIconVisualSize(close.button, close.icon, close.iconSize);
+    }
+}
+
+void MainMobileFlowController::ApplyBackTouchTargetPadding() {
+    ApplyButtonTouchTargetPadding(scanningBackBtn.Get(), mobileBackHitPadding);
+    ApplyButtonTouchTargetPadding(pairingBackBtn.Get(), mobileBackHitPadding);
+}
+
+void MainMobileFlowController::ApplyBottomNavigationTouchTargetPadding() {
+    for (auto* b : {homeHomeBtn.Get(), homeScentLabBtn.Get(), homeBrowseBtn.Get(), homeAppPreferencesBtn.Get(),
+                    scentLabHomeBtn.Get(), scentLabScentLabBtn.Get(), scentLabBrowseBtn.Get(),
+                    scentLabAppPreferencesBtn.Get()})
+        ApplyButtonTouchTargetPadding(b, std::max(0.0f, bottomNavigationHitPadding));
+}
+
 }  // namespace virel::mobile

@@ -15,6 +15,7 @@
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/text/Label.h"
 #include "services/analytics/VirelAnalyticsService.h"
+#include "session/bootstrap/VirelDeviceMetadataResolver.h"
 #include "session/firmware/VirelFirmwareUpdateServices.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
@@ -46,14 +47,16 @@ void MainMobileFlowController::HandlePairingStartConnectPressed() {
 
 // ---- pairing readiness ----
 
-std::vector<std::string> MainMobileFlowController::RequiredNearbyDevicePermissions() {
-    if (android::AndroidSystem::Build().sdkInt >= 31)
-        return {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"};
-    return {"android.permission.ACCESS_FINE_LOCATION"};
+std::vector<std::string> MainMobileFlowController::GetRequiredNearbyDevicePermissions() {
+    if (android::AndroidSystem::Build().sdkInt <= 30) return {"android.permission.ACCESS_FINE_LOCATION"};
+    std::vector<std::string> permissions{"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"};
+    if (auto* link = Kyt::ConnectionManager::instance(); link && link->RequiresAndroidLocationPermissionForBle())
+        permissions.emplace_back("android.permission.ACCESS_COARSE_LOCATION");
+    return permissions;
 }
 
 bool MainMobileFlowController::HasNearbyDevicePermissions() {
-    for (const auto& permission : RequiredNearbyDevicePermissions())
+    for (const auto& permission : GetRequiredNearbyDevicePermissions())
         if (!android::Permissions::IsGranted(permission)) return false;
     return true;
 }
@@ -81,47 +84,95 @@ bool MainMobileFlowController::TryShowPairingReadinessGate(bool missingPermissio
 }
 
 void MainMobileFlowController::HandlePermissionsGrantPressed() {
-    if (nearbyPermissionRoutine_) return;
-    nearbyPermissionRoutine_ = StartCoroutine(RequestNearbyDevicePermissionsRoutine());
+    if (HasNearbyDevicePermissions()) {
+        ContinueAfterNearbyPermissionsSatisfied();
+        return;
+    }
+    // A second tap while the dialog is up would stack a second system request.
+    if (pendingNearbyDevicePermissionRequest_) return;
+    services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "requested", "");
+    BeginNearbyDevicePermissionRequest();
 }
 
 // The in-app prompt's two answers; no transition shows that page, so they matter only where a
 // designed scene wires a way there.
 void MainMobileFlowController::HandlePermissionsAllowPressed() {
     services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "requested", "");
-    StopRoutine(nearbyPermissionRoutine_);
-    nearbyPermissionRoutine_ = StartCoroutine(RequestNearbyDevicePermissionsRoutine());
+    BeginNearbyDevicePermissionRequest();
 }
 
 void MainMobileFlowController::HandlePermissionsDontAllowPressed() {
-    StopRoutine(nearbyPermissionRoutine_);
+    StopNearbyDevicePermissionRequestRoutine();
     services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "denied",
                                                                       "user_declined_app_prompt");
     SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
 }
 
-engine::Routine MainMobileFlowController::RequestNearbyDevicePermissionsRoutine() {
-    auto permissions = RequiredNearbyDevicePermissions();
-    auto answers = std::make_shared<std::pair<int, int>>(0, 0);  // granted, denied
+void MainMobileFlowController::BeginNearbyDevicePermissionRequest() {
+    StopNearbyDevicePermissionRequestRoutine();
+    std::vector<std::string> missing;
+    for (auto& permission : GetRequiredNearbyDevicePermissions())
+        if (!android::Permissions::IsGranted(permission)) missing.push_back(std::move(permission));
+    if (missing.empty()) {
+        FinishNearbyDevicePermissionRequest();
+        return;
+    }
+    pendingNearbyDevicePermissionRequest_ = true;
     auto callbacks = std::make_shared<android::PermissionCallbacks>();
-    callbacks->granted = [answers](const std::string&) { ++answers->first; };
-    callbacks->denied = [answers](const std::string&) { ++answers->second; };
-    android::Permissions::Request(permissions, callbacks);
-    const int asked = static_cast<int>(permissions.size());
-    engine::WaitUntil answered{[answers, asked] { return answers->first + answers->second >= asked; }};
-    co_await std::move(answered);
+    // The callbacks outlive neither the request nor this controller: a stopped request drops them.
+    std::weak_ptr<android::PermissionCallbacks> current = callbacks;
+    auto answer = [this, current](const std::string& permission) {
+        if (auto alive = current.lock(); alive && alive == nearbyDevicePermissionCallbacks_)
+            HandleAndroidNearbyDevicePermissionResponse(permission);
+    };
+    callbacks->granted = answer;
+    callbacks->denied = answer;
+    nearbyDevicePermissionCallbacks_ = callbacks;
+    android::Permissions::Request(missing, callbacks);
+}
+
+void MainMobileFlowController::HandleAndroidNearbyDevicePermissionResponse(const std::string&) {
+    if (!pendingNearbyDevicePermissionRequest_) return;
+    QueueNearbyDevicePermissionResolution();
+}
+
+void MainMobileFlowController::QueueNearbyDevicePermissionResolution() {
+    // Each answer restarts the wait, so answers arriving together resolve once.
+    StopRoutine(nearbyDevicePermissionResolveRoutine_);
+    nearbyDevicePermissionResolveRoutine_ = StartCoroutine(ResolveNearbyDevicePermissionAfterSettle());
+}
+
+engine::Routine MainMobileFlowController::ResolveNearbyDevicePermissionAfterSettle() {
     // The OS dialog closes over the next frame; the page changes once it is gone.
     co_await engine::NextFrame{};
-    co_await engine::WaitForSecondsRealtime{0.5f};
-    nearbyPermissionRoutine_ = {};
-    if (answers->second == 0 && HasNearbyDevicePermissions()) {
-        services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "granted", "granted");
-        EnterScanningFlow(Page::PairingStart, true, false);
-        co_return;
+    if (nativePermissionResolutionSettleSeconds > 0)
+        co_await engine::WaitForSecondsRealtime{nativePermissionResolutionSettleSeconds};
+    nearbyDevicePermissionResolveRoutine_ = {};
+    FinishNearbyDevicePermissionRequest();
+}
+
+void MainMobileFlowController::FinishNearbyDevicePermissionRequest() {
+    pendingNearbyDevicePermissionRequest_ = false;
+    nearbyDevicePermissionCallbacks_.reset();
+    if (HasNearbyDevicePermissions()) {
+        services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "granted", "");
+        ContinueAfterNearbyPermissionsSatisfied();
+        return;
     }
     services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "denied",
                                                                       "native_permission_missing");
     SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+}
+
+void MainMobileFlowController::StopNearbyDevicePermissionRequestRoutine() {
+    StopRoutine(nearbyDevicePermissionResolveRoutine_);
+    pendingNearbyDevicePermissionRequest_ = false;
+    nearbyDevicePermissionCallbacks_.reset();
+}
+
+void MainMobileFlowController::ContinueAfterNearbyPermissionsSatisfied() {
+    if (TryShowPairingReadinessGate(true)) return;
+    EnterScanningFlow(Page::PairingStart, true, false);
 }
 
 // ---- the phone's settings screens ----
@@ -427,7 +478,7 @@ void MainMobileFlowController::HandleNotificationGrantPressed() {
 }
 
 void MainMobileFlowController::HandleNotificationAllowPressed() {
-    StopRoutine(notificationPermissionRoutine_);
+    StopNotificationPermissionContinueRoutine();
     auto* manager = notifications::NotificationsManager::instance();
     if (!manager) {
         services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "skipped",
@@ -436,17 +487,20 @@ void MainMobileFlowController::HandleNotificationAllowPressed() {
         return;
     }
     manager->GrantNotifications();
-    notificationPermissionRoutine_ = StartCoroutine(ContinueAfterNotificationPermission());
+    notificationPermissionRoutine_ = StartCoroutine(ContinueAfterNotificationPermissionDecision());
 }
 
 void MainMobileFlowController::HandleNotificationDontAllowPressed() {
-    StopRoutine(notificationPermissionRoutine_);
+    StopNotificationPermissionContinueRoutine();
     if (auto* manager = notifications::NotificationsManager::instance()) manager->DenyNotifications();
     services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "notifications", "denied", "");
     SetPage(Page::PhoneChecksUpdates, true);
 }
 
-engine::Routine MainMobileFlowController::ContinueAfterNotificationPermission() {
+void MainMobileFlowController::StopNotificationPermissionContinueRoutine() { StopRoutine(notificationPermissionRoutine_); }
+
+engine::Routine MainMobileFlowController::ContinueAfterNotificationPermissionDecision() {
+    co_await engine::NextFrame{};
     // No time-out: the OS dialog stays as long as the user leaves it open.
     engine::WaitUntil answered{[] {
         auto* manager = notifications::NotificationsManager::instance();
@@ -508,31 +562,18 @@ engine::Routine MainMobileFlowController::CheckMobileFirmwareUpdateRoutine() {
     }
     auto* link = GetManager();
     if (link && link->IsBleConnected()) {
-        // The session has loaded before onboarding reaches this page; a version still missing is
-        // waited for up to the time-out.
-        const double deadline = engine::Time::Realtime() + std::max(0.5f, mobileFirmwareVersionTimeoutSeconds);
-        std::string reason;
-        while (true) {
-            auto* status = session::DeviceStatus::instance();
-            if (status && IsValidFirmwareVersion(status->firmwareVersion)) {
-                StartSilentHomeDeviceWarmLoad(false);
-                break;
-            }
-            auto* now = GetManager();
-            if (!now || !now->isConnected) {
-                reason = "device_disconnected";
-                break;
-            }
-            if (engine::Time::Realtime() >= deadline) {
-                reason = "timeout";
-                break;
-            }
-            co_await engine::NextFrame{};
-        }
-        if (!reason.empty()) {
-            engine::Debug::LogWarning(
-                std::string(kLog) + "Device firmware version unavailable; cannot check mobile firmware update. reason=" + reason,
-                this);
+        auto result = std::make_shared<std::optional<session::VirelDeviceMetadataResult>>();
+        engine::Routine wait =
+            WaitForMobileDeviceFirmwareVersion([result](const session::VirelDeviceMetadataResult& r) { *result = r; });
+        co_await std::move(wait);
+        if (*result && IsValidFirmwareVersion((*result)->FirmwareVersion)) {
+            StartSilentHomeDeviceWarmLoad(false);
+        } else {
+            const std::string reason = *result ? (*result)->Reason : "metadata_result_missing";
+            engine::Debug::LogWarning(std::string(kLog) +
+                                          "Device firmware version unavailable; cannot check mobile firmware update. reason=" +
+                                          reason,
+                                      this);
             finish(Page::AlmostThere, "failed", false, "device_metadata_" + reason);
             co_return;
         }
@@ -553,6 +594,39 @@ engine::Routine MainMobileFlowController::CheckMobileFirmwareUpdateRoutine() {
     engine::Debug::LogWarning(std::string(kLog) + "Mobile firmware update check failed: " + engine::LogSafe(*error), this);
     VirelAnalyticsService::RecordFirmwareCheckResult(kOnboardingSurface, "failed", false, "network_or_api_error", "", "");
     SetPage(Page::MobileNoInternet, true);
+}
+
+engine::Routine MainMobileFlowController::WaitForMobileDeviceFirmwareVersion(
+    std::function<void(const session::VirelDeviceMetadataResult&)> onComplete) {
+    using session::VirelDeviceMetadataResult;
+    using Status = session::VirelDeviceMetadataStatus;
+    const double deadline = engine::Time::Realtime() + std::max(0.5f, mobileFirmwareVersionTimeoutSeconds);
+    auto hasVersion = [this] {
+        auto* status = session::DeviceStatus::instance();
+        return status && IsValidFirmwareVersion(status->firmwareVersion);
+    };
+    // The Connected page's warm load asks for the version already; a second request would only queue
+    // behind it.
+    while (criticalMetadataWarmLoadRoutine_ && !hasVersion() && engine::Time::Realtime() < deadline) {
+        auto* link = GetManager();
+        if (!link || !link->isConnected) {
+            if (onComplete)
+                onComplete(VirelDeviceMetadataResult::Build(Status::Disconnected, "device_disconnected",
+                                                            session::DeviceStatus::instance()));
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+    if (hasVersion()) {
+        if (onComplete)
+            onComplete(VirelDeviceMetadataResult::Build(Status::Success, "warm_load_metadata_ready",
+                                                        session::DeviceStatus::instance()));
+        co_return;
+    }
+    const float left = static_cast<float>(deadline - engine::Time::Realtime());
+    engine::Routine resolve = session::VirelDeviceMetadataResolver::ResolveCriticalMetadata(
+        "mobile_firmware_check", std::max(0.5f, left), true, false, false, true, std::move(onComplete), false);
+    co_await std::move(resolve);
 }
 
 // ---- ways out of the firmware pages ----
@@ -591,9 +665,9 @@ void MainMobileFlowController::ApplyAlmostThereCalibrateAvailability() {
 }
 
 void MainMobileFlowController::StopOnboardingRoutines() {
-    StopRoutine(nearbyPermissionRoutine_);
+    StopNearbyDevicePermissionRequestRoutine();
     StopConnectedDeviceNameFetch(false);
-    StopRoutine(notificationPermissionRoutine_);
+    StopNotificationPermissionContinueRoutine();
     StopMobileUpdateCheckRoutine();
 }
 

@@ -182,7 +182,8 @@ RectTransform* MobileOnboardingFrame::BuildOnboardingErrorCard(const MobileTypog
 }
 
 RectTransform* MobileOnboardingFrame::BuildOnboardingDeviceImage(RectTransform* parent, std::string name,
-                                                                 Vector2 deviceSize, std::string pictureName) {
+                                                                 Vector2 deviceSize, std::shared_ptr<ui::Sprite> sprite,
+                                                                 std::string pictureName) {
     auto* card = MobileUiKit::CreateUiRect(std::move(name), parent);
     AddPreferredHeight(card, 252);
     MobileUiKit::AddRoundedRectImage(card->gameObject(), C::ConnectedInnerCardColor, 8, false);
@@ -190,7 +191,7 @@ RectTransform* MobileOnboardingFrame::BuildOnboardingDeviceImage(RectTransform* 
     auto* picture = MobileUiKit::CreateUiRect(std::move(pictureName), card);
     NormalizeRectTransform(picture, deviceSize);
     auto* image = picture->gameObject().AddComponent<ui::Image>();
-    image->sprite = ui::Sprite::LoadResource("Mobile/DeviceHero");
+    image->sprite = std::move(sprite);
     image->color = MobileUiKit::IsUsableSprite(image->sprite.get()) ? Color::white : C::ConnectedBorderColor;
     image->preserveAspect = true;
     image->raycastTarget = false;

@@ -2,6 +2,7 @@
 // The frame the onboarding pages built in code share: the page root, its main content column with
 // the step bar, text blocks, cards, the device picture and the bottom buttons. Sizes are canvas
 // reference units of the 375 x 812 layout. Main thread only.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@ namespace virel::ui {
 class Button;
 class RectTransform;
 class RichTextLabel;
+class Sprite;
 }  // namespace virel::ui
 
 namespace virel::mobile {
@@ -45,9 +47,9 @@ public:
                                                        MobileTypographyWeight weight, float fontSize, float lineSpacing);
     static ui::RectTransform* BuildOnboardingErrorCard(const MobileTypographySettings& s, ui::RectTransform* parent,
                                                        std::string_view title, std::string_view body, float height);
-    // The 252-high card with the backdrop and the device picture.
+    // The 252-high card with the backdrop and the device picture (a flat tint without a sprite).
     static ui::RectTransform* BuildOnboardingDeviceImage(ui::RectTransform* parent, std::string name,
-                                                         engine::Vector2 deviceSize,
+                                                         engine::Vector2 deviceSize, std::shared_ptr<ui::Sprite> sprite,
                                                          std::string pictureName = "img - Visual Device");
     // The 343 x 195 dialog over a scrim, with its text and a row of buttons.
     static ui::RectTransform* CreateOnboardingDialog(ui::RectTransform* root, std::string name);

@@ -194,7 +194,7 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     F::BuildOnboardingParagraph(s, body, "Text Body Emphasis",
                                 "But first things first. If you need help assembling your Virel, we're happy to help!",
                                 MobileTypographyWeight::Medium, 15.75f, 31.4f);
-    F::BuildOnboardingDeviceImage(f.content, "img - Virel Device", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "img - Virel Device", {210, 116}, ResolveClosedDeviceSprite());
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
     welcomeProceedBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Proceed", "Proceed", true);
     welcomeAssemblyGuideBtn =
@@ -232,7 +232,7 @@ GameObject* MainMobileFlowController::CreateMobilePairingFailedPage(RectTransfor
     Frame f = StandardFrame(*this, "Mobile Screen Pairing Failed", parent, 168, 2);
     if (!f.root) return nullptr;
     F::BuildOnboardingErrorCard(s, f.content, PairingFailedTitle, PairingFailedBody, 166);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
     pairingFailedRetryBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Retry", "Retry", true);
     pairingFailedBackBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Back", "Back", false);
@@ -251,7 +251,7 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
                                 "(when off, hold power button for 5 seconds); the LED will turn yellow while pairing and "
                                 "green once connected.",
                                 28, 118);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     SingleButton(*this, f.root, "btn - Button Connect Virel", "Connect Virel", true)->SetInteractable(false);
     F::AddOnboardingScrim(f.root, NotificationScrimColor);
     auto* dialog = MobileUiKit::CreateUiRect("Android Setting Dialog", f.root);
@@ -349,7 +349,7 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     checkImage->color = ConnectedSuccessColor;
     checkImage->preserveAspect = true;
     checkImage->raycastTarget = false;
-    F::BuildOnboardingDeviceImage(content, "Image", {210, 116}, "img - Visual Device Connected");
+    F::BuildOnboardingDeviceImage(content, "Image", {210, 116}, ResolveClosedDeviceSprite(), "img - Visual Device Connected");
     // The name section.
     auto* section = MobileUiKit::CreateUiRect("Content Device Name", content);
     F::ConfigureVerticalLayout(section, 16, 0, 0, 0, 0, true);
@@ -410,7 +410,7 @@ GameObject* MainMobileFlowController::CreateNotificationPermissionPage(RectTrans
                                 "We can let you know if your Virel requires your attention, for example recharging, "
                                 "replacing the scent cassette, or upgrading firmware.\n\nTo do so, we need your permission.",
                                 28, 144);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     notificationGrantBtn = SingleButton(*this, f.root, "btn - Grant Permissions", "Grant permissions", true);
     return &f.root->gameObject();
 }
@@ -422,7 +422,7 @@ GameObject* MainMobileFlowController::CreatePhoneChecksUpdatesPage(RectTransform
                    "We continuously work on improving your gaming experience, and that includes updating your Virel "
                    "with new features and bugfixes. What a time to be alive!",
                    234, 150, 116);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     return &f.root->gameObject();
 }
 
@@ -434,7 +434,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateAvailablePage(RectTransf
                    "We continuously work on improving your gaming experience, and that includes updating your Virel "
                    "with new features and bugfixes. What a time to be alive!",
                    234, 150, 116);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Available");
     F::BuildDialogText(s, dialog, "Firmware update available",
                        "There's a new update for your Virel device. We recommend installing it, but you do you.");
@@ -453,7 +453,7 @@ GameObject* MainMobileFlowController::CreateMobileNoInternetPage(RectTransform* 
                                 "Your device has no internet connection. We can neither check for new updates nor download "
                                 "them.\n\nRestore access to the internet and retry, or skip updating for now.",
                                 214);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
     mobileNoInternetRetryBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Retry", "Retry", true);
     mobileNoInternetSkipBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Skip", "Skip", false);
@@ -468,7 +468,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateFailedPage(RectTransform
                    "<b>Keep this app open</b> and your phone close to Virel. Do not switch apps or turn off Virel until "
                    "the update finishes. Make sure your phone is at least 10% or connected to power.",
                    234, 114, 80);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Failed");
     F::BuildDialogText(s, dialog, "Update Failed",
                        "We weren't able to update your Virel. Please try again, and if that doesn't work, let us know.");

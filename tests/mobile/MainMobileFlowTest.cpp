@@ -5,6 +5,7 @@
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileOnboardingFrame.h"
 #include "platform/ui/controls/InputField.h"
+#include "platform/engine/Clone.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -247,6 +248,29 @@ TEST_F(MainMobileFlowTest, RoutesNormaliseAndOnlyKnownOnesOpen) {
     EXPECT_FALSE(flow->TryOpenMobileNotificationRoute("   "));
 }
 
+TEST_F(MainMobileFlowTest, ADesignedAndABuiltOnboardingButtonOfOneNameBothWork) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    const struct {
+        ui::Button* original;
+        Page from, to;
+    } cases[] = {
+        {flow->almostThereSkipBtn.Get(), Page::AlmostThere, Page::AllDone},
+        {flow->welcomeProceedBtn.Get(), Page::Welcome, Page::PairingStart},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.original);
+        // A second page's copy of the button, as when a designed page and a built one coexist.
+        GameObject* copy = engine::Instantiate(&c.original->gameObject(), &flow->bleRoot->transform());
+        auto* button = copy->GetComponent<ui::Button>();
+        ASSERT_TRUE(button);
+        flow->WireButtons();
+        flow->SetPage(c.from, true);
+        button->onClick.Raise();
+        EXPECT_EQ(flow->currentPage(), c.to) << copy->name();
+    }
+}
+
 TEST_F(MainMobileFlowTest, CassetteExitButtonGetsAnInvisibleHitArea) {
     auto* flow = Start();
     ASSERT_TRUE(flow);
@@ -258,6 +282,30 @@ TEST_F(MainMobileFlowTest, CassetteExitButtonGetsAnInvisibleHitArea) {
     EXPECT_NEAR(hit->color.a, 0.001f, 1e-6);
     EXPECT_FLOAT_EQ(hit->raycastPadding.x, -14);
     EXPECT_FLOAT_EQ(RectTransform::Of(exit->gameObject())->sizeDelta.x, 32);
+}
+
+TEST_F(MainMobileFlowTest, CloseButtonsGetTheirSizesAndTouchGrowth) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    const struct {
+        const char* what;
+        ui::Button* button;
+        float padding, size;
+    } cases[] = {
+        {"assembly guide close", flow->assemblyGuideCloseBtn.Get(), 12, 44},
+        {"cassette exit", flow->cassetteExitBtn.Get(), 14, 32},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.button) << c.what;
+        auto* hit = c.button->targetGraphic.Get();
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(&hit->gameObject(), &c.button->gameObject()) << c.what;
+        EXPECT_FLOAT_EQ(hit->raycastPadding.x, -c.padding) << c.what;
+        EXPECT_FLOAT_EQ(hit->raycastPadding.w, -c.padding) << c.what;
+        if (c.size > 0) {
+            EXPECT_FLOAT_EQ(RectTransform::Of(c.button->gameObject())->sizeDelta.x, c.size) << c.what;
+        }
+    }
 }
 
 TEST_F(MainMobileFlowTest, TopInsetGrowsHomePaddingAndShowsTheFill) {

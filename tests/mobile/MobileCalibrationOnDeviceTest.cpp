@@ -139,7 +139,7 @@ TEST_F(MobileCalibrationOnDeviceTest, ProceedSavesTheLevelAndCloseLeavesWithoutS
     EXPECT_EQ(Prefs::GetInt("virel_mobile_scent_intensity_level", 0), 3);
     EXPECT_EQ(Prefs::GetInt("virel_scent_intensity_level", 0), 3);
     EXPECT_EQ(preferences->CalibrationIntensityLevel(), 3);
-    EXPECT_FALSE(preferences->BuildLastCalibrationSummary().empty()) << "the calibration time is recorded";
+    EXPECT_GT(preferences->LastCalibrationUtcTicks(), 0) << "the calibration time is recorded";
 }
 
 TEST_F(MobileCalibrationOnDeviceTest, PreviewsThatCannotPlayAreRecordedAndTheFlowGoesOn) {
@@ -155,6 +155,79 @@ TEST_F(MobileCalibrationOnDeviceTest, PreviewsThatCannotPlayAreRecordedAndTheFlo
         reasons.push_back(p.value("surface", std::string()) + "/" + p.value("reason", std::string()));
     EXPECT_EQ(reasons, (std::vector<std::string>{"mobile_calibration/play_not_dispatched",
                                                  "mobile_calibration/odor_unavailable"}));
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, FlowerPlayWithoutALinkIsRecordedAsMissingAndTheCheckStillOpens) {
+    engine::Destroy(&link->gameObject());
+    link = nullptr;
+    Step();
+    ASSERT_EQ(Kyt::ConnectionManager::instance(), nullptr);
+    const size_t before = Sent("vad_scent_previewed").size();
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    Click(flow->calibrationFlowerPlayBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
+    const auto sent = Sent("vad_scent_previewed");
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back().value("reason", std::string()), "connection_manager_missing");
+    EXPECT_EQ(log->CountContaining("Calibration scent preview cannot play because ConnectionManager is not available."), 1u);
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, LevelsOutsideOneToFourPlayAtTheNearestLevel) {
+    OnAlmostThere();
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    flow->SetPage(Page::CalibrationIntensity, true);
+    // A press goes through the card's handler; a direct play asks the preview itself.
+    const struct {
+        int level, intensity, selected;
+        bool press;
+    } cases[] = {{0, 63, 1, true}, {-3, 63, 1, true}, {5, 255, 4, true}, {0, 63, 4, false}, {5, 255, 4, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(RunUntil([&] { return !flow->IsCalibrationIntensityPreviewBlocked(); }, 5));
+        Run(3);  // past the scent lab's shared preview cooldown
+        device->ClearRecords();
+        if (c.press)
+            flow->HandleCalibrationIntensityLevelPressed(c.level);
+        else
+            EXPECT_TRUE(flow->TryPlayCalibrationOdor(MainMobileFlowController::CalibrationScentIntensityKey, c.level));
+        EXPECT_EQ(flow->selectedIntensity(), c.selected) << c.level;
+        ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 2)) << c.level;
+        EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{c.intensity, "Sweet"}})) << c.level;
+    }
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, ProceedWithoutAnyPreviewSavesLevelFourAndTheTime) {
+    Prefs::DeleteAll();
+    auto* preferences = session::VirelPreferencesService::EnsureInstance();
+    ASSERT_TRUE(preferences);
+    ASSERT_EQ(preferences->LastCalibrationUtcTicks(), 0);
+    flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
+    flow->SetPage(Page::CalibrationIntensity, true);
+    Click(flow->calibrationIntensityProceedBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::AllDone);
+    EXPECT_EQ(Prefs::GetInt("virel_mobile_scent_intensity_level", 0), 4);
+    EXPECT_EQ(Prefs::GetInt("virel_scent_intensity_level", 0), 4);
+    EXPECT_EQ(preferences->CalibrationIntensityLevel(), 4);
+    EXPECT_GT(preferences->LastCalibrationUtcTicks(), 0) << "the calibration time is recorded";
+}
+
+TEST_F(MobileCalibrationOnDeviceTest, AlmostThereCalibrateRefusesWithAWarningWhileSwitchedOffWithoutThePositioningPage) {
+    flow->disableAlmostThereCalibrateUntilImplemented = true;
+    GameObject* positioning = flow->PageObject(Page::CalibrationPositioning);
+    ASSERT_TRUE(positioning);
+    flow->pages[static_cast<int>(Page::CalibrationPositioning)].Reset();
+    flow->SetPage(Page::AlmostThere, true);
+    EXPECT_FALSE(flow->almostThereCalibrateBtn->interactable());
+    flow->HandleAlmostThereCalibratePressed();
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_EQ(log->CountContaining("Almost There Calibrate is disabled until calibration routing is implemented."), 1u);
+
+    // With the page back the same switch lets the flow start.
+    flow->pages[static_cast<int>(Page::CalibrationPositioning)] = positioning;
+    flow->SetPage(Page::AlmostThere, true);
+    EXPECT_TRUE(flow->almostThereCalibrateBtn->interactable());
+    Click(flow->almostThereCalibrateBtn.Get());
+    EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning);
+    EXPECT_EQ(log->CountContaining("Almost There Calibrate is disabled"), 1u);
 }
 
 TEST_F(MobileCalibrationOnDeviceTest, TheIntensityContentScalesToThePageHeight) {

@@ -3,10 +3,14 @@
 // check's outcomes, driven through the pages' own handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "notifications/NotificationsManager.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Scene.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/text/Label.h"
@@ -17,12 +21,24 @@
 #include "session/supervisor/VirelOnboardingFlows.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/mobile/MainMobileTestScene.h"
+#include "tests/services/analytics/RecorderTestSupport.h"
 
 namespace virel::mobile {
 namespace {
 
 using engine::GameObject;
 using session::DeviceStatus;
+using services::testing::Sent;
+
+// The permission records of one kind since `from`, as "result/reason".
+std::vector<std::string> PermissionResults(std::string_view permission, size_t from) {
+    std::vector<std::string> results;
+    const auto sent = Sent("vad_onboarding_permission_result");
+    for (size_t i = from; i < sent.size(); ++i)
+        if (sent[i].value("permission", std::string()) == permission)
+            results.push_back(sent[i].value("result", std::string()) + "/" + sent[i].value("reason", std::string()));
+    return results;
+}
 
 // The release service as the firmware layer would answer: an update, none, or an error.
 class ScriptedReleaseService final : public session::VirelFirmwareReleaseService, public session::VirelFirmwareUpdateServices {
@@ -174,15 +190,21 @@ TEST_F(MobileOnboardingOnDeviceTest, TheNearbyPermissionsAskedDependOnTheAndroid
     const struct {
         int sdk;
         std::vector<std::string> asked;
+        const char* manufacturer = "Google";
     } cases[] = {
         {30, {"android.permission.ACCESS_FINE_LOCATION"}},
         {34, {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"}},
+        {34,
+         {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT",
+          "android.permission.ACCESS_COARSE_LOCATION"},
+         "Oculus"},
     };
     for (const auto& c : cases) {
         auto build = android::AndroidSystem::Build();
         build.sdkInt = c.sdk;
+        build.manufacturer = c.manufacturer;  // a headset needs location for BLE
         android::AndroidSystem::SetBuild(build);
-        EXPECT_EQ(MainMobileFlowController::RequiredNearbyDevicePermissions(), c.asked) << c.sdk;
+        EXPECT_EQ(MainMobileFlowController::GetRequiredNearbyDevicePermissions(), c.asked) << c.sdk << c.manufacturer;
     }
 }
 
@@ -199,6 +221,47 @@ TEST_F(MobileOnboardingOnDeviceTest, AGrantAndADenialResolveOnceAsDeniedHalfASec
     ASSERT_TRUE(RunUntil([&] { return !flow->nearbyPermissionRequestRunning(); }, 2));
     EXPECT_EQ(flow->currentPage(), Page::PermissionsCheckError);
     EXPECT_EQ(android::AndroidSystem::RequestedPermissions().size(), 2u);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, GrantWithEverythingGrantedAsksNothingAndGoesToTheScan) {
+    const size_t before = Sent("vad_onboarding_permission_result").size();
+    flow->SetPage(Page::PermissionsCheck, true);
+    flow->permissionsGrantBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+    EXPECT_FALSE(flow->nearbyPermissionRequestRunning());
+    EXPECT_TRUE(android::AndroidSystem::RequestedPermissions().empty());
+    EXPECT_TRUE(PermissionResults("nearby_devices", before).empty()) << "neither requested nor granted is recorded";
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AGrantedRequestIsRecordedAsRequestedThenGrantedAndScans) {
+    for (const char* permission : {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"})
+        android::AndroidSystem::SetPermissionGranted(permission, false);
+    const size_t before = Sent("vad_onboarding_permission_result").size();
+    flow->SetPage(Page::PermissionsCheck, true);
+    flow->permissionsGrantBtn->onClick.Raise();
+    EXPECT_TRUE(flow->nearbyPermissionRequestRunning());
+    Step(2);
+    EXPECT_EQ(flow->currentPage(), Page::PermissionsCheck) << "the answers settle before the page changes";
+    ASSERT_TRUE(RunUntil([&] { return !flow->nearbyPermissionRequestRunning(); }, 2));
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+    const auto results = PermissionResults("nearby_devices", before);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "requested/"), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "granted/"), 1);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, ANotificationGrantAlreadyGivenGoesStraightToTheCheck) {
+    storage::Prefs::SetInt(notifications::NotificationsManager::NotificationsGrantedKey, 1);
+    auto* manager = GameObject::Create("Notifications Manager")->AddComponent<notifications::NotificationsManager>();
+    Step();
+    ASSERT_EQ(notifications::NotificationsManager::instance(), manager);
+    ASSERT_TRUE(manager->HasGrantedNotifications());
+    const size_t before = Sent("vad_onboarding_permission_result").size();
+    flow->SetPage(Page::NotificationPermission, true);
+    flow->notificationGrantBtn->onClick.Raise();
+    EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates);
+    const auto results = PermissionResults("notifications", before);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "already_granted/"), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "requested/"), 0) << "no OS request";
 }
 
 struct CheckCase {
@@ -239,6 +302,60 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"noService", false, std::nullopt, "", false, Page::MobileNoInternet},
                       CheckCase{"skipSetting", true, true, "", true, Page::AlmostThere}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The last firmware check result's reason.
+std::string LastCheckReason() {
+    const auto sent = Sent("vad_firmware_check_result");
+    return sent.empty() ? "" : sent.back().value("reason", std::string());
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AFirmwareVersionThatNeverArrivesEndsOnAlmostThereWithoutALookup) {
+    auto release = std::make_shared<ScriptedReleaseService>();
+    release->hasUpdate = true;
+    session::VirelFirmwareUpdateServices::Install(release);
+    PairToConnected();
+    flow->SetPage(Page::AlmostThere, true);
+    ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 5));
+    status->ClearAllData(false);
+    status->firmwareVersion = "error";  // a failed query, in any letter case
+    device->SetSilent(true);
+    flow->mobileFirmwareVersionTimeoutSeconds = 2;
+    flow->SetPage(Page::PhoneChecksUpdates, true);
+    Run(1.25 + 1.9);
+    EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates) << "the version is asked for up to the time-out";
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::PhoneChecksUpdates; }, 2));
+    EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
+    EXPECT_EQ(release->checks, 0);
+    EXPECT_EQ(LastCheckReason(), "device_metadata_firmware_version_timeout");
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, TheVersionWaitReportsOnceWhetherKnownOrLostDuringTheWarmLoad) {
+    PairToConnected();
+    std::vector<session::VirelDeviceMetadataResult> results;
+    auto record = [&](const session::VirelDeviceMetadataResult& r) { results.push_back(r); };
+    ASSERT_TRUE(MainMobileFlowController::IsValidFirmwareVersion(status->firmwareVersion));
+    flow->StartCoroutine(flow->WaitForMobileDeviceFirmwareVersion(record));
+    Step();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Status, session::VirelDeviceMetadataStatus::Success);
+    EXPECT_EQ(results[0].Reason, "warm_load_metadata_ready");
+    EXPECT_EQ(results[0].FirmwareVersion, status->firmwareVersion);
+
+    results.clear();
+    status->ClearAllData(false);
+    device->SetSilent(true);
+    flow->SetPage(Page::AlmostThere, true);
+    ASSERT_TRUE(flow->criticalMetadataWarmLoadRunning());
+    flow->StartCoroutine(flow->WaitForMobileDeviceFirmwareVersion(record));
+    Run(1);
+    EXPECT_TRUE(results.empty()) << "it waits beside the warm load";
+    device->DropLink();
+    ASSERT_TRUE(RunUntil([&] { return !results.empty(); }, 0.5)) << "a drop ends the wait at once";
+    Run(1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Status, session::VirelDeviceMetadataStatus::Disconnected);
+    EXPECT_EQ(results[0].Reason, "device_disconnected");
+}
 
 TEST_F(MobileOnboardingOnDeviceTest, LeavingTheCheckPageDuringTheHoldStopsTheCheck) {
     auto release = std::make_shared<ScriptedReleaseService>();

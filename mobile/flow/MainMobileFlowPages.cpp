@@ -370,6 +370,10 @@ void MainMobileFlowController::RebindGeneratedOnboardingButtons() {
         {"btn - Almost There Skip", [this] { HandleAlmostThereSkipPressed(); }},
         {"btn - All Done Lets Go", [this] { HandleAllDoneCalibratePressed(); }},
         {"btn - All Done Skip", [this] { HandleAllDoneSkipPressed(); }},
+        {"btn - Update Available Update", [this] { HandleMobileFirmwareUpdatePressed(); }},
+        {"btn - Update Download Cancel", [this] { HandleMobileFirmwareDownloadCancelPressed(); }},
+        {"btn - Update Complete Got It", [this] { HandleMobileUpdateCompleteGotItPressed(); }},
+        {"btn - Update Failed Retry", [this] { HandleMobileUpdateFailedRetryPressed(); }},
     };
     for (const auto& [name, action] : bindings) RebindAllButtons(&bleRoot->transform(), name, action);
 }

@@ -605,7 +605,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateDownloadingPage(RectTran
                                          "Starting download...", 166);
     mobileDownloadProgressFill = bar.fill;
     mobileDownloadProgressText = bar.caption;
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     mobileUpdateDownloadCancelBtn = SingleButton(*this, f.root, "btn - Update Download Cancel", "Cancel downloading", false);
     MobileUiKit::StyleOutlineButton(mobileUpdateDownloadCancelBtn.Get(), ErrorActionColor);
     return &f.root->gameObject();
@@ -617,7 +617,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateUpdatingPage(RectTransfo
     auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...", kUpdatingBody, "Preparing update...", 206);
     mobileUpdateProgressFill = bar.fill;
     mobileUpdateProgressText = bar.caption;
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     return &f.root->gameObject();
 }
 
@@ -628,7 +628,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateCompletePage(RectTransfo
     auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...",
                                          "<b>DO NOT</b> turn off your Virel.\n\nNo, seriously.", "100%", 206);
     MobileUiKit::SetManualProgress(bar.fill, bar.caption, 1, "100%");
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Complete");
     F::BuildDialogText(s, dialog, "Update complete", "Your Virel will now restart. Enjoy!");
     auto* row = F::CreateDialogButtonRow(dialog);
@@ -655,7 +655,7 @@ GameObject* MainMobileFlowController::CreateMobileFirmwareRestartingPage(RectTra
         if (RectTransform* column = RectTransform::Of(track->transform().parent()->gameObject())) F::AddPreferredHeight(column, 12);
     }
     if (bar.caption) bar.caption->gameObject().SetActive(false);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116});
+    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     return &f.root->gameObject();
 }
 

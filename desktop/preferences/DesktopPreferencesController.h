@@ -476,8 +476,8 @@ public:
     static engine::GameObject* CreateSwitchCheckmark(engine::Transform* parent, float size, engine::Color color);
     static engine::GameObject* CreateCheckboxCheckmark(engine::Transform* parent, float size, engine::Color color);
     static std::string GetLedChoiceIconResourceName(LedChoiceIconKind kind);
-    static std::vector<engine::Ref<ui::Graphic>> AddLedChoiceIcon(engine::Transform* button, float buttonWidth,
-                                                                 LedChoiceIconKind kind, engine::Color color);
+    static std::vector<engine::Ref<ui::Graphic>> AddLedChoiceIcon(engine::Transform* button, LedChoiceIconKind kind,
+                                                                 engine::Color color);
     static void AddSleepMoonIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
                                  engine::Color color, engine::Color cutoutColor);
     static std::vector<engine::Ref<ui::Graphic>> AddSleepClockIcon(engine::Transform* parent, std::string name,

@@ -343,7 +343,8 @@ std::string Prefs::GetLedChoiceIconResourceName(LedChoiceIconKind kind) {
     return {};
 }
 
-Images Prefs::AddLedChoiceIcon(engine::Transform* button, float buttonWidth, LedChoiceIconKind kind, Color color) {
+Images Prefs::AddLedChoiceIcon(engine::Transform* button, LedChoiceIconKind kind, Color color) {
+    const float buttonWidth = ui::RectTransform::Of(button->gameObject())->sizeDelta.x;
     Images images;
     auto pen = SpriteOrRoot(button, "LED Choice Icon", "LED Choice Icon", GetLedChoiceIconResourceName(kind), {14, 14},
                             {buttonWidth / 2 - 20.5f, 12}, color, &images);

@@ -205,7 +205,7 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
         text->alignment = ui::TextAlignment::Left;
         text->fontSize = 14;
     }
-    Images icons = led ? AddLedChoiceIcon(&button->transform(), size.x, ledIconKind, TextSecondary) : Images{};
+    Images icons = led ? AddLedChoiceIcon(&button->transform(), ledIconKind, TextSecondary) : Images{};
     auto* outline = button->gameObject().GetComponent<ui::Outline>();
     if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
     outline->effectColor = BorderColor;

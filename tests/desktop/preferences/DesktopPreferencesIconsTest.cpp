@@ -16,6 +16,8 @@ class DesktopPreferencesIconsTest : public virel::testing::EngineTest {
 protected:
     ui::RectTransform* Root() { return ui::RectTransform::Create("Icon Root"); }
     static int Children(engine::Transform& t) { return t.childCount(); }
+    // A 237-wide LED choice button.
+    engine::Transform* Button() { return &Prefs::CreateRect("Choice", &Root()->transform(), 237, 44, 0, 0)->transform(); }
     static ui::RoundedImage* Shape(const engine::Ref<ui::Graphic>& g) { return dynamic_cast<ui::RoundedImage*>(g.Get()); }
 };
 
@@ -45,7 +47,7 @@ TEST_F(DesktopPreferencesIconsTest, IconsWithoutASpriteAreDrawnFromTheirPieces) 
          "Action Icon", 2},
         {"expand more", [](auto* p) { Prefs::AddExpandMoreIcon(p, Prefs::InfoIconColor); }, "Expand More Icon", 2},
         {"chevron right", [](auto* p) { Prefs::AddInlineChevronRightIcon(p, Prefs::AccentColor, {0, 0}); }, "Button Icon", 2},
-        {"led on", [](auto* p) { Prefs::AddLedChoiceIcon(p, 237, Prefs::LedChoiceIconKind::On, Prefs::TextSecondary); },
+        {"led on", [](auto* p) { Prefs::AddLedChoiceIcon(p, Prefs::LedChoiceIconKind::On, Prefs::TextSecondary); },
          "LED Choice Icon", 3},
         {"sleep clock", [](auto* p) { Prefs::AddSleepClockIcon(p, "Clock", {0, 2}, Prefs::InfoIconColor); }, "Clock", 3},
         {"calibration check", [](auto* p) { Prefs::AddCalibrationCheckIcon(p, Prefs::SuccessColor, {17, 17}); },
@@ -76,19 +78,19 @@ TEST_F(DesktopPreferencesIconsTest, ShippedSpritesReplaceTheDrawingAndTheGameLin
     EXPECT_NE(icon->gameObject().GetComponent<ui::Image>()->sprite, nullptr);
     EXPECT_EQ(Children(*icon), 0);
 
-    const auto off = Prefs::AddLedChoiceIcon(&Root()->transform(), 237, Prefs::LedChoiceIconKind::Off, Prefs::TextSecondary);
+    const auto off = Prefs::AddLedChoiceIcon(Button(), Prefs::LedChoiceIconKind::Off, Prefs::TextSecondary);
     ASSERT_EQ(off.size(), 1u);
     EXPECT_EQ(ui::RectTransform::Of(off[0]->gameObject())->anchoredPosition, engine::Vector2(237 / 2.0f - 20.5f, -12));
 
     const auto badge = Prefs::AddBridgeStatusIcon(&Root()->transform());
     ASSERT_EQ(badge.size(), 1u);
     EXPECT_EQ(badge[0]->color, engine::Color::white);
-    EXPECT_TRUE(Prefs::AddLedChoiceIcon(&Root()->transform(), 237, Prefs::LedChoiceIconKind::None, Prefs::TextSecondary)
+    EXPECT_TRUE(Prefs::AddLedChoiceIcon(Button(), Prefs::LedChoiceIconKind::None, Prefs::TextSecondary)
                     .empty());
 }
 
 TEST_F(DesktopPreferencesIconsTest, ARepaintRecoloursAnOutlineWithoutFillingIt) {
-    auto dim = Prefs::AddLedChoiceIcon(&Root()->transform(), 237, Prefs::LedChoiceIconKind::Dim, Prefs::TextSecondary);
+    auto dim = Prefs::AddLedChoiceIcon(Button(), Prefs::LedChoiceIconKind::Dim, Prefs::TextSecondary);
     ASSERT_EQ(dim.size(), 5u);
     Prefs::SetImageColors(&dim, Prefs::AccentColor);
     ui::RoundedImage* ring = Shape(dim[0]);

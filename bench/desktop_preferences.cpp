@@ -3,12 +3,13 @@
 // build under 30 ms, repaint under 2 ms, rebuild under 35 ms.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/EngineFrames.h"
+#include "bench/support/Figures.h"
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/android/AndroidSystem.h"
@@ -28,16 +29,9 @@ namespace {
 using namespace virel;
 using Clock = std::chrono::steady_clock;
 using Prefs = desktop::DesktopPreferencesController;
-
-constexpr double kFrame = 1.0 / 60.0;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
+using bench::kFrame;
+using bench::Milliseconds;
+using bench::Percentile;
 
 void DesktopPreferences(benchmark::State& state) {
     engine::Debug::Console().SetEnabled(false);
@@ -104,9 +98,9 @@ void DesktopPreferences(benchmark::State& state) {
     state.counters["rebuild_p50_ms"] = Percentile(rebuild, 0.5);
     std::printf(
         "desktop_preferences: build p50 %.2f ms, max %.2f ms over %zu builds (target < 30 ms); Refresh p50 %.3f ms, "
-        "p99 %.3f ms over %zu calls (target < 2 ms); rebuild keeping scroll p50 %.2f ms, max %.2f ms over %zu "
-        "(target < 35 ms)\n",
-        Percentile(build, 0.5), Percentile(build, 1.0), build.size(), Percentile(repaint, 0.5),
+        "mean %.3f ms, p99 %.3f ms over %zu calls (target < 2 ms); rebuild keeping scroll p50 %.2f ms, max %.2f ms "
+        "over %zu (target < 35 ms)\n",
+        Percentile(build, 0.5), Percentile(build, 1.0), build.size(), Percentile(repaint, 0.5), bench::Mean(repaint),
         Percentile(repaint, 0.99), repaint.size(), Percentile(rebuild, 0.5), Percentile(rebuild, 1.0), rebuild.size());
 
     engine::Engine::Shutdown();

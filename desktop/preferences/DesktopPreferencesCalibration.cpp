@@ -38,6 +38,7 @@ float Prefs::AddCalibrationSection(engine::Transform* parent, float y) {
 
     ui::RectTransform* card = CreateRoundedCard(parent, "Calibration Function", a + 86, 163, 12, PageBackground, ActionRowBorder);
     engine::Transform* c = &card->transform();
+    AddCalibrationHeaderIcon(c);
     ui::Label* title = CreateText("Calibration Title", c, "Scent Intensity", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(title, 560, 20, 70, 20);
     const session::VirelPreferencesService* service = preferencesService_.Get();
@@ -84,6 +85,7 @@ ui::Button* Prefs::CreateCalibrationButton(engine::Transform* parent) {
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
+    AddCalibrationButtonIcon(&rect->transform(), AccentColor);
     ui::Label* label =
         CreateText("Button Label", &rect->transform(), "Calibrate", 12, AccentColor, ui::FontStyle::Normal, Weight::Medium);
     Place(label, 64, 16, 24, 6);
@@ -102,6 +104,7 @@ ui::Button* Prefs::AddCalibrationLevelTile(engine::Transform* parent, int level,
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::None;
+    AddCalibrationLevelIcon(&rect->transform(), level, {(w - 42) / 2, 13});
     ui::Label* label = CreateText("Button Label", &rect->transform(), "Level " + std::to_string(n), 12, TextPrimary,
                                   ui::FontStyle::Normal, Weight::Regular);
     Place(label, w, 18, 0, 39);
@@ -134,7 +137,7 @@ float Prefs::AddDeviceManagementSection(engine::Transform* parent, float y) {
 }
 
 ui::Label* Prefs::AddActionRow(engine::Transform* parent, float y, const std::string& label, const std::string& details,
-                               std::function<void()> handler, ActionRowIconKind /*iconKind*/, bool danger) {
+                               std::function<void()> handler, ActionRowIconKind iconKind, bool danger) {
     ui::RectTransform* rect = CreateRect("ActionRow " + label, parent, ContentWidth, 68, 0, y);
     ui::RoundedImage* image =
         AddRoundedRectImage(rect->gameObject(), danger ? ActionRowDangerSurface : ActionRowSurface, 4, true);
@@ -143,6 +146,9 @@ ui::Label* Prefs::AddActionRow(engine::Transform* parent, float y, const std::st
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
+    const Color iconColor = danger ? ActionRowDangerColor : InfoIconColor;
+    AddActionIcon(&rect->transform(), iconKind, iconColor);
+    AddExpandMoreIcon(&rect->transform(), iconColor);
     ui::Label* title = CreateText("Button Label", &rect->transform(), label, 14, danger ? ActionRowDangerColor : TextPrimary,
                                   ui::FontStyle::Normal, Weight::Medium);
     Place(title, 320, 20, 53, 15);

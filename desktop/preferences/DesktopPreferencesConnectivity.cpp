@@ -69,7 +69,7 @@ float Prefs::AddConnectivitySection(engine::Transform* parent, float y) {
     Place(reconnectButtonLabelText.Get(), 72, 16, 31, 7);
     reconnectButtonLabelText->fontSize = 12;
     reconnectButtonLabelText->alignment = ui::TextAlignment::Left;
-    reconnectButtonIconImages.clear();  // drawn with the icons
+    reconnectButtonIconImages = AddConnectionActionIcon(&reconnectButton->transform(), TextPrimary);
     reconnectButton->onClick.Add(*this, [this] { HandleConnectionActionClicked(); });
     AddDivider(c, 66);
 
@@ -82,7 +82,7 @@ float Prefs::AddConnectivitySection(engine::Transform* parent, float y) {
     Place(bridgeDetailsText.Get(), 500, 18, 40, 105);
     ui::RectTransform* badge = CreateRect("Bridge Status Badge", c, 88, 24, 654, 86);
     bridgeStatusBadgeBackground = AddRoundedRectImage(badge->gameObject(), MutedSurface, 12, false);
-    bridgeStatusBadgeIconImages.clear();  // drawn with the icons
+    bridgeStatusBadgeIconImages = AddBridgeStatusIcon(&badge->transform());
     bridgeStatusBadgeText = CreateText("Bridge Status Badge Text", &badge->transform(), "Offline", 12, TextSecondary,
                                        ui::FontStyle::Normal, Weight::Medium);
     Place(bridgeStatusBadgeText.Get(), 88, 18, 0, 4);
@@ -103,8 +103,56 @@ void Prefs::SetConnectivityTogglesSurface(ui::RectTransform* card) {
     if (auto* outline = card->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(false);
 }
 
+// Built and tested, but the Device Settings tab does not show it.
+float Prefs::AddPreferredConnectionSection(engine::Transform* parent, float y) {
+    using session::VirelPreferredTransport;
+    const float a = AddSectionHeader(parent, y, "Connection Defaults",
+                                     "Choose how Virel should reconnect when the app starts.");
+    ui::RectTransform* card = CreateCard(parent, "Preferred Connection Container", a + 16, 110);
+    engine::Transform* c = &card->transform();
+    Place(CreateText("Preferred Connection Title", c, "Preferred connection", 15, TextPrimary, ui::FontStyle::Bold,
+                     Weight::Regular),
+          240, 20, 17, 14);
+    const session::VirelPreferencesService* current = preferencesService_.Get();
+    preferredConnectionValueText =
+        CreateText("Preferred Connection Value", c, current ? current->BuildPreferredConnectionSummary() : "", 13,
+                   TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(preferredConnectionValueText.Get(), 350, 18, 17, 39);
+    // Serial is not offered: the desktop build has no serial transport, so Manual takes its place.
+    const struct { const char* label; float x, width; VirelPreferredTransport transport; } pills[] = {
+        {"Last", 392, 72, VirelPreferredTransport::LastUsed},
+        {"BLE", 476, 72, VirelPreferredTransport::BLE},
+        {"Manual", 560, 78, VirelPreferredTransport::Manual}};
+    for (const auto& pill : pills) {
+        const VirelPreferredTransport transport = pill.transport;
+        AddChoiceButton(
+            c, pill.label, {pill.x, 23}, {pill.width, 32},
+            [this, transport] {
+                const session::VirelPreferencesService* service = preferencesService_.Get();
+                return service && service->PreferredTransport() == transport;
+            },
+            [this, transport] {
+                if (session::VirelPreferencesService* service = preferencesService_.Get())
+                    service->SetPreferredTransport(transport);
+            },
+            LedChoiceIconKind::None);
+    }
+    forgetSavedConnectionButton =
+        CreateSmallButton(c, "Forget Saved Connection Button", "Forget saved", 618, 64, 122, 30, false);
+    forgetSavedConnectionButton->onClick.Add(*this, [this] { HandleForgetSavedDeviceClicked(); });
+    return a + 126;
+}
+
+void Prefs::HandleForgetSavedDeviceClicked() {
+    session::VirelPreferencesService* service = preferencesService_.Get();
+    if (service && service->HasSavedConnection()) service->ForgetSavedDevice();
+    connectedDeviceStatusOverride = "Saved device forgotten.";
+    pairNewDeviceAttemptInProgress = false;
+    Refresh();
+}
+
 void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
-                         std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind /*iconKind*/) {
+                         std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind iconKind) {
     ui::RectTransform* row = CreateRect("ToggleRow " + title, parent, ContentWidth, 66, 0, y);
     auto* hit = row->gameObject().AddComponent<ui::Image>();
     hit->color = Color(1, 1, 1, 0);
@@ -113,6 +161,7 @@ void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& 
     button->targetGraphic = hit;
     button->transition = ui::Selectable::Transition::None;
     engine::Transform* r = &row->transform();
+    AddToggleRowIcon(r, iconKind);
     ui::Label* name = CreateText("Toggle Text", r, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(name, 360, 20, 32, 14);
     ui::Label* body = CreateText("Toggle Details", r, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
@@ -122,9 +171,8 @@ void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& 
     ui::RoundedImage* track = AddRoundedRectImage(trackRect->gameObject(), SwitchOffColor, 11, false);
     ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
     AddCircleImage(knob->gameObject(), Color::white, false);
-    ui::RectTransform* check = CreateRect("Switch Checkmark", &knob->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 0, 0);
-    check->gameObject().SetActive(false);
-    switchBindings.push_back(SwitchBinding{track, knob, &check->gameObject(), getter, setter});
+    engine::GameObject* check = CreateSwitchCheckmark(&knob->transform(), RowSwitchKnobSize, AccentColor);
+    switchBindings.push_back(SwitchBinding{track, knob, check, getter, setter});
     button->onClick.Add(*this, [this, getter = std::move(getter), setter = std::move(setter)] {
         if (setter) setter(!(getter && getter()));
         Refresh();
@@ -209,6 +257,10 @@ void Prefs::HandleReconnectClicked() {
 void Prefs::RefreshConnectivityValues() {
     ConnectionManager* link = ConnectionManager::instance();
     const bool connected = link && link->isConnected;
+    const session::VirelPreferencesService* preferences = preferencesService_.Get();
+    if (preferences) SetText(preferredConnectionValueText.Get(), preferences->BuildPreferredConnectionSummary());
+    if (ui::Button* forget = forgetSavedConnectionButton.Get())
+        forget->SetInteractable(preferences && preferences->HasSavedConnection());
     if (ui::Graphic* dot = connectedDeviceDot.Get()) dot->color = connected ? SuccessColor : TextSecondary;
     const std::string name = ResolveCurrentDeviceName(link, session::DeviceStatus::instance(), true);
     SetText(connectedDeviceTitleText.Get(),

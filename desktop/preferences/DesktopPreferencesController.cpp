@@ -220,6 +220,11 @@ void Prefs::BuildHeader() {
     ui::RoundedImage* tile = AddRoundedRectImage(icon->gameObject(), HeaderIconSurface, 2, false);
     tile->outlineWidth = 1;
     tile->outlineColor = Rgb(154, 163, 190);
+    // The shipped sprite is a white mask shared with the mobile pages: white on this tile would vanish,
+    // so it takes the cog's stroke colour.
+    if (!AddPreferencesIconSprite(&icon->transform(), "Preferences Header Icon", "preferences_header_icon", {24, 24},
+                                  {8, 8}, HeaderIconStroke))
+        CreateHeaderCogIcon(&icon->transform());
     ui::Label* title =
         CreateText("Desktop Header Preferences", &transform(), std::string(TitleText), 20, TextPrimary, ui::FontStyle::Bold,
                    Weight::Regular);
@@ -304,6 +309,7 @@ void Prefs::Refresh() {
     RefreshFeedbackControls();
     RefreshAppUpdateBanner();
     RefreshAppPreferencesStatus();
+    RefreshAppColorSchemeDropdown();
 }
 
 void Prefs::ToggleFirmwareHistoryExpanded() {

@@ -15,6 +15,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/controls/Dropdown.h"
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
@@ -28,6 +29,7 @@
 #include "services/links/VirelExternalLinks.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
+#include "session/preferences/VirelPreferenceEnums.h"
 
 namespace Kyt {
 class ConnectionManager;
@@ -257,6 +259,11 @@ public:
     engine::Ref<triggers::VirelWebSocketBridge> hookedGameLinkBridge;
 
     float AddConnectivitySection(engine::Transform* parent, float y);
+    // Connection Defaults: built on request only, the tab does not place it.
+    engine::Ref<ui::Label> preferredConnectionValueText;
+    engine::Ref<ui::Button> forgetSavedConnectionButton;
+    float AddPreferredConnectionSection(engine::Transform* parent, float y);
+    void HandleForgetSavedDeviceClicked();
     void AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
                       std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind iconKind);
     static void SetConnectivityTogglesSurface(ui::RectTransform* card);
@@ -370,6 +377,18 @@ public:
     void RefreshAppPreferencesStatus();
     void CancelFeedbackStatusDismissal();
 
+    // --- Colour-scheme drop-down, placed by no section yet (DesktopPreferencesColorScheme.cpp) ---
+    engine::Ref<ui::Dropdown> appColorSchemeDropdown;  // never assigned while no section places one
+    engine::Ref<ui::Label> appColorSchemeValueText;
+    ui::Dropdown* CreateAppColorSchemeDropdown(engine::Transform* parent, float x, float y, float width, float height);
+    ui::Label* CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value, float width,
+                                  float height, float x, float y);
+    ui::RectTransform* CreateDropdownTemplate(engine::Transform* dropdown, float width, float height,
+                                              engine::Ref<ui::Label>& itemLabel);
+    static int AppColorSchemeToDropdownIndex(session::VirelAppColorScheme scheme);
+    static session::VirelAppColorScheme DropdownIndexToAppColorScheme(int index);
+    void RefreshAppColorSchemeDropdown();
+
     // --- Send Feedback (DesktopPreferencesFeedback.cpp) ---
     bool includeFeedbackSystemInfo = false, appFeedbackSubmitInProgress = false;
     engine::Coroutine appFeedbackSubmitRoutine;
@@ -438,6 +457,33 @@ public:
     static void AddExternalLinkIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
                                                 engine::Color color);
+
+    // --- Device Settings icons and drawn glyphs (DesktopPreferencesDeviceIcons.cpp) ---
+    static std::vector<engine::Ref<ui::Graphic>> CreateTabIcon(engine::Transform* parent, bool deviceTab);
+    static void CreateHeaderCogIcon(engine::Transform* tile);
+    static std::vector<engine::Ref<ui::Graphic>> AddConnectionActionIcon(engine::Transform* parent, engine::Color color);
+    static std::vector<engine::Ref<ui::Graphic>> AddBridgeStatusIcon(engine::Transform* parent);
+    static void AddToggleRowIcon(engine::Transform* row, ToggleRowIconKind kind);
+    static std::string GetInfoIconResourceName(InfoRowIconKind kind);
+    static void AddInfoIcon(engine::Transform* row, InfoRowIconKind kind);
+    static void AddInlineChevronRightIcon(engine::Transform* parent, engine::Color color, engine::Vector2 position);
+    static void AddCalibrationHeaderIcon(engine::Transform* card);
+    static void AddCalibrationButtonIcon(engine::Transform* parent, engine::Color color);
+    static void AddCalibrationLevelIcon(engine::Transform* parent, int level, engine::Vector2 position);
+    static std::string GetActionIconResourceName(ActionRowIconKind kind);
+    static void AddActionIcon(engine::Transform* row, ActionRowIconKind kind, engine::Color color);
+    static void AddExpandMoreIcon(engine::Transform* row, engine::Color color);
+    static engine::GameObject* CreateSwitchCheckmark(engine::Transform* parent, float size, engine::Color color);
+    static engine::GameObject* CreateCheckboxCheckmark(engine::Transform* parent, float size, engine::Color color);
+    static std::string GetLedChoiceIconResourceName(LedChoiceIconKind kind);
+    static std::vector<engine::Ref<ui::Graphic>> AddLedChoiceIcon(engine::Transform* button, LedChoiceIconKind kind,
+                                                                 engine::Color color);
+    static void AddSleepMoonIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
+                                 engine::Color color, engine::Color cutoutColor);
+    static std::vector<engine::Ref<ui::Graphic>> AddSleepClockIcon(engine::Transform* parent, std::string name,
+                                                                  engine::Vector2 position, engine::Color color);
+    static void AddCalibrationCheckIcon(engine::Transform* parent, engine::Color color, engine::Vector2 position);
+    static void CreateDropdownArrowIcon(engine::Transform* parent);
 
     // --- Kit (DesktopPreferencesKit.cpp) ---
     static ui::RectTransform* CreateRect(std::string name, engine::Transform* parent, float width, float height,

@@ -105,8 +105,9 @@ void Prefs::AddDivider(engine::Transform* parent, float y) {
     image->raycastTarget = false;
 }
 
-ui::Label* Prefs::AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind /*iconKind*/) {
+ui::Label* Prefs::AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind iconKind) {
     ui::RectTransform* row = CreateRect("InfoRow " + label, parent, ContentWidth, kRowHeight, 0, y);
+    AddInfoIcon(&row->transform(), iconKind);
     ui::Label* name = CreateText("Info Label", &row->transform(), label, 14, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(name, 260, 20, 53, 14);
     ui::Label* value = CreateText("Info Value", &row->transform(), "-", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
@@ -178,6 +179,7 @@ void Prefs::CreateRenameEditor(engine::Transform* parent, float x, float y, floa
 
 ui::Label* Prefs::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
     ui::RectTransform* row = CreateRect("InfoActionRow Regulatory & Certifications", parent, ContentWidth, kRowHeight, 0, y);
+    AddInfoIcon(&row->transform(), InfoRowIconKind::Regulatory);
     ui::Label* label = CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14, InfoIconColor,
                                   ui::FontStyle::Normal, Weight::Regular);
     Place(label, 360, 18, 53, 5);
@@ -203,6 +205,7 @@ ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::stri
                                     Weight::Regular);
     Place(caption, std::max(w - 28, 30.0f), 16, 12, 6);
     caption->alignment = ui::TextAlignment::Center;
+    AddInlineChevronRightIcon(&rect->transform(), AccentColor, {w - 14, 7});
     if (handler) button->onClick.Add(*this, std::move(handler));
     return button;
 }

@@ -230,10 +230,8 @@ void Prefs::AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y)
     outline->outlineWidth = 1.5f;
     outline->outlineColor = AccentColor;
     outline->softEdge = 0.35f;
-    ui::RectTransform* check = CreateRect("Checkbox Checkmark", &box->transform(), 16, 16, 1, 1);
-    AddIconStrokeCentered(&check->transform(), "Check Short", AccentColor, {0.38f * 16, 0.57f * 16}, {0.4f * 16, 2.24f}, -45);
-    AddIconStrokeCentered(&check->transform(), "Check Long", AccentColor, {0.64f * 16, 0.45f * 16}, {0.7f * 16, 2.24f}, 45);
-    check->gameObject().SetActive(false);
+    engine::GameObject* check = CreateCheckboxCheckmark(&box->transform(), 16, AccentColor);
+    SetTopLeft(*ui::RectTransform::Of(*check), 16, 16, 1, 1);
     Place(CreateText("System Info Title", r, "Include system information", 12, TextPrimary, ui::FontStyle::Normal,
                      Weight::Medium),
           680, 16, 39, 12);
@@ -241,7 +239,7 @@ void Prefs::AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y)
                      "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.",
                      11, TextSecondary, ui::FontStyle::Normal, Weight::Regular),
           690, 28, 39, 35);
-    switchBindings.push_back(SwitchBinding{nullptr, nullptr, &check->gameObject(),
+    switchBindings.push_back(SwitchBinding{nullptr, nullptr, check,
                                            [this] { return includeFeedbackSystemInfo; },
                                            [this](bool on) { includeFeedbackSystemInfo = on; }});
     button->onClick.Add(*this, [this] {

@@ -88,8 +88,16 @@ void Prefs::SetText(ui::Label* target, const std::string& value) {
 
 void Prefs::SetImageColors(const std::vector<engine::Ref<ui::Graphic>>* images, Color color) {
     if (!images) return;
-    for (const auto& image : *images)
-        if (image) image->color = color;
+    for (const auto& image : *images) {
+        if (!image) continue;
+        // An outline keeps its transparent fill: recolouring the fill would turn a ring into a disc.
+        if (auto* shape = dynamic_cast<ui::RoundedImage*>(image.Get());
+            shape && shape->outlineWidth > 0 && shape->color.a == 0) {
+            shape->outlineColor = color;
+            continue;
+        }
+        image->color = color;
+    }
 }
 
 void Prefs::SetImagesActive(const std::vector<engine::Ref<ui::Graphic>>* images, bool active) {
@@ -229,7 +237,7 @@ ui::Button* Prefs::CreateLinkButton(engine::Transform* parent, std::string name,
 }
 
 ui::Button* Prefs::CreateTabButton(engine::Transform* parent, std::string name, const std::string& label,
-                                   bool /*deviceTab*/, float x, float width, engine::Ref<ui::Label>& labelText,
+                                   bool deviceTab, float x, float width, engine::Ref<ui::Label>& labelText,
                                    engine::Ref<ui::Image>& underline, std::vector<engine::Ref<ui::Graphic>>& iconImages) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, 44, x, 0);
     auto* image = rect->gameObject().AddComponent<ui::Image>();
@@ -238,7 +246,7 @@ ui::Button* Prefs::CreateTabButton(engine::Transform* parent, std::string name, 
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
-    iconImages.clear();  // the tab icons are not drawn yet
+    iconImages = CreateTabIcon(&rect->transform(), deviceTab);
     ui::Label* text =
         CreateText("Tab Text", &rect->transform(), label, 15, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     SetTopLeft(*ui::RectTransform::Of(text->gameObject()), width - 44, 22, 40, 12);

@@ -10,6 +10,7 @@ using engine::Vector2;
 using Prefs = DesktopPreferencesController;
 using Weight = DesktopTypographyWeight;
 using session::VirelLedPreset;
+using Images = std::vector<engine::Ref<ui::Graphic>>;
 
 namespace {
 
@@ -111,7 +112,7 @@ void Prefs::AddSleepTimerToggleRow(engine::Transform* card) {
     button->targetGraphic = hit;
     button->transition = ui::Selectable::Transition::None;
     engine::Transform* r = &row->transform();
-    CreateRect("Sleep Timer Icon", r, 20, 20, 20, 16);
+    AddSleepMoonIcon(r, "Sleep Timer Icon", {20, 16}, AccentColor, PageBackground);
     ui::Label* title = CreateText("Toggle Text", r, "Enable Sleep Timer", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(title, 308, 20, 52, 17);
     ui::Label* details = CreateText("Toggle Details", r, "Device sleeps when no scent activity is detected", 12,
@@ -122,11 +123,9 @@ void Prefs::AddSleepTimerToggleRow(engine::Transform* card) {
     ui::RoundedImage* track = AddRoundedRectImage(trackRect->gameObject(), SwitchOffColor, 11, false);
     ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
     AddCircleImage(knob->gameObject(), Color::white, false);
-    // The checkmark is drawn with the icons; until then the knob carries an empty, hidden mark.
-    ui::RectTransform* check = CreateRect("Switch Checkmark", &knob->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 0, 0);
-    check->gameObject().SetActive(false);
+    engine::GameObject* check = CreateSwitchCheckmark(&knob->transform(), RowSwitchKnobSize, AccentColor);
     switchBindings.push_back(SwitchBinding{
-        track, knob, &check->gameObject(),
+        track, knob, check,
         [this] {
             const session::VirelPreferencesService* service = preferencesService_.Get();
             return service && service->SleepTimerEnabled();
@@ -144,7 +143,7 @@ void Prefs::AddSleepTimerToggleRow(engine::Transform* card) {
 void Prefs::AddSleepTimeoutSummaryRow(engine::Transform* card) {
     ui::RectTransform* row = CreateRect("Sleep Timeout Summary Row", card, 718, 21, 20, 89);
     engine::Transform* r = &row->transform();
-    CreateRect("Sleep Timeout Summary Icon", r, 16, 16, 0, 2);
+    AddSleepClockIcon(r, "Sleep Timeout Summary Icon", {0, 2}, InfoIconColor);
     ui::Label* label = CreateText("Sleep Timeout Label", r, "Sleep after inactivity of", 14, TextPrimary,
                                   ui::FontStyle::Normal, Weight::Medium);
     Place(label, 160, 20, 24, 0);
@@ -167,7 +166,7 @@ ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const st
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::None;
-    CreateRect("Sleep Timeout Choice Icon", &rect->transform(), 16, 16, (size.x - 16) / 2, 14);
+    Images clock = AddSleepClockIcon(&rect->transform(), "Sleep Timeout Choice Icon", {(size.x - 16) / 2, 14}, InfoIconColor);
     ui::Label* text =
         CreateText("Button Label", &rect->transform(), label, 12, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(text, size.x, 18, 0, 39);
@@ -175,6 +174,7 @@ ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const st
     ChoiceBinding binding;
     binding.Background = image;
     binding.Label = text;
+    binding.IconImages = std::move(clock);
     binding.SelectedBackgroundColor = Rgb(239, 234, 255);
     binding.UnselectedBackgroundColor = Rgb(242, 243, 247);
     binding.SelectedBorderColor = AccentColor;
@@ -205,6 +205,7 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
         text->alignment = ui::TextAlignment::Left;
         text->fontSize = 14;
     }
+    Images icons = led ? AddLedChoiceIcon(&button->transform(), ledIconKind, TextSecondary) : Images{};
     auto* outline = button->gameObject().GetComponent<ui::Outline>();
     if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
     outline->effectColor = BorderColor;
@@ -214,6 +215,7 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
     binding.Border = outline;
     binding.Label = text;
     if (led) {
+        binding.IconImages = std::move(icons);
         binding.SelectedBackgroundColor = Rgb(242, 243, 247);
         binding.UnselectedBackgroundColor = Rgb(255, 255, 255, 0);
         binding.SelectedBorderColor = ActionRowBorder;
@@ -238,7 +240,10 @@ ui::RectTransform* Prefs::CreateIconNoticeCard(engine::Transform* parent, std::s
         AddRoundedRectImage(card->gameObject(), success ? Rgb(234, 246, 240) : Rgb(255, 244, 229), 4, false);
     image->outlineWidth = 1;
     image->outlineColor = success ? Rgb(207, 235, 221) : Rgb(255, 227, 191);
-    CreateRect(success ? "Notice Check Icon" : "Notice Warning Icon", &card->transform(), 20, 20, 17, 17);
+    if (success)
+        AddCalibrationCheckIcon(&card->transform(), SuccessColor, {17, 17});
+    else
+        AddWarningInfoIcon(&card->transform(), WarningColor, {17, 17});
     return card;
 }
 

@@ -50,9 +50,8 @@ void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, co
     ui::RoundedImage* track = AddRoundedRectImage(trackRect->gameObject(), SwitchOffColor, 11, false);
     ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
     AddCircleImage(knob->gameObject(), Color::white, false);
-    ui::RectTransform* check = CreateRect("Switch Checkmark", &knob->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 0, 0);
-    check->gameObject().SetActive(false);
-    switchBindings.push_back(SwitchBinding{track, knob, &check->gameObject(), getter, setter});
+    engine::GameObject* check = CreateSwitchCheckmark(&knob->transform(), RowSwitchKnobSize, AccentColor);
+    switchBindings.push_back(SwitchBinding{track, knob, check, getter, setter});
     button->onClick.Add(*this, [this, getter = std::move(getter), setter = std::move(setter)] {
         if (setter) setter(!(getter && getter()));
         Refresh();

@@ -87,6 +87,109 @@ TEST_F(DesktopPreferencesFrameTest, ThePageIsLaidOutAsDesigned) {
     EXPECT_EQ(C32(page->gameObject().GetComponent<ui::Image>()->color), Rgb(242, 243, 247));
 }
 
+TEST_F(DesktopPreferencesFrameTest, TheDeviceSettingsIconsSitWhereTheirRowsPutThem) {
+    preferences->SetSleepTimer(true, false);
+    OpenPage();
+    const struct {
+        const char* path;
+        Vector2 position, size;
+    } cases[] = {
+        {"Preferences Tab List/Device Settings Tab/Tab Icon", {16, 14}, {16, 16}},
+        {"Preferences Tab List/App Preferences Tab/Tab Icon", {16, 14}, {16, 16}},
+        {"Device Information Container/InfoRow Serial Number/Info Icon", {17, 12}, {24, 24}},
+        {"Device Information Container/InfoActionRow Regulatory & Certifications/Info Icon", {17, 12}, {24, 24}},
+        {"Device Information Container/InfoActionRow Regulatory & Certifications/Email Button/Button Icon", {58, 7},
+         {14, 14}},
+        {"Connectivity Toggles/ToggleRow Bluetooth/Toggle Icon", {0, 16}, {24, 24}},
+        {"Connected Device Container/Reconnect Button/Connection Action Icon", {12, 8}, {12, 12}},
+        {"LED Light Settings Container/LED Preset Segmented Control/Dim Choice/LED Choice Icon", {237 / 2.0f - 20.5f, 12},
+         {14, 14}},
+        {"Sleep Timer Container/ToggleRow Enable Sleep Timer/Sleep Timer Icon", {20, 16}, {20, 20}},
+        {"Sleep Timer Container/Sleep Timeout Summary Row/Sleep Timeout Summary Icon", {0, 2}, {16, 16}},
+        {"Calibration Status/Calibration Status Icon", {17, 17}, {20, 20}},
+        {"Calibration Warning/Connection Warning Icon", {17, 17}, {20, 20}},
+        {"Calibration Function/Calibration Header Icon Tile", {20, 18}, {36, 36}},
+        {"Calibration Function/Calibrate Button/Calibrate Button Icon", {12, 8}, {12, 12}},
+        {"Calibration Function/Level 2 Calibration Choice/Calibration Level Icon", {(173.5f - 42) / 2, 13}, {42, 16}},
+        {"Device Management Container/ActionRow Pair a New Device/Action Icon", {17, 22}, {24, 24}},
+        {"Device Management Container/ActionRow Pair a New Device/Expand More Icon", {725, 25}, {18, 18}},
+    };
+    for (const auto& c : cases) {
+        ui::RectTransform* rect = Find(c.path);
+        if (!rect) rect = page->deviceSettingsRoot->transform().Find(c.path)
+                              ? ui::RectTransform::Of(page->deviceSettingsRoot->transform().Find(c.path)->gameObject())
+                              : nullptr;
+        ASSERT_NE(rect, nullptr) << c.path;
+        EXPECT_EQ(Placed(rect), std::make_pair(c.position, c.size)) << c.path;
+    }
+    // The tab icons take the tab's colours; the header falls back to no cog while its sprite ships.
+    EXPECT_FALSE(page->deviceSettingsTabIconImages.empty());
+    for (const auto& image : page->deviceSettingsTabIconImages) EXPECT_EQ(C32(image->color), C32(Prefs::AccentColor));
+    for (const auto& image : page->appPreferencesTabIconImages) EXPECT_EQ(C32(image->color), C32(Prefs::TextSecondary));
+    EXPECT_NE(Find("Preferences Icon Container/Preferences Header Icon"), nullptr);
+    // A switch that is on shows its drawn checkmark on the knob.
+    preferences->SetBluetoothEnabled(true);
+    page->Refresh();
+    ui::RectTransform* mark =
+        ui::RectTransform::Of(page->deviceSettingsRoot->transform()
+                                  .Find("Connectivity Toggles/ToggleRow Bluetooth/Toggle Switch/Toggle Knob/Toggle Checkmark")
+                                  ->gameObject());
+    EXPECT_TRUE(mark->gameObject().activeSelf());
+    EXPECT_EQ(mark->transform().childCount(), 2);
+}
+
+TEST_F(DesktopPreferencesFrameTest, TheUnplacedConnectionDefaultsSectionOffersThreePillsAndForgetsTheSavedDevice) {
+    OpenPage();
+    ui::RectTransform* holder = Prefs::CreateRect("Holder", &page->deviceSettingsRoot->transform(), 760, 400, 0, 0);
+    EXPECT_EQ(page->AddPreferredConnectionSection(&holder->transform(), 100), 287);
+    engine::Transform* card = holder->transform().Find("Preferred Connection Container");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Find("Serial Choice"), nullptr);
+    ASSERT_NE(card->Find("Manual Choice"), nullptr);
+    EXPECT_EQ(Placed(ui::RectTransform::Of(card->Find("Manual Choice")->gameObject())).first, Vector2(560, 23));
+
+    preferences->SetPreferredTransport(session::VirelPreferredTransport::BLE);
+    card->Find("Manual Choice")->gameObject().GetComponent<ui::Button>()->onClick.Raise();
+    EXPECT_EQ(preferences->PreferredTransport(), session::VirelPreferredTransport::Manual);
+
+    preferences->SaveConnectedBleDeviceName("Prefs1");
+    page->Refresh();
+    ASSERT_TRUE(preferences->HasSavedConnection());
+    EXPECT_TRUE(page->forgetSavedConnectionButton->interactable());
+    page->forgetSavedConnectionButton->onClick.Raise();
+    EXPECT_FALSE(preferences->HasSavedConnection());
+    EXPECT_EQ(page->connectedDeviceDetailsText->text, "Saved device forgotten.");
+    EXPECT_FALSE(page->forgetSavedConnectionButton->interactable());
+}
+
+TEST_F(DesktopPreferencesFrameTest, TheColorSchemeDropdownOpensAtTheStoredSchemeAndStoresTheChoice) {
+    preferences->SetAppColorScheme(session::VirelAppColorScheme::Dark);
+    OpenPage();
+    ui::RectTransform* holder = Prefs::CreateRect("Holder", &page->appPreferencesRoot->transform(), 760, 200, 0, 0);
+    int changes = 0;
+    ui::Dropdown* dropdown = page->CreateAppColorSchemeDropdown(&holder->transform(), 10, 10, 240, 48);
+    dropdown->onValueChanged.Add(*page, [&](int) { ++changes; });
+    ASSERT_EQ(dropdown->options.size(), 3u);
+    EXPECT_EQ(dropdown->options[0].text, "Match system");
+    EXPECT_EQ(dropdown->options[1].text, "Light");
+    EXPECT_EQ(dropdown->options[2].text, "Dark");
+    EXPECT_EQ(dropdown->value(), 2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(page->appColorSchemeValueText->text, preferences->BuildAppColorSchemeSummary());
+    EXPECT_FALSE(dropdown->templateRect->gameObject().activeSelf());
+
+    dropdown->SetValue(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(preferences->AppColorScheme(), session::VirelAppColorScheme::Light);
+    EXPECT_EQ(page->appColorSchemeValueText->text, preferences->BuildAppColorSchemeSummary());
+
+    const struct { int index; session::VirelAppColorScheme scheme; } mapping[] = {
+        {0, session::VirelAppColorScheme::MatchSystem}, {1, session::VirelAppColorScheme::Light},
+        {2, session::VirelAppColorScheme::Dark}, {7, session::VirelAppColorScheme::MatchSystem}};
+    for (const auto& m : mapping) EXPECT_EQ(Prefs::DropdownIndexToAppColorScheme(m.index), m.scheme) << m.index;
+    EXPECT_EQ(Prefs::AppColorSchemeToDropdownIndex(static_cast<session::VirelAppColorScheme>(9)), 0);
+}
+
 TEST_F(DesktopPreferencesFrameTest, TheTabsShowOneViewAndPaintTheChosenTab) {
     OpenPage();
     auto view = [](ui::RectTransform* content) { return &content->transform().parent()->parent()->gameObject(); };

@@ -22,7 +22,12 @@ int main(int argc, char** argv) {
     // each process gets a folder of its own, removed at the end.
     std::string folder = (std::filesystem::temp_directory_path() / "virel-tests-XXXXXX").string();
     const bool ownFolder = mkdtemp(folder.data()) != nullptr;
-    if (ownFolder) setenv("TEST_TMPDIR", folder.c_str(), 1);
+    if (ownFolder) {
+        setenv("TEST_TMPDIR", folder.c_str(), 1);
+        // The app's default data folder (settings, cloud events) is per user; a process of its own
+        // keeps parallel tests from reading each other's records.
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    }
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ResetStaticsListener);
     const int result = RUN_ALL_TESTS();

@@ -32,7 +32,7 @@ struct PageFragment {
 };
 // Table order is binding order.
 constexpr PageFragment kPageFragments[] = {
-    {Page::Welcome, "Mobile Screen Welcome", &MainMobileFlowController::CreateWelcomePage},
+    {Page::Welcome, MainMobileFlowController::WelcomePageName, &MainMobileFlowController::CreateWelcomePage},
     {Page::AssemblyGuide, "Mobile Screen Assembly Guide", &MainMobileFlowController::CreateAssemblyGuidePage},
     {Page::PairingStart, "Mobile Screen Pairing Start"},
     {Page::PermissionsCheck, "Mobile Screen Permissions Check", &MainMobileFlowController::CreatePermissionsCheckPage},
@@ -269,7 +269,7 @@ void MainMobileFlowController::ResolveReferences() {
     homeContentScrollRect = homeScrollRect ? homeScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
     scentLabContentScrollRect = scentLabScrollRect ? scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
     homeScrollContentRootRect = Rect(L::FindDeepExact(Tr(homeScrollRect), "Content Mobile Home Screen"));
-    ConfigureVerticalScrollRect(homeContentScrollRect.Get());
+    ConfigureHomeScrollRect();
     EnsureScrollGestureSurface(homeScrollRect.Get());
     EnsureScrollGestureSurface(scentLabScrollRect.Get());
     bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
@@ -292,13 +292,12 @@ void MainMobileFlowController::ResolveReferences() {
     {
         Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
         cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
-        ConfigureVerticalScrollRect(cassetteDetailsScrollRect.Get());
+        ConfigureCassetteDetailsScrollRect();
         Transform* detail = Tr(scentLabScentDetailModal);
         Transform* scentScroll = L::FindDeepExact(detail, "scroll - ScrollView Mobile Scent");
         if (!scentScroll) scentScroll = L::FindDeepContains(detail, "scroll - ScrollView Mobile Scent");
         scentDetailsScrollRect = scentScroll ? scentScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
-        ConfigureVerticalScrollRect(scentDetailsScrollRect.Get());
-        if (scentScroll) EnsureScrollGestureSurface(Rect(scentScroll));
+        ConfigureScentDetailsScrollRect();
     }
     // 15. The preferences view, the bottom navigation and the device lists.
     EnsureMobilePreferencesRuntimeView();

@@ -790,6 +790,38 @@ public:
     Ref<ui::RectTransform> mobileDownloadProgressFill, mobileUpdateProgressFill;
     Ref<ui::RichTextLabel> mobileDownloadProgressText, mobileUpdateProgressText;
 
+    // bottom bar, bell, scroll and kit operations
+    void AddBottomNavigationItem(ui::Button* button, std::optional<Page> page);
+    void AddBottomNavigationIndicator(ui::Button* homeButton, ui::Button* scentLabButton, ui::Button* preferencesButton);
+    static Color ResolveBottomNavigationColor(std::initializer_list<ui::Button*> buttons, Color fallback);
+    static bool IsBottomNavigationPageActive(std::optional<Page> itemPage, Page currentPage);
+    void ApplyBottomNavigationItemVisual(ui::Image* icon, ui::Label* label, bool active) const;
+    void RefreshBottomNavigationIndicator(BottomNavigationIndicator& indicator, Page page);
+    static void SetButtonInteractable(ui::Button* button, bool interactable);
+    static void TrySetAlphaHitThresholdZero(ui::Image* image);
+    void CollectExistingMobileNotificationUnreadIndicators(Transform* root);
+    static bool IsLikelyMobileNotificationButton(ui::RectTransform* rect);
+    ui::RectTransform* AttachMobileNotificationUnreadIndicatorIfNotificationButton(ui::RectTransform* rect);
+    static void DisableNotificationButtonInternalLayout(ui::RectTransform* button);
+    static void PositionMobileNotificationButtonChild(ui::RectTransform* rect, float width, float height, float x, float y);
+    static void PositionMobileTopNavigationNotificationIcon(ui::RectTransform* rect);
+    static void PositionMobileNotificationUnreadIndicator(ui::RectTransform* rect);
+    void ConfigureHomeScrollRect();
+    void ConfigureCassetteDetailsScrollRect();
+    void ConfigureScentDetailsScrollRect();
+    void EnsureGlobalLoadingBlocker(Transform* canvasRoot);
+    void ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* canvasRoot, bool applyDefaultVisuals);
+    static constexpr std::string_view WelcomePageName = "Mobile Screen Welcome";
+    static constexpr float OnboardingOuterHorizontalPadding = 16;
+    static constexpr float OnboardingOuterVerticalPadding = 34;
+    static constexpr float OnboardingInnerVerticalPadding = 24;
+    static constexpr float OnboardingWelcomeTitleHeight = 25;
+    static constexpr float OnboardingWelcomeParagraphHeight = 48;
+    static constexpr float OnboardingBodyFontSize = 16;
+    static constexpr float OnboardingBodyLineSpacing = 29;
+    static constexpr float OnboardingWelcomeEmphasisFontSize = 15.75f;
+    static constexpr float OnboardingWelcomeEmphasisLineSpacing = 31.4f;
+
 protected:
     void Awake() override;
     void OnEnable() override;

@@ -266,8 +266,7 @@ float MainMobileFlowController::HomeScrollContentTargetHeight(float viewportHeig
 
 void MainMobileFlowController::RefreshHomeScrollLayout() {
     if (!homeContentScrollRect || !homeScrollContentRootRect) return;
-    ConfigureVerticalScrollRect(homeContentScrollRect.Get());
-    EnsureScrollGestureSurface(homeScrollRect.Get());
+    ConfigureHomeScrollRect();
     RectTransform* content = homeContentScrollRect->content.Get();
     if (!content) return;
     RectTransform* viewport = homeContentScrollRect->viewport.Get();
@@ -327,6 +326,22 @@ void MainMobileFlowController::ConfigureVerticalScrollRect(ui::ScrollRect* scrol
     if (scroll->scrollSensitivity < 20) scroll->scrollSensitivity = 24;
 }
 
+void MainMobileFlowController::ConfigureHomeScrollRect() {
+    if (!homeContentScrollRect) return;
+    ConfigureVerticalScrollRect(homeContentScrollRect.Get());
+    EnsureScrollGestureSurface(RectTransform::Of(homeContentScrollRect->gameObject()));
+}
+
+void MainMobileFlowController::ConfigureScentDetailsScrollRect() {
+    if (!scentDetailsScrollRect) return;
+    ConfigureVerticalScrollRect(scentDetailsScrollRect.Get());
+    EnsureScrollGestureSurface(RectTransform::Of(scentDetailsScrollRect->gameObject()));
+}
+
+void MainMobileFlowController::ConfigureCassetteDetailsScrollRect() {
+    ConfigureVerticalScrollRect(cassetteDetailsScrollRect.Get());
+}
+
 ui::Image* MainMobileFlowController::EnsureGraphicRaycastSurface(GameObject* object) {
     if (!object) return nullptr;
     auto* image = object->GetComponent<ui::Image>();
@@ -337,7 +352,7 @@ ui::Image* MainMobileFlowController::EnsureGraphicRaycastSurface(GameObject* obj
         image->color = Color(1, 1, 1, 0.001f);
     }
     image->raycastTarget = true;
-    image->alphaHitTestMinimumThreshold = 0;
+    TrySetAlphaHitThresholdZero(image);
     return image;
 }
 
@@ -360,69 +375,96 @@ void MainMobileFlowController::EnsureScrollGestureSurface(RectTransform* scrollR
 
 // ---- bottom navigation ----
 
+void MainMobileFlowController::SetButtonInteractable(ui::Button* button, bool interactable) {
+    if (button) button->SetInteractable(interactable);
+}
+
+void MainMobileFlowController::TrySetAlphaHitThresholdZero(ui::Image* image) {
+    if (image) image->alphaHitTestMinimumThreshold = 0;
+}
+
+void MainMobileFlowController::AddBottomNavigationItem(ui::Button* button, std::optional<Page> page) {
+    if (!button) return;
+    bottomNavigationItems.push_back({L::ResolveButtonIcon(button), L::ResolveButtonLabel(button), page});
+}
+
+void MainMobileFlowController::AddBottomNavigationIndicator(ui::Button* homeButton, ui::Button* scentLabButton,
+                                                           ui::Button* preferencesButton) {
+    ui::Button* first = homeButton ? homeButton : scentLabButton ? scentLabButton : preferencesButton;
+    if (!first) return;
+    Transform* indicator = L::FindDeepExact(&first->transform(), "Navigation Active Tab Indicator");
+    if (!indicator) return;
+    bottomNavigationIndicators.push_back(
+        {RectTransform::Of(indicator->gameObject()), homeButton, scentLabButton, preferencesButton});
+}
+
+Color MainMobileFlowController::ResolveBottomNavigationColor(std::initializer_list<ui::Button*> buttons,
+                                                             Color fallback) {
+    for (auto* button : buttons) {
+        if (!button) continue;
+        if (auto* icon = L::ResolveButtonIcon(button)) return icon->color;
+        if (auto* label = L::ResolveButtonLabel(button)) return label->color;
+    }
+    return fallback;
+}
+
+bool MainMobileFlowController::IsBottomNavigationPageActive(std::optional<Page> itemPage, Page currentPage) {
+    if (!itemPage) return false;
+    if (*itemPage == Page::Preferences)
+        return currentPage == Page::Preferences || currentPage == Page::DeviceSettings ||
+               currentPage == Page::AppPreferences;
+    return *itemPage == currentPage;
+}
+
+void MainMobileFlowController::ApplyBottomNavigationItemVisual(ui::Image* icon, ui::Label* label, bool active) const {
+    Color color = active ? bottomNavActiveColor : bottomNavInactiveColor;
+    if (icon && icon->color != color) icon->color = color;
+    if (label && label->color != color) label->color = color;
+}
+
 void MainMobileFlowController::ResolveBottomNavigationStateReferences() {
     bottomNavigationItems.clear();
     bottomNavigationIndicators.clear();
-    const std::pair<ui::Button*, std::optional<Page>> items[] = {
-        {homeHomeBtn.Get(), Page::Home},           {homeScentLabBtn.Get(), Page::ScentLab},
-        {homeBrowseBtn.Get(), std::nullopt},       {homeAppPreferencesBtn.Get(), Page::Preferences},
-        {scentLabHomeBtn.Get(), Page::Home},       {scentLabScentLabBtn.Get(), Page::ScentLab},
-        {scentLabBrowseBtn.Get(), std::nullopt},   {scentLabAppPreferencesBtn.Get(), Page::Preferences}};
-    for (auto [button, page] : items) {
-        if (!button) continue;
-        bottomNavigationItems.push_back({L::ResolveButtonIcon(button), L::ResolveButtonLabel(button), page});
-    }
-    auto addIndicator = [&](ui::Button* home, ui::Button* lab, ui::Button* prefs) {
-        ui::Button* first = home ? home : lab ? lab : prefs;
-        if (!first) return;
-        Transform* indicator = L::FindDeepExact(&first->transform(), "Navigation Active Tab Indicator");
-        if (!indicator) return;
-        bottomNavigationIndicators.push_back({RectTransform::Of(indicator->gameObject()), home, lab, prefs});
-    };
-    addIndicator(homeHomeBtn.Get(), homeScentLabBtn.Get(), homeAppPreferencesBtn.Get());
-    addIndicator(scentLabHomeBtn.Get(), scentLabScentLabBtn.Get(), scentLabAppPreferencesBtn.Get());
+    AddBottomNavigationItem(homeHomeBtn.Get(), Page::Home);
+    AddBottomNavigationItem(homeScentLabBtn.Get(), Page::ScentLab);
+    AddBottomNavigationItem(homeBrowseBtn.Get(), std::nullopt);
+    AddBottomNavigationItem(homeAppPreferencesBtn.Get(), Page::Preferences);
+    AddBottomNavigationItem(scentLabHomeBtn.Get(), Page::Home);
+    AddBottomNavigationItem(scentLabScentLabBtn.Get(), Page::ScentLab);
+    AddBottomNavigationItem(scentLabBrowseBtn.Get(), std::nullopt);
+    AddBottomNavigationItem(scentLabAppPreferencesBtn.Get(), Page::Preferences);
+    AddBottomNavigationIndicator(homeHomeBtn.Get(), homeScentLabBtn.Get(), homeAppPreferencesBtn.Get());
+    AddBottomNavigationIndicator(scentLabHomeBtn.Get(), scentLabScentLabBtn.Get(), scentLabAppPreferencesBtn.Get());
     // The designed look of the selected and unselected tabs.
-    auto resolve = [](std::initializer_list<ui::Button*> buttons, Color fallback) {
-        for (auto* button : buttons) {
-            if (!button) continue;
-            if (auto* icon = L::ResolveButtonIcon(button)) return icon->color;
-            if (auto* label = L::ResolveButtonLabel(button)) return label->color;
-        }
-        return fallback;
-    };
-    bottomNavActiveColor = resolve({scentLabScentLabBtn.Get(), homeHomeBtn.Get()}, bottomNavActiveColor);
-    bottomNavInactiveColor = resolve({scentLabHomeBtn.Get(), homeScentLabBtn.Get(), homeBrowseBtn.Get(),
+    bottomNavActiveColor = ResolveBottomNavigationColor({scentLabScentLabBtn.Get(), homeHomeBtn.Get()}, bottomNavActiveColor);
+    bottomNavInactiveColor =
+        ResolveBottomNavigationColor({scentLabHomeBtn.Get(), homeScentLabBtn.Get(), homeBrowseBtn.Get(),
                                       homeAppPreferencesBtn.Get(), scentLabBrowseBtn.Get(), scentLabAppPreferencesBtn.Get()},
                                      bottomNavInactiveColor);
 }
 
 void MainMobileFlowController::RefreshBottomNavigationState(Page page) {
-    for (auto& item : bottomNavigationItems) {
-        bool active = item.selectedPage &&
-                      (*item.selectedPage == Page::Preferences
-                           ? page == Page::Preferences || page == Page::DeviceSettings || page == Page::AppPreferences
-                           : *item.selectedPage == page);
-        Color color = active ? bottomNavActiveColor : bottomNavInactiveColor;
-        if (item.icon) item.icon->color = color;
-        if (item.label) item.label->color = color;
+    for (auto& item : bottomNavigationItems)
+        ApplyBottomNavigationItemVisual(item.icon.Get(), item.label.Get(), IsBottomNavigationPageActive(item.selectedPage, page));
+    for (auto& entry : bottomNavigationIndicators) RefreshBottomNavigationIndicator(entry, page);
+}
+
+void MainMobileFlowController::RefreshBottomNavigationIndicator(BottomNavigationIndicator& entry, Page page) {
+    if (!entry.indicator) return;
+    ui::Button* host = nullptr;
+    if (page == Page::Preferences || page == Page::DeviceSettings)
+        host = entry.preferencesButton.Get();
+    else if (page == Page::ScentLab)
+        host = entry.scentLabButton.Get();
+    else if (page == Page::Home)
+        host = entry.homeButton.Get();
+    auto& indicator = entry.indicator->transform();
+    if (host && indicator.parent() != &host->transform()) {
+        indicator.SetParent(&host->transform());
+        indicator.SetSiblingIndex(0);
     }
-    for (auto& entry : bottomNavigationIndicators) {
-        if (!entry.indicator) continue;
-        ui::Button* host = nullptr;
-        if (page == Page::Preferences || page == Page::DeviceSettings)
-            host = entry.preferencesButton.Get();
-        else if (page == Page::ScentLab)
-            host = entry.scentLabButton.Get();
-        else if (page == Page::Home)
-            host = entry.homeButton.Get();
-        auto& indicator = entry.indicator->transform();
-        if (host && indicator.parent() != &host->transform()) {
-            indicator.SetParent(&host->transform());
-            indicator.SetSiblingIndex(0);
-        }
-        bool shown = host != nullptr;
-        if (entry.indicator->gameObject().activeSelf() != shown) entry.indicator->gameObject().SetActive(shown);
-    }
+    bool shown = host != nullptr;
+    if (entry.indicator->gameObject().activeSelf() != shown) entry.indicator->gameObject().SetActive(shown);
 }
 
 }  // namespace virel::mobile

@@ -49,7 +49,7 @@ struct GeneratedPageName {
     Page page;
 };
 constexpr GeneratedPageName kGeneratedPageNames[] = {
-    {"Mobile Screen Welcome", Page::Welcome},
+    {MainMobileFlowController::WelcomePageName, Page::Welcome},
     {"Mobile Screen Assembly Guide", Page::AssemblyGuide},
     {"Mobile Screen Permissions Check", Page::PermissionsCheck},
     {"Mobile Screen Permissions Prompt", Page::PermissionsPrompt},
@@ -80,7 +80,7 @@ constexpr GeneratedPageName kGeneratedPageNames[] = {
 // Destroyed by exact name at the release; BluetoothOff, LocationOff, PermissionsCheck and
 // PermissionsCheckError stay, since flows after onboarding still open them.
 constexpr std::string_view kReleasedPageNames[] = {
-    "Mobile Screen Logo Open Start",      "Mobile Screen Logo Open End",           "Mobile Screen Welcome",
+    "Mobile Screen Logo Open Start",      "Mobile Screen Logo Open End",           MainMobileFlowController::WelcomePageName,
     "Mobile Screen Assembly Guide",       "Mobile Screen Connected",               "Mobile Screen Notification Permission",
     "Mobile Screen Notifications Prompt", "Native Notification Prompt Overlay",    "Mobile Screen Almost There",
     "Mobile Screen Calibration Positioning", "Mobile Screen Calibration Flower Check",

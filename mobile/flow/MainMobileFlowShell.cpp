@@ -14,6 +14,7 @@
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -32,15 +33,6 @@ constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
 // Round half to even, as the labels show percentages.
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-void PositionCentred(ui::RectTransform* rect, float width, float height, float x, float y) {
-    if (!rect) return;
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-    rect->anchoredPosition = {x, y};
-    rect->sizeDelta = {width, height};
-    rect->transform().localRotation = engine::Quaternion::identity;
-    rect->transform().localScale = {1, 1, 1};
-}
 
 }  // namespace
 
@@ -185,14 +177,7 @@ void MainMobileFlowController::ConfigureMobileTopNavigationNotificationButton(ui
     if (!button) return;
     GameObject& node = button->gameObject();
     node.SetName(std::string(MobileTopNavigationNotificationButtonName));
-    button->sizeDelta = {MobileTopNavigationNotificationButtonSize, MobileTopNavigationNotificationButtonSize};
-    for (auto* group : node.GetComponents<ui::LayoutGroup>()) group->SetEnabled(false);
-    if (auto* fitter = node.GetComponent<ui::ContentSizeFitter>()) fitter->SetEnabled(false);
-    auto* element = node.GetComponent<ui::LayoutElement>();
-    if (!element) element = node.AddComponent<ui::LayoutElement>();
-    element->ignore = false;
-    element->minWidthValue = element->preferredWidthValue = element->minHeightValue = element->preferredHeightValue = 40;
-    element->flexibleWidthValue = element->flexibleHeightValue = 0;
+    if (!node.GetComponent<ui::LayoutElement>()) node.AddComponent<ui::LayoutElement>()->ignore = false;
     for (auto* image : node.GetComponents<ui::Image>()) image->SetEnabled(false);
     auto* bell = node.GetComponent<ui::Button>();
     if (!bell) {
@@ -207,14 +192,15 @@ void MainMobileFlowController::ConfigureMobileTopNavigationNotificationButton(ui
         MobileSceneLookup::DestroySceneObject(&child);
     }
     auto* background = MobileUiKit::CreateUiRect("Notification Button Background", button);
-    PositionCentred(background, 40, 40, 0, 0);
+    PositionMobileNotificationButtonChild(background, MobileTopNavigationNotificationButtonSize,
+                                          MobileTopNavigationNotificationButtonSize, 0, 0);
     background->transform().SetAsFirstSibling();
     auto* fill = MobileUiKit::AddRoundedRectImage(background->gameObject(), MobileTopNavigationNotificationFillColor, 4, true);
     fill->outlineWidth = 1;
     fill->outlineColor = MobileTopNavigationNotificationOutlineColor;
     bell->targetGraphic = fill;
     auto* icon = MobileUiKit::CreateUiRect("Icon Notifications", button);
-    PositionCentred(icon, 20, 20, 0, 0);
+    PositionMobileTopNavigationNotificationIcon(icon);
     auto* iconImage = icon->gameObject().AddComponent<ui::Image>();
     iconImage->sprite = ui::Sprite::LoadResource(NotificationBellSprite);
     iconImage->type = ui::Image::Type::Simple;
@@ -236,7 +222,7 @@ ui::RectTransform* MainMobileFlowController::AttachMobileNotificationUnreadIndic
         dot = MobileUiKit::CreateUiRect(std::string(MobileNotificationUnreadIndicatorName), button);
         MobileUiKit::AddCircleImage(dot->gameObject(), MobileNotificationUnreadIndicatorColor, false);
     }
-    PositionCentred(dot, 12, 12, 14, 14);
+    PositionMobileNotificationUnreadIndicator(dot);
     dot->transform().SetAsLastSibling();
     bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
                              [dot](const Ref<ui::RectTransform>& r) { return r.Get() == dot; });
@@ -247,14 +233,74 @@ ui::RectTransform* MainMobileFlowController::AttachMobileNotificationUnreadIndic
 
 void MainMobileFlowController::RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button) {
     if (!button) return;
-    button->sizeDelta = {40, 40};
+    constexpr float size = MobileTopNavigationNotificationButtonSize;
+    button->sizeDelta = {size, size};
+    DisableNotificationButtonInternalLayout(button);
+    if (auto* element = button->gameObject().GetComponent<ui::LayoutElement>()) {
+        element->minWidthValue = element->preferredWidthValue = element->minHeightValue = element->preferredHeightValue = size;
+        element->flexibleWidthValue = element->flexibleHeightValue = 0;
+    }
     for (int i = 0; i < button->transform().childCount(); ++i) {
         auto& child = button->transform().GetChild(i)->gameObject();
         auto* rect = ui::RectTransform::Of(child);
-        if (child.name() == "Notification Button Background") PositionCentred(rect, 40, 40, 0, 0);
-        if (child.name() == "Icon Notifications") PositionCentred(rect, 20, 20, 0, 0);
-        if (child.name() == MobileNotificationUnreadIndicatorName) PositionCentred(rect, 12, 12, 14, 14);
+        if (child.name() == "Notification Button Background") PositionMobileNotificationButtonChild(rect, size, size, 0, 0);
+        if (child.name() == "Icon Notifications") PositionMobileTopNavigationNotificationIcon(rect);
+        if (child.name() == MobileNotificationUnreadIndicatorName) PositionMobileNotificationUnreadIndicator(rect);
     }
+}
+
+void MainMobileFlowController::DisableNotificationButtonInternalLayout(ui::RectTransform* button) {
+    if (!button) return;
+    for (auto* group : button->gameObject().GetComponents<ui::LayoutGroup>()) group->SetEnabled(false);
+    if (auto* fitter = button->gameObject().GetComponent<ui::ContentSizeFitter>()) fitter->SetEnabled(false);
+}
+
+void MainMobileFlowController::PositionMobileNotificationButtonChild(ui::RectTransform* rect, float width, float height,
+                                                                     float x, float y) {
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {x, y};
+    rect->sizeDelta = {width, height};
+    rect->transform().localRotation = engine::Quaternion::identity;
+    rect->transform().localScale = {1, 1, 1};
+}
+
+void MainMobileFlowController::PositionMobileTopNavigationNotificationIcon(ui::RectTransform* rect) {
+    PositionMobileNotificationButtonChild(rect, MobileTopNavigationNotificationIconSize,
+                                          MobileTopNavigationNotificationIconSize, 0, 0);
+}
+
+void MainMobileFlowController::PositionMobileNotificationUnreadIndicator(ui::RectTransform* rect) {
+    PositionMobileNotificationButtonChild(rect, MobileNotificationUnreadIndicatorSize, MobileNotificationUnreadIndicatorSize,
+                                          MobileNotificationUnreadIndicatorOffset, MobileNotificationUnreadIndicatorOffset);
+}
+
+void MainMobileFlowController::CollectExistingMobileNotificationUnreadIndicators(Transform* root) {
+    if (!root) return;
+    MobileSceneLookup::Visit(root, [&](Transform& node) {
+        if (node.gameObject().name() != MobileNotificationUnreadIndicatorName) return true;
+        auto* rect = ui::RectTransform::Of(node.gameObject());
+        bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
+                                 [rect](const Ref<ui::RectTransform>& r) { return r.Get() == rect; });
+        if (rect && !known) mobileNotificationUnreadIndicators.push_back(rect);
+        return true;
+    });
+}
+
+bool MainMobileFlowController::IsLikelyMobileNotificationButton(ui::RectTransform* rect) {
+    if (!rect) return false;
+    bool likely = false;
+    MobileSceneLookup::Visit(&rect->transform(), [&](Transform& node) {
+        const std::string& name = node.gameObject().name();
+        likely = engine::text::ContainsIgnoreCase(name, "Notification") || engine::text::ContainsIgnoreCase(name, "Bell");
+        return !likely;
+    });
+    return likely;
+}
+
+ui::RectTransform* MainMobileFlowController::AttachMobileNotificationUnreadIndicatorIfNotificationButton(
+    ui::RectTransform* rect) {
+    return IsLikelyMobileNotificationButton(rect) ? AttachMobileNotificationUnreadIndicator(rect) : nullptr;
 }
 
 bool MainMobileFlowController::ShouldShowMobileNotificationUnreadIndicator() const {
@@ -264,17 +310,8 @@ bool MainMobileFlowController::ShouldShowMobileNotificationUnreadIndicator() con
 }
 
 void MainMobileFlowController::RefreshMobileNotificationUnreadIndicators() {
-    for (auto* root : {homeRoot.Get(), scentLabRoot.Get()}) {
-        if (!root) continue;
-        MobileSceneLookup::Visit(&root->transform(), [&](Transform& node) {
-            if (node.gameObject().name() != MobileNotificationUnreadIndicatorName) return true;
-            auto* rect = ui::RectTransform::Of(node.gameObject());
-            bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
-                                     [rect](const Ref<ui::RectTransform>& r) { return r.Get() == rect; });
-            if (rect && !known) mobileNotificationUnreadIndicators.push_back(rect);
-            return true;
-        });
-    }
+    for (auto* root : {homeRoot.Get(), scentLabRoot.Get()})
+        if (root) CollectExistingMobileNotificationUnreadIndicators(&root->transform());
     RefreshMobileTopNavigationNotificationButtonLayout(topNavigationRightButtonRect.Get());
     RefreshMobileTopNavigationNotificationButtonLayout(scentLabTopNavigationRightButtonRect.Get());
     bool show = ShouldShowMobileNotificationUnreadIndicator();
@@ -367,6 +404,7 @@ void MainMobileFlowController::HandleCassetteDetailPressed() {
     }
     if (!cassetteModal) return;
     cassetteModal->SetActive(true);
+    ConfigureCassetteDetailsScrollRect();
     if (cassetteGaugePanel) cassetteGaugePanel->OnModalOpened();
     ResetScrollRectToTop(cassetteModal->GetComponentInChildren<ui::ScrollRect>(true));
     if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);

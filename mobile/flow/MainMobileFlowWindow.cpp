@@ -337,17 +337,25 @@ void MainMobileFlowController::ConfigureCanvas() {
     Transform* root = MobileSceneLookup::FindFirstByPath(CanvasRootPaths());
     if (!root || !root->gameObject().GetComponent<ui::Canvas>()) return;
     canvasRoot = &root->gameObject();
-    GameObject* blocker = nullptr;
-    bool defaults = false;
+    EnsureGlobalLoadingBlocker(root);
+}
+
+void MainMobileFlowController::EnsureGlobalLoadingBlocker(Transform* root) {
+    if (!root) return;
     if (auto* existing = engine::FindObjectOfType<session::AppLoadingBlocker>(true)) {
-        blocker = &existing->gameObject();
-    } else {
-        Transform* named = MobileSceneLookup::FindDeepExact(root, GlobalLoadingBlockerName);
-        blocker = named ? &named->gameObject()
-                        : &MobileUiKit::CreateUiRect(std::string(GlobalLoadingBlockerName), ui::RectTransform::Of(*canvasRoot))
-                               ->gameObject();
-        defaults = true;
+        ConfigureGlobalLoadingBlocker(&existing->gameObject(), root, false);
+        return;
     }
+    Transform* named = MobileSceneLookup::FindDeepExact(root, GlobalLoadingBlockerName);
+    GameObject* blocker =
+        named ? &named->gameObject()
+              : &MobileUiKit::CreateUiRect(std::string(GlobalLoadingBlockerName), ui::RectTransform::Of(root->gameObject()))
+                     ->gameObject();
+    ConfigureGlobalLoadingBlocker(blocker, root, true);
+}
+
+void MainMobileFlowController::ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* root, bool defaults) {
+    if (!blocker || !root) return;
     if (blocker->transform().parent() != root) blocker->transform().SetParent(root);
     if (auto* rect = ui::RectTransform::Of(*blocker)) MobileUiKit::StretchToFill(rect);
     auto* image = blocker->GetComponent<ui::Image>();
@@ -403,7 +411,7 @@ ui::Graphic* MainMobileFlowController::EnsureButtonHitGraphic(ui::Button* button
         hit = image;
     }
     hit->raycastTarget = true;
-    if (auto* image = dynamic_cast<ui::Image*>(hit)) image->alphaHitTestMinimumThreshold = 0;
+    TrySetAlphaHitThresholdZero(dynamic_cast<ui::Image*>(hit));
     return hit;
 }
 

@@ -26,10 +26,6 @@ namespace {
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 constexpr std::string_view kOnboardingSurface = "mobile_onboarding";
 
-void SetInteractable(ui::Selectable* control, bool on) {
-    if (control) control->SetInteractable(on);
-}
-
 }  // namespace
 
 // ---- first pages ----
@@ -333,7 +329,7 @@ void MainMobileFlowController::SetConnectedDeviceNameFetchUi(bool fetching) {
         if (auto* graphic = connectedDeviceNameInput->targetGraphic.Get())
             graphic->color = fetching ? ConnectedInputDisabledColor : ConnectedPageBackgroundColor;
     }
-    SetInteractable(connectedOnwardsBtn.Get(), !fetching);
+    SetButtonInteractable(connectedOnwardsBtn.Get(), !fetching);
 }
 
 void MainMobileFlowController::BeginConnectedDeviceNameFetch() {
@@ -657,11 +653,11 @@ void MainMobileFlowController::HandleMobileFirmwareUpdateMaybeLaterPressed() {
 
 void MainMobileFlowController::ApplyAlmostThereCalibrateAvailability() {
     bool available = !(disableAlmostThereCalibrateUntilImplemented && !PageObject(Page::CalibrationPositioning));
-    SetInteractable(almostThereCalibrateBtn.Get(), available);
+    SetButtonInteractable(almostThereCalibrateBtn.Get(), available);
     if (!bleRoot) return;
     std::vector<ui::Button*> buttons;
     MobileSceneLookup::CollectButtons(&bleRoot->transform(), "btn - Almost There Calibrate", &buttons);
-    for (auto* button : buttons) button->SetInteractable(available);
+    for (auto* button : buttons) SetButtonInteractable(button, available);
 }
 
 void MainMobileFlowController::StopOnboardingRoutines() {

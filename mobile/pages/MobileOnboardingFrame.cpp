@@ -86,8 +86,8 @@ RectTransform* MobileOnboardingFrame::CreateOnboardingPageRoot(std::string name,
 RectTransform* MobileOnboardingFrame::CreateOnboardingMainContent(RectTransform* root, float top, float bottom) {
     auto* content = MobileUiKit::CreateUiRect("MainContent", root);
     MobileUiKit::StretchToFill(content);
-    content->SetOffsetMin({16, std::max(bottom, 34.0f)});
-    content->SetOffsetMax({-16, -std::max(top, 58.0f)});
+    content->SetOffsetMin({C::OnboardingOuterHorizontalPadding, std::max(bottom, C::OnboardingOuterVerticalPadding)});
+    content->SetOffsetMax({-C::OnboardingOuterHorizontalPadding, -std::max(top, 58.0f)});
     return content;
 }
 
@@ -111,8 +111,8 @@ RectTransform* MobileOnboardingFrame::CreateBottomButtonGroup(RectTransform* roo
     group->anchorMin = {0, 0};
     group->anchorMax = {1, 0};
     group->pivot = {0.5f, 0};
-    group->SetOffsetMin({16, 34});
-    group->SetOffsetMax({-16, 34 + std::max(height, 0.0f)});
+    group->SetOffsetMin({C::OnboardingOuterHorizontalPadding, C::OnboardingOuterVerticalPadding});
+    group->SetOffsetMax({-C::OnboardingOuterHorizontalPadding, C::OnboardingOuterVerticalPadding + std::max(height, 0.0f)});
     return group;
 }
 

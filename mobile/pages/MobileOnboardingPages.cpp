@@ -174,7 +174,7 @@ std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveClosedDeviceSprite(
 
 GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     auto s = TypographySettings();
-    Frame f = StandardFrame(*this, "Mobile Screen Welcome", parent, 168, 1, "Step 1 Content");
+    Frame f = StandardFrame(*this, std::string(WelcomePageName), parent, 168, 1, "Step 1 Content");
     if (!f.root) return nullptr;
     auto* block = MobileUiKit::CreateUiRect("Text Content", f.content);
     F::ConfigureVerticalLayout(block, 16, 0, 0, 0, 0, true);

@@ -234,6 +234,57 @@ TEST_F(MainMobileFlowTest, LegacySettingsSlotBecomesTheBell) {
     EXPECT_TRUE(flow->scentLabTopNavigationRightButtonRect) << "the Scent Lab bar's bell under the new name";
 }
 
+TEST_F(MainMobileFlowTest, EachRefreshUndoesASceneLayoutPassOnTheBell) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    auto* bell = flow->topNavigationRightButtonRect.Get();
+    ASSERT_TRUE(bell);
+    auto* group = bell->gameObject().AddComponent<ui::HorizontalLayoutGroup>();
+    auto* element = bell->gameObject().GetComponent<ui::LayoutElement>();
+    ASSERT_TRUE(element);
+    element->preferredWidthValue = 90;
+    element->flexibleWidthValue = 1;
+    bell->sizeDelta = {90, 60};
+    auto* icon = RectTransform::Of(bell->transform().GetChild(1)->gameObject());
+    icon->sizeDelta = {33, 33};
+    flow->RefreshMobileNotificationUnreadIndicators();
+    EXPECT_FALSE(group->enabled());
+    EXPECT_FLOAT_EQ(element->preferredWidthValue, 40);
+    EXPECT_FLOAT_EQ(element->flexibleWidthValue, 0);
+    EXPECT_EQ(bell->sizeDelta, engine::Vector2(40, 40));
+    EXPECT_EQ(icon->sizeDelta, engine::Vector2(20, 20));
+}
+
+TEST_F(MainMobileFlowTest, AnUnreadDotGoesOnlyOnButtonsThatLookLikeABell) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    struct Case {
+        const char* name;
+        const char* childName;
+        bool attached;
+    } cases[] = {
+        {"btn - Bell", nullptr, true},
+        {"btn - Plain", "Icon NOTIFICATION badge", true},
+        {"btn - Plain", "Icon Settings", false},
+        {"btn - Plain", nullptr, false},
+    };
+    auto* parent = RectTransform::Of(*flow->homeRoot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + (c.childName ? c.childName : "-"));
+        auto* button = Node(c.name, parent);
+        if (c.childName) Node(c.childName, button);
+        size_t before = flow->mobileNotificationUnreadIndicators.size();
+        auto* dot = flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button);
+        EXPECT_EQ(dot != nullptr, c.attached);
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators.size(), before + (c.attached ? 1 : 0));
+        if (!dot) continue;
+        EXPECT_EQ(dot->transform().parent(), &button->transform());
+        EXPECT_EQ(dot->anchoredPosition, engine::Vector2(14, 14));
+        EXPECT_EQ(flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button), dot) << "reused, not doubled";
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators.size(), before + 1);
+    }
+}
+
 TEST_F(MainMobileFlowTest, RoutesNormaliseAndOnlyKnownOnesOpen) {
     auto* flow = Start();
     ASSERT_TRUE(flow);

@@ -73,6 +73,19 @@ constexpr PageFragment kPageFragments[] = {
 
 }  // namespace
 
+void MainMobileFlowController::NormalizeScentLabRootRect() {
+    auto* labRect = Rect(Tr(scentLabRoot));
+    if (!labRect) return;
+    labRect->anchorMin = {0, 0};
+    labRect->anchorMax = {1, 1};
+    labRect->pivot = {0.5f, 0.5f};
+    labRect->SetAnchoredPosition3D({});
+    labRect->sizeDelta = {};
+    Transform& t = labRect->transform();
+    t.localRotation = engine::Quaternion::identity;
+    t.localScale = {1, 1, 1};
+}
+
 void MainMobileFlowController::ResolveReferences() {
     // 1. Roots.
     homeRoot = Node(L::FindFirstByPath(HomePaths()));
@@ -82,13 +95,7 @@ void MainMobileFlowController::ResolveReferences() {
     Transform* lab = Tr(scentLabRoot);
     Transform* ble = Tr(bleRoot);
     // 2. The Scent Lab root stretched over its parent.
-    if (auto* labRect = Rect(lab)) {
-        labRect->anchorMin = {0, 0};
-        labRect->anchorMax = {1, 1};
-        labRect->pivot = {0.5f, 0.5f};
-        labRect->anchoredPosition = {};
-        labRect->sizeDelta = {};
-    }
+    NormalizeScentLabRootRect();
     // 3. Home and Scent Lab objects.
     homeBackdrop = Node(L::FindDeepExact(home, "Mobile Overlay"));
     deviceOverlay = Node(L::FindDeepExact(home, "Overlay Device Selection and Add"));

@@ -4,7 +4,9 @@
 
 #include "link/android/BleDevice.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "platform/android/AndroidSystem.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -271,6 +273,43 @@ void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
 void MainMobileFlowController::HandleBleConnectionAttemptFailed(const std::string& reason) {
     if (mobileFirmwareRestartExpected_ || (!connectingSelected_ && !switchingMobileDeviceBeforeConnect_)) return;
     PresentBleConnectionFailure(reason);
+}
+
+bool MainMobileFlowController::IsBleSetupFlowPage() const {
+    switch (currentPage_) {
+        case Page::PairingStart:
+        case Page::PermissionsCheck:
+        case Page::PermissionsPrompt:
+        case Page::PermissionsCheckError:
+        case Page::BluetoothOff:
+        case Page::LocationOff:
+        case Page::Scanning:
+        case Page::Pairing:
+        case Page::DeviceSelect:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainMobileFlowController::HandleBleInitializationError(const std::string& reason) {
+    if (!IsBleSetupFlowPage()) return;
+    const std::string why = engine::text::Trim(reason);
+    engine::Debug::Log(std::string(kLog) + "BLE initialization failed. reason=" + engine::LogSafe(why), this);
+    if (engine::text::ContainsIgnoreCase(why, "permission") || !HasNearbyDevicePermissions()) {
+        StopScan();
+        SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+        return;
+    }
+    // Before Android 12 a scan needs location services on.
+    const bool locationNeededAndOff =
+        GetAndroidSdkInt() < 31 && !android::AndroidSystem::LocationServicesEnabled();
+    if (engine::text::ContainsIgnoreCase(why, "location") || locationNeededAndOff) {
+        StopScan();
+        SetPage(Page::LocationOff, true);
+        return;
+    }
+    PresentBleConnectionFailure(why);
 }
 
 void MainMobileFlowController::HandleBleDisconnected() {

@@ -295,6 +295,7 @@ void MainMobileFlowController::HookConnectionEvents() {
         link->OnBLEDisconnected.Add(*this, [this] { HandleBleDisconnected(); }),
         link->OnBLEConnectionAttemptFailed.Add(*this,
                                                [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); }),
+        link->OnBLEInitError.Add(*this, [this](const std::string& r) { HandleBleInitializationError(r); }),
         link->ProtocolLivenessRevalidationCompleted.Add(
             *this, [this](bool ok, const std::string& trigger) { HandleProtocolLivenessRevalidationCompleted(ok, trigger); }),
     };
@@ -306,7 +307,8 @@ void MainMobileFlowController::UnhookConnectionEvents() {
         link->OnBLEConnected.Remove(managerListeners_[1]);
         link->OnBLEDisconnected.Remove(managerListeners_[2]);
         link->OnBLEConnectionAttemptFailed.Remove(managerListeners_[3]);
-        link->ProtocolLivenessRevalidationCompleted.Remove(managerListeners_[4]);
+        link->OnBLEInitError.Remove(managerListeners_[4]);
+        link->ProtocolLivenessRevalidationCompleted.Remove(managerListeners_[5]);
     }
     managerListeners_.clear();
     managerHook_.Reset();

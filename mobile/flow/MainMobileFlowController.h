@@ -821,6 +821,16 @@ public:
     static constexpr float OnboardingBodyLineSpacing = 29;
     static constexpr float OnboardingWelcomeEmphasisFontSize = 15.75f;
     static constexpr float OnboardingWelcomeEmphasisLineSpacing = 31.4f;
+    // binding, preferences and Android operations
+    bool IsBleSetupFlowPage() const;
+    void HandleBleInitializationError(const std::string& reason);
+    static constexpr int32_t AndroidBluetoothEnableRequestCode = 4102;
+    // The platform's SDK level; 0 when the platform does not answer.
+    static int GetAndroidSdkInt();
+    static int32_t SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled);
+    bool ShouldShowBluetoothOffBranch() const;
+    bool TryOpenAndroidBluetoothEnablePrompt();
+    void NormalizeScentLabRootRect();
 
 protected:
     void Awake() override;

@@ -288,6 +288,18 @@ void ApplyAndroidSystemBarBackgroundView(const android::JavaObject& activity, co
 
 }  // namespace
 
+int MainMobileFlowController::GetAndroidSdkInt() {
+    try {
+        return android::JavaClass("android.os.Build$VERSION").GetStatic<int32_t>("SDK_INT");
+    } catch (const android::JavaException&) {
+        return 0;
+    }
+}
+
+int32_t MainMobileFlowController::SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled) {
+    return enabled ? (visibility | flag) : (visibility & ~flag);
+}
+
 void MainMobileFlowController::ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& s) {
     auto activity = android::AndroidSystem::CurrentActivity();
     if (!activity) return;
@@ -297,14 +309,13 @@ void MainMobileFlowController::ApplyAndroidSystemBarStyleOnUiThread(const Androi
     window.Call("addFlags", int32_t(0x80000000u));
     if (s.applyStatusBar) window.Call("setStatusBarColor", s.statusBarColor);
     if (s.applyNavigationBar) window.Call("setNavigationBarColor", s.navigationBarColor);
-    int sdk = android::JavaClass("android.os.Build$VERSION").GetStatic<int32_t>("SDK_INT");
+    int sdk = GetAndroidSdkInt();
     auto decor = window.Call<android::JavaObject>("getDecorView");
     if (decor) {
         int32_t v = decor.Call<int32_t>("getSystemUiVisibility");
         if (s.shouldClearFullscreen) v &= ~0x3C14;
-        v &= ~0x2010;
-        if (sdk >= 23 && s.applyStatusBar && s.useDarkStatusBarIcons) v |= 0x2000;
-        if (sdk >= 26 && s.applyNavigationBar && s.useDarkNavigationBarIcons) v |= 0x10;
+        v = SetAndroidSystemUiFlag(v, 0x2000, sdk >= 23 && s.applyStatusBar && s.useDarkStatusBarIcons);
+        v = SetAndroidSystemUiFlag(v, 0x10, sdk >= 26 && s.applyNavigationBar && s.useDarkNavigationBarIcons);
         decor.Call("setSystemUiVisibility", v);
     }
     std::string tag(AndroidStatusBarBackgroundTag);

@@ -44,7 +44,7 @@ void MainMobileFlowController::HandlePairingStartConnectPressed() {
 // ---- pairing readiness ----
 
 std::vector<std::string> MainMobileFlowController::GetRequiredNearbyDevicePermissions() {
-    if (android::AndroidSystem::Build().sdkInt <= 30) return {"android.permission.ACCESS_FINE_LOCATION"};
+    if (GetAndroidSdkInt() <= 30) return {"android.permission.ACCESS_FINE_LOCATION"};
     std::vector<std::string> permissions{"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"};
     if (auto* link = Kyt::ConnectionManager::instance(); link && link->RequiresAndroidLocationPermissionForBle())
         permissions.emplace_back("android.permission.ACCESS_COARSE_LOCATION");
@@ -62,11 +62,10 @@ std::optional<Page> MainMobileFlowController::TryResolvePairingReadinessErrorPag
         if (missingPermissionsAreError && PageObject(Page::PermissionsCheckError)) return Page::PermissionsCheckError;
         if (PageObject(Page::PermissionsCheck)) return Page::PermissionsCheck;
     }
-    if (android::AndroidSystem::BluetoothSupported() && !android::AndroidSystem::BluetoothEnabled() &&
-        PageObject(Page::BluetoothOff))
+    if (ShouldShowBluetoothOffBranch() && PageObject(Page::BluetoothOff))
         return Page::BluetoothOff;
     // Before Android 12 a scan finds nothing while location services are off.
-    if (android::AndroidSystem::Build().sdkInt < 31 && !android::AndroidSystem::LocationServicesEnabled() &&
+    if (GetAndroidSdkInt() < 31 && !android::AndroidSystem::LocationServicesEnabled() &&
         PageObject(Page::LocationOff))
         return Page::LocationOff;
     return std::nullopt;
@@ -205,11 +204,37 @@ void MainMobileFlowController::HandlePermissionsOpenSettingsPressed() {
 }
 
 void MainMobileFlowController::HandleBluetoothOffTurnOnPressed() {
-    // The system's enable prompt is not part of this build; the Bluetooth settings serve.
-    if (OpenAndroidSettings("android.settings.BLUETOOTH_SETTINGS"))
+    if (TryOpenAndroidBluetoothEnablePrompt() || OpenAndroidSettings("android.settings.BLUETOOTH_SETTINGS"))
         pendingBluetoothSettingReturn_ = true;
     else
         SetPage(Page::PairingStart, true);
+}
+
+bool MainMobileFlowController::TryOpenAndroidBluetoothEnablePrompt() {
+    try {
+        android::JavaObject activity = android::AndroidSystem::CurrentActivity();
+        if (!activity) throw android::JavaException("java.lang.NullPointerException", "no current activity");
+        // Without this permission the prompt cannot be answered; the request is not awaited.
+        if (!android::Permissions::IsGranted("android.permission.BLUETOOTH_CONNECT"))
+            android::Permissions::Request("android.permission.BLUETOOTH_CONNECT", nullptr);
+        auto action = android::JavaClass("android.bluetooth.BluetoothAdapter").GetStatic<std::string>("ACTION_REQUEST_ENABLE");
+        activity.Call("startActivityForResult", android::JavaObject::New("android.content.Intent", action),
+                      AndroidBluetoothEnableRequestCode);
+        return true;
+    } catch (const android::JavaException& e) {
+        engine::Debug::LogWarning(std::string(kLog) + "Could not open Android Bluetooth enable prompt: " + e.what(), this);
+        return false;
+    }
+}
+
+bool MainMobileFlowController::ShouldShowBluetoothOffBranch() const {
+    try {
+        auto adapter = android::JavaClass("android.bluetooth.BluetoothAdapter").CallStatic<android::JavaObject>("getDefaultAdapter");
+        return adapter && !adapter.Call<bool>("isEnabled");
+    } catch (const android::JavaException& e) {
+        engine::Debug::LogWarning(std::string(kLog) + "Could not inspect Android Bluetooth state: " + e.what(), this);
+        return false;
+    }
 }
 
 void MainMobileFlowController::HandleLocationOffTurnOnPressed() {
@@ -235,14 +260,14 @@ void MainMobileFlowController::ContinueAfterPhoneSettingReturnIfNeeded() {
         return;
     }
     if (bluetoothStep) {
-        if (android::AndroidSystem::BluetoothSupported() && !android::AndroidSystem::BluetoothEnabled()) {
+        if (ShouldShowBluetoothOffBranch()) {
             SetPage(Page::BluetoothOff, true);
             return;
         }
         pendingBluetoothSettingReturn_ = false;
     }
     if (pendingLocationSettingReturn_) {
-        if (android::AndroidSystem::Build().sdkInt < 31 && !android::AndroidSystem::LocationServicesEnabled()) {
+        if (GetAndroidSdkInt() < 31 && !android::AndroidSystem::LocationServicesEnabled()) {
             SetPage(Page::LocationOff, true);
             return;
         }

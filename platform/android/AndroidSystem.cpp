@@ -12,6 +12,8 @@
 namespace virel::android {
 namespace {
 
+constexpr std::string_view kRequestEnableAction = "android.bluetooth.adapter.action.REQUEST_ENABLE";
+
 struct OpenDialog {
     std::string permission;
     std::shared_ptr<PermissionCallbacks> callbacks;
@@ -29,6 +31,9 @@ struct Phone {
     std::set<std::string, std::less<>> rationale;
     std::vector<std::string> requested;
     std::vector<SettingsScreen> settings;
+    bool enablePromptTurnsOn = true;
+    bool enablePromptAvailable = true;
+    std::vector<ActivityForResult> forResult;
     std::vector<OpenDialog> openDialogs;
 };
 
@@ -60,6 +65,21 @@ public:
             WithPhone([&](Phone& p) { p.settings.push_back(std::move(screen)); });
             return {};
         });
+        DefineMethod("startActivityForResult", [](const JavaArgs& args) -> JavaValue {
+            auto intent = args.Get<JavaObject>(0);
+            if (!intent)
+                throw JavaException("java.lang.NullPointerException", "startActivityForResult without an intent");
+            ActivityForResult started{intent.Call<std::string>("getAction"), args.Get<int32_t>(1)};
+            WithPhone([&](Phone& p) {
+                if (started.action != kRequestEnableAction || !p.enablePromptAvailable || !p.bluetoothSupported)
+                    throw JavaException("android.content.ActivityNotFoundException",
+                                        "No Activity found to handle Intent { act=" + started.action + " }");
+                p.forResult.push_back(started);
+                // The user answers the prompt before the app is back in front.
+                if (p.enablePromptTurnsOn) p.bluetoothEnabled = true;
+            });
+            return {};
+        });
         DefineMethod("getWindow", [](const JavaArgs&) { return detail::ActivityWindow(); });
         DefineMethod("getResources", [](const JavaArgs&) { return detail::ActivityResources(); });
         DefineMethod("runOnUiThread", [](const JavaArgs& args) -> JavaValue {
@@ -82,6 +102,13 @@ public:
 private:
     std::string action_;
     std::string data_;
+};
+
+class BluetoothAdapter final : public JavaInstance {
+public:
+    BluetoothAdapter() : JavaInstance("android.bluetooth.BluetoothAdapter") {
+        DefineMethod("isEnabled", [](const JavaArgs&) -> JavaValue { return AndroidSystem::BluetoothEnabled(); });
+    }
 };
 
 JavaValue BuildField(std::optional<std::string> BuildFacts::*field) {
@@ -124,6 +151,16 @@ std::vector<JavaClassDefinition> PlatformClassDefinitions() {
         return int32_t(facts.sdkInt);
     };
     out.push_back(std::move(version));
+
+    JavaClassDefinition adapter;
+    adapter.name = "android.bluetooth.BluetoothAdapter";
+    adapter.staticFields["ACTION_REQUEST_ENABLE"] = []() -> JavaValue { return std::string(kRequestEnableAction); };
+    // One adapter object for the run; none on a phone without Bluetooth.
+    auto defaultAdapter = std::make_shared<BluetoothAdapter>();
+    adapter.staticMethods["getDefaultAdapter"] = [defaultAdapter](const JavaArgs&) -> JavaValue {
+        return AndroidSystem::BluetoothSupported() ? JavaValue(JavaRef(defaultAdapter)) : JavaValue();
+    };
+    out.push_back(std::move(adapter));
 
     JavaClassDefinition intent;
     intent.name = "android.content.Intent";
@@ -200,6 +237,18 @@ std::vector<std::string> AndroidSystem::RequestedPermissions() {
 }
 std::vector<SettingsScreen> AndroidSystem::StartedSettingsScreens() {
     return WithPhone([](Phone& p) { return p.settings; });
+}
+
+void AndroidSystem::SetBluetoothEnablePromptAnswer(bool turnsOn) {
+    WithPhone([&](Phone& p) { p.enablePromptTurnsOn = turnsOn; });
+}
+
+void AndroidSystem::SetBluetoothEnablePromptAvailable(bool available) {
+    WithPhone([&](Phone& p) { p.enablePromptAvailable = available; });
+}
+
+std::vector<ActivityForResult> AndroidSystem::StartedActivitiesForResult() {
+    return WithPhone([](Phone& p) { return p.forResult; });
 }
 
 bool AndroidSystem::AnswerOpenPermissionDialog(std::string_view permission, PermissionAnswer answer) {

@@ -49,6 +49,12 @@ struct SettingsScreen {
     std::string data;
 };
 
+// An activity started for a result (the Bluetooth enable prompt).
+struct ActivityForResult {
+    std::string action;
+    int requestCode = 0;
+};
+
 // Scripting and reading the simulated phone's state. Callable from any thread.
 class AndroidSystem {
 public:
@@ -81,6 +87,13 @@ public:
 
     // Settings screens started through the activity, in order.
     static std::vector<SettingsScreen> StartedSettingsScreens();
+
+    // The system's Bluetooth enable prompt: whether the user turns Bluetooth on there (default
+    // yes), and whether the phone can show it at all (default yes; no: starting it throws).
+    static void SetBluetoothEnablePromptAnswer(bool turnsOn);
+    static void SetBluetoothEnablePromptAvailable(bool available);
+    // Activities started for a result, in order.
+    static std::vector<ActivityForResult> StartedActivitiesForResult();
 };
 
 // The callbacks of one permission request, each called with the permission's name.

@@ -72,6 +72,36 @@ TEST_F(MainMobileFlowTest, BootstrapPutsTheControllerOnTheCanvasAndSubscribesOnc
         << "a reload attaches one controller, not one per Register";
 }
 
+TEST_F(MainMobileFlowTest, BindingStretchesADesignedScentLabRootOverItsParent) {
+    engine::SceneManager::Register("MainMobile", [](engine::Scene&) {
+        BuildScene({});
+        auto* lab = GameObject::Find("Canvas/Mobile Screen Scent Lab - 022720");
+        auto* rect = lab ? ui::RectTransform::Of(*lab) : nullptr;
+        if (!rect) return;
+        engine::Transform* root = &lab->transform();
+        rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+        rect->pivot = {0, 1};
+        rect->SetAnchoredPosition3D({12, -40, 3});
+        rect->sizeDelta = {300, 500};
+        root->localRotation = engine::Quaternion::Euler(0, 0, 15);
+        root->localScale = {0.5f, 0.5f, 1};
+    });
+    engine::SceneManager::LoadScene("MainMobile");
+    engine::Engine::Step();
+    MainMobileFlowBootstrap::Register();
+    auto* flow = MainMobileFlowController::activeInstance();
+    ASSERT_TRUE(flow && flow->scentLabRoot);
+    auto* rect = ui::RectTransform::Of(*flow->scentLabRoot);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->anchorMin, engine::Vector2(0, 0));
+    EXPECT_EQ(rect->anchorMax, engine::Vector2(1, 1));
+    EXPECT_EQ(rect->pivot, engine::Vector2(0.5f, 0.5f));
+    EXPECT_EQ(rect->anchoredPosition3D(), engine::Vector3(0, 0, 0));
+    EXPECT_EQ(rect->sizeDelta, engine::Vector2(0, 0));
+    EXPECT_EQ(flow->scentLabRoot->transform().localRotation, engine::Quaternion::identity);
+    EXPECT_EQ(flow->scentLabRoot->transform().localScale, engine::Vector3(1, 1, 1));
+}
+
 TEST_F(MainMobileFlowTest, BootstrapHostFallsBackToTheDefaultObjectNameThenANewObject) {
     struct Case {
         const char* rootName;

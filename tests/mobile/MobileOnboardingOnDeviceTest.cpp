@@ -388,19 +388,25 @@ TEST_F(MobileOnboardingOnDeviceTest, TheWaysOutOfTheFirmwarePagesEndOnAlmostTher
     EXPECT_TRUE(flow->mobileOnboardingUiReleased());
 }
 
-TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffSendsToTheSettingsAndChecksAgainOnEachReturn) {
+TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffOpensTheEnablePromptAndChecksAgainOnEachReturn) {
     android::AndroidSystem::SetBluetooth(true, false);
+    android::AndroidSystem::SetBluetoothEnablePromptAnswer(false);
     flow->welcomeProceedBtn->onClick.Raise();
     flow->HandlePairingStartConnectPressed();
     ASSERT_EQ(flow->currentPage(), Page::BluetoothOff);
     ASSERT_TRUE(flow->bluetoothOffTurnOnBtn);
     flow->bluetoothOffTurnOnBtn->onClick.Raise();
-    auto screens = android::AndroidSystem::StartedSettingsScreens();
-    ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0].action, "android.settings.BLUETOOTH_SETTINGS");
+    auto prompts = android::AndroidSystem::StartedActivitiesForResult();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].action, "android.bluetooth.adapter.action.REQUEST_ENABLE");
+    EXPECT_EQ(prompts[0].requestCode, 4102);
+    EXPECT_TRUE(android::AndroidSystem::StartedSettingsScreens().empty());
     flow->ContinueAfterPhoneSettingReturnIfNeeded();
-    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff) << "still off: the page again";
-    android::AndroidSystem::SetBluetooth(true, true);
+    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff) << "declined: the page again";
+
+    android::AndroidSystem::SetBluetoothEnablePromptAnswer(true);
+    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    EXPECT_TRUE(android::AndroidSystem::BluetoothEnabled()) << "turned on in the prompt";
     flow->ContinueAfterPhoneSettingReturnIfNeeded();
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
     flow->ContinueAfterPhoneSettingReturnIfNeeded();
@@ -410,11 +416,106 @@ TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffSendsToTheSettingsAndChecksAgai
     android::AndroidSystem::SetBluetooth(true, false);
     Step();
     EXPECT_EQ(flow->currentPage(), Page::BluetoothOff);
-    // Without an activity the settings cannot open: back to PairingStart.
+    // A phone that cannot show the prompt gets the Bluetooth settings instead.
+    android::AndroidSystem::SetBluetoothEnablePromptAvailable(false);
+    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    auto screens = android::AndroidSystem::StartedSettingsScreens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].action, "android.settings.BLUETOOTH_SETTINGS");
+    EXPECT_EQ(log->CountContaining("Could not open Android Bluetooth enable prompt: No Activity found"), 1u);
+    flow->ContinueAfterPhoneSettingReturnIfNeeded();
+    EXPECT_EQ(flow->currentPage(), Page::BluetoothOff);
+    // Without an activity neither can open: back to PairingStart.
     android::AndroidSystem::SetActivityAvailable(false);
     flow->bluetoothOffTurnOnBtn->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::PairingStart);
     EXPECT_EQ(log->CountContaining("Could not open Android settings: "), 1u);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, TheEnablePromptAsksForTheConnectPermissionFirstWithoutWaiting) {
+    android::AndroidSystem::SetPermissionGranted("android.permission.BLUETOOTH_CONNECT", false);
+    android::AndroidSystem::SetPermissionAnswer("android.permission.BLUETOOTH_CONNECT", android::PermissionAnswer::NoAnswer);
+    EXPECT_TRUE(flow->TryOpenAndroidBluetoothEnablePrompt());
+    EXPECT_EQ(android::AndroidSystem::RequestedPermissions(),
+              std::vector<std::string>{"android.permission.BLUETOOTH_CONNECT"});
+    EXPECT_EQ(android::AndroidSystem::StartedActivitiesForResult().size(), 1u) << "the dialog left open does not hold it";
+    // Granted: no second request.
+    android::AndroidSystem::SetPermissionGranted("android.permission.BLUETOOTH_CONNECT", true);
+    EXPECT_TRUE(flow->TryOpenAndroidBluetoothEnablePrompt());
+    EXPECT_EQ(android::AndroidSystem::RequestedPermissions().size(), 1u);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AnUnreadableSdkLevelCountsAsZeroAndAsksForTheOldPermission) {
+    auto build = android::AndroidSystem::Build();
+    build.sdkInt = 33;
+    android::AndroidSystem::SetBuild(build);
+    EXPECT_EQ(MainMobileFlowController::GetAndroidSdkInt(), 33);
+    build.readFails = true;
+    android::AndroidSystem::SetBuild(build);
+    EXPECT_EQ(MainMobileFlowController::GetAndroidSdkInt(), 0);
+    EXPECT_EQ(MainMobileFlowController::GetRequiredNearbyDevicePermissions(),
+              std::vector<std::string>{"android.permission.ACCESS_FINE_LOCATION"});
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, TheBluetoothOffBranchAsksTheDefaultAdapter) {
+    const struct {
+        bool supported, enabled, offBranch;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        android::AndroidSystem::SetBluetooth(c.supported, c.enabled);
+        EXPECT_EQ(flow->ShouldShowBluetoothOffBranch(), c.offBranch) << c.supported << c.enabled;
+    }
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, APermissionDeniedWhenTheLinkRestartsItsScanShowsThePermissionsError) {
+    flow->welcomeProceedBtn->onClick.Raise();
+    flow->HandlePairingStartConnectPressed();
+    ASSERT_EQ(flow->currentPage(), Page::Scanning);
+    ASSERT_TRUE(flow->scanning());
+    // Revoked while the app was away; the link's own request for it is denied.
+    android::AndroidSystem::SetPermissionGranted("android.permission.BLUETOOTH_SCAN", false);
+    android::AndroidSystem::SetPermissionAnswer("android.permission.BLUETOOTH_SCAN", android::PermissionAnswer::Deny);
+    link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
+    ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PermissionsCheckError; }, 2));
+    EXPECT_FALSE(flow->scanning());
+    EXPECT_EQ(log->CountContaining("[MainMobileFlowController] BLE initialization failed. reason=Android BLE scan"), 1u);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AnInitialisationErrorIsSortedByItsReasonOnlyOnTheSetupPages) {
+    const struct {
+        const char* reason;
+        int sdk;
+        bool locationOn;
+        Page expected;
+        bool scanStops;  // the failure page ends the scan too
+    } cases[] = {
+        {"  Missing PERMISSION  ", 33, true, Page::PermissionsCheckError, true},
+        {"Location services are off", 33, true, Page::LocationOff, true},
+        {"ScannerUnavailable", 30, false, Page::LocationOff, true},
+        {"ScannerUnavailable", 33, false, Page::PairingFailed, true},
+    };
+    flow->welcomeProceedBtn->onClick.Raise();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        auto build = android::AndroidSystem::Build();
+        build.sdkInt = c.sdk;
+        android::AndroidSystem::SetBuild(build);
+        android::AndroidSystem::SetLocationServicesEnabled(true);
+        flow->SetPage(Page::PairingStart, true);
+        flow->EnterScanningFlow(Page::PairingStart, true, false);
+        ASSERT_EQ(flow->currentPage(), Page::Scanning);
+        android::AndroidSystem::SetLocationServicesEnabled(c.locationOn);
+        link->OnBLEInitError.Raise(c.reason);
+        EXPECT_EQ(flow->currentPage(), c.expected);
+        EXPECT_EQ(flow->scanning(), !c.scanStops);
+        flow->StopScan();
+    }
+    EXPECT_EQ(log->CountContaining("BLE initialization failed. reason=Missing PERMISSION"), 1u) << "trimmed";
+
+    // Away from the setup pages the error changes nothing.
+    flow->SetPage(Page::PairingFailed, true);
+    link->OnBLEInitError.Raise("permission");
+    EXPECT_EQ(flow->currentPage(), Page::PairingFailed);
 }
 
 TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {

@@ -284,7 +284,7 @@ public:
     static void LogMobileMemoryCheckpoint(std::string_view label);
     static float BytesToMegabytes(uint64_t bytes) { return static_cast<float>(bytes / 1048576.0); }
 
-    // ---- life cycle and refresh (8.101) ----
+    // ---- life cycle and refresh ----
     void InitializeIfNeeded();
     bool initialized() const { return initialized_; }
     Kyt::ConnectionManager* GetManager() const;
@@ -300,7 +300,7 @@ public:
     ui::RectTransform* NotificationToastLayoutParent() const;
     int NotificationToastSiblingIndex() const { return 0; }
 
-    // ---- pages (8.102, 8.103) ----
+    // ---- pages ----
     Page currentPage() const { return currentPage_; }
     void SetPage(Page page, bool force);
     GameObject* PageObject(Page page) const;
@@ -333,7 +333,7 @@ public:
     static int DestroyDirectChildrenExcept(Transform* root, const std::vector<GameObject*>& kept);
     static int ParseIntensityLevel(std::string_view objectName);
 
-    // ---- shell, bell and routes (8.104, 8.105) ----
+    // ---- shell, bell and routes ----
     void RefreshBatteryAndConnection();
     void RefreshHomeReadinessBlocker();
     bool ShouldBlockMobileHomeForDeviceReadiness();
@@ -379,7 +379,7 @@ public:
     int selectedIntensity() const { return selectedIntensity_; }
     void HandleHomeIntensityPressed(int level);
 
-    // ---- device overlay and the Scent Lab selector copy (8.104) ----
+    // ---- device overlay and the Scent Lab selector copy ----
     static constexpr std::string_view DeviceOverlayDismissLayerName = "Overlay Device Selection Dismiss";
     static constexpr std::string_view RuntimePairingStartRootName = "Runtime Figma Pairing Start";
     static constexpr float ScentLabIntensityButtonGap = 8;
@@ -404,7 +404,7 @@ public:
     std::string BuildConnectedLabel() const;
     void RefreshConnectedLabels();
 
-    // ---- scanning and connection (8.106, 8.107) ----
+    // ---- scanning and connection ----
     void EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences);
     void BeginScan(bool clear, bool useSavedPreferences);
     void StopScan();
@@ -436,7 +436,7 @@ public:
     bool connectingSelected() const { return connectingSelected_; }
     int selectedDeviceIndex() const { return selectedDeviceIndex_; }
 
-    // ---- the detected-device rows (8.106) ----
+    // ---- the detected-device rows ----
     static std::string ResolveRawDeviceName(std::string_view name);
     static bool ShouldPrefixQimDeviceName(std::string_view rawName);
     static std::string DeviceDisplayName(const Kyt::CrossPlatformDevice* device);
@@ -470,7 +470,7 @@ public:
     const std::string& bleConnectionFailureReason() const { return bleConnectionFailureReason_; }
     void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
 
-    // ---- onboarding (8.103, 8.107 to 8.110, 8.120, 8.125) ----
+    // ---- onboarding ----
     static constexpr std::string_view ConnectedDeviceNameFetchingText = "Fetching...";
     static constexpr std::string_view ConnectedDeviceNameNearbyHintText = "Keep Virel nearby";
     static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds = 8;
@@ -698,7 +698,7 @@ public:
     }
     bool assemblyGuidePreloadRunning() const { return static_cast<bool>(assemblyGuideVideoPreloadRoutine_); }
 
-    // ---- binding, layout and window (8.116 to 8.118) ----
+    // ---- binding, layout and window ----
     void ResolveReferences();
     void ResolveMobileCassetteGaugePanel();
     void ResolveBottomNavigationStateReferences();

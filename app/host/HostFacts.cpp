@@ -50,6 +50,8 @@ const std::vector<FactKey>& FactTable() {
          }},
         {"bluetooth", {"on", "off", "none"}, "the simulated phone's Bluetooth: on, off, or no adapter",
          [](const std::string& value) { android::AndroidSystem::SetBluetooth(value != "none", value == "on"); }},
+        {"bluetoothPrompt", {"accept", "decline"}, "the answer of the phone's turn-on-Bluetooth dialog; default accept",
+         [](const std::string& value) { android::AndroidSystem::SetBluetoothEnablePromptAnswer(value == "accept"); }},
         {"location", {"on", "off"}, "the simulated phone's location services",
          [](const std::string& value) { android::AndroidSystem::SetLocationServicesEnabled(value == "on"); }},
         {"permissions", {"allow", "deny", "none"}, "the answer of the nearby-device permission dialog",

@@ -11,6 +11,7 @@
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelBleConnectionFailurePolicy.h"
+#include "services/analytics/VirelAnalyticsService.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::mobile {
@@ -301,15 +302,30 @@ void MainMobileFlowController::HandleBleInitializationError(const std::string& r
         SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
         return;
     }
-    // Before Android 12 a scan needs location services on.
-    const bool locationNeededAndOff =
-        GetAndroidSdkInt() < 31 && !android::AndroidSystem::LocationServicesEnabled();
-    if (engine::text::ContainsIgnoreCase(why, "location") || locationNeededAndOff) {
+    if (engine::text::ContainsIgnoreCase(why, "location") || ShouldShowLocationOffBranch()) {
         StopScan();
         SetPage(Page::LocationOff, true);
         return;
     }
     PresentBleConnectionFailure(why);
+}
+
+void MainMobileFlowController::HandleBleAvailabilityUnavailable(const std::string& state) {
+    std::string reported = engine::text::Trim(state);
+    if (reported.empty()) reported = "unknown";
+    if (engine::text::EqualsIgnoreCase(reported, "unauthorized")) {
+        StopScan();
+        if (IsBleSetupFlowPage())
+            services::VirelAnalyticsService::RecordOnboardingPermissionResult("mobile", "nearby_devices", "denied",
+                                                                              "platform_bluetooth_unauthorized");
+        SetPage(PageObject(Page::PermissionsCheckError) ? Page::PermissionsCheckError : Page::PermissionsCheck, true);
+    } else if (engine::text::EqualsIgnoreCase(reported, "poweredOff")) {
+        StopScan();
+        SetPage(Page::BluetoothOff, true);
+    } else if (engine::text::EqualsIgnoreCase(reported, "unsupported")) {
+        StopScan();
+        PresentBleConnectionFailure("BluetoothUnsupported");
+    }
 }
 
 void MainMobileFlowController::HandleBleDisconnected() {

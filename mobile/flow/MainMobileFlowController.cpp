@@ -298,6 +298,8 @@ void MainMobileFlowController::HookConnectionEvents() {
         link->OnBLEInitError.Add(*this, [this](const std::string& r) { HandleBleInitializationError(r); }),
         link->ProtocolLivenessRevalidationCompleted.Add(
             *this, [this](bool ok, const std::string& trigger) { HandleProtocolLivenessRevalidationCompleted(ok, trigger); }),
+        link->OnBLEAvailabilityUnavailable.Add(*this,
+                                               [this](const std::string& s) { HandleBleAvailabilityUnavailable(s); }),
     };
 }
 
@@ -309,6 +311,7 @@ void MainMobileFlowController::UnhookConnectionEvents() {
         link->OnBLEConnectionAttemptFailed.Remove(managerListeners_[3]);
         link->OnBLEInitError.Remove(managerListeners_[4]);
         link->ProtocolLivenessRevalidationCompleted.Remove(managerListeners_[5]);
+        link->OnBLEAvailabilityUnavailable.Remove(managerListeners_[6]);
     }
     managerListeners_.clear();
     managerHook_.Reset();

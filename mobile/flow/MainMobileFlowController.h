@@ -824,11 +824,14 @@ public:
     // binding, preferences and Android operations
     bool IsBleSetupFlowPage() const;
     void HandleBleInitializationError(const std::string& reason);
+    // The desktop links raise it; the Android link never does, so on a phone it stays idle.
+    void HandleBleAvailabilityUnavailable(const std::string& state);
     static constexpr int32_t AndroidBluetoothEnableRequestCode = 4102;
     // The platform's SDK level; 0 when the platform does not answer.
     static int GetAndroidSdkInt();
     static int32_t SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled);
     bool ShouldShowBluetoothOffBranch() const;
+    bool ShouldShowLocationOffBranch() const;
     bool TryOpenAndroidBluetoothEnablePrompt();
     void NormalizeScentLabRootRect();
 

@@ -64,10 +64,7 @@ std::optional<Page> MainMobileFlowController::TryResolvePairingReadinessErrorPag
     }
     if (ShouldShowBluetoothOffBranch() && PageObject(Page::BluetoothOff))
         return Page::BluetoothOff;
-    // Before Android 12 a scan finds nothing while location services are off.
-    if (GetAndroidSdkInt() < 31 && !android::AndroidSystem::LocationServicesEnabled() &&
-        PageObject(Page::LocationOff))
-        return Page::LocationOff;
+    if (ShouldShowLocationOffBranch() && PageObject(Page::LocationOff)) return Page::LocationOff;
     return std::nullopt;
 }
 
@@ -237,6 +234,16 @@ bool MainMobileFlowController::ShouldShowBluetoothOffBranch() const {
     }
 }
 
+// Before Android 12 a scan finds nothing while location services are off; later only headsets
+// still need location for a scan.
+bool MainMobileFlowController::ShouldShowLocationOffBranch() const {
+    if (GetAndroidSdkInt() > 30) {
+        auto* link = Kyt::ConnectionManager::instance();
+        if (!link || !link->RequiresAndroidLocationPermissionForBle()) return false;
+    }
+    return !android::AndroidSystem::LocationServicesEnabled();
+}
+
 void MainMobileFlowController::HandleLocationOffTurnOnPressed() {
     if (OpenAndroidSettings("android.settings.LOCATION_SOURCE_SETTINGS"))
         pendingLocationSettingReturn_ = true;
@@ -267,7 +274,7 @@ void MainMobileFlowController::ContinueAfterPhoneSettingReturnIfNeeded() {
         pendingBluetoothSettingReturn_ = false;
     }
     if (pendingLocationSettingReturn_) {
-        if (GetAndroidSdkInt() < 31 && !android::AndroidSystem::LocationServicesEnabled()) {
+        if (ShouldShowLocationOffBranch()) {
             SetPage(Page::LocationOff, true);
             return;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
@@ -493,13 +494,16 @@ TEST_F(MobileOnboardingOnDeviceTest, AnInitialisationErrorIsSortedByItsReasonOnl
         {"Location services are off", 33, true, Page::LocationOff, true},
         {"ScannerUnavailable", 30, false, Page::LocationOff, true},
         {"ScannerUnavailable", 33, false, Page::PairingFailed, true},
+        {"ScannerUnavailable", -33, false, Page::LocationOff, true},  // a headset still scans with location
     };
     flow->welcomeProceedBtn->onClick.Raise();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         auto build = android::AndroidSystem::Build();
-        build.sdkInt = c.sdk;
+        build.sdkInt = std::abs(c.sdk);
+        build.manufacturer = c.sdk < 0 ? "Oculus" : "Google";
         android::AndroidSystem::SetBuild(build);
+        android::AndroidSystem::SetPermissionGranted("android.permission.ACCESS_COARSE_LOCATION", true);
         android::AndroidSystem::SetLocationServicesEnabled(true);
         flow->SetPage(Page::PairingStart, true);
         flow->EnterScanningFlow(Page::PairingStart, true, false);
@@ -516,6 +520,40 @@ TEST_F(MobileOnboardingOnDeviceTest, AnInitialisationErrorIsSortedByItsReasonOnl
     flow->SetPage(Page::PairingFailed, true);
     link->OnBLEInitError.Raise("permission");
     EXPECT_EQ(flow->currentPage(), Page::PairingFailed);
+}
+
+TEST_F(MobileOnboardingOnDeviceTest, AnUnavailableRadioIsSortedByItsState) {
+    const struct {
+        const char* state;
+        Page expected;
+        bool recordsDenial;
+    } cases[] = {
+        {" Unauthorized ", Page::PermissionsCheckError, true},
+        {"poweredoff", Page::BluetoothOff, false},
+        {"unsupported", Page::PairingFailed, false},
+    };
+    flow->welcomeProceedBtn->onClick.Raise();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        flow->SetPage(Page::PairingStart, true);
+        flow->EnterScanningFlow(Page::PairingStart, true, false);
+        ASSERT_EQ(flow->currentPage(), Page::Scanning);
+        const size_t before = Sent("vad_onboarding_permission_result").size();
+        link->OnBLEAvailabilityUnavailable.Raise(c.state);
+        EXPECT_EQ(flow->currentPage(), c.expected);
+        EXPECT_FALSE(flow->scanning());
+        const auto results = PermissionResults("nearby_devices", before);
+        if (c.recordsDenial)
+            EXPECT_EQ(results, std::vector<std::string>{"denied/platform_bluetooth_unauthorized"});
+        else
+            EXPECT_TRUE(results.empty());
+    }
+    // Any other state leaves the page alone.
+    flow->SetPage(Page::PairingStart, true);
+    flow->EnterScanningFlow(Page::PairingStart, true, false);
+    link->OnBLEAvailabilityUnavailable.Raise("resetting");
+    EXPECT_EQ(flow->currentPage(), Page::Scanning);
+    EXPECT_TRUE(flow->scanning());
 }
 
 TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/EngineFrames.h"
+#include "bench/support/SimulatedPhone.h"
 #include "bench/support/Figures.h"
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "link/connection/ConnectionManager.h"
@@ -32,20 +33,11 @@ using Prefs = desktop::DesktopPreferencesController;
 using bench::kFrame;
 using bench::Milliseconds;
 using bench::Percentile;
+using bench::BootSimulatedPhone;
+using bench::ShutDownSimulatedPhone;
 
 void DesktopPreferences(benchmark::State& state) {
-    engine::Debug::Console().SetEnabled(false);
-    engine::Engine::Boot({engine::ClockKind::Virtual, engine::RuntimePlatform::Android});
-    engine::Screen::SetSize(1920, 1080);
-    const auto dataDir = std::filesystem::temp_directory_path() / "virel-desktop-preferences-bench";
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    engine::Application::SetPersistentDataPath(dataDir.string());
-    for (const char* permission : {"android.permission.BLUETOOTH_CONNECT", "android.permission.BLUETOOTH_SCAN"})
-        android::AndroidSystem::SetPermissionGranted(permission, true);
-    auto radio = sim::SimRadio::Create();
-    auto plugin = sim::android::SimulatedBlePlugin::Install(radio);
-    radio->AddDevice(sim::DefaultDeviceDescription());
+    auto phone = BootSimulatedPhone(1920, 1080, "virel-desktop-preferences-bench");
     auto* link = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
     engine::GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
     engine::GameObject::Create("App Manager")->AddComponent<session::VirelAppManager>();
@@ -103,12 +95,7 @@ void DesktopPreferences(benchmark::State& state) {
         Percentile(build, 0.5), Percentile(build, 1.0), build.size(), Percentile(repaint, 0.5), bench::Mean(repaint),
         Percentile(repaint, 0.99), repaint.size(), Percentile(rebuild, 0.5), Percentile(rebuild, 1.0), rebuild.size());
 
-    engine::Engine::Shutdown();
-    plugin.reset();
-    radio.reset();
-    engine::StaticReset::RunAll();
-    std::filesystem::remove_all(dataDir);
-    engine::Debug::Console().SetEnabled(true);
+    ShutDownSimulatedPhone(phone);
 }
 
 }  // namespace

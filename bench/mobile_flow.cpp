@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/EngineFrames.h"
+#include "bench/support/SimulatedPhone.h"
 #include "link/connection/ConnectionManager.h"
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
@@ -39,18 +40,7 @@ using mobile::MainMobileFlowController;
 using mobile::Page;
 
 void MobileFlow(benchmark::State& state) {
-    engine::Debug::Console().SetEnabled(false);
-    engine::Engine::Boot({engine::ClockKind::Virtual, engine::RuntimePlatform::Android});
-    engine::Screen::SetSize(1080, 2340);
-    const auto dataDir = std::filesystem::temp_directory_path() / "virel-mobile-flow-bench";
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    engine::Application::SetPersistentDataPath(dataDir.string());
-    for (const char* permission : {"android.permission.BLUETOOTH_CONNECT", "android.permission.BLUETOOTH_SCAN"})
-        android::AndroidSystem::SetPermissionGranted(permission, true);
-    auto radio = sim::SimRadio::Create();
-    auto plugin = sim::android::SimulatedBlePlugin::Install(radio);
-    radio->AddDevice(sim::DefaultDeviceDescription());
+    auto phone = BootSimulatedPhone(1080, 2340, "virel-mobile-flow-bench");
     // A phone that finished onboarding: the flow opens the scan, the bench taps the device's row.
     storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
     mobile::MainMobileScene::Register();
@@ -114,12 +104,7 @@ void MobileFlow(benchmark::State& state) {
         Percentile(binding, 0.5), Percentile(binding, 1.0), binding.size(), flowWork, Percentile(idle, 0.5),
         Percentile(withoutFlow, 0.5), Percentile(refresh, 0.5), Percentile(refresh, 0.99), refresh.size());
 
-    engine::Engine::Shutdown();
-    plugin.reset();
-    radio.reset();
-    engine::StaticReset::RunAll();
-    std::filesystem::remove_all(dataDir);
-    engine::Debug::Console().SetEnabled(true);
+    ShutDownSimulatedPhone(phone);
 }
 
 }  // namespace

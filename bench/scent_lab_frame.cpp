@@ -23,6 +23,7 @@
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 #include "session/status/DeviceStatus.h"
 #include "bench/support/EngineFrames.h"
+#include "bench/support/SimulatedPhone.h"
 #include "session/supervisor/VirelAppManager.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
@@ -37,18 +38,7 @@ using Clock = std::chrono::steady_clock;
 using Card = views::ScentLabScentCardController;
 
 void ScentLabFrame(benchmark::State& state) {
-    engine::Debug::Console().SetEnabled(false);
-    engine::Engine::Boot({engine::ClockKind::Virtual, engine::RuntimePlatform::Android});
-    engine::Screen::SetSize(1080, 2340);
-    const auto dataDir = std::filesystem::temp_directory_path() / "virel-scent-lab-bench";
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    engine::Application::SetPersistentDataPath(dataDir.string());
-    for (const char* permission : {"android.permission.BLUETOOTH_CONNECT", "android.permission.BLUETOOTH_SCAN"})
-        android::AndroidSystem::SetPermissionGranted(permission, true);
-    auto radio = sim::SimRadio::Create();
-    auto plugin = sim::android::SimulatedBlePlugin::Install(radio);
-    radio->AddDevice(sim::DefaultDeviceDescription());
+    auto phone = BootSimulatedPhone(1080, 2340, "virel-scent-lab-bench");
     auto* link = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
     engine::GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
     engine::GameObject::Create("App Manager")->AddComponent<session::VirelAppManager>();
@@ -114,12 +104,7 @@ void ScentLabFrame(benchmark::State& state) {
         cardsWork, Percentile(idle, 0.5), Percentile(idle, 0.99), idle.size(), Percentile(locking, 0.5),
         Percentile(locking, 1.0), locking.size());
 
-    engine::Engine::Shutdown();
-    plugin.reset();
-    radio.reset();
-    engine::StaticReset::RunAll();
-    std::filesystem::remove_all(dataDir);
-    engine::Debug::Console().SetEnabled(true);
+    ShutDownSimulatedPhone(phone);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Application.h"
-#include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/desktop/preferences/AppPreferencesFixture.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/services/update/UpdateTestSupport.h"
 
@@ -55,7 +55,7 @@ TEST(DesktopAppUpdatesText, CardTextsFallBackAndBulletsStopAtThree) {
     EXPECT_EQ(Prefs::BuildAppUpdateDateText(&headings), "Mar 2, 2026");
 }
 
-class DesktopAppUpdatesTest : public DesktopHomeTest {
+class DesktopAppUpdatesTest : public AppPreferencesTest {
 protected:
     Prefs* OpenAppPreferences() {
         OpenHome();
@@ -67,30 +67,12 @@ protected:
         Step();
         return page;
     }
-    ui::RectTransform* Find(std::string_view path) const {
-        engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
-        return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
-    }
-    // Presses the control as a user clicks, after scrolling it into view.
-    void Click(std::string_view path) {
-        ui::RectTransform* rect = Find(path);
-        ASSERT_NE(rect, nullptr) << path;
-        float y = 0;
-        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
-            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
-        page->ScrollAppPreferencesTo(y - 100);
-        Step();
-        Press(rect->gameObject().GetComponent<ui::Button>());
-        Step();
-    }
     // The check runs on real sockets: frames are stepped until it lands, 10 s of real time at most.
     bool CheckCompletes() {
         return virel::testing::PollUntil([&] { return !page->appUpdateCheckInProgress; }, std::chrono::seconds(10),
                                          [] { engine::Engine::Step(); });
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
-
-    Prefs* page = nullptr;
 };
 
 TEST_F(DesktopAppUpdatesTest, CheckFindsAnUpdateAndGetUpdateOpensThePageOnce) {

@@ -8,7 +8,7 @@
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "notifications/panel/VirelNotificationFeedbackContext.h"
 #include "session/errors/VirelDeviceErrorCatalog.h"
-#include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/desktop/preferences/AppPreferencesFixture.h"
 #include "tests/platform/net/NetTestSupport.h"
 
 namespace virel::desktop::testing {
@@ -16,7 +16,7 @@ namespace {
 
 using Prefs = DesktopPreferencesController;
 
-class DesktopPreferencesFeedbackTest : public DesktopHomeTest {
+class DesktopPreferencesFeedbackTest : public AppPreferencesTest {
 protected:
     void OpenFeedback() {
         OpenHome();
@@ -27,27 +27,7 @@ protected:
         page->ShowFeedbackSection();
         Step();
     }
-    ui::RectTransform* Find(std::string_view path) const {
-        engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
-        return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
-    }
-    void Click(std::string_view path) {
-        ui::RectTransform* rect = Find(path);
-        ASSERT_NE(rect, nullptr) << path;
-        float y = 0;
-        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
-            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
-        page->ScrollAppPreferencesTo(y - 100);
-        Step();
-        Press(rect->gameObject().GetComponent<ui::Button>());
-        Step();
-    }
     bool SendClickable() const { return page->appFeedbackSubmitButton && page->appFeedbackSubmitButton->interactable(); }
-    bool NoticeShown() const {
-        return page->appPreferencesStatusCard && page->appPreferencesStatusCard->gameObject().activeSelf();
-    }
-
-    Prefs* page = nullptr;
 };
 
 TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSeverityOrSteps) {

@@ -6,7 +6,7 @@
 #include "platform/engine/Application.h"
 #include "services/links/VirelExternalLinks.h"
 #include "session/preferences/VirelPreferencesService.h"
-#include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/desktop/preferences/AppPreferencesFixture.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using Prefs = DesktopPreferencesController;
 using services::VirelExternalLinks;
 
-class DesktopPreferencesSupportTest : public DesktopHomeTest {
+class DesktopPreferencesSupportTest : public AppPreferencesTest {
 protected:
     void OpenAppPreferences() {
         OpenHome();
@@ -25,25 +25,7 @@ protected:
         Press(page->appPreferencesTabButton.Get());
         Step();
     }
-    ui::RectTransform* Find(std::string_view path) const {
-        engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
-        return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
-    }
-    void Click(std::string_view path) {
-        ui::RectTransform* rect = Find(path);
-        ASSERT_NE(rect, nullptr) << path;
-        float y = 0;
-        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
-            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
-        page->ScrollAppPreferencesTo(y - 100);
-        Step();
-        Press(rect->gameObject().GetComponent<ui::Button>());
-        Step();
-    }
-    bool NoticeShown() const { return page->appPreferencesStatusCard && page->appPreferencesStatusCard->gameObject().activeSelf(); }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
-
-    Prefs* page = nullptr;
 };
 
 TEST_F(DesktopPreferencesSupportTest, LinkRowsOpenTheirAddressesAndSixSocialButtonsFillTheRow) {

@@ -119,13 +119,7 @@ void DesktopSetupFlowController::BeginFirmwareRestartWait() {
     StopFirmwareRestartFlow(false, "restart_wait_restarted");
     if (!firmwareRestartRecovery.IsActive()) BeginRecoveryRecord(FirmwareUpdateSurface());
     BeginFirmwareRestartMetadataGate();
-    currentModalState = Modal::None;
-    ApplyVisibility();
-    SetPageState(State::FirmwareRestarting, true);
-    if (firmwareRestartProgressBar) {
-        firmwareRestartProgressBar->SetEnabled(true);
-        firmwareRestartProgressBar->StartLoop();
-    }
+    ShowFirmwareRestartingPage();
     Debug::Log("[DesktopSetupFlowController] Firmware restart screen entered.", this);
     if (gameObject().activeInHierarchy()) firmwareRestartRoutine_ = StartCoroutine(FirmwareRestartWaitRoutine());
 }
@@ -460,13 +454,7 @@ bool DesktopSetupFlowController::TryBeginSimulatedFirmwareRestartDisconnectWait(
     firmwareRestartScanDeferred = true;
     BeginRecoveryRecord(SimulationRecoveryOwner());
     BeginFirmwareRestartMetadataGate();
-    currentModalState = Modal::None;
-    ApplyVisibility();
-    SetPageState(State::FirmwareRestarting, true);
-    if (firmwareRestartProgressBar) {
-        firmwareRestartProgressBar->SetEnabled(true);
-        firmwareRestartProgressBar->StartLoop();
-    }
+    ShowFirmwareRestartingPage();
     VirelAppDebugSettings::LogSimulation(FirmwareUpdateSurface(), "restart_actual_disconnect");
     Debug::Log("[DesktopSetupFlowController] Simulated firmware restart will preserve the real BLE disconnect and "
                "automatically reconnect the expected BLE device. deviceId='" +
@@ -506,9 +494,8 @@ engine::Routine DesktopSetupFlowController::SimulatedRestartDisconnectRoutine() 
     firmwareRestartRoutine_ = StartCoroutine(FirmwareRestartWaitRoutine());
 }
 
-void DesktopSetupFlowController::BeginSimulatedFirmwareRestartWait() {
-    if (UsesActualSimulatedRestartDisconnect() && TryBeginSimulatedFirmwareRestartDisconnectWait()) return;
-    StopFirmwareRestartFlow(false, "simulated_restart_wait_restarted");
+// The restart page over every modal, its looping bar running.
+void DesktopSetupFlowController::ShowFirmwareRestartingPage() {
     currentModalState = Modal::None;
     ApplyVisibility();
     SetPageState(State::FirmwareRestarting, true);
@@ -516,6 +503,12 @@ void DesktopSetupFlowController::BeginSimulatedFirmwareRestartWait() {
         firmwareRestartProgressBar->SetEnabled(true);
         firmwareRestartProgressBar->StartLoop();
     }
+}
+
+void DesktopSetupFlowController::BeginSimulatedFirmwareRestartWait() {
+    if (UsesActualSimulatedRestartDisconnect() && TryBeginSimulatedFirmwareRestartDisconnectWait()) return;
+    StopFirmwareRestartFlow(false, "simulated_restart_wait_restarted");
+    ShowFirmwareRestartingPage();
     VirelAppDebugSettings::LogSimulation(FirmwareUpdateSurface(), "restart");
     if (gameObject().activeInHierarchy()) firmwareRestartRoutine_ = StartCoroutine(SimulatedRestartCycle());
 }

@@ -559,6 +559,7 @@ public:
     void ScheduleFirmwareRestartAutoAdvance();
     void BeginFirmwareRestartWait();
     void BeginSimulatedFirmwareRestartWait();
+    void ShowFirmwareRestartingPage();
     void ShowSimulatedFirmwareUpdateComplete();
     void CaptureSimulatedFirmwareRestartExpectation();
     // The debug simulation's variant that really drops and reconnects the device; false when it

@@ -177,18 +177,24 @@ constexpr const char* kTwoCueScene =
     R"("MediaDirectory":"Assets/Streaming Assets/MediaLibraryAssets/Videos/Forest_Stream.mp4","IsPublished":false,)"
     R"("username":"Ada","userContent":true}],"UserScents":[],"BookmarkedScenes":[],"PublishedScenes":[]})";
 
+constexpr const char* kOpenSavedSceneInTheEditor[] = {
+    R"({"op":"advance","seconds":8})",
+    R"({"op":"click","target":{"name":"Nav My Scenes"}})",
+    R"({"op":"advance","seconds":1})",
+    R"({"op":"click","target":{"name":"optionsModalButton"}})",
+    R"({"op":"advance","seconds":0.5})",
+    R"({"op":"click","target":{"name":"editButton"}})",
+    R"({"op":"advance","seconds":3})",
+};
+
 TEST_F(AdminAppScreenTest, EditingASavedSceneOpensTheTimelineWithItsClipAndBlocksAndMatchesItsGolden) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("Timeline");
     options.pairFirst = true;
     const auto script = dir_ / "timeline.jsonl";
-    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
-                          << R"({"op":"click","target":{"name":"Nav My Scenes"}})" << "\n"
-                          << R"({"op":"advance","seconds":1})" << "\n"
-                          << R"({"op":"click","target":{"name":"optionsModalButton"}})" << "\n"
-                          << R"({"op":"advance","seconds":0.5})" << "\n"
-                          << R"({"op":"click","target":{"name":"editButton"}})" << "\n"
-                          << R"({"op":"advance","seconds":3})" << "\n";
+    std::ofstream out(script);
+    for (const char* line : kOpenSavedSceneInTheEditor) out << line << "\n";
+    out.close();
     options.qaScript = script.string();
     options.qaOut = (dir_ / "timeline-answers.jsonl").string();
     engine::ScopedLogCapture log;
@@ -213,15 +219,6 @@ std::vector<nlohmann::json> RunScript(RunOptions& options, const std::filesystem
     return answers;
 }
 
-constexpr const char* kOpenSavedSceneInTheEditor[] = {
-    R"({"op":"advance","seconds":8})",
-    R"({"op":"click","target":{"name":"Nav My Scenes"}})",
-    R"({"op":"advance","seconds":1})",
-    R"({"op":"click","target":{"name":"optionsModalButton"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"click","target":{"name":"editButton"}})",
-    R"({"op":"advance","seconds":3})",
-};
 
 TEST_F(AdminAppScreenTest, ANewSceneEmptiesTheEditorAndItsAddMediaButtonOpensTheMediaLibrary) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
@@ -312,20 +309,16 @@ TEST_F(AdminAppScreenTest, TheEditorsVideoOpensFullScreenAndItsCloseButtonBrings
     RunOptions options = Options("EditorFullScreen");
     options.pairFirst = true;
     const auto script = dir_ / "editor-fullscreen.jsonl";
-    std::ofstream(script) << R"({"op":"advance","seconds":8})" << "\n"
-                          << R"({"op":"click","target":{"name":"Nav My Scenes"}})" << "\n"
-                          << R"({"op":"advance","seconds":1})" << "\n"
-                          << R"({"op":"click","target":{"name":"optionsModalButton"}})" << "\n"
-                          << R"({"op":"advance","seconds":0.5})" << "\n"
-                          << R"({"op":"click","target":{"name":"editButton"}})" << "\n"
-                          << R"({"op":"advance","seconds":3})" << "\n"
-                          << R"({"op":"click","target":{"name":"fullscreenButton"}})" << "\n"
-                          << R"({"op":"advance","seconds":0.5})" << "\n"
-                          << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
-                          << R"({"op":"click","target":{"name":"FullscreenMediaCloseButton"}})" << "\n"
-                          << R"({"op":"advance","seconds":0.5})" << "\n"
-                          << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
-                          << R"({"op":"assert_visible","target":{"name":"Time Slider"}})" << "\n";
+    std::ofstream out(script);
+    for (const char* line : kOpenSavedSceneInTheEditor) out << line << "\n";
+    out << R"({"op":"click","target":{"name":"fullscreenButton"}})" << "\n"
+        << R"({"op":"advance","seconds":0.5})" << "\n"
+        << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
+        << R"({"op":"click","target":{"name":"FullscreenMediaCloseButton"}})" << "\n"
+        << R"({"op":"advance","seconds":0.5})" << "\n"
+        << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
+        << R"({"op":"assert_visible","target":{"name":"Time Slider"}})" << "\n";
+    out.close();
     options.qaScript = script.string();
     options.qaOut = (dir_ / "editor-fullscreen-answers.jsonl").string();
     ASSERT_EQ(RunApp(options), 0);

@@ -116,10 +116,7 @@ void MainMobileFlowController::RebindCalibrationButtons() {
         {"btn - Calibration Flower Smells Great", [this] { HandleCalibrationFlowerConfirmPressed(); }},
         {"btn - Calibration Intensity Proceed", [this] { HandleCalibrationIntensityProceedPressed(); }}};
     for (const auto& [name, handler] : bindings) RebindAllButtons(ble, name, handler);
-    calibrationIntensityButtons.clear();
-    for (int level = 1; level <= 4; ++level)
-        if (auto* button = L::FindFirstButton(ble, "btn - Calibration Level " + std::to_string(level)))
-            calibrationIntensityButtons.emplace_back(button);
+    ResolveCalibrationIntensityButtons();
     for (auto& button : calibrationIntensityButtons) {
         int level = ParseIntensityLevel(button->gameObject().name());
         if (level > 0) Rebind(button.Get(), [this, level] { HandleCalibrationIntensityLevelPressed(level); });

@@ -119,10 +119,9 @@ void MainMobileFlowController::ResolveReferences() {
         if (!page && entry.build && ble) page = (this->*entry.build)(Rect(ble));
         pages[static_cast<int>(entry.page)] = page;
         if (entry.page == Page::PairingFailed) ApplyPairingFailureCopy();
+        if (entry.page == Page::DeviceSelect)
+            scanningDetectedDevicesHeadingText = FindDetectedDevicesHeading(Tr(pages[int(Page::Scanning)]));
     }
-    if (Transform* scanning = Tr(pages[int(Page::Scanning)]))
-        if (Transform* heading = L::FindDeepExact(scanning, "Text Head Detected Devices"))
-            scanningDetectedDevicesHeadingText = heading->gameObject().GetComponent<ui::RichTextLabel>();
     permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
     permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");
@@ -136,17 +135,7 @@ void MainMobileFlowController::ResolveReferences() {
     cassetteExitBtn = L::FindFirstButton(home, "btn - Button Exit Modal");
     overlaySelectBtn = L::FindFirstButton(home, "btn - Button Select Device");
     overlayAddBtn = L::FindFirstButton(home, "btn - Button Add new Virel devic");
-    homeBackdropBtn = nullptr;
-    if (homeBackdrop) {
-        // The backdrop catches taps with its own image and no visual response.
-        auto* image = homeBackdrop->GetComponent<ui::Image>();
-        if (image) image->raycastTarget = true;
-        auto* button = homeBackdrop->GetComponent<ui::Button>();
-        if (!button) button = homeBackdrop->AddComponent<ui::Button>();
-        if (image) button->targetGraphic = image;
-        button->transition = ui::Selectable::Transition::None;
-        homeBackdropBtn = button;
-    }
+    homeBackdropBtn = ResolveBackdropButton(homeBackdrop.Get());
     pairingStartConnectBtn = L::FindFirstButton(Tr(pages[int(Page::PairingStart)]), "btn - Button Connect Virel");
     pairingFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Retry");
     pairingFailedBackBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Back");
@@ -186,6 +175,7 @@ void MainMobileFlowController::ResolveReferences() {
     assemblyGuideCloseBtn = L::FindFirstButton(Tr(pages[int(Page::AssemblyGuide)]), "btn - Assembly Guide Close");
     assemblyGuideContinueBtn = L::FindFirstButton(Tr(pages[int(Page::AssemblyGuide)]), "btn - Assembly Guide Continue");
     allDoneSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Skip");
+    ResolveCalibrationIntensityButtons();
     // 7. The name field: the first text input of the Connected page.
     connectedDeviceNameInput = nullptr;
     if (GameObject* connected = pages[int(Page::Connected)].Get()) {
@@ -284,18 +274,12 @@ void MainMobileFlowController::ResolveReferences() {
     homeCardsSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Home Screen Fun"));
     scentIntensityCardRect = Rect(L::FindDeepContains(home, "Card Container Mobile Scent Inte"));
     scentIntensityContentRect = Rect(L::FindDeepContains(home, "Card Content Scent Intensity Sel"));
-    if (scentIntensityCardRect && scentIntensityCardRect->gameObject().activeSelf() != showHomeScentIntensitySelector)
-        scentIntensityCardRect->gameObject().SetActive(showHomeScentIntensitySelector);
+    ApplyHomeScentIntensitySelectorVisibility();
     cassetteStatusGreenRect = Rect(L::FindDeepContains(home, "Card Cassette Status Green Mobil"));
     cassetteStatusYellowRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Yell"));
     cassetteStatusRedRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Red"));
     topScentsCardRect = Rect(L::FindDeepContains(home, "Card Mobile Top Scents"));
-    if (topScentsCardRect) {
-        auto& card = topScentsCardRect->gameObject();
-        auto* top = card.GetComponent<views::TopScentsController>();
-        if (!top) top = card.AddComponent<views::TopScentsController>();
-        top->RefreshTopScents();
-    }
+    EnsureTopScentsController();
     {
         Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
         cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
@@ -310,28 +294,63 @@ void MainMobileFlowController::ResolveReferences() {
     EnsureMobilePreferencesRuntimeView();
     ResolveBottomNavigationStateReferences();
     LoadRowResources();
-    const std::pair<Page, DetectedDeviceList*> lists[] = {
-        {Page::Scanning, &scanningList_}, {Page::Pairing, &pairingList_}, {Page::DeviceSelect, &selectList_}};
-    for (auto [page, list] : lists) ResolveRowContainerAndTemplate(Tr(pages[int(page)]), *list);
-    for (auto [page, list] : lists) list->scroll = ConfigureDetectedDeviceListScrollRect(Tr(pages[int(page)]), list->container.Get());
-    for (Page page : {Page::PairingStart, Page::Scanning, Page::Pairing, Page::DeviceSelect})
-        ConfigureBleLoadingBars(Tr(pages[int(page)]));
+    ResolveRowContainersAndTemplates();
+    ConfigureDetectedDeviceListScrollRects();
+    ConfigureBleLoadingBars();
     NormalizeBleScanningScreen();
     SyncDynamicRows();
     RefreshDetectedDeviceListLayouts(false);
     // 16. Plain text does not swallow taps meant for what lies under it.
-    if (disableNonInteractiveTextRaycasts) {
-        for (Transform* root : {home, lab, ble}) {
-            if (!root) continue;
-            for (auto* label : root->gameObject().GetComponentsInChildren<ui::Label>(true))
-                if (label->raycastTarget && !L::IsGraphicReferencedBySelectable(label)) label->raycastTarget = false;
-        }
-    }
+    if (disableNonInteractiveTextRaycasts)
+        for (Transform* root : {home, lab, ble}) DisableNonInteractiveTextRaycasts(root);
     // The run-time text settings over the designed labels.
     for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
     // 17. The designed top padding and offsets the safe-area pass starts from.
     CaptureTopSafeAreaBaseLayout();
     RefreshHomeScrollLayout();
+}
+
+// The backdrop catches taps with its own image and no visual response.
+ui::Button* MainMobileFlowController::ResolveBackdropButton(GameObject* backdrop) {
+    if (!backdrop) return nullptr;
+    auto* image = backdrop->GetComponent<ui::Image>();
+    if (image) image->raycastTarget = true;
+    auto* button = backdrop->GetComponent<ui::Button>();
+    if (!button) button = backdrop->AddComponent<ui::Button>();
+    if (image) button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::None;
+    return button;
+}
+
+void MainMobileFlowController::ResolveCalibrationIntensityButtons() {
+    calibrationIntensityButtons.clear();
+    Transform* page = PageTransform(Page::CalibrationIntensity);
+    for (int level = 1; level <= 4; ++level) {
+        std::vector<ui::Button*> found;
+        L::CollectButtons(page, "btn - Calibration Level " + std::to_string(level), &found);
+        for (auto* button : found) calibrationIntensityButtons.emplace_back(button);
+    }
+}
+
+void MainMobileFlowController::ApplyHomeScentIntensitySelectorVisibility() {
+    if (scentIntensityCardRect && scentIntensityCardRect->gameObject().activeSelf() != showHomeScentIntensitySelector)
+        scentIntensityCardRect->gameObject().SetActive(showHomeScentIntensitySelector);
+}
+
+void MainMobileFlowController::EnsureTopScentsController() {
+    topScentsController = nullptr;
+    if (!topScentsCardRect) return;
+    auto& card = topScentsCardRect->gameObject();
+    auto* top = card.GetComponent<views::TopScentsController>();
+    if (!top) top = card.AddComponent<views::TopScentsController>();
+    topScentsController = top;
+    top->RefreshTopScents();
+}
+
+void MainMobileFlowController::DisableNonInteractiveTextRaycasts(Transform* root) {
+    if (!root) return;
+    for (auto* label : root->gameObject().GetComponentsInChildren<ui::Label>(true))
+        if (label->raycastTarget && !L::IsGraphicReferencedBySelectable(label)) label->raycastTarget = false;
 }
 
 void MainMobileFlowController::ResolveMobileCassetteGaugePanel() {

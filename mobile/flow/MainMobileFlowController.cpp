@@ -204,10 +204,7 @@ void MainMobileFlowController::InitializeIfNeeded() {
     ApplyTopSafeAreaIfNeeded(true);
     WireButtons();
     ApplyLegacyIntensityPreference(true);
-    if (!mobileOnboardingPreferenceResetApplied_) {
-        if (resetMobileOnboardingCompletePreferenceOnStartForTesting) ClearMobileOnboardingCompletePreference();
-        mobileOnboardingPreferenceResetApplied_ = true;
-    }
+    ApplyMobileOnboardingPreferenceResetForTesting();
     InstallFlowHosts();
     ApplyDefaults();
     RefreshUi();
@@ -369,7 +366,7 @@ void MainMobileFlowController::Update() {
     if (now >= nextRefreshTime_) RefreshUi();
     ProcessScanningErrorStateIfNeeded();
     ProcessConnectTimeoutIfNeeded();
-    RebuildMobilePreferencesViewIfWidthChanged();
+    RebuildMobilePreferencesForCurrentWidthIfNeeded();
     // The level cards dim while the device is busy and recover when it reports ready.
     if (currentPage_ == Page::CalibrationIntensity) UpdateCalibrationIntensitySelectionVisuals();
 }

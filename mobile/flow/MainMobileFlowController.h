@@ -42,6 +42,7 @@
 #include "session/bootstrap/VirelDeviceMetadataResult.h"
 
 namespace virel::ui {
+class CanvasScaler;
 class ContentSizeFitter;
 class InputField;
 class HorizontalLayoutGroup;
@@ -66,6 +67,7 @@ class SwipeEvent;
 class CassetteGaugePanelController;
 class MobileDetectedDeviceRowView;
 class OpenExternalUrlOnClick;
+class TopScentsController;
 }  // namespace virel::views
 
 namespace virel::android {
@@ -200,6 +202,11 @@ public:
 
     // ---- tuning fields (settings of the component; the scene may override each) ----
     Vector2 referenceResolution{375, 812};
+    // Canvas scaler settings, applied only with overrideCanvasScalerAtRuntime; screenMatchMode
+    // counts as ui::CanvasScaler::ScreenMatchMode (0 match width or height, 1 expand, 2 shrink).
+    bool overrideCanvasScalerAtRuntime = false;
+    int screenMatchMode = 0;
+    float matchWidthOrHeight = 0.5f;
     bool overrideLayoutAtRuntime = false;
     bool applyRuntimeHomeLayoutAdjustments = false;
     bool showHomeScentIntensitySelector = false;
@@ -304,12 +311,17 @@ public:
     Page currentPage() const { return currentPage_; }
     void SetPage(Page page, bool force);
     GameObject* PageObject(Page page) const;
+    Transform* PageTransform(Page page) const {
+        GameObject* object = PageObject(page);
+        return object ? &object->transform() : nullptr;
+    }
     void WireButtons();
     void ApplyDefaults();
     void StartStartupSequence();
     void StopStartupSequence();
     void MarkMobileOnboardingComplete();
     void ClearMobileOnboardingCompletePreference();
+    void ApplyMobileOnboardingPreferenceResetForTesting();
     void CompleteMobileOnboardingAndShowHome();
     void ReleaseCompletedMobileOnboardingUiIfNeeded();
     bool mobileOnboardingUiReleased() const { return mobileOnboardingUiReleased_; }
@@ -354,6 +366,8 @@ public:
     void ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button);
     ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button);
     void EnsureMobilePreferencesRuntimeView();
+    Transform* ResolveMobilePreferencesRuntimeParent() const;
+    static void DestroyExistingMobilePreferencesRuntime(Transform* parent);
     GameObject* mobilePreferencesView() const { return mobilePreferencesView_.Get(); }
 
     // ---- preferences pages (mobile/preferences/) ----
@@ -363,7 +377,7 @@ public:
     double lastMobilePreferencesFirmwareAutoCheckRealtime = -300;
     MobilePreferencesFlowHooks mobilePreferencesHooks;
     void ShowMobilePreferencesViewForPage(Page page, bool resetScroll);
-    void RebuildMobilePreferencesViewIfWidthChanged();
+    void RebuildMobilePreferencesForCurrentWidthIfNeeded();
     void HandleMobilePreferencesPressed();
     void MaybeStartMobilePreferencesFirmwareAutoCheck();
     void HandleMobilePreferencesDeviceCardPressed() { SetPage(Page::DeviceSettings, true); }
@@ -398,8 +412,11 @@ public:
     static void ApplyIntensityTemplateToButtonsByName(ui::Button* source, Transform* root, std::string_view name);
     static void CopyIntensityButtonVisualTemplate(ui::Button* source, ui::Button* target);
     static void CopyIntensityButtonLayoutSettings(ui::Button* source, ui::Button* target);
+    static void HideLegacyIntensityButtonText(ui::Button* button);
+    static void HideLegacyIntensityButtonIcon(ui::Button* button);
     static void NormalizeScentLabIntensityButtonRects(Transform* root);
     ui::Button* NormalizePairingStartScreen(GameObject* page, ui::Button* fallback);
+    ui::RectTransform* BuildRuntimePairingStartScreen(GameObject* page);
     void ResolveConnectedLabels();
     std::string BuildConnectedLabel() const;
     void RefreshConnectedLabels();
@@ -450,12 +467,16 @@ public:
     const DetectedDeviceList& pairingList() const { return pairingList_; }
     const DetectedDeviceList& selectList() const { return selectList_; }
     Ref<ui::RichTextLabel> scanningDetectedDevicesHeadingText;
+    static ui::RichTextLabel* FindDetectedDevicesHeading(Transform* pageRoot);
+    void ResolveRowContainersAndTemplates();
+    void ConfigureDetectedDeviceListScrollRects();
+    void ConfigureBleLoadingBars();
     static void ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list);
     static void EnsureRowCapacity(DetectedDeviceList& list, int target);
     static void ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck);
     static bool HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction);
     static ui::ScrollRect* ConfigureDetectedDeviceListScrollRect(Transform* pageRoot, ui::RectTransform* rowsContainer);
-    static void ConfigureBleLoadingBars(Transform* pageRoot);
+    static void ConfigureBleLoadingBar(Transform* pageRoot);
     static void RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows, bool revealNewest);
     void NormalizeBleScanningScreen();
     const std::vector<Kyt::ConnectionManager::DevicePtr>& discoveredDevices() const { return discoveredDevices_; }
@@ -701,6 +722,11 @@ public:
     // ---- binding, layout and window ----
     void ResolveReferences();
     void ResolveMobileCassetteGaugePanel();
+    static ui::Button* ResolveBackdropButton(GameObject* backdrop);
+    void ResolveCalibrationIntensityButtons();
+    void ApplyHomeScentIntensitySelectorVisibility();
+    void EnsureTopScentsController();
+    static void DisableNonInteractiveTextRaycasts(Transform* root);
     void ResolveBottomNavigationStateReferences();
     void RefreshBottomNavigationState(Page page);
     static void ConfigureVerticalScrollRect(ui::ScrollRect* scroll);
@@ -744,6 +770,7 @@ public:
 
     // Scene references (bound by ResolveReferences; each may be missing).
     Ref<GameObject> homeRoot, scentLabRoot, bleRoot, canvasRoot;
+    Ref<ui::CanvasScaler> canvasScaler;
     Ref<GameObject> pages[PageCount];
     Ref<GameObject> permissionPromptOverlay, notificationPromptOverlay;
     Ref<GameObject> homeBackdrop, deviceOverlay, cassetteModal, scentLabBaseContainer, scentLabOverlay,
@@ -755,6 +782,7 @@ public:
     std::vector<Ref<ui::Button>> homeIntensityButtons, cassetteDetailButtons;
     Ref<ui::Button> homeBackdropBtn;
     Ref<views::CassetteGaugePanelController> cassetteGaugePanel;
+    Ref<views::TopScentsController> topScentsController;
     Ref<views::OpenExternalUrlOnClick> scentScienceLearnMoreLink;
     Ref<ui::RichTextLabel> batteryLabel;
     Ref<ui::Image> connectionIcon;

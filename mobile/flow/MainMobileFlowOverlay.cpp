@@ -213,12 +213,22 @@ void MainMobileFlowController::CopyIntensityButtonVisualTemplate(ui::Button* sou
     targetImage->overrideSprite = disabled;
     CopyIntensityButtonLayoutSettings(source, target);
     // The template's sprites carry the level; the target's own captions and level pictures go.
-    for (auto* label : target->gameObject().GetComponentsInChildren<ui::Label>(true))
-        if (&label->gameObject() != &target->gameObject() &&
+    HideLegacyIntensityButtonText(target);
+    HideLegacyIntensityButtonIcon(target);
+}
+
+void MainMobileFlowController::HideLegacyIntensityButtonText(ui::Button* button) {
+    if (!button) return;
+    for (auto* label : button->gameObject().GetComponentsInChildren<ui::Label>(true))
+        if (&label->gameObject() != &button->gameObject() &&
             engine::text::ContainsIgnoreCase(label->gameObject().name(), "Button Text"))
             SetActive(&label->gameObject(), false);
-    for (auto* image : target->gameObject().GetComponentsInChildren<ui::Image>(true))
-        if (&image->gameObject() != &target->gameObject() &&
+}
+
+void MainMobileFlowController::HideLegacyIntensityButtonIcon(ui::Button* button) {
+    if (!button) return;
+    for (auto* image : button->gameObject().GetComponentsInChildren<ui::Image>(true))
+        if (&image->gameObject() != &button->gameObject() &&
             engine::text::ContainsIgnoreCase(image->gameObject().name(), "img - Level"))
             SetActive(&image->gameObject(), false);
 }
@@ -282,7 +292,8 @@ ui::Button* MainMobileFlowController::NormalizePairingStartScreen(GameObject* pa
     Transform* content = nullptr;
     for (int i = 0; i < root.childCount() && !content; ++i)
         if (root.GetChild(i)->gameObject().name() == RuntimePairingStartRootName) content = root.GetChild(i);
-    // Without a built content root the designed page stays as it is.
+    if (!content)
+        if (auto* built = BuildRuntimePairingStartScreen(page)) content = &built->transform();
     if (!content) return fallback;
     for (int i = 0; i < root.childCount(); ++i) SetActive(&root.GetChild(i)->gameObject(), root.GetChild(i) == content);
     ui::Button* button = L::FindFirstButton(content, "btn - Button Connect Virel");

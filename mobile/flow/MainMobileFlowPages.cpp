@@ -486,6 +486,12 @@ void MainMobileFlowController::ClearMobileOnboardingCompletePreference() {
     storage::Prefs::Save();
 }
 
+void MainMobileFlowController::ApplyMobileOnboardingPreferenceResetForTesting() {
+    if (mobileOnboardingPreferenceResetApplied_) return;
+    if (resetMobileOnboardingCompletePreferenceOnStartForTesting) ClearMobileOnboardingCompletePreference();
+    mobileOnboardingPreferenceResetApplied_ = true;
+}
+
 void MainMobileFlowController::CompleteMobileOnboardingAndShowHome() {
     StopMobileFirmwareRestartFlow(true, "mobile_onboarding_complete_handoff");
     MarkMobileOnboardingComplete();

@@ -6,6 +6,7 @@
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/layout/Fitters.h"
@@ -122,6 +123,27 @@ void MainMobileFlowController::ResolveRowContainerAndTemplate(Transform* pageRoo
             break;
         }
     }
+}
+
+// The three lists in their order: scanning, pairing, select.
+void MainMobileFlowController::ResolveRowContainersAndTemplates() {
+    ResolveRowContainerAndTemplate(PageTransform(Page::Scanning), scanningList_);
+    ResolveRowContainerAndTemplate(PageTransform(Page::Pairing), pairingList_);
+    ResolveRowContainerAndTemplate(PageTransform(Page::DeviceSelect), selectList_);
+}
+
+void MainMobileFlowController::ConfigureDetectedDeviceListScrollRects() {
+    scanningList_.scroll = ConfigureDetectedDeviceListScrollRect(PageTransform(Page::Scanning), scanningList_.container.Get());
+    pairingList_.scroll = ConfigureDetectedDeviceListScrollRect(PageTransform(Page::Pairing), pairingList_.container.Get());
+    selectList_.scroll = ConfigureDetectedDeviceListScrollRect(PageTransform(Page::DeviceSelect), selectList_.container.Get());
+}
+
+ui::RichTextLabel* MainMobileFlowController::FindDetectedDevicesHeading(Transform* pageRoot) {
+    if (!pageRoot) return nullptr;
+    // Found by its copy, so the heading binds whatever its object is called.
+    for (auto* label : pageRoot->gameObject().GetComponentsInChildren<ui::RichTextLabel>(true))
+        if (engine::text::Trim(label->text).starts_with(DetectedDevicesHeading)) return label;
+    return nullptr;
 }
 
 void MainMobileFlowController::LoadRowResources() {
@@ -350,7 +372,12 @@ void MainMobileFlowController::RefreshDetectedDeviceListLayouts(bool revealNewes
     RefreshDetectedDeviceListLayout(selectList_.scroll.Get(), selectList_.container.Get(), false);
 }
 
-void MainMobileFlowController::ConfigureBleLoadingBars(Transform* pageRoot) {
+void MainMobileFlowController::ConfigureBleLoadingBars() {
+    for (Page page : {Page::PairingStart, Page::Scanning, Page::Pairing, Page::DeviceSelect})
+        if (GameObject* object = PageObject(page)) ConfigureBleLoadingBar(&object->transform());
+}
+
+void MainMobileFlowController::ConfigureBleLoadingBar(Transform* pageRoot) {
     std::vector<Transform*> bars;
     L::FindChildrenByExactName(pageRoot, "Connection Loading Bar", &bars);
     for (Transform* node : bars) {
@@ -391,7 +418,7 @@ void MainMobileFlowController::ConfigureBleLoadingBars(Transform* pageRoot) {
 }
 
 void MainMobileFlowController::NormalizeBleScanningScreen() {
-    Transform* page = PageObject(Page::Scanning) ? &PageObject(Page::Scanning)->transform() : nullptr;
+    Transform* page = PageTransform(Page::Scanning);
     if (!page) return;
     auto placeTopLeft = [](RectTransform* rect, float left, float top, float width, float height) {
         if (!rect) return;

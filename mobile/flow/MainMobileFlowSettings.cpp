@@ -20,6 +20,9 @@ struct Entry {
 
 const Entry kFields[] = {
     {"referenceResolution", &C::referenceResolution},
+    {"overrideCanvasScalerAtRuntime", &C::overrideCanvasScalerAtRuntime},
+    {"screenMatchMode", &C::screenMatchMode},
+    {"matchWidthOrHeight", &C::matchWidthOrHeight},
     {"overrideLayoutAtRuntime", &C::overrideLayoutAtRuntime},
     {"applyRuntimeHomeLayoutAdjustments", &C::applyRuntimeHomeLayoutAdjustments},
     {"showHomeScentIntensitySelector", &C::showHomeScentIntensitySelector},

@@ -406,7 +406,7 @@ void MainMobileFlowController::HandleCassetteDetailPressed() {
     cassetteModal->SetActive(true);
     ConfigureCassetteDetailsScrollRect();
     if (cassetteGaugePanel) cassetteGaugePanel->OnModalOpened();
-    ResetScrollRectToTop(cassetteModal->GetComponentInChildren<ui::ScrollRect>(true));
+    ResetScrollRectToTop(cassetteDetailsScrollRect.Get());
     if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);
     RefreshHomeBackdrop();
 }

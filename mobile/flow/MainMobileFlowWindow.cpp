@@ -349,6 +349,15 @@ void MainMobileFlowController::ConfigureCanvas() {
     if (!root || !root->gameObject().GetComponent<ui::Canvas>()) return;
     canvasRoot = &root->gameObject();
     EnsureGlobalLoadingBlocker(root);
+    auto* scaler = root->gameObject().GetComponent<ui::CanvasScaler>();
+    if (!scaler) scaler = root->gameObject().AddComponent<ui::CanvasScaler>();
+    canvasScaler = scaler;
+    if (!overrideCanvasScalerAtRuntime) return;
+    using Match = ui::CanvasScaler::ScreenMatchMode;
+    scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = referenceResolution;
+    scaler->screenMatchMode = static_cast<Match>(std::clamp(screenMatchMode, 0, static_cast<int>(Match::Shrink)));
+    scaler->matchWidthOrHeight = matchWidthOrHeight;
 }
 
 void MainMobileFlowController::EnsureGlobalLoadingBlocker(Transform* root) {
@@ -368,7 +377,12 @@ void MainMobileFlowController::EnsureGlobalLoadingBlocker(Transform* root) {
 void MainMobileFlowController::ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* root, bool defaults) {
     if (!blocker || !root) return;
     if (blocker->transform().parent() != root) blocker->transform().SetParent(root);
-    if (auto* rect = ui::RectTransform::Of(*blocker)) MobileUiKit::StretchToFill(rect);
+    if (auto* rect = ui::RectTransform::Of(*blocker)) {
+        MobileUiKit::StretchToFill(rect);
+        rect->SetAnchoredPosition3D({});
+        rect->transform().localRotation = engine::Quaternion::identity;
+        rect->transform().localScale = {1, 1, 1};
+    }
     auto* image = blocker->GetComponent<ui::Image>();
     if (!image) image = blocker->AddComponent<ui::Image>();
     if (defaults) image->color = Color(0.5f, 0.5f, 0.5f, 0.75f);

@@ -157,7 +157,7 @@ ui::RichTextLabel* MobileOnboardingFrame::BuildOnboardingParagraph(const MobileT
     label->lineSpacing = lineSpacing;
     label->paragraphSpacing = 0;
     label->overflowMode = ui::TextOverflow::Overflow;
-    AddPreferredHeight(RectTransform::Of(label->gameObject()), 48);
+    AddPreferredHeight(RectTransform::Of(label->gameObject()), C::OnboardingWelcomeParagraphHeight);
     return label;
 }
 

@@ -37,7 +37,7 @@ Frame StandardFrame(const C& c, std::string name, RectTransform* parent, float b
     F::ConfigureVerticalLayout(main, 32, 0, 0, 0, 0, true);
     F::BuildOnboardingProgressBar(main, F::StepWidth(step), C::ConnectedProgressFillColor, C::ConnectedProgressTrackColor);
     frame.content = MobileUiKit::CreateUiRect(std::move(contentName), main);
-    F::ConfigureVerticalLayout(frame.content, 24, 0, 0, 0, 0, true);
+    F::ConfigureVerticalLayout(frame.content, C::OnboardingInnerVerticalPadding, 0, 0, 0, 0, true);
     return frame;
 }
 
@@ -181,19 +181,20 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", block, "Nice to see you!", 20, ui::FontStyle::Normal,
                                                   MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
     header->overflowMode = ui::TextOverflow::Overflow;
-    F::AddPreferredHeight(Rect(header), 25);
+    F::AddPreferredHeight(Rect(header), OnboardingWelcomeTitleHeight);
     auto* body = MobileUiKit::CreateUiRect("Text Body", block);
     F::ConfigureVerticalLayout(body, 16, 0, 0, 0, 0, true);
     F::AddPreferredHeight(body, 176);
     F::BuildOnboardingParagraph(s, body, "Text Body Paragraph 1",
                                 "We're hyped you've got yourself an Virel device, and we hope you're hyped too!",
-                                MobileTypographyWeight::Regular, 16, 29);
+                                MobileTypographyWeight::Regular, OnboardingBodyFontSize, OnboardingBodyLineSpacing);
     F::BuildOnboardingParagraph(s, body, "Text Body Paragraph 2",
                                 "We can't wait for you to experience the difference scent makes in gaming.",
-                                MobileTypographyWeight::Regular, 16, 29);
+                                MobileTypographyWeight::Regular, OnboardingBodyFontSize, OnboardingBodyLineSpacing);
     F::BuildOnboardingParagraph(s, body, "Text Body Emphasis",
                                 "But first things first. If you need help assembling your Virel, we're happy to help!",
-                                MobileTypographyWeight::Medium, 15.75f, 31.4f);
+                                MobileTypographyWeight::Medium, OnboardingWelcomeEmphasisFontSize,
+                                OnboardingWelcomeEmphasisLineSpacing);
     F::BuildOnboardingDeviceImage(f.content, "img - Virel Device", {210, 116}, ResolveClosedDeviceSprite());
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
     welcomeProceedBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Proceed", "Proceed", true);
@@ -413,6 +414,51 @@ GameObject* MainMobileFlowController::CreateNotificationPermissionPage(RectTrans
     F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
     notificationGrantBtn = SingleButton(*this, f.root, "btn - Grant Permissions", "Grant permissions", true);
     return &f.root->gameObject();
+}
+
+// Pairing Start keeps its designed page; this content replaces what the page shows.
+RectTransform* MainMobileFlowController::BuildRuntimePairingStartScreen(GameObject* page) {
+    auto* pageRect = page ? RectTransform::Of(*page) : nullptr;
+    if (!pageRect) return nullptr;
+    auto s = TypographySettings();
+    auto* root = MobileUiKit::CreateUiRect(std::string(RuntimePairingStartRootName), pageRect);
+    MobileUiKit::StretchToFill(root);
+    auto* main = F::CreateOnboardingMainContent(root, 58, 168);
+    F::ConfigureVerticalLayout(main, 32, 0, 0, 0, 0, true);
+    F::BuildOnboardingProgressBar(main, F::StepWidth(2), ConnectedProgressFillColor, ConnectedProgressTrackColor);
+    auto* content = MobileUiKit::CreateUiRect("Step 2 Content / Mobile", main);
+    F::ConfigureVerticalLayout(content, OnboardingInnerVerticalPadding, 0, 0, 0, 0, true);
+    auto* text = MobileUiKit::CreateUiRect("Content / Text Group", content);
+    F::ConfigureVerticalLayout(text, 16, 0, 0, 0, 0, true);
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Let's get you paired", 20, ui::FontStyle::Normal,
+                                                  MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+    header->overflowMode = ui::TextOverflow::Overflow;
+    F::AddPreferredHeight(Rect(header), 25);
+    const struct {
+        const char* name;
+        const char* copy;
+        Color color;
+        float height;
+    } bodies[] = {
+        {"Text Body Intro", "For smooth pairing, please ensure:", ConnectedTextTertiaryColor, 24},
+        {"Text Body Pairing Checklist",
+         "1. Virel is turned on.\n2. Allow nearby device permissions.\n3. Bluetooth is enabled.",
+         ConnectedTextSecondaryColor, 72},
+    };
+    for (const auto& body : bodies) {
+        auto* label = MobileUiKit::CreateRuntimeText(s, body.name, text, body.copy, OnboardingBodyFontSize,
+                                                     ui::FontStyle::Normal, MobileTypographyWeight::Regular, body.color);
+        label->lineSpacing = 0;
+        label->overflowMode = ui::TextOverflow::Overflow;
+        F::AddPreferredHeight(Rect(label), body.height);
+    }
+    F::BuildOnboardingDeviceImage(content, "img - Virel Device", {210, 116}, ResolveClosedDeviceSprite());
+    auto* connect = SingleButton(*this, root, "btn - Button Connect Virel", "Connect Virel", true);
+    if (auto chevron = ResolveChevronForwardSprite())
+        MobileUiKit::AddTrailingButtonIcon(connect, chevron, "chevron_forward", 66);
+    else
+        MobileUiKit::AddTrailingChevronIcon(connect, "chevron_forward", 66);
+    return root;
 }
 
 GameObject* MainMobileFlowController::CreatePhoneChecksUpdatesPage(RectTransform* parent) {

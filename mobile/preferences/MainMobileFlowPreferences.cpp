@@ -15,19 +15,26 @@ namespace virel::mobile {
 
 using View = MainMobileFlowController::MobilePreferencesRuntimeView;
 
+Transform* MainMobileFlowController::ResolveMobilePreferencesRuntimeParent() const {
+    if (bottomNavigationRect && bottomNavigationRect->transform().parent()) return bottomNavigationRect->transform().parent();
+    return homeRoot ? &homeRoot->transform() : nullptr;
+}
+
+void MainMobileFlowController::DestroyExistingMobilePreferencesRuntime(Transform* parent) {
+    if (!parent) return;
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        auto& child = parent->GetChild(i)->gameObject();
+        if (child.name() != View::RootName) continue;
+        child.SetActive(false);
+        MobileSceneLookup::DestroySceneObject(&child);
+    }
+}
+
 void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
     if (mobilePreferencesView_ || !homeRoot) return;
-    Transform* parent = bottomNavigationRect && bottomNavigationRect->transform().parent()
-                            ? bottomNavigationRect->transform().parent()
-                            : &homeRoot->transform();
-    for (Transform* holder : {&homeRoot->transform(), parent}) {
-        for (int i = holder->childCount() - 1; i >= 0; --i) {
-            auto& child = holder->GetChild(i)->gameObject();
-            if (child.name() != View::RootName) continue;
-            child.SetActive(false);
-            MobileSceneLookup::DestroySceneObject(&child);
-        }
-    }
+    Transform* parent = ResolveMobilePreferencesRuntimeParent();
+    DestroyExistingMobilePreferencesRuntime(&homeRoot->transform());
+    if (parent != &homeRoot->transform()) DestroyExistingMobilePreferencesRuntime(parent);
     if (preferencesRuntimeView_) preferencesRuntimeView_->Dispose();
     preferencesRuntimeView_ = std::make_shared<View>(*this, parent);
     auto& view = *preferencesRuntimeView_;
@@ -55,7 +62,7 @@ void MainMobileFlowController::ShowMobilePreferencesViewForPage(Page page, bool 
     view->SetVisible(value >= 2 && value <= 4, page == Page::DeviceSettings, page == Page::AppPreferences, resetScroll);
 }
 
-void MainMobileFlowController::RebuildMobilePreferencesViewIfWidthChanged() {
+void MainMobileFlowController::RebuildMobilePreferencesForCurrentWidthIfNeeded() {
     auto* view = preferencesView();
     if (!view || !view->NeedsRebuildForCurrentWidth()) return;
     StopRoutine(mobileAppPreferencesAnchorRoutine_);

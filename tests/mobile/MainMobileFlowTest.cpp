@@ -639,6 +639,17 @@ TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
         ASSERT_TRUE(header) << PageName(c.page);
         EXPECT_EQ(header->gameObject().GetComponent<ui::RichTextLabel>()->text, c.header);
     }
+    // The designed Pairing Start page shows only the content built into it.
+    auto& start = flow->PageObject(Page::PairingStart)->transform();
+    ASSERT_EQ(start.childCount(), 1);
+    Transform* built = start.GetChild(0);
+    EXPECT_EQ(built->gameObject().name(), MainMobileFlowController::RuntimePairingStartRootName);
+    EXPECT_TRUE(built->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(RectTransform::Of(MobileSceneLookup::FindDeepExact(built, "Progress Fill")->gameObject())->sizeDelta.x, 86);
+    EXPECT_EQ(MobileSceneLookup::FindDeepExact(built, "Text Header")->gameObject().GetComponent<ui::RichTextLabel>()->text,
+              "Let's get you paired");
+    ASSERT_TRUE(flow->pairingStartConnectBtn);
+    EXPECT_EQ(MobileSceneLookup::FindFirstButton(built, "btn - Button Connect Virel"), flow->pairingStartConnectBtn.Get());
     // The failure copy is the same whatever the reason, also after it is applied again.
     auto* card = MobileSceneLookup::FindDeepExact(&flow->PageObject(Page::PairingFailed)->transform(), "Card Error");
     ASSERT_TRUE(card);
@@ -760,6 +771,43 @@ TEST_F(MainMobileFlowTest, ScentLabIntensityButtonsTakeHomesLookAndShareTheirRow
         EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 73 + 154 * i);
         EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -20);
     }
+}
+
+TEST_F(MainMobileFlowTest, TheCanvasScalerTakesTheFlowsSettingsWhenAsked) {
+    auto* flow = Start({}, [](MainMobileFlowController& c) {
+        c.overrideCanvasScalerAtRuntime = true;
+        c.screenMatchMode = 7;  // out of range: the last mode
+        c.matchWidthOrHeight = 0.25f;
+    });
+    ASSERT_TRUE(flow);
+    ASSERT_TRUE(flow->canvasScaler) << "added to the canvas root when missing";
+    const auto& scaler = *flow->canvasScaler;
+    EXPECT_EQ(&scaler.gameObject(), flow->canvasRoot.Get());
+    EXPECT_EQ(scaler.uiScaleMode, ui::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    EXPECT_EQ(scaler.referenceResolution, engine::Vector2(375, 812));
+    EXPECT_EQ(scaler.screenMatchMode, ui::CanvasScaler::ScreenMatchMode::Shrink);
+    EXPECT_FLOAT_EQ(scaler.matchWidthOrHeight, 0.25f);
+}
+
+TEST_F(MainMobileFlowTest, TheDetectedDevicesHeadingIsFoundByItsCopy) {
+    auto* page = Node("Page", nullptr);
+    auto label = [&](const char* name, const char* text, bool active = true) {
+        auto* l = Node(name, page, active)->gameObject().AddComponent<ui::RichTextLabel>();
+        l->text = text;
+        return l;
+    };
+    label("Empty", "");
+    label("Blank", "   ");
+    label("Lower case", "detected devices (2)");
+    label("Other copy", "Devices Detected");
+    auto* heading = label("Hidden heading", "   Detected Devices (5)", false);
+    label("Second heading", "Detected Devices");
+    EXPECT_EQ(MainMobileFlowController::FindDetectedDevicesHeading(&page->transform()), heading)
+        << "the first match in hierarchy order, inactive included, leading spaces ignored";
+    EXPECT_EQ(MainMobileFlowController::FindDetectedDevicesHeading(nullptr), nullptr);
+    heading->text = "";
+    EXPECT_EQ(MainMobileFlowController::FindDetectedDevicesHeading(&page->transform())->gameObject().name(),
+              "Second heading");
 }
 
 TEST_F(MainMobileFlowTest, BindingTakesTheDeviceLabelsThePairingStartContentAndTheFirmwareBars) {

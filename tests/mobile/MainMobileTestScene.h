@@ -128,7 +128,8 @@ inline void BuildScene(const SceneOptions& options) {
         // The designed list: heading, scroll view, row container with its designed row.
         auto* section = Node("Content Mobile Detected BLE Devices", page);
         section->gameObject().AddComponent<ui::VerticalLayoutGroup>();
-        Node("Text Head Detected Devices", section)->gameObject().AddComponent<ui::RichTextLabel>();
+        Node("Text Head Detected Devices", section)->gameObject().AddComponent<ui::RichTextLabel>()->text =
+            "Detected Devices";
         auto* scroll = Node("scroll - ScrollView BLE Detected Devices", section);
         scroll->sizeDelta = {320, 150};
         auto* viewport = Node("Viewport", scroll);

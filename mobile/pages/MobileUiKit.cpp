@@ -364,7 +364,7 @@ ui::Image* MobileUiKit::AddTrailingButtonIcon(ui::Button* button, const std::sha
     return image;
 }
 
-ui::MeshGraphic* MobileUiKit::AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset) {
+ui::Graphic* MobileUiKit::AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset) {
     if (!button) return nullptr;
     auto* rect = TrailingIconRect(button, std::move(iconName), xOffset);
     auto* icon = MobileVectorIcons::AddChevronIconGraphic(rect->gameObject());
@@ -538,30 +538,35 @@ void MobileVectorIcons::PopulateChevronIcon(ui::VertexHelper& vh, const engine::
     AddPolyline(vh, g.Map({{-2.5f, 6}, {3.5f, 0}, {-2.5f, -6}}), std::max(1.0f, 1.6f * s), c32);
 }
 
-ui::MeshGraphic* MobileVectorIcons::AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind) {
-    auto* graphic = target.AddComponent<ui::MeshGraphic>();
+void PhoneSettingIconGraphic::OnPopulateMesh(ui::VertexHelper& vh) {
+    MobileVectorIcons::PopulatePhoneSettingIcon(vh, GetPixelAdjustedRect(), color, Kind);
+}
+
+void BellIconGraphic::OnPopulateMesh(ui::VertexHelper& vh) {
+    MobileVectorIcons::PopulateBellIcon(vh, GetPixelAdjustedRect(), color);
+}
+
+void ChevronIconGraphic::OnPopulateMesh(ui::VertexHelper& vh) {
+    MobileVectorIcons::PopulateChevronIcon(vh, GetPixelAdjustedRect(), color);
+}
+
+PhoneSettingIconGraphic* MobileVectorIcons::AddPhoneSettingIconGraphic(engine::GameObject& target,
+                                                                        PhoneSettingIconKind kind) {
+    auto* graphic = target.AddComponent<PhoneSettingIconGraphic>();
+    graphic->Kind = kind;
     graphic->raycastTarget = false;
-    graphic->populate = [graphic, kind](ui::VertexHelper& vh, const engine::Rect& rect) {
-        PopulatePhoneSettingIcon(vh, rect, graphic->color, kind);
-    };
     return graphic;
 }
 
-ui::MeshGraphic* MobileVectorIcons::AddBellIconGraphic(engine::GameObject& target) {
-    auto* graphic = target.AddComponent<ui::MeshGraphic>();
+BellIconGraphic* MobileVectorIcons::AddBellIconGraphic(engine::GameObject& target) {
+    auto* graphic = target.AddComponent<BellIconGraphic>();
     graphic->raycastTarget = false;
-    graphic->populate = [graphic](ui::VertexHelper& vh, const engine::Rect& rect) {
-        PopulateBellIcon(vh, rect, graphic->color);
-    };
     return graphic;
 }
 
-ui::MeshGraphic* MobileVectorIcons::AddChevronIconGraphic(engine::GameObject& target) {
-    auto* graphic = target.AddComponent<ui::MeshGraphic>();
+ChevronIconGraphic* MobileVectorIcons::AddChevronIconGraphic(engine::GameObject& target) {
+    auto* graphic = target.AddComponent<ChevronIconGraphic>();
     graphic->raycastTarget = false;
-    graphic->populate = [graphic](ui::VertexHelper& vh, const engine::Rect& rect) {
-        PopulateChevronIcon(vh, rect, graphic->color);
-    };
     return graphic;
 }
 

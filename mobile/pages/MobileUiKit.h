@@ -101,7 +101,7 @@ public:
     static ui::Image* AddTrailingButtonIcon(ui::Button* button, const std::shared_ptr<ui::Sprite>& sprite,
                                             std::string iconName, float xOffset);
     // The drawn forward chevron used when no chevron sprite is available, placed like a trailing icon.
-    static ui::MeshGraphic* AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset);
+    static ui::Graphic* AddTrailingChevronIcon(ui::Button* button, std::string iconName, float xOffset);
     // Indeterminate bars: "Loading Bar" (12 high) with a sliding "Loading Fill", or the 40-high
     // column of the "Progress Bar" track and a "Text Progress" caption under it.
     static ui::RectTransform* BuildLoadingBar(ui::RectTransform* parent, float fillWidth);
@@ -124,16 +124,39 @@ public:
     static bool IsUsableSprite(const ui::Sprite* sprite);
 };
 
-// The struck-through Bluetooth or location glyph, drawn into a mesh graphic.
 enum class PhoneSettingIconKind { BluetoothOff = 0, LocationOff = 1 };
+
+// Vector icons: each draws its glyph in the graphic's colour into its own mesh, scaled with the
+// smaller side of its rectangle, and redraws whenever the toolkit rebuilds that mesh.
+class PhoneSettingIconGraphic final : public ui::Graphic {
+    VIREL_COMPONENT("PhoneSettingIconGraphic")
+    VIREL_CLONEABLE(PhoneSettingIconGraphic)
+public:
+    // The Bluetooth or the location glyph, struck through.
+    PhoneSettingIconKind Kind = PhoneSettingIconKind::BluetoothOff;
+    void OnPopulateMesh(ui::VertexHelper& vh) override;
+};
+
+class BellIconGraphic final : public ui::Graphic {
+    VIREL_COMPONENT("BellIconGraphic")
+    VIREL_CLONEABLE(BellIconGraphic)
+public:
+    void OnPopulateMesh(ui::VertexHelper& vh) override;
+};
+
+class ChevronIconGraphic final : public ui::Graphic {
+    VIREL_COMPONENT("ChevronIconGraphic")
+    VIREL_CLONEABLE(ChevronIconGraphic)
+public:
+    void OnPopulateMesh(ui::VertexHelper& vh) override;
+};
 
 class MobileVectorIcons {
 public:
-    // Adds a mesh graphic that draws the glyph in its colour, scaled with the smaller side of its
-    // rectangle; it redraws whenever the toolkit rebuilds its mesh.
-    static ui::MeshGraphic* AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind);
-    static ui::MeshGraphic* AddBellIconGraphic(engine::GameObject& target);
-    static ui::MeshGraphic* AddChevronIconGraphic(engine::GameObject& target);
+    // Each adds its icon graphic, which takes no touches.
+    static PhoneSettingIconGraphic* AddPhoneSettingIconGraphic(engine::GameObject& target, PhoneSettingIconKind kind);
+    static BellIconGraphic* AddBellIconGraphic(engine::GameObject& target);
+    static ChevronIconGraphic* AddChevronIconGraphic(engine::GameObject& target);
 
     static void PopulatePhoneSettingIcon(ui::VertexHelper& vh, const engine::Rect& rect, engine::Color color,
                                          PhoneSettingIconKind kind);

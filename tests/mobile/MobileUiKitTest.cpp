@@ -2,6 +2,7 @@
 
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileUiKit.h"
+#include "platform/engine/Clone.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
@@ -115,6 +116,37 @@ TEST_F(MobileUiKitTest, VectorIconsBuildTheirMeshFromTheGlyphs) {
     EXPECT_EQ(vh.currentVertCount(), 0) << "nothing at width 0";
     MobileVectorIcons::PopulateBellIcon(vh, engine::Rect(0, 0, 18, 18), engine::Color::white);
     EXPECT_EQ(vh.currentVertCount(), (1 + 6 + 3 + 1) * 4);
+}
+
+TEST_F(MobileUiKitTest, AVectorIconDrawsItsOwnKindAndColourAlsoAsACopy) {
+    auto* node = MobileUiKit::CreateUiRect("bluetooth_disabled", nullptr);
+    node->sizeDelta = {18, 18};
+    auto* icon = MobileVectorIcons::AddPhoneSettingIconGraphic(node->gameObject(), PhoneSettingIconKind::LocationOff);
+    EXPECT_FALSE(icon->raycastTarget);
+    icon->color = engine::Color(1, 0, 0, 1);
+    auto mesh = [](ui::Graphic& g) {
+        ui::VertexHelper vh;
+        g.OnPopulateMesh(vh);
+        return vh.vertices();
+    };
+    ui::VertexHelper expected;
+    MobileVectorIcons::PopulatePhoneSettingIcon(expected, node->rect(), icon->color, PhoneSettingIconKind::LocationOff);
+    const auto drawn = mesh(*icon);
+    ASSERT_EQ(drawn.size(), expected.vertices().size());
+    EXPECT_EQ(drawn.front().color, engine::Color32(255, 0, 0, 255));
+    icon->Kind = PhoneSettingIconKind::BluetoothOff;
+    EXPECT_NE(mesh(*icon).size(), drawn.size()) << "the kind is read when the mesh is built";
+
+    // A copy draws with its own settings, also once the original is gone.
+    icon->Kind = PhoneSettingIconKind::LocationOff;
+    engine::GameObject* copy = engine::Instantiate(&node->gameObject());
+    auto* copied = copy->GetComponent<PhoneSettingIconGraphic>();
+    ASSERT_TRUE(copied);
+    copied->color = engine::Color(0, 0, 1, 1);
+    engine::DestroyImmediate(&node->gameObject());
+    const auto redrawn = mesh(*copied);
+    ASSERT_EQ(redrawn.size(), drawn.size());
+    EXPECT_EQ(redrawn.front().color, engine::Color32(0, 0, 255, 255));
 }
 
 ui::LayoutElement* Layout(engine::Component* c) { return c->gameObject().GetComponent<ui::LayoutElement>(); }

@@ -691,6 +691,11 @@ public:
     };
     static constexpr float AssemblyGuideSwipeThresholdPixels = 60;
     static const std::vector<MobileAssemblyGuideSlide>& AssemblyGuideSlides();
+    static constexpr std::string_view AssemblyGuideIntroItems[] = {"Virel", "Cassette"};
+    static constexpr std::string_view AssemblyGuideRecommendationItems[] = {
+        "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
+        "Included wire management clips snap on to stand arms and go over USB C cable.",
+        "We recommend sliding the Stand’s legs under your keyboard so that your Virel is in your direct line of smell."};
     int assemblyGuideSlideIndex = 0;
     Ref<views::MobileSwipeGestureController> assemblyGuideSwipeController;
     Ref<views::AssemblyGuideVideoPlayer> assemblyGuideVideoPlayer;
@@ -980,7 +985,7 @@ private:
     engine::Rect lastTopInsetSafeArea_{-1, -1, -1, -1};
     int lastTopInsetScreenWidth_ = -1, lastTopInsetScreenHeight_ = -1;
     int baseHomeContainerTopPadding_ = 0;
-    Vector2 homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_;
+    Vector2 homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_, scentLabScrollBaseOffsetMin_, scentLabScrollBaseOffsetMax_;
     Vector2 scentLabContentBaseOffsetMin_, scentLabContentBaseOffsetMax_;
 
     // The critical-metadata phase held open for the warm load and the name fetch; at most one.

@@ -118,11 +118,13 @@ void MainMobileFlowController::ApplyResponsiveLayoutIfNeeded(bool force) {
         return;
     ApplyRootFit(homeRoot ? RectTransform::Of(*homeRoot) : nullptr, mobilePageSize_, safe);
     ApplyRootFit(bleRoot ? RectTransform::Of(*bleRoot) : nullptr, mobilePageSize_, safe);
+    ApplyCalibrationIntensityResponsiveFit();
     ApplyHomeScreenPhoneWidthAdjustments(safe);
-    ConfigureCanvas();
+    ConfigureCameraBackground();
     lastSafeArea_ = safe;
     lastScreenWidth_ = width;
     lastScreenHeight_ = height;
+    RefreshDeviceOverlayPresentation();
 }
 
 void MainMobileFlowController::ApplyHomeLayoutIfNeeded(bool force) {

@@ -37,11 +37,18 @@ float PixelsToLocalUnitsY(ui::RectTransform* rect, float pixels) {
     return pixels / std::max(rect->transform().lossyScale().y, 0.0001f);
 }
 
-float TopGapLocalUnits(ui::RectTransform* bar, ui::RectTransform* left, ui::RectTransform* right) {
+// The empty band above buttons centred in the bar.
+float ResolveTopNavigationContentTopGapLocalUnits(ui::RectTransform* bar, ui::RectTransform* left,
+                                                  ui::RectTransform* right) {
     float h = ResolveRectHeight(bar);
     if (h <= 0) return 0;
     float b = std::max(ResolveRectHeight(left), ResolveRectHeight(right));
     return std::max(0.0f, (h - (b > 0 ? b : std::min(h, 32.0f))) * 0.5f);
+}
+
+// How much of the inset the design does not already leave free.
+float ResolveAdditionalTopGapLocalUnits(ui::RectTransform* reference, float topInsetPixels, float baseGap) {
+    return std::max(0.0f, PixelsToLocalUnitsY(reference, topInsetPixels) - std::max(0.0f, baseGap));
 }
 
 Color ResolveTopSafeAreaFillColor(ui::RectTransform* bar) {
@@ -61,8 +68,7 @@ ui::RectTransform* EnsureTopSafeAreaFill(ui::RectTransform* screenRoot, ui::Rect
                        : MobileUiKit::CreateUiRect(std::string(MainMobileFlowController::TopSafeAreaFillName), screenRoot)
                              ->gameObject());
     if (fill->transform().parent() != &screenRoot->transform()) fill->transform().SetParent(&screenRoot->transform());
-    if (contentRoot->transform().parent() == &screenRoot->transform())
-        fill->transform().SetSiblingIndex(std::max(0, contentRoot->transform().GetSiblingIndex()));
+    fill->transform().SetSiblingIndex(std::max(0, contentRoot->transform().GetSiblingIndex()));
     auto* image = fill->gameObject().GetComponent<ui::Image>();
     if (!image) image = fill->gameObject().AddComponent<ui::Image>();
     image->raycastTarget = false;
@@ -96,6 +102,7 @@ void ApplyAdditionalTopGapToStretchRect(ui::RectTransform* rect, Vector2 baseMin
     if (!rect) return;
     rect->SetOffsetMin(baseMin);
     rect->SetOffsetMax({baseMax.x, -(std::max(0.0f, -baseMax.y) + std::max(0.0f, gap))});
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
 }
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
@@ -109,6 +116,10 @@ void MainMobileFlowController::CaptureTopSafeAreaBaseLayout() {
     if (homeScrollRect) {
         homeScrollBaseOffsetMin_ = homeScrollRect->offsetMin();
         homeScrollBaseOffsetMax_ = homeScrollRect->offsetMax();
+    }
+    if (scentLabScrollRect) {
+        scentLabScrollBaseOffsetMin_ = scentLabScrollRect->offsetMin();
+        scentLabScrollBaseOffsetMax_ = scentLabScrollRect->offsetMax();
     }
     if (homeScrollContentRootRect)
         if (auto* group = homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>())
@@ -131,29 +142,40 @@ void MainMobileFlowController::ApplyTopSafeAreaIfNeeded(bool force) {
     lastTopInsetSafeArea_ = safe;
     lastTopInsetScreenWidth_ = width;
     lastTopInsetScreenHeight_ = height;
+    RefreshDeviceOverlayPresentation();
 }
 
 void MainMobileFlowController::ApplyHomeTopSafeArea(float topInsetPixels) {
     if (!homeContainerLayout || !homeContainerRect) return;
-    float g = TopGapLocalUnits(topNavigationRect.Get(), topNavigationLeftButtonRect.Get(), topNavigationRightButtonRect.Get());
-    float extra = std::max(0.0f, PixelsToLocalUnitsY(homeContainerRect.Get(), topInsetPixels) -
-                                     std::max(0.0f, g + baseHomeContainerTopPadding_));
+    float g = ResolveTopNavigationContentTopGapLocalUnits(topNavigationRect.Get(), topNavigationLeftButtonRect.Get(),
+                                                          topNavigationRightButtonRect.Get());
+    float extra = ResolveAdditionalTopGapLocalUnits(homeContainerRect.Get(), topInsetPixels, g + baseHomeContainerTopPadding_);
     int top = std::max(baseHomeContainerTopPadding_, baseHomeContainerTopPadding_ + RoundHalfEven(extra));
-    if (homeContainerLayout->padding.top != top) homeContainerLayout->padding.top = top;
+    if (homeContainerLayout->padding.top != top) {
+        homeContainerLayout->padding.top = top;
+        ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*homeContainerRect);
+    }
     ApplyTopSafeAreaFill(homeRoot ? ui::RectTransform::Of(*homeRoot) : nullptr, homeContainerRect.Get(),
                          topNavigationRect.Get(), homeTopSafeAreaFillRect, extra);
     ApplyAdditionalTopGapToStretchRect(homeScrollRect.Get(), homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_, extra);
+    // A Scent Lab scroll view that lies outside the Scent Lab content moves with Home's.
+    if (scentLabScrollRect &&
+        (!scentLabContentRootRect || !scentLabScrollRect->transform().IsChildOf(scentLabContentRootRect->transform())))
+        ApplyAdditionalTopGapToStretchRect(scentLabScrollRect.Get(), scentLabScrollBaseOffsetMin_,
+                                           scentLabScrollBaseOffsetMax_, extra);
+    RefreshHomeScrollLayout();
 }
 
 void MainMobileFlowController::ApplyScentLabTopSafeArea(float topInsetPixels) {
     if (!scentLabContentRootRect) return;
-    float g = TopGapLocalUnits(scentLabTopNavigationRect.Get(), scentLabTopNavigationLeftButtonRect.Get(),
-                               scentLabTopNavigationRightButtonRect.Get());
+    float g = ResolveTopNavigationContentTopGapLocalUnits(scentLabTopNavigationRect.Get(),
+                                                          scentLabTopNavigationLeftButtonRect.Get(),
+                                                          scentLabTopNavigationRightButtonRect.Get());
     auto* parent = scentLabContentRootRect->transform().parent()
                        ? ui::RectTransform::Of(scentLabContentRootRect->transform().parent()->gameObject())
                        : nullptr;
-    float fill = std::max(0.0f, PixelsToLocalUnitsY(parent, topInsetPixels) -
-                                    std::max(0.0f, std::max(0.0f, -scentLabContentBaseOffsetMax_.y) + g));
+    float fill =
+        ResolveAdditionalTopGapLocalUnits(parent, topInsetPixels, std::max(0.0f, -scentLabContentBaseOffsetMax_.y) + g);
     ApplyTopSafeAreaFill(scentLabRoot ? ui::RectTransform::Of(*scentLabRoot) : nullptr, scentLabContentRootRect.Get(),
                          scentLabTopNavigationRect.Get(), scentLabTopSafeAreaFillRect, fill);
     ApplyAdditionalTopGapToStretchRect(scentLabContentRootRect.Get(), scentLabContentBaseOffsetMin_,

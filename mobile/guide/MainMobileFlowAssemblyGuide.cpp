@@ -33,11 +33,6 @@ constexpr Vector2 kDrawerSize{591, 434}, kDrawerOffset{34, 29};
 constexpr Vector2 kCassetteSize{556, 408}, kCassetteOffset{23.5f, 16};
 constexpr Vector2 kDistanceSize{583, 428}, kDistanceOffset{37, 6};
 constexpr std::string_view kIntroBody = "Finally, let’s prepare your Virel for connection and use! You will need:";
-constexpr std::string_view kIntroItems[] = {"Virel", "Cassette"};
-constexpr std::string_view kRecommendationItems[] = {
-    "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
-    "Included wire management clips snap on to stand arms and go over USB C cable.",
-    "We recommend sliding the Stand’s legs under your keyboard so that your Virel is in your direct line of smell."};
 constexpr float kRecommendationHeights[] = {72, 48, 72};
 
 Slide MakeSlide(std::string title, std::string subtitle, std::string image, std::string body, float bodyHeight, int dot,
@@ -200,9 +195,9 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     F::AddPreferredHeight(Rect(BodyText(*this, "Text Body Lead", ordered, kIntroBody, MobileTypographyWeight::Regular)), 48);
     auto* list = K::CreateUiRect("Ordered List", ordered);
     F::ConfigureVerticalLayout(list, 0, 0, 0, 0, 0, true);
-    F::AddPreferredHeight(list, 24.0f * std::size(kIntroItems));
-    for (size_t i = 0; i < std::size(kIntroItems); ++i)
-        MarkerRow(*this, list, std::to_string(i + 1) + ".", kIntroItems[i], 24, 24, 0);
+    F::AddPreferredHeight(list, 24.0f * std::size(AssemblyGuideIntroItems));
+    for (size_t i = 0; i < std::size(AssemblyGuideIntroItems); ++i)
+        MarkerRow(*this, list, std::to_string(i + 1) + ".", AssemblyGuideIntroItems[i], 24, 24, 0);
     ordered->gameObject().SetActive(false);
     assemblyGuideOrderedBodyRoot = ordered;
 
@@ -214,8 +209,8 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     auto* bullets = K::CreateUiRect("Recommendations List", recommendations);
     F::ConfigureVerticalLayout(bullets, 8, 0, 0, 0, 0, true);
     F::AddPreferredHeight(bullets, 208);
-    for (size_t i = 0; i < std::size(kRecommendationItems); ++i)
-        MarkerRow(*this, bullets, "•", kRecommendationItems[i], kRecommendationHeights[std::min<size_t>(i, 2)], 16, 8);
+    for (size_t i = 0; i < std::size(AssemblyGuideRecommendationItems); ++i)
+        MarkerRow(*this, bullets, "•", AssemblyGuideRecommendationItems[i], kRecommendationHeights[std::min<size_t>(i, 2)], 16, 8);
     recommendations->gameObject().SetActive(false);
     assemblyGuideRecommendationsBodyRoot = recommendations;
 

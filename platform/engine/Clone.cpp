@@ -37,6 +37,7 @@ GameObject* World::Instantiate(GameObject& original, Transform* parent, CloneMap
         to.activeInHierarchy_ = false;
         to.hiddenFromLookups_ = from.hiddenFromLookups_;
         to.tag_ = from.tag_;
+        to.layer_ = from.layer_;
         to.transform_.localPosition = from.transform_.localPosition;
         to.transform_.localRotation = from.transform_.localRotation;
         to.transform_.localScale = from.transform_.localScale;

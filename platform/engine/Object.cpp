@@ -224,6 +224,16 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return nullptr;
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= LayerCount) {
+        Debug::LogError("A layer must be from 0 to " + std::to_string(LayerCount - 1) + ", not " +
+                            std::to_string(layer) + ".",
+                        this);
+        return;
+    }
+    layer_ = layer;
+}
+
 Scene* GameObject::scene() const {
     const GameObject* root = this;
     while (root->transform_.parent_) root = root->transform_.parent_;

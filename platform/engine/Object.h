@@ -131,6 +131,10 @@ private:
 inline constexpr std::string_view DefaultObjectName = "GameObject";
 // The tag of an object nobody tagged.
 inline constexpr std::string_view UntaggedTag = "Untagged";
+// Object layers are 0 .. LayerCount - 1; new objects are on layer 0.
+inline constexpr int LayerCount = 32;
+// The layer of user-interface objects.
+inline constexpr int UiLayer = 5;
 
 class GameObject final : public Object {
 public:
@@ -153,6 +157,11 @@ public:
     // A label for lookups that does not change with the object's name.
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+    // A number other code groups objects by (0 .. LayerCount - 1); nothing in the engine draws or
+    // hits by it. A layer out of range is refused (logged) and the object keeps its layer.
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
 
     // Hidden objects (tools' own helpers) are skipped by Find and by tools that list the scene.
     bool hiddenFromLookups() const { return hiddenFromLookups_; }
@@ -243,6 +252,7 @@ private:
 
     std::string name_;
     std::string tag_{UntaggedTag};
+    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;

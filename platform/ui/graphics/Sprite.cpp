@@ -8,7 +8,9 @@
 #include <map>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/StaticReset.h"
+#include "platform/ui/graphics/Resources.h"
 
 namespace virel::ui {
 
@@ -29,6 +31,12 @@ struct PngReader {
     const std::vector<uint8_t>* bytes;
     size_t offset = 0;
 };
+
+// Entries the cache alone holds, or of missing assets; returns how many were dropped.
+template <class T>
+int DropUnused(std::map<std::string, std::shared_ptr<T>, std::less<>>& cache) {
+    return static_cast<int>(std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() <= 1; }));
+}
 
 cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
     auto* reader = static_cast<PngReader*>(closure);
@@ -140,6 +148,17 @@ std::shared_ptr<Sprite> Sprite::LoadResource(std::string_view resourcePath) {
 
 void Sprite::SetResourceFolder(std::string folder) {
     g_resourceFolder = folder.empty() ? std::string(kDefaultResourceFolder) : std::move(folder);
+}
+
+// Here with the caches it empties.
+engine::Task<int> Resources::UnloadUnusedAssets() {
+    engine::TaskCompletionSource<int> source;
+    engine::MainThread::Post([source] {
+        // Sprites first: each one dropped lets go of its texture.
+        const int sprites = DropUnused(g_sprites);
+        source.TrySetResult(sprites + DropUnused(g_textures));
+    });
+    return source.GetTask();
 }
 
 }  // namespace virel::ui

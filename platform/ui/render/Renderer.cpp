@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/ui/render/CanvasWalk.h"
@@ -319,8 +320,16 @@ Frame Renderer::Draw(int width, int height, int scale, Color background) {
     return frame;
 }
 
+Frame Renderer::RenderScreen() { return RenderScreen(ScreenBackground()); }
+
 Frame Renderer::RenderScreen(Color background) {
     return Render(engine::Screen::Width(), engine::Screen::Height(), background);
+}
+
+Color Renderer::ScreenBackground() {
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera && camera->clearFlags == engine::Camera::ClearFlags::SolidColor) return camera->backgroundColor;
+    return Color::black;
 }
 
 namespace {
@@ -328,7 +337,9 @@ namespace {
 class CanvasScreenRenderer final : public engine::ScreenRenderer {
 public:
     void Update() override { UpdateSources(); }
-    void Draw(int width, int height, int superSize) override { frame_ = Renderer::Draw(width, height, superSize); }
+    void Draw(int width, int height, int superSize) override {
+        frame_ = Renderer::Draw(width, height, superSize, Renderer::ScreenBackground());
+    }
     void ReadRgb(int x, int y, int width, int height, uint8_t* out) const override {
         frame_.ReadRgb(x, y, width, height, out);
     }

@@ -75,15 +75,19 @@ class Renderer {
 public:
     // Brings every draw source up to date, then draws them over the background.
     static Frame Render(int width, int height, engine::Color background = engine::Color::black);
-    // The screen's size (Screen::Width/Height).
-    static Frame RenderScreen(engine::Color background = engine::Color::black);
+    // The screen's size (Screen::Width/Height), over the screen's background.
+    static Frame RenderScreen();
+    static Frame RenderScreen(engine::Color background);
+    // What the screen is cleared to: the main camera's background colour when it clears to a solid
+    // colour (engine/Camera.h), black otherwise (there is no sky to draw).
+    static engine::Color ScreenBackground();
     // Draws the sources as they are (no update) into a frame scale times the size of a
     // width x height screen.
     static Frame Draw(int width, int height, int scale = 1, engine::Color background = engine::Color::black);
 };
 
 // Makes the draw sources the engine's screen (engine/ScreenCapture.h): the render phase brings
-// them up to date, screenshots and pixel reads draw them. Canvases and other sources install it
+// them up to date, screenshots and pixel reads draw them over the screen's background. Canvases and other sources install it
 // when enabled.
 void InstallScreenRenderer();
 

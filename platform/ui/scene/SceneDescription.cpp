@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
@@ -416,6 +417,11 @@ const std::map<std::string, Reader>& Readers() {
             f.Read("value", value);
             d.SetValueWithoutNotify(value);
         }),
+        Entry<engine::Camera>([](engine::Camera& c, const Fields& f) {
+            constexpr const char* kClearFlags[] = {"Skybox", "SolidColor", "Depth", "Nothing"};
+            f.ReadEnum("clearFlags", c.clearFlags, kClearFlags);
+            f.Read("backgroundColor", c.backgroundColor);
+        }),
     };
     return readers;
 }
@@ -472,6 +478,7 @@ public:
             }
         if (j.contains("name") && j["name"].is_string()) go->SetName(j["name"].get<std::string>());
         if (j.contains("tag") && j["tag"].is_string()) go->SetTag(j["tag"].get<std::string>());
+        if (j.contains("layer") && j["layer"].is_number_integer()) go->SetLayer(j["layer"].get<int>());
         if (auto* rt = RectTransform::Of(*go)) ApplyRect(j, *rt);
         ApplyTransform(j, go->transform());
         if (auto c = j.find("components"); c != j.end() && c->is_array()) {

@@ -1,15 +1,15 @@
 #pragma once
 // Designed scenes and prefabs as data files under assets/ (JSON), loaded by name and instantiated
 // under a parent. A node is
-//   { "name": "Card", "tag": "Cards" (optional), "active": true,
+//   { "name": "Card", "tag": "Cards" (optional), "layer": 5 (optional, 0 .. 31), "active": true,
 //     "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
 //               "anchoredPosition": [0, -8], "sizeDelta": [0, 120], "rotation": 0, "scale": [1, 1] },
 //     "components": [ { "type": "UI.Image", "color": "#FFFFFF" }, ... ],
 //     "children": [ ... ] }
 // or { "prefab": "prefabs/Card", "name": ..., "rect": ..., "active": ... }, which instantiates that
-// prefab's root there and then applies the given name, tag, rectangle fields and activity, and the
-// "overrides": [ { "path": "Title", "type": "UI.RichText", "text": "..." } ] (component fields
-// set on the node at that path below the instance; the component is added when missing).
+// prefab's root there and then applies the given name, tag, layer, rectangle fields and activity,
+// and the "overrides": [ { "path": "Title", "type": "UI.RichText", "text": "..." } ] (component
+// fields set on the node at that path below the instance; the component is added when missing).
 // A node placed in 3D has instead "transform": { "position": [x, y, z], "rotation": [x, y, z]
 // (Euler degrees), "scale": [x, y, z] } and no rectangle. A description file holds { "root": node }
 // and may hold a "settings" block that the scene's own code reads. Component fields are named as the components' own

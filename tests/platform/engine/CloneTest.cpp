@@ -78,6 +78,7 @@ TEST_F(CloneTest, ACopyKeepsTheTreeAndSettingsAndPointsInnerReferencesAtTheCopie
     icon->SetActive(false);
     button->transform().localPosition = {3, 4, 0};
     button->transform().localScale = {2, 2, 1};
+    button->SetLayer(UiLayer);
     auto* probe = card->AddComponent<Probe>();
     probe->setting = 7;
     probe->part = icon;
@@ -101,6 +102,8 @@ TEST_F(CloneTest, ACopyKeepsTheTreeAndSettingsAndPointsInnerReferencesAtTheCopie
     EXPECT_EQ(buttonCopy.name(), "Button");
     EXPECT_EQ(buttonCopy.transform().localPosition, Vector3(3, 4, 0));
     EXPECT_EQ(buttonCopy.transform().localScale, Vector3(2, 2, 1));
+    EXPECT_EQ(buttonCopy.layer(), UiLayer);
+    EXPECT_EQ(root.layer(), 0);
     GameObject& iconCopy = buttonCopy.transform().GetChild(0)->gameObject();
     EXPECT_FALSE(iconCopy.activeSelf());
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Clone.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
@@ -173,6 +174,21 @@ TEST_F(SceneTest, FindSkipsHiddenObjectsByNameAndByPath) {
     runner->SetHiddenFromLookups(false);
     EXPECT_EQ(GameObject::Find("Runner"), runner);
     EXPECT_EQ(GameObject::Find("Tools/Runner"), runner);
+}
+
+TEST_F(SceneTest, ALayerOutOfRangeIsRefusedAndTheObjectKeepsItsLayer) {
+    auto* go = GameObject::Create("Panel");
+    EXPECT_EQ(go->layer(), 0);
+    go->SetLayer(UiLayer);
+    EXPECT_EQ(go->layer(), 5);
+    go->SetLayer(LayerCount - 1);
+    EXPECT_EQ(go->layer(), 31);
+    for (int refused : {-1, LayerCount, 1000}) {
+        ScopedLogCapture log;
+        go->SetLayer(refused);
+        EXPECT_EQ(go->layer(), 31) << refused;
+        EXPECT_TRUE(log->Contains("A layer must be from 0 to 31, not " + std::to_string(refused))) << refused;
+    }
 }
 
 TEST_F(SceneTest, PlayingRunsFromTheFirstSceneUntilTheQuit) {

@@ -1,6 +1,7 @@
 // Scene descriptions: nodes, rectangles, component fields, references and prefabs.
 #include <gtest/gtest.h>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/layout/LayoutGroups.h"
@@ -118,6 +119,51 @@ TEST_F(SceneDescriptionTest, NodesWithATransformBlockArePlacedIn3DWithoutARectan
     EXPECT_EQ(head.localRotation, engine::Quaternion::Euler(0, 90, 0));
     EXPECT_EQ(head.localScale, (engine::Vector3{2, 1, 1}));
     EXPECT_NE(RectTransform::Of(root->transform().Find("Panel")->gameObject()), nullptr) << "others keep theirs";
+}
+
+TEST_F(SceneDescriptionTest, CamerasAndLayersComeFromTheirKeys) {
+    const json description = json::parse(R"({
+      "root": {"name": "World", "transform": {}, "layer": 3, "children": [
+        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1, -10]}, "components": [
+          {"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#336699"}
+        ]},
+        {"name": "Array Camera", "transform": {}, "components": [
+          {"type": "Camera", "clearFlags": "Nothing", "backgroundColor": [0.5, 0.25, 0, 0.5]}
+        ]},
+        {"name": "Defaults", "transform": {}, "layer": 40, "components": [
+          {"type": "Camera", "clearFlags": "Sky"}
+        ]},
+        {"name": "Panel", "layer": 5}
+      ]}
+    })");
+    engine::ScopedLogCapture log;
+    auto* root = SceneDescription::Instantiate(description);
+    ASSERT_NE(root, nullptr);
+    auto camera = [&](const char* path) { return root->transform().Find(path)->gameObject().GetComponent<engine::Camera>(); };
+
+    engine::Camera* main = camera("Main Camera");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(RectTransform::Of(main->gameObject()), nullptr) << "a plain transform";
+    EXPECT_EQ(main->transform().localPosition, (engine::Vector3{0, 1, -10}));
+    EXPECT_EQ(main->clearFlags, engine::Camera::ClearFlags::SolidColor);
+    EXPECT_EQ(engine::Color32::FromColor(main->backgroundColor), engine::Color32(0x33, 0x66, 0x99, 255));
+    EXPECT_EQ(engine::Camera::main(), main);
+
+    engine::Camera* array = camera("Array Camera");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->clearFlags, engine::Camera::ClearFlags::Nothing);
+    EXPECT_EQ(array->backgroundColor, (Color{0.5f, 0.25f, 0, 0.5f}));
+
+    engine::Camera* defaults = camera("Defaults");
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->clearFlags, engine::Camera::ClearFlags::Skybox);
+    EXPECT_EQ(defaults->backgroundColor, (Color{0.19f, 0.30f, 0.47f, 1}));
+    EXPECT_TRUE(log->Contains("Unknown value Sky for clearFlags"));
+
+    EXPECT_EQ(root->layer(), 3);
+    EXPECT_EQ(root->transform().Find("Panel")->gameObject().layer(), engine::UiLayer);
+    EXPECT_EQ(root->transform().Find("Defaults")->gameObject().layer(), 0) << "out of range, refused";
+    EXPECT_EQ(root->transform().Find("Main Camera")->gameObject().layer(), 0) << "not inherited";
 }
 
 }  // namespace

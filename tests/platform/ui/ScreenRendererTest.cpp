@@ -1,8 +1,10 @@
-// The canvases as the engine's screen: the render phase lays them out, reads and screenshots draw them.
+// The canvases as the engine's screen: the render phase lays them out, reads and screenshots draw
+// them, over what the main camera clears the screen to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/ui/graphics/Image.h"
@@ -100,6 +102,60 @@ TEST_F(ScreenRendererTest, ASuperSizedScreenshotDownscaledMatchesTheSingleSizeOn
         }
     EXPECT_LT(total / (400.0 * 800.0), 1.0);
     EXPECT_GT(x2->GetPixel32(2 * 100, 1600 - 1 - 2 * 75).r, 200) << "the card, twice as far from the corner";
+}
+
+TEST_F(ScreenRendererTest, TheScreenIsClearedToASolidColourMainCameraAndOtherwiseToBlack) {
+    using engine::Camera;
+    const Color sky{0.2f, 0.4f, 0.6f, 1};
+    const engine::Color32 skyPixel = engine::Color32::FromColor(sky);
+    const engine::Color32 black(0, 0, 0, 255);
+    struct Case {
+        const char* name;
+        bool camera;
+        bool tagged;
+        Camera::ClearFlags flags;
+        engine::Color32 expected;
+    };
+    const Case cases[] = {
+        {"no camera", false, false, Camera::ClearFlags::SolidColor, black},
+        {"solid colour main camera", true, true, Camera::ClearFlags::SolidColor, skyPixel},
+        {"solid colour camera without the tag", true, false, Camera::ClearFlags::SolidColor, black},
+        {"skybox main camera", true, true, Camera::ClearFlags::Skybox, black},
+        {"depth-only main camera", true, true, Camera::ClearFlags::Depth, black},
+        {"main camera clearing nothing", true, true, Camera::ClearFlags::Nothing, black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* go = nullptr;
+        if (c.camera) {
+            go = engine::GameObject::Create("Main Camera");
+            if (c.tagged) go->SetTag(std::string(engine::MainCameraTag));
+            auto* camera = go->AddComponent<Camera>();
+            camera->clearFlags = c.flags;
+            camera->backgroundColor = sky;
+        }
+        const Frame frame = Renderer::RenderScreen();
+        EXPECT_EQ(frame.width(), 400);
+        EXPECT_EQ(frame.GetPixel(390, 790), c.expected) << "outside the card";
+        EXPECT_GT(frame.GetPixel(100, 100).r, 200) << "the card is drawn over it";
+        RgbImage image;
+        ScreenCapture::ReadScreenPixels(0, 0, 4, 4, image);
+        EXPECT_EQ(image.Pixel(0, 0)[0], c.expected.r) << "the engine's screen clears the same way";
+        EXPECT_EQ(image.Pixel(0, 0)[2], c.expected.b);
+        if (go) engine::DestroyImmediate(go);
+        engine::Engine::Step();
+    }
+}
+
+TEST_F(ScreenRendererTest, AnExplicitBackgroundWinsOverTheMainCamera) {
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->SetTag(std::string(engine::MainCameraTag));
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    EXPECT_EQ(Renderer::RenderScreen(Color::white).GetPixel(390, 790), engine::Color32(255, 255, 255, 255));
+    EXPECT_EQ(Renderer::Render(400, 800, Color::white).GetPixel(390, 790), engine::Color32(255, 255, 255, 255));
+    EXPECT_EQ(Renderer::Render(400, 800).GetPixel(390, 790), engine::Color32(0, 0, 0, 255)) << "the default stays black";
 }
 
 }  // namespace

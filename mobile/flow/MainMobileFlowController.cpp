@@ -198,8 +198,9 @@ void MainMobileFlowController::InitializeIfNeeded() {
     if (overrideLayoutAtRuntime) {
         NormalizeMobileLayout();
         ApplyResponsiveLayoutIfNeeded(true);
-    } else if (applyRuntimeHomeLayoutAdjustments) {
-        ApplyHomeLayoutIfNeeded(true);
+    } else {
+        ConfigureCameraBackground();
+        if (applyRuntimeHomeLayoutAdjustments) ApplyHomeLayoutIfNeeded(true);
     }
     ApplyTopSafeAreaIfNeeded(true);
     WireButtons();

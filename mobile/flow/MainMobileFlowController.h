@@ -51,6 +51,10 @@ class ScrollRect;
 class VerticalLayoutGroup;
 }  // namespace virel::ui
 
+namespace virel::engine {
+class Camera;
+}
+
 namespace virel::media {
 class VideoClip;
 }
@@ -322,6 +326,7 @@ public:
     void MarkMobileOnboardingComplete();
     void ClearMobileOnboardingCompletePreference();
     void ApplyMobileOnboardingPreferenceResetForTesting();
+    engine::Routine UnloadReleasedMobileOnboardingAssets();
     void CompleteMobileOnboardingAndShowHome();
     void ReleaseCompletedMobileOnboardingUiIfNeeded();
     bool mobileOnboardingUiReleased() const { return mobileOnboardingUiReleased_; }
@@ -761,6 +766,7 @@ public:
     void ApplyAndroidSystemBarStyle();
     void ApplyMobileFramePacing();
     void ConfigureCanvas();
+    void ConfigureCameraBackground();
     static void ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& style);
     static int32_t ToAndroidColor(Color color);
     static void ApplyButtonTouchTargetPadding(ui::Button* button, float padding);
@@ -776,6 +782,7 @@ public:
     // Scene references (bound by ResolveReferences; each may be missing).
     Ref<GameObject> homeRoot, scentLabRoot, bleRoot, canvasRoot;
     Ref<ui::CanvasScaler> canvasScaler;
+    Ref<engine::Camera> sceneCamera;
     Ref<GameObject> pages[PageCount];
     Ref<GameObject> permissionPromptOverlay, notificationPromptOverlay;
     Ref<GameObject> homeBackdrop, deviceOverlay, cassetteModal, scentLabBaseContainer, scentLabOverlay,
@@ -929,6 +936,7 @@ private:
     std::set<std::string, std::less<>> discoveredKeys_;
     std::string connectedDeviceScanKey_;
 
+    engine::Coroutine mobileOnboardingAssetUnloadRoutine_;
     engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_,
         mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_;
     engine::Coroutine nearbyDevicePermissionResolveRoutine_, connectedDeviceNameFetchRoutine_,

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Resources.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/Canvas.h"
 #include "services/analytics/VirelAnalyticsService.h"
@@ -506,7 +507,10 @@ engine::Routine MainMobileFlowController::RunOnboardingCompletion() {
     LogMobileMemoryCheckpoint("before onboarding release");
     session::AppLoadingBlocker::Show(MobileOnboardingReleaseBlockerToken, "Loading", 8);
     ReleaseCompletedMobileOnboardingUiIfNeeded();
-    co_await engine::NextFrame{};
+    if (mobileOnboardingAssetUnloadRoutine_)
+        co_await engine::WaitWhile{[this] { return static_cast<bool>(mobileOnboardingAssetUnloadRoutine_); }};
+    else
+        co_await engine::NextFrame{};
     LogMobileMemoryCheckpoint("before Home after onboarding release");
     SetPage(Page::Home, true);
     session::AppLoadingBlocker::Hide(MobileOnboardingReleaseBlockerToken);
@@ -576,7 +580,17 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     assemblyGuideDotRects.clear();
     assemblyGuideDotImages.clear();
     connectedDeviceNameInput.Reset();
-    if (unloadUnusedAssetsAfterMobileOnboardingRelease) LogMobileMemoryCheckpoint("after onboarding release");
+    if (unloadUnusedAssetsAfterMobileOnboardingRelease && !mobileOnboardingAssetUnloadRoutine_ &&
+        ComponentEnabledAndActive())
+        mobileOnboardingAssetUnloadRoutine_ = StartCoroutine(UnloadReleasedMobileOnboardingAssets());
+}
+
+// The pictures and clips only the released pages held go back to the system.
+engine::Routine MainMobileFlowController::UnloadReleasedMobileOnboardingAssets() {
+    co_await engine::NextFrame{};
+    co_await ui::Resources::UnloadUnusedAssets();
+    LogMobileMemoryCheckpoint("after onboarding asset unload");
+    mobileOnboardingAssetUnloadRoutine_ = {};
 }
 
 }  // namespace virel::mobile

@@ -8,6 +8,7 @@
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -69,6 +70,7 @@ ui::RectTransform* EnsureTopSafeAreaFill(ui::RectTransform* screenRoot, ui::Rect
                              ->gameObject());
     if (fill->transform().parent() != &screenRoot->transform()) fill->transform().SetParent(&screenRoot->transform());
     fill->transform().SetSiblingIndex(std::max(0, contentRoot->transform().GetSiblingIndex()));
+    fill->gameObject().SetLayer(screenRoot->gameObject().layer());
     auto* image = fill->gameObject().GetComponent<ui::Image>();
     if (!image) image = fill->gameObject().AddComponent<ui::Image>();
     image->raycastTarget = false;
@@ -382,6 +384,18 @@ void MainMobileFlowController::ConfigureCanvas() {
     scaler->matchWidthOrHeight = matchWidthOrHeight;
 }
 
+void MainMobileFlowController::ConfigureCameraBackground() {
+    if (!sceneCamera) {
+        engine::Camera* camera = engine::Camera::main();
+        if (!camera)
+            if (GameObject* named = GameObject::Find("Camera")) camera = named->GetComponent<engine::Camera>();
+        sceneCamera = camera;
+    }
+    if (!sceneCamera) return;
+    sceneCamera->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    sceneCamera->backgroundColor = cameraBackgroundColor;
+}
+
 void MainMobileFlowController::EnsureGlobalLoadingBlocker(Transform* root) {
     if (!root) return;
     if (auto* existing = engine::FindObjectOfType<session::AppLoadingBlocker>(true)) {
@@ -398,6 +412,7 @@ void MainMobileFlowController::EnsureGlobalLoadingBlocker(Transform* root) {
 
 void MainMobileFlowController::ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* root, bool defaults) {
     if (!blocker || !root) return;
+    blocker->SetLayer(engine::UiLayer);
     if (blocker->transform().parent() != root) blocker->transform().SetParent(root);
     if (auto* rect = ui::RectTransform::Of(*blocker)) {
         MobileUiKit::StretchToFill(rect);
@@ -436,6 +451,7 @@ void MainMobileFlowController::ConfigureGlobalLoadingBlocker(GameObject* blocker
         label->color = Color::white;
     }
     label->raycastTarget = false;
+    label->gameObject().SetLayer(engine::UiLayer);
     if (!blocker->GetComponent<session::AppLoadingBlocker>()) {
         if (defaults) blocker->SetActive(false);
         blocker->AddComponent<session::AppLoadingBlocker>();

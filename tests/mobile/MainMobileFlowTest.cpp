@@ -5,6 +5,7 @@
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileOnboardingFrame.h"
 #include "platform/ui/controls/InputField.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -59,6 +60,12 @@ protected:
 
     std::shared_ptr<engine::CaptureLogSink> log_;
 };
+
+// Scene additions made on the inactive host before the controller binds.
+RectTransform* Under(MainMobileFlowController& c, std::string_view name) {
+    auto* t = MobileSceneLookup::FindDeepExact(&c.transform(), name);
+    return t ? RectTransform::Of(t->gameObject()) : nullptr;
+}
 
 TEST_F(MainMobileFlowTest, BootstrapPutsTheControllerOnTheCanvasAndSubscribesOnce) {
     auto* flow = Start();
@@ -149,7 +156,13 @@ TEST_F(MainMobileFlowTest, IntroTimesOfZeroWaitNoFrame) {
 
 TEST_F(MainMobileFlowTest, CompletedOnboardingOpensTheSavedDeviceScanAndReleasesOnboardingPages) {
     storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
-    auto* flow = Start({.withLogos = true, .allPages = true});
+    // A picture only the Welcome page shows.
+    std::weak_ptr<ui::Sprite> welcomePicture;
+    auto* flow = Start({.withLogos = true, .allPages = true}, [&](MainMobileFlowController& c) {
+        auto* image = Node("img - Welcome", Under(c, "Mobile Screen Welcome"))->gameObject().AddComponent<ui::Image>();
+        image->sprite = ui::Sprite::Load("sprites/ScentDisc");
+        welcomePicture = image->sprite;
+    });
     ASSERT_TRUE(flow);
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
     EXPECT_TRUE(flow->reconnectScanUsesSavedPreferences());
@@ -164,6 +177,11 @@ TEST_F(MainMobileFlowTest, CompletedOnboardingOpensTheSavedDeviceScanAndReleases
     for (Page kept : {Page::BluetoothOff, Page::LocationOff, Page::PermissionsCheck, Page::PermissionsCheckError})
         EXPECT_TRUE(flow->PageObject(kept)) << PageName(kept);
     EXPECT_FALSE(flow->PageObject(Page::LogoStart));
+    // The pictures of the released pages are unloaded a few frames later.
+    EXPECT_EQ(log_->CountContaining("Memory after onboarding asset unload"), 0u);
+    for (int frame = 0; frame < 4; ++frame) engine::Engine::Step();
+    EXPECT_EQ(log_->CountContaining("Memory after onboarding asset unload"), 1u);
+    EXPECT_TRUE(welcomePicture.expired());
 }
 
 TEST_F(MainMobileFlowTest, HomeWithoutALinkShowsTheScan) {
@@ -663,12 +681,6 @@ TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
     EXPECT_FALSE(flow->PageObject(Page::Welcome)->activeSelf()) << "a built page waits hidden for its turn";
 }
 
-// Scene additions made on the inactive host before the controller binds.
-RectTransform* Under(MainMobileFlowController& c, std::string_view name) {
-    auto* t = MobileSceneLookup::FindDeepExact(&c.transform(), name);
-    return t ? RectTransform::Of(t->gameObject()) : nullptr;
-}
-
 engine::Vector3 InContainer(RectTransform* container, RectTransform* rect, int corner) {
     engine::Vector3 corners[4];
     rect->GetWorldCorners(corners);
@@ -770,6 +782,32 @@ TEST_F(MainMobileFlowTest, ScentLabIntensityButtonsTakeHomesLookAndShareTheirRow
         EXPECT_FLOAT_EQ(rect->sizeDelta.y, 40);
         EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 73 + 154 * i);
         EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -20);
+    }
+}
+
+TEST_F(MainMobileFlowTest, TheSceneCameraClearsToTheFlowsBackground) {
+    // The main camera is taken first, then the object named "Camera".
+    for (bool tagged : {true, false}) {
+        SCOPED_TRACE(tagged);
+        engine::Camera* camera = nullptr;
+        engine::Camera* other = nullptr;
+        auto* flow = Start({}, [&](MainMobileFlowController&) {
+            auto* named = GameObject::Create("Camera");
+            other = named->AddComponent<engine::Camera>();
+            camera = other;
+            if (tagged) {
+                auto* main = GameObject::Create("Main Camera");
+                main->SetTag(std::string(engine::MainCameraTag));
+                camera = main->AddComponent<engine::Camera>();
+            }
+        });
+        ASSERT_TRUE(flow);
+        EXPECT_EQ(flow->sceneCamera.Get(), camera);
+        EXPECT_EQ(camera->clearFlags, engine::Camera::ClearFlags::SolidColor);
+        EXPECT_EQ(camera->backgroundColor, MainMobileFlowController::ConnectedPageBackgroundColor);
+        if (tagged) {
+            EXPECT_EQ(other->clearFlags, engine::Camera::ClearFlags::Skybox) << "the other camera is left alone";
+        }
     }
 }
 

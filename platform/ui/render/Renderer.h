@@ -87,8 +87,8 @@ public:
 };
 
 // Makes the draw sources the engine's screen (engine/ScreenCapture.h): the render phase brings
-// them up to date, screenshots and pixel reads draw them over the screen's background. Canvases and other sources install it
-// when enabled.
+// them up to date, screenshots and pixel reads draw them over the screen's background. Canvases
+// and other sources install it when enabled.
 void InstallScreenRenderer();
 
 }  // namespace virel::ui

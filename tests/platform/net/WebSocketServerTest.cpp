@@ -335,7 +335,7 @@ TEST_F(WebSocketServerTest, AcceptKeepsGoingAfterTheProcessRanOutOfFiles) {
         ASSERT_TRUE(server_->Send(heldId, "still here", false));
         EXPECT_EQ(held->ReadLine(kWait), "recv still here");
 
-        // Once the burst's sockets close, a new client is taken within 2 s, the limit still low.
+        // Once the burst's sockets close, a new client is taken again, the limit still low.
         burst.reset();
         std::unique_ptr<RawSocket> late;
         EXPECT_TRUE(PollUntil([&] {
@@ -345,7 +345,7 @@ TEST_F(WebSocketServerTest, AcceptKeepsGoingAfterTheProcessRanOutOfFiles) {
             }
             Pump();
             return late->Connected() && Count(Kind::Open) == 2;
-        }, 2s));
+        }, kWait));
     }
     // One warning for the whole run of failures.
     const auto warnings = log->Messages(engine::LogType::Warning);

@@ -135,6 +135,7 @@ void MainMobileFlowController::EnsureDeviceOverlayDismissLayer() {
     layer->SetAnchoredPosition3D({});
     layer->transform().localScale = {1, 1, 1};
     GameObject& node = layer->gameObject();
+    node.SetLayer(deviceOverlayRect->gameObject().layer());
     GetOrAdd<ui::LayoutElement>(node)->ignore = true;
     auto* image = GetOrAdd<ui::Image>(node);
     image->color = {0, 0, 0, 0};

@@ -18,6 +18,7 @@
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/RichText.h"
+#include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/reconnect/VirelConnectionAutomationCoordinator.h"
 #include "session/supervisor/VirelOnboardingFlows.h"
 #include "mobile/flow/MobileSceneLookup.h"
@@ -699,6 +700,7 @@ TEST_F(MainMobileFlowTest, DeviceOverlayOpensUnderTheSelectorAndATapOutsideClose
         Node("Home Card Before", container);
         auto* overlay = Node("Overlay Device Selection and Add", container, false);
         overlay->sizeDelta = {200, 100};
+        overlay->gameObject().SetLayer(engine::UiLayer);
         test::ButtonNode("btn - Button Select Device", overlay);
     });
     ASSERT_TRUE(flow);
@@ -711,6 +713,7 @@ TEST_F(MainMobileFlowTest, DeviceOverlayOpensUnderTheSelectorAndATapOutsideClose
     GameObject* layer = flow->deviceOverlayDismissLayer.Get();
     ASSERT_TRUE(layer) << "the layer exists from the binding on";
     EXPECT_EQ(layer->transform().parent(), &container->transform());
+    EXPECT_EQ(layer->layer(), engine::UiLayer) << "on the overlay's layer";
     EXPECT_FALSE(layer->activeSelf());
 
     flow->deviceSelectorBtn->onClick.Raise();
@@ -811,7 +814,7 @@ TEST_F(MainMobileFlowTest, TheSceneCameraClearsToTheFlowsBackground) {
     }
 }
 
-TEST_F(MainMobileFlowTest, TheCanvasScalerTakesTheFlowsSettingsWhenAsked) {
+TEST_F(MainMobileFlowTest, TheCanvasGetsTheFlowsScalerWhenAskedAndAnAppWideLoadingBlocker) {
     auto* flow = Start({}, [](MainMobileFlowController& c) {
         c.overrideCanvasScalerAtRuntime = true;
         c.screenMatchMode = 7;  // out of range: the last mode
@@ -825,6 +828,21 @@ TEST_F(MainMobileFlowTest, TheCanvasScalerTakesTheFlowsSettingsWhenAsked) {
     EXPECT_EQ(scaler.referenceResolution, engine::Vector2(375, 812));
     EXPECT_EQ(scaler.screenMatchMode, ui::CanvasScaler::ScreenMatchMode::Shrink);
     EXPECT_FLOAT_EQ(scaler.matchWidthOrHeight, 0.25f);
+
+    // No blocker in the scene: one is made on the UI layer, stretched over the canvas and hidden.
+    Transform* blocker = MobileSceneLookup::FindDeepExact(&flow->canvasRoot->transform(), "Global Loading Blocker");
+    ASSERT_TRUE(blocker);
+    EXPECT_EQ(blocker->parent(), &flow->canvasRoot->transform());
+    EXPECT_EQ(blocker->gameObject().layer(), engine::UiLayer);
+    EXPECT_FALSE(blocker->gameObject().activeSelf());
+    EXPECT_TRUE(blocker->gameObject().GetComponent<session::AppLoadingBlocker>());
+    EXPECT_EQ(RectTransform::Of(blocker->gameObject())->anchorMax, engine::Vector2(1, 1));
+    Transform* caption = MobileSceneLookup::FindDeepExact(blocker, "Loading Text");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->gameObject().layer(), engine::UiLayer);
+    const auto* label = caption->gameObject().GetComponent<ui::RichTextLabel>();
+    EXPECT_EQ(label->text, "Loading Data");
+    EXPECT_FALSE(label->raycastTarget);
 }
 
 TEST_F(MainMobileFlowTest, TheDetectedDevicesHeadingIsFoundByItsCopy) {

@@ -46,6 +46,23 @@ ui::Button* SingleButton(const C& c, RectTransform* root, std::string name, std:
     return MobileUiKit::CreateOnboardingButton(c.TypographySettings(), group, std::move(name), label, primary);
 }
 
+// The closed device in its card, as most pages show it under their text.
+void DeviceImage(const C& c, RectTransform* content) {
+    F::BuildOnboardingDeviceImage(content, "Image", {210, 116}, c.ResolveClosedDeviceSprite());
+}
+
+// A dialog over the page with its title and text; returns the row its buttons go in.
+RectTransform* FirmwareDialog(const C& c, RectTransform* root, std::string name, std::string_view title,
+                              std::string_view body) {
+    auto* dialog = F::CreateOnboardingDialog(root, std::move(name));
+    F::BuildDialogText(c.TypographySettings(), dialog, title, body);
+    return F::CreateDialogButtonRow(dialog);
+}
+
+constexpr std::string_view kUpdatingBody =
+    "<b>Keep this app open</b> and your phone close to Virel. Do not switch apps or turn off Virel until the update "
+    "finishes. Make sure your phone is at least 10% or connected to power.";
+
 // A white card with a title, a body and, below them, an indeterminate bar that slides while shown.
 RectTransform* BuildCheckCard(const C& c, RectTransform* parent, std::string name, std::string_view title,
                               std::string_view body, float height, float textHeight, float bodyHeight) {
@@ -81,6 +98,14 @@ RectTransform* BuildCheckCard(const C& c, RectTransform* parent, std::string nam
     MobileUiKit::AddRoundedRectImage(fill->gameObject(), C::PermissionAccentColor, 4, false);
     track->gameObject().AddComponent<views::LoopingProgressBar>();
     return card;
+}
+
+// The card the update check shows, also under the dialog that reports a newer release.
+void BuildCheckingUpdatesCard(const C& c, RectTransform* content) {
+    BuildCheckCard(c, content, "Card Checking Updates", "Checking for updates...",
+                   "We continuously work on improving your gaming experience, and that includes updating your Virel "
+                   "with new features and bugfixes. What a time to be alive!",
+                   234, 150, 116);
 }
 
 }  // namespace
@@ -233,7 +258,7 @@ GameObject* MainMobileFlowController::CreateMobilePairingFailedPage(RectTransfor
     Frame f = StandardFrame(*this, "Mobile Screen Pairing Failed", parent, 168, 2);
     if (!f.root) return nullptr;
     F::BuildOnboardingErrorCard(s, f.content, PairingFailedTitle, PairingFailedBody, 166);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
     pairingFailedRetryBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Retry", "Retry", true);
     pairingFailedBackBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Back", "Back", false);
@@ -252,7 +277,7 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
                                 "(when off, hold power button for 5 seconds); the LED will turn yellow while pairing and "
                                 "green once connected.",
                                 28, 118);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     SingleButton(*this, f.root, "btn - Button Connect Virel", "Connect Virel", true)->SetInteractable(false);
     F::AddOnboardingScrim(f.root, NotificationScrimColor);
     auto* dialog = MobileUiKit::CreateUiRect("Android Setting Dialog", f.root);
@@ -411,7 +436,7 @@ GameObject* MainMobileFlowController::CreateNotificationPermissionPage(RectTrans
                                 "We can let you know if your Virel requires your attention, for example recharging, "
                                 "replacing the scent cassette, or upgrading firmware.\n\nTo do so, we need your permission.",
                                 28, 144);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     notificationGrantBtn = SingleButton(*this, f.root, "btn - Grant Permissions", "Grant permissions", true);
     return &f.root->gameObject();
 }
@@ -464,11 +489,8 @@ RectTransform* MainMobileFlowController::BuildRuntimePairingStartScreen(GameObje
 GameObject* MainMobileFlowController::CreatePhoneChecksUpdatesPage(RectTransform* parent) {
     Frame f = StandardFrame(*this, "Mobile Screen Phone Checks Updates", parent, 96, 5);
     if (!f.root) return nullptr;
-    BuildCheckCard(*this, f.content, "Card Checking Updates", "Checking for updates...",
-                   "We continuously work on improving your gaming experience, and that includes updating your Virel "
-                   "with new features and bugfixes. What a time to be alive!",
-                   234, 150, 116);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    BuildCheckingUpdatesCard(*this, f.content);
+    DeviceImage(*this, f.content);
     return &f.root->gameObject();
 }
 
@@ -476,15 +498,10 @@ GameObject* MainMobileFlowController::CreateMobileUpdateAvailablePage(RectTransf
     auto s = TypographySettings();
     Frame f = StandardFrame(*this, "Mobile Screen Update Available", parent, 96, 6);
     if (!f.root) return nullptr;
-    BuildCheckCard(*this, f.content, "Card Checking Updates", "Checking for updates...",
-                   "We continuously work on improving your gaming experience, and that includes updating your Virel "
-                   "with new features and bugfixes. What a time to be alive!",
-                   234, 150, 116);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
-    auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Available");
-    F::BuildDialogText(s, dialog, "Firmware update available",
-                       "There's a new update for your Virel device. We recommend installing it, but you do you.");
-    auto* row = F::CreateDialogButtonRow(dialog);
+    BuildCheckingUpdatesCard(*this, f.content);
+    DeviceImage(*this, f.content);
+    auto* row = FirmwareDialog(*this, f.root, "Dialog Firmware Update Available", "Firmware update available",
+                               "There's a new update for your Virel device. We recommend installing it, but you do you.");
     mobileUpdateAvailableLaterBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Available Maybe Later",
                                                                         "Maybe later", false);
     mobileUpdateAvailableUpdateBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Available Update", "Update", true);
@@ -499,7 +516,7 @@ GameObject* MainMobileFlowController::CreateMobileNoInternetPage(RectTransform* 
                                 "Your device has no internet connection. We can neither check for new updates nor download "
                                 "them.\n\nRestore access to the internet and retry, or skip updating for now.",
                                 214);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
     mobileNoInternetRetryBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Retry", "Retry", true);
     mobileNoInternetSkipBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Skip", "Skip", false);
@@ -510,15 +527,10 @@ GameObject* MainMobileFlowController::CreateMobileUpdateFailedPage(RectTransform
     auto s = TypographySettings();
     Frame f = StandardFrame(*this, "Mobile Screen Update Failed", parent, 96, 4);
     if (!f.root) return nullptr;
-    BuildCheckCard(*this, f.content, "Card Updating Firmware", "Updating...",
-                   "<b>Keep this app open</b> and your phone close to Virel. Do not switch apps or turn off Virel until "
-                   "the update finishes. Make sure your phone is at least 10% or connected to power.",
-                   234, 114, 80);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
-    auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Failed");
-    F::BuildDialogText(s, dialog, "Update Failed",
-                       "We weren't able to update your Virel. Please try again, and if that doesn't work, let us know.");
-    auto* row = F::CreateDialogButtonRow(dialog);
+    BuildCheckCard(*this, f.content, "Card Updating Firmware", "Updating...", kUpdatingBody, 234, 114, 80);
+    DeviceImage(*this, f.content);
+    auto* row = FirmwareDialog(*this, f.root, "Dialog Firmware Update Failed", "Update Failed",
+                               "We weren't able to update your Virel. Please try again, and if that doesn't work, let us know.");
     mobileUpdateFailedLaterBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Failed Maybe Later", "Skip", false);
     mobileUpdateFailedRetryBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Failed Retry", "Retry", true);
     return &f.root->gameObject();
@@ -638,10 +650,6 @@ MobileUiKit::ManualLoadingBar BuildFirmwareProgressCard(const C& c, RectTransfor
     return bar;
 }
 
-constexpr std::string_view kUpdatingBody =
-    "<b>Keep this app open</b> and your phone close to Virel. Do not switch apps or turn off Virel until the update "
-    "finishes. Make sure your phone is at least 10% or connected to power.";
-
 }  // namespace
 
 GameObject* MainMobileFlowController::CreateMobileUpdateDownloadingPage(RectTransform* parent) {
@@ -651,7 +659,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateDownloadingPage(RectTran
                                          "Starting download...", 166);
     mobileDownloadProgressFill = bar.fill;
     mobileDownloadProgressText = bar.caption;
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     mobileUpdateDownloadCancelBtn = SingleButton(*this, f.root, "btn - Update Download Cancel", "Cancel downloading", false);
     MobileUiKit::StyleOutlineButton(mobileUpdateDownloadCancelBtn.Get(), ErrorActionColor);
     return &f.root->gameObject();
@@ -663,7 +671,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateUpdatingPage(RectTransfo
     auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...", kUpdatingBody, "Preparing update...", 206);
     mobileUpdateProgressFill = bar.fill;
     mobileUpdateProgressText = bar.caption;
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     return &f.root->gameObject();
 }
 
@@ -674,10 +682,9 @@ GameObject* MainMobileFlowController::CreateMobileUpdateCompletePage(RectTransfo
     auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...",
                                          "<b>DO NOT</b> turn off your Virel.\n\nNo, seriously.", "100%", 206);
     MobileUiKit::SetManualProgress(bar.fill, bar.caption, 1, "100%");
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
-    auto* dialog = F::CreateOnboardingDialog(f.root, "Dialog Firmware Update Complete");
-    F::BuildDialogText(s, dialog, "Update complete", "Your Virel will now restart. Enjoy!");
-    auto* row = F::CreateDialogButtonRow(dialog);
+    DeviceImage(*this, f.content);
+    auto* row = FirmwareDialog(*this, f.root, "Dialog Firmware Update Complete", "Update complete",
+                               "Your Virel will now restart. Enjoy!");
     mobileUpdateCompleteGotItBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Complete Got It", "Got it", true);
     return &f.root->gameObject();
 }
@@ -701,7 +708,7 @@ GameObject* MainMobileFlowController::CreateMobileFirmwareRestartingPage(RectTra
         if (RectTransform* column = RectTransform::Of(track->transform().parent()->gameObject())) F::AddPreferredHeight(column, 12);
     }
     if (bar.caption) bar.caption->gameObject().SetActive(false);
-    F::BuildOnboardingDeviceImage(f.content, "Image", {210, 116}, ResolveClosedDeviceSprite());
+    DeviceImage(*this, f.content);
     return &f.root->gameObject();
 }
 

@@ -127,29 +127,30 @@ std::shared_ptr<ui::Sprite> UsableImageSprite(Transform* node) {
     return image && MobileUiKit::IsUsableSprite(image->sprite.get()) ? image->sprite : nullptr;
 }
 
-}  // namespace
-
-std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveSceneSprite(
-    std::initializer_list<std::string_view> partialNames) const {
-    for (const Ref<GameObject>* root : {&homeRoot, &scentLabRoot, &bleRoot}) {
-        if (!*root) continue;
-        // Only the first node of a name is tried.
-        for (auto name : partialNames)
-            if (auto sprite = UsableImageSprite(MobileSceneLookup::FindDeepContains(&(*root)->transform(), name)))
-                return sprite;
+// The three page roots in order; under each only the first node of a name is tried.
+std::shared_ptr<ui::Sprite> FindSceneSprite(std::initializer_list<GameObject*> roots,
+                                            std::initializer_list<std::string_view> names,
+                                            Transform* (*find)(Transform*, std::string_view)) {
+    for (GameObject* root : roots) {
+        if (!root) continue;
+        for (auto name : names)
+            if (auto sprite = UsableImageSprite(find(&root->transform(), name))) return sprite;
     }
     return nullptr;
 }
 
+}  // namespace
+
+std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveSceneSprite(
+    std::initializer_list<std::string_view> partialNames) const {
+    return FindSceneSprite({homeRoot.Get(), scentLabRoot.Get(), bleRoot.Get()}, partialNames,
+                           &MobileSceneLookup::FindDeepContains);
+}
+
 std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveSceneSpriteExact(
     std::initializer_list<std::string_view> exactNames) const {
-    for (const Ref<GameObject>* root : {&homeRoot, &scentLabRoot, &bleRoot}) {
-        if (!*root) continue;
-        for (auto name : exactNames)
-            if (auto sprite = UsableImageSprite(MobileSceneLookup::FindDeepExact(&(*root)->transform(), name)))
-                return sprite;
-    }
-    return nullptr;
+    return FindSceneSprite({homeRoot.Get(), scentLabRoot.Get(), bleRoot.Get()}, exactNames,
+                           &MobileSceneLookup::FindDeepExact);
 }
 
 std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveConfiguredOrSceneSprite(

@@ -116,21 +116,9 @@ TEST_F(DesktopSetupTest, APickConnectsCompletesTheOnboardingAndOpensPersonalize)
 }
 
 TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsThePickedOne) {
-    StartSession(sim::DefaultDeviceDescription());
-    AddDevice("Virel-0002", "C8:4B:10:00:00:02");
-    LoadDesktop();
-    OpenList(2);
-    int paired = 0;
-    while (paired < 2 && flow->discoveredBleDevices[paired]->deviceName != "Virel-7F3A") ++paired;
-    flow->HandleDetectedDeviceSelected(paired);
-    ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
-
-    // Adding a device from Home: the connected one is not offered.
-    flow->StartAddDeviceFromHomeFlow();
-    ASSERT_TRUE(RunUntil([&] { return !flow->discoveredBleDevices.empty(); }, 5));
-    Run(1);
-    ASSERT_EQ(RowNames(), (std::vector<std::string>{"Virel-0002"}));
-    log->Clear();
+    // Adding a device from Home after the first pick: the connected one is not offered.
+    PairThenOfferTheOther();
+    if (HasFatalFailure()) return;
     flow->HandleDetectedDeviceSelected(0);
     EXPECT_TRUE(flow->switchingDesktopDeviceBeforeConnect);
     ASSERT_TRUE(RunUntil([&] { return link->isConnected && link->GetActiveDeviceId() == "C8:4B:10:00:00:02"; }, 5));

@@ -12,23 +12,6 @@ namespace {
 class DesktopWindowsTest : public DesktopSetupTest {
 protected:
     DesktopWindowsTest() { bootPlatform = engine::RuntimePlatform::WindowsPlayer; }
-
-    // Two devices in range, the default one paired; then the list of the add-device run offers the other.
-    void PairThenOfferTheOther() {
-        StartSession(sim::DefaultDeviceDescription());
-        AddDevice("Virel-0002", "C8:4B:10:00:00:02");
-        LoadDesktop();
-        OpenList(2);
-        int paired = 0;
-        while (paired < 2 && flow->discoveredBleDevices[paired]->deviceName != "Virel-7F3A") ++paired;
-        flow->HandleDetectedDeviceSelected(paired);
-        ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
-        flow->StartAddDeviceFromHomeFlow();
-        ASSERT_TRUE(RunUntil([&] { return !flow->discoveredBleDevices.empty(); }, 5));
-        Run(1);
-        ASSERT_EQ(RowNames(), (std::vector<std::string>{"Virel-0002"}));
-        log->Clear();
-    }
 };
 
 TEST_F(DesktopWindowsTest, TheListShowsTheDeviceOnceAndAPickPairsOverTheWindowsTransport) {

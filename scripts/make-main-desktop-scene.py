@@ -5,6 +5,7 @@ reference canvas. Run from the repository root after changing the layout."""
 import json
 
 import main_desktop_home
+from main_desktop_home import node, rect, stretch, top_left
 
 INK = "#1E2030"
 BODY = "#3F4354"
@@ -17,28 +18,8 @@ SURFACE = "#FFFFFF"
 PAGE = "#F4F1FB"
 
 
-def rect(amin, amax, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
-    return {"anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch(left=0, right=0, top=0, bottom=0):
-    return rect((0, 0), (1, 1), (0.5, 0.5), ((left - right) / 2, (bottom - top) / 2), (-(left + right), -(top + bottom)))
-
-
-def top_left(x, y, w, h):
-    return rect((0, 1), (0, 1), (0, 1), (x, -y), (w, h))
-
-
 def bottom_left(x, y, w, h):
     return rect((0, 0), (0, 0), (0, 0), (x, y), (w, h))
-
-
-def node(name, r, components=(), children=(), active=True):
-    n = {"name": name, "rect": r, "components": list(components), "children": list(children)}
-    if not active:
-        n["active"] = False
-    return n
 
 
 def text(name, r, value, size=16, font="Inter-Regular", color=INK, align="TopLeft"):

@@ -2,7 +2,6 @@
 // goes with them; the password never reaches a file or the log.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -15,10 +14,9 @@
 #include "platform/cloud/Authentication.h"
 #include "platform/cloud/CloudServices.h"
 #include "platform/cloud/PlayerData.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/cloud/CloudTestSupport.h"
 
 namespace virel::cloud {
 namespace {
@@ -28,25 +26,17 @@ using engine::Task;
 
 constexpr const char* kPassword = "Secr3tPassw0rd";
 
-class AccountTest : public virel::testing::EngineTest {
+class AccountTest : public CloudDataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        std::string pattern = (fs::path(::testing::TempDir()) / "cloud-account-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::Application::SetPersistentDataPath(dataDir_.string());
+        CloudDataTest::SetUp();
+        if (HasFatalFailure()) return;
         auto start = CloudServices::InitializeAsync();
         Finish(start);
         auto signIn = Authentication::SignInAnonymouslyAsync();
         Finish(signIn);
         anonymousId_ = Authentication::PlayerId();
         ASSERT_FALSE(anonymousId_.empty());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::error_code error;
-        fs::remove_all(dataDir_, error);
     }
     static void Finish(const Task<void>& task) {
         for (int i = 0; i < 10 && !task.IsCompleted(); ++i) engine::Engine::Step();
@@ -80,7 +70,6 @@ protected:
         return task;
     }
 
-    fs::path dataDir_;
     std::string anonymousId_;
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +17,7 @@
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/WallClock.h"
 #include "platform/storage/AtomicFile.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/cloud/CloudTestSupport.h"
 
 namespace virel::cloud {
 namespace {
@@ -27,21 +26,8 @@ namespace fs = std::filesystem;
 using engine::Task;
 using engine::TaskCompletionSource;
 
-class CloudServicesTest : public virel::testing::EngineTest {
+class CloudServicesTest : public CloudDataTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        std::string pattern = (fs::path(::testing::TempDir()) / "cloud-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::Application::SetPersistentDataPath(dataDir_.string());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::error_code error;
-        fs::remove_all(dataDir_, error);
-    }
-
     static void Start() {
         auto task = CloudServices::InitializeAsync();
         engine::Engine::Step();
@@ -57,7 +43,6 @@ protected:
         return lines;
     }
 
-    fs::path dataDir_;
 };
 
 TEST_F(CloudServicesTest, OperationsBeforeTheStartAreRefused) {

@@ -2,7 +2,6 @@
 // delays or fails them and the sign-in.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -13,11 +12,10 @@
 #include "platform/cloud/CustomData.h"
 #include "platform/cloud/OperationHook.h"
 #include "platform/cloud/PlayerData.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/storage/AtomicFile.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/cloud/CloudTestSupport.h"
 
 namespace virel::cloud {
 namespace {
@@ -25,20 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Task;
 
-class CloudStoresTest : public virel::testing::EngineTest {
+class CloudStoresTest : public CloudDataTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        std::string pattern = (fs::path(::testing::TempDir()) / "cloud-stores-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::Application::SetPersistentDataPath(dataDir_.string());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::error_code error;
-        fs::remove_all(dataDir_, error);
-    }
     template <class T>
     static void Finish(const Task<T>& task) {
         for (int i = 0; i < 10 && !task.IsCompleted(); ++i) engine::Engine::Step();
@@ -61,7 +47,6 @@ protected:
         return "no fault";
     }
 
-    fs::path dataDir_;
 };
 
 TEST_F(CloudStoresTest, ARecordIsReadFromItsFileAndAMissingOneIsEmpty) {

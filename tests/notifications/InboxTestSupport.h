@@ -17,6 +17,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::notifications::testing {
 
@@ -28,9 +29,8 @@ class InboxTest : public virel::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "inbox-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
+        dataDir_ = dataFolder_.path();
+        ASSERT_FALSE(dataDir_.empty());
         engine::Application::SetPersistentDataPath(dataDir_.string());
         unsetenv(std::string(VirelNotificationBackendConfig::EnvironmentVariable).c_str());
         engine::WallClock::SetFixedUtc(TestNow());
@@ -38,8 +38,6 @@ protected:
     void TearDown() override {
         unsetenv(std::string(VirelNotificationBackendConfig::EnvironmentVariable).c_str());
         EngineTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     static void SetBackend(const std::string& baseUrl) {
@@ -77,6 +75,7 @@ protected:
     }
     bool Logged(const std::string& text) { return log_->Contains(text); }
 
+    virel::testing::TempFolder dataFolder_{"inbox"};
     std::filesystem::path dataDir_;
     Inbox* inbox_ = nullptr;
     int changes_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "session/preferences/VirelNotificationServices.h"
 #include "tests/session/supervisor/SessionOnSimulatedDeviceTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::notifications::testing {
 namespace {
@@ -23,16 +24,13 @@ class LocalNotificationsOnDeviceTest : public session::testing::SessionOnDeviceT
 protected:
     void SetUp() override {
         SessionOnDeviceTest::SetUp();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "local-events-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
+        dataDir_ = dataFolder_.path();
+        ASSERT_FALSE(dataDir_.empty());
         engine::Application::SetPersistentDataPath(dataDir_.string());
         InstallNotificationServicesForPreferences();
     }
     void TearDown() override {
         SessionOnDeviceTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     // A connected, loaded device of this description with the inbox and the manager running.
@@ -64,6 +62,7 @@ protected:
         Step(2);
     }
 
+    virel::testing::TempFolder dataFolder_{"local-events"};
     std::filesystem::path dataDir_;
     Inbox* inbox = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "tests/services/support/AssetRoot.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::services {
 namespace {
@@ -92,9 +93,8 @@ protected:
 
     void SetUp() override {
         ConnectionTest::SetUp();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "services-device-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
+        dataDir_ = dataFolder_.path();
+        ASSERT_FALSE(dataDir_.empty());
         engine::Application::SetPersistentDataPath(dataDir_.string());
         unsetenv("VIREL_FEEDBACK_ENDPOINT");
         assets_.Write(Feedback::BackendConfigResourceName, "");
@@ -102,10 +102,9 @@ protected:
     void TearDown() override {
         unsetenv("VIREL_FEEDBACK_ENDPOINT");
         ConnectionTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
+    virel::testing::TempFolder dataFolder_{"services-device"};
     std::filesystem::path dataDir_;
     virel::testing::TempAssetRoot assets_;
 };

@@ -13,6 +13,7 @@
 #include "tests/services/support/AssetRoot.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::testing {
 
@@ -20,9 +21,8 @@ class FeedbackTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "feedback-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
+        dataDir_ = dataFolder_.path();
+        ASSERT_FALSE(dataDir_.empty());
         engine::Application::SetPersistentDataPath(dataDir_.string());
         unsetenv("VIREL_FEEDBACK_ENDPOINT");
         assets_.Write(services::VirelFeedbackService::BackendConfigResourceName, "");
@@ -30,8 +30,6 @@ protected:
     void TearDown() override {
         unsetenv("VIREL_FEEDBACK_ENDPOINT");
         EngineTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     static void SetEndpoint(const std::string& endpoint) { setenv("VIREL_FEEDBACK_ENDPOINT", endpoint.c_str(), 1); }
@@ -56,6 +54,7 @@ protected:
                                               : services::VirelFeedbackSubmitResult::Failed("task did not complete");
     }
 
+    virel::testing::TempFolder dataFolder_{"feedback"};
     std::filesystem::path dataDir_;
     TempAssetRoot assets_;
     engine::ScopedLogCapture log_;

@@ -24,6 +24,7 @@
 #include "session/catalog/OdorCatalogDatabase.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/platform/net/NetTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "platform/cloud/Analytics.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "triggers/gamelink/GameLinkMessages.h"
@@ -95,9 +96,8 @@ class GameLinkTest : public Kyt::testing::ConnectionTest {
 protected:
     void SetUp() override {
         ConnectionTest::SetUp();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "gamelink-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
+        dataDir = dataFolder_.path();
+        ASSERT_FALSE(dataDir.empty());
         engine::Application::SetPersistentDataPath(dataDir.string());
         services::VirelAnalyticsService::Bootstrap();
         Step();
@@ -107,8 +107,6 @@ protected:
     void TearDown() override {
         bridge = nullptr;
         ConnectionTest::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(dataDir, error);
     }
 
     void CreateCatalog() {
@@ -180,6 +178,7 @@ protected:
         return out;
     }
 
+    virel::testing::TempFolder dataFolder_{"gamelink"};
     std::filesystem::path dataDir;
     session::OdorCatalogDatabase* catalog = nullptr;
     VirelWebSocketBridge* bridge = nullptr;

@@ -15,27 +15,18 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 namespace virel::testing {
 namespace {
 
 // Made on first use, removed at exit.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "virel-net-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 const std::string& TempDir() {
-    static const TempFolder folder;
-    return folder.path;
+    static const TempFolder folder("virel-net");
+    static const std::string path = folder.path().string();
+    return path;
 }
 
 bool Run(const std::string& command) {

@@ -2,29 +2,19 @@
 // A temporary asset root searched before the built-in assets, removed afterwards.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string_view>
 
 #include "platform/engine/Assets.h"
 #include "platform/storage/AtomicFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::testing {
 
 class TempAssetRoot {
 public:
-    TempAssetRoot() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "assets-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        engine::Assets::SetRoot(root_);
-    }
-    ~TempAssetRoot() {
-        engine::Assets::SetRoot({});
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
+    TempAssetRoot() { engine::Assets::SetRoot(root_); }
+    ~TempAssetRoot() { engine::Assets::SetRoot({}); }
     TempAssetRoot(const TempAssetRoot&) = delete;
     TempAssetRoot& operator=(const TempAssetRoot&) = delete;
 
@@ -33,7 +23,8 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    TempFolder folder_{"assets"};
+    std::filesystem::path root_ = folder_.path();
 };
 
 }  // namespace virel::testing

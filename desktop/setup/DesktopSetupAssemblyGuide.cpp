@@ -303,16 +303,7 @@ void DesktopSetupFlowController::ApplyAssemblyPaginationButtonChrome(ui::Button*
     image->outlineColor = AssemblyGuidePaginationSecondaryBorderColor;
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
-    ui::Selectable::ColorBlock block;
-    block.normalColor = base;
-    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, 0.06f);
-    block.pressedColor = CreateButtonStateColor(base, 0.16f);
-    const auto lift = [](float c) { return c + (1 - c) * 0.18f; };
-    const float alpha = button->colors.disabledColor.a > 0 ? button->colors.disabledColor.a : 0.45f;
-    block.disabledColor = {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
-    block.colorMultiplier = 1;
-    block.fadeDuration = ButtonFadeDuration(*button);
-    button->colors = block;
+    button->colors = ButtonTintColors(*button, base, 0.06f, 0.16f, LiftedDisabledColor(*button, base, 0.45f));
 }
 
 void DesktopSetupFlowController::ApplyAssemblyGuideEntryButtonChrome(ui::Button* button) {

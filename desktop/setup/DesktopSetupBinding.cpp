@@ -465,22 +465,31 @@ float DesktopSetupFlowController::ButtonFadeDuration(const ui::Button& button) {
     return std::min(present > 0 ? present : 0.08f, 0.08f);
 }
 
+ui::Selectable::ColorBlock DesktopSetupFlowController::ButtonTintColors(const ui::Button& button, Color base, float hover,
+                                                                       float pressed, Color disabled) {
+    ui::Selectable::ColorBlock block;
+    block.normalColor = base;
+    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, hover);
+    block.pressedColor = CreateButtonStateColor(base, pressed);
+    block.disabledColor = disabled;
+    block.colorMultiplier = 1;
+    block.fadeDuration = ButtonFadeDuration(button);
+    return block;
+}
+
+Color DesktopSetupFlowController::LiftedDisabledColor(const ui::Button& button, Color base, float fallbackAlpha) {
+    const auto lift = [](float c) { return c + (1 - c) * 0.18f; };
+    const float alpha = button.colors.disabledColor.a > 0 ? button.colors.disabledColor.a : fallbackAlpha;
+    return {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
+}
+
 void DesktopSetupFlowController::ApplyRuntimeButtonFeedback(ui::Button* button) {
     ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button);
     if (!graphic) return;
     button->transition = ui::Selectable::Transition::ColorTint;
     button->targetGraphic = graphic;
     const Color base = graphic->color;
-    ui::Selectable::ColorBlock block;
-    block.normalColor = base;
-    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, 0.05f);
-    block.pressedColor = CreateButtonStateColor(base, 0.14f);
-    const auto lift = [](float c) { return c + (1 - c) * 0.18f; };
-    const float alpha = button->colors.disabledColor.a > 0 ? button->colors.disabledColor.a : 0.5f;
-    block.disabledColor = {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
-    block.colorMultiplier = 1;
-    block.fadeDuration = ButtonFadeDuration(*button);
-    button->colors = block;
+    button->colors = ButtonTintColors(*button, base, 0.05f, 0.14f, LiftedDisabledColor(*button, base, 0.5f));
 }
 
 void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) {

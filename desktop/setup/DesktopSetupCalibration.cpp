@@ -502,14 +502,7 @@ void DesktopSetupFlowController::ApplyDesktopCalibrationButtonChrome(ui::Button*
         effect->useGraphicAlpha = false;
     }
     button->transition = ui::Selectable::Transition::ColorTint;
-    ui::Selectable::ColorBlock block;
-    block.normalColor = base;
-    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, 0.06f);
-    block.pressedColor = CreateButtonStateColor(base, 0.16f);
-    block.disabledColor = DesktopCalibrationNeutral300Color;
-    block.colorMultiplier = 1;
-    block.fadeDuration = ButtonFadeDuration(*button);
-    button->colors = block;
+    button->colors = ButtonTintColors(*button, base, 0.06f, 0.16f, DesktopCalibrationNeutral300Color);
     SetTextColor(button, on ? DesktopCalibrationTextPrimaryColor : DesktopCalibrationTextDisabledColor);
 }
 

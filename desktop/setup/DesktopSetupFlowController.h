@@ -439,6 +439,11 @@ public:
     static engine::Color CreateButtonStateColor(engine::Color color, float amount);
     // The button's fade, at most 0.08 s (0.08 s when it has none).
     static float ButtonFadeDuration(const ui::Button& button);
+    // A colour tint on base: hover and press shift it by their amounts, the button's own fade.
+    static ui::Selectable::ColorBlock ButtonTintColors(const ui::Button& button, engine::Color base, float hover,
+                                                       float pressed, engine::Color disabled);
+    // Base lifted towards white at the button's disabled alpha (fallbackAlpha when it has none).
+    static engine::Color LiftedDisabledColor(const ui::Button& button, engine::Color base, float fallbackAlpha);
     static ui::Graphic* ResolveButtonFeedbackGraphic(ui::Button* button);
     static void SetTextIfNotEmpty(ui::Label* label, std::string_view value);
     const DesktopSetupPageCopy* FindCopyForState(DesktopSetupState state) const;

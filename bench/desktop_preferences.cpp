@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/EngineFrames.h"
+#include "bench/support/FirstDevice.h"
 #include "bench/support/SimulatedPhone.h"
 #include "bench/support/Figures.h"
 #include "desktop/preferences/DesktopPreferencesController.h"
@@ -43,15 +44,8 @@ void DesktopPreferences(benchmark::State& state) {
     engine::GameObject::Create("App Manager")->AddComponent<session::VirelAppManager>();
     session::VirelSharedAutoReconnect::Install();
     session::VirelPreferencesService::EnsureInstance();
-    link->Init(Kyt::ConnectionManager::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
-    engine::Engine::RunUntil([&] { return !link->GetDiscoveredDevices().empty(); }, 5, kFrame);
-    if (link->GetDiscoveredDevices().empty()) {
-        state.SkipWithError("the simulated device was not found");
-        return;
-    }
-    link->ConnectToDevice(link->GetDiscoveredDevices().front()->nativeDeviceRef);
-    if (!engine::Engine::RunUntil([&] { return link->CanAcceptNextOdorCommand(); }, 10, kFrame)) {
-        state.SkipWithError("the simulated device did not connect");
+    if (const char* failure = bench::ConnectFirstDevice(*link, kFrame, true, 10)) {
+        state.SkipWithError(failure);
         return;
     }
     engine::Engine::RunFor(2, kFrame);

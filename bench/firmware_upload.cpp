@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "bench/support/FirstDevice.h"
 #include "firmware/dfu/MCUBootDFU.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/android/AndroidSystem.h"
@@ -47,15 +48,8 @@ void FirmwareUpload(benchmark::State& state) {
         description.timing.smpReplyDelay = kReplyDelay;
         radio->AddDevice(description);
         auto* link = GameObject::Create("ConnectionManager")->AddComponent<ConnectionManager>();
-        link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
-        Engine::RunUntil([&] { return !link->GetDiscoveredDevices().empty(); }, 5, frame);
-        if (link->GetDiscoveredDevices().empty()) {
-            state.SkipWithError("no device found");
-            break;
-        }
-        link->ConnectToDevice(link->GetDiscoveredDevices().front()->nativeDeviceRef);
-        if (!Engine::RunUntil([&] { return link->CanAcceptNextOdorCommand(); }, 5, frame)) {
-            state.SkipWithError("the link did not come up");
+        if (const char* failure = virel::bench::ConnectFirstDevice(*link, frame, true)) {
+            state.SkipWithError(failure);
             break;
         }
         Engine::RunFor(0.5, frame);

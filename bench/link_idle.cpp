@@ -2,6 +2,7 @@
 // main-thread dispatcher and the link's own frame work, with the simulated device in range.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/FirstDevice.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Engine.h"
@@ -27,15 +28,8 @@ void LinkIdleFrame(benchmark::State& state) {
     auto plugin = virel::sim::android::SimulatedBlePlugin::Install(radio);
     radio->AddDevice(virel::sim::DefaultDeviceDescription());
     auto* link = GameObject::Create("ConnectionManager")->AddComponent<ConnectionManager>();
-    link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
-    Engine::RunUntil([&] { return !link->GetDiscoveredDevices().empty(); }, 5, kFrame);
-    if (link->GetDiscoveredDevices().empty()) {
-        state.SkipWithError("no device found");
-        return;
-    }
-    link->ConnectToDevice(link->GetDiscoveredDevices().front()->nativeDeviceRef);
-    if (!Engine::RunUntil([&] { return link->CanAcceptNextOdorCommand(); }, 5, kFrame)) {
-        state.SkipWithError("the link did not come up");
+    if (const char* failure = virel::bench::ConnectFirstDevice(*link, kFrame, true)) {
+        state.SkipWithError(failure);
         return;
     }
     Engine::RunFor(1, kFrame);  // the device's first notifications

@@ -23,6 +23,7 @@
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
 #include "session/status/DeviceStatus.h"
 #include "bench/support/EngineFrames.h"
+#include "bench/support/FirstDevice.h"
 #include "bench/support/SimulatedPhone.h"
 #include "session/supervisor/VirelAppManager.h"
 #include "sim/SimRadio.h"
@@ -48,13 +49,10 @@ void ScentLabFrame(benchmark::State& state) {
     views::RegisterScentLabScenes();
     engine::SceneManager::LoadScene("ScentLab", engine::LoadSceneMode::Additive);
 
-    link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
-    engine::Engine::RunUntil([&] { return !link->GetDiscoveredDevices().empty(); }, 5, kFrame);
-    if (link->GetDiscoveredDevices().empty()) {
-        state.SkipWithError("no device found");
+    if (const char* failure = bench::ConnectFirstDevice(*link, kFrame, false)) {
+        state.SkipWithError(failure);
         return;
     }
-    link->ConnectToDevice(link->GetDiscoveredDevices().front()->nativeDeviceRef);
     auto* list = engine::FindObjectOfType<views::ScentLabCardListController>();
     const bool loaded = engine::Engine::RunUntil(
         [&] {

@@ -161,12 +161,7 @@ void Prefs::AddAppUpdateInfoCard(engine::Transform* parent, float y, const Relea
     Place(date, 112, 18, 604, 23);
     date->alignment = ui::TextAlignment::Left;
     ui::RectTransform* toggle = CreateRect("App Update Header Toggle", c, ContentWidth, AppUpdateCardFoldedHeight, 0, 0);
-    auto* hit = toggle->gameObject().AddComponent<ui::Image>();
-    hit->color = Color(1, 1, 1, 0);
-    hit->raycastTarget = true;
-    auto* button = toggle->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = hit;
-    button->transition = ui::Selectable::Transition::None;
+    auto* button = AddClearButton(*toggle, ui::Selectable::Transition::None);
     button->onClick.Add(*this, [this] { ToggleAppUpdateDetailsExpanded(); });
     if (!expanded) return;
     AddFullWidthDivider(c, "App Update Details Divider", 62);

@@ -154,12 +154,7 @@ void Prefs::HandleForgetSavedDeviceClicked() {
 void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
                          std::function<bool()> getter, std::function<void(bool)> setter, ToggleRowIconKind iconKind) {
     ui::RectTransform* row = CreateRect("ToggleRow " + title, parent, ContentWidth, 66, 0, y);
-    auto* hit = row->gameObject().AddComponent<ui::Image>();
-    hit->color = Color(1, 1, 1, 0);
-    hit->raycastTarget = true;
-    auto* button = row->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = hit;
-    button->transition = ui::Selectable::Transition::None;
+    auto* button = AddClearButton(*row, ui::Selectable::Transition::None);
     engine::Transform* r = &row->transform();
     AddToggleRowIcon(r, iconKind);
     ui::Label* name = CreateText("Toggle Text", r, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);

@@ -508,6 +508,8 @@ public:
                                         engine::Color accent);
     ui::Button* CreateSmallButton(engine::Transform* parent, std::string name, const std::string& label, float x,
                                   float y, float width, float height, bool primary);
+    // A button over the whole rectangle, hit through a clear image that takes the touches.
+    static ui::Button* AddClearButton(ui::RectTransform& rect, ui::Selectable::Transition transition);
     ui::Button* CreateLinkButton(engine::Transform* parent, std::string name, const std::string& label, float x,
                                  float y, float width, float height, std::function<void()> handler,
                                  ui::TextAlignment alignment);

@@ -195,12 +195,7 @@ ui::Label* Prefs::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
 ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::string name, const std::string& label,
                                             float x, float y, float w, float h, std::function<void()> handler) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, w, h, x, y);
-    auto* image = rect->gameObject().AddComponent<ui::Image>();
-    image->color = Color(1, 1, 1, 0);
-    image->raycastTarget = true;
-    auto* button = rect->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = image;
-    button->transition = ui::Selectable::Transition::ColorTint;
+    auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
     ui::Label* caption = CreateText("Button Label", &rect->transform(), label, 12, AccentColor, ui::FontStyle::Normal,
                                     Weight::Regular);
     Place(caption, std::max(w - 28, 30.0f), 16, 12, 6);

@@ -169,12 +169,7 @@ void Prefs::AddFirmwareHistoryCard(engine::Transform* parent, std::string name, 
     AddChevronDownIcon(c, {726, 22}, InfoIconColor, expanded);
     ui::RectTransform* toggle =
         CreateRect("Firmware History Header Toggle", c, ContentWidth, FirmwareHistoryCollapsedHeight, 0, 0);
-    auto* hit = toggle->gameObject().AddComponent<ui::Image>();
-    hit->color = Color(1, 1, 1, 0);
-    hit->raycastTarget = true;
-    auto* button = toggle->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = hit;
-    button->transition = ui::Selectable::Transition::None;
+    auto* button = AddClearButton(*toggle, ui::Selectable::Transition::None);
     button->onClick.Add(*this, [this] { ToggleFirmwareHistoryExpanded(); });
     if (!expanded) {
         RefreshLatestFirmwareDetailsCard();

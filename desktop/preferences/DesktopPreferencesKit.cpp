@@ -216,16 +216,21 @@ ui::Button* Prefs::CreateSmallButton(engine::Transform* parent, std::string name
     return button;
 }
 
+ui::Button* Prefs::AddClearButton(ui::RectTransform& rect, ui::Selectable::Transition transition) {
+    auto* image = rect.gameObject().AddComponent<ui::Image>();
+    image->color = Color(1, 1, 1, 0);
+    image->raycastTarget = true;
+    auto* button = rect.gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->transition = transition;
+    return button;
+}
+
 ui::Button* Prefs::CreateLinkButton(engine::Transform* parent, std::string name, const std::string& label, float x,
                                     float y, float width, float height, std::function<void()> handler,
                                     ui::TextAlignment alignment) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, height, x, y);
-    auto* image = rect->gameObject().AddComponent<ui::Image>();
-    image->color = Color(1, 1, 1, 0);
-    image->raycastTarget = true;
-    auto* button = rect->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = image;
-    button->transition = ui::Selectable::Transition::ColorTint;
+    auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
     ui::Label* text = CreateText("Link Label", &rect->transform(), "<u>" + label + "</u>", 14, TextPrimary,
                                  ui::FontStyle::Normal, Weight::Medium);
     ApplyAppPreferencesTypography(text, Weight::Medium);
@@ -240,12 +245,7 @@ ui::Button* Prefs::CreateTabButton(engine::Transform* parent, std::string name, 
                                    bool deviceTab, float x, float width, engine::Ref<ui::Label>& labelText,
                                    engine::Ref<ui::Image>& underline, std::vector<engine::Ref<ui::Graphic>>& iconImages) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, 44, x, 0);
-    auto* image = rect->gameObject().AddComponent<ui::Image>();
-    image->color = Color(1, 1, 1, 0);
-    image->raycastTarget = true;
-    auto* button = rect->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = image;
-    button->transition = ui::Selectable::Transition::ColorTint;
+    auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
     iconImages = CreateTabIcon(&rect->transform(), deviceTab);
     ui::Label* text =
         CreateText("Tab Text", &rect->transform(), label, 15, TextSecondary, ui::FontStyle::Normal, Weight::Regular);

@@ -105,12 +105,7 @@ float Prefs::AddSleepTimerSection(engine::Transform* parent, float y) {
 
 void Prefs::AddSleepTimerToggleRow(engine::Transform* card) {
     ui::RectTransform* row = CreateRect("ToggleRow Enable Sleep Timer", card, ContentWidth, 71, 0, 0);
-    auto* hit = row->gameObject().AddComponent<ui::Image>();
-    hit->color = Color(1, 1, 1, 0);
-    hit->raycastTarget = true;
-    auto* button = row->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = hit;
-    button->transition = ui::Selectable::Transition::None;
+    auto* button = AddClearButton(*row, ui::Selectable::Transition::None);
     engine::Transform* r = &row->transform();
     AddSleepMoonIcon(r, "Sleep Timer Icon", {20, 16}, AccentColor, PageBackground);
     ui::Label* title = CreateText("Toggle Text", r, "Enable Sleep Timer", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);

@@ -18,6 +18,12 @@ void AttachViews(GameObject& root) {
     if (GameObject* card = views::FindDescendantNamed(root, "Cassette Status"))
         if (!card->GetComponent<views::CassetteStatusCardController>()) card->AddComponent<views::CassetteStatusCardController>();
     if (GameObject* list = views::FindDescendantNamed(root, "Scent Lab Card List")) views::AttachScentLabCardList(*list);
+    // Home's top scents are plain card prefabs; the top-scents controller fills the cards it finds.
+    if (GameObject* topScents = views::FindDescendantNamed(root, "Card Mobile Top Scents"))
+        topScents->VisitSubtree(true, [](GameObject& go) {
+            if (go.name().starts_with("Card Top Scent")) views::AttachScentCard(go);
+            return true;
+        });
     // The busy sweep runs on each connection bar's track, whose direct child is the fill.
     root.VisitSubtree(true, [](GameObject& go) {
         if (go.name() == "Progress Bar" && go.transform().parent() &&

@@ -16,8 +16,7 @@
 #include "platform/engine/WallClock.h"
 #include "platform/storage/AtomicFile.h"
 #include "tests/services/support/LoopbackHttpServer.h"
-#include "tests/support/EngineTest.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/DataFolderTest.h"
 
 namespace virel::notifications::testing {
 
@@ -25,19 +24,17 @@ using Inbox = VirelNotificationInboxService;
 
 inline engine::DateTime TestNow() { return engine::DateTime(2026, 3, 1, 12, 0, 0, engine::DateTimeKind::Utc); }
 
-class InboxTest : public virel::testing::EngineTest {
+class InboxTest : public virel::testing::DataFolderTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        dataDir_ = dataFolder_.path();
-        ASSERT_FALSE(dataDir_.empty());
-        engine::Application::SetPersistentDataPath(dataDir_.string());
+        DataFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         unsetenv(std::string(VirelNotificationBackendConfig::EnvironmentVariable).c_str());
         engine::WallClock::SetFixedUtc(TestNow());
     }
     void TearDown() override {
         unsetenv(std::string(VirelNotificationBackendConfig::EnvironmentVariable).c_str());
-        EngineTest::TearDown();
+        DataFolderTest::TearDown();
     }
 
     static void SetBackend(const std::string& baseUrl) {
@@ -75,8 +72,6 @@ protected:
     }
     bool Logged(const std::string& text) { return log_->Contains(text); }
 
-    virel::testing::TempFolder dataFolder_{"inbox"};
-    std::filesystem::path dataDir_;
     Inbox* inbox_ = nullptr;
     int changes_ = 0;
     engine::ScopedLogCapture log_;

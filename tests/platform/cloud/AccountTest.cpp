@@ -16,7 +16,7 @@
 #include "platform/cloud/PlayerData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "tests/platform/cloud/CloudTestSupport.h"
+#include "tests/support/DataFolderTest.h"
 
 namespace virel::cloud {
 namespace {
@@ -26,10 +26,10 @@ using engine::Task;
 
 constexpr const char* kPassword = "Secr3tPassw0rd";
 
-class AccountTest : public CloudDataTest {
+class AccountTest : public virel::testing::DataFolderTest {
 protected:
     void SetUp() override {
-        CloudDataTest::SetUp();
+        DataFolderTest::SetUp();
         if (HasFatalFailure()) return;
         auto start = CloudServices::InitializeAsync();
         Finish(start);

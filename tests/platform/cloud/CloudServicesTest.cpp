@@ -17,7 +17,7 @@
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/WallClock.h"
 #include "platform/storage/AtomicFile.h"
-#include "tests/platform/cloud/CloudTestSupport.h"
+#include "tests/support/DataFolderTest.h"
 
 namespace virel::cloud {
 namespace {
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using engine::Task;
 using engine::TaskCompletionSource;
 
-class CloudServicesTest : public CloudDataTest {
+class CloudServicesTest : public virel::testing::DataFolderTest {
 protected:
     static void Start() {
         auto task = CloudServices::InitializeAsync();

@@ -15,7 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/storage/AtomicFile.h"
-#include "tests/platform/cloud/CloudTestSupport.h"
+#include "tests/support/DataFolderTest.h"
 
 namespace virel::cloud {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Task;
 
-class CloudStoresTest : public CloudDataTest {
+class CloudStoresTest : public virel::testing::DataFolderTest {
 protected:
     template <class T>
     static void Finish(const Task<T>& task) {

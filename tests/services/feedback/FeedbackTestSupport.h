@@ -12,24 +12,21 @@
 #include "services/feedback/VirelFeedbackService.h"
 #include "tests/services/support/AssetRoot.h"
 #include "tests/services/support/LoopbackHttpServer.h"
-#include "tests/support/EngineTest.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/DataFolderTest.h"
 
 namespace virel::testing {
 
-class FeedbackTest : public EngineTest {
+class FeedbackTest : public DataFolderTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        dataDir_ = dataFolder_.path();
-        ASSERT_FALSE(dataDir_.empty());
-        engine::Application::SetPersistentDataPath(dataDir_.string());
+        DataFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         unsetenv("VIREL_FEEDBACK_ENDPOINT");
         assets_.Write(services::VirelFeedbackService::BackendConfigResourceName, "");
     }
     void TearDown() override {
         unsetenv("VIREL_FEEDBACK_ENDPOINT");
-        EngineTest::TearDown();
+        DataFolderTest::TearDown();
     }
 
     static void SetEndpoint(const std::string& endpoint) { setenv("VIREL_FEEDBACK_ENDPOINT", endpoint.c_str(), 1); }
@@ -54,8 +51,6 @@ protected:
                                               : services::VirelFeedbackSubmitResult::Failed("task did not complete");
     }
 
-    virel::testing::TempFolder dataFolder_{"feedback"};
-    std::filesystem::path dataDir_;
     TempAssetRoot assets_;
     engine::ScopedLogCapture log_;
 };

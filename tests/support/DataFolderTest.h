@@ -6,9 +6,9 @@
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempFolder.h"
 
-namespace virel::cloud {
+namespace virel::testing {
 
-class CloudDataTest : public virel::testing::EngineTest {
+class DataFolderTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -17,8 +17,8 @@ protected:
         engine::Application::SetPersistentDataPath(dataDir_.string());
     }
 
-    virel::testing::TempFolder dataFolder_{"cloud"};
+    TempFolder dataFolder_{"virel-data"};
     std::filesystem::path dataDir_;
 };
 
-}  // namespace virel::cloud
+}  // namespace virel::testing

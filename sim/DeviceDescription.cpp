@@ -58,6 +58,39 @@ ChannelDescription ReadChannel(const json& value, const std::string& where) {
     return channel;
 }
 
+void CheckRequestName(const std::string& name, const std::string& where) {
+    if (std::find(kSmpRequestNames.begin(), kSmpRequestNames.end(), name) == kSmpRequestNames.end())
+        Fail(where, "unknown request \"" + name + "\"");
+}
+
+void ReadSmpFaults(const json& smp, SmpDescription& out, const std::string& at) {
+    if (auto drop = smp.find("dropReplies"); drop != smp.end()) {
+        if (!drop->is_array()) Fail(at + ".dropReplies", "must be a list of request names");
+        for (const auto& name : *drop) {
+            if (!name.is_string()) Fail(at + ".dropReplies", "must be a list of request names");
+            CheckRequestName(name.get<std::string>(), at + ".dropReplies");
+            out.dropReplies.insert(name.get<std::string>());
+        }
+    }
+    if (auto delay = smp.find("delayReplies"); delay != smp.end()) {
+        if (!delay->is_object()) Fail(at + ".delayReplies", "must map request names to seconds");
+        for (const auto& [name, seconds] : delay->items()) {
+            CheckRequestName(name, at + ".delayReplies");
+            if (!seconds.is_number() || seconds.get<double>() < 0)
+                Fail(at + ".delayReplies." + name, "must be seconds, not negative");
+            out.delayReplies[name] = seconds.get<double>();
+        }
+    }
+    Read(smp, "refuseUploads", out.refuseUploads, at);
+    if (out.refuseUploads < 0) Fail(at + ".refuseUploads", "must not be negative");
+    if (smp.contains("dropLinkAfterUploadBytes")) {
+        uint64_t bytes = 0;
+        Read(smp, "dropLinkAfterUploadBytes", bytes, at);
+        out.dropLinkAfterUploadBytes = bytes;
+    }
+    Read(smp, "ignoreReset", out.ignoreReset, at);
+}
+
 DeviceDescription ReadDevice(const json& value, const std::string& where) {
     if (!value.is_object()) Fail(where, "a device is an object");
     DeviceDescription device = DefaultDeviceDescription();
@@ -138,6 +171,7 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
             Fail(at + ".errorForm", "must be \"rc\" or \"errMap\"");
         if (device.smp.rebootSeconds < 0) Fail(at + ".rebootSeconds", "must not be negative");
         if (device.smp.slotSize == 0) Fail(at + ".slotSize", "must be above 0");
+        ReadSmpFaults(*smp, device.smp, at);
     }
     return device;
 }

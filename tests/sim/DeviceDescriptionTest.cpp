@@ -50,7 +50,9 @@ TEST(DeviceDescriptionTest, RefusesMalformedDescriptions) {
              R"({"cartridge": 3})", R"({"cartridge": {"channels": [1]}})",
              R"({"cartridge": {"channels": [{"color": [1, 2]}]}})", R"({"settings": {"ledBrightness": 300}})",
              R"({"errors": [-1]})", R"({"timing": {"replyDelay": -1}})", R"({"mtu": 10})",
-             R"({"devices": [{"id": "A"}, {"id": "A"}]})", R"({"devices": 1})"}) {
+             R"({"devices": [{"id": "A"}, {"id": "A"}]})", R"({"devices": 1})",
+             R"({"smp": {"dropReplies": ["confirmAll"]}})", R"({"smp": {"dropReplies": "reset"}})",
+             R"({"smp": {"delayReplies": {"reset": -1}}})", R"({"smp": {"refuseUploads": -3}})"}) {
         EXPECT_THROW(ParseDeviceDescriptions(text), std::runtime_error) << text;
     }
 }

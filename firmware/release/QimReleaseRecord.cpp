@@ -208,7 +208,8 @@ bool QimUploadManager::TryValidateFirmwareAsset(const Record* releaseInfo, std::
     if (engine::text::IsBlank(releaseInfo->assetDigest)) {
         // The device checks the image's signature before it boots it; all we can check is the size.
         Debug::LogWarning("[QimUploadManager] Release asset '" + LogSafe(releaseInfo->assetName) +
-                          "' has no published digest; only its size was checked.");
+                          (releaseInfo->assetSizeBytes > 0 ? "' has no published digest; only its size was checked."
+                                                           : "' has no published digest or size; neither was checked."));
         return true;
     }
     // Split at the first colon; an empty piece on either side leaves a single piece.

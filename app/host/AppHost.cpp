@@ -327,6 +327,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--firmware-release-api") {
             auto v = value();
             if (!v || v->empty()) return fail("--firmware-release-api needs an address");
+            if (!firmware::QimUploadManager::IsAllowedReleaseAddress(*v))
+                return fail("--firmware-release-api needs an https address, or http on loopback: " + *v);
             parsed.options.firmwareReleaseApi = *v;
         } else if (arg == "--firmware-update") {
             parsed.options.firmwareUpdate = true;
@@ -530,6 +532,12 @@ int RunApp(const RunOptions& options) {
             Debug::LogError("[virel] Cannot write the frame capture path=" + options.capturePath);
             status = 1;
         }
+    }
+    // A run whose only job was a firmware update tells whether it happened.
+    const bool firmwareJob = !options.firmwareImage.empty() || options.firmwareUpdate;
+    if (firmwareJob && !qaScript.is_open() && !HostFirmwareUpdateSucceeded()) {
+        Debug::LogError("[virel] The firmware update did not succeed.");
+        status = 1;
     }
     Engine::QuitNow();
     Debug::Log("[virel] Stopped after " + std::to_string(Time::FrameCount()) + " frames");

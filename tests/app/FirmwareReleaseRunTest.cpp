@@ -69,14 +69,14 @@ protected:
         options.firmwareReleaseApi = host.Origin();
         return options;
     }
-    // A release of the sample image, published with this digest (its own by default).
-    void Publish(std::string digest = "") {
+    // A release of the sample image, published with this digest (its own by default) and tag.
+    void Publish(std::string digest = "", const std::string& tag = "v3.5.0") {
         const std::string image = engine::ReadFile(kSample).value_or("");
         ASSERT_FALSE(image.empty());
         if (digest.empty()) digest = "sha256:" + crypto::Sha256Hex(image);
         host.Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
         const nlohmann::json release = {
-            {"tag_name", "v3.5.0"},
+            {"tag_name", tag},
             {"name", "Firmware 3.5.0"},
             {"assets",
              {{{"name", "VIREL_Firmware_3.5.0.bin"},
@@ -105,13 +105,13 @@ TEST_F(FirmwareReleaseRunTest, InstallsTheServedReleaseAndTheDeviceComesBackOnIt
     engine::ScopedLogCapture log;
     ASSERT_EQ(RunApp(Options()), 0);
     EXPECT_TRUE(log->Contains(
-        "[FirmwareUpdate] Latest release v3.5.0 (VIREL_Firmware_3.5.0.bin) is newer than the device's 3.4.0."));
+        "[FirmwareUpdate] Latest release 3.5.0 (VIREL_Firmware_3.5.0.bin) is newer than the device's 3.4.0."));
     for (int percent : {25, 50, 75, 100})
         EXPECT_EQ(log->CountContaining("[FirmwareUpdate] Download " + std::to_string(percent) + " %."), 1u) << percent;
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] Installing VIREL_Firmware_3.5.0.bin (24000 bytes, image version 3.5.0) "
                               "on Virel-7F3A (firmware 3.4.0)."));
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] Install finished."));
-    EXPECT_TRUE(log->Contains("[FirmwareUpdate] Virel-7F3A is back with firmware 3.5.0; expected v3.5.0: verified."));
+    EXPECT_TRUE(log->Contains("[FirmwareUpdate] Virel-7F3A is back with firmware 3.5.0; expected 3.5.0: verified."));
     EXPECT_GT(SmpWrites(), 100u);
     EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 1u);
     // The record was cached in the data folder.
@@ -123,11 +123,24 @@ TEST_F(FirmwareReleaseRunTest, AnImageThatDoesNotMatchItsDigestWritesNothingToTh
     engine::ScopedLogCapture log;
     RunOptions options = Options();
     options.forSeconds = 60;
-    ASSERT_EQ(RunApp(options), 0);
+    ASSERT_EQ(RunApp(options), 1);
     EXPECT_TRUE(log->Contains(
         "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset."));
     EXPECT_FALSE(log->Contains("[FirmwareUpdate] Installing"));
     EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u);
+    EXPECT_EQ(SmpWrites(), 0u);
+}
+
+TEST_F(FirmwareReleaseRunTest, AReleaseWhoseTagAndAssetDisagreeIsNeitherDownloadedNorInstalled) {
+    Publish("", "3.3.0");
+    engine::ScopedLogCapture log;
+    RunOptions options = Options();
+    options.forSeconds = 20;
+    ASSERT_EQ(RunApp(options), 1);
+    EXPECT_TRUE(log->Contains(
+        "[FirmwareUpdate] Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions."));
+    EXPECT_FALSE(log->Contains("is newer than the device's"));
+    EXPECT_TRUE(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").empty());
     EXPECT_EQ(SmpWrites(), 0u);
 }
 
@@ -136,7 +149,7 @@ TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostTheLookupFailsAtOnce) {
     RunOptions options = Options();
     options.firmwareReleaseApi.clear();
     options.forSeconds = 10;
-    ASSERT_EQ(RunApp(options), 0);
+    ASSERT_EQ(RunApp(options), 1);
     EXPECT_TRUE(log->Contains(
         "[FirmwareUpdate] Failed to fetch latest release info: the release address is not configured."));
     EXPECT_TRUE(host.Requests().empty());

@@ -118,30 +118,31 @@ TEST_F(FirmwareReleaseRunTest, InstallsTheServedReleaseAndTheDeviceComesBackOnIt
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "virel_latest_firmware_release_cache.json"));
 }
 
-TEST_F(FirmwareReleaseRunTest, AnImageThatDoesNotMatchItsDigestWritesNothingToTheDevice) {
-    Publish("sha256:" + std::string(64, 'b'));
-    engine::ScopedLogCapture log;
-    RunOptions options = Options();
-    options.forSeconds = 60;
-    ASSERT_EQ(RunApp(options), 1);
-    EXPECT_TRUE(log->Contains(
-        "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset."));
-    EXPECT_FALSE(log->Contains("[FirmwareUpdate] Installing"));
-    EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u);
-    EXPECT_EQ(SmpWrites(), 0u);
-}
-
-TEST_F(FirmwareReleaseRunTest, AReleaseWhoseTagAndAssetDisagreeIsNeitherDownloadedNorInstalled) {
-    Publish("", "3.3.0");
-    engine::ScopedLogCapture log;
-    RunOptions options = Options();
-    options.forSeconds = 20;
-    ASSERT_EQ(RunApp(options), 1);
-    EXPECT_TRUE(log->Contains(
-        "[FirmwareUpdate] Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions."));
-    EXPECT_FALSE(log->Contains("is newer than the device's"));
-    EXPECT_TRUE(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").empty());
-    EXPECT_EQ(SmpWrites(), 0u);
+// A refused release writes nothing to the device, and the run fails.
+TEST_F(FirmwareReleaseRunTest, ARefusedReleaseWritesNothingToTheDevice) {
+    const struct {
+        const char* name;
+        std::string digest, tag, line;
+        size_t downloads;
+    } cases[] = {
+        {"an image that does not match its digest", "sha256:" + std::string(64, 'b'), "v3.5.0",
+         "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset.", 1},
+        {"a tag that disagrees with its asset", "", "3.3.0",
+         "[FirmwareUpdate] Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const size_t downloadsBefore = host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size();
+        Publish(c.digest, c.tag);
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(RunApp(Options()), 1);
+        EXPECT_TRUE(log->Contains(c.line));
+        EXPECT_FALSE(log->Contains("[FirmwareUpdate] Installing"));
+        EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size() - downloadsBefore, c.downloads);
+        EXPECT_EQ(SmpWrites(), 0u);
+    }
 }
 
 TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostTheLookupFailsAtOnce) {

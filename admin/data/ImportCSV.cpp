@@ -11,6 +11,7 @@
 #include "admin/shell/UIManager.h"
 #include "link/media/OlfactoryMediaDataHandler.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -75,7 +76,7 @@ void CanonicalKeys(OmdJson& object, std::initializer_list<std::string_view> keys
 SavedFormula ParseFormulaAnyCase(std::string_view json) {
     OmdJson value;
     try {
-        value = OmdJson::parse(json);
+        value = virel::engine::ParseBoundedJson<OmdJson>(json);
     } catch (const nlohmann::json::exception& error) {
         throw Kyt::Data::OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
     }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Text.h"
 
@@ -226,7 +227,7 @@ std::string OlfactoryMediaDataHandler::FormulaToJSON(const SavedFormula& formula
 
 SavedFormula OlfactoryMediaDataHandler::JSONToFormula(std::string_view payload) {
     try {
-        return JSONValueToFormula(Json::parse(payload));
+        return JSONValueToFormula(virel::engine::ParseBoundedJson<Json>(payload));
     } catch (const nlohmann::json::exception& error) {
         throw OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
     }
@@ -242,7 +243,7 @@ SavedFormula OlfactoryMediaDataHandler::JSONValueToFormula(const OmdJson& value)
 
 OMD OlfactoryMediaDataHandler::JSONToOMD(std::string_view payload) {
     try {
-        return JSONValueToOMD(Json::parse(payload));
+        return JSONValueToOMD(virel::engine::ParseBoundedJson<Json>(payload));
     } catch (const nlohmann::json::exception& error) {
         throw OmdFormatError(std::string("An .omd scene could not be read: ") + error.what());
     }

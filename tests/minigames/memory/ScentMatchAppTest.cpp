@@ -293,7 +293,15 @@ TEST_F(ScentMatchAppTest, ResultsCountTapsAndReSmells) {
 TEST_F(ScentMatchAppTest, EveryFinishedGamePlaysTheRewardAndRainsConfetti) {
     ConnectReady();
     LoadGame();
+    // The default cassette holds the reward: the device releases it from its own channel.
+    const auto sweetBursts = [this] {
+        for (const auto& channel : device->Memory().channels)
+            if (channel.name == "Sweet") return static_cast<int>(channel.burstCount);
+        return -1;
+    };
+    ASSERT_GE(sweetBursts(), 0) << "no Sweet channel in the default cassette";
     for (int round = 0; round < 2; ++round) {
+        const int before = sweetBursts();
         app->StartGame(ClueMode::Master);
         for (int p = 0; p < 8; ++p) Match(p);
         ASSERT_EQ(app->currentView, ScentMatchApp::View::Results);
@@ -301,6 +309,7 @@ TEST_F(ScentMatchAppTest, EveryFinishedGamePlaysTheRewardAndRainsConfetti) {
         const auto frames = OdorFrames();
         ASSERT_FALSE(frames.empty());
         EXPECT_EQ(frames.back(), Hex({0xE3, 0x14, 0x08, 0x00, 0x04, 180, 'S', 'w', 'e', 'e', 't', 0x0A})) << "round " << round;
+        EXPECT_GT(sweetBursts(), before) << "round " << round;
         Element* confetti = Find("confetti-container");
         EXPECT_EQ(confetti->childCount(), 40);
         EXPECT_TRUE(confetti->ElementAt(0)->ClassListContains("confetti"));

@@ -28,8 +28,8 @@ using engine::GameObject;
 
 const std::vector<const char*>& DefaultChannelScents() {
     static const std::vector<const char*> scents = {"Rose",  "Mint",  "Lavender", "Ocean",   "Pine",  "Citrus",
-                                                    "Vanilla", "Smoke", "Coffee",  "Rain",    "Cedar", "Jasmine",
-                                                    "Apple", "Leather", "Grass",   "Amber"};
+                                                    "Vanilla", "Smoke", "Coffee",  "Rain",    "Cedar", "Floral",
+                                                    "Sweet", "Leather", "Grass",   "Amber"};
     return scents;
 }
 

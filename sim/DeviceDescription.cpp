@@ -154,8 +154,10 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
         Read(*timing, "advertiseDelay", device.timing.advertiseDelay, at);
         Read(*timing, "advertiseInterval", device.timing.advertiseInterval, at);
         Read(*timing, "smpReplyDelay", device.timing.smpReplyDelay, at);
+        Read(*timing, "appearAfter", device.timing.appearAfter, at);
         for (double t : {device.timing.replyDelay, device.timing.readyDropDelay, device.timing.burstDuration,
-                         device.timing.connectDelay, device.timing.advertiseDelay, device.timing.smpReplyDelay})
+                         device.timing.connectDelay, device.timing.advertiseDelay, device.timing.smpReplyDelay,
+                         device.timing.appearAfter})
             if (t < 0) Fail(at, "times must not be negative");
         if (device.timing.advertiseInterval <= 0) Fail(at + ".advertiseInterval", "must be above 0");
     }

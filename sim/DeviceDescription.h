@@ -11,7 +11,7 @@
 //    "settings": {"ledDarkMode": false, "ledBrightness": 80, "sleepTimeoutMinutes": 10, "masterVolume": 100},
 //    "errors": [],
 //    "timing": {"replyDelay": 0.03, "readyDropDelay": 0.02, "burstDuration": 1.0, "connectDelay": 0.2,
-//               "advertiseDelay": 0.1, "advertiseInterval": 1.0, "smpReplyDelay": 0.03},
+//               "advertiseDelay": 0.1, "advertiseInterval": 1.0, "smpReplyDelay": 0.03, "appearAfter": 0},
 //    "smp": {"frugalImageList": false, "errorForm": "rc", "rebootSeconds": 3, "slotSize": 2097152,
 //            "dropReplies": ["imageTest"], "delayReplies": {"reset": 30}, "refuseUploads": 6,
 //            "dropLinkAfterUploadBytes": 8192, "ignoreReset": true}}
@@ -63,6 +63,7 @@ struct DeviceTiming {
     double advertiseDelay = 0.1;   // a scan start to the first advertisement
     double advertiseInterval = 1.0;
     double smpReplyDelay = 0.03;   // an SMP request to its reply
+    double appearAfter = 0;        // time from the device's creation before it advertises at all (switched on late)
 };
 
 // The image manager's options.

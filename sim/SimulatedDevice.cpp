@@ -21,6 +21,7 @@ SimulatedDevice::SimulatedDevice(DeviceDescription description, DeviceContext co
       context_(std::move(context)),
       firmware_(description_),
       smp_(description_),
+      appearsAt_(Now() + description_.timing.appearAfter),
       errorCodes_(description_.errors) {
     faults_.ignoreSmpReset = description_.smp.ignoreReset;
     faults_.dropLinkAfterUploadBytes = description_.smp.dropLinkAfterUploadBytes;
@@ -68,7 +69,8 @@ bool SimulatedDevice::IsConnected() const {
 
 bool SimulatedDevice::IsAdvertising() const {
     std::lock_guard lock(mutex_);
-    return !client_ && rebootUntil_ <= Now();
+    const double now = Now();
+    return !client_ && rebootUntil_ <= now && now >= appearsAt_;
 }
 
 bool SimulatedDevice::IsRebooting() const {

@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/host/AppHost.h"
-#include "platform/crypto/Sha256.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "tests/firmware/support/ReleaseHost.h"
@@ -24,7 +23,6 @@ namespace fs = std::filesystem;
 using Script = std::vector<std::string>;
 
 const std::string kSample = std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin";
-const std::string kReleasePath = "/repos/KytTechnology/QimX-Firmware/releases/latest";
 
 std::string Advance(double seconds) { return R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}"; }
 std::string Click(const std::string& name) { return R"({"op":"click","target":{"name":")" + name + R"("}})"; }
@@ -102,16 +100,7 @@ protected:
     void PublishRelease() {
         const std::string image = engine::ReadFile(kSample).value_or("");
         ASSERT_FALSE(image.empty());
-        host.Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
-        const nlohmann::json release = {
-            {"tag_name", "v3.5.0"},
-            {"name", "Firmware 3.5.0"},
-            {"assets",
-             {{{"name", "VIREL_Firmware_3.5.0.bin"},
-               {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
-               {"size", image.size()},
-               {"digest", "sha256:" + crypto::Sha256Hex(image)}}}}};
-        host.Answer(kReleasePath, {200, release.dump()});
+        host.PublishLatestRelease(image);
     }
 
     // `virel run` as typed, with the script; `extra` are further options of the command line.

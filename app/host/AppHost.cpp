@@ -416,6 +416,7 @@ int RunApp(const RunOptions& options) {
     }
 
     Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, options.platform});
+    ApplyPlatformDeviceFacts(options.platform);
     // A virtual-clock run repeats itself, shuffles included.
     if (options.virtualClock) engine::Random::InitState(kVirtualClockRandomSeed);
     Application::SetBatchMode(true);

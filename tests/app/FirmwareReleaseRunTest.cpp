@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "app/host/AppHost.h"
-#include "platform/crypto/Sha256.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -73,17 +72,7 @@ protected:
     void Publish(std::string digest = "", const std::string& tag = "v3.5.0") {
         const std::string image = engine::ReadFile(kSample).value_or("");
         ASSERT_FALSE(image.empty());
-        if (digest.empty()) digest = "sha256:" + crypto::Sha256Hex(image);
-        host.Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
-        const nlohmann::json release = {
-            {"tag_name", tag},
-            {"name", "Firmware 3.5.0"},
-            {"assets",
-             {{{"name", "VIREL_Firmware_3.5.0.bin"},
-               {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
-               {"size", image.size()},
-               {"digest", digest}}}}};
-        host.Answer(kReleasePath, {200, release.dump()});
+        host.PublishLatestRelease(image, std::move(digest), tag);
     }
     size_t SmpWrites() const {
         const auto text = engine::ReadFile(dir / "device.jsonl");

@@ -74,6 +74,7 @@ void MinigameScreen::WireButton(std::string_view name, std::function<void()> act
 
 void MinigameScreen::UpdateDeviceStatus() {
     const bool connected = DeviceConnected();
+    shownConnected_ = connected;
     if (deviceStatusDot) {
         deviceStatusDot->EnableInClassList("device-connected", connected);
         deviceStatusDot->EnableInClassList("device-disconnected", !connected);
@@ -92,6 +93,8 @@ void MinigameScreen::SetVisible(uidoc::Element* element, bool visible) {
 }
 
 void MinigameScreen::Update() {
+    // The chip follows the link while the screen is up, not only when it is set up.
+    if (uiReady && shownConnected_ != DeviceConnected()) UpdateDeviceStatus();
     if (!input::Input::GetMouseButtonDown(0)) return;
     pressHandledByHand_ = false;
     if (!uiReady || !uiDocument) return;

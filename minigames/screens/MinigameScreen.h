@@ -6,6 +6,7 @@
 // tap acts once.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,8 @@ private:
     engine::Routine DeferredSetup();
     engine::Coroutine setup_;
     bool pressHandledByHand_ = false;
+    // What the device status chip shows now.
+    std::optional<bool> shownConnected_;
 };
 
 }  // namespace virel::minigames

@@ -8,11 +8,9 @@
 // --qa-script S --capture tests/app/golden/MinigamesDemoFromHome.png` with the script of its test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/host/AppHost.h"
 #include "app/host/Scenes.h"
@@ -23,6 +21,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/render/Renderer.h"
 #include "tests/app/GoldenFrame.h"
+#include "tests/app/PairedScreenRunTest.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::app {
@@ -52,46 +51,23 @@ TEST(MinigamesRunTest, HomeInLandscapeMatchesItsGolden) {
 
 // Home's "Play Demo" opens the game as the phone app ships it: no scent log over the game, even
 // in Master mode where it would name the turned card, and the card plays on the device.
-TEST(MinigamesRunTest, TheDemoFromHomeShowsNoScentLogAndItsCardsPlayOnTheDevice) {
-    const auto dir = FreshDir("minigames-from-home");
-    RunOptions options;
-    options.virtualClock = true;
-    options.pairFirst = true;
-    options.dataDir = (dir / "data").string();
-    options.capturePath = (dir / "frame.png").string();
+class MinigamesFromHomeTest : public testing::PairedScreenRunTest {};
+
+TEST_F(MinigamesFromHomeTest, TheDemoShowsNoScentLogAndItsCardsPlayOnTheDevice) {
     options.deviceLog = (dir / "device.jsonl").string();
-    options.qaScript = (dir / "script.jsonl").string();
-    options.qaOut = (dir / "answers.jsonl").string();
-    options.logOff = true;
-    {
-        std::ofstream script(options.qaScript);
-        // Home's lower half, where "Play Demo" sits, comes up with a swipe.
-        for (const char* line : {R"({"op":"advance","seconds":8})",
-                                 R"({"op":"swipe","fromX":540,"fromY":700,"toX":540,"toY":1700,"seconds":0.4})",
-                                 R"({"op":"advance","seconds":1})", R"({"op":"click","target":{"name":"btn - Play Demo"}})",
-                                 R"({"op":"advance","seconds":2})", R"({"op":"tap","uiElement":"card-master"})",
-                                 R"({"op":"tap","uiElement":"btn-play"})", R"({"op":"advance","seconds":0.5})",
-                                 R"({"op":"tap","uiElement":"card-grid","index":0})", R"({"op":"advance","seconds":0.5})"})
-            script << line << '\n';
-    }
     engine::ScopedLogCapture log;
-    ASSERT_EQ(RunApp(options), 0);
-    std::ifstream answers(options.qaOut);
-    int answered = 0;
-    for (std::string line; std::getline(answers, line); ++answered)
-        EXPECT_TRUE(nlohmann::json::parse(line).value("success", false)) << line;
-    EXPECT_EQ(answered, 10);
+    // Home's lower half, where "Play Demo" sits, comes up with a swipe.
+    RunScript({R"({"op":"advance","seconds":8})", R"({"op":"swipe","fromX":540,"fromY":700,"toX":540,"toY":1700,"seconds":0.4})",
+               R"({"op":"advance","seconds":1})", R"({"op":"click","target":{"name":"btn - Play Demo"}})",
+               R"({"op":"advance","seconds":2})", R"({"op":"tap","uiElement":"card-master"})",
+               R"({"op":"tap","uiElement":"btn-play"})", R"({"op":"advance","seconds":0.5})",
+               R"({"op":"tap","uiElement":"card-grid","index":0})", R"({"op":"advance","seconds":0.5})"});
     EXPECT_TRUE(log->Contains("[ScentMatchApp]")) << "the game did not open";
     EXPECT_FALSE(log->Contains("[Kyt BLE]")) << "the scent log is on";
     // An odor command (e3 14) at 200 (c8) for the turned card.
-    std::ifstream deviceLog(options.deviceLog);
-    bool played = false;
-    for (std::string line; std::getline(deviceLog, line);) {
-        const auto record = nlohmann::json::parse(line);
-        played = played || (record["direction"] == "received" && record["bytes"].get<std::string>().starts_with("e314") &&
-                             record["bytes"].get<std::string>().substr(8, 4) == "04c8");
-    }
-    EXPECT_TRUE(played) << "no odor frame at 200 reached the device";
+    const auto frames = ReceivedFrames("e314");
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::string& f) { return f.substr(8, 4) == "04c8"; }))
+        << ::testing::PrintToString(frames);
     testing::ExpectMatchesGolden(options.capturePath, "MinigamesDemoFromHome", 2340, 1080);
 }
 

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/host/AppHost.h"
 #include "platform/engine/WallClock.h"
@@ -32,6 +36,40 @@ protected:
         engine::WallClock::UseSystemClock();
         engine::WallClock::UseSystemLocalOffset();
     }
+    // Runs the app with these QA commands and returns its answers, each expected to succeed.
+    std::vector<nlohmann::json> RunScript(const std::vector<std::string>& commands) {
+        const auto script = dir / "script.jsonl";
+        {
+            std::ofstream out(script);
+            for (const auto& command : commands) out << command << '\n';
+        }
+        options.qaScript = script.string();
+        options.qaOut = (dir / "answers.jsonl").string();
+        EXPECT_EQ(RunApp(options), 0);
+        std::vector<nlohmann::json> answers;
+        std::ifstream in(options.qaOut);
+        for (std::string line; std::getline(in, line);) answers.push_back(nlohmann::json::parse(line));
+        EXPECT_EQ(answers.size(), commands.size());
+        for (const auto& answer : answers) EXPECT_EQ(answer.value("success", false), true) << answer.dump();
+        return answers;
+    }
+    // The device log's records of what the device received, as hex, whose bytes start with prefix.
+    std::vector<nlohmann::json> ReceivedRecords(const std::string& prefix) const {
+        std::vector<nlohmann::json> records;
+        std::ifstream in(options.deviceLog);
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json record = nlohmann::json::parse(line);
+            if (record["direction"] == "received" && record["bytes"].get<std::string>().starts_with(prefix))
+                records.push_back(std::move(record));
+        }
+        return records;
+    }
+    std::vector<std::string> ReceivedFrames(const std::string& prefix) const {
+        std::vector<std::string> frames;
+        for (const auto& record : ReceivedRecords(prefix)) frames.push_back(record["bytes"]);
+        return frames;
+    }
+
     std::filesystem::path dir;
     RunOptions options;
 };

@@ -35,24 +35,7 @@ protected:
         options.screen = std::make_pair(1080, 2340);
         options.gameLinkPort.reset();
     }
-    // Runs the scene with the script and returns its answers.
-    std::vector<json> Run(const std::vector<std::string>& commands) {
-        const auto script = dir / "script.jsonl";
-        const auto answers = dir / "answers.jsonl";
-        {
-            std::ofstream out(script);
-            for (const auto& command : commands) out << command << '\n';
-        }
-        options.qaScript = script.string();
-        options.qaOut = answers.string();
-        EXPECT_EQ(RunApp(options), 0);
-        std::vector<json> parsed;
-        std::ifstream in(answers);
-        for (std::string line; std::getline(in, line);) parsed.push_back(json::parse(line));
-        EXPECT_EQ(parsed.size(), commands.size());
-        for (const json& answer : parsed) EXPECT_EQ(answer.value("success", false), true) << answer.dump();
-        return parsed;
-    }
+    std::vector<json> Run(const std::vector<std::string>& commands) { return RunScript(commands); }
     static std::string Click(const char* name) {
         return std::string("{\"op\":\"click\",\"target\":{\"name\":\"") + name + "\"}}";
     }
@@ -88,18 +71,6 @@ TEST_F(TarrowTrailScreensTest, AScriptSkipsTheIntroSniffsTheArchOnTheDeviceAndFo
     EXPECT_NE(frames.find("\"e31407000499526f73650a\""), std::string::npos) << frames.substr(0, 2000);
 }
 
-// Odor frames the device received, as hex, in order.
-std::vector<std::string> OdorFrames(const std::string& deviceLog) {
-    std::vector<std::string> frames;
-    std::ifstream in(deviceLog);
-    for (std::string line; std::getline(in, line);) {
-        const json record = json::parse(line);
-        const std::string bytes = record["bytes"];
-        if (record["direction"] == "received" && bytes.starts_with("e314")) frames.push_back(bytes);
-    }
-    return frames;
-}
-
 TEST_F(TarrowTrailScreensTest, TheTorchUnderTheNoseIsSniffedAndTheCrownScentRightAfterWaitsForTheDevice) {
     options.deviceLog = (dir / "device.jsonl").string();
     // A swipe to the left and down puts the nose on the gatehouse torch, a scented object.
@@ -109,7 +80,7 @@ TEST_F(TarrowTrailScreensTest, TheTorchUnderTheNoseIsSniffedAndTheCrownScentRigh
     EXPECT_NE(answers[8].dump().find("\"text\":\"Scent sampled.\""), std::string::npos) << answers[8].dump();
     // The torch's smoke (at the hotspot's 0.48: 122), then the crown's rose at full strength once the
     // device was ready again.
-    const auto frames = OdorFrames(options.deviceLog);
+    const auto frames = ReceivedFrames("e314");
     const auto smoke = std::find(frames.begin(), frames.end(), "e3140800047a536d6f6b650a");
     ASSERT_NE(smoke, frames.end()) << ::testing::PrintToString(frames);
     EXPECT_EQ(std::vector<std::string>(smoke + 1, frames.end()), std::vector<std::string>{"e314070004ff526f73650a"});

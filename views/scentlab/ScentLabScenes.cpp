@@ -7,6 +7,7 @@
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/scene/SceneDescription.h"
 #include "session/catalog/OdorCatalogDatabase.h"
+#include "session/preferences/VirelPreferencesService.h"
 #include "views/scentlab/ScentIntensityLevelController.h"
 #include "views/scentlab/ScentLabCardListController.h"
 #include "views/scentlab/ScentLabScentCardController.h"
@@ -39,7 +40,7 @@ void AttachScentCard(GameObject& card) {
     if (!card.GetComponent<ScentLabScentCardController>()) card.AddComponent<ScentLabScentCardController>();
 }
 
-void AttachIntensitySelector(GameObject& selector) {
+ScentIntensityLevelController* AttachIntensitySelector(GameObject& selector) {
     const bool wasActive = selector.activeSelf();
     selector.SetActive(false);  // wakes with its sprites in place
     auto* controller = selector.AddComponent<ScentIntensityLevelController>();
@@ -55,7 +56,21 @@ void AttachIntensitySelector(GameObject& selector) {
     controller->level3UnselectedSprite = load(3, false);
     controller->level4UnselectedSprite = load(4, false);
     selector.SetActive(wasActive);
+    return controller;
 }
+
+namespace {
+
+// The lab's selector keeps the app-wide level (its default key), which is the default level of
+// every channel: as with the calibration level, the user's choice sets the device's channel volumes.
+void ApplyDefaultLevelOnDevice(ScentIntensityLevelController& selector) {
+    selector.UserLevelChanged.Add(selector, [](int level) {
+        if (auto* preferences = session::VirelPreferencesService::EnsureInstance())
+            preferences->SetCalibrationIntensityLevel(level);
+    });
+}
+
+}  // namespace
 
 void AttachScentLabCardList(GameObject& list) {
     if (GameObject* card = FindDescendantNamed(list, ScentLabCardListController::TemplateCardName))
@@ -80,7 +95,8 @@ void RegisterScentLabScenes() {
         AddOdorCatalog();
         GameObject* root = ui::SceneDescription::Instantiate(std::string_view("scenes/ScentLab"));
         if (!root) return;
-        if (GameObject* selector = Part(*root, "Intensity Selector")) AttachIntensitySelector(*selector);
+        if (GameObject* selector = Part(*root, "Intensity Selector"))
+            ApplyDefaultLevelOnDevice(*AttachIntensitySelector(*selector));
         if (GameObject* list = Part(*root, "Scent Lab Card List")) AttachScentLabCardList(*list);
     });
     engine::SceneManager::Register("ScentHome", [](engine::Scene&) {

@@ -6,6 +6,8 @@
 
 namespace virel::views {
 
+class ScentIntensityLevelController;
+
 void RegisterScentLabScenes();
 
 // The scene's odor catalogue, the built-in mobile one on every platform.
@@ -13,7 +15,7 @@ void AddOdorCatalog();
 
 // Attach the components to an instantiated prefab (the flows use these on their own screens).
 void AttachScentCard(engine::GameObject& card);
-void AttachIntensitySelector(engine::GameObject& selector);
+ScentIntensityLevelController* AttachIntensitySelector(engine::GameObject& selector);
 void AttachScentLabCardList(engine::GameObject& list);
 void AttachScentPreviewCard(engine::GameObject& card);
 void AttachTopScentsCard(engine::GameObject& group);

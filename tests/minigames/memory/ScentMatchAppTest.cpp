@@ -102,6 +102,22 @@ TEST_F(ScentMatchAppTest, WithoutADeviceNothingReachesTheDeviceAndTheShippedScen
     EXPECT_TRUE(device->ReceivedFrames().empty());
 }
 
+TEST_F(ScentMatchAppTest, HowToPlayLinesShareOneLeftEdge) {
+    LoadGame();
+    Tap(*document, Find("btn-info"));
+    document->UpdateLayout();
+    Element* card = Find("info-overlay")->ElementAt(0);
+    ASSERT_NE(card, nullptr);
+    std::vector<Element*> lines;
+    for (int i = 0; i < card->childCount(); ++i)
+        if (card->ElementAt(i)->ClassListContains("info-line")) lines.push_back(card->ElementAt(i));
+    ASSERT_EQ(lines.size(), 4u);
+    for (Element* line : lines) {
+        EXPECT_FLOAT_EQ(line->worldBound().x, lines[0]->worldBound().x) << Text(line);
+        EXPECT_FLOAT_EQ(line->worldBound().width, lines[0]->worldBound().width) << Text(line);
+    }
+}
+
 TEST_F(ScentMatchAppTest, StopScentDropsQueuedCommandsAndSendsNothing) {
     ConnectReady();
     LoadGame();

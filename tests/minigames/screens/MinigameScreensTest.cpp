@@ -53,6 +53,21 @@ TEST_F(MinigameScreensTest, TheMenuOpensTheGameAndItsBackButtonsReturn) {
     EXPECT_EQ(stack->activeScreen.Get(), &menu->gameObject());
 }
 
+TEST_F(MinigameScreensTest, TheDeviceStatusFollowsTheLinkWhileAScreenIsShown) {
+    LoadScreens();
+    ASSERT_EQ(Text(In(*menu, "device-status-label")), "No device — games use text hints");
+    ConnectReady();
+    Step(1);
+    EXPECT_EQ(Text(In(*menu, "device-status-label")), "Device connected");
+    EXPECT_TRUE(In(*menu, "device-status-dot")->ClassListContains("device-connected"));
+    OpenGame();
+    EXPECT_EQ(Text(In(*game, "device-indicator")), "Scent active");
+    link->Disconnect();
+    Run(0.5);
+    EXPECT_EQ(Text(In(*game, "device-indicator")), "No device");
+    EXPECT_EQ(Text(In(*game, "device-status-label")), "No device — text hints will show");
+}
+
 TEST_F(MinigameScreensTest, OnePressActsOnceAndALabelInsideACardResolvesToTheCard) {
     LoadScreens();
     OpenGame();

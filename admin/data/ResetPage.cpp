@@ -3,6 +3,7 @@
 #include "admin/data/SavedDataManager.h"
 #include "admin/shell/UIManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/ui/tween/Tween.h"
 
 namespace virel::admin {
@@ -23,7 +24,11 @@ void EmailSender::Awake() {
     if (!wrongPin) wrongPin = FindNamed(gameObject(), "wrongPin");
     if (!noContent) noContent = FindNamed(gameObject(), "noContent");
     if (title) originalTitle = title->text;
-    if (subheader) originalSubheader = subheader->text;
+    if (subheader) {
+        // The page names the code the user is to type.
+        originalSubheader = engine::text::Replace(subheader->text, "{code}", std::to_string(Passcode));
+        subheader->text = originalSubheader;
+    }
     _button = FindNamedComponent<ui::Button>(gameObject(), "confirmButton");
 }
 

@@ -302,11 +302,7 @@ void AttachScentDeleting(const Binder& in) {
     using namespace scene_parts;
     GameObject* library = in.Object("Scent Library");
     if (library) {
-        GameObject* edit = Node("EditUserScentsButton", *library);
-        auto& r = Rect(*edit);
-        r.anchorMin = r.anchorMax = r.pivot = {1, 1};
-        r.anchoredPosition = {-20, -52};
-        r.sizeDelta = {72, 32};
+        GameObject* edit = TopRightNode("EditUserScentsButton", *library, {-20, -52}, {72, 32});
         auto* button = ButtonOn(*edit, "Edit", kAccent, 14);
         auto* editing = edit->AddComponent<EditUserLibraryScentsButton>();
         editing->_button = button;

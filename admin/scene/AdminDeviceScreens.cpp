@@ -49,11 +49,7 @@ GameObject* Screen(std::string name, GameObject& screens, const std::string& tit
     GameObject* screen = Stretched(std::move(name), screens);
     screen->AddComponent<ui::Image>()->color = kBackground;
     TextRow("Title", *screen, 56, 36, title, 24, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
-    GameObject* toggle = Node("HamburgerMenuButton", *screen);
-    auto& r = Rect(*toggle);
-    r.anchorMin = r.anchorMax = r.pivot = {1, 1};
-    r.anchoredPosition = {-16, -58};
-    r.sizeDelta = {32, 32};
+    GameObject* toggle = TopRightNode("HamburgerMenuButton", *screen, {-16, -58}, {32, 32});
     ButtonOn(*toggle, "", kCard, 18);
     // The menu mark: three bars.
     for (int bar = 0; bar < 3; ++bar) {
@@ -267,11 +263,7 @@ void BuildMainMenu(GameObject& screens) {
     auto* images = screen->AddComponent<OnOffAlpha>();
     for (auto [name, icon, color, x] : {std::tuple{"Connection On", "link", Color{0.35f, 0.85f, 0.55f, 1}, -92.0f},
                                         std::tuple{"Connection Off", "close", Color{0.95f, 0.4f, 0.45f, 1}, -60.0f}}) {
-        GameObject* go = Node(name, *screen);
-        auto& r = Rect(*go);
-        r.anchorMin = r.anchorMax = r.pivot = {1, 1};
-        r.anchoredPosition = {x, -65};
-        r.sizeDelta = {18, 18};
+        GameObject* go = TopRightNode(name, *screen, {x, -65}, {18, 18});
         auto* image = go->AddComponent<ui::Image>();
         image->sprite = ui::Sprite::Load(std::string("sprites/admin/icons/") + icon);
         image->preserveAspect = true;

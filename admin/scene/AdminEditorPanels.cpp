@@ -133,11 +133,7 @@ void AttachScentLibraryWay(GameObject& root, GameObject& timeline) {
     if (GameObject* card = FindNamed(root, "userScentPreviewElement"))
         if (GameObject* add = FindNamed(*card, "addButton"))
             add->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Timeline";
-    GameObject* back = Node("ScentLibraryBackButton", *library);
-    auto& r = Rect(*back);
-    r.anchorMin = r.anchorMax = r.pivot = {1, 1};
-    r.anchoredPosition = {-100, -52};
-    r.sizeDelta = {72, 32};
+    GameObject* back = TopRightNode("ScentLibraryBackButton", *library, {-100, -52}, {72, 32});
     ButtonOn(*back, "Back", kCard, 14);
     auto* navigation = back->AddComponent<NavigationButton>();
     navigation->isBackButton = true;

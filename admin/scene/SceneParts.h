@@ -36,6 +36,16 @@ inline GameObject* Stretched(std::string name, GameObject& parent) {
     return go;
 }
 
+// A node pinned by its top-right corner to the parent's, at that offset and size.
+inline GameObject* TopRightNode(std::string name, GameObject& parent, engine::Vector2 offset, engine::Vector2 size) {
+    GameObject* go = Node(std::move(name), parent);
+    auto& r = Rect(*go);
+    r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+    r.anchoredPosition = offset;
+    r.sizeDelta = size;
+    return go;
+}
+
 // A strip across the parent at top (from the top edge), height h, inset by side.
 inline GameObject* Row(std::string name, GameObject& parent, float top, float height, float side = 16) {
     GameObject* go = Node(std::move(name), parent);

@@ -14,8 +14,8 @@ enum class ZipEntryKind { File, Folder, SymbolicLink, Other };
 struct ZipEntry {
     std::string name;         // as stored, "\" not yet read as "/"
     std::uint64_t size = 0;   // declared uncompressed size
-    std::uint64_t compressedSize = 0;
     ZipEntryKind kind = ZipEntryKind::File;
+    std::uint64_t compressedSize = 0;
 };
 
 struct ZipLimits {

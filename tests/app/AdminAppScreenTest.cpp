@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "admin/data/ResetPage.h"
 #include "app/host/AppHost.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -512,6 +513,31 @@ TEST_F(AdminAppScreenTest, ThePlayheadIsScrubbedToTheFirstBlockAndPlayStartsTher
     const auto runs = testing::DistinctOdorRuns(testing::ReceivedOdorFrames(options.deviceLog));
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front(), (testing::OdorCommands{{"Cedar", 160}}));
+}
+
+// The reset page names the code it asks for; typed, it empties the user's scenes and scents.
+TEST_F(AdminAppScreenTest, TheResetPageNamesItsCodeAndTheCodeResets) {
+    WriteSaveFile();
+    RunOptions options = Options("Reset");
+    const std::string code = std::to_string(admin::EmailSender::Passcode);
+    const std::vector<std::string> lines = {
+        R"({"op":"advance","seconds":1})",
+        R"({"op":"click","target":{"name":"Nav Settings"}})",
+        R"({"op":"advance","seconds":1})",
+        R"({"op":"click","target":{"name":"OpenResetModalButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"get_element","target":{"name":"subheader"}})",
+        R"({"op":"set_text","target":{"name":"inputField"},"value":")" + code + R"("})",
+        R"({"op":"click","target":{"name":"confirmButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+    };
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (const auto& answer : answers) EXPECT_TRUE(answer["success"].get<bool>()) << answer.dump();
+    EXPECT_NE(answers[5]["element"]["text"].get<std::string>().find(code), std::string::npos) << answers[5].dump();
+    const auto saved = nlohmann::json::parse(engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("{}"));
+    EXPECT_TRUE(saved["UserScenes"].empty()) << saved.dump();
+    EXPECT_TRUE(saved["UserScents"].empty()) << saved.dump();
 }
 
 }  // namespace

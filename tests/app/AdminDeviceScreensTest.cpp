@@ -163,5 +163,18 @@ TEST_F(AdminDeviceScreensTest, CalibrationListsEveryChannelItsTestPlaysTheChanne
     EXPECT_EQ(writes, expected) << "opening the screen writes nothing; the reset writes each channel once";
 }
 
+// Without a device every page that talks to it waits for the link, the manufacturing ones too.
+TEST_F(AdminDeviceScreensTest, WithoutADeviceTheDevicePagesCannotBeOpened) {
+    options.pairFirst = false;
+    Script("unpaired", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
+                        R"({"op":"assert_clickable","target":{"name":"MFG"}})",
+                        R"({"op":"assert_clickable","target":{"name":"Mixer"}})",
+                        R"({"op":"assert_clickable","target":{"name":"Scent_Calibration"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    const auto lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 8u) << Answers();
+    for (size_t i = 5; i < 8; ++i) EXPECT_FALSE(Succeeded(lines[i])) << lines[i];
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -139,5 +139,28 @@ TEST_F(AdminMfgScreensTest, TheMixerStartsFromTheDevicesSharesAndATapSetsTheWedg
     EXPECT_EQ(writes, (std::vector<std::vector<std::uint8_t>>{{2, 180}})) << "only the tap writes";
 }
 
+// "Set defaults" replaces what the cassette holds: it asks first, and only a confirm writes.
+TEST_F(AdminMfgScreensTest, SetDefaultsAsksFirstAndOnlyAConfirmWritesTheCassette) {
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+        options.deviceLog = (dir / (confirmed ? "defaults-ok-device.jsonl" : "defaults-cancel-device.jsonl")).string();
+        Script(confirmed ? "defaults-ok" : "defaults-cancel",
+               {Click("SetDefaultsButton"), Advance(0.5), R"({"op":"get_element","target":{"name":"NoticeText"}})",
+                Click(confirmed ? "NoticeOkButton" : "NoticeCancelButton"), Advance(4)});
+        ASSERT_EQ(RunApp(options), 0);
+        const auto lines = engine::text::Split(Answers(), "\n", true);
+        ASSERT_EQ(lines.size(), 12u) << Answers();
+        EXPECT_NE(lines[9].find("factory values"), std::string::npos) << lines[9];
+        int writes = 0;
+        for (const auto& frame : testing::ReceivedFrames(options.deviceLog))
+            if (frame.Type() == 37 || frame.Type() == 38 || frame.Type() == 43 || frame.Type() == 47) ++writes;
+        if (confirmed) {
+            EXPECT_GT(writes, 16) << "the pack name and every channel";
+        } else {
+            EXPECT_EQ(writes, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace virel::app

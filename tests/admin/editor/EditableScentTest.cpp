@@ -132,6 +132,7 @@ TEST_F(EditableScentTest, ASaveFromSixteenRowsStoresEveryChannelAndWritesTheFile
     ASSERT_EQ(data->UserScents.size(), 1u);
     const SavedFormula& saved = data->UserScents.front();
     EXPECT_EQ(saved.name, "Morning");
+    EXPECT_EQ(saved.cartridgeName, "Default") << "no pack known yet";
     EXPECT_EQ(saved.SendRateInternal, playback->BurstUpdateInterval);
     EXPECT_EQ(saved.BurstCountInternal, 1) << "no burst field reads as 1";
     ASSERT_EQ(saved.formulaDataList.size(), 16u);

@@ -198,6 +198,16 @@ TEST_F(ZipArchiveTest, LimitsAreSettingsAndBoundsAreInclusive) {
     // Sizes that would wrap around when added are still refused.
     const std::vector<ZipEntry> wrapping{{"a", UINT64_MAX, ZipEntryKind::File}, {"b", 2, ZipEntryKind::File}};
     EXPECT_TRUE(RefuseZipEntries(wrapping, {.maxEntries = 64, .maxTotalBytes = UINT64_MAX}));
+    // Above the floor an entry may inflate up to the ratio; a small one as much as it likes.
+    const struct {
+        std::uint64_t size, compressed;
+        bool refused;
+    } ratios[] = {{2'000'000, 20'001, false}, {2'000'000, 19'000, true}, {2'000'000, 0, true}, {1'000'000, 10, false}};
+    for (const auto& r : ratios) {
+        const std::vector<ZipEntry> one{{"clip", r.size, ZipEntryKind::File, r.compressed}};
+        EXPECT_EQ(RefuseZipEntries(one, {.maxCompressionRatio = 100, .ratioFloorBytes = 1'048'576}).has_value(), r.refused)
+            << r.size << " from " << r.compressed;
+    }
 }
 
 TEST_F(ZipArchiveTest, AnEntryLargerThanItDeclaresFailsAndLeavesNothing) {

@@ -54,12 +54,22 @@ def bluetooth(c):
 
 
 
-def battery_outline(c):
+def battery_case(c):
     # the outline is drawn as four bars so the inside stays clear
     for box in ((8, 28, 84, 36), (8, 64, 84, 72), (8, 28, 16, 72), (76, 28, 84, 72)):
         c.fill(rounded(*box, 3), WHITE)
     c.fill(rounded(86, 40, 94, 60, 3), WHITE)
-    c.fill(rounded(22, 42, 60, 58, 3), WHITE)
+
+
+def battery_filled(right):
+    # the charge as a bar from the left inside wall to `right` (70 is full)
+    def draw(c):
+        battery_case(c)
+        c.fill(rounded(22, 42, right, 58, 3), WHITE)
+    return draw
+
+
+battery_outline = battery_filled(60)
 
 
 def chevron_down(c):
@@ -116,6 +126,10 @@ DRAWINGS = {
     "DeviceHero": (400, 320, device_hero),
     "Icon bluetooth_connected": (64, 64, bluetooth),
     "Icon battery": (64, 64, battery_outline),
+    # the Home pill's levels: low (red in the app), half and full
+    "Icon battery low": (64, 64, battery_filled(30)),
+    "Icon battery half": (64, 64, battery_filled(46)),
+    "Icon battery full": (64, 64, battery_filled(70)),
     "Icon keyboard_arrow_down": (64, 64, chevron_down),
     "Icon Home": (64, 64, home),
     "Icon Scent Lab": (64, 64, flask),

@@ -8,7 +8,7 @@
 //                  "firstUseDate": "",
 //                  "channels": ["Rose", {"name": "Mint", "color": [0, 200, 120], "burstCount": 12,
 //                                        "sMaxT": 40, "tMaxT": 1000, "frequency": 1000, "volume": 255}]},
-//    "settings": {"ledDarkMode": false, "ledBrightness": 80, "sleepTimeoutMinutes": 10, "masterVolume": 100},
+//    "settings": {"ledDarkMode": false, "ledBrightness": 80, "sleepTimeoutMinutes": 15, "masterVolume": 100},
 //    "errors": [],
 //    "timing": {"replyDelay": 0.03, "readyDropDelay": 0.02, "burstDuration": 1.0, "connectDelay": 0.2,
 //               "advertiseDelay": 0.1, "advertiseInterval": 1.0, "smpReplyDelay": 0.03, "appearAfter": 0},
@@ -51,7 +51,7 @@ struct CartridgeDescription {
 struct DeviceSettings {
     bool ledDarkMode = false;
     uint8_t ledBrightness = 80;
-    uint8_t sleepTimeoutMinutes = 10;
+    uint8_t sleepTimeoutMinutes = 15;  // one of the sleep timer's choices (5, 15, 30, 60)
     uint8_t masterVolume = 100;
 };
 

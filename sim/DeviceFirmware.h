@@ -45,7 +45,7 @@ struct DeviceMemory {
     std::array<ChannelState, kMaxChannels> channels{};
     bool ledDarkMode = false;
     uint8_t ledBrightness = 80;
-    uint8_t sleepTimeoutMinutes = 10;
+    uint8_t sleepTimeoutMinutes = 15;
     uint8_t masterVolume = 100;
     std::vector<std::string> savedCsv;  // odor definitions saved by 208
 };

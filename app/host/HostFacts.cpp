@@ -84,6 +84,10 @@ const std::vector<FactKey>& FactTable() {
                                             "android.permission.ACCESS_FINE_LOCATION"})
                  android::AndroidSystem::SetPermissionAnswer(permission, answer);
          }},
+        {"appSettings", {"grant", "keep"},
+         "what the user does on the app's settings screen: grant the permissions refused before, or keep them; "
+         "default keep",
+         [](const std::string& value) { android::AndroidSystem::SetAppSettingsGrantRefusedPermissions(value == "grant"); }},
         {"internalBuild", {"true", "false"},
          "whether the build is an internal one (the older app's test and manufacturing screens); default true",
          [](const std::string& value) {

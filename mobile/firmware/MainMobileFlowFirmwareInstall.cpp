@@ -66,6 +66,9 @@ MobileFirmwareInstaller* MainMobileFlowController::ResolveMobileFirmwareInstalle
     installer->onDownloadProgress = [this](float p, int64_t size) { SetMobileDownloadProgress(p, size); };
     installer->onDfuProgress = [this](firmware::MCUBootDfuStage stage, float p) { SetMobileDfuProgress(int(stage), p); };
     installer->onRestartRequested = [this] { NotifyMobileFirmwareRestartExpected(); };
+    installer->onStoppedTransferEnded = [this] {
+        if (PageObject(Page::MobileUpdateAvailable)) SetPage(Page::MobileUpdateAvailable, true);
+    };
     installer->onEnded = [this](const MobileFirmwareInstallOutcome& outcome) {
         mobileFirmwareRestart_.expectedVersion = outcome.expectedVersion;
         mobileFirmwareRestart_.alreadyUpToDate = outcome.end == MobileFirmwareInstallEnd::UpToDate;

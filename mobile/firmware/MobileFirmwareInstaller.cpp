@@ -12,6 +12,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "services/analytics/VirelAnalyticsService.h"
+#include "session/status/DeviceStatus.h"
 
 namespace virel::mobile {
 
@@ -244,7 +245,11 @@ engine::Routine MobileFirmwareInstaller::DeviceBatteryRoutine(std::optional<int>
         *percent = known;
         co_return;
     }
-    if (auto* link = Kyt::ConnectionManager::instance()) link->RequestBatteryLevel();
+    // The device status asks the device itself; the link's own request reads nothing over BLE.
+    if (auto* status = session::DeviceStatus::instance())
+        status->GetBatteryLevel();
+    else if (auto* link = Kyt::ConnectionManager::instance())
+        link->RequestBatteryLevel();
     const double deadline = engine::Time::UnscaledNow() + deviceBatteryWaitSeconds;
     while (engine::Time::UnscaledNow() < deadline) {
         co_await engine::NextFrame{};
@@ -269,9 +274,11 @@ engine::Routine MobileFirmwareInstaller::TransferRoutine(std::vector<uint8_t> im
     SetOta(false);
     transferRunning_ = false;
     if (!running_) {
-        // The install was stopped meanwhile: only the record of the transfer's end is left.
+        // The install was stopped meanwhile (a page change, the link dropping): the transfer's end
+        // is recorded as the cancel it was, and the owner offers the update again.
         Unsubscribe();
-        VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "failed", "dfu_failed");
+        VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "cancelled", "user_cancelled");
+        if (onStoppedTransferEnded) onStoppedTransferEnded();
     }
 }
 

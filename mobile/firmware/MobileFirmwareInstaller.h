@@ -39,6 +39,7 @@ public:
     std::function<void(firmware::MCUBootDfuStage stage, float progress)> onDfuProgress;
     std::function<void()> onRestartRequested;  // just before the uploader resets the device
     std::function<void(const MobileFirmwareInstallOutcome&)> onEnded;
+    std::function<void()> onStoppedTransferEnded;  // a transfer outlived a stopped install and ended
 
     // False while an install runs (the second press starts nothing).
     bool Begin();

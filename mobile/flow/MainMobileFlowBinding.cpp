@@ -246,6 +246,7 @@ void MainMobileFlowController::ResolveReferences() {
     scentLabContentRootRect = Rect(L::FindDeepExact(lab, "Content Mobile Scent Lab"));
     if (Transform* battery = L::FindDeepContains(home, "Text Body Batter"))
         batteryLabel = battery->gameObject().GetComponent<ui::RichTextLabel>();
+    if (Transform* icon = L::FindDeepExact(home, "Icon battery")) batteryIcon = icon->gameObject().GetComponent<ui::Image>();
     if (Transform* icon = L::FindDeepContains(home, "Icon bluetooth_connected"))
         connectionIcon = icon->gameObject().GetComponent<ui::Image>();
     topNavigationRect = Rect(L::FindDeepExact(home, "Navigation Top Navigation Mobile"));

@@ -446,6 +446,7 @@ public:
     void HandleBleConnectionAttemptFailed(const std::string& reason);
     void HandleDeviceInitComplete(bool success);
     void HandleBatteryLevelChanged(float) { RefreshBatteryAndConnection(); }
+    void RefreshBatteryIcon(std::optional<float> level);
     void BeginConnectedDeviceReadinessGate(bool showSuccessHold);
     void RequestDeviceInit(bool showLoadingBlocker);
     void TryAdvanceAfterConnectedDeviceReady();
@@ -510,6 +511,8 @@ public:
     // ---- onboarding ----
     static constexpr std::string_view ConnectedDeviceNameFetchingText = "Fetching...";
     static constexpr std::string_view ConnectedDeviceNameNearbyHintText = "Keep Virel nearby";
+    // Shown in the empty field when the device's name is longer than a name the device can store.
+    static constexpr std::string_view ConnectedDeviceNameEmptyHintText = "Up to 6 characters";
     static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds = 8;
     static constexpr int DeviceNameMaxCodePoints = 6;
     static constexpr std::string_view PairingFailedTitle = "We couldn't connect to your Virel";
@@ -528,6 +531,7 @@ public:
     static bool HasNearbyDevicePermissions();
     void HandlePermissionsGrantPressed();
     void HandlePermissionsOpenSettingsPressed();
+    void HandlePermissionsErrorBackPressed();
     void HandleBluetoothOffTurnOnPressed();
     void HandleLocationOffTurnOnPressed();
     bool OpenPlatformAppSettings();
@@ -813,7 +817,7 @@ public:
     Ref<views::TopScentsController> topScentsController;
     Ref<views::OpenExternalUrlOnClick> scentScienceLearnMoreLink;
     Ref<ui::RichTextLabel> batteryLabel;
-    Ref<ui::Image> connectionIcon;
+    Ref<ui::Image> batteryIcon, connectionIcon;
     Ref<ui::RectTransform> homeContainerRect, scentLabContentRootRect, topNavigationRect, scentLabTopNavigationRect,
         topNavigationContentRect, scentLabTopNavigationContentRect, topNavigationLeftButtonRect,
         topNavigationRightButtonRect, scentLabTopNavigationLeftButtonRect, scentLabTopNavigationRightButtonRect,
@@ -843,6 +847,7 @@ public:
     Ref<GameObject> deviceOverlayDismissLayer;
     Ref<ui::Button> deviceOverlayDismissBtn, overlaySelectBtn, overlayAddBtn;
     std::vector<Ref<ui::RichTextLabel>> connectedLabels;
+    Ref<ui::RichTextLabel> heroDeviceNameLabel;  // Home's big device name, in its own alignment
     Ref<ui::RectTransform> mobileDownloadProgressFill, mobileUpdateProgressFill;
     Ref<ui::RichTextLabel> mobileDownloadProgressText, mobileUpdateProgressText;
 

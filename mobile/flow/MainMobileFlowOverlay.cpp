@@ -326,19 +326,28 @@ void MainMobileFlowController::RefreshConnectedLabels() {
         if (label->text != text) label->text = text;
         label->alignment = ui::TextAlignment::Left;
     }
+    if (auto* hero = heroDeviceNameLabel.Get(); hero && hero->text != text) hero->text = text;
 }
 
+// One current name everywhere: the device chips of Home and Scent Lab, the device overlay and
+// Home's hero.
 void MainMobileFlowController::ResolveConnectedLabels() {
     connectedLabels.clear();
+    heroDeviceNameLabel = nullptr;
     if (!homeRoot) return;
-    for (auto name : {"Button Text Devi", "Button Text Vire", "Button Text Curr"}) {
-        std::vector<ui::RichTextLabel*> found;
-        L::CollectTexts(&homeRoot->transform(), name, &found);
-        for (auto* label : found) {
-            label->alignment = ui::TextAlignment::Left;
-            connectedLabels.emplace_back(label);
+    for (GameObject* root : {homeRoot.Get(), scentLabRoot.Get()}) {
+        if (!root) continue;
+        for (auto name : {"Button Text Devi", "Button Text Vire", "Button Text Curr"}) {
+            std::vector<ui::RichTextLabel*> found;
+            L::CollectTexts(&root->transform(), name, &found);
+            for (auto* label : found) {
+                label->alignment = ui::TextAlignment::Left;
+                connectedLabels.emplace_back(label);
+            }
         }
     }
+    if (Transform* hero = L::FindDeepExact(&homeRoot->transform(), "Text Head Device Name"))
+        heroDeviceNameLabel = hero->gameObject().GetComponent<ui::RichTextLabel>();
 }
 
 }  // namespace virel::mobile

@@ -371,6 +371,7 @@ void MainMobileFlowController::RebindGeneratedOnboardingButtons() {
         {"btn - Nearby Permission Allow", [this] { HandlePermissionsAllowPressed(); }},
         {"btn - Nearby Permission Dont Allow", [this] { HandlePermissionsDontAllowPressed(); }},
         {"btn - Nearby Permissions Open Settings", [this] { HandlePermissionsOpenSettingsPressed(); }},
+        {"btn - Nearby Permissions Back", [this] { HandlePermissionsErrorBackPressed(); }},
         {"btn - Bluetooth Turn On", [this] { HandleBluetoothOffTurnOnPressed(); }},
         {"btn - Location Turn On", [this] { HandleLocationOffTurnOnPressed(); }},
         {"btn - Pairing Failed Retry", [this] { HandlePairingFailedRetryPressed(); }},

@@ -11,6 +11,7 @@
 #include "mobile/pages/MobileUiKit.h"
 #include "notifications/flows/VirelNotificationFlowHosts.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
+#include "notifications/local/VirelLocalNotificationManager.h"
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -39,13 +40,14 @@ int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value))
 void MainMobileFlowController::RefreshBatteryAndConnection() {
     auto* link = managerHook_.Get();
     bool connected = link && link->isConnected;
+    auto* status = session::DeviceStatus::instance();
+    const bool known = connected && status && status->initDataLoaded && status->batteryLevelKnown;
     if (batteryLabel) {
         std::string text = "--%";
-        auto* status = session::DeviceStatus::instance();
-        if (connected && status && status->initDataLoaded && status->batteryLevelKnown)
-            text = std::to_string(std::clamp(RoundHalfEven(status->batteryLevel * 100.0), 0, 100)) + "%";
+        if (known) text = std::to_string(std::clamp(RoundHalfEven(status->batteryLevel * 100.0), 0, 100)) + "%";
         if (batteryLabel->text != text) batteryLabel->text = text;
     }
+    RefreshBatteryIcon(known ? std::optional<float>(status->batteryLevel) : std::nullopt);
     if (connectionIcon) {
         Color want = connected ? connectedIconColor : disconnectedIconColor;
         Color have = connectionIcon->color;
@@ -53,6 +55,20 @@ void MainMobileFlowController::RefreshBatteryAndConnection() {
                   (want.b - have.b) * (want.b - have.b) + (want.a - have.a) * (want.a - have.a);
         if (d >= 1e-10f) connectionIcon->color = want;
     }
+}
+
+// The pill's icon shows the charge: red and nearly empty at the level the low-battery alert uses,
+// grey while the level is not known.
+void MainMobileFlowController::RefreshBatteryIcon(std::optional<float> level) {
+    if (!batteryIcon) return;
+    const bool low = level && *level <= notifications::VirelLocalNotificationManager::LowBatteryThreshold;
+    const char* sprite = !level ? "sprites/Mobile/Icon_battery"
+                         : low  ? "sprites/Mobile/Icon_battery_low"
+                         : *level <= 0.6f ? "sprites/Mobile/Icon_battery_half"
+                                          : "sprites/Mobile/Icon_battery_full";
+    if (auto loaded = ui::Sprite::Load(sprite); loaded && batteryIcon->sprite != loaded) batteryIcon->sprite = loaded;
+    const Color colour = !level ? disconnectedIconColor : low ? ErrorActionColor : connectedIconColor;
+    if (batteryIcon->color != colour) batteryIcon->color = colour;
 }
 
 bool MainMobileFlowController::ShouldBlockMobileHomeForDeviceReadiness() {

@@ -200,6 +200,11 @@ void MainMobileFlowController::HandlePermissionsOpenSettingsPressed() {
     if (!pendingPermissionSettingsReturn_) SetPage(Page::PermissionsCheckError, true);
 }
 
+void MainMobileFlowController::HandlePermissionsErrorBackPressed() {
+    pendingPermissionSettingsReturn_ = false;
+    SetPage(PageObject(Page::PermissionsCheck) ? Page::PermissionsCheck : Page::PairingStart, true);
+}
+
 void MainMobileFlowController::HandleBluetoothOffTurnOnPressed() {
     if (TryOpenAndroidBluetoothEnablePrompt() || OpenAndroidSettings("android.settings.BLUETOOTH_SETTINGS"))
         pendingBluetoothSettingReturn_ = true;
@@ -329,9 +334,11 @@ std::string MainMobileFlowController::ResolveConnectedDeviceNameInputValue() con
     auto fits = [](const std::string& text) {
         return !text.empty() && engine::text::CodePointLength(text) <= static_cast<size_t>(DeviceNameMaxCodePoints);
     };
+    // The device's own name when it can store it; a longer one is never offered cut, so the field
+    // stays empty for the owner to choose.
     if (auto* status = session::DeviceStatus::instance()) {
         std::string name = engine::text::Trim(status->deviceName);
-        if (!name.empty() && !engine::text::EqualsIgnoreCase(name, "ERROR")) return name;
+        if (!name.empty() && !engine::text::EqualsIgnoreCase(name, "ERROR")) return fits(name) ? name : std::string();
     }
     if (std::string selected = engine::text::Trim(SelectedDeviceDisplayName()); fits(selected)) return selected;
     if (auto* link = GetManager())
@@ -348,8 +355,15 @@ void MainMobileFlowController::SetConnectedDeviceNamePlaceholder(std::string_vie
 void MainMobileFlowController::SyncConnectedDeviceNameInputFromDevice(bool force) {
     if (!connectedDeviceNameInput || (!force && connectedDeviceNameInputEdited_)) return;
     std::string value = ResolveConnectedDeviceNameInputValue();
-    if (engine::text::Trim(value).empty()) return;
     connectedDeviceNameInput->characterLimit = DeviceNameMaxCodePoints;
+    if (engine::text::Trim(value).empty()) {
+        auto* status = session::DeviceStatus::instance();
+        if (!status || !HasValidDeviceName(status->deviceName)) return;
+        connectedDeviceNameInput->SetTextWithoutNotify("");
+        SetConnectedDeviceNamePlaceholder(ConnectedDeviceNameEmptyHintText);
+        connectedDeviceNameInputEdited_ = false;
+        return;
+    }
     connectedDeviceNameInput->SetTextWithoutNotify(CutToCodePoints(engine::text::Trim(value), DeviceNameMaxCodePoints));
     SetConnectedDeviceNamePlaceholder("");
     connectedDeviceNameInputEdited_ = false;

@@ -225,7 +225,7 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     F::ConfigureVerticalLayout(body, 16, 0, 0, 0, 0, true);
     F::AddPreferredHeight(body, 176);
     F::BuildOnboardingParagraph(s, body, "Text Body Paragraph 1",
-                                "We're hyped you've got yourself an Virel device, and we hope you're hyped too!",
+                                "We're hyped you've got yourself a Virel device, and we hope you're hyped too!",
                                 MobileTypographyWeight::Regular, OnboardingBodyFontSize, OnboardingBodyLineSpacing);
     F::BuildOnboardingParagraph(s, body, "Text Body Paragraph 2",
                                 "We can't wait for you to experience the difference scent makes in gaming.",
@@ -263,7 +263,11 @@ GameObject* MainMobileFlowController::CreatePermissionsCheckErrorPage(RectTransf
                                 "To proceed, you need to grant the app permissions in your phone's settings menu. Return to "
                                 "the Kyt app afterwards.",
                                 28, 96);
-    permissionsOpenSettingsBtn = SingleButton(*this, f.root, "btn - Nearby Permissions Open Settings", "Open settings", true);
+    // Coming back from the settings re-checks the permissions; Back returns to the permissions page.
+    auto* stack = F::CreateBottomButtonStack(f.root, 116);
+    permissionsOpenSettingsBtn = MobileUiKit::CreateOnboardingButton(TypographySettings(), stack,
+                                                                     "btn - Nearby Permissions Open Settings", "Open settings", true);
+    MobileUiKit::CreateOnboardingButton(TypographySettings(), stack, "btn - Nearby Permissions Back", "Back", false);
     return &f.root->gameObject();
 }
 
@@ -377,7 +381,7 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Virel connected!", 18, ui::FontStyle::Bold,
                                                   MobileTypographyWeight::Regular, ConnectedTextPrimaryColor);
     F::AddPreferredHeight(Rect(header), 26);
-    auto* body = MobileUiKit::CreateRuntimeText(s, "Text Body", text, "Say hello to your new companion!", 16,
+    auto* body = MobileUiKit::CreateRuntimeText(s, "Text Body", text, "It's paired with this phone and ready to go.", 16,
                                                 ui::FontStyle::Normal, MobileTypographyWeight::Regular,
                                                 ConnectedTextSecondaryColor);
     F::AddPreferredHeight(Rect(body), 48);
@@ -569,8 +573,8 @@ GameObject* MainMobileFlowController::CreateAlmostTherePage(RectTransform* paren
     auto* say = MobileUiKit::CreateRuntimeText(
         s, "Text Body Tarrow", bubble,
         "Welcome to the fascinating world of scent-enhanced gaming. I'll be your guide.\n\nIf you're into it, there's "
-        "some <u>fascinating science</u> behind the impact of scents on otherwise visual experience.\n\nIf this is your "
-        "first time with an Virel device, we recommend you learn how to calibrate it properly. Otherwise, just plunge "
+        "some fascinating science behind the impact of scents on otherwise visual experience.\n\nIf this is your "
+        "first time with a Virel device, we recommend you learn how to calibrate it properly. Otherwise, just plunge "
         "ahead!",
         16, ui::FontStyle::Normal, MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
     say->alignment = ui::TextAlignment::TopLeft;

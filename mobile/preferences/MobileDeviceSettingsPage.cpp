@@ -23,6 +23,15 @@ std::string View::ResolveSerialText(const session::DeviceStatus* status, bool co
     return "Not reported";
 }
 
+// Which of the optional Device Info rows (model, serial, last connected) have a value to show.
+int View::ReportedDeviceInfoRows(const VirelPreferencesService* preferences, const session::DeviceStatus* status,
+                                 bool connected) {
+    const std::string lastConnected = preferences ? preferences->BuildLastConnectedSummary() : "Not recorded";
+    return (IsReportedDeviceInfo(ResolveDeviceVersionText(status, connected)) ? 1 : 0) |
+           (IsReportedDeviceInfo(ResolveSerialText(status, connected)) ? 2 : 0) |
+           (IsReportedDeviceInfo(lastConnected) ? 4 : 0);
+}
+
 bool View::IsReportedDeviceInfo(std::string_view value) {
     if (!IsMeaningful(value)) return false;
     const std::string trimmed = engine::text::Trim(value);
@@ -194,8 +203,9 @@ float View::AddDeviceInfoSection(ui::RectTransform* parent, float y) {
     const std::string model = ResolveDeviceVersionText(status, connected);
     const std::string serial = ResolveSerialText(status, connected);
     const std::string lastConnected = preferences ? preferences->BuildLastConnectedSummary() : "Not recorded";
-    const bool showModel = IsReportedDeviceInfo(model), showSerial = IsReportedDeviceInfo(serial),
-               showLast = IsReportedDeviceInfo(lastConnected);
+    deviceInfoRowsShown_ = ReportedDeviceInfoRows(preferences, status, connected);
+    const bool showModel = deviceInfoRowsShown_ & 1, showSerial = deviceInfoRowsShown_ & 2,
+               showLast = deviceInfoRowsShown_ & 4;
     const int rows = 1 + showModel + showSerial + showLast;
     const float height = 45.0f * rows - 1;
     AddDeviceSectionLabel(parent, y, "DEVICE INFO");
@@ -334,6 +344,10 @@ void View::HandleLedChoice(VirelLedPreset preset) {
 
 void View::RefreshDeviceSettings(VirelPreferencesService* preferences, const Kyt::ConnectionManager* link,
                                  const session::DeviceStatus* status, bool connected) {
+    // A value that arrives after the page was built (the serial once a restarted device is read
+    // again) needs its row.
+    if (deviceInfoRowsShown_ >= 0 && ReportedDeviceInfoRows(preferences, status, connected) != deviceInfoRowsShown_)
+        RebuildDeviceSettingsContentPreservingScroll();
     SetText(deviceNameValueText_.Get(), ui::EscapeRichText(ResolveDeviceName(preferences, link, status)));
     SetText(deviceVersionValueText_.Get(), ui::EscapeRichText(ResolveDeviceVersionText(status, connected)));
     SetText(serialValueText_.Get(), ui::EscapeRichText(ResolveSerialText(status, connected)));

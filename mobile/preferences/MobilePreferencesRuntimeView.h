@@ -156,6 +156,8 @@ public:
     static std::string BuildDisconnectedDetail(const session::VirelPreferencesService* preferences);
     static std::string ResolveSerialText(const session::DeviceStatus* status, bool connected);
     static bool IsReportedDeviceInfo(std::string_view value);
+    static int ReportedDeviceInfoRows(const session::VirelPreferencesService* preferences,
+                                      const session::DeviceStatus* status, bool connected);
     static std::string BuildAutoReconnectDetail(const session::VirelPreferencesService* preferences);
     static std::string BuildSleepHelperText(const session::VirelPreferencesService* preferences);
     static std::string BuildMobileLastCalibrationSummary(const session::VirelPreferencesService* preferences);
@@ -379,6 +381,7 @@ private:
     std::vector<FirmwareHistoryRowBinding> firmwareHistoryRows_;
 
     // Device Settings.
+    int deviceInfoRowsShown_ = -1;  // the optional Device Info rows built, as ReportedDeviceInfoRows
     Ref<Label> deviceStatusText_, deviceNameValueText_, deviceVersionValueText_, serialValueText_,
         lastConnectedValueText_, autoReconnectDetailText_, ledSummaryText_, ledDetailText_, sleepHelperText_,
         calibrationIntensityDetailText_, lastCalibrationDetailText_;

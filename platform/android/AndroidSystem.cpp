@@ -13,6 +13,7 @@ namespace virel::android {
 namespace {
 
 constexpr std::string_view kRequestEnableAction = "android.bluetooth.adapter.action.REQUEST_ENABLE";
+constexpr std::string_view kAppDetailsSettingsAction = "android.settings.APPLICATION_DETAILS_SETTINGS";
 
 struct OpenDialog {
     std::string permission;
@@ -32,6 +33,7 @@ struct Phone {
     std::vector<std::string> requested;
     std::vector<SettingsScreen> settings;
     bool enablePromptTurnsOn = true;
+    bool appSettingsGrantRefused = false;
     bool enablePromptAvailable = true;
     std::vector<ActivityForResult> forResult;
     std::vector<OpenDialog> openDialogs;
@@ -62,7 +64,12 @@ public:
             auto intent = args.Get<JavaObject>(0);
             if (!intent) throw JavaException("java.lang.NullPointerException", "startActivity without an intent");
             SettingsScreen screen{intent.Call<std::string>("getAction"), intent.Call<std::string>("getDataString")};
-            WithPhone([&](Phone& p) { p.settings.push_back(std::move(screen)); });
+            WithPhone([&](Phone& p) {
+                // The user switches the refused permissions on before coming back.
+                if (p.appSettingsGrantRefused && screen.action == kAppDetailsSettingsAction)
+                    for (const auto& permission : p.requested) p.granted.insert(permission);
+                p.settings.push_back(std::move(screen));
+            });
             return {};
         });
         DefineMethod("startActivityForResult", [](const JavaArgs& args) -> JavaValue {
@@ -237,6 +244,10 @@ std::vector<std::string> AndroidSystem::RequestedPermissions() {
 }
 std::vector<SettingsScreen> AndroidSystem::StartedSettingsScreens() {
     return WithPhone([](Phone& p) { return p.settings; });
+}
+
+void AndroidSystem::SetAppSettingsGrantRefusedPermissions(bool grants) {
+    WithPhone([&](Phone& p) { p.appSettingsGrantRefused = grants; });
 }
 
 void AndroidSystem::SetBluetoothEnablePromptAnswer(bool turnsOn) {

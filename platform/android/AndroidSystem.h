@@ -87,6 +87,9 @@ public:
 
     // Settings screens started through the activity, in order.
     static std::vector<SettingsScreen> StartedSettingsScreens();
+    // Whether the user grants, on the app's own settings screen, every permission a dialog was
+    // refused for before coming back (default no).
+    static void SetAppSettingsGrantRefusedPermissions(bool grants);
 
     // The system's Bluetooth enable prompt: whether the user turns Bluetooth on there (default
     // yes), and whether the phone can show it at all (default yes; no: starting it throws).

@@ -3,7 +3,6 @@
 // a blank page.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,7 @@ namespace {
 constexpr const char* kSwipeUp = R"({"op":"swipe","fromX":540,"fromY":800,"toX":540,"toY":1100,"seconds":0.3})";
 constexpr const char* kSettle = R"({"op":"advance","seconds":2})";
 
-// The screen rectangle (y upwards) of the element that a get_element answer resolved.
-nlohmann::json ScreenRect(const std::string& answer) {
-    const auto json = nlohmann::json::parse(answer);
-    return json.at("element").at("screenRect");
-}
+nlohmann::json ScreenRect(const std::string& answer) { return testing::ResolvedElement(answer).at("screenRect"); }
 
 class MainMobilePreferencesScrollJourneyTest : public testing::MobileJourneyTest {};
 

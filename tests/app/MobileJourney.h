@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,9 @@ struct JourneyRun {
     std::string log;
     std::string capture;  // the last frame
 };
+
+// The element a get_element answer resolved (its "text", "screenRect" with y upwards, ...).
+inline nlohmann::json ResolvedElement(const std::string& answer) { return nlohmann::json::parse(answer).at("element"); }
 
 class MobileJourneyTest : public ::testing::Test {
 protected:
@@ -77,10 +81,12 @@ protected:
         return run;
     }
 
-    // A first launch through onboarding to Home, the assembly guide and calibration left out, so
-    // that the next launch is the returning owner's.
-    void Onboard() const {
-        const std::vector<std::string> script = {
+    // A first launch's onboarding to Home, the assembly guide and calibration left out; the first
+    // PermissionDialogCommands lines answer the nearby-devices permission dialog, the first
+    // ConnectedPageCommands end on the Connected page.
+    static constexpr size_t PermissionDialogCommands = 7, ConnectedPageCommands = 9;
+    static const std::vector<std::string>& OnboardingScript() {
+        static const std::vector<std::string> script = {
             R"({"op":"advance","seconds":3})",
             R"({"op":"click","target":{"text":"Proceed"}})",
             R"({"op":"advance","seconds":0.5})",
@@ -102,8 +108,11 @@ protected:
             R"({"op":"advance","seconds":3})",
             R"({"op":"assert_visible","target":{"name":"Mobile Screen Home Screen - with"}})",
         };
-        LaunchClean("onboarding", script);
+        return script;
     }
+
+    // The first launch, so that the next one is the returning owner's.
+    void Onboard() const { LaunchClean("onboarding", OnboardingScript()); }
 
     std::filesystem::path dir, data;
 };

@@ -24,7 +24,7 @@ protected:
     // Runs the clicks after pairing (then, when asked, scrolls that view to its top); every answer
     // must be a success.
     void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {},
-                   bool firmwareCheck = false, double settleSeconds = 0) {
+                   bool firmwareCheck = false, double settleSeconds = 0, const std::vector<std::string>& then = {}) {
         const auto script = dir / "prefs.jsonl";
         std::ofstream out(script);
         out << R"({"op":"advance","seconds":8})" << '\n';
@@ -35,6 +35,7 @@ protected:
         if (!scrollToTop.empty())
             out << R"({"op":"scroll","target":{"name":")" << scrollToTop << R"("},"amount":-1})" << '\n'
                 << R"({"op":"advance","seconds":0.5})" << '\n';
+        for (const auto& command : then) out << command << '\n';
         out.close();
         options.qaScript = script.string();
         options.qaOut = (dir / "qa.out").string();
@@ -46,7 +47,7 @@ protected:
         for (std::string line; std::getline(answers, line); ++answered)
             EXPECT_NE(line.find("\"success\":true"), std::string::npos) << line;
         EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2) +
-                                (settleSeconds > 0 ? 1 : 0));
+                                (settleSeconds > 0 ? 1 : 0) + static_cast<int>(then.size()));
     }
 };
 
@@ -107,8 +108,9 @@ TEST_F(MobilePreferencesScreensTest, InstallUpdateSendsTheReleaseToTheDeviceWhic
     options.firmwareReleaseApi = host.Origin();
     options.logOff = false;
     engine::ScopedLogCapture log;
+    // Device Info still names the serial once the restarted device is read again.
     RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Firmware Update Install Button"}, {}, true,
-              60);
+              60, {R"({"op":"assert_visible","target":{"text":"Serial Number"}})"});
     EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u) << "one download";
     EXPECT_TRUE(log->Contains("[MainMobileFlowController] Phone battery transfer gate passed."));
     EXPECT_FALSE(log->Contains("[MainMobileFlowController] Mobile firmware update failed"));

@@ -26,7 +26,7 @@ TEST(DeviceDescriptionTest, ReadsAPersonalityAndTakesTheRestFromTheDefaultDevice
     EXPECT_EQ(d.cartridge->channels[1].color, (std::array<uint8_t, 3>{1, 2, 3}));
     EXPECT_EQ(d.cartridge->channels[1].burstCount, 9u);
     EXPECT_EQ(d.settings.ledBrightness, 30);
-    EXPECT_EQ(d.settings.sleepTimeoutMinutes, 10);
+    EXPECT_EQ(d.settings.sleepTimeoutMinutes, 15);
     EXPECT_EQ(d.errors, std::vector<uint8_t>{113});
     EXPECT_EQ(d.timing.replyDelay, 0.5);
     EXPECT_EQ(d.timing.appearAfter, 30);

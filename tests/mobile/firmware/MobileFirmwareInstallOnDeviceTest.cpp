@@ -317,7 +317,7 @@ TEST_F(MobileFirmwareInstallTest, RetryAfterAFailedTransferResendsTheCachedImage
     EXPECT_EQ(Results("vad_firmware_download_result").size(), downloads) << "no second download";
 }
 
-TEST_F(MobileFirmwareInstallTest, ALinkDropMidTransferLeavesTheDisconnectPageAndRecordsAFailedTransfer) {
+TEST_F(MobileFirmwareInstallTest, ALinkDropMidTransferRecordsTheCancelAndOffersTheUpdateAgain) {
     Publish("3.5.0", Image(3, 5));
     Start(OnFirmware("3.4.0"));
     device->DropLinkAfterUploadBytes(1024);
@@ -327,8 +327,8 @@ TEST_F(MobileFirmwareInstallTest, ALinkDropMidTransferLeavesTheDisconnectPageAnd
     const Page shown = flow->currentPage();
     EXPECT_TRUE(shown == Page::PairingStart || shown == Page::Scanning) << PageName(shown);
     ASSERT_TRUE(RunUntil([&] { return !Results("vad_firmware_update_result").empty(); }, 30));
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
-    EXPECT_EQ(flow->currentPage(), shown) << "the transfer's end changes no page";
+    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"cancelled/user_cancelled"}));
+    EXPECT_EQ(flow->currentPage(), Page::MobileUpdateAvailable) << "the transfer's end offers the update again";
     EXPECT_FALSE(Kyt::MessageQueueManager::bIsDoingOTA);
 }
 

@@ -69,7 +69,7 @@ TEST_F(DeviceSettingsSyncTest, LegacyMasterVolumeIsResetAndReadAgainLater) {
     // The device kept its LED and sleep values: the preferences adopted them, nothing else written.
     EXPECT_EQ(types.size(), 6u);
     EXPECT_EQ(preferences->LedBrightnessPercent(), 80);
-    EXPECT_EQ(preferences->SleepTimeoutMinutes(), 10);
+    EXPECT_EQ(preferences->SleepTimeoutMinutes(), 15);
 
     Run(2);
     const auto later = SettingsFramesFrom(62);
@@ -86,7 +86,7 @@ TEST_F(DeviceSettingsSyncTest, MatchingDeviceOnChannelVolumeFirmwareIsOnlyRead) 
     storage::Prefs::SetInt(VirelPreferencesService::LedDarkModeKey, 0);
     storage::Prefs::SetInt(VirelPreferencesService::LedBrightnessPercentKey, 80);
     storage::Prefs::SetInt(VirelPreferencesService::SleepTimerEnabledKey, 1);
-    storage::Prefs::SetInt(VirelPreferencesService::SleepTimeoutMinutesKey, 10);
+    storage::Prefs::SetInt(VirelPreferencesService::SleepTimeoutMinutesKey, 15);
     ConnectAndSync(Described("3.4.0"));
     Run(5);
     // Every channel's volume is read before the LED and sleep settings; nothing is written and

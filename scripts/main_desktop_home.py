@@ -135,7 +135,8 @@ device_items = node("Virel Device Action Items", top_left(40, 12, 720, 48), [], 
              "#636A80", "MidlineLeft", wrap=False)]),
     hit("Game Link Status", top_left(446, 0, 150, 48), [
         node("Icon Game Link", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (22, 22)),
-             [{"type": "UI.Image", "sprite": "sprites/game_link_connected", "preserveAspect": True,
+             # No game linked until Game Link says so: the header never claims one by default.
+             [{"type": "UI.Image", "sprite": "sprites/game_link_disconnected", "preserveAspect": True,
                "raycastTarget": False}]),
         text("Text Game Link", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Game Link", 15, "Inter-SemiBold",
              BODY, "MidlineLeft", wrap=False)])])

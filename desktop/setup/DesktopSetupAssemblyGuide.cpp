@@ -215,7 +215,7 @@ void DesktopSetupFlowController::EnsureAssemblyGuideRuntimeUi() {
     if (GameObject* root = assemblyRuntimeControlsRoot.Get()) {
         if (!assemblyExitButton) {
             ui::Button* exit = MakeButton("Assembly Guide Exit", &root->transform(), AssemblyGuideButtonFillColor);
-            AddLabel(*exit->gameObject().GetComponent<RectTransform>(), "<  Exit", 18, AssemblyGuideButtonTextColor,
+            AddLabel(*exit->gameObject().GetComponent<RectTransform>(), "Exit", 18, AssemblyGuideButtonTextColor,
                      ResolveAssemblyGuideFont());
             ApplyRuntimeButtonFeedback(exit);
             assemblyExitButton = exit;
@@ -236,7 +236,24 @@ void DesktopSetupFlowController::PlaceAssemblyExitButton(bool recommendationsSlo
     RectTransform* rect = exit ? exit->gameObject().GetComponent<RectTransform>() : nullptr;
     if (!rect) return;
     RectTransform* connect = connectButton ? connectButton->gameObject().GetComponent<RectTransform>() : nullptr;
-    if (recommendationsSlot && connect) {
+    // On the last slide the button is the way on, in the Connect button's place and look: "Done".
+    const bool forward = recommendationsSlot && connect;
+    SetButtonText(exit, forward ? "Done" : "Exit");
+    if (ui::Label* label = exit->gameObject().GetComponentInChildren<ui::Label>(true))
+        label->color = forward ? Color::white : AssemblyGuideButtonTextColor;
+    if (forward && connectButton) {
+        exit->colors = connectButton->colors;
+        if (auto* outline = exit->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(false);
+    } else {
+        ApplySecondaryButtonChrome(exit);
+        if (auto* outline = exit->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(true);
+    }
+    // New colours show at once: re-enabling the button redraws its current state in them.
+    if (exit->enabled()) {
+        exit->SetEnabled(false);
+        exit->SetEnabled(true);
+    }
+    if (forward) {
         rect->anchorMin = connect->anchorMin;
         rect->anchorMax = connect->anchorMax;
         rect->pivot = connect->pivot;

@@ -536,10 +536,16 @@ Color DesktopSetupFlowController::LiftedDisabledColor(const ui::Button& button, 
 void DesktopSetupFlowController::ApplyRuntimeButtonFeedback(ui::Button* button) {
     ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button);
     if (!graphic) return;
+    // Once applied, the colour lives in the block (a second pass finds the graphic white).
+    const bool applied = button->transition == ui::Selectable::Transition::ColorTint &&
+                         button->targetGraphic.Get() == graphic && graphic->color == Color::white;
+    const Color base = applied ? button->colors.normalColor : graphic->color;
     button->transition = ui::Selectable::Transition::ColorTint;
     button->targetGraphic = graphic;
-    const Color base = graphic->color;
     button->colors = ButtonTintColors(*button, base, 0.05f, 0.14f, LiftedDisabledColor(*button, base, 0.5f));
+    // The tint multiplies the graphic's own colour: the block carries the colour, the graphic white,
+    // or a dark button would be drawn in its colour squared.
+    graphic->color = Color::white;
 }
 
 void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) {
@@ -548,7 +554,7 @@ void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) 
     if (!graphic) return;
     button->transition = ui::Selectable::Transition::ColorTint;
     button->targetGraphic = graphic;
-    graphic->color = SecondaryButtonNormalFillColor;
+    graphic->color = Color::white;  // the block below carries the fill (the tint multiplies)
     auto* outline = button->gameObject().GetComponent<ui::Outline>();
     if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
     outline->effectColor = SecondaryButtonBorderColor;

@@ -130,6 +130,11 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
     EXPECT_EQ(exit->sizeDelta.y, connect->sizeDelta.y);
     EXPECT_TRUE(Shown(flow->assemblyExitButton.Get()));
     EXPECT_FALSE(Shown(flow->connectButton.Get()));
+    // There it is the way on, in the Connect button's look.
+    const ui::Label* caption = flow->assemblyExitButton->gameObject().GetComponentInChildren<ui::Label>(true);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "Done");
+    EXPECT_EQ(flow->assemblyExitButton->colors.normalColor, flow->connectButton->colors.normalColor);
 
     ASSERT_NE(flow->assemblyRecommendationsSubtitleText.Get(), nullptr);
     EXPECT_EQ(flow->assemblyRecommendationsSubtitleText->text, "You got everything assembled, but before you go...");
@@ -162,6 +167,7 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
     Tap(flow->assemblyPaginationBackButton->gameObject());
     EXPECT_EQ(exit->sizeDelta.x, 92);
     EXPECT_EQ(exit->anchoredPosition.y, -20);
+    EXPECT_EQ(caption->text, "Exit");
 }
 
 TEST_F(DesktopAssemblyGuideTest, RunTimeButtonsCarryTheirChromeAndAnOldBackButtonIsRemoved) {

@@ -135,7 +135,10 @@ private:
             co_return;
         }
         if (!*hasUpdate) {
-            LogUpToDate(*release);
+            if (release)
+                LogUpToDate(*release);
+            else
+                Debug::Log(std::string(kPrefix) + "No firmware release is published; nothing to install.", this);
             co_return;
         }
         LogNewer(*release);
@@ -235,12 +238,7 @@ private:
 
     // The install lines: stages, progress every 10 %, the outcome and the device's return.
     engine::Routine Install(Bytes image, std::string source, std::string version) {
-        MCUBootDFU* dfu = MCUBootDFU::Instance();
-        if (!dfu) {
-            auto* object = engine::GameObject::Create("MCUBootDFU (Mobile Runtime)");
-            engine::DontDestroyOnLoad(object);
-            dfu = object->AddComponent<MCUBootDFU>();
-        }
+        MCUBootDFU* dfu = MCUBootDFU::EnsureInstance();
         const std::string device = DeviceName();
         Debug::Log(std::string(kPrefix) + "Installing " + source + " (" + std::to_string(image.size()) +
                        " bytes, image version " + HeaderVersion(image) + ") on " + device + " (firmware " +

@@ -66,9 +66,11 @@ def card(name, r, children, active=True, color=SURFACE):
 
 
 def pill_button(name, r, caption, primary=True):
-    fill = INK if primary else "#F6F3FF"
     label = SURFACE if primary else INK
-    return node(name, r, [rounded(fill, 12), {"type": "UI.Button"}],
+    # A secondary button is white with an outline, so it reads as a button on the tinted cards too.
+    fill = rounded(INK, 12) if primary else {"type": "UI.RoundedImage", "color": SURFACE, "radius": 12,
+                                             "outlineWidth": 1, "outlineColor": PRIMARY}
+    return node(name, r, [fill, {"type": "UI.Button"}],
                 [text("Text", stretch(), caption, 15, "Inter-SemiBold", label, "Center")])
 
 
@@ -81,7 +83,9 @@ def tab(name, y, icon_name, sprite, caption, decorated):
     children += [node(icon_name, rect((0, 0.5), (0, 0.5), (0, 0.5), (24, 0), (24, 24)), [image(sprite)]),
                  text("Text " + caption, rect((0, 0), (1, 1), (0, 0.5), (64, 0), (-72, 0)), caption, 17,
                       "Inter-SemiBold", BODY, "MidlineLeft")]
-    return node(name, top_left(0, y, 344, 52), [{"type": "UI.Image", "color": SURFACE}, {"type": "UI.Button"}],
+    # A tab keeps no focus tint: it looks pressed only while pressed, and selected only by its colours.
+    return node(name, top_left(0, y, 344, 52), [{"type": "UI.Image", "color": SURFACE},
+                                                {"type": "UI.Button", "colors": {"selectedColor": "#FFFFFF"}}],
                 children)
 
 
@@ -199,6 +203,10 @@ scent_lab = node("Container Scent Lab Screen Cards", top_left(0, 72, 1176, 828),
     text("Text Subtitle", top_left(40, 76, 700, 24), "Preview each scent of your cassette and set how strong it plays.",
          16, "Inter-Regular", BODY),
     lab_list,
+    node("Text Scent Lab Not Connected", top_left(40, 124, 736, 48), [
+        {"type": "UI.RichText", "text": "Connect your Virel to see and play the scents of its cassette.",
+         "font": "Inter-Medium", "fontSize": 16, "color": BODY, "alignment": "TopLeft", "raycastTarget": False}],
+        active=False),
     node("Content Right Side Scent Lab Men", top_left(804, 32, 336, 760), [], [
         card("Card Cassette", top_left(0, 0, 336, 176), [
             text("Text Title", top_left(24, 22, 288, 26), "Your cassette", 18, "Inter-SemiBold"),

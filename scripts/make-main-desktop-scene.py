@@ -107,10 +107,10 @@ def group(name, buttons):
 
 connecting = node("Content Primary", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 200)), [shape(SURFACE, 20)], [
     node("Content Body", stretch(), [], [
-        text("Text Body", top_left(28, 26, 440, 30), "Scanning for an Virel...", 20, "Inter-SemiBold"),
+        text("Text Body", top_left(28, 26, 440, 30), "Scanning for a Virel...", 20, "Inter-SemiBold"),
         text("Text Description", top_left(28, 66, 440, 50), "Select your Virel from the list!", 15,
              "Inter-Regular", BODY),
-        info_icon("Icon Info Bluetooth", top_left(476, 30, 22, 22)),
+        info_icon("Icon Info Bluetooth", rect((1, 1), (1, 1), (1, 1), (-28, -30), (22, 22))),
         button("btn - Secondary Cancel", bottom_left(28, 24, 140, 52), "Cancel", primary=False)])],
     active=False)
 retry = node("Actions Primary", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 104)), [], [
@@ -170,8 +170,8 @@ content_secondary = node("Content Secondary", rect((0.5, 0), (1, 1), (1, 0.5), (
          [progress_bar("Animation Firmware Updating Prog", "DFU Download Slider")], height=160, active=False),
     card("Content Updating Firmware DO NOT", "Updating firmware",
          "Do not turn off your Virel or close this window. This takes a few minutes.",
-         [progress_bar("Animation Updating Firmware Prog")], height=160, active=False),
-    card("Content Firmware Update Failed", "The update did not finish", "You can try again now or later.", [
+         [progress_bar("Animation Updating Firmware Prog", "DFU Update Slider")], height=160, active=False),
+    card("Content Firmware Update Failed", "Update not installed", "You can try again now or later.", [
         group("Retry Firmware Update Actions", [
             button("btn - Button Maybe Later", bottom_left(0, 0, 160, 52), "Maybe Later", primary=False),
             button("btn - Button Retry Firmware Upda", bottom_left(176, 0, 140, 52), "Retry")])], active=False),
@@ -205,7 +205,7 @@ modal_ble = modal("Container Modal 1 Button", "Bluetooth is off",
                       button("Button Primary Turn BLE On", bottom_left(0, 0, 240, 56), "Turn Bluetooth On"),
                       button("btn - Secondary No", bottom_left(256, 0, 120, 56), "No", primary=False)])
 modal_notes = modal("Container Modal 2 Buttons", "Allow notifications?",
-                    "Virel will let you know when it needs recharging, a new scent casette or a firmware update.",
+                    "Virel will let you know when it needs recharging, a new scent cassette or a firmware update.",
                     "Button Primary", [
                         button("btn - Primary Allow Notification", bottom_left(0, 0, 160, 56), "Allow"),
                         button("btn - Secondary Don't Allow", bottom_left(176, 0, 180, 56), "Don't Allow",
@@ -318,6 +318,7 @@ settings = {
     "PlatformCanvasSetup": {"desktopFullscreen": True, "desktopRoot": "Desktop Root"},
     "DesktopWindowConstraints": {},
     "GlobalAutoConnectBleHandler": {},
+    "MCUBootDFU": {},
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
         "assemblyPlayIconSprite": "MobileAssemblyGuide/assembly_guide_play",
@@ -331,7 +332,7 @@ settings = {
              "mainDescription": "Give your Virel a short name, so you can tell it apart from others nearby."},
             {"state": "Permissions", "mainTitle": "Let us notify you",
              "mainDescription": "We can let you know if your Virel requires your attention, for example recharging, "
-                                "replacing the scent casette, or upgrading firmware.\n\nTo do so, we need your "
+                                "replacing the scent cassette, or upgrading firmware.\n\nTo do so, we need your "
                                 "permission."},
             {"state": "CheckingForUpdates", "mainTitle": "Checking your firmware",
              "mainDescription": "We're making sure your Virel runs the latest firmware."},

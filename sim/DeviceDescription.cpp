@@ -58,6 +58,39 @@ ChannelDescription ReadChannel(const json& value, const std::string& where) {
     return channel;
 }
 
+void CheckRequestName(const std::string& name, const std::string& where) {
+    if (std::find(kSmpRequestNames.begin(), kSmpRequestNames.end(), name) == kSmpRequestNames.end())
+        Fail(where, "unknown request \"" + name + "\"");
+}
+
+void ReadSmpFaults(const json& smp, SmpDescription& out, const std::string& at) {
+    if (auto drop = smp.find("dropReplies"); drop != smp.end()) {
+        if (!drop->is_array()) Fail(at + ".dropReplies", "must be a list of request names");
+        for (const auto& name : *drop) {
+            if (!name.is_string()) Fail(at + ".dropReplies", "must be a list of request names");
+            CheckRequestName(name.get<std::string>(), at + ".dropReplies");
+            out.dropReplies.insert(name.get<std::string>());
+        }
+    }
+    if (auto delay = smp.find("delayReplies"); delay != smp.end()) {
+        if (!delay->is_object()) Fail(at + ".delayReplies", "must map request names to seconds");
+        for (const auto& [name, seconds] : delay->items()) {
+            CheckRequestName(name, at + ".delayReplies");
+            if (!seconds.is_number() || seconds.get<double>() < 0)
+                Fail(at + ".delayReplies." + name, "must be seconds, not negative");
+            out.delayReplies[name] = seconds.get<double>();
+        }
+    }
+    Read(smp, "refuseUploads", out.refuseUploads, at);
+    if (out.refuseUploads < 0) Fail(at + ".refuseUploads", "must not be negative");
+    if (smp.contains("dropLinkAfterUploadBytes")) {
+        uint64_t bytes = 0;
+        Read(smp, "dropLinkAfterUploadBytes", bytes, at);
+        out.dropLinkAfterUploadBytes = bytes;
+    }
+    Read(smp, "ignoreReset", out.ignoreReset, at);
+}
+
 DeviceDescription ReadDevice(const json& value, const std::string& where) {
     if (!value.is_object()) Fail(where, "a device is an object");
     DeviceDescription device = DefaultDeviceDescription();
@@ -121,8 +154,10 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
         Read(*timing, "advertiseDelay", device.timing.advertiseDelay, at);
         Read(*timing, "advertiseInterval", device.timing.advertiseInterval, at);
         Read(*timing, "smpReplyDelay", device.timing.smpReplyDelay, at);
+        Read(*timing, "appearAfter", device.timing.appearAfter, at);
         for (double t : {device.timing.replyDelay, device.timing.readyDropDelay, device.timing.burstDuration,
-                         device.timing.connectDelay, device.timing.advertiseDelay, device.timing.smpReplyDelay})
+                         device.timing.connectDelay, device.timing.advertiseDelay, device.timing.smpReplyDelay,
+                         device.timing.appearAfter})
             if (t < 0) Fail(at, "times must not be negative");
         if (device.timing.advertiseInterval <= 0) Fail(at + ".advertiseInterval", "must be above 0");
     }
@@ -138,6 +173,7 @@ DeviceDescription ReadDevice(const json& value, const std::string& where) {
             Fail(at + ".errorForm", "must be \"rc\" or \"errMap\"");
         if (device.smp.rebootSeconds < 0) Fail(at + ".rebootSeconds", "must not be negative");
         if (device.smp.slotSize == 0) Fail(at + ".slotSize", "must be above 0");
+        ReadSmpFaults(*smp, device.smp, at);
     }
     return device;
 }
@@ -175,8 +211,8 @@ DeviceDescription DefaultDeviceDescription() {
         {"Rose", {220, 40, 90}},     {"Mint", {40, 200, 140}},    {"Lavender", {150, 110, 210}},
         {"Ocean", {30, 120, 200}},   {"Pine", {30, 110, 60}},     {"Citrus", {250, 180, 30}},
         {"Vanilla", {240, 220, 170}}, {"Smoke", {110, 110, 110}}, {"Coffee", {110, 70, 40}},
-        {"Rain", {120, 160, 190}},   {"Cedar", {160, 100, 60}},   {"Jasmine", {250, 245, 220}},
-        {"Apple", {200, 40, 40}},    {"Leather", {120, 60, 30}},  {"Grass", {90, 190, 60}},
+        {"Rain", {120, 160, 190}},   {"Cedar", {160, 100, 60}},   {"Floral", {232, 143, 176}},
+        {"Sweet", {217, 160, 102}},  {"Leather", {120, 60, 30}},  {"Grass", {90, 190, 60}},
         {"Amber", {230, 140, 40}},
     };
     for (int i = 0; i < kMaxChannels; ++i) {

@@ -11,14 +11,18 @@
 //    "settings": {"ledDarkMode": false, "ledBrightness": 80, "sleepTimeoutMinutes": 10, "masterVolume": 100},
 //    "errors": [],
 //    "timing": {"replyDelay": 0.03, "readyDropDelay": 0.02, "burstDuration": 1.0, "connectDelay": 0.2,
-//               "advertiseDelay": 0.1, "advertiseInterval": 1.0, "smpReplyDelay": 0.03},
-//    "smp": {"frugalImageList": false, "errorForm": "rc", "rebootSeconds": 3, "slotSize": 2097152}}
+//               "advertiseDelay": 0.1, "advertiseInterval": 1.0, "smpReplyDelay": 0.03, "appearAfter": 0},
+//    "smp": {"frugalImageList": false, "errorForm": "rc", "rebootSeconds": 3, "slotSize": 2097152,
+//            "dropReplies": ["imageTest"], "delayReplies": {"reset": 30}, "refuseUploads": 6,
+//            "dropLinkAfterUploadBytes": 8192, "ignoreReset": true}}
 //
 // Every member is optional; missing ones take the default device's values. "cartridge": null is a
 // device without a cartridge. A file holds one such object or {"devices": [ ... ]}.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,7 @@ struct DeviceTiming {
     double advertiseDelay = 0.1;   // a scan start to the first advertisement
     double advertiseInterval = 1.0;
     double smpReplyDelay = 0.03;   // an SMP request to its reply
+    double appearAfter = 0;        // time from the device's creation before it advertises at all (switched on late)
 };
 
 // The image manager's options.
@@ -68,7 +73,17 @@ struct SmpDescription {
     double rebootSeconds = 3;       // a reset to advertising again
     bool keepsOldVersionAfterReset = false;  // the reset comes back on the old firmware (the image did not take)
     uint64_t slotSize = 2 * 1024 * 1024;
+    // Faults, by request name ("imageState", "imageTest", "imageConfirm", "upload", "erase", "reset").
+    std::set<std::string> dropReplies;            // replies to these requests are never sent
+    std::map<std::string, double> delayReplies;   // replies to these requests come that much later
+    int refuseUploads = 0;                        // every upload answered with this rc (0: off)
+    std::optional<uint64_t> dropLinkAfterUploadBytes;  // the link drops once this many image bytes are stored
+    bool ignoreReset = false;                     // a reset is answered, the device neither resets nor drops the link
 };
+
+// The request names the fault options take.
+inline constexpr std::array<const char*, 6> kSmpRequestNames{"imageState", "imageTest", "imageConfirm",
+                                                             "upload",     "erase",     "reset"};
 
 struct DeviceDescription {
     std::string name = "Virel-7F3A";

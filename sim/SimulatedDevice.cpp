@@ -21,7 +21,11 @@ SimulatedDevice::SimulatedDevice(DeviceDescription description, DeviceContext co
       context_(std::move(context)),
       firmware_(description_),
       smp_(description_),
-      errorCodes_(description_.errors) {}
+      appearsAt_(Now() + description_.timing.appearAfter),
+      errorCodes_(description_.errors) {
+    faults_.ignoreSmpReset = description_.smp.ignoreReset;
+    faults_.dropLinkAfterUploadBytes = description_.smp.dropLinkAfterUploadBytes;
+}
 
 // ---- transport ----
 
@@ -65,7 +69,8 @@ bool SimulatedDevice::IsConnected() const {
 
 bool SimulatedDevice::IsAdvertising() const {
     std::lock_guard lock(mutex_);
-    return !client_ && rebootUntil_ <= Now();
+    const double now = Now();
+    return !client_ && rebootUntil_ <= now && now >= appearsAt_;
 }
 
 bool SimulatedDevice::IsRebooting() const {
@@ -185,12 +190,16 @@ void SimulatedDevice::OnSmpWrite(const Bytes& value) {
         }
         if (!dropLink) {
             const uint64_t n = ++smpRepliesMade_;
-            const bool dropped = faults_.dropSmpReplies.erase(n) > 0;
+            const std::string request(outcome.request);
+            const bool dropped =
+                faults_.dropSmpReplies.erase(n) > 0 || description_.smp.dropReplies.contains(request);
             double delay = description_.timing.smpReplyDelay;
             if (auto extra = faults_.delaySmpReplies.find(n); extra != faults_.delaySmpReplies.end()) {
                 delay += extra->second;
                 faults_.delaySmpReplies.erase(extra);
             }
+            if (auto extra = description_.smp.delayReplies.find(request); extra != description_.smp.delayReplies.end())
+                delay += extra->second;
             // One notification carries at most MTU - 3 bytes.
             const size_t piece = static_cast<size_t>(std::max(1, description_.mtu - 3));
             const Bytes& reply = *outcome.reply;

@@ -69,7 +69,7 @@ public:
     // The client ended the link.
     void Detach(const GattClient* client);
     bool IsConnected() const;
-    // Not while linked, nor while it restarts after an OS reset.
+    // Not while linked, nor while it restarts after an OS reset, nor before it appears.
     bool IsAdvertising() const;
     bool IsRebooting() const;
     // The first advertisement after a scan starts, and the interval of the next ones.
@@ -184,6 +184,7 @@ private:
     uint64_t smpRepliesMade_ = 0;
     uint64_t uploadBytesSinceFault_ = 0;
     double rebootUntil_ = 0;
+    const double appearsAt_;  // creation time + the description's appearAfter
     std::shared_ptr<GattClient> client_;
     std::set<std::string> subscriptions_;
     Faults faults_;

@@ -1,5 +1,7 @@
 #include "sim/SmpServer.h"
 
+#include <algorithm>
+
 #include "platform/cbor/Cbor.h"
 #include "platform/crypto/Sha256.h"
 
@@ -22,6 +24,27 @@ Bytes Digest(std::span<const uint8_t> bytes) {
     return Bytes(d.begin(), d.end());
 }
 
+bool IsConfirm(const cbor::Value& body) {
+    return body.contains("confirm") && body["confirm"].is_boolean() && body["confirm"].get<bool>();
+}
+
+// What the boot loader checks before it boots an image: the TLV area after the hashed part starts
+// with its magic and holds a SHA-256 entry equal to the hash of the hashed part.
+bool HashTlvMatches(const Bytes& file, size_t hashed, const Bytes& hash) {
+    constexpr uint32_t kTlvInfoMagic = 0x6907, kSha256Tlv = 0x10;
+    if (hashed + 4 > file.size() || Le(file, hashed, 2) != kTlvInfoMagic) return false;
+    const size_t end = hashed + Le(file, hashed + 2, 2);
+    if (end > file.size()) return false;
+    for (size_t at = hashed + 4; at + 4 <= end;) {
+        const uint32_t type = Le(file, at, 2), length = Le(file, at + 2, 2);
+        if (at + 4 + length > end) return false;
+        if (type == kSha256Tlv)
+            return length == hash.size() && std::equal(hash.begin(), hash.end(), file.begin() + static_cast<long>(at + 4));
+        at += 4 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct SmpServer::Request {
@@ -33,7 +56,8 @@ struct SmpServer::Request {
     bool decoded = false;
 };
 
-SmpServer::SmpServer(const DeviceDescription& description) : options_(description.smp) {
+SmpServer::SmpServer(const DeviceDescription& description)
+    : options_(description.smp), refuseUploads_(description.smp.refuseUploads) {
     slot0_.version = description.firmware;
     // Until an image is installed the running one is known only by its version.
     const std::string standIn = "virel-firmware-" + description.firmware;
@@ -63,12 +87,16 @@ SmpServer::Outcome SmpServer::Handle(const Bytes& bytes) {
     if (!request.decoded) {
         body = Error(request.group, kInvalid);
     } else if (request.group == kGroupImage && request.command == 0) {
+        outcome.request = !write ? "imageState" : IsConfirm(request.body) ? "imageConfirm" : "imageTest";
         body = HandleImageState(request);
     } else if (request.group == kGroupImage && request.command == 1 && write) {
+        outcome.request = "upload";
         body = HandleUpload(request, outcome.storedBytes);
     } else if (request.group == kGroupImage && request.command == 5 && write) {
+        outcome.request = "erase";
         body = HandleErase(request);
     } else if (request.group == kGroupOs && request.command == 5 && write) {
+        outcome.request = "reset";
         body = cbor::Encode(cbor::Value::object());
         outcome.reset = true;
     } else {
@@ -170,6 +198,7 @@ void SmpServer::FinishUpload() {
     SmpImage image;
     image.version = std::to_string(file[20]) + "." + std::to_string(file[21]) + "." + std::to_string(Le(file, 22, 2));
     image.hash = Digest(std::span(file).first(hashed));
+    image.hashTlvMatches = HashTlvMatches(file, hashed, image.hash);
     image.bytes = std::move(file);
     slot1_ = std::move(image);
 }
@@ -188,6 +217,7 @@ Bytes SmpServer::HandleErase(const Request& request) {
 
 std::string SmpServer::Reboot() {
     upload_.reset();
+    if (slot1_ && slot1_->pending && !slot1_->hashTlvMatches) slot1_.reset();
     if (slot1_ && slot1_->pending) {
         SmpImage running = std::move(*slot1_);
         running.pending = false;

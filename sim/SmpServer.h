@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/DeviceDescription.h"
 #include "sim/Gatt.h"
@@ -21,6 +22,7 @@ struct SmpImage {
     bool active = false;
     bool permanent = false;
     Bytes bytes;  // the uploaded file; empty for the image the device came with
+    bool hashTlvMatches = true;  // the file's SHA-256 TLV is the image's hash (not listed)
 };
 
 class SmpServer {
@@ -36,11 +38,13 @@ public:
         std::optional<Bytes> reply;  // none for a write that is not an SMP request
         bool reset = false;          // an OS reset was accepted
         size_t storedBytes = 0;      // image bytes this request added to the upload
+        std::string_view request;    // one of kSmpRequestNames, empty for a request the server does not know
     };
     Outcome Handle(const Bytes& request);
     // The device starts again: a pending slot-1 image becomes the running one (confirmed by the
-    // device itself) and the old one moves to slot 1; an unfinished upload is lost. The running
-    // version.
+    // device itself) and the old one moves to slot 1; an unfinished upload is lost. Like a boot
+    // loader, it refuses a pending image whose SHA-256 TLV does not match the image: slot 1 is
+    // erased and the old image runs. The running version.
     std::string Reboot();
 
     const SmpImage& Slot0() const { return slot0_; }

@@ -204,8 +204,10 @@ void EditableScentManager::SaveScent() {
 }
 
 void EditableScentManager::SaveNewScentToLibrary() {
+    // The connected cassette's pack; before it is known the formula keeps the one it was loaded with.
     auto* status = session::DeviceStatus::instance();
-    _savedFormula.cartridgeName = status ? status->scentPackName : std::string();
+    if (status && !status->scentPackName.empty()) _savedFormula.cartridgeName = status->scentPackName;
+    if (_savedFormula.cartridgeName.empty()) _savedFormula.cartridgeName = "Default";
     _savedFormula.name = _inputField ? _inputField->text() : std::string();
     ApplyRates();
     if (_savedFormula.name.empty()) {

@@ -1,11 +1,16 @@
 #include "admin/data/FileManager.h"
 
+#include <signal.h>
+#include <cerrno>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "admin/data/ExportFileName.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace virel::admin {
@@ -21,9 +26,36 @@ bool FileManager::Exists(std::string_view fileName) {
     return std::filesystem::exists(DataPath(fileName), error);
 }
 
+namespace {
+
+// The temporaries an atomic write of the file or of its backup leaves when the process is killed
+// mid-write ("<file>.tmp.<pid>.<n>", "<file>.bak.tmp.<pid>.<n>"), except those of a process still
+// running, which may be writing them now.
+void RemoveLeftoverTemporaries(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::string file = path.filename().string();
+    for (const std::string& prefix : {file + ".tmp.", file + std::string(FileManager::BackupSuffix) + ".tmp."}) {
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(prefix)) continue;
+            const std::string rest = name.substr(prefix.size());
+            int pid = 0;
+            if (!engine::text::TryParseInt(rest.substr(0, rest.find('.')), pid) || pid <= 0) continue;
+            const bool running = pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+            if (running) continue;
+            std::error_code removal;
+            if (std::filesystem::remove(entry.path(), removal))
+                Debug::Log("Removed an unfinished write: " + engine::LogSafe(name));
+        }
+    }
+}
+
+}  // namespace
+
 bool FileManager::LoadFromFile(std::string_view fileName, std::string& result) {
     result.clear();
     const auto path = DataPath(fileName);
+    RemoveLeftoverTemporaries(path);
     if (!Exists(fileName)) {
         Debug::Log("No save data exists for " + std::string(fileName) + ", returning load operation");
         return false;

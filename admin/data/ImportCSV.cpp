@@ -2,15 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
 #include "admin/data/ExportFileName.h"
 #include "admin/data/PickImportFile.h"
 #include "admin/data/SavedDataManager.h"
+#include "admin/shell/NoticePopUp.h"
 #include "admin/shell/UIManager.h"
 #include "link/media/OlfactoryMediaDataHandler.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -75,7 +78,7 @@ void CanonicalKeys(OmdJson& object, std::initializer_list<std::string_view> keys
 SavedFormula ParseFormulaAnyCase(std::string_view json) {
     OmdJson value;
     try {
-        value = OmdJson::parse(json);
+        value = virel::engine::ParseBoundedJson<OmdJson>(json);
     } catch (const nlohmann::json::exception& error) {
         throw Kyt::Data::OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
     }
@@ -156,7 +159,7 @@ bool ImportCSV::LoadOdorAsset(const Kyt::OdorAsset& asset) {
 bool ImportCSV::LoadCSV(std::string_view content) {
     const std::vector<std::string> pieces = text::Split(content, ",");
     _importedFormula.name = pieces[0];
-    if ((pieces.size() - 1) % 2 != 0) return false;
+    if (pieces.size() < 3 || (pieces.size() - 1) % 2 != 0) return false;
     std::vector<FormulaData> read;
     for (std::size_t i = 1; i + 1 < pieces.size(); i += 2) {
         FormulaData data(text::Trim(pieces[i]), ParseIntensity(text::Trim(pieces[i + 1])));
@@ -170,7 +173,7 @@ bool ImportCSV::LoadCSVi(std::string_view content) {
     const std::vector<std::string> lines = text::Split(content, "\n");
     const std::vector<std::string> pieces = text::Split(lines[0], ",");
     _importedFormula.name = pieces[0];
-    if ((pieces.size() - 1) % 3 != 0) return false;
+    if (pieces.size() < 4 || (pieces.size() - 1) % 3 != 0) return false;
     std::vector<FormulaData> read;
     for (std::size_t i = 1; i + 2 < pieces.size(); i += 3) {
         FormulaData data(text::Trim(pieces[i]), ParseIntensity(text::Trim(pieces[i + 1])));
@@ -191,40 +194,45 @@ void ImportCSV::OnSuccessImport(const std::vector<std::string>& paths) {
         return;
     }
     const std::string& path = paths.front();
-    _importedFormula.formulaDataList.clear();
-    Debug::Log("Import Success");
+    // Nothing of an earlier import carries over.
+    _importedFormula = SavedFormula();
     std::error_code code;
     const auto size = fs::file_size(path, code);
-    if (!code && size > MaxFileBytes) {
-        Debug::LogError("Import File: " + LogSafe(fs::path(path).filename().string()) + " is larger than 1 MiB");
-        return;
-    }
-    const std::optional<std::string> content = engine::ReadFile(path);
-    if (!content) {
-        Debug::LogError("Import File: cannot read " + LogSafe(path));
-        return;
-    }
+    const std::string file = fs::path(path).filename().string();
+    const auto refuse = [&](const std::string& reason) {
+        Debug::LogError("Import File: " + LogSafe(reason));
+        NoticePopUp::Inform("Import failed", "\"" + file + "\" is not a scent file this app can read: " + reason);
+    };
+    if (!code && size > MaxFileBytes) return refuse("it is larger than 1 MiB.");
+    std::optional<std::string> content = engine::ReadFile(path);
+    if (!content) return refuse("it cannot be read.");
+    // A byte-order mark is no part of the name.
+    if (content->starts_with("\xEF\xBB\xBF")) content->erase(0, 3);
     const std::string extension = GetExension(path);
     try {
+        bool read = true;
         if (extension == "odor") {
             Kyt::OdorAsset asset;
-            if (!ParseFileContent(SplitLines(*content), asset)) return;
-            LoadOdorAsset(asset);
+            read = ParseFileContent(SplitLines(*content), asset) && LoadOdorAsset(asset);
         } else if (extension == "csv") {
-            LoadCSV(*content);
+            read = LoadCSV(*content);
         } else if (extension == "csvi") {
-            LoadCSVi(*content);
+            read = LoadCSVi(*content);
         } else {
             _importedFormula = ParseFormulaAnyCase(*content);
         }
+        if (!read) return refuse("its ingredients are incomplete.");
     } catch (const std::exception& error) {
-        Debug::LogError("Import File: " + LogSafe(error.what()));
-        return;
+        return refuse(std::string(error.what()) + ".");
     }
+    if (_importedFormula.formulaDataList.empty()) return refuse("it names no ingredients.");
+    for (FormulaData& ingredient : _importedFormula.formulaDataList) ingredient.intensity = std::clamp(ingredient.intensity, 0, 255);
     SavedDataManager* data = SavedDataManager::Instance();
     data->SaveScentToUserLibrary(_importedFormula);
     data->SaveJsonData();
     UIManager::Instance()->AddNewUserScent();
+    // Only once the scent is stored.
+    Debug::Log("Import Success");
 }
 
 void ImportCSV::OnExportBtnClicked(const SavedFormula& formula) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "link/media/OlfactoryMediaDataHandler.h"
+#include "platform/engine/BoundedJson.h"
 
 namespace virel::admin {
 
@@ -71,7 +72,7 @@ std::string SaveData::ToJson() const {
 void SaveData::LoadFromJson(std::string_view json) {
     OmdJson root;
     try {
-        root = OmdJson::parse(json);
+        root = virel::engine::ParseBoundedJson<OmdJson>(json);
     } catch (const nlohmann::json::exception& error) {
         throw OmdFormatError(std::string("The save file is not JSON: ") + error.what());
     }

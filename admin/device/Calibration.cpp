@@ -1,10 +1,8 @@
 #include "admin/device/Calibration.h"
 
 #include "admin/device/IntroAnimation.h"
-#include "link/connection/ConnectionManager.h"
+#include "admin/editor/FormulaCommands.h"
 #include "link/helper/GradientColor.h"
-#include "link/odor/OdorantManager.h"
-#include "link/protocol/MessageTypes.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Log.h"
 #include "session/status/DeviceStatus.h"
@@ -30,9 +28,13 @@ void MyScreen_Scent_Calibration::Init() {
         if (IntroAnimation* intro = IntroAnimation::instance()) intro->ShowNoCartidgePopUP();
         return;
     }
+    // One widget per channel the cassette has.
+    const size_t channels = static_cast<size_t>(session::DeviceStatus::ActiveChannelCount());
     for (size_t i = 0; i < calibrateComponents.size(); ++i)
-        if (engine::GameObject* go = calibrateComponents[i].Get())
-            if (auto* widget = go->GetComponent<Calibrate>()) widget->Init(static_cast<int>(i));
+        if (engine::GameObject* go = calibrateComponents[i].Get()) {
+            go->SetActive(i < channels);
+            if (auto* widget = go->GetComponent<Calibrate>(); widget && i < channels) widget->Init(static_cast<int>(i));
+        }
 }
 
 void MyScreen_Scent_Calibration::Reset() {
@@ -42,7 +44,7 @@ void MyScreen_Scent_Calibration::Reset() {
 engine::Routine MyScreen_Scent_Calibration::ResetRoutine() {
     for (size_t i = 0; i < calibrateComponents.size(); ++i) {
         co_await engine::WaitForSeconds{0.05};
-        if (engine::GameObject* go = calibrateComponents[i].Get())
+        if (engine::GameObject* go = calibrateComponents[i].Get(); go && go->activeSelf())
             if (auto* widget = go->GetComponent<Calibrate>()) widget->Reset();
     }
 }
@@ -62,7 +64,19 @@ void Calibrate::Init(int channel) {
     maxTPer = data && maxValue > 0 ? static_cast<float>(data->sMaxT) / static_cast<float>(maxValue) : 0;
     OnChange(maxTPer);
     if (ui::Scrollbar* bar = scrollbar.Get()) bar->SetValueWithoutNotify(maxTPer);
+    // Without an authored odor the test plays the channel's scent as the cassette names it.
+    if (data && !data->name.empty() && (!odorAsset || odorAsset->odorName != data->name)) {
+        auto scent = std::make_shared<Kyt::OdorAsset>(data->name);
+        scent->odorName = data->name;
+        odorAsset = std::move(scent);
+    }
     BuildCommand(Intensity());
+}
+
+void Calibrate::OnButtonDown() {
+    // A tap fires at once; a hold goes on firing every interval.
+    if (!isTesting) FireTestBurst();
+    isTesting = true;
 }
 
 void Calibrate::OnChange(float value) {
@@ -109,12 +123,7 @@ void Calibrate::FireTestBurst() {
         }
         StartCoroutine(DestroyLater(pulse, 1));
     }
-    Kyt::OdorantManager* odors = Kyt::OdorantManager::instance();
-    Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
-    if (!odors || !link || !OdorantCommand) return;
-    odors->AddCommand(*OdorantCommand);
-    link->SendData(Kyt::API::ToInt(Kyt::API::MessageTypes::ODORANT_COMMANDS));
-    odors->ClearCommands();
+    if (OdorantCommand) SendOdorantCommands({OdorantCommand.get(), 1});
 }
 
 }  // namespace virel::admin

@@ -21,7 +21,7 @@ public:
     void OnChange(float value);
     void SnapScroll();
     void Reset();
-    void OnButtonDown() { isTesting = true; }
+    void OnButtonDown();
     void OnButtonUp() { isTesting = false; }
 
     engine::Ref<ui::Scrollbar> scrollbar;

@@ -7,6 +7,7 @@
 
 #include "admin/device/IntroAnimation.h"
 #include "platform/engine/Base64.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
@@ -106,7 +107,7 @@ engine::Routine FirmwareVersion::CheckRoutine() {
                                   engine::LogSafe(response.errorText));
         co_return;
     }
-    const auto manifest = nlohmann::json::parse(response.body, nullptr, false);
+    const auto manifest = virel::engine::ParseBoundedJson(response.body, false);
     if (manifest.is_discarded() || !manifest.is_object() || !manifest.contains("Version") || !manifest["Version"].is_string()) {
         engine::Debug::LogWarning("[FirmwareVersion] The manifest is not readable.");
         co_return;

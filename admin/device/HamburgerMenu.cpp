@@ -1,5 +1,7 @@
 #include "admin/device/HamburgerMenu.h"
 
+#include "admin/device/LoadingLogo.h"
+
 #include "minigames/screens/ScreenManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -60,6 +62,12 @@ void HamburgerMenu::DoFunction(std::string_view name) {
         if (stack) stack->Back();
     } else if (name == "Main Menu") {
         if (stack) stack->LoadScreen(minigames::ScreenManager::MainMenuScreen, "");
+    } else if (name == BackToApp) {
+        // The app shell is the stack's own first screen: back there, with the device tools forgotten.
+        if (stack) {
+            stack->LoadScreen(LoadingLogo::DemoScreen, "");
+            stack->ResetHistory(LoadingLogo::DemoScreen);
+        }
     } else if (name == "CLOSE") {
         engine::Application::Quit();
     } else if (name == "UPDATE") {

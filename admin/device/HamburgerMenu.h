@@ -1,5 +1,6 @@
 #pragma once
-// The device screens' slide-in side menu: back, main menu, quit and restart of the connect flow.
+// The device screens' slide-in side menu: back, main menu, back to the app, quit and restart of the
+// connect flow.
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ class HamburgerMenu final : public engine::Component {
     VIREL_COMPONENT("Virel.HamburgerMenu")
 public:
     static constexpr float ClosedX = 500;
+    // The entry that leaves the device tools for the app shell.
+    static constexpr std::string_view BackToApp = "BACK TO APP";
     static HamburgerMenu* instance();
 
     void Toggle();

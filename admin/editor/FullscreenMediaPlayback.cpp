@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "admin/editor/FormulaCommands.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/AppManager.h"
-#include "link/connection/ConnectionManager.h"
-#include "link/odor/OdorantManager.h"
-#include "link/protocol/MessageTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -157,7 +155,7 @@ bool FullscreenMediaPlayback::isMediaPlaying() const {
 
 engine::Routine FullscreenMediaPlayback::ScentLoop(Kyt::Data::OMD scene) {
     loopRunning_ = true;
-    warnedMissingOdors_ = false;
+    warnedFormulas_.clear();
     if (CurrentMediaType == MediaType::Video && videoPlayer) {
         const double giveUpAt = engine::Time::UnscaledNow() + prepareTimeoutSeconds;
         while (!videoPlayer->isPrepared()) {
@@ -184,22 +182,10 @@ engine::Routine FullscreenMediaPlayback::ScentLoop(Kyt::Data::OMD scene) {
 }
 
 void FullscreenMediaPlayback::PlayScent(const Kyt::Data::SavedFormula& formula) {
-    auto* commands = Kyt::OdorantManager::instance();
-    auto* link = Kyt::ConnectionManager::instance();
-    if (!commands || !link) return;
-    for (size_t i = 0; i < formula.formulaDataList.size(); ++i) {
-        if (i >= odorAssets.size() || !odorAssets[i]) {
-            if (!warnedMissingOdors_)
-                engine::Debug::LogWarning("[FullscreenMediaPlayback] " + engine::LogSafe(formula.name) + " has more components than the " +
-                                          std::to_string(odorAssets.size()) + " odors; the rest are not played.");
-            warnedMissingOdors_ = true;
-            break;
-        }
-        const auto byte = static_cast<std::uint8_t>(std::clamp(formula.formulaDataList[i].intensity, 0, 255));
-        commands->AddCommand(Kyt::OdorantCommand(*odorAssets[i], Kyt::API::OdorantAlgorithm::AVERAGE, byte));
-    }
-    link->SendData(static_cast<int>(Kyt::API::MessageTypes::ODORANT_COMMANDS));
-    commands->ClearCommands();
+    const auto built = BuildFormulaCommands(formula, CurrentCassetteChannels());
+    if (!built.missing.empty() && warnedFormulas_.insert(formula.name).second)
+        engine::Debug::LogWarning("[FullscreenMediaPlayback] " + MissingIngredientsWarning(formula.name, built.missing));
+    SendOdorantCommands(built.commands);
 }
 
 void FullscreenMediaPlayback::UpdateTimestamp(float t, double length) {

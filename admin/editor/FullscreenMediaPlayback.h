@@ -4,6 +4,7 @@
 // covering the media time. Works without the editor's managers.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,6 @@ public:
     engine::Ref<ui::Slider> timelineSlider;
     engine::Ref<ui::Label> currentTimeField, timeLeftField;
     Kyt::Data::MediaType CurrentMediaType = Kyt::Data::MediaType::Audio;
-    // Formula component i plays odorAssets[i].
-    std::vector<std::shared_ptr<const Kyt::OdorAsset>> odorAssets;
     float BurstUpdateInterval = 0.95f;
     // How long a video may take to prepare before its scent loop gives up.
     float prepareTimeoutSeconds = 10;
@@ -59,6 +58,7 @@ public:
     void Play();
     void Pause();
     bool isMediaPlaying() const;
+    // Each ingredient on the cassette's channel of its name, unscaled.
     void PlayScent(const Kyt::Data::SavedFormula& formula);
     void UpdateTimestamp(float t, double length);
     void ShowControls();
@@ -81,7 +81,8 @@ private:
 
     engine::Coroutine loop_;
     bool loopRunning_ = false;
-    bool warnedMissingOdors_ = false;
+    // The formulas whose missing ingredients were logged in this play.
+    std::set<std::string> warnedFormulas_;
     ClickBindings clicks_;
     engine::ListenerId endListener_ = 0, seekListener_ = 0;
 };

@@ -139,7 +139,7 @@ void MediaPlaybackManager::SwitchModeTo(MediaType type) {
     } else if (type == MediaType::Audio) {
         if (mediaScreenHolder) mediaScreenHolder->ShowAudioScreen();
         // Stands ready at 0 s.
-        if (audioSource) {
+        if (audioSource && audioSource->clip) {
             audioSource->Play();
             audioSource->Pause();
         }

@@ -1,5 +1,11 @@
 #include "admin/editor/MediaScreenHolder.h"
 
+#include <string>
+
+#include "admin/editor/ScentPlaybackManager.h"
+#include "admin/editor/ScentTimeline.h"
+#include "admin/shell/NoticePopUp.h"
+
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/shell/UIManager.h"
 #include "platform/engine/Log.h"
@@ -46,11 +52,18 @@ void SelectTimelineMediaButton::Start() {
     if (auto* button = gameObject().GetComponent<ui::Button>())
         button->onClick.Add(*this, [] {
             MediaPlaybackManager* media = MediaPlaybackManager::Instance();
-            if (media->CurrentMediaType == Kyt::Data::MediaType::Video) {
-                media->SwitchModeTo(Kyt::Data::MediaType::Audio);
-            } else if (media->CurrentMediaType == Kyt::Data::MediaType::Audio) {
-                media->SwitchModeTo(Kyt::Data::MediaType::Video);
-            }
+            using Kyt::Data::MediaType;
+            if (media->CurrentMediaType != MediaType::Video && media->CurrentMediaType != MediaType::Audio) return;
+            const MediaType other = media->CurrentMediaType == MediaType::Video ? MediaType::Audio : MediaType::Video;
+            const ScentTimeline* timeline = ScentPlaybackManager::Instance()->scentTimeline;
+            const int blocks = timeline ? timeline->GetNumberofScentBlocks() : 0;
+            const auto switchMode = [other] { MediaPlaybackManager::Instance()->SwitchModeTo(other); };
+            // A switch removes every block: the user says so first.
+            if (blocks == 0) return switchMode();
+            NoticePopUp::Confirm(other == MediaType::Audio ? "Switch to audio?" : "Switch to video?",
+                                 "This removes the " + std::to_string(blocks) + (blocks == 1 ? " scent" : " scents") +
+                                     " on the timeline.",
+                                 "Switch", switchMode);
         });
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "admin/editor/CreatorToolButtons.h"
+#include "admin/editor/FormulaCommands.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "link/connection/ConnectionManager.h"
-#include "link/odor/OdorantManager.h"
 #include "link/protocol/KytMessage.h"
 #include "link/protocol/MessageTypes.h"
 #include "platform/engine/Log.h"
@@ -176,34 +176,11 @@ void ScentPlaybackManager::PlayScentPreview(const Kyt::Data::SavedFormula& formu
 engine::Routine ScentPlaybackManager::FormulaPreview(Kyt::Data::SavedFormula formula, float duration) {
     if (!bCanPlay) co_await engine::WaitForSeconds{BurstUpdateInterval};
     StartCoroutine(CoolDown());
-    std::vector<Kyt::OdorantCommand> commands;
-    bool warned = false;
-    for (const auto& component : formula.formulaDataList) {
-        if (component.intensity < 1) continue;
-        const Kyt::OdorAsset* channel = nullptr;
-        for (const auto& asset : coreOdorAssets)
-            if (asset && asset->odorName == component.odor) {
-                channel = asset.get();
-                break;
-            }
-        if (!channel) {
-            if (!warned)
-                Debug::LogWarning("Preview of \"" + LogSafe(formula.name) + "\": odor \"" + LogSafe(component.odor) +
-                                  "\" is on no channel; it is not played.");
-            warned = true;
-            continue;
-        }
-        commands.emplace_back(*channel, Kyt::API::OdorantAlgorithm::AVERAGE, IntensityByte(component.intensity));
-    }
+    const auto built = BuildFormulaCommands(formula, coreOdorAssets);
+    if (!built.missing.empty()) Debug::LogWarning("Preview: " + MissingIngredientsWarning(formula.name, built.missing));
     for (float elapsed = 0; elapsed < duration;) {
         elapsed += BurstUpdateInterval;
-        auto* odorants = Kyt::OdorantManager::instance();
-        auto* link = Kyt::ConnectionManager::instance();
-        if (odorants && link) {
-            for (const auto& command : commands) odorants->AddCommand(command);
-            link->SendData(static_cast<int>(MessageTypes::ODORANT_COMMANDS));
-            odorants->ClearCommands();
-        }
+        SendOdorantCommands(built.commands);
         co_await engine::WaitForSeconds{BurstUpdateInterval};
     }
 }
@@ -237,13 +214,7 @@ engine::Routine ScentPlaybackManager::ChannelPreview(Kyt::Data::SavedFormula for
             Debug::LogWarning("<b>[Kyt]</b> PlayOdor attempted when device is not yet ready to play an odor.");
             co_await engine::WaitForSeconds{BurstUpdateInterval};
         }
-        auto* odorants = Kyt::OdorantManager::instance();
-        link = Kyt::ConnectionManager::instance();
-        if (odorants && link) {
-            odorants->AddCommand(command);
-            link->SendData(static_cast<int>(MessageTypes::ODORANT_COMMANDS));
-            odorants->ClearCommands();
-        }
+        SendOdorantCommands({&command, 1});
         co_await engine::WaitForSeconds{BurstUpdateInterval};
     }
 }

@@ -4,14 +4,12 @@
 #include <cmath>
 
 #include "admin/data/EditableScentManager.h"
+#include "admin/editor/FormulaCommands.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/editor/ScentCreatorTools.h"
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/UIManager.h"
-#include "link/connection/ConnectionManager.h"
-#include "link/odor/OdorantManager.h"
-#include "link/protocol/MessageTypes.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Handheld.h"
 #include "platform/engine/Log.h"
@@ -34,31 +32,20 @@ void ScentBlock::CreatedOdor(std::string name, Kyt::Data::SavedFormula formula, 
 }
 
 void ScentBlock::InitializeScentCommand() {
-    OdorantCommands.clear();
-    const auto& components = timedOdor.formula.formulaDataList;
-    for (size_t i = 0; i < components.size(); ++i) {
-        if (i >= odorAssets.size() || !odorAssets[i]) {
-            if (!warnedMissingOdors_)
-                engine::Debug::LogWarning("Scent block \"" + engine::LogSafe(timedOdor.odorName) + "\" has " +
-                                          std::to_string(components.size()) + " components but " +
-                                          std::to_string(odorAssets.size()) + " odors; the rest are not played.");
-            warnedMissingOdors_ = true;
-            continue;
-        }
-        const double value = std::floor(static_cast<double>(timedOdor.intensity) * components[i].intensity);
-        const auto byte = static_cast<std::uint8_t>(std::isfinite(value) ? std::clamp(value, 0.0, 255.0) : 0.0);
-        OdorantCommands.emplace_back(*odorAssets[i], Kyt::API::OdorantAlgorithm::AVERAGE, byte);
+    // The cue's intensity scales every ingredient.
+    auto built = BuildFormulaCommands(timedOdor.formula, CurrentCassetteChannels(), timedOdor.intensity);
+    if (!built.missing.empty() && !warnedMissingOdors_) {
+        engine::Debug::LogWarning(MissingIngredientsWarning(timedOdor.odorName, built.missing));
+        warnedMissingOdors_ = true;
     }
+    OdorantCommands = std::move(built.commands);
     OdorantCommand = OdorantCommands.empty() ? nullptr : std::make_shared<Kyt::OdorantCommand>(OdorantCommands.back());
 }
 
 void ScentBlock::PlayScent() {
-    auto* odorants = Kyt::OdorantManager::instance();
-    auto* link = Kyt::ConnectionManager::instance();
-    if (!odorants || !link) return;
-    for (const auto& command : OdorantCommands) odorants->AddCommand(command);
-    link->SendData(static_cast<int>(Kyt::API::MessageTypes::ODORANT_COMMANDS));
-    odorants->ClearCommands();
+    // The cassette's names may have arrived since the formula was set.
+    InitializeScentCommand();
+    SendOdorantCommands(OdorantCommands);
 }
 
 void ScentBlock::Init() {

@@ -25,10 +25,8 @@ class ScentBlock final : public Kyt::Components::Odorant, public ui::PointerClic
     VIREL_CLONEABLE(ScentBlock)
 public:
     Kyt::Data::TimedOdor timedOdor;
-    // One per formula component that has an authored odor.
+    // One per ingredient above 0 that the cassette holds, on the channel of that name.
     std::vector<Kyt::OdorantCommand> OdorantCommands;
-    // Component i plays odorAssets[i], whatever odor the component names.
-    std::vector<std::shared_ptr<const Kyt::OdorAsset>> odorAssets;
     engine::Ref<ui::RectTransform> rectTransform;
     engine::Ref<ui::Label> scentNameField;
     engine::Ref<ui::Image> scentColorImage;
@@ -42,7 +40,7 @@ public:
 
     void CreatedOdor(std::string name, Kyt::Data::SavedFormula formula, float intensity, float duration, float timeStamp);
     void InitializeScentCommand();
-    // The commands as one ODORANT_COMMANDS frame.
+    // The commands, rebuilt from the cassette's current channels, to the device.
     void PlayScent();
     void SetPositionAndWidth(float x, float newWidth);
     void SetName(std::string name);

@@ -8,6 +8,7 @@
 #include "admin/editor/ScentTimeline.h"
 #include "admin/editor/TimelineSlider.h"
 #include "admin/shell/AppManager.h"
+#include "admin/shell/NoticePopUp.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
 
@@ -84,12 +85,32 @@ void TimelineManager::SaveExistingScene() {
     UIManager* ui = UIManager::Instance();
     ui->SetOverwritePopUpActive(false);
     if (!scene) return;
-    Debug::Log(scene->MediaType == MediaType::Video ? "Saving video" : "Saving audio");
-    scene->IsPublished = old.IsPublished;
-    scene->username = old.username;
-    scene->userAvatar = old.userAvatar;
-    data->ReplaceOMDAtIndex(*scene, indexToEdit);
-    ui->UpdateEditedScene(indexToEdit);
+    // A version without its media or its scents replaces the stored one only once the user says so.
+    const bool noMedia = scene->MediaFileName.empty();
+    const bool lostCues = scene->TimedOdors.empty() && !old.TimedOdors.empty();
+    if (noMedia || lostCues) {
+        const int index = indexToEdit;
+        std::string loses = noMedia ? "no video or audio" : "no scents";
+        if (noMedia && lostCues) loses = "no video or audio and no scents";
+        NoticePopUp::Confirm("Overwrite \"" + old.OMDSceneName + "\"?",
+                             "This version has " + loses + ". Overwriting replaces the saved scene" +
+                                 (old.TimedOdors.empty() ? "." : " and its " + std::to_string(old.TimedOdors.size()) + " scents."),
+                             "Overwrite", [index, scene = *scene] { TimelineManager::Instance()->StoreOverExisting(index, scene); });
+        return;
+    }
+    StoreOverExisting(indexToEdit, *scene);
+}
+
+void TimelineManager::StoreOverExisting(int index, OMD scene) {
+    SavedDataManager* data = SavedDataManager::Instance();
+    if (index < 0 || static_cast<size_t>(index) >= data->MyScenes.size()) return;
+    const OMD& old = data->MyScenes[static_cast<size_t>(index)];
+    Debug::Log(scene.MediaType == MediaType::Video ? "Saving video" : "Saving audio");
+    scene.IsPublished = old.IsPublished;
+    scene.username = old.username;
+    scene.userAvatar = old.userAvatar;
+    data->ReplaceOMDAtIndex(scene, index);
+    UIManager::Instance()->UpdateEditedScene(index);
     isEditingScene = false;
 }
 

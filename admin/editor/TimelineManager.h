@@ -26,6 +26,8 @@ public:
     std::optional<Kyt::Data::OMD> BuildScene(std::string name, Kyt::Data::CategoryType category) const;
     void SaveNewScene();
     void SaveExistingScene();
+    // Replaces the stored scene at index with this one, keeping its publishing and owner.
+    void StoreOverExisting(int index, Kyt::Data::OMD scene);
 };
 
 class TimelineSaveButton final : public engine::Component {

@@ -78,11 +78,13 @@ void MixerRow::OnDestroy() {
     if (ui::InputField* input = scentValueIF.Get()) input->onValueChanged.Remove(valueListener_);
 }
 
-void MixerRow::Init(std::string_view scentName) {
+void MixerRow::Init(std::string_view scentName, float share) {
     if (ui::Label* label = scentNameTF.Get()) label->text = std::string(scentName);
-    UpdateHandle(1);
-    UpdateInput(100);
-    if (Slice* s = slice.Get()) s->SetScalePercent(1);
+    share = std::clamp(share, 0.0f, 1.0f);
+    UpdateHandle(share);
+    // Showing the device's value is no change of it: nothing is written until the user moves the row.
+    if (ui::InputField* input = scentValueIF.Get()) input->SetTextWithoutNotify(F2(share * 100));
+    if (Slice* s = slice.Get()) s->SetScalePercent(share);
 }
 
 void MixerRow::UpdateInput(float value) {
@@ -127,7 +129,10 @@ engine::Routine MFGMixer::Load() {
     ShowBusy("Get Scent Data");
     // Always sixteen: the status model ignores channels the device does not have.
     for (int i = 0; i < DeviceStatus::NUM_TUBES; ++i) {
-        if (DeviceStatus* status = DeviceStatus::instance()) status->GetChannelData(i);
+        if (DeviceStatus* status = DeviceStatus::instance()) {
+            status->GetChannelData(i);
+            if (i < DeviceStatus::ActiveChannelCount()) status->GetSMaxT(i);
+        }
         co_await Wait(RequestSpacing);
     }
     SetLine("Get Scent Pack Name");
@@ -146,7 +151,12 @@ void MFGMixer::LoadComplete() {
         go->SetActive(static_cast<int>(j) < channels);
         if (static_cast<int>(j) >= channels) continue;
         const bool known = status && status->tubeData && j < status->tubeData->size();
-        row->Init(known ? (*status->tubeData)[j].name : std::string("..."));
+        if (known) {
+            const auto& channel = (*status->tubeData)[j];
+            row->Init(channel.name, static_cast<float>(channel.sMaxT) / MixerRow::FullSMaxT);
+        } else {
+            row->Init("...", 0);
+        }
     }
     HideBusy();
 }

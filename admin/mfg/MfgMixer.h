@@ -49,7 +49,8 @@ public:
     // S-max-T of a full share.
     static constexpr int FullSMaxT = 200;
 
-    void Init(std::string_view scentName);
+    // The channel's name and its share as the device holds it (S-max-T over a full share).
+    void Init(std::string_view scentName, float share);
     void UpdateInput(float value);
     void UpdateSlice(float share);
     void UpdateHandle(float share);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/editor/FormulaCommands.h"
 #include "admin/shell/Binding.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/odor/OdorantManager.h"
@@ -196,16 +197,21 @@ void PieMixer::PlayScent() {
     Kyt::OdorantManager* odors = Kyt::OdorantManager::instance();
     Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
     if (!status || !status->tubeData || !odors || !link) return;
+    std::vector<Kyt::OdorantCommand> playing;
     for (std::size_t i = 0; i < odorantCommands.size() && i < status->tubeData->size(); ++i) {
         const float share = static_cast<float>((*status->tubeData)[i].sMaxT) / static_cast<float>(maxValue);
         maxTPercent = share;
         // Above a full share the byte stays at its top.
         const auto byte = static_cast<std::uint8_t>(std::nearbyint(std::clamp(share, 0.0f, 1.0f) * 255));
         odorantCommands[i].UpdateIntensity(byte);
-        odors->AddCommand(odorantCommands[i]);
+        if (byte == 0) continue;
+        // The channel's scent as the cassette names it, once known.
+        const std::string& scent = (*status->tubeData)[i].name;
+        playing.push_back(scent.empty() ? odorantCommands[i]
+                                        : Kyt::OdorantCommand(odorantCommands[i].Name, scent, Kyt::API::OdorantAlgorithm::AVERAGE, byte, -1));
     }
-    link->SendData(Kyt::API::ToInt(Kyt::API::MessageTypes::ODORANT_COMMANDS));
-    odors->ClearCommands();
+    // Every channel of the mix, in as many frames as it needs.
+    SendOdorantCommands(playing);
 }
 
 void PieMixer::SetActiveSlice(Slice& s) {

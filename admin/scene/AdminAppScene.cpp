@@ -15,16 +15,20 @@
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/scene/AdminDeviceScreens.h"
 #include "admin/scene/AdminEditorPanels.h"
+#include "admin/scene/SceneParts.h"
 #include "admin/shell/AppManager.h"
 #include "admin/shell/AuthoredSceneCards.h"
 #include "admin/editor/PlaybackStatusUIHandler.h"
 #include "admin/shell/EventManager.h"
+#include "admin/shell/FooterTabMarker.h"
+#include "admin/shell/NoticePopUp.h"
 #include "admin/shell/MainPanels.h"
 #include "admin/shell/Media.h"
 #include "admin/shell/Navigation.h"
 #include "admin/shell/PublishButton.h"
 #include "admin/shell/ScenePreview.h"
 #include "admin/shell/ScentCards.h"
+#include "admin/shell/ScentLibraryEditing.h"
 #include "admin/shell/Toggles.h"
 #include "admin/shell/UIManager.h"
 #include "minigames/screens/ScreenManager.h"
@@ -258,6 +262,65 @@ void AttachFileButtons(const Binder& in) {
     }
 }
 
+// The pop-up that informs (OK) or asks first (Cancel and the step's own button).
+void BuildNoticePopUp(GameObject& root) {
+    using namespace scene_parts;
+    GameObject* dim = Stretched(std::string(NoticePopUp::ObjectName), root);
+    dim->AddComponent<ui::Image>()->color = {0, 0, 0, 0.55f};
+    GameObject* card = Node("NoticeCard", *dim);
+    auto& cr = Rect(*card);
+    cr.anchorMin = {0, 0.5f};
+    cr.anchorMax = {1, 0.5f};
+    cr.pivot = {0.5f, 0.5f};
+    cr.sizeDelta = {-48, 210};
+    Card(*card, kCard, 16);
+    auto* notice = dim->AddComponent<NoticePopUp>();
+    notice->titleText = TextRow("NoticeTitle", *card, 20, 26, "", 18, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
+    notice->messageText = TextRow("NoticeText", *card, 54, 86, "", 14, kMuted, ui::TextAlignment::TopLeft);
+    GameObject* buttons = Row("NoticeButtons", *card, 154, 40);
+    GameObject* cancel = Node("NoticeCancelButton", *buttons);
+    auto& lr = Rect(*cancel);
+    lr.anchorMin = {0, 0};
+    lr.anchorMax = {0.5f, 1};
+    lr.sizeDelta = {-6, 0};
+    lr.anchoredPosition = {-3, 0};
+    ButtonOn(*cancel, "Cancel", kBackground)->onClick.Add(*notice, [notice] { notice->Close(); });
+    GameObject* ok = Node("NoticeOkButton", *buttons);
+    auto& rr = Rect(*ok);
+    rr.anchorMin = {0.5f, 0};
+    rr.anchorMax = {1, 1};
+    rr.sizeDelta = {-6, 0};
+    rr.anchoredPosition = {3, 0};
+    ButtonOn(*ok, "OK", kAccent)->onClick.Add(*notice, [notice] { notice->OnConfirm(); });
+    notice->confirmText = FindNamedComponent<ui::Label>(*ok, "Label");
+    notice->cancelButton = cancel;
+    dim->SetActive(false);
+}
+
+// The scent library's edit switch (its cards' delete buttons) and the delete pop-up's "Delete".
+void AttachScentDeleting(const Binder& in) {
+    using namespace scene_parts;
+    GameObject* library = in.Object("Scent Library");
+    if (library) {
+        GameObject* edit = Node("EditUserScentsButton", *library);
+        auto& r = Rect(*edit);
+        r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+        r.anchoredPosition = {-20, -52};
+        r.sizeDelta = {72, 32};
+        auto* button = ButtonOn(*edit, "Edit", kAccent, 14);
+        auto* editing = edit->AddComponent<EditUserLibraryScentsButton>();
+        editing->_button = button;
+        editing->label = FindNamedComponent<ui::Label>(*edit, "Label");
+        editing->userScentLibraryRoot = in.Object("UserScentLibraryUI");
+    }
+    if (GameObject* popUp = in.Object("discardScentPopUp"))
+        if (GameObject* remove = FindNamed(*popUp, "Delete")) {
+            auto* removing = remove->AddComponent<RemoveUserScentButton>();
+            removing->_button = remove->GetComponent<ui::Button>();
+            removing->popUp = popUp;
+        }
+}
+
 // The account panel signs in and up against the cloud account service.
 void AttachAccount(const Binder& in) {
     GameObject* panel = in.Object("Account");
@@ -313,8 +376,19 @@ void AttachAdminApp(GameObject& root) {
     AttachWidgets(in, settings, panels);
     AttachFileButtons(in);
     AttachAccount(in);
+    BuildNoticePopUp(root);
+    AttachScentDeleting(in);
 
     auto* app = managers->AddComponent<AppManager>();
+    if (auto* marker = in.Add<FooterTabMarker>("Nav Buttons")) {
+        marker->app = app;
+        for (const NavTarget& nav : kNavigation) {
+            GameObject* button = in.Object(nav.button);
+            if (!button || button->transform().parent() != &marker->transform()) continue;
+            marker->tabs.push_back({in.Object(nav.panel), FindNamedComponent<ui::Image>(*button, "Icon"),
+                                    FindNamedComponent<ui::Label>(*button, "Label")});
+        }
+    }
     for (GameObject* panel : panels) app->appPanels.emplace_back(panel);
     app->fallbackUsername = settings.value("fallbackUsername", "");
     app->fallbackIcon = ui::Sprite::Load(settings.value("fallbackIcon", ""));

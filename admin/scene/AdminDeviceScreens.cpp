@@ -29,7 +29,9 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "session/status/DeviceStatus.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Font.h"
@@ -52,7 +54,16 @@ GameObject* Screen(std::string name, GameObject& screens, const std::string& tit
     r.anchorMin = r.anchorMax = r.pivot = {1, 1};
     r.anchoredPosition = {-16, -58};
     r.sizeDelta = {32, 32};
-    ButtonOn(*toggle, "=", kCard, 18);
+    ButtonOn(*toggle, "", kCard, 18);
+    // The menu mark: three bars.
+    for (int bar = 0; bar < 3; ++bar) {
+        GameObject* line = Node("Bar " + std::to_string(bar), *toggle);
+        auto& lr = Rect(*line);
+        lr.anchorMin = lr.anchorMax = lr.pivot = {0.5f, 0.5f};
+        lr.anchoredPosition = {0, 6.0f - 6.0f * static_cast<float>(bar)};
+        lr.sizeDelta = {16, 2};
+        Card(*line, kText, 1)->raycastTarget = false;
+    }
     toggle->AddComponent<HamburgerMenuButton>();
     screen->SetActive(false);
     return screen;
@@ -297,8 +308,8 @@ void BuildMainMenu(GameObject& screens) {
             item->text = label;
             item->internalColor = {1, 0.78f, 0.9f, 1};
             if (std::string_view(name) == "Connect") (layout == portrait ? menu->ConnectBtn_P : menu->ConnectBtn_L) = item;
-            if (std::string_view(name) != "Connect" && std::string_view(name) != "Privacy_Policy" && std::string_view(name) != "MFG" &&
-                std::string_view(name) != "Mixer")
+            // Every device page needs the link; the manufacturing ones write to the device too.
+            if (std::string_view(name) != "Connect" && std::string_view(name) != "Privacy_Policy")
                 menu->connectionActiveButtons.emplace_back(button);
         }
     }
@@ -416,17 +427,18 @@ void BuildCalibration(GameObject& screens) {
     auto* page = screen->AddComponent<MyScreen_Scent_Calibration>();
     page->internalApp = true;
     Stretched("Test_Animation_Holder", *screen);
-    for (int i = 0; i < 10; ++i) {
-        GameObject* row = Row("Calibrate " + std::to_string(i), *screen, 104.0f + static_cast<float>(i) * 58, 50, 16);
-        Card(*row, kCard, 12);
+    // One compact row per channel of the largest cassette, so all sixteen fit above the reset.
+    for (int i = 0; i < session::DeviceStatus::NUM_TUBES; ++i) {
+        GameObject* row = Row("Calibrate " + std::to_string(i), *screen, 100.0f + static_cast<float>(i) * 36, 33, 16);
+        Card(*row, kCard, 10);
         auto* widget = row->AddComponent<Calibrate>();
-        widget->scentText = TextRow("Scent", *row, 4, 18, std::to_string(i) + "-...", 12, kMuted);
+        widget->scentText = TextRow("Scent", *row, 2, 15, std::to_string(i) + "-...", 11, kMuted);
         widget->scentText->margin = {12, 0, 0, 0};
-        widget->scrollText = TextRow("Percent", *row, 4, 18, "50%", 12, kText, ui::TextAlignment::MidlineRight);
+        widget->scrollText = TextRow("Percent", *row, 2, 15, "50%", 11, kText, ui::TextAlignment::MidlineRight);
         widget->scrollText->margin = {0, 0, 84, 0};
-        GameObject* barObject = Row("Scrollbar", *row, 26, 16, 12);
-        Rect(*barObject).sizeDelta = {-108, 16};
-        Rect(*barObject).anchoredPosition = {-36, -26};
+        GameObject* barObject = Row("Scrollbar", *row, 19, 10, 12);
+        Rect(*barObject).sizeDelta = {-108, 10};
+        Rect(*barObject).anchoredPosition = {-36, -19};
         Card(*barObject, kBackground, 8);
         auto* bar = barObject->AddComponent<ui::Scrollbar>();
         GameObject* handle = Node("Handle", *barObject);
@@ -443,13 +455,13 @@ void BuildCalibration(GameObject& screens) {
         auto& tr = Rect(*test);
         tr.anchorMin = tr.anchorMax = tr.pivot = {1, 0.5f};
         tr.anchoredPosition = {-10, 0};
-        tr.sizeDelta = {56, 30};
+        tr.sizeDelta = {56, 27};
         ButtonOn(*test, "Test", kAccent, 12);
         test->AddComponent<CalibrateTestButton>()->calibrate = widget;
         barObject->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
         page->calibrateComponents.emplace_back(row);
     }
-    ButtonOn(*Row("Reset", *screen, 690, 44), "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
+    ButtonOn(*Row("Reset", *screen, 686, 44), "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
 }
 
 void BuildTestData(GameObject& screens) {
@@ -468,6 +480,8 @@ void BuildTestData(GameObject& screens) {
         GameObject* holder = Stretched("Content", *Stretched("Viewport", *Stretched("Scroll", *list)));
         holder->AddComponent<ui::VerticalLayoutGroup>()->childForceExpandHeight = false;
         GameObject* buttonTemplate = Row("Item", *holder, 0, 28, 8);
+        // The list lays its items out one under another, each at its own height.
+        buttonTemplate->AddComponent<ui::LayoutElement>()->preferredHeightValue = 28;
         ButtonOn(*buttonTemplate, "", kCard, 12);
         buttonTemplate->AddComponent<Quorvex_DropDown::DropDownButton>()->buttonTF =
             FindNamedComponent<ui::Label>(*buttonTemplate, "Label");
@@ -523,14 +537,15 @@ void BuildHamburger(GameObject& root) {
     GameObject* buttons = Row("Buttons", *panel, 100, 400, 16);
     float top = 0;
     auto* menu = menuRoot->AddComponent<HamburgerMenu>();
-    for (const char* name : {"BACK", "Main Menu", "UPDATE", "DEBUG", "CLOSE"}) {
-        GameObject* entry = Row(name, *buttons, top, 48, 0);
+    for (std::string_view name : {std::string_view("BACK"), HamburgerMenu::BackToApp, std::string_view("Main Menu"),
+                                  std::string_view("UPDATE"), std::string_view("DEBUG"), std::string_view("CLOSE")}) {
+        GameObject* entry = Row(std::string(name), *buttons, top, 48, 0);
         top += 58;
         ButtonOn(*entry, "", kBackground, 15);
         auto* button = entry->AddComponent<HamburgerButton>();
-        button->buttonName = name;
+        button->buttonName = std::string(name);
         button->text = FindNamedComponent<ui::Label>(*entry, "Label");
-        if (std::string_view(name) == "DEBUG") menu->debugButton = entry;
+        if (name == "DEBUG") menu->debugButton = entry;
     }
     menu->menu = &pr;
     menu->buttons = buttons;

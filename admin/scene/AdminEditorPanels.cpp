@@ -16,6 +16,7 @@
 #include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/TimelineManager.h"
 #include "admin/editor/TimelineSlider.h"
+#include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
 #include "admin/shell/MainPanels.h"
 #include "admin/shell/Navigation.h"
@@ -28,8 +29,8 @@ using engine::GameObject;
 
 const std::vector<const char*>& DefaultChannelScents() {
     static const std::vector<const char*> scents = {"Rose",  "Mint",  "Lavender", "Ocean",   "Pine",  "Citrus",
-                                                    "Vanilla", "Smoke", "Coffee",  "Rain",    "Cedar", "Jasmine",
-                                                    "Apple", "Leather", "Grass",   "Amber"};
+                                                    "Vanilla", "Smoke", "Coffee",  "Rain",    "Cedar", "Floral",
+                                                    "Sweet", "Leather", "Grass",   "Amber"};
     return scents;
 }
 
@@ -116,6 +117,31 @@ Slider* AttachToolSlider(GameObject& tools, const char* name, ScentPlaybackManag
     slider->defaultValue = defaultValue;
     slider->isValueRounded = true;
     return slider;
+}
+
+// The creator tools' scent choice opens the user's scent library; a card's add there takes its
+// scent back to the timeline, and the library's back button returns without one.
+void AttachScentLibraryWay(GameObject& root, GameObject& timeline) {
+    using namespace scene_parts;
+    GameObject* library = FindNamed(root, "Scent Library");
+    if (!library) return;
+    if (GameObject* selection = FindNamed(timeline, "scentSelectionButton")) {
+        auto* button = selection->AddComponent<ui::Button>();
+        button->targetGraphic = selection->GetComponent<ui::Graphic>();
+        selection->AddComponent<NavigationButton>()->targetPanel = library;
+    }
+    if (GameObject* card = FindNamed(root, "userScentPreviewElement"))
+        if (GameObject* add = FindNamed(*card, "addButton"))
+            add->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Timeline";
+    GameObject* back = Node("ScentLibraryBackButton", *library);
+    auto& r = Rect(*back);
+    r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+    r.anchoredPosition = {-100, -52};
+    r.sizeDelta = {72, 32};
+    ButtonOn(*back, "Back", kCard, 14);
+    auto* navigation = back->AddComponent<NavigationButton>();
+    navigation->isBackButton = true;
+    navigation->targetPanel = &timeline;
 }
 
 // The modal under the timeline, the instruction button that opens it and the strip that does too.
@@ -208,10 +234,7 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
     if (GameObject* strip = FindNamed(panel, "Scent Strip")) {
         auto* timeline = strip->AddComponent<ScentTimeline>();
         if (GameObject* content = FindNamed(*strip, "contentRoot")) timeline->contentRoot = &content->transform();
-        if (GameObject* block = FindNamed(panel, "ScentBlock")) {
-            timeline->blockTemplate = block->AddComponent<ScentBlock>();
-            timeline->blockTemplate->odorAssets = playback.coreOdorAssets;
-        }
+        if (GameObject* block = FindNamed(panel, "ScentBlock")) timeline->blockTemplate = block->AddComponent<ScentBlock>();
         timeline->tempScentData = playback.tempScentData;
         timeline->contentBackgroundImage = strip->GetComponent<ui::Image>();
         timeline->altSelectScentButton = strip->GetComponent<ui::Button>();
@@ -289,6 +312,7 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
     if (GameObject* zoom = FindNamed(panel, "TimelineScalingSlider"))
         zoom->AddComponent<TimelineScalingSlider>()->tempScentData = playback.tempScentData;
     AttachCreatorTools(panel, playback);
+    AttachScentLibraryWay(root, panel);
     AttachTimelineButtons(root, panel);
     // A media card's add sends its clip here.
     for (auto [card, type] : {std::pair{"videoPreviewElement", Kyt::Data::MediaType::Video},
@@ -308,7 +332,7 @@ void AttachTimeline(GameObject& root, GameObject& panel, GameObject& editorManag
 }
 
 // A saved scene played full screen with its cues.
-void AttachFullscreenPlayback(GameObject& panel, const ScentPlaybackManager& playback) {
+void AttachFullscreenPlayback(GameObject& panel) {
     auto* player = panel.AddComponent<FullscreenMediaPlayback>();
     player->videoPlayer = panel.AddComponent<media::VideoPlayer>();
     player->videoPlayer->playOnAwake = false;
@@ -324,7 +348,6 @@ void AttachFullscreenPlayback(GameObject& panel, const ScentPlaybackManager& pla
     player->timelineSlider = FindNamedComponent<ui::Slider>(panel, "timelineSlider");
     player->currentTimeField = FindNamedComponent<ui::Label>(panel, "currentTimeField");
     player->timeLeftField = FindNamedComponent<ui::Label>(panel, "timeLeftField");
-    player->odorAssets = playback.coreOdorAssets;
     if (GameObject* play = FindNamed(panel, "playButton")) {
         auto* button = play->AddComponent<FullScreenMediaPlayButton>();
         button->fullScreenPlaybackManager = player;
@@ -348,7 +371,7 @@ std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& manage
     auto* playback = editorManagers->AddComponent<ScentPlaybackManager>();
     playback->coreOdorAssets = ChannelAssets(*catalog);
 
-    if (GameObject* fullscreen = FindNamed(root, "fullscreenScentPreview")) AttachFullscreenPlayback(*fullscreen, *playback);
+    if (GameObject* fullscreen = FindNamed(root, "fullscreenScentPreview")) AttachFullscreenPlayback(*fullscreen);
 
     if (GameObject* timelinePanel = FindNamed(root, "Timeline")) {
         AsPanel(*timelinePanel, ScreenState::Timeline, panels);

@@ -13,6 +13,7 @@
 #include "admin/mfg/MfgScentNames.h"
 #include "admin/scene/AdminEditorPanels.h"
 #include "admin/scene/SceneParts.h"
+#include "admin/shell/NoticePopUp.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/OrientedLayout.h"
 #include "admin/widgets/QuorvexWidgets.h"
@@ -77,8 +78,14 @@ GameObject* BuildGeneral(GameObject& menu) {
     general->cartridgeSerialTF = ValueInput(*card, "cartridgeSerialTF", 268, "CARTRIDGE SERIAL");
     general->catridgeFillDateTF = ValueInput(*card, "catridgeFillDateTF", 332, "CARTRIDGE FILL DATE");
     ButtonOn(*Row("SubmitButton", *page, 420, 48), "Submit", kAccent)->onClick.Add(*general, [general] { general->Submit(); });
-    ButtonOn(*Row("SetDefaultsButton", *page, 480, 48), "Set defaults", kCard)->onClick.Add(*general, [general] {
-        general->SetDefaults();
+    // The factory values replace every channel's: the user says so first.
+    const engine::Ref<MfgGeneral> target(general);
+    ButtonOn(*Row("SetDefaultsButton", *page, 480, 48), "Set defaults", kCard)->onClick.Add(*general, [target] {
+        NoticePopUp::Confirm("Set factory defaults?",
+                             "Every channel of the cassette gets the factory values; what it holds now is replaced.",
+                             "Set defaults", [target] {
+                                 if (target) target->SetDefaults();
+                             });
     });
 
     // Landscape: the fields in two columns of three, the buttons side by side below them.

@@ -71,7 +71,22 @@ constexpr uint32_t kVirtualClockRandomSeed = 20240611;
 
 std::atomic<bool> g_interrupted{false};
 
-extern "C" void OnInterrupt(int) { g_interrupted = true; }
+// After the first SIGINT or SIGTERM the run has this long to end on its own; then, or at a second
+// signal, the process ends at once, so a frame that never ends cannot keep it alive.
+constexpr unsigned kQuitGraceSeconds = 5;
+
+extern "C" void OnQuitGraceOver(int) {
+    std::signal(SIGTERM, SIG_DFL);
+    std::raise(SIGTERM);
+}
+
+extern "C" void OnInterrupt(int) {
+    g_interrupted = true;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGALRM, OnQuitGraceOver);
+    alarm(kQuitGraceSeconds);
+}
 
 // Start-up hooks are process-wide and a process may run the app more than once (tests); the static
 // reset forgets the hooks and this flag together.
@@ -148,6 +163,8 @@ std::string CaptureProblem(const std::string& path) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return "the folder does not exist";
     if (fs::is_directory(file, ec)) return "it is a folder";
+    // The capture is PNG data; a file named for another format would hold what its name denies.
+    if (!engine::text::EqualsIgnoreCase(file.extension().string(), ".png")) return "only PNG is written: name a .png file";
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("the folder is not writable: ") + std::strerror(errno);
     if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0)
         return std::string("the file is not writable: ") + std::strerror(errno);
@@ -327,6 +344,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--firmware-release-api") {
             auto v = value();
             if (!v || v->empty()) return fail("--firmware-release-api needs an address");
+            if (!firmware::QimUploadManager::IsAllowedReleaseAddress(*v))
+                return fail("--firmware-release-api needs an https address, or http on loopback: " + *v);
             parsed.options.firmwareReleaseApi = *v;
         } else if (arg == "--firmware-update") {
             parsed.options.firmwareUpdate = true;
@@ -397,6 +416,7 @@ int RunApp(const RunOptions& options) {
     }
 
     Engine::Boot({options.virtualClock ? ClockKind::Virtual : ClockKind::Steady, options.platform});
+    ApplyPlatformDeviceFacts(options.platform);
     // A virtual-clock run repeats itself, shuffles included.
     if (options.virtualClock) engine::Random::InitState(kVirtualClockRandomSeed);
     Application::SetBatchMode(true);
@@ -531,11 +551,18 @@ int RunApp(const RunOptions& options) {
             status = 1;
         }
     }
+    // A run whose only job was a firmware update tells whether it happened.
+    const bool firmwareJob = !options.firmwareImage.empty() || options.firmwareUpdate;
+    if (firmwareJob && !qaScript.is_open() && !HostFirmwareUpdateSucceeded()) {
+        Debug::LogError("[virel] The firmware update did not succeed.");
+        status = 1;
+    }
     Engine::QuitNow();
     Debug::Log("[virel] Stopped after " + std::to_string(Time::FrameCount()) + " frames");
     Engine::Shutdown();
     storage::Prefs::Save();
     storage::Prefs::Use(nullptr);
+    alarm(0);
     return status;
 }
 

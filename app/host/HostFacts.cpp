@@ -36,6 +36,26 @@ std::vector<std::string> SdkLevels() {
     return levels;
 }
 
+struct PlatformDevice {
+    const char* model;
+    const char* os;
+};
+
+PlatformDevice DeviceOf(engine::RuntimePlatform platform) {
+    using P = engine::RuntimePlatform;
+    switch (platform) {
+        case P::IPhonePlayer: return {"Virel Simulated iPhone", "iOS 17.4"};
+        case P::WindowsPlayer:
+        case P::WindowsEditor: return {"Virel Simulated PC", "Windows 11  (10.0.22631) 64bit"};
+        case P::OSXPlayer:
+        case P::OSXEditor: return {"Virel Simulated Mac", "Mac OS X 14.4.1"};
+        case P::LinuxPlayer:
+        case P::LinuxEditor: return {"Virel Simulated PC", "Linux 6.1 Debian GNU/Linux 12 64bit"};
+        case P::Android: break;
+    }
+    return {"Virel Simulated Phone", "Android OS 14 / API-34"};
+}
+
 // The scripted platform facts.
 const std::vector<FactKey>& FactTable() {
     static const std::vector<FactKey> table{
@@ -130,6 +150,12 @@ std::optional<HostFact> ParseHostFact(std::string_view text, std::string& error)
         return std::nullopt;
     }
     return fact;
+}
+
+void ApplyPlatformDeviceFacts(engine::RuntimePlatform platform) {
+    const PlatformDevice device = DeviceOf(platform);
+    engine::SystemInfo::SetDeviceModel(device.model);
+    engine::SystemInfo::SetOperatingSystem(device.os);
 }
 
 void ApplyHostFacts(const std::vector<HostFact>& facts) {

@@ -22,6 +22,10 @@ struct HostFact {
 // "KEY=VALUE" checked against the table: the fact, or none with the reason in `error`.
 std::optional<HostFact> ParseHostFact(std::string_view text, std::string& error);
 
+// The device model and operating system the app reports (analytics, feedback) for the platform it
+// runs as; call after boot.
+void ApplyPlatformDeviceFacts(engine::RuntimePlatform platform);
+
 // Sets the facts, in order; call after boot and before the first scene.
 void ApplyHostFacts(const std::vector<HostFact>& facts);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,11 @@ using Release = QimUploadManager::FirmwareReleaseMetadata;
 
 constexpr double kSessionWaitSeconds = 60;
 constexpr double kReturnWaitSeconds = 75;
+constexpr double kVersionReadSeconds = 5;
+
+// How the run's firmware job ended; an unfinished job has not succeeded.
+enum class JobState { Running, Succeeded, Failed };
+JobState g_job = JobState::Running;
 constexpr const char* kPrefix = "[FirmwareUpdate] ";
 constexpr const char* kSurface = "host";
 
@@ -73,6 +79,12 @@ std::string DeviceFirmware() {
     return status ? LogSafe(status->firmwareVersion) : std::string();
 }
 
+// The one version a release stands for: what the comparison with the device reads.
+std::string ReleaseVersion(const Release& release) {
+    return QimUploadManager::FormatVersionParts(
+        QimUploadManager::ExtractVersionParts(QimUploadManager::GetReleaseVersionSource(release)));
+}
+
 // Logs a line each time the progress reaches the next step (every 100 / steps %).
 class ProgressSteps {
 public:
@@ -106,9 +118,11 @@ private:
         while (!loaded() && engine::Time::Realtime() < sessionDeadline) co_await engine::NextFrame{};
         if (!loaded()) {
             Debug::LogError(std::string(kPrefix) + "Install failed: no device session loaded within 60 s.", this);
+            Finish(false, "Install failed", "Your Virel did not connect within 60 s.");
             co_return;
         }
         if (image_) {
+            ShowScreen(*QimUploadManager::Instance());
             engine::Routine install = Install(*image_, LogSafe(path_), HeaderVersion(*image_));
             co_await std::move(install);
         } else if (VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled()) {
@@ -132,13 +146,18 @@ private:
         co_await std::move(check);
         if (!hasUpdate) {
             Debug::LogError(std::string(kPrefix) + LogSafe(error), this);
+            Finish(false, "Update check failed", error);
             co_return;
         }
         if (!*hasUpdate) {
-            if (release)
-                LogUpToDate(*release);
-            else
-                Debug::Log(std::string(kPrefix) + "No firmware release is published; nothing to install.", this);
+            if (!release) {
+                // Nothing is published (no release host, an empty local catalogue): no update was made.
+                Debug::LogWarning(std::string(kPrefix) + "No firmware release is published; nothing to install.", this);
+                Finish(false, "No firmware release", "No firmware release is published.");
+                co_return;
+            }
+            LogUpToDate(*release);
+            Finish(true, "Firmware up to date", "");
             co_return;
         }
         LogNewer(*release);
@@ -159,13 +178,15 @@ private:
         co_await std::move(download);
         if (upToDate) {
             LogUpToDate(*release);
+            Finish(true, "Firmware up to date", "Your Virel already runs the latest firmware.");
             co_return;
         }
         if (!image) {
             Debug::LogError(std::string(kPrefix) + LogSafe(error), this);
+            Finish(false, "Download failed", error);
             co_return;
         }
-        engine::Routine install = Install(*image, LogSafe(release->assetName), LogSafe(release->version));
+        engine::Routine install = Install(*image, LogSafe(release->assetName), LogSafe(ReleaseVersion(*release)));
         co_await std::move(install);
     }
 
@@ -209,6 +230,7 @@ private:
         co_await std::move(restart);
         VirelAppDebugSettings::LogSimulation(kSurface, "complete");
         Debug::Log(std::string(kPrefix) + "Simulated update to " + LogSafe(release.version) + " finished.", this);
+        Finish(true, "Firmware Update Complete", "Simulated update to " + release.version + " finished.");
     }
 
     // Connects the device the link last used again.
@@ -226,14 +248,49 @@ private:
     }
 
     void LogNewer(const Release& release) {
-        Debug::Log(std::string(kPrefix) + "Latest release " + LogSafe(release.version) + " (" +
+        Debug::Log(std::string(kPrefix) + "Latest release " + LogSafe(ReleaseVersion(release)) + " (" +
                        LogSafe(release.assetName) + ") is newer than the device's " + DeviceFirmware() + ".",
                    this);
     }
     void LogUpToDate(const Release& release) {
         Debug::Log(std::string(kPrefix) + "Device firmware " + DeviceFirmware() + " is up to date (latest " +
-                       LogSafe(release.version) + ").",
+                       LogSafe(ReleaseVersion(release)) + ").",
                    this);
+    }
+
+    // The job's end: the exit status, and on the panel (when it shows) the outcome and a way to close it.
+    void Finish(bool succeeded, const std::string& status, const std::string& detail) {
+        g_job = succeeded ? JobState::Succeeded : JobState::Failed;
+        QimUploadManager* manager = QimUploadManager::Instance();
+        if (auto* panel = manager->OTAProgressScreen.Get(); panel && panel->activeSelf())
+            ShowFirmwareUpdateOutcome(*manager, succeeded, status, detail);
+    }
+
+    // Asks the device on the current link for its firmware version (at most 5 s); "" without an answer.
+    engine::Routine ReadVersionOnCurrentLink(std::string* version) {
+        auto* status = session::DeviceStatus::instance();
+        if (!status) co_return;
+        status->SaveLocalFirmwareVersion("");
+        status->GetFirmwareVersion();
+        const double deadline = engine::Time::Realtime() + kVersionReadSeconds;
+        while (status->firmwareVersion.empty() && engine::Time::Realtime() < deadline) co_await engine::NextFrame{};
+        *version = status->firmwareVersion;
+    }
+
+    // The outcome of an install that ended in a restart: the version the device comes back with.
+    void Judge(const std::string& firmware, const std::string& version, const std::string& how) {
+        const bool verified = QimUploadManager::AreFirmwareVersionsEquivalent(firmware, version);
+        const std::string line = std::string(kPrefix) + how + LogSafe(firmware) + "; expected " + version + ": " +
+                                 (verified ? "verified." : "not verified.");
+        if (verified) {
+            Debug::Log(line, this);
+            Finish(true, "Firmware Update Complete", "Your Virel runs firmware " + firmware + ".");
+            return;
+        }
+        Debug::LogWarning(line, this);
+        Finish(false, "Restart check failed",
+               "Your Virel runs firmware " + (firmware.empty() ? std::string("unknown") : firmware) + ", not " +
+                   version + ".");
     }
 
     // The install lines: stages, progress every 10 %, the outcome and the device's return.
@@ -270,31 +327,46 @@ private:
         MCUBootDFU::OnDfuRestartRequested.Remove(restart);
         MCUBootDFU::OnDfuFailed.Remove(failed);
         MCUBootDFU::OnDfuFinished.Remove(done);
-        if (!succeeded) {
+        // A reset that was sent but not acknowledged may still have restarted the device.
+        const bool unacknowledgedRestart = restarted && failure.starts_with("FirmwareRestartFailed:");
+        if (!succeeded && !unacknowledgedRestart) {
             Debug::LogError(std::string(kPrefix) + "Install failed: " + LogSafe(failure), this);
+            Finish(false, "Install failed", failure);
             co_return;
         }
-        Debug::Log(std::string(kPrefix) + "Install finished.", this);
-        if (!restarted) co_return;
+        if (unacknowledgedRestart)
+            Debug::LogWarning(std::string(kPrefix) + "The restart was not acknowledged (" + LogSafe(failure) +
+                                  "); the firmware the device comes back with decides.",
+                              this);
+        else
+            Debug::Log(std::string(kPrefix) + "Install finished.", this);
+        if (!restarted) {
+            Finish(true, "Firmware Update Complete", "Your Virel already runs this firmware.");
+            co_return;
+        }
 
         // The shared auto-reconnect brings the device back; its session reads the version again.
+        MCUBootDFU::SetProgressUI(1, "Checking the firmware after the restart...");
         const double returnDeadline = engine::Time::Realtime() + kReturnWaitSeconds;
         auto back = [session] { return SessionLoaded(session); };
         while (!back() && engine::Time::Realtime() < returnDeadline) co_await engine::NextFrame{};
-        if (!back()) {
-            Debug::LogWarning(std::string(kPrefix) + device + " is not back after 75 s; expected " + version +
-                                  ": not verified.",
-                              this);
+        if (back()) {
+            Judge(session::DeviceStatus::instance()->firmwareVersion, version, DeviceName() + " is back with firmware ");
             co_return;
         }
-        const std::string firmware = session::DeviceStatus::instance()->firmwareVersion;
-        const bool verified = QimUploadManager::AreFirmwareVersionsEquivalent(firmware, version);
-        const std::string line = std::string(kPrefix) + DeviceName() + " is back with firmware " + LogSafe(firmware) +
-                                 "; expected " + version + ": " + (verified ? "verified." : "not verified.");
-        if (verified)
-            Debug::Log(line, this);
-        else
-            Debug::LogWarning(line, this);
+        auto* link = Kyt::ConnectionManager::instance();
+        if (link && link->isConnected && link->ConnectionSessionId() == session) {
+            // The link never dropped: the device did not restart. Its version on this link decides.
+            std::string firmware;
+            engine::Routine read = ReadVersionOnCurrentLink(&firmware);
+            co_await std::move(read);
+            Judge(firmware, version, device + " did not restart within 75 s; the current link reports firmware ");
+            co_return;
+        }
+        Debug::LogWarning(std::string(kPrefix) + device + " is not back after 75 s; expected " + version +
+                              ": not verified.",
+                          this);
+        Finish(false, "Restart check failed", "Your Virel did not come back within 75 s after its restart.");
     }
 
     const std::string path_;
@@ -307,24 +379,43 @@ engine::GameObject* CreateDriverObject() {
     return object;
 }
 
+// The progress panel over the first scene, hidden until the update starts.
+void PlaceHiddenPanel() {
+    QimUploadManager* manager = QimUploadManager::Instance();
+    PlaceFirmwareUpdateScreen(*manager, true);
+    if (auto* panel = manager->OTAProgressScreen.Get()) panel->SetActive(false);
+}
+
 }  // namespace
 
 bool CreateHostFirmwareUpdate(const std::string& imagePath) {
-    const auto text = engine::ReadFile(imagePath);
+    g_job = JobState::Failed;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(imagePath, error);
+    if (!error && size > MCUBootDFU::MaxImageBytes) {
+        // Never read whole: no image slot holds it.
+        Debug::LogError(std::string(kPrefix) + "The firmware image " + LogSafe(imagePath) + " is " +
+                        std::to_string(size) + " bytes, larger than the image slot (" +
+                        std::to_string(MCUBootDFU::MaxImageBytes) + " bytes).");
+        return false;
+    }
+    const auto text = error ? std::nullopt : engine::ReadFile(imagePath);
     if (!text) {
         Debug::LogError(std::string(kPrefix) + "Cannot read the firmware image " + LogSafe(imagePath) + ".");
         return false;
     }
+    g_job = JobState::Running;
+    PlaceHiddenPanel();
     CreateDriverObject()->AddComponent<HostFirmwareUpdate>(imagePath, Bytes(text->begin(), text->end()));
     return true;
 }
 
 void CreateHostFirmwareReleaseUpdate() {
-    // The progress panel over the first scene, hidden until the update starts.
-    QimUploadManager* manager = QimUploadManager::Instance();
-    PlaceFirmwareUpdateScreen(*manager, true);
-    if (auto* panel = manager->OTAProgressScreen.Get()) panel->SetActive(false);
+    g_job = JobState::Running;
+    PlaceHiddenPanel();
     CreateDriverObject()->AddComponent<HostFirmwareUpdate>(std::string(), std::nullopt);
 }
+
+bool HostFirmwareUpdateSucceeded() { return g_job == JobState::Succeeded; }
 
 }  // namespace virel::app

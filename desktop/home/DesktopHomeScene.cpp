@@ -40,9 +40,14 @@ void AttachDesktopHome(GameObject& canvas) {
     if (GameObject* gauges = Part(*home, "Modal Actions Cassette Gauge Inf/Container Casette Gauge Info/Container Scent Category Gauge I"))
         views::AttachCassetteGaugePanel(*gauges);
     views::AttachScentInfoModal(*home);
-    if (GameObject* navigation = Part(*home, kNavigationPath))
-        if (!navigation->GetComponent<DesktopMainMenuTabsController>())
-            navigation->AddComponent<DesktopMainMenuTabsController>();
+    if (GameObject* navigation = Part(*home, kNavigationPath)) {
+        auto* tabs = navigation->GetComponent<DesktopMainMenuTabsController>();
+        if (!tabs) tabs = navigation->AddComponent<DesktopMainMenuTabsController>();
+        // The tabs leave Browse Games to the scene: here it is selected and shows the home menu.
+        if (engine::Transform* browse = navigation->transform().Find("btn - Button Browse Games"))
+            if (auto* button = browse->gameObject().GetComponent<ui::Button>())
+                button->onClick.Add(*tabs, [tabs] { tabs->SelectTab(DesktopMainMenuTabsController::TabId::BrowseGames); });
+    }
     if (!home->GetComponent<DesktopHomeScreenController>()) home->AddComponent<DesktopHomeScreenController>();
 }
 

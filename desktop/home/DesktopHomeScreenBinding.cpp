@@ -231,6 +231,7 @@ void Home::ResolveReferences() {
 
     deviceNameLabels_.clear();
     batteryLabels_.clear();
+    readinessLabels_.clear();
     transportIcons_.clear();
     statusLabels_.clear();
     ResolveDisplayLists();
@@ -255,6 +256,7 @@ void Home::ResolveDisplayLists() {
         for (auto& l : ComponentsNamed<ui::Label>(home, ConnectedDeviceLabelNameVire)) deviceNameLabels_.push_back(l);
     }
     if (batteryLabels_.empty()) batteryLabels_ = ComponentsNamed<ui::Label>(home, batteryPercentLabelName);
+    if (readinessLabels_.empty()) readinessLabels_ = ComponentsNamed<ui::Label>(home, ReadinessLabelName);
     if (transportIcons_.empty()) {
         transportIcons_ = ComponentsNamed<ui::Image>(home, ConnectedTransportIconName);
         if (!bleConnectedSprite)

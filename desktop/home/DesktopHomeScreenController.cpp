@@ -22,6 +22,7 @@
 #include "session/supervisor/VirelOnboardingFlows.h"
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "views/scentlab/ScentLabScentInfoModalController.h"
+#include "views/scentlab/ViewSearch.h"
 
 namespace virel::desktop {
 
@@ -66,6 +67,11 @@ void Home::Awake() {
 
 void Home::OnEnable() {
     Debug::Log(Log("OnEnable."), this);
+    // A first arrival is welcomed, a returning owner welcomed back.
+    if (const DesktopSetupFlowController* flow = DesktopSetupFlowController::TryGetInstance())
+        for (ui::Label* label : gameObject().GetComponentsInChildren<ui::Label>(true))
+            if (label->gameObject().name() == GreetingLabelName)
+                label->text = flow->onboardingCompleteAtStart ? "Welcome back" : "Welcome to Virel";
     EnsureTopNavigationBorder(currentDeviceButton_.Get(), CurrentDeviceButtonBorderName);
     ConvertTopRightButton();
     SetActive(homeScentIntensitySelector_.Get(), showHomeScentIntensitySelector);
@@ -302,6 +308,14 @@ void Home::RefreshStatus() {
         }
     for (auto& ref : transportIcons_)
         if (ui::Image* icon = ref.Get()) icon->color = color;
+    // The menu's line under the greeting claims readiness only while the device is there.
+    const std::string_view readiness = connected ? ReadyText : NotConnectedText;
+    for (auto& ref : readinessLabels_)
+        if (ui::Label* label = ref.Get(); label && label->text != readiness) label->text = std::string(readiness);
+    // No device, no scents: the Scent Lab says so instead of drawing placeholder cards.
+    SetActive(views::FindDescendantNamed(gameObject(), "Scent Lab Card List"), connected);
+    SetActive(views::FindDescendantNamed(gameObject(), "Text Scent Lab Not Connected"), !connected);
+    RefreshBatteryLabels();
 }
 
 void Home::RefreshTransportIcons() {

@@ -64,6 +64,13 @@ public:
     static constexpr std::string_view NotificationsButtonName = "btn - Button Notifications";
     static constexpr std::string_view NotificationBellButtonName = "btn - Button Notification Bell";
     static constexpr std::string_view ContactSupportButtonName = "btn - Button Contact Support";
+    // The home menu's line under the greeting, by connection.
+    static constexpr std::string_view GreetingLabelName = "Text Greeting";
+    static constexpr std::string_view ReadinessLabelName = "Text Intro";
+    static constexpr std::string_view ReadyText =
+        "Your Virel is ready. Pick a scent in the Scent Lab or play a game that uses it.";
+    static constexpr std::string_view NotConnectedText =
+        "Your Virel is not connected. Switch it on and reconnect it from Preferences.";
     static constexpr std::string_view NotificationBellSpriteResourcePath =
         "DesktopPreferencesIcons/notification_bell_smooth_raster";
     static constexpr std::string_view CurrentDeviceChevronNameFragment = "keyboard_arrow";
@@ -216,7 +223,7 @@ private:
     std::vector<engine::Ref<ui::Button>> cassetteDetailButtons_, scentInfoButtons_, deviceSelectButtons_,
         addDeviceButtons_, connectionStatusButtons_, contactSupportButtons_;
     std::vector<engine::Ref<ui::Image>> transportIcons_;
-    std::vector<engine::Ref<ui::Label>> deviceNameLabels_, batteryLabels_, statusLabels_;
+    std::vector<engine::Ref<ui::Label>> deviceNameLabels_, batteryLabels_, statusLabels_, readinessLabels_;
 
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     engine::ListenerId connectedListener_ = 0, disconnectedListener_ = 0;

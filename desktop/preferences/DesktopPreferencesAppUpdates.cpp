@@ -169,8 +169,8 @@ void Prefs::AddAppUpdateInfoCard(engine::Transform* parent, float y, const Relea
                                  ui::FontStyle::Normal, Weight::Regular);
     Place(meta, 520, 18, 17, 83);
     const std::vector<std::string> lines = BuildAppUpdateBulletLines(release);
-    for (std::size_t i = 0; i < 3; ++i)
-        AddAppUpdateBullet(c, 116 + 24.0f * static_cast<float>(i), i < lines.size() ? lines[i] : std::string());
+    // One row per note: a release with one note draws no empty bullets under it.
+    for (std::size_t i = 0; i < lines.size(); ++i) AddAppUpdateBullet(c, 116 + 24.0f * static_cast<float>(i), lines[i]);
 }
 
 void Prefs::AddAppUpdateBullet(engine::Transform* parent, float y, const std::string& line) {

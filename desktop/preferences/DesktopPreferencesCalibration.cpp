@@ -28,7 +28,7 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 
 float Prefs::AddCalibrationSection(engine::Transform* parent, float y) {
     const float a = AddSectionHeader(parent, y, "Calibration Settings",
-                                     "Select the level and click calibrate. If you can smell all three, your Virel is "
+                                     "Select the level and click calibrate. If you can smell every level, your Virel is "
                                      "calibrated.");
     ui::RectTransform* status = CreateIconNoticeCard(parent, "Calibration Status", a + 16, true);
     calibrationStatusText = CreateText("Calibration Date", &status->transform(), BuildDesktopLastCalibrationSummary(), 12,

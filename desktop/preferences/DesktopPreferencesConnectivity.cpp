@@ -34,7 +34,7 @@ float Prefs::AddConnectivitySection(engine::Transform* parent, float y) {
     auto service = [this] { return preferencesService_.Get(); };
     AddToggleRow(
         t, 0, "Bluetooth",
-        "When ON, VAD prioritizes Bluetooth connection to Virel. Otherwise, a wired connection is required.",
+        "When ON, the app connects to Virel over Bluetooth. Otherwise, a wired connection is required.",
         [service] { return service() && service()->BluetoothEnabled(); },
         [service](bool on) {
             if (service()) service()->SetBluetoothEnabled(on);
@@ -90,8 +90,8 @@ float Prefs::AddConnectivitySection(engine::Transform* parent, float y) {
 
     ui::RectTransform* warning = CreateIconNoticeCard(parent, "Connection Warning", a + 312, false);
     ui::Label* note = CreateText("Connection Warning Text", &warning->transform(),
-                                 "Ensure that you have fully quit out of the current Bridged game first before connecting "
-                                 "to a new one.",
+                                 "Fully quit the game that is linked now before connecting "
+                                 "a new one.",
                                  12, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(note, 690, 18, 47, 19);
     return a + 366;
@@ -290,13 +290,16 @@ void Prefs::RefreshGameLinkValues() {
     const triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get();
     const bool live = bridge && bridge->HasConnectedGameClient();
     const bool serverRunning = !live && bridge && bridge->IsServerRunning();
-    if (ui::Graphic* dot = bridgeDot.Get()) dot->color = live ? GameLinkSuccessColor : GameLinkOfflineColor;
-    SetText(bridgeTitleText.Get(), std::string("Game Link") + std::string(StatusSeparator) + (live ? "Live" : "Offline"));
+    // Three states, not two: a server that listens for a game is not off.
+    const char* state = live ? "Live" : serverRunning ? "Listening" : "Offline";
+    const Color stateColor = live ? GameLinkSuccessColor : serverRunning ? AccentColor : GameLinkOfflineColor;
+    if (ui::Graphic* dot = bridgeDot.Get()) dot->color = stateColor;
+    SetText(bridgeTitleText.Get(), std::string("Game Link") + std::string(StatusSeparator) + state);
     if (ui::RoundedImage* badge = bridgeStatusBadgeBackground.Get())
         badge->color = live ? GetNoticeSurfaceColor(GameLinkSuccessColor) : MutedSurface;
     if (ui::Label* badgeText = bridgeStatusBadgeText.Get()) {
-        badgeText->text = live ? "Live" : "Offline";
-        badgeText->color = live ? GameLinkSuccessColor : GameLinkOfflineColor;
+        badgeText->text = state;
+        badgeText->color = stateColor;
         if (live) {
             Place(badgeText, 56, 18, 26, 4);
             badgeText->alignment = ui::TextAlignment::Left;

@@ -45,6 +45,14 @@ void Prefs::OnEnable() {
 
 void Prefs::Update() {
     HookConnectionManager();
+    ConnectionManager* link = ConnectionManager::instance();
+    const session::VirelPreferencesService* service = preferencesService_.Get();
+    const int facts = (link && link->isConnected ? 1 : 0) | (link && link->IsConnectingInProgress() ? 2 : 0) |
+                      (service && service->CanBeginPreferredConnection() ? 4 : 0);
+    if (facts != reconnectButtonFacts_) {
+        reconnectButtonFacts_ = facts;
+        RefreshConnectivityValues();
+    }
     ui::RectTransform* spinner = updateBannerSpinnerRoot.Get();
     if (spinner && spinner->gameObject().activeInHierarchy())
         spinner->transform().localRotation =

@@ -563,6 +563,8 @@ private:
     engine::Ref<session::VirelPreferencesService> preferencesService_;
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     std::vector<engine::ListenerId> linkListeners_;
+    // The link facts the Reconnect button follows; a change repaints it (no event tells of all).
+    int reconnectButtonFacts_ = -1;
     engine::ListenerId bridgeListener_ = 0;
     engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
     engine::ListenerId nameListener_ = 0, batteryListener_ = 0, initListener_ = 0;

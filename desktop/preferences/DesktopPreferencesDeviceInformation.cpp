@@ -7,6 +7,7 @@
 #include "platform/ui/text/RichText.h"
 #include "services/links/VirelExternalLinks.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "session/status/DeviceNameCut.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::desktop {
@@ -280,7 +281,7 @@ void Prefs::HandleRenameSaveClicked() {
         RefreshRenameControls();
         return;
     }
-    newName = text::FirstCodePoints(newName, 6);
+    newName = session::CutDeviceName(newName);
     if (newName == ResolveCurrentDeviceName(link, status, false)) {
         RefreshRenameControls();
         return;

@@ -4,7 +4,9 @@
 
 #include "desktop/setup/DesktopSetupFlowController.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/ui/graphics/Image.h"
+#include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelBleConnectionFailurePolicy.h"
 
 namespace virel::desktop {
@@ -13,6 +15,7 @@ using engine::Color;
 using engine::GameObject;
 using State = DesktopSetupFlowController::DesktopSetupState;
 using Modal = DesktopSetupFlowController::DesktopSetupModal;
+using Mode = DesktopSetupFlowController::SetupRuntimeMode;
 
 const Color DesktopSetupFlowController::SecondaryButtonBorderColor{154 / 255.0f, 161 / 255.0f, 184 / 255.0f, 1};
 const Color DesktopSetupFlowController::SecondaryButtonNormalFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.02f};
@@ -394,6 +397,10 @@ void DesktopSetupFlowController::ApplyCopyForState(State state) {
         SetTextIfNotEmpty(mainDescriptionText.Get(), manualBleSelectionDescription);
         const bool paired = manualBlePairingSucceeded;
         const bool pairing = !paired && manualBleConnectInProgress;
+        if (ApplyReconnectCopyForState(state, pairing || paired)) {
+            UpdateDetectedDevicesLayout();
+            return;
+        }
         SetTextIfNotEmpty(connectingStatusTitleText.Get(), paired    ? manualBlePairedStatusTitle
                                                            : pairing ? manualBlePairingStatusTitle
                                                                      : manualBleSelectionStatusTitle);
@@ -413,6 +420,7 @@ void DesktopSetupFlowController::ApplyCopyForState(State state) {
         SetTextIfNotEmpty(mainDescriptionText.Get(), firmwareRestartDescription);
         return;
     }
+    if (ApplyReconnectCopyForState(state, false)) return;
     if (copyByState.empty()) return;
     if (state == State::Connecting && keepBaseCopyWhileConnecting) return;
     const DesktopSetupPageCopy* record = nullptr;
@@ -433,6 +441,48 @@ void DesktopSetupFlowController::ApplyCopyForState(State state) {
     SetTextIfNotEmpty(mainTitleText.Get(), record->mainTitle);
     SetTextIfNotEmpty(mainDescriptionText.Get(), record->mainDescription);
     UpdateDetectedDevicesLayout();
+}
+
+std::string DesktopSetupFlowController::SavedDeviceDisplayName() const {
+    const session::VirelPreferencesService* preferences = session::VirelPreferencesService::Instance();
+    const std::string name = preferences ? engine::text::Trim(preferences->LastBleDeviceName()) : "";
+    return name.empty() ? std::string("your Virel") : name;
+}
+
+bool DesktopSetupFlowController::ApplyReconnectCopyForState(State state, bool pairing) {
+    // A returning owner's runs: never the first run's welcome or pairing copy.
+    if (runtimeMode != Mode::ReconnectFallback || !IsDesktopOnboardingComplete()) return false;
+    const std::string name = SavedDeviceDisplayName();
+    if (state == State::Base) {
+        SetTextIfNotEmpty(mainTitleText.Get(), "Your Virel isn't connected");
+        SetTextIfNotEmpty(mainDescriptionText.Get(), "Switch on " + name +
+                                                         " and keep it near this computer, then press Connect Virel to "
+                                                         "reconnect it or to pair another Virel.");
+        return true;
+    }
+    // Only the saved device's run: adding another device keeps the pairing copy.
+    if (state != State::Connecting || (!reconnectFlowUsesSavedPreferences && !savedDeviceNotFound)) return false;
+    if (savedDeviceNotFound && pairing) return false;
+    if (savedDeviceNotFound) {
+        SetTextIfNotEmpty(mainTitleText.Get(), "We couldn't find " + name);
+        SetTextIfNotEmpty(mainDescriptionText.Get(), "Make sure it is switched on and near this computer. Pick it, or "
+                                                     "another Virel, from the list when it shows up, or cancel and "
+                                                     "try again later.");
+        SetTextIfNotEmpty(connectingStatusTitleText.Get(), manualBleSelectionStatusTitle);
+        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), manualBleSelectionStatusDescription);
+        return true;
+    }
+    SetTextIfNotEmpty(mainTitleText.Get(), "Reconnecting to your Virel");
+    SetTextIfNotEmpty(mainDescriptionText.Get(),
+                      "Looking for " + name + ". Make sure it is switched on and near this computer.");
+    if (pairing) {
+        SetTextIfNotEmpty(connectingStatusTitleText.Get(), "Connecting...");
+        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), "Keep your Virel nearby.");
+    } else {
+        SetTextIfNotEmpty(connectingStatusTitleText.Get(), "Looking for " + name + "...");
+        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), "It connects by itself once it is found.");
+    }
+    return true;
 }
 
 void DesktopSetupFlowController::UpdateProgressBarForState(State state) {

@@ -78,6 +78,20 @@ bool DesktopSetupFlowController::IsBleAvailable() {
     return link->CheckForBle();
 }
 
+void DesktopSetupFlowController::ShowNoBleTransportPromptCopy() {
+    // The user's Bluetooth is not the reason here: this build cannot pair on this computer at all.
+    engine::GameObject* modal = modalBluetooth.Get();
+    if (!modal) return;
+    auto setText = [modal](std::string_view path, std::string_view value) {
+        if (engine::Transform* t = modal->transform().Find(path))
+            if (auto* label = t->gameObject().GetComponentInChildren<ui::Label>(true)) label->text = std::string(value);
+    };
+    setText("Text Title", NoBleTransportPromptTitle);
+    setText("Text Body", NoBleTransportPromptDescription);
+    if (ui::Button* turnOn = turnBluetoothOnButton.Get()) turnOn->gameObject().SetActive(false);
+    if (ui::Button* close = turnBluetoothOffButton.Get()) setText("Container Actions/" + close->gameObject().name(), "Close");
+}
+
 void DesktopSetupFlowController::HandleConnectClicked() {
     if (IsGuide(currentPageState)) {
         HandleAssemblyForwardClicked();
@@ -85,6 +99,14 @@ void DesktopSetupFlowController::HandleConnectClicked() {
     }
     demoModeRetrySuppressed = false;
     usbFallbackModeActive = false;
+    // A returning owner's Connect tries the saved device again; its list also offers any other.
+    if (runtimeMode == Mode::ReconnectFallback && currentPageState == State::Base && IsDesktopOnboardingComplete() &&
+        IsBleAvailable()) {
+        if (auto* preferences = session::VirelPreferencesService::EnsureInstance())
+            preferences->ResumeAutoReconnectForCurrentSession();
+        StartReconnectFlow(true);
+        return;
+    }
     const bool available = IsBleAvailable();
     Debug::Log(std::string("[DesktopSetupFlowController] Connect clicked. currentState=") + StateName(currentPageState) +
                    ", serialOnlyForZento=" + (serialOnlyForZento ? "True" : "False") +
@@ -94,6 +116,7 @@ void DesktopSetupFlowController::HandleConnectClicked() {
                this);
     StopRoutine(delayedPromptRoutine_);
     if (!available || showBluetoothPromptOnConnect) {
+        if (!HasBleTransport()) ShowNoBleTransportPromptCopy();
         SetModalState(Modal::BluetoothPrompt, true);
         return;
     }
@@ -401,6 +424,7 @@ void DesktopSetupFlowController::HandleBleConnectionAttemptFailed(const std::str
         manualBlePairingSucceeded = false;
         bleConnectionFailureActive = false;
         reconnectFlowUsesSavedPreferences = false;
+        savedDeviceNotFound = true;
         manualBleListVisible = true;
         selectedDetectedDeviceIndex = -1;
         bleConnectionFailureReason.clear();
@@ -475,14 +499,14 @@ void DesktopSetupFlowController::HandleCancelClicked() {
         manualBleConnectInProgress = false;
         manualBlePairingSucceeded = false;
         bleConnectionFailureActive = false;
-        manualBleListVisible = true;
         reconnectFlowUsesSavedPreferences = false;
+        savedDeviceNotFound = false;
         selectedDetectedDeviceIndex = -1;
         bleConnectionFailureReason.clear();
-        SetPageState(State::Connecting, true);
-        Debug::Log("[DesktopSetupFlowController] Canceled the saved-device auto-connect attempt and resumed device "
-                   "scanning.",
-                   this);
+        // Back to the start page, whose Connect retries the saved device or pairs another: a Cancel
+        // that only restarted the same scan would leave no way out.
+        SetPageState(State::Base, true);
+        Debug::Log("[DesktopSetupFlowController] Canceled the saved-device auto-connect attempt.", this);
         return;
     }
     if (reconnect && homeScreenRoot && connected)

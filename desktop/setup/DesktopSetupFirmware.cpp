@@ -11,6 +11,7 @@
 #include "firmware/debug/VirelAppDebugSettings.h"
 #include "firmware/release/QimUploadManager.h"
 #include "platform/engine/Base64.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
@@ -68,7 +69,7 @@ std::string DesktopSetupFlowController::BuildBasicAuthHeader(std::string_view us
 
 std::string DesktopSetupFlowController::ParseFirmwareVersion(std::string_view json) {
     if (text::IsBlank(json)) return {};
-    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json parsed = virel::engine::ParseBoundedJson(json, false);
     if (!parsed.is_object()) return {};
     const auto it = parsed.find("Version");
     return it != parsed.end() && it->is_string() ? it->get<std::string>() : std::string();

@@ -13,6 +13,8 @@
 #include "platform/engine/Time.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/bootstrap/VirelDeviceMetadataResolver.h"
+#include "session/firmware/VirelFirmwareCheckResult.h"
+#include "session/preferences/VirelNotificationServices.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::desktop {
@@ -311,7 +313,15 @@ void DesktopSetupFlowController::CompleteFirmwareRestartWait(const std::string& 
     firmwareRestartRecovery.MarkReady(version);
     const bool simulation = firmwareRestartSimulation;
     StopFirmwareRestartFlow(true, "restart_ready");
-    if (!simulation) RecordFirmwareUpdateResult("success", "target_version_verified_after_restart");
+    if (!simulation) {
+        RecordFirmwareUpdateResult("success", "target_version_verified_after_restart");
+        // The device now runs the release: an earlier "update available" notice is no longer true.
+        if (session::VirelNotificationServices* notifications = session::VirelNotificationServices::Current())
+            notifications->ReportFirmwareCheckResult(
+                session::VirelFirmwareCheckResult::ForStatus(session::VirelFirmwareCheckStatus::UpToDate, version, "",
+                                                             std::nullopt),
+                FirmwareUpdateSurface());
+    }
     Debug::Log("[DesktopSetupFlowController] Firmware restart reconnect is ready. firmwareVersion='" +
                    engine::LogSafe(version) + "'.",
                this);

@@ -75,10 +75,15 @@ public:
     static constexpr std::string_view NextScreenName = "Desktop Screen Set Up 16 Almost ";
     static constexpr std::string_view HomeScreenName = "Desktop Screen Home Screen - Ple";
     static constexpr std::string_view ConnectButtonName = "btn - Primary Connect Virel";
+    static constexpr std::string_view NoBleTransportPromptTitle = "Pairing isn't available here";
+    static constexpr std::string_view NoBleTransportPromptDescription =
+        "This version of the Virel app pairs over Bluetooth on Windows only. It cannot connect to your Virel from "
+        "this computer.";
     static constexpr std::string_view DesktopOnboardingCompletePrefKey = "virel_desktop_onboarding_complete_v1";
     static constexpr std::string_view DeviceNameErrorValue = "ERROR";
     static constexpr std::string_view DeviceNameFetchingText = "Fetching...";
     static constexpr std::string_view DeviceNameNearbyHintText = "Keep Virel nearby";
+    static constexpr std::string_view DeviceNameRequiredText = "Enter a name, up to 6 characters";
     static constexpr double DeviceNameNearbyHintDelaySeconds = 8;
     static constexpr std::string_view DeviceNameFallbackValue = "Virel";
     static constexpr float DetectedDevicesDesktopWidthRatio = 0.91f;
@@ -119,7 +124,7 @@ public:
     std::string permissionsTitle = "Let us notify you";
     std::string permissionsDescription =
         "We can let you know if your Virel requires your attention, for example recharging, replacing the scent "
-        "casette, or upgrading firmware.\n\nTo do so, we need your permission.";
+        "cassette, or upgrading firmware.\n\nTo do so, we need your permission.";
     std::string firmwareRestartTitle = "Let's get your Virel up-to-date";
     std::string firmwareRestartDescription = "And up-to-speed!";
     std::string manualBleSelectionTitle = "Let's get you paired";
@@ -127,7 +132,7 @@ public:
         "For smooth pairing, please ensure the following:\n\n1. Virel is properly assembled.\n2. Virel is powered on "
         "(press and hold the button in the back until the LED is yellow; it turns green when connected).\n3. "
         "Bluetooth is enabled on your device.\n4. Virel is within distance to be paired.";
-    std::string manualBleSelectionStatusTitle = "Scanning for an Virel...";
+    std::string manualBleSelectionStatusTitle = "Scanning for a Virel...";
     std::string manualBleSelectionStatusDescription = "Select your Virel from the list!";
     std::string manualBlePairingStatusTitle = "Pairing with your Virel...";
     std::string manualBlePairingStatusDescription = "Keep your Virel nearby. You can cancel pairing if needed.";
@@ -370,6 +375,10 @@ public:
     SerialOnlyFailureKind serialOnlyFailureKind = SerialOnlyFailureKind::None;
     bool deviceNameFetching = false;
     bool deviceNameInputEdited = false;
+    // The reconnect run's saved device was not found; the connection page says so until a new run.
+    bool savedDeviceNotFound = false;
+    // Whether this run began with the desktop onboarding done (a returning owner, not a first arrival).
+    bool onboardingCompleteAtStart = false;
     session::VirelPreferredTransport pendingOnboardingConnectionPreference = session::VirelPreferredTransport::LastUsed;
     std::vector<std::shared_ptr<Kyt::CrossPlatformDevice>> discoveredBleDevices;
     std::set<std::string> discoveredBleDeviceKeys;
@@ -455,6 +464,8 @@ public:
 
     // --- Connecting ---
     void HandleConnectClicked();
+    // The Bluetooth prompt's copy on a computer this build cannot pair from (macOS, Linux).
+    void ShowNoBleTransportPromptCopy();
     void HandleCancelClicked();
     void HandleBluetoothOnClicked();
     void HandleBluetoothDeclined();
@@ -631,6 +642,10 @@ protected:
 private:
     // Pages.
     void RunStartupDecision();
+    // The reconnect run's own copy (looking for the saved device, not found, not connected); false
+    // when the page keeps its usual copy.
+    bool ApplyReconnectCopyForState(DesktopSetupState state, bool pairing);
+    std::string SavedDeviceDisplayName() const;
     void HookEvents();
     void UnhookEvents();
     void LeaveConnecting();

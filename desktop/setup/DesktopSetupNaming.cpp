@@ -202,6 +202,12 @@ void DesktopSetupFlowController::SyncDeviceNameInputFromDevice(bool force) {
 
 void DesktopSetupFlowController::HandleOnwardClicked() {
     if (deviceNameFetching) return;
+    // A name typed away to nothing is no name: the page stays and says what it needs.
+    if (ui::InputField* input = deviceNameInput.Get(); input && deviceNameInputEdited && engine::text::IsBlank(input->text())) {
+        input->SetTextWithoutNotify("");
+        SetDeviceNamePlaceholder(DeviceNameRequiredText);
+        return;
+    }
     ApplyDeviceNameFromInput();
     SetModalState(Modal::None, true);
     SetPageState(State::Permissions, true);
@@ -214,14 +220,14 @@ void DesktopSetupFlowController::ApplyDeviceNameFromInput() {
     if (deviceNameFetching || !input || !status || !deviceNameInputEdited) return;
     std::string text = engine::text::Trim(input->text());
     if (text.empty() || IsDeviceNamePlaceholder(text)) return;
-    const size_t limit = static_cast<size_t>(ClampedDeviceNameLength());
-    if (text.size() > limit) {
-        text.resize(limit);
+    const int limit = ClampedDeviceNameLength();
+    if (const std::string cut = engine::text::FirstCodePoints(text, limit); cut != text) {
+        text = cut;
         input->SetTextWithoutNotify(text);
     }
     // The field shows the device's name cut to the limit: that text written back renames nothing.
     const std::string current = engine::text::Trim(status->deviceName);
-    if (text != current && text != current.substr(0, std::min(current.size(), limit))) status->SetDeviceName(text);
+    if (text != current && text != engine::text::FirstCodePoints(current, limit)) status->SetDeviceName(text);
 }
 
 // --- Quiet load and validated init ---

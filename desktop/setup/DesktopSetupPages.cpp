@@ -292,6 +292,7 @@ void DesktopSetupFlowController::BeginReadinessCheckForConnectedDevice() {
 
 void DesktopSetupFlowController::StartReconnectFlow(bool useSavedPreferences) {
     runtimeMode = Mode::ReconnectFallback;
+    savedDeviceNotFound = false;
     demoModeRetrySuppressed = false;
     session::VirelPreferencesService* preferences = session::VirelPreferencesService::EnsureInstance();
     reconnectFlowUsesSavedPreferences = useSavedPreferences && preferences && preferences->HasAutoReconnectTarget();
@@ -347,6 +348,7 @@ void DesktopSetupFlowController::Awake() {
     if (!g_instance || g_instance.Get() == this) g_instance = this;
     session::VirelOnboardingFlows::InstallDesktopFlow(std::make_shared<DesktopFlowFlags>());
     runtimeMode = startInReconnectFallbackMode ? Mode::ReconnectFallback : Mode::FirstRun;
+    onboardingCompleteAtStart = IsDesktopOnboardingComplete();
     CacheReferences();
     ApplyDeviceNameInputConstraints();
     WireButtons();

@@ -9,6 +9,7 @@
 #include "desktop/setup/OnboardingDfuController.h"
 #include "desktop/window/DesktopWindow.h"
 #include "desktop/window/IconInfoTooltipHover.h"
+#include "firmware/dfu/MCUBootDFU.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
@@ -342,6 +343,9 @@ void BuildScene() {
             tooltip->tooltipText = text.is_string() ? text.get<std::string>() : "";
         }
     GameObject::Create("Global Auto Connect BLE", &canvas->transform())->AddComponent<GlobalAutoConnectBleHandler>();
+    // The image installer that setup and Preferences hand a downloaded release to.
+    if (settings.contains("MCUBootDFU"))
+        GameObject::Create("MCUBootDFU", &canvas->transform())->AddComponent<firmware::MCUBootDFU>();
     AttachDesktopHome(*canvas);
     canvas->SetActive(true);
 }

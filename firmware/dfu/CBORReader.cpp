@@ -30,11 +30,13 @@ Read ReadReply(std::span<const std::uint8_t> response, int rcWhenAbsent) {
         return {-2, 0, std::string("CBOR decode error: ") + e.what()};
     }
     Read out;
-    const auto rc = cbor::GetInteger(map, "rc");
+    // Newer devices report errors as {"err": {"group": g, "rc": n}}: the same rc as the "rc" form.
+    const bool errMap = map.is_object() && map.contains("err") && map["err"].is_object();
+    const auto rc = errMap ? cbor::GetInteger(map["err"], "rc") : cbor::GetInteger(map, "rc");
     out.rc = rc ? ToInt(*rc, "rc") : rcWhenAbsent;
     const auto off = cbor::GetInteger(map, "off");
     out.off = off ? ToInt(*off, "off") : 0;
-    if (auto err = cbor::GetText(map, "err"))
+    if (auto err = errMap ? std::nullopt : cbor::GetText(map, "err"))
         out.error = *err;
     else if (auto errmsg = cbor::GetText(map, "errmsg"))
         out.error = *errmsg;

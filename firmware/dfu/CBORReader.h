@@ -1,6 +1,8 @@
 #pragma once
-// Reading SMP replies (the 8-byte header and a CBOR map). A member "rc", "off", "err" or "errmsg" of
-// another CBOR type than expected throws cbor::CborTypeError instead of giving an error result.
+// Reading SMP replies (the 8-byte header and a CBOR map). Errors come as {"rc": n} or, from newer
+// devices, as {"err": {"group": g, "rc": n}}; both read as rc n. A member "rc", "off", "err" or
+// "errmsg" of another CBOR type than expected throws cbor::CborTypeError instead of giving an
+// error result.
 #include <cstdint>
 #include <span>
 #include <string>

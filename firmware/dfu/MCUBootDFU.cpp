@@ -163,10 +163,17 @@ engine::Routine MCUBootDFU::TestSMPCommands() {
 }
 
 engine::Routine MCUBootDFU::ConfirmNewImage(Bytes newHash) {
-    const Bytes body = CBORWriter::BuildImageConfirmRequest(newHash);
+    StepResult result;
+    auto confirm = ConfirmImage(std::move(newHash), &result);
+    co_await std::move(confirm);
+}
+
+engine::Routine MCUBootDFU::ConfirmImage(Bytes hash, StepResult* result) {
+    const Bytes body = CBORWriter::BuildImageConfirmRequest(hash);
     auto exchange = Exchange(body, OpWrite, GroupImage, CommandImageState);
     co_await std::move(exchange);
     const auto reply = CBORReader::ParseSimpleResponse(_lastCompleteResponse ? *_lastCompleteResponse : Bytes{});
+    *result = {reply.rc == 0, reply.error};
     if (reply.rc == 0)
         Debug::Log("[MCUBootDFU] Image confirmed successfully.", this);
     else
@@ -174,10 +181,17 @@ engine::Routine MCUBootDFU::ConfirmNewImage(Bytes newHash) {
 }
 
 engine::Routine MCUBootDFU::EraseSlot(int slot) {
+    StepResult result;
+    auto erase = EraseImageSlot(slot, &result);
+    co_await std::move(erase);
+}
+
+engine::Routine MCUBootDFU::EraseImageSlot(int slot, StepResult* result) {
     const Bytes body = CBORWriter::BuildImageEraseRequest(slot);
     auto exchange = Exchange(body, OpWrite, GroupImage, CommandImageErase);
     co_await std::move(exchange);
     const auto reply = CBORReader::ParseSimpleResponse(_lastCompleteResponse ? *_lastCompleteResponse : Bytes{});
+    *result = {reply.rc == 0, reply.error};
     if (reply.rc == 0)
         Debug::Log("Slot " + std::to_string(slot) + " erased successfully.", this);
     else

@@ -40,7 +40,14 @@ public:
     static constexpr int FirstPacketMaxImageBytes = 162;
     static constexpr double CommandTimeoutSeconds = 10;
     static constexpr int MaxReplyBodyBytes = 2500;
+    // Larger than any image slot of the device: a bigger file is refused before it is read or sent.
+    static constexpr std::uint64_t MaxImageBytes = 8 * 1024 * 1024;
+    // The device's rc for a request it finds invalid; at offset 0 it refuses the image itself.
+    static constexpr int SmpRcInvalid = 3;
     static constexpr std::uint32_t MCUBootImageMagic = 0x96F3B83D;
+    static constexpr std::uint32_t MCUBootTlvInfoMagic = 0x6907;
+    static constexpr std::uint32_t MCUBootProtectedTlvInfoMagic = 0x6908;
+    static constexpr std::uint32_t MCUBootSha256TlvType = 0x10;
 
     // SMP header values.
     static constexpr int OpRead = 0;
@@ -97,6 +104,10 @@ public:
     static int GetHashedImageSize(std::span<const std::uint8_t> image);
     // SHA-256 of the hashed part: what MCUboot reports as the image's hash.
     static Bytes ComputeMCUBootImageHash(std::span<const std::uint8_t> image);
+    // The image's own checksum, as the boot loader checks it: the TLV areas start with their info
+    // magic (0x6908 protected, 0x6907 after the hashed part), lie within the file, and the SHA-256
+    // entry equals the hash. Throws std::invalid_argument with the reason.
+    static void CheckImageHashTlv(std::span<const std::uint8_t> image, std::span<const std::uint8_t> hash);
 
     // --- SMP frames and the exchange ---
     static Bytes BuildSMPPacket(std::span<const std::uint8_t> cborPayload, int op, int commandId, int groupId,
@@ -170,6 +181,11 @@ private:
     engine::Routine GetCurrentFirmwareHash();
     engine::Routine RevertPendingSlot1IfNeeded(StepResult* result);
     engine::Routine SendConfirmFalseRequest(Bytes hash, StepResult* result);
+    engine::Routine ConfirmImage(Bytes hash, StepResult* result);
+    engine::Routine EraseImageSlot(int slot, StepResult* result);
+    // After a failed finalization slot 1 may still be marked for test: erase it, or else confirm
+    // slot 0, so that the next restart does not boot an image the run called failed.
+    engine::Routine ClearSlot1AfterFailedFinalization();
     engine::Routine ResetDevice(StepResult* result);
     // One exchange of a request of this group and command with the next sequence number.
     engine::Routine Exchange(std::span<const std::uint8_t> body, int op, int group, int command);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "firmware/dfu/MCUBootDFU.h"
@@ -35,6 +36,29 @@ MCUBootDFU::Bytes MCUBootDFU::ComputeMCUBootImageHash(std::span<const std::uint8
     const int hashed = GetHashedImageSize(image);
     const crypto::Sha256Digest digest = crypto::Sha256(image.first(static_cast<size_t>(hashed)));
     return Bytes(digest.begin(), digest.end());
+}
+
+void MCUBootDFU::CheckImageHashTlv(std::span<const std::uint8_t> image, std::span<const std::uint8_t> hash) {
+    const std::uint32_t header = Read16(image, 8), protectedTlv = Read16(image, 10), body = Read32(image, 12);
+    if (protectedTlv > 0 && (protectedTlv < 4 || Read16(image, header + body) != MCUBootProtectedTlvInfoMagic))
+        throw std::invalid_argument("Invalid MCUboot protected TLV info magic.");
+    const size_t area = static_cast<size_t>(header) + body + protectedTlv;
+    if (image.size() < area + 4) throw std::invalid_argument("MCUboot image has no TLV area.");
+    if (Read16(image, area) != MCUBootTlvInfoMagic) throw std::invalid_argument("Invalid MCUboot TLV info magic.");
+    const size_t end = area + Read16(image, area + 2);
+    if (end > image.size() || end < area + 4) throw std::invalid_argument("Invalid MCUboot TLV area bounds.");
+    for (size_t at = area + 4; at + 4 <= end;) {
+        const std::uint32_t type = Read16(image, at), length = Read16(image, at + 2);
+        if (at + 4 + length > end) throw std::invalid_argument("Invalid MCUboot TLV area bounds.");
+        if (type == MCUBootSha256TlvType) {
+            const auto stored = image.subspan(at + 4, length);
+            if (!std::equal(stored.begin(), stored.end(), hash.begin(), hash.end()))
+                throw std::invalid_argument("MCUboot image SHA-256 TLV does not match the image.");
+            return;
+        }
+        at += 4 + length;
+    }
+    throw std::invalid_argument("MCUboot image has no SHA-256 TLV.");
 }
 
 }  // namespace virel::firmware

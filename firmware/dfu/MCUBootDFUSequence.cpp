@@ -161,7 +161,12 @@ engine::Routine MCUBootDFU::PerformDfuSequence(Bytes data, bool requireActualIns
     NotifyDfuStage(MCUBootDfuStage::Verifying, "Verifying Virel and firmware...");
     std::string invalid;
     try {
+        if (data.size() > MaxImageBytes)
+            throw std::invalid_argument("Firmware image of " + std::to_string(data.size()) +
+                                        " bytes is larger than the image slot (" + std::to_string(MaxImageBytes) +
+                                        " bytes).");
         _fullImageSha256 = ComputeMCUBootImageHash(data);
+        CheckImageHashTlv(data, _fullImageSha256);
     } catch (const std::invalid_argument& e) {
         invalid = e.what();
     }
@@ -237,7 +242,9 @@ engine::Routine MCUBootDFU::PerformDfuSequence(Bytes data, bool requireActualIns
                 if (done) break;
                 continue;
             }
-            if (!TryReduceUploadChunkSize(size, total, reply.error)) {
+            // The device refusing the image itself (its size or header): a smaller chunk changes nothing.
+            const bool imageRefused = offset == 0 && reply.rc == SmpRcInvalid;
+            if (imageRefused || !TryReduceUploadChunkSize(size, total, reply.error)) {
                 NotifyDfuProgress(0, "Image Upload failed");
                 Debug::LogError("[MCUBootDFU] Image Upload failed: " + engine::LogSafe(reply.error), this);
                 NotifyDfuFailed(reply.error);
@@ -260,6 +267,8 @@ engine::Routine MCUBootDFU::PerformDfuSequence(Bytes data, bool requireActualIns
     if (!marked.ok) {
         const std::string text = marked.text.empty() ? "Firmware image state could not be finalized." : marked.text;
         Debug::LogError("[MCUBootDFU] Firmware finalization failed: " + engine::LogSafe(text), this);
+        auto clear = ClearSlot1AfterFailedFinalization();
+        co_await std::move(clear);
         NotifyDfuFailed("FirmwareFinalizationFailed:" + text);
         co_return;
     }
@@ -410,6 +419,10 @@ engine::Routine MCUBootDFU::RevertPendingSlot1IfNeeded(StepResult* result) {
         result->ok = true;
         co_return;
     }
+    // What the line above calls reverting is this: the new image is marked for test.
+    Debug::Log("[RevertPendingSlot1IfNeeded] Slot 1 holds the image just uploaded; marking it for test, so the "
+               "restart boots it.",
+               this);
     auto mark = SendConfirmFalseRequest(*hash, result);
     co_await std::move(mark);
 }
@@ -426,6 +439,29 @@ engine::Routine MCUBootDFU::SendConfirmFalseRequest(Bytes hash, StepResult* resu
         Debug::LogError("[SendConfirmFalseRequest] Revert request failed: " + engine::LogSafe(reply.error), this);
         *result = {false, reply.error};
     }
+}
+
+engine::Routine MCUBootDFU::ClearSlot1AfterFailedFinalization() {
+    StepResult erased;
+    auto erase = EraseImageSlot(1, &erased);
+    co_await std::move(erase);
+    if (erased.ok) {
+        Debug::Log("[MCUBootDFU] Slot 1 erased after the failed finalization: the next restart keeps the current "
+                   "firmware.",
+                   this);
+        co_return;
+    }
+    StepResult confirmed;
+    auto confirm = ConfirmImage(_currentFirmwareHash.value_or(Bytes{}), &confirmed);
+    co_await std::move(confirm);
+    if (confirmed.ok)
+        Debug::Log("[MCUBootDFU] Slot 1 could not be erased; slot 0 confirmed instead: the next restart keeps the "
+                   "current firmware.",
+                   this);
+    else
+        Debug::LogError("[MCUBootDFU] Slot 1 could be neither erased nor slot 0 confirmed: the next restart may boot "
+                        "the uploaded image.",
+                        this);
 }
 
 engine::Routine MCUBootDFU::ResetDevice(StepResult* result) {

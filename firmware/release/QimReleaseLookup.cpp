@@ -97,6 +97,7 @@ engine::Routine QimUploadManager::GetLatestFirmwareRelease(OnRelease onSuccess, 
             cached->cacheWarning.clear();
             cached->usedCachedResponse = true;
             SaveCachedLatestFirmwareRelease(&*cached);
+            cached->confirmedByValidators = true;
             if (onSuccess) onSuccess(*cached);
             co_return;
         }
@@ -145,6 +146,10 @@ engine::Routine QimUploadManager::CheckLatestFirmwareUpdate(std::function<void(b
         if (onError) onError("No .bin firmware asset found in release.");
         co_return;
     }
+    if (const std::string conflict = FindReleaseVersionConflict(*release); !conflict.empty()) {
+        if (onError) onError(conflict);
+        co_return;
+    }
     const std::string source = GetReleaseVersionSource(*release);
     const auto releaseParts = ExtractVersionParts(source);
     if (releaseParts.empty()) {
@@ -185,10 +190,17 @@ engine::Routine QimUploadManager::DownloadLatestFirmwareBytes(std::function<void
     }
     if (!release->cacheWarning.empty())
         Debug::LogWarning("[QimUploadManager] " + LogSafe(release->cacheWarning), this);
-    else if (release->usedCachedResponse)
+    else if (release->confirmedByValidators)
         Debug::LogWarning(
             "[QimUploadManager] Using cached firmware release metadata confirmed by GitHub cache validators.", this);
+    else if (release->usedCachedResponse)
+        Debug::Log("[QimUploadManager] Using cached firmware release metadata fetched less than 6 hours ago.", this);
     if (onReleaseInfo) onReleaseInfo(*release);
+    if (const std::string conflict = FindReleaseVersionConflict(*release); !conflict.empty()) {
+        Debug::LogError("[QimUploadManager] " + LogSafe(conflict), this);
+        if (onError) onError(conflict);
+        co_return;
+    }
 
     if (ignoreDeviceVersionCheck) {
         Debug::Log("[QimUploadManager] Firmware version check skipped for forced DFU test.", this);
@@ -235,6 +247,7 @@ engine::Routine QimUploadManager::DownloadLatestFirmwareBytes(std::function<void
     net::HttpRequest request;
     request.url = address;
     request.timeoutSeconds = firmwareDownloadTimeoutSeconds;
+    request.stallTimeoutSeconds = firmwareDownloadStallSeconds;
     request.maxDownloadBytes = MaxFirmwareBytes;
     auto progress = std::make_shared<net::HttpProgress>();
     engine::Task<net::HttpResponse> sent = net::HttpClient::Shared().Send(std::move(request), progress);

@@ -6,6 +6,7 @@
 #include "firmware/release/QimUploadManager.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -85,7 +86,7 @@ Record FromJson(const json& in) {
 
 std::optional<GitAPIData::ReleaseInfo> QimUploadManager::ParseReleaseInfo(std::string_view text) {
     if (engine::text::IsBlank(text)) return std::nullopt;
-    const json root = json::parse(text, nullptr, false);
+    const json root = engine::ParseBoundedJson(text, false);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     GitAPIData::ReleaseInfo info;
     info.tag_name = Text(root, "tag_name");
@@ -154,7 +155,7 @@ std::optional<Record> QimUploadManager::LoadCachedLatestFirmwareRelease() {
     try {
         const auto text = engine::ReadFile(path);
         if (!text) throw std::runtime_error("the file cannot be read.");
-        const json root = json::parse(*text);
+        const json root = engine::ParseBoundedJson(*text);
         if (!root.is_object()) throw std::runtime_error("the file holds no record.");
         Record r = FromJson(root);
         if (engine::text::IsBlank(r.assetDownloadUrl)) return std::nullopt;
@@ -208,7 +209,8 @@ bool QimUploadManager::TryValidateFirmwareAsset(const Record* releaseInfo, std::
     if (engine::text::IsBlank(releaseInfo->assetDigest)) {
         // The device checks the image's signature before it boots it; all we can check is the size.
         Debug::LogWarning("[QimUploadManager] Release asset '" + LogSafe(releaseInfo->assetName) +
-                          "' has no published digest; only its size was checked.");
+                          (releaseInfo->assetSizeBytes > 0 ? "' has no published digest; only its size was checked."
+                                                           : "' has no published digest or size; neither was checked."));
         return true;
     }
     // Split at the first colon; an empty piece on either side leaves a single piece.

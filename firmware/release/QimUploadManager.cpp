@@ -114,4 +114,11 @@ std::string QimUploadManager::GetReleaseVersionSource(const FirmwareReleaseMetad
     return engine::text::IsBlank(metadata.assetName) ? metadata.version : metadata.assetName;
 }
 
+std::string QimUploadManager::FindReleaseVersionConflict(const FirmwareReleaseMetadata& metadata) {
+    const auto tagParts = ExtractVersionParts(metadata.version);
+    const auto assetParts = ExtractVersionParts(metadata.assetName);
+    if (tagParts.empty() || assetParts.empty() || CompareVersions(tagParts, assetParts) == 0) return "";
+    return "Release " + metadata.version + " and its asset " + metadata.assetName + " name different versions.";
+}
+
 }  // namespace virel::firmware

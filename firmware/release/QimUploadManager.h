@@ -65,6 +65,8 @@ public:
     bool logVersionComparison = false;
     double releaseLookupTimeoutSeconds = 30;
     double firmwareDownloadTimeoutSeconds = 600;
+    // A download that receives no byte for this long gives up.
+    long firmwareDownloadStallSeconds = 30;
 
     // --- Widgets of an update screen; absent unless a scene sets them ---
     engine::Ref<ui::Slider> ProgressBar;
@@ -121,6 +123,9 @@ public:
     static std::string CleanReleaseField(std::string_view value);
     // The release side of a comparison: the asset name, or the version when that is blank.
     static std::string GetReleaseVersionSource(const FirmwareReleaseMetadata& metadata);
+    // The refusal of a release whose tag and asset name give different versions (both with digits),
+    // or "" when they agree: one release has one version for its comparison, log and verification.
+    static std::string FindReleaseVersionConflict(const FirmwareReleaseMetadata& metadata);
 
     // --- Image checks ---
     static bool TryValidateFirmwareAsset(const FirmwareReleaseMetadata* releaseInfo,

@@ -8,6 +8,7 @@
 #include "link/helper/MainThreadDispatcher.h"
 #include "link/log/KytLog.h"
 #include "platform/engine/Base64.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 
@@ -65,7 +66,7 @@ void ReadMember(const nlohmann::json& root, std::string_view key, int& field) {
 // Nullopt with the reason when the text is not a JSON object of the record's member types.
 std::optional<CompanionBridgeMessage> ReadMessage(const std::string& text, std::string& reason) {
     try {
-        const nlohmann::json root = nlohmann::json::parse(text);
+        const nlohmann::json root = virel::engine::ParseBoundedJson(text);
         if (!root.is_object()) {
             reason = "the text is not a JSON object";
             return std::nullopt;

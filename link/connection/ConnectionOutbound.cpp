@@ -125,11 +125,6 @@ bool ConnectionManager::PlayOdorByteInternal(const OdorAsset* odorToPlay, std::u
         return false;
     }
     const OdorantCommand command(*odorToPlay, API::OdorantAlgorithm::AVERAGE, intensity);
-    if (manager->_commands.size() >= static_cast<std::size_t>(OdorantManager::_maxCommandsPerPacket)) {
-        // The shared list is full: what waits there goes first, this command follows in its own frame.
-        SendData(kOdorantCommands);
-        manager->ClearCommands();
-    }
     manager->AddCommand(command);
     SendData(kOdorantCommands);
     MarkOdorCommandDispatchStarted(source);

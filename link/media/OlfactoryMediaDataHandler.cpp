@@ -1,13 +1,17 @@
 #include "link/media/OlfactoryMediaDataHandler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Text.h"
 
@@ -114,6 +118,23 @@ void ReadFloat(const Json& object, const char* key, float& field) {
     if (it != object.end() && !it->is_null()) it->get_to(field);
 }
 
+// A number beyond an int (1e30 in a hand-made file) is held to the int's range rather than wrapped.
+void ReadIntensity(const Json& object, int& field) {
+    auto it = object.find("intensity");
+    if (it == object.end() || it->is_null()) return;
+    constexpr auto low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    if (it->is_number_unsigned()) {
+        field = static_cast<int>(std::min<std::uint64_t>(it->get<std::uint64_t>(), high));
+    } else if (it->is_number_integer()) {
+        field = static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), low, high));
+    } else if (it->is_number_float()) {
+        const double value = it->get<double>();
+        field = std::isnan(value) ? 0 : static_cast<int>(std::clamp(std::trunc(value), double{low}, double{high}));
+    } else {
+        it->get_to(field);  // the library's own type error
+    }
+}
+
 const Json& Member(const Json& object, const char* key) {
     static const Json kMissing;
     auto it = object.find(key);
@@ -134,7 +155,7 @@ SavedFormula FormulaFromJson(const Json& object) {
             RequireObject(item, "formula ingredient");
             FormulaData data;
             Read(item, "odor", data.odor);
-            Read(item, "intensity", data.intensity);
+            ReadIntensity(item, data.intensity);
             Read(item, "notes", data.notes);
             formula.formulaDataList.push_back(std::move(data));
         }
@@ -226,7 +247,7 @@ std::string OlfactoryMediaDataHandler::FormulaToJSON(const SavedFormula& formula
 
 SavedFormula OlfactoryMediaDataHandler::JSONToFormula(std::string_view payload) {
     try {
-        return JSONValueToFormula(Json::parse(payload));
+        return JSONValueToFormula(virel::engine::ParseBoundedJson<Json>(payload));
     } catch (const nlohmann::json::exception& error) {
         throw OmdFormatError(std::string("A scent formula could not be read: ") + error.what());
     }
@@ -242,7 +263,7 @@ SavedFormula OlfactoryMediaDataHandler::JSONValueToFormula(const OmdJson& value)
 
 OMD OlfactoryMediaDataHandler::JSONToOMD(std::string_view payload) {
     try {
-        return JSONValueToOMD(Json::parse(payload));
+        return JSONValueToOMD(virel::engine::ParseBoundedJson<Json>(payload));
     } catch (const nlohmann::json::exception& error) {
         throw OmdFormatError(std::string("An .omd scene could not be read: ") + error.what());
     }

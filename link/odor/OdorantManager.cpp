@@ -20,13 +20,9 @@ void OdorantManager::Awake() {
 
 void OdorantManager::OnDestroy() { Instance::Release(this); }
 
-void OdorantManager::AddCommand(const OdorantCommand& command) {
-    if (static_cast<int>(_commands.size()) >= _maxCommandsPerPacket) return;
-    _commands.push_back(command);
-}
+void OdorantManager::AddCommand(const OdorantCommand& command) { _commands.push_back(command); }
 
 void OdorantManager::AddCommands(std::span<const OdorantCommand> commands) {
-    if (_commands.size() + commands.size() > static_cast<std::size_t>(_maxCommandsPerPacket)) return;
     _commands.insert(_commands.end(), commands.begin(), commands.end());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The odor commands waiting for the next ODORANT_COMMANDS frame. The link adds it to its own object.
+// The odor commands waiting for the next send. The link adds it to its own object; a send spreads
+// them over as many ODORANT_COMMANDS frames as they need.
 #include <span>
 #include <vector>
 
@@ -11,14 +12,13 @@ namespace Kyt {
 class OdorantManager : public virel::engine::Component {
     VIREL_COMPONENT("Kyt.OdorantManager")
 public:
+    // At most this many commands go into one frame.
     static constexpr int _maxCommandsPerPacket = 9;
 
     // The live manager; none before one wakes and after it is destroyed.
     static OdorantManager* instance();
 
-    // Dropped without a message when nine are pending.
     void AddCommand(const OdorantCommand& command);
-    // All or nothing: the batch goes in only when it fits under the bound.
     void AddCommands(std::span<const OdorantCommand> commands);
     bool HasCommandsToSend() const { return !_commands.empty(); }
     void ClearCommands() { _commands.clear(); }

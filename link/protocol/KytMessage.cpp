@@ -101,7 +101,7 @@ std::vector<Frame> KytMessage::CreateOdorantCommandFrames() {
                             ").");
             continue;
         }
-        if (batchSize + size > budget) {
+        if (batchSize + size > budget || batch.size() == static_cast<std::size_t>(OdorantManager::_maxCommandsPerPacket)) {
             frames.push_back(OdorFrame(batch));
             batch.clear();
             batchSize = 0;

@@ -27,7 +27,8 @@ public:
     static Frame CreateMessage(int messageType, int tube, std::span<const std::uint8_t> paramData = {});
     // The same from the UTF-8 bytes of the text.
     static Frame CreateMessage(int messageType, int tube, std::string_view str);
-    // The pending odor commands in list order, in as many ODORANT_COMMANDS frames as they need.
+    // The pending odor commands in list order, in as many ODORANT_COMMANDS frames as they need (at
+    // most nine commands a frame).
     // A command too long for any frame is refused on its own; no pending commands give one empty
     // odor frame.
     static std::vector<Frame> CreateOdorantCommandFrames();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/connection/ConnectionManager.h"
+#include "minigames/overlay/ScentDebugOverlay.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -75,8 +76,8 @@ engine::Routine ScentMatchApp::SetupUI() {
     }
     const auto button = [this](const char* name) { return root_->Q<uidoc::Button>(name); };
     OnClick(button("btn-play"), [this] { StartGame(selectedMode); });
-    OnClick(button("btn-info"), [this] { SetVisible(Find("info-overlay"), true); });
-    OnClick(button("btn-info-close"), [this] { SetVisible(Find("info-overlay"), false); });
+    OnClick(button("btn-info"), [this] { ShowHowToPlay(true); });
+    OnClick(button("btn-info-close"), [this] { ShowHowToPlay(false); });
     OnClick(button("btn-quit"), [this] { ShowView(View::Home); });
     OnClick(button("btn-again"), [this] { ShowView(View::Home); });
     OnClick(button("btn-exit"), [this] { HandleExitPressed(); });
@@ -91,13 +92,18 @@ void ScentMatchApp::ShowView(View view) {
     SetVisible(Find("home"), view == View::Home);
     SetVisible(Find("game"), view == View::Game);
     SetVisible(Find("results"), view == View::Results);
-    SetVisible(Find("info-overlay"), false);
+    ShowHowToPlay(false);
     if (view != View::Home) return;
     StopAllAnimations();
     StopScent();
     UpdateBestScores();
     UpdateModeSelection();
     ClearConfetti();
+}
+
+void ScentMatchApp::ShowHowToPlay(bool shown) {
+    SetVisible(Find("info-overlay"), shown);
+    if (ScentDebugOverlay* overlay = ScentDebugOverlay::instance()) overlay->SetCovered(shown);
 }
 
 void ScentMatchApp::SelectMode(ClueMode mode) {
@@ -358,6 +364,7 @@ void ScentMatchApp::Update() {
         UpdateHUD();
     }
     ApplySafeAreaIfNeeded(false);
+    KeepClearOfDebugOverlay();
 }
 
 }  // namespace virel::minigames

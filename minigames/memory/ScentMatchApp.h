@@ -94,6 +94,10 @@ public:
 
     // --- frame and exit ---
     void ApplySafeAreaIfNeeded(bool force);
+    // With a scent log panel shown, the views leave its column at the right edge free.
+    void KeepClearOfDebugOverlay();
+    // The How-to-play dialog; the scent log panel hides while it is open.
+    void ShowHowToPlay(bool shown);
     void HandleExitPressed();
     void StopAllAnimations();
     // Runs on the Android UI thread: hides the phone app's status-bar background view.
@@ -116,6 +120,7 @@ public:
     engine::Rect lastAppliedSafeArea{-1, -1, -1, -1};
     std::pair<int, int> lastAppliedSafeAreaScreenSize{-1, -1};
     engine::Vector2 lastAppliedSafeAreaPanelSize{-1, -1};
+    float debugOverlayRoom = 0;
 
 protected:
     void OnEnable() override;

@@ -8,6 +8,7 @@
 
 #include "link/connection/ConnectionManager.h"
 #include "minigames/memory/ScentMatchApp.h"
+#include "minigames/overlay/ScentDebugOverlay.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/engine/Log.h"
@@ -165,6 +166,17 @@ void ScentMatchApp::ApplySafeAreaIfNeeded(bool force) {
                            std::to_string(h) + " to panel " + engine::text::FormatNumber(pw, "F1") + "x" +
                            engine::text::FormatNumber(ph, "F1") + ".",
                        this);
+}
+
+void ScentMatchApp::KeepClearOfDebugOverlay() {
+    uidoc::Element* safeArea = Find("safe-area");
+    const float scale = uiDocument ? uiDocument->scaleFactor() : 0;
+    if (!safeArea || !(scale > 0)) return;
+    ScentDebugOverlay* overlay = ScentDebugOverlay::instance();
+    const float room = overlay ? overlay->ReservedScreenWidth() / scale : 0;
+    if (room == debugOverlayRoom) return;
+    debugOverlayRoom = room;
+    safeArea->style.paddingRight = room;
 }
 
 void ScentMatchApp::HandleExitPressed() {

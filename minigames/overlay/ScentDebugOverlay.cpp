@@ -26,6 +26,8 @@ constexpr Color kConnected{0.18f, 0.8f, 0.53f, 1};
 constexpr Color kDemo{0.9f, 0.6f, 0.2f, 1};
 constexpr Color kStopTag{0.9f, 0.45f, 0.45f, 1};
 constexpr Color kRowLine{1, 1, 1, 0.06f};
+constexpr float kPanelWidth = 260;
+constexpr float kPanelMargin = 8;
 
 engine::Ref<ScentDebugOverlay>& Instance() {
     static engine::Ref<ScentDebugOverlay> overlay;
@@ -74,9 +76,9 @@ engine::Routine ScentDebugOverlay::BuildPanel() {
     Element& panel = *overlayRoot;
     panel.pickingMode = PickingMode::Ignore;
     panel.style.position = uidoc::Position::Absolute;
-    panel.style.right = uidoc::Length::Px(8);
-    panel.style.bottom = uidoc::Length::Px(8);
-    panel.style.width = uidoc::Length::Px(260);
+    panel.style.right = uidoc::Length::Px(kPanelMargin);
+    panel.style.bottom = uidoc::Length::Px(kPanelMargin);
+    panel.style.width = uidoc::Length::Px(kPanelWidth);
     panel.style.maxHeight = uidoc::Length::Px(200);
     panel.style.backgroundColor = kPanel;
     panel.style.SetBorderRadius(8);
@@ -122,8 +124,20 @@ engine::Routine ScentDebugOverlay::BuildPanel() {
 
 void ScentDebugOverlay::UpdateConnectionStatus() {
     const bool connected = DeviceConnected();
+    const char* text = connected ? "Qim2 Connected" : "Demo mode (no device)";
+    if (statusLabel && statusLabel->text == text) return;
     if (statusDot) statusDot->style.backgroundColor = connected ? kConnected : kDemo;
-    if (statusLabel) statusLabel->text = connected ? "Qim2 Connected" : "Demo mode (no device)";
+    if (statusLabel) statusLabel->text = text;
+}
+
+float ScentDebugOverlay::ReservedScreenWidth() const {
+    if (!overlayRoot || !uiDocument) return 0;
+    // The panel's own width, its margin to the edge and as much again towards the game.
+    return (kPanelWidth + 2 * kPanelMargin) * uiDocument->scaleFactor();
+}
+
+void ScentDebugOverlay::SetCovered(bool covered) {
+    if (overlayRoot) overlayRoot->style.display = covered ? uidoc::Display::None : uidoc::Display::Flex;
 }
 
 void ScentDebugOverlay::LogPlayOdor(std::string_view scentName, float intensity) {
@@ -182,6 +196,7 @@ void ScentDebugOverlay::RemoveEntry(size_t index) {
 }
 
 void ScentDebugOverlay::Update() {
+    if (overlayRoot) UpdateConnectionStatus();
     const double now = engine::Time::Now();
     for (size_t i = entries_.size(); i-- > 0;) {
         const double age = now - entries_[i].timestamp;

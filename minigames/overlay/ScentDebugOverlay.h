@@ -36,9 +36,16 @@ public:
     void LogPlayOdor(std::string_view scentName, float intensity);
     void LogStopScent();
     void LogInfo(std::string_view message);
+    // Also runs every frame while the panel exists, so the line follows the link between log calls.
     void UpdateConnectionStatus();
     // Does nothing until the panel exists.
     void AddEntry(std::string_view label, std::string_view detail, EntryType type);
+
+    // Screen pixels the panel and its margins take at the right edge, so a game can keep its
+    // content clear of it; 0 while no panel is built.
+    float ReservedScreenWidth() const;
+    // A game's full-screen dialog hides the panel while it is open.
+    void SetCovered(bool covered);
 
     // The document on the same object when unset.
     engine::Ref<uidoc::UiDocument> uiDocument;

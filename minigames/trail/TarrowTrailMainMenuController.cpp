@@ -6,6 +6,7 @@
 
 #include "minigames/trail/TarrowTrailRuntimeController.h"
 #include "minigames/trail/TrailDeviceNames.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
@@ -155,6 +156,15 @@ bool TarrowTrailMainMenuController::IsConnectedDevice(const Kyt::CrossPlatformDe
     return !name.empty() && text::EqualsIgnoreCase(DeviceDisplayName(device.deviceName), name);
 }
 
+bool TarrowTrailMainMenuController::BluetoothAvailable(ConnectionManager& link) {
+    try {
+        return link.CheckForBle();
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string(kLog) + "BLE availability check failed: " + e.what());
+        return true;
+    }
+}
+
 void TarrowTrailMainMenuController::StartScan() {
     Attach();
     ConnectionManager* link = managerHook_.Get();
@@ -162,13 +172,10 @@ void TarrowTrailMainMenuController::StartScan() {
         SetStatus("Connection manager not found in this scene.");
         return;
     }
-    bool available = true;
-    try {
-        available = link->CheckForBle();
-    } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string(kLog) + "BLE availability check failed: " + e.what());
-    }
-    if (!available) {
+    // On Android the link makes its scanner on its first scan and the check says no until then:
+    // that first scan goes ahead and the check is asked again once it has started.
+    const bool scannerPending = !link->kytBLEManager && engine::Application::Platform() == engine::RuntimePlatform::Android;
+    if (!scannerPending && !BluetoothAvailable(*link)) {
         SetStatus("Bluetooth is off. Turn on Bluetooth, then scan again.");
         return;
     }
@@ -186,6 +193,11 @@ void TarrowTrailMainMenuController::StartScan() {
     link->StopScan();
     link->ONBLEStartScan.Raise();
     link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
+    if (scannerPending && !BluetoothAvailable(*link)) {
+        StopScan();
+        SetStatus("Bluetooth is off. Turn on Bluetooth, then scan again.");
+        return;
+    }
     RebuildList();
     SetStatus(link->isConnected ? "Scanning for another device. Current device stays connected until you choose one."
                                 : "Scanning for devices...");

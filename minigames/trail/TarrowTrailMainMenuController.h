@@ -68,6 +68,8 @@ private:
     void HandleDisconnected();
     void HandleAttemptFailed();
     void StopScan();
+    // The link's Bluetooth check; an error in it counts as available (logged).
+    static bool BluetoothAvailable(Kyt::ConnectionManager& link);
     void StopSwitch();
     void GiveUp(const std::string& message);
     void RebuildList();

@@ -208,7 +208,7 @@ void TarrowTrailRuntimeController::PlayTargetScent() {
 // --- what the rules report ---
 
 void TarrowTrailRuntimeController::OnRoomShown() {
-    focusOverNavigationHotspot_ = false;
+    focusOverNavigationHotspot_ = focusOverScentedObject_ = false;
     hoveredZoneCount_ = 0;
     ResetGameplayViewTransform();
     DrawCurrentRoom();

@@ -196,6 +196,7 @@ private:
     std::vector<engine::Ref<ui::Button>> activeHotspotButtons_;
     std::vector<engine::Ref<ui::Graphic>> focusReticleGraphics_;
     bool focusOverNavigationHotspot_ = false;
+    bool focusOverScentedObject_ = false;
     int hoveredZoneCount_ = 0;
     bool pointerDownForPan_ = false, pointerDraggedForPan_ = false;
     bool pointerDownForGameplayClick_ = false, gameplayClickDragged_ = false;

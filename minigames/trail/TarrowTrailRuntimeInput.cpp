@@ -43,6 +43,7 @@ float SqrDistance(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude(); }
 // --- per frame ---
 
 void TarrowTrailRuntimeController::Update() {
+    rules_.Tick(engine::Time::Now());
     if (showDebugHotspots || !rules_.Running()) return;
     SyncSettings();
     HandleGameplayViewInput();
@@ -223,16 +224,18 @@ void TarrowTrailRuntimeController::RefreshFocusedPathSelection(bool announceMiss
     if (!InGameplayView() || !rules_.CurrentRoom()) return;
     const PendingPath* held = rules_.SelectedPath();
     if (held && held->IsGenericExit) {
-        if (focusOverNavigationHotspot_) {
-            focusOverNavigationHotspot_ = false;
+        if (focusOverNavigationHotspot_ || focusOverScentedObject_) {
+            focusOverNavigationHotspot_ = focusOverScentedObject_ = false;
             UpdateGameplayFocusIndicatorVisual();
         }
         return;
     }
     const TarrowHotspotData* hotspot = FindFocusedHotspot();
     const bool overPath = hotspot && IsNavigationHotspotAvailable(*hotspot);
-    if (overPath != focusOverNavigationHotspot_) {
+    const bool overScentedObject = hotspot && IsScentOnlyHotspot(*hotspot);
+    if (overPath != focusOverNavigationHotspot_ || overScentedObject != focusOverScentedObject_) {
         focusOverNavigationHotspot_ = overPath;
+        focusOverScentedObject_ = overScentedObject;
         UpdateGameplayFocusIndicatorVisual();
     }
     if (!hotspot) {
@@ -261,7 +264,8 @@ bool TarrowTrailRuntimeController::HasLitGameplayPathFocus() const {
     if (showDebugHotspots) return true;
     const PendingPath* held = rules_.SelectedPath();
     if (held && held->IsGenericExit && ResolveGameplayControlMode() != GameplayControlMode::MouseFollowNose) return true;
-    return focusOverNavigationHotspot_ || hoveredZoneCount_ > 0;
+    // A scented object under the nose is lit too: it is sniffed where it is.
+    return focusOverNavigationHotspot_ || focusOverScentedObject_ || hoveredZoneCount_ > 0;
 }
 
 void TarrowTrailRuntimeController::CommitFocusedSelection() {
@@ -350,7 +354,7 @@ void TarrowTrailRuntimeController::ResetGameplayViewTransform() {
     pointerDownForPan_ = pointerDraggedForPan_ = false;
     pointerDownForGameplayClick_ = gameplayClickDragged_ = false;
     pointerDownForMouseSniff_ = mouseSniffDragged_ = false;
-    focusOverNavigationHotspot_ = false;
+    focusOverNavigationHotspot_ = focusOverScentedObject_ = false;
     hoveredZoneCount_ = 0;
     if (InGameplayView() && CenterGameplayViewOnDefaultHotspot()) return;
     ApplyGameplayViewTransform();
@@ -409,7 +413,8 @@ void TarrowTrailRuntimeController::SetGameplayFocusFromScreenPoint(Vector2 scree
 }
 
 void TarrowTrailRuntimeController::UpdateGameplayFocusIndicatorVisual() {
-    const bool lit = InGameplayView() && rules_.Running() && (focusOverNavigationHotspot_ || hoveredZoneCount_ > 0);
+    const bool lit = InGameplayView() && rules_.Running() &&
+                     (focusOverNavigationHotspot_ || focusOverScentedObject_ || hoveredZoneCount_ > 0);
     const float alpha = std::clamp(lit ? gameplayFocusPathAlpha : gameplayFocusDimAlpha, 0.05f, 1.0f);
     for (auto& graphic : focusReticleGraphics_)
         if (ui::Graphic* g = graphic.Get()) g->color.a = alpha;

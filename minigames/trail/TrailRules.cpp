@@ -1,10 +1,12 @@
 #include "minigames/trail/TrailRules.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
 #include "session/catalog/OdorCatalogDatabase.h"
 
 namespace virel::minigames::trail {
@@ -453,6 +455,13 @@ bool TrailRules::PlayScentProfile(std::string_view scentProfileId, float intensi
         return settings.allowNavigationWithoutDevice;
     }
     Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
+    if (link && link->isConnected && !link->CanAcceptNextOdorCommand()) {
+        // Still releasing the last scent: this one follows as soon as the device is ready.
+        waitingScent_ = WaitingScent{asset, level, label, odorKey, engine::Time::Now() + BusyDeviceWaitSeconds};
+        if (debug) SetStatus(label + ": '" + odorKey + "' waits for the device to be ready.");
+        return true;
+    }
+    waitingScent_.reset();
     if (!link || !link->CanAcceptNextOdorCommand()) {
         const std::string reason = link ? "device not ready" : "no ConnectionManager";
         if (!settings.allowNavigationWithoutDevice) {
@@ -468,6 +477,24 @@ bool TrailRules::PlayScentProfile(std::string_view scentProfileId, float intensi
     }
     SetStatus(debug ? label + ": PlayOdorNormalized was not dispatched." : "Scent did not play.");
     return settings.allowNavigationWithoutDevice;
+}
+
+void TrailRules::Tick(double now) {
+    if (!waitingScent_) return;
+    Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
+    if (link && link->isConnected && link->CanAcceptNextOdorCommand()) {
+        const WaitingScent scent = *std::exchange(waitingScent_, std::nullopt);
+        if (link->PlayOdorNormalized(scent.asset.get(), scent.level)) {
+            if (settings.debugView) SetStatus(scent.label + ": played '" + scent.odorKey + "' at " + Fixed2(scent.level) + ".");
+        } else {
+            SetStatus(settings.debugView ? scent.label + ": PlayOdorNormalized was not dispatched." : "Scent did not play.");
+        }
+        return;
+    }
+    if (link && link->isConnected && now < waitingScent_->deadline) return;
+    const std::string label = waitingScent_->label;
+    waitingScent_.reset();
+    SetStatus(settings.debugView ? label + ": blocked because device not ready." : "Scent did not play.");
 }
 
 void TrailRules::HandleCutsceneScentCue(std::string_view scentProfileId, float intensity, std::string_view label,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "minigames/trail/TarrowRecords.h"
+#include "session/catalog/OdorCatalogTypes.h"
 
 namespace virel::session {
 class OdorCatalogDatabase;
@@ -136,6 +137,11 @@ public:
     bool PlayScentProfile(std::string_view scentProfileId, float intensity, std::string_view sourceLabel,
                           bool forceFullIntensity, bool countAsSniff);
     void HandleCutsceneScentCue(std::string_view scentProfileId, float intensity, std::string_view label, bool forceFull);
+    // A scent asked for while the connected device is still busy with the last burst waits for
+    // the device to be ready again, at most this long, and plays then (the newest one asked for).
+    static constexpr double BusyDeviceWaitSeconds = 2.5;
+    // Every frame: plays the waiting scent once the device is ready, or gives it up.
+    void Tick(double now);
     void ClearSelection() { selectedPath_.reset(); }
 
     bool IsMistake(const PendingPath* path) const;
@@ -205,7 +211,15 @@ private:
     void Select(PendingPath path);
     std::string SniffStatusFor(const PendingPath& path, bool gameplayExit) const;
 
+    struct WaitingScent {
+        session::OdorAssetPtr asset;
+        float level = 0;
+        std::string label, odorKey;
+        double deadline = 0;
+    };
+
     Host* host_;
+    std::optional<WaitingScent> waitingScent_;
     std::vector<std::pair<std::string, RoomPtr>> roomsById_;
     std::vector<std::pair<std::string, ScentProfilePtr>> scentsById_;
     std::vector<std::string> roomHistory_;

@@ -10,6 +10,7 @@
 #include "platform/ui/text/Label.h"
 #include "services/links/VirelExternalLinks.h"
 #include "views/cassette/CassetteGaugePanelController.h"
+#include "views/scentlab/ScentLabScentInfoModalController.h"
 #include "views/scentlab/TopScentsController.h"
 #include "views/widgets/LoopingProgressBar.h"
 #include "views/widgets/OpenExternalUrlOnClick.h"
@@ -103,13 +104,19 @@ void MainMobileFlowController::ResolveReferences() {
     cassetteModal = Node(L::FindDeepExact(home, "Mobile Drawer Modal Cassette Det"));
     scentLabBaseContainer = Node(L::FindDeepExact(lab, "Container Mobile Scent Lab"));
     scentLabOverlay = Node(L::FindDeepExact(lab, "Mobile Overlay"));
-    auto labElseHome = [&](std::string_view name) {
-        Transform* found = L::FindDeepExact(lab, name);
-        return Node(found ? found : L::FindDeepExact(home, name));
+    // The scent info drawer lives under the Scent Lab or Home root, or beside them on the canvas.
+    Transform* drawer = L::FindFirstByPath({"Canvas/" + std::string(ScentInfoDrawerName)});
+    auto labHomeElseDrawer = [&](std::string_view name) {
+        for (Transform* root : {lab, home, drawer})
+            if (Transform* found = L::FindDeepExact(root, name)) return Node(found);
+        return static_cast<GameObject*>(nullptr);
     };
-    scentLabScentDetailModal = labElseHome("Mobile Drawer Modal Scent Detail");
-    scentLabDialogUnchecked = labElseHome("Dialog Mobile Modal Check Unchec");
-    scentLabDialogChecked = labElseHome("Dialog Mobile Modal Check Checke");
+    scentLabScentDetailModal = labHomeElseDrawer("Mobile Drawer Modal Scent Detail");
+    scentLabDialogUnchecked = labHomeElseDrawer("Dialog Mobile Modal Check Unchec");
+    scentLabDialogChecked = labHomeElseDrawer("Dialog Mobile Modal Check Checke");
+    scentInfoModal = scentLabScentDetailModal
+                         ? scentLabScentDetailModal->GetComponentInParent<views::ScentLabScentInfoModalController>()
+                         : nullptr;
     ResolveMobileCassetteGaugePanel();
     // The hero picture lives under Home; the built pages take their device picture from it.
     heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
@@ -283,11 +290,17 @@ void MainMobileFlowController::ResolveReferences() {
     {
         Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
         cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+        // The shipped drawer's scroll view carries a name of its own.
+        if (!cassetteDetailsScrollRect && cassetteModal)
+            cassetteDetailsScrollRect = cassetteModal->GetComponentInChildren<ui::ScrollRect>(true);
         ConfigureCassetteDetailsScrollRect();
         Transform* detail = Tr(scentLabScentDetailModal);
         Transform* scentScroll = L::FindDeepExact(detail, "scroll - ScrollView Mobile Scent");
         if (!scentScroll) scentScroll = L::FindDeepContains(detail, "scroll - ScrollView Mobile Scent");
         scentDetailsScrollRect = scentScroll ? scentScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+        // The shipped drawer's scroll view carries a name of its own.
+        if (!scentDetailsScrollRect && detail)
+            scentDetailsScrollRect = detail->gameObject().GetComponentInChildren<ui::ScrollRect>(true);
         ConfigureScentDetailsScrollRect();
     }
     // 15. The preferences view, the bottom navigation and the device lists.

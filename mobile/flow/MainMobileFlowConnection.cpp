@@ -101,6 +101,11 @@ void MainMobileFlowController::EnterScanningFlow(Page returnPage, bool clear, bo
     }
     reconnectScanUsesSavedPreferences_ = useSavedPreferences;
     scanningBackTarget_ = useSavedPreferences ? Page::Home : ResolveValidScanningBackTarget(returnPage);
+    // With Bluetooth off a search for the saved device cannot succeed: say so at once.
+    if (useSavedPreferences && ShouldSkipCompletedMobileOnboarding() && ShouldShowBluetoothOffBranch()) {
+        PresentBleConnectionFailure("BluetoothDisabled");
+        return;
+    }
     SetPage(Page::Scanning, true);
     BeginScan(clear, useSavedPreferences);
 }
@@ -272,7 +277,16 @@ void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
 }
 
 void MainMobileFlowController::HandleBleConnectionAttemptFailed(const std::string& reason) {
-    if (mobileFirmwareRestartExpected_ || (!connectingSelected_ && !switchingMobileDeviceBeforeConnect_)) return;
+    if (mobileFirmwareRestartExpected_) return;
+    // The failure page's own search ended; it starts the next one on its schedule.
+    if (savedDeviceRescan_ && currentPage_ == Page::PairingFailed) {
+        savedDeviceRescanAttempt_ = false;
+        return;
+    }
+    // The returning owner's search for the saved device is this flow's own attempt: the shared
+    // auto-reconnect stands back for it, so the failure is shown here.
+    const bool savedDeviceSearch = currentPage_ == Page::Scanning && reconnectScanUsesSavedPreferences_;
+    if (!connectingSelected_ && !switchingMobileDeviceBeforeConnect_ && !savedDeviceSearch) return;
     PresentBleConnectionFailure(reason);
 }
 
@@ -394,6 +408,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
 
 void MainMobileFlowController::PresentBleConnectionFailure(std::string_view reason) {
     pairingFailureReturnTarget_ = ResolveValidScanningBackTarget(scanningBackTarget_);
+    const bool returningOwner = reconnectScanUsesSavedPreferences_ && ShouldSkipCompletedMobileOnboarding();
     bleConnectionFailureReason_ = session::VirelBleConnectionFailurePolicy::NormalizeReason(reason);
     StopMobileDeviceSwitchRoutine();
     connectingSelected_ = false;
@@ -404,10 +419,48 @@ void MainMobileFlowController::PresentBleConnectionFailure(std::string_view reas
     connectUiTimeoutUntil_ = -1;
     suppressDisconnectNavigationUntil_ = -1;
     engine::Debug::Log(std::string(kLog) + "BLE connection attempt failed. reason=" + bleConnectionFailureReason_);
+    StopScan();
+    SetPage(Page::PairingFailed, true);
+    savedDeviceRescan_ = returningOwner;
     ApplyPairingFailureCopy();
     RefreshScanningBackButtonState();
     RefreshRows(false);
-    SetPage(Page::PairingFailed, true);
+    if (savedDeviceRescan_) StartSavedDeviceRescan();
+}
+
+void MainMobileFlowController::StartSavedDeviceRescan() {
+    StopRoutine(savedDeviceRescanRoutine_);
+    savedDeviceRescanAttempt_ = false;
+    if (ComponentEnabledAndActive()) savedDeviceRescanRoutine_ = StartCoroutine(SavedDeviceRescanRoutine());
+}
+
+void MainMobileFlowController::StopSavedDeviceRescan() {
+    StopRoutine(savedDeviceRescanRoutine_);
+    if (savedDeviceRescanAttempt_)
+        if (auto* link = GetManager(); link && !link->isConnected && !link->IsConnectingInProgress()) {
+            link->ClearBleAutoConnectTarget();
+            link->StopScan();
+        }
+    savedDeviceRescan_ = savedDeviceRescanAttempt_ = false;
+}
+
+engine::Routine MainMobileFlowController::SavedDeviceRescanRoutine() {
+    while (savedDeviceRescan_ && currentPage_ == Page::PairingFailed) {
+        co_await engine::WaitForSecondsRealtime{std::max(0.5f, savedDeviceRescanIntervalSeconds)};
+        if (!savedDeviceRescan_ || currentPage_ != Page::PairingFailed) break;
+        // Bluetooth may have been switched on or off meanwhile.
+        ApplyPairingFailureCopy();
+        auto* link = GetManager();
+        if (savedDeviceRescanAttempt_ || !link || link->isConnected || link->IsConnectingInProgress() ||
+            ShouldShowBluetoothOffBranch())
+            continue;
+        auto* prefs = session::VirelPreferencesService::EnsureInstance();
+        if (prefs && prefs->HasAutoReconnectTarget() && prefs->TryBeginPreferredConnection()) {
+            engine::Debug::Log(std::string(kLog) + "Looking for the saved device again.");
+            savedDeviceRescanAttempt_ = true;
+        }
+    }
+    savedDeviceRescanRoutine_ = {};
 }
 
 void MainMobileFlowController::ProcessConnectTimeoutIfNeeded() {
@@ -542,6 +595,12 @@ void MainMobileFlowController::HandleScanningBackPressed() {
     if (savedScanLeftUnconnected) {
         if (auto* prefs = session::VirelPreferencesService::EnsureInstance()) prefs->SuppressAutoReconnectForCurrentSession();
         if (link) link->CancelGlobalAutoConnect();
+        // The returning owner has no Home without the device: the failure page offers retrying
+        // and pairing, and keeps looking meanwhile.
+        if (ShouldSkipCompletedMobileOnboarding()) {
+            PresentBleConnectionFailure("SavedDeviceSearchLeft");
+            return;
+        }
     }
     StopScan();
     SetPage(ResolveValidScanningBackTarget(scanningBackTarget_), true);

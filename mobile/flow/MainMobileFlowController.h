@@ -71,6 +71,7 @@ class SwipeEvent;
 class CassetteGaugePanelController;
 class MobileDetectedDeviceRowView;
 class OpenExternalUrlOnClick;
+class ScentLabScentInfoModalController;
 class TopScentsController;
 }  // namespace virel::views
 
@@ -127,6 +128,8 @@ public:
     // ---- constants ----
     static constexpr std::string_view SceneName = "MainMobile";
     static constexpr std::string_view MinigamesSceneName = "Minigames";
+    // The scent info drawer, a child of the canvas above Home and Scent Lab.
+    static constexpr std::string_view ScentInfoDrawerName = "Scent Info Drawer";
     static constexpr std::string_view MobileOnboardingCompletePrefKey = "virel_mobile_onboarding_complete_v1";
     static constexpr std::string_view IntensityPrefKey = "virel_mobile_scent_intensity_level";
     static constexpr std::string_view SharedIntensityPrefKey = "virel_scent_intensity_level";
@@ -242,6 +245,8 @@ public:
     float activeUiRefreshIntervalSeconds = 0.4f;
     float idleUiRefreshIntervalSeconds = 1.2f;
     float connectUiTimeoutSeconds = 9;
+    // A returning owner's failure page looks for the saved device again this long after each search.
+    float savedDeviceRescanIntervalSeconds = 2;
     bool disconnectConnectedMobileDeviceBeforeNewBleConnect = true;
     float mobileDeviceSwitchDisconnectTimeoutSeconds = 2;
     float mobileDeviceSwitchDisconnectSettleSeconds = 0.25f;
@@ -446,6 +451,12 @@ public:
     void TryAdvanceAfterConnectedDeviceReady();
     void ShowPostBleConnectPage();
     void PresentBleConnectionFailure(std::string_view reason);
+    // A returning owner's failure page keeps searching for the saved device and connects it when
+    // it appears; leaving the page ends the search.
+    bool savedDeviceRescanActive() const { return savedDeviceRescan_; }
+    void StartSavedDeviceRescan();
+    void StopSavedDeviceRescan();
+    engine::Routine SavedDeviceRescanRoutine();
     void HandleScanningRowPressed(int index);
     void HandleSelectRowPressed(int index);
     void HandleScanningBackPressed();
@@ -504,6 +515,10 @@ public:
     static constexpr std::string_view PairingFailedTitle = "We couldn't connect to your Virel";
     static constexpr std::string_view PairingFailedBody =
         "Make sure your Virel is turned on and nearby, and that Bluetooth is working. Then try again.";
+    static constexpr std::string_view SavedDeviceSearchBody =
+        "Make sure your Virel is turned on and nearby. We keep looking and connect as soon as it is in range.";
+    static constexpr std::string_view BluetoothOffMessage =
+        "We cannot connect to your Virel because your Bluetooth is off. Please turn it on.";
     void HandleWelcomeProceedPressed() { SetPage(Page::PairingStart, true); }
     void HandleWelcomeAssemblyGuidePressed();
     void HandlePairingStartConnectPressed();
@@ -787,6 +802,7 @@ public:
     Ref<GameObject> permissionPromptOverlay, notificationPromptOverlay;
     Ref<GameObject> homeBackdrop, deviceOverlay, cassetteModal, scentLabBaseContainer, scentLabOverlay,
         scentLabScentDetailModal, scentLabDialogUnchecked, scentLabDialogChecked;
+    Ref<views::ScentLabScentInfoModalController> scentInfoModal;
     Ref<ui::Button> deviceSelectorBtn, deviceSettingsBtn, cassetteExitBtn, pairingStartConnectBtn, scanningBackBtn,
         pairingBackBtn, homeHomeBtn, homeScentLabBtn, playDemoBtn, homeBrowseBtn, homeAppPreferencesBtn, scentLabHomeBtn,
         scentLabScentLabBtn, scentLabBrowseBtn, scentLabAppPreferencesBtn, pairingFailedRetryBtn, pairingFailedBackBtn,
@@ -938,7 +954,9 @@ private:
 
     engine::Coroutine mobileOnboardingAssetUnloadRoutine_;
     engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_,
-        mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_;
+        mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_, savedDeviceRescanRoutine_;
+    bool savedDeviceRescan_ = false;         // the failure page is a returning owner's and keeps searching
+    bool savedDeviceRescanAttempt_ = false;  // one of its searches runs
     engine::Coroutine nearbyDevicePermissionResolveRoutine_, connectedDeviceNameFetchRoutine_,
         notificationPermissionRoutine_, mobileUpdateCheckRoutine_;
     bool pendingNearbyDevicePermissionRequest_ = false;

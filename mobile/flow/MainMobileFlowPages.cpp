@@ -14,6 +14,7 @@
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "views/scentlab/ScentLabScentInfoModalController.h"
 #include "views/widgets/MobileSwipeGestureController.h"
 
 namespace virel::mobile {
@@ -197,6 +198,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
     // finishes its layers.
     if (!superseded() && page == Page::PhoneChecksUpdates) StartMobileUpdateCheckRoutine();
     // 10. Layers and scroll positions.
+    if (page != Page::PairingFailed) StopSavedDeviceRescan();
     if (page != Page::Home) {
         SetDeviceOverlayOpen(false);
         SetActive(cassetteModal.Get(), false);
@@ -262,13 +264,27 @@ void MainMobileFlowController::HandleCassetteExitPressed() {
 
 void MainMobileFlowController::HandleAssemblyGuideClosePressed() { SetPage(Page::Welcome, true); }
 
-void MainMobileFlowController::HandlePairingFailedRetryPressed() { EnterScanningFlow(pairingFailureReturnTarget_, true, false); }
+void MainMobileFlowController::HandlePairingFailedRetryPressed() {
+    if (!savedDeviceRescan_) {
+        EnterScanningFlow(pairingFailureReturnTarget_, true, false);
+        return;
+    }
+    // The page's own search connects once Bluetooth is back on.
+    if (ShouldShowBluetoothOffBranch()) {
+        if (!TryOpenAndroidBluetoothEnablePrompt()) OpenAndroidSettings("android.settings.BLUETOOTH_SETTINGS");
+        return;
+    }
+    StopSavedDeviceRescan();
+    EnterScanningFlow(Page::Home, true, true);
+}
 
 void MainMobileFlowController::HandlePairingFailedBackPressed() {
     SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true);
 }
 
 void MainMobileFlowController::ResetScentLabTransientLayers() {
+    // Through the modal, so a pending switch-off confirmation is undone rather than left half-way.
+    if (scentInfoModal && scentInfoModal->IsAnyModalVisible()) scentInfoModal->Close();
     SetActive(scentLabOverlay.Get(), false);
     SetActive(scentLabScentDetailModal.Get(), false);
     SetActive(scentLabDialogUnchecked.Get(), false);

@@ -7,6 +7,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/scene/SceneDescription.h"
 #include "views/cassette/CassetteStatusCardController.h"
+#include "views/scentlab/ScentInfoScenes.h"
 #include "views/scentlab/ScentLabScenes.h"
 #include "views/scentlab/ViewSearch.h"
 #include "views/widgets/LoopingProgressBar.h"
@@ -24,6 +25,9 @@ void AttachViews(GameObject& root) {
             if (go.name().starts_with("Card Top Scent")) views::AttachScentCard(go);
             return true;
         });
+    // One scent info drawer over Home and Scent Lab, opened by the cards of both.
+    if (GameObject* drawer = views::FindDescendantNamed(root, MainMobileFlowController::ScentInfoDrawerName))
+        views::AttachScentInfoModal(*drawer);
     // The busy sweep runs on each connection bar's track, whose direct child is the fill.
     root.VisitSubtree(true, [](GameObject& go) {
         if (go.name() == "Progress Bar" && go.transform().parent() &&

@@ -110,14 +110,27 @@ void BuildCheckingUpdatesCard(const C& c, RectTransform* content) {
 
 }  // namespace
 
+// A returning owner's failure page says when Bluetooth is off and offers to pair instead of going
+// back; everyone else's shows the one failure copy with Retry and Back.
 void MainMobileFlowController::ApplyPairingFailureCopy() {
     GameObject* page = PageObject(Page::PairingFailed);
     Transform* card = page ? MobileSceneLookup::FindDeepExact(&page->transform(), "Card Error") : nullptr;
     if (!card) return;
-    if (Transform* header = MobileSceneLookup::FindDeepExact(card, "Text Header"))
-        if (auto* label = header->gameObject().GetComponent<ui::RichTextLabel>()) label->text = std::string(PairingFailedTitle);
-    if (Transform* body = MobileSceneLookup::FindDeepExact(card, "Text Body"))
-        if (auto* label = body->gameObject().GetComponent<ui::RichTextLabel>()) label->text = std::string(PairingFailedBody);
+    const bool bluetoothOff = savedDeviceRescan_ && ShouldShowBluetoothOffBranch();
+    auto setText = [](Transform* node, std::string_view text) {
+        auto* label = node ? node->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
+        if (label && label->text != text) label->text = std::string(text);
+    };
+    setText(MobileSceneLookup::FindDeepExact(card, "Text Header"), PairingFailedTitle);
+    setText(MobileSceneLookup::FindDeepExact(card, "Text Body"), bluetoothOff       ? BluetoothOffMessage
+                                                                   : savedDeviceRescan_ ? SavedDeviceSearchBody
+                                                                                        : PairingFailedBody);
+    auto setLabel = [&](ui::Button* button, std::string_view text) {
+        auto* label = button ? button->gameObject().GetComponentInChildren<ui::RichTextLabel>(true) : nullptr;
+        if (label && label->text != text) label->text = std::string(text);
+    };
+    setLabel(pairingFailedRetryBtn.Get(), bluetoothOff ? "Turn Bluetooth on" : "Retry");
+    setLabel(pairingFailedBackBtn.Get(), savedDeviceRescan_ ? "Pair a Virel" : "Back");
 }
 
 namespace {
@@ -325,9 +338,8 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
 }
 
 GameObject* MainMobileFlowController::CreateBluetoothOffPage(RectTransform* parent) {
-    return CreatePhoneSettingRequiredPage(parent, "Mobile Screen Bluetooth Off",
-                                          "We cannot connect to your Virel because your Bluetooth is off. Please turn it on.",
-                                          "Turn Bluetooth on", "btn - Bluetooth Turn On", true);
+    return CreatePhoneSettingRequiredPage(parent, "Mobile Screen Bluetooth Off", BluetoothOffMessage, "Turn Bluetooth on",
+                                          "btn - Bluetooth Turn On", true);
 }
 
 GameObject* MainMobileFlowController::CreateLocationOffPage(RectTransform* parent) {

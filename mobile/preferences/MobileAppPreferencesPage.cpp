@@ -74,7 +74,7 @@ ui::ScrollRect* View::BuildAppPreferencesPage() {
     AddPageBackground(page, "App Preferences Background");
     AddPageHeader(page, "App Preferences", "App Preferences", "Manage notifications, support, privacy, and feedback");
     auto* scroll = AddScrollView(page, "App Preferences Scroll", contentLeft_, 90, contentWidth_,
-                                 std::max(1.0f, viewport - 90), AppPreferencesMinimumContentHeight);
+                                 std::max(1.0f, viewport - 90), 0);
     BuildAppPreferencesContent(scroll->content.Get());
     return scroll;
 }
@@ -102,7 +102,8 @@ void View::BuildAppPreferencesContent(ui::RectTransform* content) {
     appStatusText_ = AddText(content, "App Preferences Status", "", MobileTypographyWeight::Regular, 0, y + 16,
                              contentWidth_, 44, 12, TextSecondaryColor);
     appStatusText_->alignment = ui::TextAlignment::Center;
-    content->sizeDelta = {contentWidth_, std::max(AppPreferencesMinimumContentHeight, y + 90)};
+    // As tall as what it holds: a taller content would scroll into a blank page.
+    content->sizeDelta = {contentWidth_, y + 90};
 }
 
 void View::RebuildAppPreferencesContentPreservingScroll() {

@@ -182,7 +182,8 @@ void View::BuildDeviceSettingsContent(ui::RectTransform* content) {
     deviceStatusText_ = AddText(content, "Device Settings Status", "", MobileTypographyWeight::Regular, 0, y + 26,
                                 contentWidth_, 44, 12, TextSecondaryColor);
     deviceStatusText_->alignment = ui::TextAlignment::Center;
-    content->sizeDelta = {contentWidth_, std::max(DeviceSettingsMinimumContentHeight, y + 120)};
+    // As tall as what it holds: a taller content would scroll into a blank page.
+    content->sizeDelta = {contentWidth_, y + 120};
 }
 
 float View::AddDeviceInfoSection(ui::RectTransform* parent, float y) {

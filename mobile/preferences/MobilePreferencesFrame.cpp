@@ -584,8 +584,8 @@ ui::ScrollRect* View::BuildMainPage() {
     auto* page = mainPage_.Get();
     const float viewport = LaidOutViewportHeight();
     AddPageBackground(page, "Preferences Background");
-    auto* scroll = AddScrollView(page, "Preferences Main Scroll", 0, 0, pageWidth_, viewport,
-                                 std::max(viewport, MainPreferencesContentHeight));
+    // The content is as tall as what it holds, so it scrolls only where it is taller than the view.
+    auto* scroll = AddScrollView(page, "Preferences Main Scroll", 0, 0, pageWidth_, viewport, MainPreferencesContentHeight);
     auto* content = scroll->content.Get();
     const float cl = contentLeft_, cw = contentWidth_;
     AddImageIcon(content, "Icon Preferences", LoadPreferencesIconSprite("preferences_header_icon"), std::nullopt, "P", cl,
@@ -666,8 +666,7 @@ ui::ScrollRect* View::BuildDeviceSettingsPage() {
     const float viewport = LaidOutViewportHeight();
     AddPageBackground(page, "Device Settings Background");
     AddPageHeader(page, "Device Settings", "Device Settings", "Update your Virel and toggle device features");
-    return AddScrollView(page, "Device Settings Scroll", contentLeft_, 90, contentWidth_, std::max(1.0f, viewport - 90),
-                         DeviceSettingsMinimumContentHeight);
+    return AddScrollView(page, "Device Settings Scroll", contentLeft_, 90, contentWidth_, std::max(1.0f, viewport - 90), 0);
 }
 
 void View::RebuildDeviceSettingsContentPreservingScroll() {

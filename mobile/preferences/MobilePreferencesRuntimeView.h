@@ -56,8 +56,6 @@ public:
     static constexpr float MinimumContentWidth = 300;
     static constexpr float SwitchTrackWidth = 53, SwitchTrackHeight = 33;
     static constexpr float SwitchKnobSize = 27, SwitchKnobInset = 4;
-    static constexpr float DeviceSettingsMinimumContentHeight = 2035;
-    static constexpr float AppPreferencesMinimumContentHeight = 2050;
     static constexpr int FeedbackCharacterLimit = 1000;
     static constexpr double SupportIdCopiedSeconds = 2;
     static constexpr double FeedbackSuccessVisibleSeconds = 5;

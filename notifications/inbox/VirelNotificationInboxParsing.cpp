@@ -9,6 +9,7 @@
 #include "notifications/inbox/VirelNotificationInboxInternal.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Text.h"
 
 namespace virel::notifications {
@@ -140,12 +141,12 @@ std::string VirelNotificationInboxService::CleanDisplayString(std::string_view i
 
 bool VirelNotificationInboxService::TryParseObject(std::string_view json, Json& object) {
     if (text::IsBlank(json)) return false;
-    Json parsed = Json::parse(json, nullptr, false);
+    Json parsed = engine::ParseBoundedJson<Json>(json, false);
     if (parsed.is_discarded()) return false;
     if (parsed.is_string()) {
         const std::string inner = parsed.get<std::string>();
         if (text::IsBlank(inner)) return false;
-        parsed = Json::parse(inner, nullptr, false);
+        parsed = engine::ParseBoundedJson<Json>(inner, false);
         if (parsed.is_discarded()) return false;
     }
     if (!parsed.is_object()) return false;

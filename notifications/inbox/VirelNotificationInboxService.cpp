@@ -84,6 +84,8 @@ int VirelNotificationInboxService::UnreadCount() const {
 void VirelNotificationInboxService::ApplyItems(VirelNotificationInboxItemList items, std::string_view source,
                                                std::string_view details) {
     LoadLocalEventsIfNeeded();
+    // Callers pass the list sorted, newest first.
+    if (items.size() > MaxRemoteItemCount) items.resize(MaxRemoteItemCount);
     remoteItems_ = std::move(items);
     RebuildVisibleItems(source, details, true);
 }

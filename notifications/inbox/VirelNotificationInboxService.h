@@ -51,6 +51,8 @@ public:
     static constexpr std::string_view LocalEventSource = "local_app_event";
     static constexpr int TargetVisibleItemCount = 7;
     static constexpr int RefreshTimeoutMilliseconds = 15000;
+    // The newest remote items kept; older ones are neither shown nor cached.
+    static constexpr std::size_t MaxRemoteItemCount = 100;
     static constexpr int TargetedRequestTimeoutSeconds = 10;
 
     // The registered service, else an active one in the scenes, else a new persistent object.

@@ -71,6 +71,8 @@ public:
     static constexpr float RowHeightWithoutBody = 72;
     static constexpr float RowHeightOneLine = 87.84375f;
     static constexpr float RowHeightTwoLines = 102.84375f;
+    // What a title wrapping to a second line adds to its row.
+    static constexpr float TitleSecondLineHeight = 18;
 
     static constexpr engine::Color BackdropColor{0.08f, 0.08f, 0.10f, 0.48f};
     static constexpr engine::Color PanelColor = Rgb(255, 255, 255);

@@ -138,10 +138,9 @@ std::string Overlay::ResolveDetailActionLabel(const VirelNotificationInboxItem& 
 
 void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
     const bool read = item.IsRead;
-    const float height = ResolveCompactRowHeight(item, mobileLayout_);
+    const float baseHeight = ResolveCompactRowHeight(item, mobileLayout_);
     ui::RectTransform* row = kit::Node("Notification Row " + item.Id, listContent_.Get());
     ui::LayoutElement* size = kit::Element(*row);
-    size->minHeightValue = size->preferredHeightValue = height;
     ui::Image* background = kit::Plain(*row, read ? ReadRowColor : MobileUnreadRowColor, true);
     ui::Button* button = kit::PlainButton(*row, background);
     button->onClick.Add(*this, [this, item] { HandleItemActivated(item); });
@@ -171,17 +170,23 @@ void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
     const float sheetWidth = sheet ? sheet->rect().width : 0;
     const float contentWidth = sheetWidth > 2 ? sheetWidth - 2 : (mobileLayout_ ? MobileSheetContentWidth : 358);
     const float textWidth = std::max(contentWidth - 60 - (read ? 42 : 34), 140.0f);
-    const bool twoLines = height > 96;
+    const bool twoLines = baseHeight > 96;
 
     ui::RectTransform* title = kit::Node("Title", row);
-    kit::PlaceTopLeft(*title, 60, 14, textWidth, 22);
-    kit::Text(*title, ui::EscapeRichText(ResolveCompactNotificationTitle(item)), 14, PrimaryTextColor, 500,
-              ui::TextAlignment::TopLeft, true)
-        ->maxVisibleLines = 2;
+    ui::Label* titleLabel = kit::Text(*title, ui::EscapeRichText(ResolveCompactNotificationTitle(item)), 14,
+                                      PrimaryTextColor, 500, ui::TextAlignment::TopLeft, true);
+    titleLabel->maxVisibleLines = 2;
+    // A title that wraps takes a second line: what is below it moves down by that line, and the row
+    // grows by it, so the title never runs into the body.
+    const float oneLine = titleLabel->GetPreferredValues(0).y;
+    const float titleExtra = titleLabel->GetPreferredValues(textWidth).y > oneLine * 1.5f ? TitleSecondLineHeight : 0;
+    const float height = baseHeight + titleExtra;
+    size->minHeightValue = size->preferredHeightValue = height;
+    kit::PlaceTopLeft(*title, 60, 14, textWidth, 22 + titleExtra);
 
     if (!text::IsBlank(item.Body)) {
         ui::RectTransform* body = kit::Node("Body", row);
-        kit::PlaceTopLeft(*body, 60, 37, textWidth, twoLines ? 37 : 18);
+        kit::PlaceTopLeft(*body, 60, 37 + titleExtra, textWidth, twoLines ? 37 : 18);
         const bool linked = !text::IsBlank(item.DeepLink);
         ui::RichTextLabel* label = kit::Text(*body, linked ? BuildLinkedBody(item) : item.Body, 12,
                                              MobileReadCheckColor, 400, ui::TextAlignment::TopLeft, true);

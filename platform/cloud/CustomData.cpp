@@ -22,7 +22,7 @@ CustomData::Record Read(const std::string& recordId) {
     detail::RequireSignedIn("Reading custom data");
     if (!IsSafeRecordId(recordId)) throw CloudServicesError("The custom data record id is not valid.");
     const auto json = detail::ReadObjectFile(CustomData::RecordsDirectory() / (recordId + ".json"),
-                                             "custom data record");
+                                             "custom data record", CustomData::MaxRecordBytes);
     CustomData::Record record;
     for (const auto& [key, value] : json.items()) record.insert_or_assign(key, value);
     return record;

@@ -32,7 +32,7 @@ GameObject* World::Instantiate(GameObject& original, Transform* parent, CloneMap
     auto copyNode = [&](auto& self, const GameObject& from, GameObject* copyParent) -> GameObject* {
         auto object = std::make_unique<GameObject>(from.name_);
         GameObject& to = *object;
-        objects_.push_back(std::move(object));
+        objects_.emplace(&to, std::move(object));
         to.activeSelf_ = from.activeSelf_;
         to.activeInHierarchy_ = false;
         to.hiddenFromLookups_ = from.hiddenFromLookups_;

@@ -51,6 +51,7 @@ void World::Teardown() {
     for (auto& entry : routines_)
         if (!entry->finished && entry->top) entry->top.destroy();
     routines_.clear();
+    routinesByOwner_.clear();
     timers_.clear();  // their tasks are canceled
 }
 
@@ -80,9 +81,27 @@ void World::Guarded(Component& c, F&& f) {
 
 // ---- objects and components ----
 
+// Takes a destroyed item out of the destroy requests, if it was requested.
+template <class T>
+void World::Unlist(std::vector<T*>& requests, T& item) {
+    const auto slot = destroySlots_.find(&item);
+    if (slot == destroySlots_.end()) return;
+    requests[slot->second] = nullptr;
+    destroySlots_.erase(slot);
+}
+
+// Takes a destroyed component out of the frame's list.
+void World::Untrack(Component& c) {
+    const auto slot = componentSlots_.find(&c);
+    if (slot == componentSlots_.end()) return;
+    components_[slot->second] = nullptr;
+    componentSlots_.erase(slot);
+    componentGaps_ = true;
+}
+
 void World::AdoptObject(std::unique_ptr<GameObject> object, Transform* parent) {
     GameObject& go = *object;
-    objects_.push_back(std::move(object));
+    objects_.emplace(&go, std::move(object));
     if (parent) {
         go.transform_.parent_ = &parent->gameObject();
         parent->gameObject().transform_.children_.push_back(&go);
@@ -96,6 +115,7 @@ void World::AdoptObject(std::unique_ptr<GameObject> object, Transform* parent) {
 
 void World::RegisterComponent(Component& c) {
     c.creationOrder_ = nextCreationOrder_++;
+    componentSlots_[&c] = components_.size();
     components_.push_back(&c);
     if (!c.gameObject_->activeInHierarchy()) return;
     c.awoken_ = true;
@@ -151,12 +171,14 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
 void World::RequestDestroy(GameObject& object) {
     if (object.pendingDestroy_) return;
     object.pendingDestroy_ = true;
+    destroySlots_[&object] = destroyObjects_.size();
     destroyObjects_.push_back(&object);
 }
 
 void World::RequestDestroy(Component& c) {
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
+    destroySlots_[&c] = destroyComponents_.size();
     destroyComponents_.push_back(&c);
 }
 
@@ -169,10 +191,8 @@ void World::DestroyComponentNow(Component& c) {
     if (c.awoken_) Guarded(c, [&] { c.OnDestroy(); });
     StopRoutinesOf(c);  // OnDestroy may have started one
     c.alive_.reset();
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
-    destroyComponents_.erase(std::remove(destroyComponents_.begin(), destroyComponents_.end(), &c),
-                             destroyComponents_.end());
+    Untrack(c);
+    Unlist(destroyComponents_, c);
     GameObject& object = *c.gameObject_;
     auto& owned = object.components_;
     auto own = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &c; });
@@ -216,32 +236,42 @@ void World::DestroyObjectNow(GameObject& object) {
         go->alive_.reset();
         for (auto& c : go->components_) {
             c->alive_.reset();
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
-            destroyComponents_.erase(std::remove(destroyComponents_.begin(), destroyComponents_.end(), c.get()),
-                                     destroyComponents_.end());
+            Untrack(*c);
+            Unlist(destroyComponents_, *c);
         }
-        destroyObjects_.erase(std::remove(destroyObjects_.begin(), destroyObjects_.end(), go), destroyObjects_.end());
+        Unlist(destroyObjects_, *go);
     }
     // Free children before parents so no object outlives the list it is in.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        auto own = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == *it; });
-        if (own != objects_.end()) objects_.erase(own);
-    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
 }
 
 void World::ProcessDestroys() {
-    // Destroying may request more destroys (from OnDestroy); go on until none are left.
-    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-        if (!destroyObjects_.empty()) {
-            GameObject* go = destroyObjects_.front();
-            DestroyObjectNow(*go);
-            continue;
+    // Destroying may request more destroys (from OnDestroy); go on until none are left. Objects go
+    // first; what was destroyed meanwhile (within a subtree, say) has left a null request.
+    size_t nextObject = 0;
+    size_t nextComponent = 0;
+    for (;;) {
+        if (nextObject < destroyObjects_.size()) {
+            if (GameObject* go = destroyObjects_[nextObject++]) DestroyObjectNow(*go);
+        } else if (nextComponent < destroyComponents_.size()) {
+            if (Component* c = destroyComponents_[nextComponent++]) DestroyComponentNow(*c);
+        } else {
+            break;
         }
-        Component* c = destroyComponents_.front();
-        DestroyComponentNow(*c);
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    destroySlots_.clear();
+    if (!componentGaps_) return;
+    componentGaps_ = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        if (kept != i) componentSlots_[c] = kept;
+        components_[kept++] = c;
+    }
+    components_.resize(kept);
 }
 
 std::vector<GameObject*> World::AllRoots() const {
@@ -268,6 +298,7 @@ Coroutine World::StartRoutine(Component& owner, Routine routine) {
     entry->top.promise().entry = entry.get();
     RoutineEntry& e = *entry;
     routines_.push_back(std::move(entry));
+    routinesByOwner_[&owner].push_back(&e);
     RunEntry(e, e.top);
     return Coroutine{e.id};
 }
@@ -298,14 +329,31 @@ void World::StopRoutine(uint64_t id) {
 }
 
 void World::StopRoutinesOf(const Component& owner) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.owner != &owner || e.finished) continue;
+    const auto found = routinesByOwner_.find(&owner);
+    if (found == routinesByOwner_.end()) return;
+    // By index: finishing one may start another of the same owner. The list itself stays until
+    // ForgetFinishedRoutines.
+    const std::vector<RoutineEntry*>& entries = found->second;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        RoutineEntry& e = *entries[i];
+        if (e.finished) continue;
         if (e.running)
             e.stopRequested = true;
         else
             FinishEntry(e);
     }
+}
+
+void World::ForgetFinishedRoutines() {
+    for (const auto& e : routines_) {
+        if (!e->finished) continue;
+        const auto owned = routinesByOwner_.find(e->owner);
+        if (owned == routinesByOwner_.end()) continue;
+        std::erase(owned->second, e.get());
+        if (owned->second.empty()) routinesByOwner_.erase(owned);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->finished; }),
+                    routines_.end());
 }
 
 void World::Suspend(RoutineEntry* entry, std::coroutine_handle<> resumePoint, RoutineWait wait) {
@@ -471,8 +519,7 @@ void World::Frame(double dt) {
     phase_ = FramePhase::EndOfFrame;
     ResumeDue(true);
     detail::WritePendingScreenshots();
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->finished; }),
-                    routines_.end());
+    ForgetFinishedRoutines();
     phase_ = FramePhase::Destroy;
     ProcessDestroys();
     phase_ = FramePhase::Idle;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Clone.h"
@@ -107,6 +108,10 @@ private:
     void RunEntry(RoutineEntry& entry, std::coroutine_handle<> point);
     void FinishEntry(RoutineEntry& entry);
     void ResumeDue(bool endOfFrame);
+    void ForgetFinishedRoutines();
+    template <class T>
+    void Unlist(std::vector<T*>& requests, T& item);
+    void Untrack(Component& component);
     void CompleteDueTimers();
     template <class F>
     void Guarded(Component& c, F&& f);
@@ -118,13 +123,19 @@ private:
     bool quitDone_ = false;
     bool playing_ = false;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null once destroyed
+    // Each list knows where its items are, so a destroy costs what it destroys: destroyed
+    // components and requests leave null slots, which ProcessDestroys closes.
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::unordered_map<const Component*, size_t> componentSlots_;
+    bool componentGaps_ = false;
     uint64_t nextCreationOrder_ = 1;
-    std::vector<GameObject*> destroyObjects_;
-    std::vector<Component*> destroyComponents_;
+    std::vector<GameObject*> destroyObjects_;    // requested, in order
+    std::vector<Component*> destroyComponents_;  // requested, in order
+    std::unordered_map<const void*, size_t> destroySlots_;  // of both lists
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::unordered_map<const Component*, std::vector<RoutineEntry*>> routinesByOwner_;
     uint64_t nextRoutineId_ = 1;
 
     std::vector<DelayTimer> timers_;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Text.h"
 
 namespace virel::media {
@@ -33,7 +34,7 @@ VideoClip::VideoClip(std::string name, int width, int height, double frameRate, 
       poster_(std::move(poster)) {}
 
 std::shared_ptr<const VideoClip> VideoClip::FromDescriptor(std::string_view text, std::string name) {
-    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto json = engine::ParseBoundedJson(text, /*allowExceptions=*/false);
     if (json.is_discarded() || !json.is_object()) return nullptr;
     const auto width = WholeNumber(json, "width", 1, kMaxSide);
     const auto height = WholeNumber(json, "height", 1, kMaxSide);

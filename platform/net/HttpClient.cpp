@@ -284,6 +284,10 @@ engine::Task<HttpResponse> HttpClient::Send(HttpRequest request, std::shared_ptr
     if (r.timeoutSeconds > 0) {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(r.timeoutSeconds * 1000)));
     }
+    if (r.stallTimeoutSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, r.stallTimeoutSeconds);
+    }
     if (r.maxDownloadBytes) {
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*r.maxDownloadBytes));
     }

@@ -27,6 +27,7 @@ struct HttpRequest {
     HttpHeaders headers{};
     std::string body{};
     double timeoutSeconds = 0;                   // whole transfer; 0 means none
+    long stallTimeoutSeconds = 0;                // no bytes for this long fails it TimedOut; 0 means never
     std::optional<uint64_t> maxDownloadBytes{};  // larger bodies fail with TooLarge
 };
 

@@ -14,7 +14,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/engine/Base64.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/net/NetErrors.h"
 
 namespace virel::net {
@@ -34,6 +36,21 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 constexpr auto kAcceptFailureQuiet = std::chrono::seconds(10);
 // Room kept in a connection's queue for the error and close events that end it.
 constexpr size_t kEndEvents = 2;
+// The answer to a connection over the limit, sent without reading its request.
+constexpr std::string_view kServerBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+
+// The client's nonce: 16 bytes in base64 (RFC 6455 4.1).
+bool IsWebSocketKey(std::string_view key) {
+    const auto nonce = engine::base64::Decode(key);
+    return nonce && nonce->size() == 16;
+}
+
+// A request the HTTP parser refused (as opposed to a peer that left or fell silent) is answered.
+bool IsMalformedRequest(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_field).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -60,8 +77,10 @@ struct WebSocketServer::Impl {
     struct Backlog {
         std::deque<WebSocketServerEvent> events;
         size_t highWaterMark = 0;
+        size_t bytes = 0;  // of the messages in `events`
+        size_t highWaterBytes = 0;
         bool inTurn = false;      // listed in `turns`
-        bool readPaused = false;  // its session stopped reading until the owner catches up
+        bool readPaused = false;  // listed in `paused`: its session stopped reading until the owner catches up
     };
 
     const WebSocketServerOptions options;
@@ -80,26 +99,48 @@ struct WebSocketServer::Impl {
     mutable std::mutex mutex;
     std::unordered_map<int, Backlog> backlogs;                          // guarded by mutex
     std::deque<int> turns;  // connections with queued events, next first; guarded by mutex
+    std::vector<int> paused;   // connections not being read; guarded by mutex
+    WebSocketBacklog total;    // guarded by mutex
+    bool refusalLogged = false;  // socket thread only: since the last connection taken
     bool delivering = true;                                             // guarded by mutex
     std::unordered_map<int, std::shared_ptr<ServerSession>> sessions;  // guarded by mutex
 
-    // Queues an event of its connection. False when the connection's queue is full: its session
-    // must stop reading, and is resumed once the owner has taken half of it.
+    // Queues an event of its connection. False when the connection's queue or the whole queue is
+    // full: its session must stop reading, and is resumed once the owner has taken half of it.
     bool Push(WebSocketServerEvent event) {
         event.receivedAt = std::chrono::steady_clock::now();
         const int id = event.connectionId;
+        const size_t bytes = event.data.size();
         std::lock_guard lock(mutex);
         if (!delivering) return true;
         Backlog& backlog = backlogs[id];
         backlog.events.push_back(std::move(event));
+        backlog.bytes += bytes;
         backlog.highWaterMark = std::max(backlog.highWaterMark, backlog.events.size());
+        backlog.highWaterBytes = std::max(backlog.highWaterBytes, backlog.bytes);
+        ++total.queued;
+        total.bytes += bytes;
+        total.highWaterMark = std::max(total.highWaterMark, total.queued);
+        total.highWaterBytes = std::max(total.highWaterBytes, total.bytes);
         if (!backlog.inTurn) {
             backlog.inTurn = true;
             turns.push_back(id);
         }
-        if (backlog.events.size() + kEndEvents < queueLimit) return true;
-        backlog.readPaused = true;
+        if (backlog.events.size() + kEndEvents < queueLimit && backlog.bytes < options.maxQueuedBytesPerConnection &&
+            total.bytes < options.maxQueuedBytesTotal)
+            return true;
+        if (!backlog.readPaused) {
+            backlog.readPaused = true;
+            paused.push_back(id);
+        }
         return false;
+    }
+    // Takes the next event of the connection whose turn it is (the caller holds the lock; turns is
+    // not empty). Paused connections that may be read again are added to resume.
+    WebSocketServerEvent Pop(std::vector<std::shared_ptr<ServerSession>>& resume);
+    bool MayResume(const Backlog& backlog) const {
+        return backlog.events.size() <= queueLimit / 2 && backlog.bytes <= options.maxQueuedBytesPerConnection / 2 &&
+               total.bytes <= options.maxQueuedBytesTotal / 2;
     }
     std::shared_ptr<ServerSession> Find(int id) {
         std::lock_guard lock(mutex);
@@ -109,6 +150,7 @@ struct WebSocketServer::Impl {
     void Remove(int id);
     void Accept();
     void AcceptFailed(const beast::error_code& ec);
+    void Refuse(tcp::socket socket);
     void BeginStop();
 };
 
@@ -158,9 +200,12 @@ private:
 
     void OnRequest(beast::error_code ec) {
         if (ec == http::error::header_limit) return Respond(http::status::request_header_fields_too_large);
+        if (ec && IsMalformedRequest(ec)) return Respond(http::status::bad_request);
         if (ec) return Drop();
         auto request = parser_.release();
-        if (!websocket::is_upgrade(request)) return Respond(http::status::bad_request);
+        const auto key = request[http::field::sec_websocket_key];
+        if (!websocket::is_upgrade(request) || !IsWebSocketKey(std::string_view(key.data(), key.size())))
+            return Respond(http::status::bad_request);
         handshake_.requestLine =
             std::string(request.method_string()) + " " + std::string(request.target()) + " HTTP/" +
             std::to_string(request.version() / 10) + "." + std::to_string(request.version() % 10);
@@ -242,14 +287,40 @@ private:
         event.binary = !ws_.got_text();
         event.data = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
+        // The library checks text frame by frame and lets a message that ends mid code point
+        // through when its last fragment is empty: check the whole message.
+        if (!event.binary && !engine::text::IsValidUtf8(event.data)) return FailInvalidText();
         if (server_.Push(std::move(event))) Read();
+    }
+
+    // Fails the connection with 1007 instead of delivering the message.
+    void FailInvalidText() {
+        if (closeStarted_) return;  // that close's completion ends the session
+        closeQueued_ = true;
+        open = false;
+        StartClose(websocket::close_reason(websocket::close_code::bad_payload));
     }
 
     void Enqueue(Outgoing item) {
         if (ended_ || closeQueued_) return;
+        if (!item.close && unsentBytes_ + item.data.size() > server_.options.maxUnsentBytesPerConnection)
+            return DropUnread();
         closeQueued_ = item.close;
+        if (item.close) closeSent_ = item.reason;
+        unsentBytes_ += item.data.size();
         queue_.push_back(std::move(item));
         if (!writing_) WriteNext();
+    }
+
+    // The peer leaves too much of what we sent unread: what has not begun to go out is dropped, and
+    // the close follows the write under way (whose time-out ends a peer that reads nothing at all).
+    void DropUnread() {
+        const size_t inFlight = writing_ ? 1 : 0;
+        while (queue_.size() > inFlight) {
+            unsentBytes_ -= queue_.back().data.size();
+            queue_.pop_back();
+        }
+        Close(websocket::close_code::policy_error, "too much unread data");
     }
 
     void WriteNext() {
@@ -269,6 +340,7 @@ private:
         ws_.async_write(asio::buffer(item.data), [self = shared_from_this()](beast::error_code ec, size_t) {
             self->writeTimer_.cancel();
             if (ec) return self->Abort();
+            self->unsentBytes_ -= self->queue_.front().data.size();
             self->queue_.pop_front();
             self->WriteNext();
         });
@@ -324,6 +396,7 @@ private:
     asio::steady_timer writeTimer_;
     WebSocketHandshake handshake_;
     std::deque<Outgoing> queue_;
+    size_t unsentBytes_ = 0;  // of the messages in queue_
     websocket::close_reason closeSent_;
     const int id_;
     bool upgraded_ = false;
@@ -351,14 +424,68 @@ void WebSocketServer::Impl::Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (stopping) return;
         if (ec) return AcceptFailed(ec);
-        auto session = std::make_shared<ServerSession>(*this, std::move(socket), nextId++);
+        bool full = false;
         {
             std::lock_guard lock(mutex);
-            sessions.emplace(session->Id(), session);
+            full = sessions.size() >= options.maxConnections;
         }
-        session->Start();
+        if (full) {
+            Refuse(std::move(socket));
+        } else {
+            refusalLogged = false;
+            auto session = std::make_shared<ServerSession>(*this, std::move(socket), nextId++);
+            {
+                std::lock_guard lock(mutex);
+                sessions.emplace(session->Id(), session);
+            }
+            session->Start();
+        }
         Accept();
     });
+}
+
+// A connection over the limit: the answer fits any fresh socket's buffer, so it is written at once.
+void WebSocketServer::Impl::Refuse(tcp::socket socket) {
+    if (!refusalLogged) {
+        refusalLogged = true;
+        engine::Debug::LogWarning("[WebSocketServer] " + std::to_string(options.maxConnections) +
+                                  " connections are open on port " + std::to_string(port) +
+                                  "; more are refused until one closes.");
+    }
+    boost::system::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(kServerBusy.data(), kServerBusy.size()), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
+
+WebSocketServerEvent WebSocketServer::Impl::Pop(std::vector<std::shared_ptr<ServerSession>>& resume) {
+    const int id = turns.front();
+    turns.pop_front();
+    const auto it = backlogs.find(id);
+    Backlog& backlog = it->second;
+    WebSocketServerEvent event = std::move(backlog.events.front());
+    backlog.events.pop_front();
+    backlog.bytes -= event.data.size();
+    --total.queued;
+    total.bytes -= event.data.size();
+    if (event.kind == WebSocketServerEventKind::Close) {
+        // The last event of its connection.
+        backlogs.erase(it);
+    } else if (backlog.events.empty()) {
+        backlog.inTurn = false;
+    } else {
+        turns.push_back(id);
+    }
+    // A connection paused by the whole queue may have nothing queued itself: all are looked at.
+    std::erase_if(paused, [&](int pausedId) {
+        const auto p = backlogs.find(pausedId);
+        if (p != backlogs.end() && !MayResume(p->second)) return false;
+        if (p != backlogs.end()) p->second.readPaused = false;
+        if (const auto s = sessions.find(pausedId); s != sessions.end()) resume.push_back(s->second);
+        return true;
+    });
+    return event;
 }
 
 // The listening socket stays; the connection waits in its backlog and is taken on a later try.
@@ -429,6 +556,7 @@ void WebSocketServer::Stop() {
         impl_->delivering = false;
         impl_->backlogs.clear();
         impl_->turns.clear();
+        impl_->paused.clear();
     }
     Impl* raw = impl_.get();
     asio::post(impl_->io, [raw] { raw->BeginStop(); });
@@ -453,32 +581,13 @@ size_t WebSocketServer::ProcessEvents(const std::function<void(const WebSocketSe
     while (handled < impl->options.maxEventsPerFrame) {
         if (stop && stop()) break;
         WebSocketServerEvent event;
-        std::shared_ptr<ServerSession> resume;
+        std::vector<std::shared_ptr<ServerSession>> resume;
         {
             std::lock_guard lock(impl->mutex);
             if (impl->turns.empty()) break;
-            const int id = impl->turns.front();
-            impl->turns.pop_front();
-            const auto it = impl->backlogs.find(id);
-            Impl::Backlog& backlog = it->second;
-            event = std::move(backlog.events.front());
-            backlog.events.pop_front();
-            if (event.kind == WebSocketServerEventKind::Close) {
-                // The last event of its connection.
-                impl->backlogs.erase(it);
-            } else {
-                if (backlog.events.empty()) {
-                    backlog.inTurn = false;
-                } else {
-                    impl->turns.push_back(id);
-                }
-                if (backlog.readPaused && backlog.events.size() <= impl->queueLimit / 2) {
-                    backlog.readPaused = false;
-                    if (const auto s = impl->sessions.find(id); s != impl->sessions.end()) resume = s->second;
-                }
-            }
+            event = impl->Pop(resume);
         }
-        if (resume) asio::post(impl->io, [resume] { resume->ResumeReading(); });
+        for (auto& session : resume) asio::post(impl->io, [session] { session->ResumeReading(); });
         ++handled;
         handle(event);
     }
@@ -520,7 +629,13 @@ WebSocketBacklog WebSocketServer::Backlog(int connectionId) const {
     std::lock_guard lock(impl_->mutex);
     const auto it = impl_->backlogs.find(connectionId);
     if (it == impl_->backlogs.end()) return {};
-    return {it->second.events.size(), it->second.highWaterMark};
+    return {it->second.events.size(), it->second.highWaterMark, it->second.bytes, it->second.highWaterBytes};
+}
+
+WebSocketBacklog WebSocketServer::TotalBacklog() const {
+    if (!impl_) return {};
+    std::lock_guard lock(impl_->mutex);
+    return impl_->total;
 }
 
 size_t WebSocketServer::AcceptFailures() const { return impl_ ? impl_->acceptFailures.load() : 0; }

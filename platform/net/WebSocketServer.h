@@ -3,8 +3,11 @@
 // connection; the owner handles them on the main thread with ProcessEvents, at most
 // maxEventsPerFrame per call, taking one event from each connection in turn so that a flooding
 // client cannot hold back the others. A connection whose queued events reach
-// maxQueuedEventsPerConnection is not read again (TCP back-pressure) until the owner has taken half
-// of them. Sends, kicks and closes may be called from the main thread at any time; they are carried
+// maxQueuedEventsPerConnection, or whose queued message bytes reach maxQueuedBytesPerConnection, is
+// not read again (TCP back-pressure) until the owner has taken half of them; while the bytes queued
+// by all connections reach maxQueuedBytesTotal, each connection that queues more pauses the same
+// way. A peer that leaves more than maxUnsentBytesPerConnection of what we send unread is closed
+// with 1008, and connections beyond maxConnections are answered 503. Sends, kicks and closes may be called from the main thread at any time; they are carried
 // out on the socket thread in call order per connection. After Stop no event is delivered.
 #include <chrono>
 #include <cstddef>
@@ -34,6 +37,10 @@ struct WebSocketServerOptions {
     std::string bindAddress = "127.0.0.1";  // the loopback interface unless set otherwise
     size_t maxEventsPerFrame = 5000;
     size_t maxQueuedEventsPerConnection = 1024;  // at least 4
+    size_t maxQueuedBytesPerConnection = size_t{1} << 20;
+    size_t maxQueuedBytesTotal = size_t{16} << 20;
+    size_t maxUnsentBytesPerConnection = size_t{1} << 20;
+    size_t maxConnections = 64;  // open ones and those still in their handshake
     bool noDelay = true;
     std::chrono::milliseconds sendTimeout{5000};      // a send not done by then drops the connection
     std::chrono::milliseconds receiveTimeout{20000};  // silence (pings unanswered) that drops it
@@ -57,10 +64,12 @@ struct WebSocketServerEvent {
     std::chrono::steady_clock::time_point receivedAt;  // when the socket thread queued it
 };
 
-// One connection's share of the queue.
+// One connection's share of the queue, or all of it.
 struct WebSocketBacklog {
-    size_t queued = 0;         // events waiting for ProcessEvents now
-    size_t highWaterMark = 0;  // the most that ever waited at once
+    size_t queued = 0;          // events waiting for ProcessEvents now
+    size_t highWaterMark = 0;   // the most that ever waited at once
+    size_t bytes = 0;           // message bytes waiting now
+    size_t highWaterBytes = 0;  // the most that ever waited at once
 };
 
 class WebSocketServer {
@@ -95,6 +104,8 @@ public:
     std::vector<int> ConnectionIds() const;
     // Zero for a connection whose close event was handled (or that never opened).
     WebSocketBacklog Backlog(int connectionId) const;
+    // Every connection's together; its high-water marks count since Start.
+    WebSocketBacklog TotalBacklog() const;
     // Accepts that failed (the process out of file descriptors, say) since Start; each is retried
     // after a short pause, and the first of a run of failures is logged.
     size_t AcceptFailures() const;

@@ -135,6 +135,7 @@ std::vector<ZipEntry> ReadEntries(zip_t* archive) {
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0) {
             if (stat.valid & ZIP_STAT_NAME) entry.name = stat.name;
             if (stat.valid & ZIP_STAT_SIZE) entry.size = stat.size;
+            if (stat.valid & ZIP_STAT_COMP_SIZE) entry.compressedSize = stat.comp_size;
         }
         entry.kind = KindOf(archive, static_cast<zip_uint64_t>(i), entry.name);
         entries.push_back(std::move(entry));
@@ -208,6 +209,9 @@ std::optional<std::string> RefuseZipEntries(const std::vector<ZipEntry>& entries
         if (auto reason = RefuseName(entry)) return reason;
         if (entry.size > limits.maxTotalBytes - std::min(total, limits.maxTotalBytes))
             return "declared sizes above " + std::to_string(limits.maxTotalBytes) + " bytes";
+        if (limits.maxCompressionRatio > 0 && entry.size > limits.ratioFloorBytes &&
+            std::max<std::uint64_t>(entry.compressedSize, 1) < entry.size / limits.maxCompressionRatio)
+            return "an entry that inflates more than " + std::to_string(limits.maxCompressionRatio) + " times";
         total += entry.size;
     }
     return std::nullopt;

@@ -14,12 +14,17 @@ enum class ZipEntryKind { File, Folder, SymbolicLink, Other };
 struct ZipEntry {
     std::string name;         // as stored, "\" not yet read as "/"
     std::uint64_t size = 0;   // declared uncompressed size
+    std::uint64_t compressedSize = 0;
     ZipEntryKind kind = ZipEntryKind::File;
 };
 
 struct ZipLimits {
     std::size_t maxEntries = 64;
     std::uint64_t maxTotalBytes = std::uint64_t{4} << 30;  // sum of the declared sizes
+    // An entry above ratioFloorBytes may inflate to at most this many times its stored size; 0 for
+    // no limit. A small entry may compress as well as it likes.
+    std::uint64_t maxCompressionRatio = 0;
+    std::uint64_t ratioFloorBytes = std::uint64_t{1} << 20;
 };
 
 // Zips the folder's regular files (not its subfolders or links) as deflated entries at the
@@ -35,7 +40,8 @@ std::optional<std::vector<ZipEntry>> ListZipEntries(const std::filesystem::path&
 
 // Why the entries may not be extracted, or nullopt when they may: a name (with "\" read as "/")
 // that is absolute, starts with a drive letter or has an empty, "." or ".." part; a link or other
-// entry that is neither a file nor a folder; too many entries; declared sizes above the limit.
+// entry that is neither a file nor a folder; too many entries; declared sizes above the limit; an
+// entry that inflates beyond the compression ratio.
 std::optional<std::string> RefuseZipEntries(const std::vector<ZipEntry>& entries, const ZipLimits& limits = {});
 
 // Extracts every entry into destination, which must not exist yet and is created. The whole

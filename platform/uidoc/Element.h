@@ -163,6 +163,7 @@ public:
     Element* contentContainer() override { return content_.get(); }
     Element* contentViewport() const { return viewport_.get(); }
     Scroller& verticalScroller() { return scroller_; }
+    const Scroller& verticalScroller() const { return scroller_; }
 
 private:
     ElementPtr viewport_, content_;

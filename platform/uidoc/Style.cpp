@@ -1,6 +1,8 @@
 #include "platform/uidoc/Style.h"
 
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -90,6 +92,40 @@ void StyleValues::ApplyTo(ComputedStyle& s) const {
     Put(opacity, s.opacity);
     Put(scale, s.scale);
     Put(rotate, s.rotate);
+}
+
+namespace {
+
+template <class T>
+bool Same(const std::optional<T>& a, const std::optional<T>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    if constexpr (std::is_trivially_copyable_v<T>)
+        return std::memcmp(&*a, &*b, sizeof(T)) == 0;
+    else
+        return *a == *b;
+}
+
+}  // namespace
+
+bool StyleValues::SameAs(const StyleValues& o) const {
+    return Same(display, o.display) && Same(position, o.position) && Same(left, o.left) && Same(top, o.top) &&
+           Same(right, o.right) && Same(bottom, o.bottom) && Same(width, o.width) && Same(height, o.height) &&
+           Same(maxHeight, o.maxHeight) && Same(flexGrow, o.flexGrow) && Same(flexShrink, o.flexShrink) &&
+           Same(flexDirection, o.flexDirection) && Same(flexWrap, o.flexWrap) && Same(alignItems, o.alignItems) &&
+           Same(alignContent, o.alignContent) && Same(justifyContent, o.justifyContent) &&
+           Same(marginTop, o.marginTop) && Same(marginRight, o.marginRight) && Same(marginBottom, o.marginBottom) &&
+           Same(marginLeft, o.marginLeft) && Same(paddingTop, o.paddingTop) && Same(paddingRight, o.paddingRight) &&
+           Same(paddingBottom, o.paddingBottom) && Same(paddingLeft, o.paddingLeft) &&
+           Same(borderTopWidth, o.borderTopWidth) && Same(borderRightWidth, o.borderRightWidth) &&
+           Same(borderBottomWidth, o.borderBottomWidth) && Same(borderLeftWidth, o.borderLeftWidth) &&
+           Same(borderColor, o.borderColor) && Same(borderTopLeftRadius, o.borderTopLeftRadius) &&
+           Same(borderTopRightRadius, o.borderTopRightRadius) &&
+           Same(borderBottomRightRadius, o.borderBottomRightRadius) &&
+           Same(borderBottomLeftRadius, o.borderBottomLeftRadius) && Same(backgroundColor, o.backgroundColor) &&
+           Same(color, o.color) && Same(fontSize, o.fontSize) && Same(bold, o.bold) && Same(font, o.font) &&
+           Same(textAlign, o.textAlign) && Same(opacity, o.opacity) && Same(scale, o.scale) &&
+           Same(rotate, o.rotate);
 }
 
 namespace {

@@ -133,6 +133,9 @@ struct StyleValues {
     void SetBorderRadius(float all);
 
     void ApplyTo(ComputedStyle& style) const;
+    // The same properties set to the same values, numbers and colours bit for bit (the values'
+    // own == allows a small difference), so that any change is seen.
+    bool SameAs(const StyleValues& other) const;
 
     // Reads the JSON form above; unknown properties and bad values are logged (with context) and
     // skipped.

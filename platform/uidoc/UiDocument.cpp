@@ -147,7 +147,8 @@ void UiDocument::UpdateLayout() {
     if (!panelRoot_) return;
     // Actions may replace the tree (disable the document): hold it for this pass.
     std::shared_ptr<Element> tree = panelRoot_;
-    LayoutPass::Run(*tree, panelSize(), sheets_);
+    const Vector2 size = panelSize();
+    if (laidOut_.Changed(*tree, size, sheets_)) LayoutPass::Run(*tree, size, sheets_);
     LayoutPass::RunScheduled(*tree);
 }
 

@@ -5,7 +5,8 @@
 //
 // Its root element is absent until the component is enabled; enabling builds it afresh from the
 // layout asset, disabling drops it. The render phase of every frame (and UpdateLayout) cascades the
-// styles, lays the tree out and then runs the actions scheduled for after layout. Pointer input
+// styles and lays the tree out when anything the pass reads changed since the last pass
+// (LayoutInputs.h), then runs the actions scheduled for after layout. Pointer input
 // reaches documents through UiDocumentInputBridge (InputBridge.h). Main thread only.
 //
 // A layout is the asset "ui/<layoutName>":
@@ -21,6 +22,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/uidoc/Element.h"
+#include "platform/uidoc/LayoutInputs.h"
 #include "platform/uidoc/StyleSheet.h"
 
 namespace virel::uidoc {
@@ -57,7 +59,8 @@ public:
     // transforms respected), or null. Uses the last layout.
     Element* Pick(Vector2 panelPoint) const;
 
-    // The layout pass now (the render phase runs it every frame).
+    // The layout pass now when anything it reads changed since the last one, then the scheduled
+    // actions (the render phase calls this every frame).
     void UpdateLayout();
 
     // Enabled documents with a root, topmost (highest sorting order, later enabled first) first.
@@ -79,6 +82,7 @@ private:
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     std::vector<std::shared_ptr<const StyleSheet>> addedSheets_;
     uint64_t enableOrder_ = 0;
+    LayoutInputs laidOut_;  // what the last layout pass read
 };
 
 // Builds elements from layout nodes (the format above); context names the source in warnings.

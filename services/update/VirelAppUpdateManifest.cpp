@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/WallClock.h"
 #include "services/update/VirelAppUpdateService.h"
@@ -167,7 +168,7 @@ VirelAppUpdateCheckResult VirelAppUpdateService::EvaluateManifest(std::string_vi
                                          std::nullopt);
     };
 
-    const json manifest = json::parse(manifestJson, nullptr, false);
+    const json manifest = engine::ParseBoundedJson(manifestJson, false);
     if (manifest.is_discarded() || !manifest.is_object()) return invalid();
     std::int32_t schemaVersion = 0;
     if (!ReadInt32(manifest, "schemaVersion", schemaVersion) || schemaVersion != 1) return invalid();

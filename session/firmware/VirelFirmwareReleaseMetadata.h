@@ -21,6 +21,7 @@ struct VirelFirmwareReleaseMetadata {
     std::int64_t fetchedUtcTicks = 0;  // UTC, 100 ns ticks since 0001-01-01
     bool usedCachedResponse = false;
     std::string cacheWarning;
+    bool confirmedByValidators = false;  // this lookup's conditional request answered 304; not cached
 
     bool HasFirmwareAsset() const;
 };

@@ -3,6 +3,7 @@
 #include "link/protocol/MessageTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "session/status/DeviceNameCut.h"
 #include "session/status/DeviceStatus.h"
 
 namespace virel::session {
@@ -85,8 +86,9 @@ void DeviceStatus::SetTMaxT(int tube, int value) {
 }
 
 void DeviceStatus::SetDeviceName(std::string_view name) {
-    if (engine::text::Trim(name).empty()) return;
-    deviceName = engine::text::FirstCodePoints(engine::text::Trim(name), MAX_DEVICE_NAME_LENGTH);
+    std::string cut = CutDeviceName(name, MAX_DEVICE_NAME_LENGTH);
+    if (cut.empty()) return;
+    deviceName = std::move(cut);
     OnDeviceNameChanged.Raise(deviceName);
     if (!DeviceStatusLink::Current()) {
         engine::Debug::LogWarning("[DeviceStatus] Cannot send device name because ConnectionManager.instance is null.");

@@ -102,6 +102,16 @@ void DeviceStatus::OnHandleResponse(const Kyt::Frame& packet) {
         case MessageTypes::CARTRIDGE_FIRST_USE_DATE_RESPONSE:
             HandleFirstUseDate(text());
             break;
+        // The device tools start their rows from these, so a page never shows a value the device lacks.
+        case MessageTypes::CARTRIDGE_S_MAX_T_RESPONSE:
+            if (length >= 2) SaveLocalSMaxT(packet[4], packet[5]);
+            break;
+        case MessageTypes::MFG_CARTRIDGE_T_MAX_T_RESPONSE:
+            if (length >= 4) SaveLocalTMaxT(packet[4], (packet[5] << 16) | (packet[6] << 8) | packet[7]);
+            break;
+        case MessageTypes::MFG_CARTRIDGE_FREQ_RESPONSE:
+            if (length >= 4) SaveLocalFreq(packet[4], (packet[5] << 16) | (packet[6] << 8) | packet[7]);
+            break;
         default:
             break;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,6 +64,16 @@ protected:
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
     const std::vector<Kyt::Data::OMD>& MyScenes() { return SavedDataManager::Instance()->MyScenes; }
+    // The extraction runs on its own thread: frames go on until the import has ended.
+    void Import(const fs::path& archive) {
+        importer_->OnSuccessImport({archive.string()});
+        for (int frame = 0; importer_->IsImporting() && frame < 5000; ++frame) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(importer_->IsImporting());
+        Step();
+    }
 
     ScenePreview* card_ = nullptr;
     AddSceneButton* importer_ = nullptr;
@@ -144,7 +156,7 @@ TEST_F(SceneArchiveTest, OurExportImportsTwiceIntoSeparateFoldersAndARenamedOneD
     card_->OnSaveMediaToDevice();
     const std::string archive = (folder_ / "Forest Walk.omf").string();
     engine::ScopedLogCapture log;
-    importer_->OnSuccessImport({archive});
+    Import(archive);
     ASSERT_EQ(MyScenes().size(), 1u);
     const fs::path first = folder_ / "ImportedContent" / "Forest Walk";
     EXPECT_EQ(MyScenes()[0].OMDSceneName, "Forest Walk");
@@ -153,7 +165,7 @@ TEST_F(SceneArchiveTest, OurExportImportsTwiceIntoSeparateFoldersAndARenamedOneD
     EXPECT_EQ(engine::ReadFile(first / "Forest_Stream.mp4"), PackedMedia());
 
     ASSERT_TRUE(engine::WriteFile(first / "Forest_Stream.mp4", std::string_view("changed by the first scene")));
-    importer_->OnSuccessImport({archive});
+    Import(archive);
     ASSERT_EQ(MyScenes().size(), 2u);
     EXPECT_EQ(MyScenes()[0].OMDSceneName, "Forest Walk (2)");
     EXPECT_EQ(MyScenes()[0].MediaDirectory, (folder_ / "ImportedContent" / "Forest Walk (2)").string());
@@ -168,7 +180,7 @@ TEST_F(SceneArchiveTest, OurExportImportsTwiceIntoSeparateFoldersAndARenamedOneD
               "['Forest Walk (2).omd', 'Forest_Stream.mp4']\n");
 
     ASSERT_TRUE(fs::copy_file(archive, outside_ / "Walk.omf"));
-    importer_->OnSuccessImport({(outside_ / "Walk.omf").string()});
+    Import((outside_ / "Walk.omf"));
     EXPECT_TRUE(log->Contains("Failed to Load OMD File Data on add scene button execution"));
     EXPECT_EQ(MyScenes().size(), 2u);
     EXPECT_FALSE(fs::exists(folder_ / "ImportedContent" / "Walk"));
@@ -200,22 +212,25 @@ with zipfile.ZipFile('bad/link.omf', 'w') as z:
     z.writestr(info, '/etc')
 with zipfile.ZipFile('bad/bigscene.omf', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('bigscene.omd', ' ' * (1024 * 1024 + 1))
+with zipfile.ZipFile('bad/bomb.omf', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('bomb.omd', '{"OMDSceneName":"Bomb"}')
+    z.writestr('clip.mp4', bytes(2 * 1024 * 1024))
 )");
     std::string clip;
     for (int i = 0; i < 100; ++i) clip += "clip";
     for (const char* name : {"stored/Walk.omf", "deflated/Walk.omf"}) {
         SCOPED_TRACE(name);
-        importer_->OnSuccessImport({(outside_ / name).string()});
+        Import((outside_ / name));
         ASSERT_FALSE(MyScenes().empty());
         EXPECT_EQ(engine::ReadFile(fs::path(MyScenes()[0].MediaDirectory) / "clip.mp4"), clip);
     }
     ASSERT_EQ(MyScenes().size(), 2u);
     const std::vector<std::string> before = Listing(folder_.path());
     const std::string saveFile = FileText();
-    for (const char* name : {"dotdot", "abs", "drive", "many", "link", "bigscene"}) {
+    for (const char* name : {"dotdot", "abs", "drive", "many", "link", "bigscene", "bomb"}) {
         SCOPED_TRACE(name);
         engine::ScopedLogCapture log;
-        importer_->OnSuccessImport({(outside_ / "bad" / (std::string(name) + ".omf")).string()});
+        Import((outside_ / "bad" / (std::string(name) + ".omf")));
         EXPECT_TRUE(log->Contains("Scene archive refused: "));
         EXPECT_EQ(MyScenes().size(), 2u);
         EXPECT_EQ(Listing(folder_.path()), before);
@@ -230,11 +245,16 @@ TEST_F(SceneArchiveTest, TheButtonImportsThePickedArchive) {
     Step(2);
     engine::GameObject& go = ui::RectTransform::Create("AddSceneButton")->gameObject();
     auto* button = go.AddComponent<ui::Button>();
-    go.AddComponent<AddSceneButton>();
+    auto* picked = go.AddComponent<AddSceneButton>();
     NativeFilePicker::QueuePickAnswers({NativeFilePicker::PickAnswer::Picked((folder_ / "Forest Walk.omf").string())});
     engine::ScopedLogCapture log;
     button->onClick.Raise();
     Step(2);
+    for (int frame = 0; picked->IsImporting() && frame < 5000; ++frame) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Step();
     EXPECT_TRUE(log->Contains("Picked file: "));
     ASSERT_EQ(MyScenes().size(), 1u);
     EXPECT_EQ(NativeFilePicker::PickCalls().back().allowedFileTypes, std::vector<std::string>{"application/*"});

@@ -80,16 +80,23 @@ TEST_F(ScentFilesTest, EachFormatReadsWhatItCarries) {
          {Ingredient("Fresh Cut", 10), Ingredient("Lily", 5)}},
         {"short.odor", "Pack\n2\nGarden", false, "", {}},
         {"count.odor", "Pack\ntwo\nGarden\nRose, 5", false, "", {}},
+        {"three-lines.odor", "Pack\n2\nGarden\n", false, "", {}},
         {"a.csv", "Mint, Pine, 10,Moss ,20", true, "Mint", {Ingredient("Pine", 10), Ingredient("Moss", 20)}},
-        {"name-only.csv", " Solo", true, " Solo", {}},
-        {"unpaired.csv", "Odd, Pine", true, "Odd", {}},
+        {"bom.csv", "\xEF\xBB\xBFMint, Pine, 10", true, "Mint", {Ingredient("Pine", 10)}},
+        {"empty.csv", "", false, "", {}},
+        {"name-only.csv", " Solo", false, "", {}},
+        {"unpaired.csv", "Odd, Pine", false, "", {}},
+        {"odd.csv", "Odd, Pine, 10, Moss", false, "", {}},
         {"bad.csv", "Bad, Pine, ten", false, "", {}},
         {"a.csvi", "Tri, Pine, 10, fresh\n1.5\n2", true, "Tri", {Ingredient("Pine", 10, " fresh")}},
+        {"pairs.csvi", "Tri, Pine, 10\n1.5\n2", false, "", {}},
         {"norate.csvi", "Tri, Pine, 10, fresh\n1.5", false, "", {}},
         {"upper.CSV", "Mint, Pine, 10", false, "", {}},
         {"upper.CSV", R"({"Name":"Json","FORMULADATALIST":[{"Odor":"Rose","INTENSITY":7}]})", true, "Json",
          {Ingredient("Rose", 7)}},
-        {"noext", R"({"name":"Plain","formulaDataList":[]})", true, "Plain", {}},
+        {"huge.json", R"({"name":"Loud","formulaDataList":[{"odor":"Rose","intensity":1e30},{"odor":"Mint","intensity":-4}]})",
+         true, "Loud", {Ingredient("Rose", 255), Ingredient("Mint", 0)}},
+        {"noext", R"({"name":"Plain","formulaDataList":[]})", false, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.content);
@@ -112,9 +119,17 @@ TEST_F(ScentFilesTest, CsviRoundTripKeepsRatesAndTwoImportsKeepTheirOwnIngredien
     EXPECT_EQ(walk.formulaDataList, (std::vector<FormulaData>{Ingredient("Pine", 128, " fresh"), Ingredient("Moss", 64, " ")}));
     EXPECT_EQ(walk.SendRateInternal, 0.5f);
     EXPECT_EQ(walk.BurstCountInternal, 3.0f);
-    // The csv keeps the rates the working formula already had; its ingredients are its own.
+    // Nothing of the csvi carries over into the csv.
     EXPECT_EQ(Scents()[0].formulaDataList, std::vector<FormulaData>{Ingredient("Spearmint", 40)});
-    EXPECT_EQ(Scents()[0].SendRateInternal, 0.5f);
+    EXPECT_EQ(Scents()[0].SendRateInternal, 0.0f);
+    EXPECT_EQ(Scents()[0].BurstCountInternal, 0.0f);
+
+    // An .odor's cartridge name does not carry over either.
+    importer_->OnSuccessImport({Write("pack.odor", "Forest Pack\n1\nCedar\nCedar, 20, ").string()});
+    importer_->OnSuccessImport({Write("rose.csv", "Rose, Rose, 30").string()});
+    ASSERT_EQ(Scents().size(), 4u);
+    EXPECT_EQ(Scents()[1].cartridgeName, "Forest Pack");
+    EXPECT_EQ(Scents()[0].cartridgeName, "");
 }
 
 TEST_F(ScentFilesTest, RefusedFilesAndNamesStoreAndWriteNothing) {

@@ -5,6 +5,8 @@
 // frame and copy it to tests/app/golden/<name>.png.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/WallClock.h"
+#include "tests/app/DeviceLogFrames.h"
 #include "tests/app/GoldenFrame.h"
 
 namespace virel::app {
@@ -360,6 +363,155 @@ TEST_F(AdminAppScreenTest, ASceneCardsPreviewPlaysItFullScreenWithItsCuesAndMatc
     EXPECT_EQ(odors.back(), "04a0");
     SCOPED_TRACE("frame " + options.capturePath);
     testing::ExpectMatchesGolden(options.capturePath, "AdminAppFullscreenPlayback", 1080, 2340);
+}
+
+// A kill mid-save leaves the atomic writes' temporaries beside the save file and its backup; the
+// next start removes them (a live process's are left alone) and loads the save file as it was.
+TEST_F(AdminAppScreenTest, AStartRemovesTheTemporariesAKilledSaveLeftBehind) {
+    WriteSaveFile();
+    // Above the kernel's largest process id: a process that cannot be running.
+    const int gone = std::stoi(engine::ReadFile("/proc/sys/kernel/pid_max").value_or("4194304")) + 1;
+    const auto data = dir_ / "data";
+    const std::vector<std::string> leftovers = {"UserScenes.dat.tmp." + std::to_string(gone) + ".0",
+                                                "UserScenes.dat.bak.tmp." + std::to_string(gone) + ".3"};
+    for (const auto& name : leftovers) std::ofstream(data / name) << "{\"UserScenes\":[";
+    const std::string live = "UserScenes.dat.bak.tmp." + std::to_string(::getpid()) + ".0";
+    std::ofstream(data / live) << "{";
+    RunOptions options = Options("leftovers");
+    options.forSeconds = 1;
+    engine::ScopedLogCapture log;
+    ASSERT_EQ(RunApp(options), 0);
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(data / live)) << "a running process's write is left alone";
+    EXPECT_EQ(engine::ReadFile(data / "UserScenes.dat"), kSaveFile);
+    EXPECT_TRUE(log->Contains("Loading finished"));
+}
+
+// Switching the editor between video and audio removes every block, and overwriting then stores
+// a scene without its clip and scents: each asks first, and a cancel keeps everything.
+TEST_F(AdminAppScreenTest, TheMediaSwitchAndAnOverwriteThatLosesTheScenesClipAndScentsAskFirst) {
+    const std::vector<std::string> ask = {
+        R"({"op":"click","target":{"name":"SelectTimelineMediaButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"get_element","target":{"name":"NoticeText"}})",
+        R"({"op":"click","target":{"name":"NoticeCancelButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"assert_visible","target":{"text":"Cedar Night"}})",
+        R"({"op":"click","target":{"name":"SelectTimelineMediaButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"click","target":{"name":"NoticeOkButton"}})",
+        R"({"op":"advance","seconds":1})",
+        R"({"op":"assert_visible","target":{"text":"Cedar Night"}})",
+        R"({"op":"click","target":{"name":"timelineSaveButton"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"click","target":{"name":"Overwrite"}})",
+        R"({"op":"advance","seconds":0.5})",
+        R"({"op":"get_element","target":{"name":"NoticeText"}})",
+    };
+    const std::vector<std::string> cancel = {R"({"op":"click","target":{"name":"NoticeCancelButton"}})",
+                                             R"({"op":"advance","seconds":0.5})"};
+    const std::vector<std::string> overwrite = {R"({"op":"click","target":{"name":"NoticeOkButton"}})",
+                                                R"({"op":"advance","seconds":0.5})"};
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "overwrite" : "cancel");
+        std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+        RunOptions options = Options(confirmed ? "MediaSwitchOverwrite" : "MediaSwitchCancel");
+        options.pairFirst = true;
+        std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+        const size_t at = lines.size();
+        lines.insert(lines.end(), ask.begin(), ask.end());
+        const auto& last = confirmed ? overwrite : cancel;
+        lines.insert(lines.end(), last.begin(), last.end());
+        const auto answers = RunScript(options, dir_, lines);
+        ASSERT_EQ(answers.size(), lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i == at + 10) continue;
+            EXPECT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+        }
+        EXPECT_NE(answers[at + 2].dump().find("removes the 2 scents"), std::string::npos) << answers[at + 2].dump();
+        EXPECT_FALSE(answers[at + 10]["success"].get<bool>()) << "the switch removed the blocks";
+        EXPECT_NE(answers[at + 15].dump().find("no video or audio and no scents"), std::string::npos) << answers[at + 15].dump();
+        const auto saved = nlohmann::json::parse(engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("{}"));
+        ASSERT_EQ(saved["UserScenes"].size(), 1u);
+        EXPECT_EQ(saved["UserScenes"][0]["TimedOdors"].size(), confirmed ? 0u : 2u);
+        EXPECT_EQ(saved["UserScenes"][0]["MediaType"], confirmed ? 1 : 0);
+    }
+}
+
+// From the editor's scent choice to the user's scent library, whose edit switch shows the cards'
+// delete buttons: a confirmed delete removes that scent from the save file at once, and the
+// library's back button returns to the editor.
+TEST_F(AdminAppScreenTest, TheScentLibrarysEditSwitchDeletesASavedScentAndLeadsBack) {
+    auto save = nlohmann::json::parse(kTwoCueScene);
+    save["UserScents"] = nlohmann::json::parse(kSaveFile)["UserScents"];
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << save.dump();
+    RunOptions options = Options("DeleteScent");
+    options.pairFirst = true;
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    const size_t at = lines.size();
+    for (const char* line : {R"({"op":"click","target":{"name":"scentAddInstructionButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"click","target":{"name":"scentSelectionButton"}})",
+                             R"({"op":"advance","seconds":1})",
+                             R"({"op":"assert_visible","target":{"name":"deleteButton"}})",
+                             R"({"op":"click","target":{"name":"EditUserScentsButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"get_element","target":{"name":"scentName"}})",
+                             R"({"op":"click","target":{"name":"deleteButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"click","target":{"name":"Delete"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"click","target":{"name":"ScentLibraryBackButton"}})",
+                             R"({"op":"advance","seconds":1})",
+                             R"({"op":"assert_visible","target":{"name":"Time Slider"}})"})
+        lines.emplace_back(line);
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == at + 4) continue;
+        EXPECT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+    }
+    EXPECT_FALSE(answers[at + 4]["success"].get<bool>()) << "no delete button before the edit switch";
+    const std::string deleted = answers[at + 7]["element"]["text"].get<std::string>();
+    const auto saved = nlohmann::json::parse(engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("{}"));
+    ASSERT_EQ(saved["UserScents"].size(), 1u) << saved.dump();
+    EXPECT_NE(saved["UserScents"][0]["name"], deleted);
+}
+
+// The playhead takes taps: away from any block the tools offer a new scent, on the first block
+// they edit it, and the play loop then starts there (Cedar at 0.8 x 200, then Rain at 0.6 x 160).
+TEST_F(AdminAppScreenTest, ThePlayheadIsScrubbedToTheFirstBlockAndPlayStartsThere) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("Scrub");
+    options.pairFirst = true;
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    lines.emplace_back(R"({"op":"get_element","target":{"name":"Time Slider"}})");
+    auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    const auto box = answers.back()["element"]["screenRect"];
+    ASSERT_TRUE(box.is_object()) << answers.back().dump();
+    const auto tapAt = [&](double fraction) {
+        const double x = box["x"].get<double>() + fraction * box["width"].get<double>();
+        return R"({"op":"tap","x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(box["centerY"].get<double>()) + "}";
+    };
+    lines.pop_back();
+    const size_t at = lines.size();
+    for (const std::string& line : {tapAt(0.6), std::string(R"({"op":"advance","seconds":0.5})"),
+                                    std::string(R"({"op":"get_element","target":{"name":"scentInstructionButtonStateLabel"}})"),
+                                    tapAt(0.01), std::string(R"({"op":"advance","seconds":0.5})"),
+                                    std::string(R"({"op":"get_element","target":{"name":"scentInstructionButtonStateLabel"}})"),
+                                    std::string(R"({"op":"click","target":{"name":"MediaPlaybackButton"}})"),
+                                    std::string(R"({"op":"advance","seconds":2.5})")})
+        lines.push_back(line);
+    options.deviceLog = (dir_ / "scrub-device.jsonl").string();
+    answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (const auto& answer : answers) EXPECT_TRUE(answer["success"].get<bool>()) << answer.dump();
+    EXPECT_EQ(answers[at + 2]["element"]["text"], "+ ADD SCENT") << "no block under the playhead";
+    EXPECT_EQ(answers[at + 5]["element"]["text"], "+ EDIT SCENT") << "the first block under the playhead";
+    const auto runs = testing::DistinctOdorRuns(testing::ReceivedOdorFrames(options.deviceLog));
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front(), (testing::OdorCommands{{"Cedar", 160}}));
 }
 
 }  // namespace

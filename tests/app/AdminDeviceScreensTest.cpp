@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/engine/Files.h"
+#include "sim/DeviceDescription.h"
+#include "tests/app/DeviceLogFrames.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
 
@@ -36,6 +38,14 @@ protected:
     static std::string Advance(double seconds) {
         return R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}";
     }
+    // One answer a line.
+    std::vector<std::string> AnswerLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(Answers());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static bool Succeeded(const std::string& answer) { return answer.find(R"("success":true)") != std::string::npos; }
     void ExpectClicksSucceeded(int clicks) {
         const std::string answers = Answers();
         int ok = 0;
@@ -103,6 +113,54 @@ TEST_F(AdminDeviceScreensTest, WithoutPairingTheConnectButtonScansAndConnectsToT
     Script("connected", {Advance(2), Click("connectBtn"), Advance(20), R"({"op":"assert_visible","target":{"name":"disconnectBtn"}})"});
     ASSERT_EQ(RunApp(options), 0);
     EXPECT_NE(Answers().find(R"("op":"assert_visible","success":true)"), std::string::npos) << Answers();
+}
+
+TEST_F(AdminDeviceScreensTest, TheSlideInMenuLeadsBackToTheAppsPanels) {
+    Script("back-to-app", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
+                           Click("HamburgerMenuButton"), Advance(0.5), Click("BACK TO APP"), Advance(0.5),
+                           R"({"op":"assert_visible","target":{"name":"Screen_Main_Menu"}})",
+                           R"({"op":"assert_visible","target":{"name":"Nav Settings"}})", Click("Nav My Scenes"),
+                           Advance(1), R"({"op":"assert_visible","target":{"name":"Screen_Main_Menu"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    const auto lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 14u) << Answers();
+    for (size_t i = 0; i < 9; ++i) EXPECT_TRUE(Succeeded(lines[i])) << lines[i];
+    EXPECT_FALSE(Succeeded(lines[9])) << "the device tools are gone: " << lines[9];
+    EXPECT_TRUE(Succeeded(lines[10])) << "the app's footer shows again: " << lines[10];
+    EXPECT_TRUE(Succeeded(lines[11])) << "the footer works: " << lines[11];
+    EXPECT_FALSE(Succeeded(lines[13])) << lines[13];
+}
+
+// Every channel of the sixteen-channel cassette has its row; "Test" plays that channel's scent at
+// once, and "Reset all to 50%" writes S-max-T 100 to each of the sixteen, 0.05 s apart.
+TEST_F(AdminDeviceScreensTest, CalibrationListsEveryChannelItsTestPlaysTheChannelAndResetWritesEachOnce) {
+    options.deviceLog = (dir / "calibration-device.jsonl").string();
+    const std::string screen = "AdminApp/Screens/Screen_Scent_Calibration/";
+    Script("calibration-test", {Advance(10), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
+                                Click("Scent_Calibration"), Advance(2),
+                                R"({"op":"get_element","target":{"path":")" + screen + R"(Calibrate 15/Scent"}})",
+                                R"({"op":"click","target":{"path":")" + screen + R"(Calibrate 3/Test"}})", Advance(0.5),
+                                R"({"op":"click","target":{"path":")" + screen + R"(Reset"}})", Advance(1.5)});
+    ASSERT_EQ(RunApp(options), 0);
+    const auto lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 12u) << Answers();
+    for (const auto& line : lines) EXPECT_TRUE(Succeeded(line)) << line;
+    const sim::DeviceDescription device = sim::DefaultDeviceDescription();
+    const auto& channels = device.cartridge->channels;
+    EXPECT_NE(lines[7].find("15-" + channels[15].name), std::string::npos) << lines[7];
+
+    const auto frames = testing::ReceivedFrames(options.deviceLog);
+    std::vector<testing::OdorCommands> played;
+    std::vector<std::vector<std::uint8_t>> writes;
+    for (const auto& frame : frames) {
+        if (frame.Type() == 20) played.push_back(testing::OdorCommandsOf(frame));
+        if (frame.Type() == 27) writes.emplace_back(frame.bytes.begin() + 4, frame.bytes.end());
+    }
+    // The default intensity of 0.5 as a byte.
+    EXPECT_EQ(played, (std::vector<testing::OdorCommands>{{{channels[3].name, 127}}}));
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (std::uint8_t channel = 0; channel < 16; ++channel) expected.push_back({channel, 100});
+    EXPECT_EQ(writes, expected) << "opening the screen writes nothing; the reset writes each channel once";
 }
 
 }  // namespace

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Files.h"
+#include "platform/engine/Text.h"
+#include "tests/app/DeviceLogFrames.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
 
@@ -93,6 +99,44 @@ TEST_F(AdminMfgScreensTest, TheMainMenusMixerEntryOpensALoadedMixer) {
     ASSERT_EQ(RunApp(options), 0);
     EXPECT_EQ(Successes(), 8) << Answers();
     EXPECT_NE(Answers().find("Lavender"), std::string::npos) << Answers();
+}
+
+// Opening the mixer shows the device's own shares (the simulated cassette holds S-max-T 40, 20 %)
+// and writes nothing; a tap on a wedge sets that wedge's channel and no other.
+TEST_F(AdminMfgScreensTest, TheMixerStartsFromTheDevicesSharesAndATapSetsTheWedgeUnderIt) {
+    const std::string mixer = "AdminApp/Screens/Screen_Mixer/Mixer/";
+    const std::vector<std::string> open = {Advance(10), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"),
+                                           Advance(1.5), Click("Mixer"), Advance(8)};
+    // Where the pie lies on the screen.
+    Script("mixer-pie", open, {R"({"op":"get_element","target":{"path":")" + mixer + R"(Pie/Backdrop"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    const auto pieAnswer = nlohmann::json::parse(engine::text::Split(Answers(), "\n", true).back());
+    const auto& box = pieAnswer["element"]["screenRect"];
+    ASSERT_TRUE(box.is_object()) << pieAnswer.dump();
+    // The wedges run clockwise from the top, 22.5 degrees each: channel 2 spans 22.5 to 45 degrees
+    // above the horizontal, to the right. The tap lies 300 of the wedge's 347 units out: the ninth step.
+    const double pi = std::acos(-1.0);
+    const double angle = 33.75 * pi / 180, reach = 300.0 / 350 * box["width"].get<double>() / 2;
+    const double x = box["centerX"].get<double>() + reach * std::cos(angle);
+    const double y = box["centerY"].get<double>() + reach * std::sin(angle);
+
+    options.deviceLog = (dir / "mixer-device.jsonl").string();
+    const auto value = [&](int row) {
+        return R"({"op":"get_element","target":{"path":")" + mixer + "Rows/Mixer_Row_" + std::to_string(row) + R"(/scentValueIF"}})";
+    };
+    Script("mixer-tap", open,
+           {value(2), R"({"op":"tap","x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + "}", Advance(0.5), value(2),
+            value(15)});
+    ASSERT_EQ(RunApp(options), 0);
+    const auto lines = engine::text::Split(Answers(), "\n", true);
+    ASSERT_EQ(lines.size(), 12u) << Answers();
+    EXPECT_NE(lines[7].find("20.00"), std::string::npos) << lines[7];
+    EXPECT_NE(lines[10].find("90.00"), std::string::npos) << lines[10];
+    EXPECT_NE(lines[11].find("20.00"), std::string::npos) << "the last wedge is left alone: " << lines[11];
+    std::vector<std::vector<std::uint8_t>> writes;
+    for (const auto& frame : testing::ReceivedFrames(options.deviceLog))
+        if (frame.Type() == 27) writes.emplace_back(frame.bytes.begin() + 4, frame.bytes.end());
+    EXPECT_EQ(writes, (std::vector<std::vector<std::uint8_t>>{{2, 180}})) << "only the tap writes";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,30 @@ TEST(AnalyticsRunTest, ARunWritesItsSessionEventsToTheDataFolder) {
     }
     EXPECT_EQ(lines[0]["parameters"]["load_mode"], "Single");
     EXPECT_EQ(lines[4]["parameters"]["elapsed_seconds"], 1);
+}
+
+TEST(AnalyticsRunTest, EveryEventNamesTheOperatingSystemThePlatformRunsAs) {
+    const struct {
+        const char* platform;
+        const char* os;
+    } cases[] = {
+        {"android", "Android OS 14 / API-34"},
+        {"windows", "Windows 11  (10.0.22631) 64bit"},
+        {"macos", "Mac OS X 14.4.1"},
+        {"linux", "Linux 6.1 Debian GNU/Linux 12 64bit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        const auto dir = fs::path(::testing::TempDir()) / (std::string("virel-analytics-os-run-test-") + c.platform);
+        fs::remove_all(dir);
+        // Each platform in its own process, as a user starts it.
+        const std::string command = std::string("\"") + VIREL_BINARY + "\" run --virtual-clock --for 1 --no-game-link" +
+                                    " --platform " + c.platform + " --data-dir \"" + dir.string() + "\" >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const auto lines = EventLines(dir);
+        ASSERT_FALSE(lines.empty());
+        for (const auto& line : lines) EXPECT_EQ(line["parameters"]["os"], c.os) << line["eventname"];
+    }
 }
 
 TEST(AnalyticsRunTest, WithAnalyticsOffInThePreferencesARunWritesNoEvents) {

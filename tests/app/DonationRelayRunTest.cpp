@@ -89,11 +89,10 @@ TEST(DonationRelayRunTest, AMissingNamedConfigBecomesTheTemplateAndConnectsNowhe
     const fs::path config = dir / "missing" / "relay.json";
     ChildProcess app(AppCommand(dir, {"--virtual-clock", "--for", "12", "--relay-config", config.string()}));
     const auto console = app.ReadAll(std::chrono::seconds(60));
-    const fs::path data = dir / "data";
-    const std::string templatePath = (data / "virel-relay-config.json").string();  // no Documents folder here
     EXPECT_TRUE(Contains(console, "[TiltifyCookieDonationManager] No virel-relay-config.json found.")) << ::testing::PrintToString(console);
-    EXPECT_TRUE(Contains(console, "[TiltifyCookieDonationManager] Wrote relay config template to " + templatePath + "."));
-    EXPECT_TRUE(fs::exists(templatePath));
+    EXPECT_TRUE(Contains(console, "[TiltifyCookieDonationManager] Wrote relay config template to " + config.string() + "."));
+    EXPECT_TRUE(fs::exists(config)) << "the named file is the template";
+    EXPECT_FALSE(fs::exists(dir / "data" / "virel-relay-config.json"));
     EXPECT_GE(std::count_if(console.begin(), console.end(),
                             [](const std::string& l) { return l.find("Tiltify relay token is empty.") != std::string::npos; }),
               3);

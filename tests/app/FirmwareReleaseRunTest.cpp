@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "app/host/AppHost.h"
-#include "platform/crypto/Sha256.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -69,21 +68,11 @@ protected:
         options.firmwareReleaseApi = host.Origin();
         return options;
     }
-    // A release of the sample image, published with this digest (its own by default).
-    void Publish(std::string digest = "") {
+    // A release of the sample image, published with this digest (its own by default) and tag.
+    void Publish(std::string digest = "", const std::string& tag = "v3.5.0") {
         const std::string image = engine::ReadFile(kSample).value_or("");
         ASSERT_FALSE(image.empty());
-        if (digest.empty()) digest = "sha256:" + crypto::Sha256Hex(image);
-        host.Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
-        const nlohmann::json release = {
-            {"tag_name", "v3.5.0"},
-            {"name", "Firmware 3.5.0"},
-            {"assets",
-             {{{"name", "VIREL_Firmware_3.5.0.bin"},
-               {"browser_download_url", host.Url("/download/VIREL_Firmware_3.5.0.bin")},
-               {"size", image.size()},
-               {"digest", digest}}}}};
-        host.Answer(kReleasePath, {200, release.dump()});
+        host.PublishLatestRelease(image, std::move(digest), tag);
     }
     size_t SmpWrites() const {
         const auto text = engine::ReadFile(dir / "device.jsonl");
@@ -105,30 +94,44 @@ TEST_F(FirmwareReleaseRunTest, InstallsTheServedReleaseAndTheDeviceComesBackOnIt
     engine::ScopedLogCapture log;
     ASSERT_EQ(RunApp(Options()), 0);
     EXPECT_TRUE(log->Contains(
-        "[FirmwareUpdate] Latest release v3.5.0 (VIREL_Firmware_3.5.0.bin) is newer than the device's 3.4.0."));
+        "[FirmwareUpdate] Latest release 3.5.0 (VIREL_Firmware_3.5.0.bin) is newer than the device's 3.4.0."));
     for (int percent : {25, 50, 75, 100})
         EXPECT_EQ(log->CountContaining("[FirmwareUpdate] Download " + std::to_string(percent) + " %."), 1u) << percent;
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] Installing VIREL_Firmware_3.5.0.bin (24000 bytes, image version 3.5.0) "
                               "on Virel-7F3A (firmware 3.4.0)."));
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] Install finished."));
-    EXPECT_TRUE(log->Contains("[FirmwareUpdate] Virel-7F3A is back with firmware 3.5.0; expected v3.5.0: verified."));
+    EXPECT_TRUE(log->Contains("[FirmwareUpdate] Virel-7F3A is back with firmware 3.5.0; expected 3.5.0: verified."));
     EXPECT_GT(SmpWrites(), 100u);
     EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 1u);
     // The record was cached in the data folder.
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "virel_latest_firmware_release_cache.json"));
 }
 
-TEST_F(FirmwareReleaseRunTest, AnImageThatDoesNotMatchItsDigestWritesNothingToTheDevice) {
-    Publish("sha256:" + std::string(64, 'b'));
-    engine::ScopedLogCapture log;
-    RunOptions options = Options();
-    options.forSeconds = 60;
-    ASSERT_EQ(RunApp(options), 0);
-    EXPECT_TRUE(log->Contains(
-        "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset."));
-    EXPECT_FALSE(log->Contains("[FirmwareUpdate] Installing"));
-    EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u);
-    EXPECT_EQ(SmpWrites(), 0u);
+// A refused release writes nothing to the device, and the run fails.
+TEST_F(FirmwareReleaseRunTest, ARefusedReleaseWritesNothingToTheDevice) {
+    const struct {
+        const char* name;
+        std::string digest, tag, line;
+        size_t downloads;
+    } cases[] = {
+        {"an image that does not match its digest", "sha256:" + std::string(64, 'b'), "v3.5.0",
+         "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset.", 1},
+        {"a tag that disagrees with its asset", "", "3.3.0",
+         "[FirmwareUpdate] Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const size_t downloadsBefore = host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size();
+        Publish(c.digest, c.tag);
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(RunApp(Options()), 1);
+        EXPECT_TRUE(log->Contains(c.line));
+        EXPECT_FALSE(log->Contains("[FirmwareUpdate] Installing"));
+        EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size() - downloadsBefore, c.downloads);
+        EXPECT_EQ(SmpWrites(), 0u);
+    }
 }
 
 TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostAnEmptyCatalogueInstallsNothing) {
@@ -136,7 +139,8 @@ TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostAnEmptyCatalogueInstallsNothin
     RunOptions options = Options();
     options.firmwareReleaseApi.clear();
     options.forSeconds = 10;
-    ASSERT_EQ(RunApp(options), 0);
+    // Nothing was installed, so the job did not succeed; but nothing failed either.
+    ASSERT_EQ(RunApp(options), 1);
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] No firmware release is published; nothing to install."));
     EXPECT_TRUE(log->Messages(engine::LogType::Error).empty());
     EXPECT_TRUE(host.Requests().empty());

@@ -58,6 +58,9 @@ TEST_F(HostOptionsTest, BadOptionsEndTheCommandBeforeTheRunWithTheirExitCodeAndM
          1,
          capture + (root_ / "plain-file" / "x.png").string() + ": the folder does not exist"},
         {{"--capture", root_.string()}, 1, capture + root_.string() + ": it is a folder"},
+        {{"--capture", (root_ / "x.jpg").string()},
+         1,
+         capture + (root_ / "x.jpg").string() + ": only PNG is written: name a .png file"},
     };
     // The superuser may write anywhere, so a folder without write permission only stops others.
     if (::geteuid() != 0) {

@@ -4,15 +4,21 @@
 // tests/app/golden/ (look at it first); Home also comes from
 //   build/test/app/virel run --virtual-clock --for 1 --scene Minigames --no-game-link --data-dir /tmp/mg
 //       --capture tests/app/golden/MinigamesHome.png   (one line)
+// and the demo opened from the phone's Home from `virel run --virtual-clock --pair-first
+// --qa-script S --capture tests/app/golden/MinigamesDemoFromHome.png` with the script of its test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/host/AppHost.h"
 #include "app/host/Scenes.h"
 #include "minigames/memory/ScentMatchApp.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/render/Renderer.h"
@@ -42,6 +48,51 @@ TEST(MinigamesRunTest, HomeInLandscapeMatchesItsGolden) {
     options.logOff = true;
     ASSERT_EQ(RunApp(options), 0);
     testing::ExpectMatchesGolden(options.capturePath, "MinigamesHome", 2340, 1080);
+}
+
+// Home's "Play Demo" opens the game as the phone app ships it: no scent log over the game, even
+// in Master mode where it would name the turned card, and the card plays on the device.
+TEST(MinigamesRunTest, TheDemoFromHomeShowsNoScentLogAndItsCardsPlayOnTheDevice) {
+    const auto dir = FreshDir("minigames-from-home");
+    RunOptions options;
+    options.virtualClock = true;
+    options.pairFirst = true;
+    options.dataDir = (dir / "data").string();
+    options.capturePath = (dir / "frame.png").string();
+    options.deviceLog = (dir / "device.jsonl").string();
+    options.qaScript = (dir / "script.jsonl").string();
+    options.qaOut = (dir / "answers.jsonl").string();
+    options.logOff = true;
+    {
+        std::ofstream script(options.qaScript);
+        // Home's lower half, where "Play Demo" sits, comes up with a swipe.
+        for (const char* line : {R"({"op":"advance","seconds":8})",
+                                 R"({"op":"swipe","fromX":540,"fromY":700,"toX":540,"toY":1700,"seconds":0.4})",
+                                 R"({"op":"advance","seconds":1})", R"({"op":"click","target":{"name":"btn - Play Demo"}})",
+                                 R"({"op":"advance","seconds":2})", R"({"op":"tap","uiElement":"card-master"})",
+                                 R"({"op":"tap","uiElement":"btn-play"})", R"({"op":"advance","seconds":0.5})",
+                                 R"({"op":"tap","uiElement":"card-grid","index":0})", R"({"op":"advance","seconds":0.5})"})
+            script << line << '\n';
+    }
+    engine::ScopedLogCapture log;
+    ASSERT_EQ(RunApp(options), 0);
+    std::ifstream answers(options.qaOut);
+    int answered = 0;
+    for (std::string line; std::getline(answers, line); ++answered)
+        EXPECT_TRUE(nlohmann::json::parse(line).value("success", false)) << line;
+    EXPECT_EQ(answered, 10);
+    EXPECT_TRUE(log->Contains("[ScentMatchApp]")) << "the game did not open";
+    EXPECT_FALSE(log->Contains("[Kyt BLE]")) << "the scent log is on";
+    // An odor command (e3 14) at 200 (c8) for the turned card.
+    std::ifstream deviceLog(options.deviceLog);
+    bool played = false;
+    for (std::string line; std::getline(deviceLog, line);) {
+        const auto record = nlohmann::json::parse(line);
+        played = played || (record["direction"] == "received" && record["bytes"].get<std::string>().starts_with("e314") &&
+                             record["bytes"].get<std::string>().substr(8, 4) == "04c8");
+    }
+    EXPECT_TRUE(played) << "no odor frame at 200 reached the device";
+    testing::ExpectMatchesGolden(options.capturePath, "MinigamesDemoFromHome", 2340, 1080);
 }
 
 class MinigamesGoldenTest : public virel::testing::EngineTest {

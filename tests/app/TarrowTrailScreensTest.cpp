@@ -5,6 +5,7 @@
 // tests/app/golden/ (look at it first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ using nlohmann::json;
 // from the bottom left.
 constexpr const char* kPicture = "\"x\":540,\"y\":1570";
 constexpr const char* kBackZone = "\"x\":540,\"y\":1318";
+// Drags the gatehouse under the nose from the arch to the torch.
+const std::string kToTorch = R"({"op":"swipe","fromX":900,"fromY":1500,"toX":480,"toY":1300,"seconds":0.3})";
 
 class TarrowTrailScreensTest : public testing::PairedScreenRunTest {
 protected:
@@ -83,6 +86,47 @@ TEST_F(TarrowTrailScreensTest, AScriptSkipsTheIntroSniffsTheArchOnTheDeviceAndFo
     std::ifstream log(options.deviceLog);
     const std::string frames((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(frames.find("\"e31407000499526f73650a\""), std::string::npos) << frames.substr(0, 2000);
+}
+
+// Odor frames the device received, as hex, in order.
+std::vector<std::string> OdorFrames(const std::string& deviceLog) {
+    std::vector<std::string> frames;
+    std::ifstream in(deviceLog);
+    for (std::string line; std::getline(in, line);) {
+        const json record = json::parse(line);
+        const std::string bytes = record["bytes"];
+        if (record["direction"] == "received" && bytes.starts_with("e314")) frames.push_back(bytes);
+    }
+    return frames;
+}
+
+TEST_F(TarrowTrailScreensTest, TheTorchUnderTheNoseIsSniffedAndTheCrownScentRightAfterWaitsForTheDevice) {
+    options.deviceLog = (dir / "device.jsonl").string();
+    // A swipe to the left and down puts the nose on the gatehouse torch, a scented object.
+    const auto answers = Run({Advance(4), Click("Play Button"), Advance(0.5), Click("Skip Button"), Advance(1),
+                              kToTorch, Click("Sniff Button"), Advance(0.3), Text("Status Text"),
+                              Click("Target Scent Button"), Advance(2.5), Text("Status Text")});
+    EXPECT_NE(answers[8].dump().find("\"text\":\"Scent sampled.\""), std::string::npos) << answers[8].dump();
+    // The torch's smoke (at the hotspot's 0.48: 122), then the crown's rose at full strength once the
+    // device was ready again.
+    const auto frames = OdorFrames(options.deviceLog);
+    const auto smoke = std::find(frames.begin(), frames.end(), "e3140800047a536d6f6b650a");
+    ASSERT_NE(smoke, frames.end()) << ::testing::PrintToString(frames);
+    EXPECT_EQ(std::vector<std::string>(smoke + 1, frames.end()), std::vector<std::string>{"e314070004ff526f73650a"});
+    EXPECT_EQ(answers[11].dump().find("did not play"), std::string::npos) << answers[11].dump();
+}
+
+TEST_F(TarrowTrailScreensTest, ScanSaysBluetoothIsOffOnlyWhenItIs) {
+    options.pairFirst = false;
+    options.noDevice = true;
+    for (const auto& [bluetooth, status] : {std::pair{"on", "Scanning for devices..."},
+                                            std::pair{"off", "Bluetooth is off. Turn on Bluetooth, then scan again."}}) {
+        SCOPED_TRACE(bluetooth);
+        options.facts = {{"bluetooth", bluetooth}};
+        const auto answers = Run({Advance(1), Click("Scan Button"), Advance(2), Text("Menu Status")});
+        ASSERT_EQ(answers.size(), 4u);
+        EXPECT_EQ(answers[3]["element"]["text"], status);
+    }
 }
 
 TEST_F(TarrowTrailScreensTest, TheGatehouseInTheGameplayView) {

@@ -443,8 +443,12 @@ TEST_F(DesktopFirmwareTest, OneBarCarriesBothPhasesAndTheShippedSliderWinsOverIt
         shipped->downloadProgressSlider->transform().parent()->gameObject().GetComponent<views::LoopingProgressBar>();
     ASSERT_NE(downloadBar, nullptr);
     EXPECT_FALSE(downloadBar->enabled());
-    EXPECT_TRUE(shipped->updateLoopingProgressBar);
+    // The installation page has its own slider too, which wins over its looping bar the same way.
+    ASSERT_TRUE(shipped->updateProgressSlider);
+    EXPECT_FALSE(shipped->updateLoopingProgressBar);
     EXPECT_TRUE(shipped->HasSeparateProgressBars());
+    shipped->SetUpdateProgress(0.25f);
+    EXPECT_FLOAT_EQ(shipped->updateProgressSlider->value(), 0.25f);
     shipped->SetDownloadProgress(0.6f);
     EXPECT_FLOAT_EQ(shipped->downloadProgressSlider->value(), 0.6f);
 }

@@ -173,22 +173,17 @@ TEST(OdorantCommandTest, PacketTextsAndIntensityUpdate) {
 
 class OdorantManagerTest : public LinkTest {};
 
-TEST_F(OdorantManagerTest, HoldsAtMostNineCommands) {
+TEST_F(OdorantManagerTest, KeepsEveryCommandForTheFramesToSpread) {
     EXPECT_EQ(OdorantManager::instance(), odorant);
     const OdorantCommand c("n", "Rose", API::OdorantAlgorithm::AVERAGE, 1, -1);
-    for (int i = 0; i < 9; ++i) odorant->AddCommand(c);
-    odorant->AddCommand(c);
-    EXPECT_EQ(odorant->_commands.size(), 9u);
+    for (int i = 0; i < 10; ++i) odorant->AddCommand(c);
+    EXPECT_EQ(odorant->_commands.size(), 10u);
 
     odorant->ClearCommands();
     EXPECT_FALSE(odorant->HasCommandsToSend());
-    for (int i = 0; i < 7; ++i) odorant->AddCommand(c);
-    const std::vector<OdorantCommand> three(3, c);
-    const std::vector<OdorantCommand> two(2, c);
-    odorant->AddCommands(three);
-    EXPECT_EQ(odorant->_commands.size(), 7u);
-    odorant->AddCommands(two);
-    EXPECT_EQ(odorant->_commands.size(), 9u);
+    const std::vector<OdorantCommand> sixteen(16, c);
+    odorant->AddCommands(sixteen);
+    EXPECT_EQ(odorant->_commands.size(), 16u);
     EXPECT_TRUE(odorant->HasCommandsToSend());
 
     virel::engine::Destroy(odorant);

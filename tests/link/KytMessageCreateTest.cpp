@@ -168,6 +168,19 @@ TEST_F(LinkTest, NineLongOdorNamesExceedTheLengthByteAndAreSplit) {
     EXPECT_EQ(frames[1][2], 4 * 43);
 }
 
+TEST_F(LinkTest, SixteenShortCommandsGoOutNineToAFrame) {
+    for (int i = 0; i < 16; ++i) odorant->AddCommand(Command("S" + std::to_string(i)));
+    const auto frames = KytMessage::CreateOdorantCommandFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    std::string names;
+    for (const Frame& f : frames) names.append(f.bytes().begin() + 4, f.bytes().end());
+    EXPECT_EQ(frames[0][2], 9 * 5) << "S0..S8";
+    EXPECT_EQ(frames[1][2], 5 + 6 * 6) << "S9..S15";
+    std::string expected;
+    for (int i = 0; i < 16; ++i) expected += std::string("\x04\xFF") + "S" + std::to_string(i) + "\n";
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(LinkTest, AnOdorCommandTooLongForAnyFrameIsRefusedAlone) {
     ScopedLogCapture log;
     odorant->AddCommand(Command("Rose"));

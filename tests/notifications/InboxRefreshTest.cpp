@@ -175,12 +175,46 @@ TEST_F(InboxRefreshTest, AFailedSignInFallsBackToTheCacheOrToNothing) {
     EXPECT_TRUE(Logged("Cloud refresh failed; using cached inbox. surface=mobile, reason="));
 }
 
-TEST_F(InboxRefreshTest, AnUnreadableSharedInboxFailsTheRefresh) {
-    PublishSharedInbox("[1, 2]");
+TEST_F(InboxRefreshTest, AnUnreadableDeepOrOversizedSharedInboxFailsTheRefresh) {
+    // The record comes from a server: one item nested far deeper than anything walks, or a record
+    // far larger than an inbox needs, is refused before it is copied or parsed item by item.
+    const std::string deepItem = std::string(200'000, '[') + std::string(200'000, ']');
+    const std::string padding(cloud::CustomData::MaxRecordBytes, ' ');
+    struct Case {
+        std::string record;
+        std::string details;
+    };
+    for (const Case& c : {
+             Case{"[1, 2]", "The custom data record is not a JSON object."},
+             Case{"{\"deep\": " + deepItem + "}", "The custom data record is not a JSON object."},
+             Case{"{\"promo\": " + SharedItem("promo", kJan2026) + padding + "}",
+                  "The custom data record is larger than 4 MiB."},
+         }) {
+        SCOPED_TRACE(c.details);
+        PublishSharedInbox(c.record);
+        StartInbox();
+        auto result = Refresh();
+        EXPECT_FALSE(result.Success);
+        EXPECT_EQ(result.Details, "virel::cloud::CloudServicesError: " + c.details);
+        EXPECT_TRUE(inbox_->Items().empty());
+    }
+}
+
+TEST_F(InboxRefreshTest, OnlyTheNewestRemoteItemsAreShownAndCached) {
+    const size_t kept = Inbox::MaxRemoteItemCount;
+    std::string record = "{";
+    for (size_t i = 0; i < kept + 50; ++i) {
+        const std::string id = "n" + std::to_string(i);
+        record += (i ? ", \"" : "\"") + id + "\": " + SharedItem(id, kJan2026 + static_cast<long long>(i) * 60);
+    }
+    PublishSharedInbox(record + "}");
     StartInbox();
-    auto result = Refresh();
-    EXPECT_FALSE(result.Success);
-    EXPECT_EQ(result.Details, "virel::cloud::CloudServicesError: The custom data record is not a JSON object.");
+    EXPECT_TRUE(Refresh().Success);
+    const auto ids = VisibleIds();
+    ASSERT_EQ(ids.size(), kept);
+    EXPECT_EQ(ids.front(), "n" + std::to_string(kept + 49));
+    EXPECT_EQ(ids.back(), "n50");
+    EXPECT_EQ(CachedIds(), ids);
 }
 
 TEST_F(InboxRefreshTest, PushPayloadsRefreshByIdOrByFlag) {

@@ -12,7 +12,7 @@ TEST(DeviceDescriptionTest, ReadsAPersonalityAndTakesTheRestFromTheDefaultDevice
     auto d = ParseDeviceDescription(R"({
         "name": "Virel-Core-1", "id": "AA:BB", "model": "Virel Core", "firmware": "3.1.0", "battery": 12,
         "cartridge": {"packName": "Forest", "channels": ["Pine", {"name": "Moss", "color": [1, 2, 3], "burstCount": 9}]},
-        "settings": {"ledBrightness": 30}, "errors": [113], "timing": {"replyDelay": 0.5}})");
+        "settings": {"ledBrightness": 30}, "errors": [113], "timing": {"replyDelay": 0.5, "appearAfter": 30}})");
     EXPECT_EQ(d.name, "Virel-Core-1");
     EXPECT_EQ(d.id, "AA:BB");
     EXPECT_EQ(d.ChannelCount(), 10);
@@ -29,6 +29,7 @@ TEST(DeviceDescriptionTest, ReadsAPersonalityAndTakesTheRestFromTheDefaultDevice
     EXPECT_EQ(d.settings.sleepTimeoutMinutes, 10);
     EXPECT_EQ(d.errors, std::vector<uint8_t>{113});
     EXPECT_EQ(d.timing.replyDelay, 0.5);
+    EXPECT_EQ(d.timing.appearAfter, 30);
     EXPECT_EQ(d.timing.burstDuration, 1.0);
     EXPECT_EQ(DefaultDeviceDescription().ChannelCount(), 16);
     EXPECT_FALSE(ParseDeviceDescription(R"({"cartridge": null})").cartridge);
@@ -49,8 +50,11 @@ TEST(DeviceDescriptionTest, RefusesMalformedDescriptions) {
              "{", R"([1])", R"({"battery": 101})", R"({"battery": "full"})", R"({"id": ""})",
              R"({"cartridge": 3})", R"({"cartridge": {"channels": [1]}})",
              R"({"cartridge": {"channels": [{"color": [1, 2]}]}})", R"({"settings": {"ledBrightness": 300}})",
-             R"({"errors": [-1]})", R"({"timing": {"replyDelay": -1}})", R"({"mtu": 10})",
-             R"({"devices": [{"id": "A"}, {"id": "A"}]})", R"({"devices": 1})"}) {
+             R"({"errors": [-1]})", R"({"timing": {"replyDelay": -1}})", R"({"timing": {"appearAfter": -1}})",
+             R"({"mtu": 10})",
+             R"({"devices": [{"id": "A"}, {"id": "A"}]})", R"({"devices": 1})",
+             R"({"smp": {"dropReplies": ["confirmAll"]}})", R"({"smp": {"dropReplies": "reset"}})",
+             R"({"smp": {"delayReplies": {"reset": -1}}})", R"({"smp": {"refuseUploads": -3}})"}) {
         EXPECT_THROW(ParseDeviceDescriptions(text), std::runtime_error) << text;
     }
 }

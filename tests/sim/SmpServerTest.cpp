@@ -152,6 +152,34 @@ TEST(SmpServerTest, TestConfirmEraseAndTheRestart) {
     EXPECT_EQ(BodyOf(*server.Handle(Request(2, 3, 0, cbor::Value::object())).reply)["rc"], SmpServer::kNotSupported);
 }
 
+TEST(SmpServerTest, TheBootLoaderRefusesAPendingImageWhoseHashTlvDoesNotMatch) {
+    testing::McubootTestImage image;
+    image.bodyBytes = 400;
+    image.minor = 8;
+    const Bytes good = image.Build();
+    Bytes flipped = good;
+    flipped[100] ^= 1;  // a body byte changed after the TLV was computed
+    Bytes noTlv(good.begin(), good.end() - 40);
+    Bytes wrongMagic = good;
+    wrongMagic[32 + 400] ^= 0xFF;
+    const struct {
+        const char* name;
+        const Bytes& file;
+        const char* booted;
+    } cases[] = {{"valid", good, "3.8.0"}, {"body changed", flipped, "3.4.0"}, {"no TLV area", noTlv, "3.4.0"},
+                 {"TLV magic wrong", wrongMagic, "3.4.0"}};
+    for (const auto& c : cases) {
+        SmpServer server(DefaultDeviceDescription());
+        UploadAll(server, c.file, 200);
+        ASSERT_TRUE(server.Slot1()) << c.name;
+        const Bytes hash = server.Slot1()->hash;
+        EXPECT_EQ(BodyOf(*server.Handle(Mark(false, hash)).reply)["images"][1]["pending"], true) << c.name;
+        EXPECT_EQ(server.Reboot(), c.booted) << c.name;
+        // A booted image leaves the old one in slot 1; a refused one is erased, as the boot loader would.
+        EXPECT_EQ(server.Slot1().has_value(), std::string(c.booted) == "3.8.0") << c.name;
+    }
+}
+
 TEST(SmpServerTest, FrugalListsAndTheErrorMapForm) {
     DeviceDescription d = DefaultDeviceDescription();
     d.smp.frugalImageList = true;
@@ -291,6 +319,37 @@ TEST_F(SmpDeviceTest, FaultsDropDelayAndCutTheLink) {
     Engine::RunFor(0.2);
     EXPECT_EQ(client->lost.size(), 1u);
     EXPECT_EQ(client->pieces.size(), 3u) << "the chunk that reached the limit is not answered";
+}
+
+TEST_F(SmpDeviceTest, TheDescriptionsSmpOptionsDropDelayRefuseCutAndIgnoreTheReset) {
+    DeviceDescription d = ParseDeviceDescription(
+        R"({"smp": {"dropReplies": ["imageTest"], "delayReplies": {"imageState": 2}, "refuseUploads": 6,
+                    "ignoreReset": true}})");
+    auto device = radio->AddDevice(d);
+    auto client = Connect(*device);
+    Write(*device, *client, Mark(false, Bytes(32, 1)));
+    Write(*device, *client, ReadState(7));
+    Write(*device, *client, Upload(0, Bytes(10, 1), 100));
+    Engine::RunFor(0.5);
+    ASSERT_EQ(client->pieces.size(), 1u) << "the test reply is lost and the state reply is late";
+    EXPECT_EQ(BodyOf(client->pieces[0].second), (cbor::Value{{"rc", 6}}));
+    Engine::RunFor(2);
+    ASSERT_EQ(client->pieces.size(), 2u);
+    EXPECT_EQ(client->pieces[1].second[6], 7);
+    Write(*device, *client, Request(2, 0, 5, cbor::Value::object()));
+    Engine::RunFor(1);
+    EXPECT_EQ(client->pieces.size(), 3u);
+    EXPECT_TRUE(client->lost.empty()) << "the reset is answered and ignored";
+    EXPECT_TRUE(device->IsConnected());
+
+    auto cut = radio->AddDevice(ParseDeviceDescription(R"({"id": "C8:4B:10:7F:3A:02", "smp": {"dropLinkAfterUploadBytes": 150}})"));
+    auto cutClient = Connect(*cut);
+    Write(*cut, *cutClient, Upload(0, Bytes(100, 1), 1000));
+    Engine::RunFor(0.1);
+    Write(*cut, *cutClient, Upload(100, Bytes(100, 1)));
+    Engine::RunFor(0.2);
+    EXPECT_EQ(cutClient->lost.size(), 1u);
+    EXPECT_EQ(cutClient->pieces.size(), 1u);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
 TEST_F(ScentLabCardListTest, OneCardPerChannelInRowsOfFourFollowingTheModel) {
     OpenLabOn(sim::DefaultDeviceDescription());
     EXPECT_EQ(CardNames(), (std::vector<std::string>{"Rose", "Mint", "Lavender", "Ocean", "Pine", "Citrus", "Vanilla",
-                                                     "Smoke", "Coffee", "Rain", "Cedar", "Jasmine", "Apple", "Leather",
+                                                     "Smoke", "Coffee", "Rain", "Cedar", "Floral", "Sweet", "Leather",
                                                      "Grass", "Amber"}));
     EXPECT_EQ(CardsPerRow(), (std::vector<int>{4, 4, 4, 4}));
     ASSERT_NE(CardNamed("Rose")->ScentImage(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(ScentLabCardListTest, NameRepliesBeyondTheSlotCountAreIgnored) {
     SetModel("Virel Core");
     ASSERT_EQ(Cards().size(), 10u);
     const auto before = CardNames();
-    link->SendData(28, 12);  // the device answers for channel 12 ("Apple")
+    link->SendData(28, 12);  // the device answers for channel 12 ("Sweet")
     Run(0.5);
     EXPECT_EQ(CardNames(), before);
 }

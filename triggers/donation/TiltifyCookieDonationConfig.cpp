@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Culture.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/JsonPath.h"
@@ -118,6 +119,19 @@ std::string TiltifyCookieDonationManager::GetExecutableDirectory() {
     }
 }
 
+std::string TiltifyCookieDonationManager::GetOverrideConfigPath() const {
+    if (text::IsBlank(configFilePathOverride)) return {};
+    const std::string overridePath = text::Trim(configFilePathOverride);
+    if (IsExistingFolder(overridePath) || !fs::path(overridePath).has_extension())
+        return (fs::path(overridePath) / GetConfigFileName()).string();
+    return overridePath;
+}
+
+std::string TiltifyCookieDonationManager::GetDefaultTemplateConfigPath() const {
+    const std::string overridePath = GetOverrideConfigPath();
+    return overridePath.empty() ? GetDocumentsConfigPath() : overridePath;
+}
+
 std::vector<std::string> TiltifyCookieDonationManager::GetConfigCandidatePaths() const {
     std::vector<std::string> paths;
     auto add = [&](const std::string& path) {
@@ -127,13 +141,7 @@ std::vector<std::string> TiltifyCookieDonationManager::GetConfigCandidatePaths()
         if (!given) paths.push_back(path);
     };
     const std::string fileName = GetConfigFileName();
-    if (!text::IsBlank(configFilePathOverride)) {
-        const std::string overridePath = text::Trim(configFilePathOverride);
-        if (IsExistingFolder(overridePath) || !fs::path(overridePath).has_extension())
-            add((fs::path(overridePath) / fileName).string());
-        else
-            add(overridePath);
-    }
+    add(GetOverrideConfigPath());
     add(GetDocumentsConfigPath());
     if (const std::string exe = GetExecutableDirectory(); !exe.empty()) add((fs::path(exe) / fileName).string());
     if (const std::string data = engine::Application::PersistentDataPath(); !text::IsBlank(data))
@@ -159,7 +167,7 @@ bool TiltifyCookieDonationManager::TryLoadRelayConfigFile(std::string& status) {
     try {
         const auto content = engine::ReadUtf8Text(*path);
         if (!content) throw std::runtime_error("the file could not be read");
-        const json root = json::parse(*content);
+        const json root = engine::ParseBoundedJson(*content);
         if (!root.is_object()) throw std::runtime_error("the file does not hold a JSON object");
         ApplyRelayConfig(root);
         lastConfigPath = *path;
@@ -262,11 +270,16 @@ void TiltifyCookieDonationManager::PrepareConfigOnAwake() {
         return;
     }
     lastConfigStatus = status;
-    Log(status);
+    // A file that is there but does not load is the operator's mistake: say so as a warning.
+    if (TryFindExistingConfigPath()) {
+        Warn(status);
+    } else {
+        Log(status);
+    }
     if (!createConfigTemplateIfMissing) return;
     const std::string loadStatus = status;
     std::string templateStatus;
-    if (TryWriteConfigTemplate(GetDocumentsConfigPath(), templateStatus)) Log(templateStatus);
+    if (TryWriteConfigTemplate(GetDefaultTemplateConfigPath(), templateStatus)) Log(templateStatus);
     else Warn(templateStatus);
     lastConfigStatus = text::IsBlank(loadStatus) ? templateStatus : loadStatus + " " + templateStatus;
 }

@@ -2,6 +2,7 @@
 // forwards, and the campaign, duplicate and amount filters.
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Culture.h"
 #include "platform/engine/JsonPath.h"
 #include "platform/engine/Log.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::optional<json> ParseObject(const std::string& text, std::string* error = nullptr) {
     try {
-        json root = json::parse(text);
+        json root = engine::ParseBoundedJson(text);
         if (root.is_object()) return root;
         if (error) *error = "the message is not a JSON object";
     } catch (const json::exception& e) {

@@ -77,6 +77,7 @@ void TiltifyCookieDonationManager::ClearQueuedDonationTriggers() {
     pendingDonationTriggerIds.clear();
     queuedDonationTriggers = 0;
     nextCookieFireRealtime = -1;
+    cookieDeliveryPending = false;
 }
 
 // --- Firing ---
@@ -107,6 +108,7 @@ CookieFireResult TiltifyCookieDonationManager::FireDonationTriggerNow(const Tilt
             ++cookieFireSuccessCount;
             nextCookieFireRealtime =
                 minimumSecondsBetweenCookieFires > 0 ? now + static_cast<double>(minimumSecondsBetweenCookieFires) : -1;
+            cookieDeliveryPending = minimumSecondsBetweenCookieFires > 0 && !playDonationSoundInsteadOfOdor;
             Log(std::string(playDonationSoundInsteadOfOdor ? "Played donation test sound for Tiltify donation '"
                                                            : "Fired Cookie for Tiltify donation '") +
                 id + "' amount='" + engine::LogSafe(FormatDonationAmount(donation)) + "' donor='" +
@@ -189,7 +191,22 @@ CookieFireResult TiltifyCookieDonationManager::TryPlayDonationSound(const Tiltif
 
 // --- Per frame ---
 
+void TiltifyCookieDonationManager::NoteCookieDelivery() {
+    if (!cookieDeliveryPending) return;
+    const auto* link = Kyt::ConnectionManager::instance();
+    if (!link || !link->isConnected) {
+        cookieDeliveryPending = false;
+        return;
+    }
+    // The burst waits in the link's queue behind other requests until the device reports itself busy.
+    if (link->bIsDeviceReady) return;
+    cookieDeliveryPending = false;
+    nextCookieFireRealtime =
+        std::max(nextCookieFireRealtime, Time::Realtime() + static_cast<double>(minimumSecondsBetweenCookieFires));
+}
+
 void TiltifyCookieDonationManager::ProcessPendingDonationTriggers() {
+    NoteCookieDelivery();
     queuedDonationTriggers = static_cast<int>(pendingDonationTriggers.size());
     if (pendingDonationTriggers.empty()) return;
     const double now = Time::Realtime();

@@ -202,6 +202,7 @@ public:
     // --- Firing (TiltifyCookieDonationFiring.cpp) ---
     void QueueOrFireDonationTrigger(const TiltifyDonation& donation);
     void ProcessPendingDonationTriggers();
+    void NoteCookieDelivery();
     void ClearQueuedDonationTriggers();
     size_t PendingTriggerCount() const { return pendingDonationTriggers.size(); }
 
@@ -212,7 +213,11 @@ public:
     bool TryEnsureConfigDirectory(const std::string& path, std::string& status);
     std::string GetConfigFileName() const;
     std::string GetDocumentsConfigPath() const;
-    std::string GetDefaultTemplateConfigPath() const { return GetDocumentsConfigPath(); }
+    // Where the template goes when no file loads: the override's file (as the first candidate
+    // path), so a named file that does not exist becomes the template; else the documents path.
+    std::string GetDefaultTemplateConfigPath() const;
+    // The override as a file path (folder / file name for a folder), or empty without one.
+    std::string GetOverrideConfigPath() const;
     static std::string GetExecutableDirectory();
     std::vector<std::string> GetConfigCandidatePaths() const;
     std::optional<std::string> TryFindExistingConfigPath() const;
@@ -272,6 +277,9 @@ private:
     std::set<std::string, IgnoreCaseLess> pendingDonationTriggerIds;
     std::deque<PendingDonationTrigger> pendingDonationTriggers;
     double nextCookieFireRealtime = -1;
+    // A burst was dispatched and has not yet been seen to reach the device (which then reports
+    // itself busy); the pause before the next counts from then.
+    bool cookieDeliveryPending = false;
 };
 
 }  // namespace virel::triggers

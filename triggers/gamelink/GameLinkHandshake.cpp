@@ -51,6 +51,9 @@ bool IsLoopbackHostHeader(std::string_view value) {
 }
 
 bool IsLoopbackOrigin(std::string_view origin) {
+    // An origin is scheme, host and port only: a user part ("http://evil.com\@127.0.0.1") would let
+    // a reader that splits it differently see another host.
+    if (origin.find_first_of("@\\") != std::string_view::npos) return false;
     const auto url = net::ParseUrl(text::Trim(origin));
     if (!url || (url->scheme != "http" && url->scheme != "https")) return false;
     return url->host == "127.0.0.1" || url->host == "::1" || text::EqualsIgnoreCase(url->host, "localhost");

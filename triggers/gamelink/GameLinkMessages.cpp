@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/BoundedJson.h"
 #include "platform/engine/Text.h"
 
 namespace virel::triggers {
@@ -30,7 +31,21 @@ void ForEachQuotedKey(std::string_view s, std::string_view key, Visit&& visit) {
     }
 }
 
+// The id as a reply may echo it (see ShortEcho); none when it is not a string and too long.
+std::optional<Json> EchoableId(const Json& id) {
+    if (id.is_string()) return Json(ShortEcho(id.get_ref<const std::string&>()));
+    if (DumpCompact(id).size() > kMaxEchoedBytes) return std::nullopt;
+    return id;
+}
+
 }  // namespace
+
+std::string ShortEcho(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
 
 std::string NormalizePath(std::string_view path) {
     if (IsBlank(path)) return "/";
@@ -53,7 +68,12 @@ std::string NormalizeUuidKey(std::string_view uuid) {
     if (IsBlank(uuid)) return {};
     std::string u = text::Trim(uuid);
     if (u.size() > 2 && u.front() == '{' && u.back() == '}') u = u.substr(1, u.size() - 2);
-    return text::ToLowerInvariant(u);
+    u = text::ToLowerInvariant(u);
+    // The short forms stand for UUIDs on the Bluetooth base UUID; the device answers in full.
+    const bool hex = std::all_of(u.begin(), u.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (hex && u.size() == 4) return "0000" + u + "-0000-1000-8000-00805f9b34fb";
+    if (hex && u.size() == 8) return u + "-0000-1000-8000-00805f9b34fb";
+    return u;
 }
 
 std::string NormalizeTypedClientRole(std::string_view role) {
@@ -80,7 +100,7 @@ ParsedOdorCommand TryParseCommand(std::string_view payload) {
     if (IsBlank(payload)) return {std::nullopt, "JSON payload is empty."};
     Json root;
     try {
-        root = Json::parse(payload);
+        root = engine::ParseBoundedJson<Json>(payload);
     } catch (const Json::exception& e) {
         return {std::nullopt, std::string("Invalid JSON: ") + e.what()};
     }
@@ -154,18 +174,18 @@ TypedEnvelope TryGetTypedEnvelope(std::string_view payload) {
     TypedEnvelope envelope;
     if (IsBlank(payload)) return envelope;
     try {
-        envelope.root = Json::parse(payload);
+        envelope.root = engine::ParseBoundedJson<Json>(payload);
     } catch (const Json::exception& e) {
         if (!LooksLikeTypedMessage(payload)) return envelope;
         envelope.isTyped = true;
-        envelope.id = TryExtractMalformedRequestId(payload);
+        if (const auto id = TryExtractMalformedRequestId(payload)) envelope.id = EchoableId(*id);
         envelope.error = std::string("Invalid typed JSON: ") + e.what();
         return envelope;
     }
     const Json* type = FindMember(envelope.root, "type");
     if (!type) return envelope;
     envelope.isTyped = true;
-    if (const Json* id = FindMember(envelope.root, "id"); id && !id->is_null()) envelope.id = *id;
+    if (const Json* id = FindMember(envelope.root, "id"); id && !id->is_null()) envelope.id = EchoableId(*id);
     if (type->is_null()) {
         envelope.error = "Missing required field 'type'.";
     } else if (!type->is_string()) {

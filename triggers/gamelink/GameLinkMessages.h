@@ -19,7 +19,8 @@ std::string NormalizePath(std::string_view path);
 // The path of a request line ("GET /a?x=1 HTTP/1.1" -> "/a"), normalised; "/" when it has none.
 std::string RequestPathFromRequestLine(std::string_view requestLine);
 
-// Trimmed, one pair of surrounding braces removed, lower case; blank gives "".
+// Trimmed, one pair of surrounding braces removed, lower case; a 16-bit or 32-bit short form
+// ("2A19") becomes its full UUID on the Bluetooth base; blank gives "".
 std::string NormalizeUuidKey(std::string_view uuid);
 
 // "plexo_plugin", "unreal_plugin", "legacy_client" or "typed_client".
@@ -60,7 +61,7 @@ struct TypedEnvelope {
     bool isTyped = false;
     Json root;                   // the parsed object, when it parsed
     std::string type;            // trimmed
-    std::optional<Json> id;      // never a JSON null
+    std::optional<Json> id;      // never a JSON null; a long string id is cut, another long id dropped
     std::string error;           // set when typed but unusable
 };
 TypedEnvelope TryGetTypedEnvelope(std::string_view text);
@@ -83,6 +84,13 @@ RequiredString TryReadRequiredString(const Json& object, std::string_view name);
 std::optional<std::string> ReadOptionalString(const Json& object, std::string_view name);
 // Missing, null or unparsable: 0; otherwise clamped to 0..1000.
 int ReadOptionalNonNegativeInt(const Json& object, std::string_view name);
+
+// Replies quote at most this much of a client's own text (an id, an odor name, a type), and an
+// error text at most kMaxEchoedErrorBytes, so a long message cannot make long replies.
+inline constexpr size_t kMaxEchoedBytes = 256;
+inline constexpr size_t kMaxEchoedErrorBytes = 1024;
+// The text, or its first maxBytes bytes cut back to a whole code point and followed by "...".
+std::string ShortEcho(std::string_view text, size_t maxBytes = kMaxEchoedBytes);
 
 // Compact text; invalid UTF-8 in strings is replaced rather than refused.
 std::string DumpCompact(const Json& value);

@@ -178,6 +178,10 @@ void VirelWebSocketBridge::StartWebSocketServerInternal(bool isRetryAttempt) {
     options.receiveTimeout = std::chrono::milliseconds(std::max(1, receiveTimeoutMs));
     options.maxMessageBytes = static_cast<size_t>(std::max(1, maxMessageSize));
     options.maxHandshakeBytes = static_cast<size_t>(std::max(1, handshakeMaxSize));
+    options.maxConnections = MaxConnections;
+    options.maxQueuedBytesPerConnection = MaxQueuedBytesPerClient;
+    options.maxQueuedBytesTotal = MaxQueuedBytesTotal;
+    options.maxUnsentBytesPerConnection = MaxUnreadReplyBytesPerClient;
     options.acceptHandshake = [origins = allowedOrigins](const net::WebSocketHandshake& handshake) {
         return IsGameLinkHandshakeAllowed(handshake, origins);
     };

@@ -63,6 +63,13 @@ public:
     static constexpr double GattSubscribeAnswerTimeoutSeconds = 5;
     static constexpr int TypedProtocolVersion = Kyt::BridgeProtocol::ProtocolVersion;
     static constexpr std::string_view DefaultGattServiceUuid = Kyt::BridgeProtocol::DefaultGattServiceUuid;
+    // What a local client may make the server hold: connections at once, received bytes waiting
+    // for a frame (per client and for all together; reading pauses beyond them) and replies a
+    // client leaves unread (beyond that it is closed with 1008).
+    static constexpr size_t MaxConnections = 64;
+    static constexpr size_t MaxQueuedBytesPerClient = size_t{1} << 20;
+    static constexpr size_t MaxQueuedBytesTotal = size_t{16} << 20;
+    static constexpr size_t MaxUnreadReplyBytesPerClient = size_t{1} << 20;
 
     // --- Settings (a scene may set them) ---
     std::string host = "127.0.0.1";

@@ -47,10 +47,10 @@ void VirelWebSocketBridge::SendJson(int connectionId, const BridgeResponseMessag
 }
 
 void VirelWebSocketBridge::SendError(int connectionId, std::string_view error) {
-    // Errors quote the client's text; the reply keeps it raw.
-    Warn(engine::LogSafe(error));
+    // Errors quote the client's text; the reply keeps it raw, the log escaped.
     BridgeResponseMessage reply;
-    reply.error = std::string(error);
+    reply.error = ShortEcho(error, kMaxEchoedErrorBytes);
+    Warn(engine::LogSafe(reply.error));
     SendJson(connectionId, reply);
 }
 
@@ -67,15 +67,15 @@ Json CreateTypedResponse(std::string_view type, bool ok, const std::optional<Jso
 }  // namespace
 
 void VirelWebSocketBridge::SendTypedError(int connectionId, const std::optional<Json>& id, std::string_view error) {
-    Warn(engine::LogSafe(error));
-    SendTypedJson(connectionId,
-                  WithMember(CreateTypedResponse(Type::Error, false, id), Member::Error, std::string(error)));
+    std::string shown = ShortEcho(error, kMaxEchoedErrorBytes);
+    Warn(engine::LogSafe(shown));
+    SendTypedJson(connectionId, WithMember(CreateTypedResponse(Type::Error, false, id), Member::Error, std::move(shown)));
 }
 
 void VirelWebSocketBridge::SendTypedResult(int connectionId, std::string_view replyType, const std::optional<Json>& id,
                                            bool ok, std::string_view error) {
     Json reply = CreateTypedResponse(replyType, ok, id);
-    if (!ok && !engine::text::Trim(error).empty()) reply[std::string(Member::Error)] = std::string(error);
+    if (!ok && !engine::text::Trim(error).empty()) reply[std::string(Member::Error)] = ShortEcho(error, kMaxEchoedErrorBytes);
     SendTypedJson(connectionId, reply);
 }
 
@@ -127,7 +127,7 @@ void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string
     session::OdorAssetPtr asset;
     if (!catalog->TryGetOdorAsset(command.odor, asset) || !asset) {
         RecordBridgeScentCommand(connectionId, {"unknown", command.intensity}, false, "unknown_odor");
-        SendError(connectionId, "Unknown odor '" + command.odor + "'.");
+        SendError(connectionId, "Unknown odor '" + ShortEcho(command.odor) + "'.");
         return;
     }
     const TrackedOdorCommand tracked{ResolveTelemetryOdorKey(command.odor), command.intensity};
@@ -172,7 +172,7 @@ void VirelWebSocketBridge::HandleTypedMessage(int connectionId, const Json& root
     } else if (type == Type::GattUnsubscribe) {
         HandleTypedGattUnsubscribe(connectionId, root, id);
     } else {
-        SendTypedError(connectionId, id, "Unsupported message type '" + type + "'.");
+        SendTypedError(connectionId, id, "Unsupported message type '" + ShortEcho(type) + "'.");
     }
 }
 
@@ -228,7 +228,7 @@ void VirelWebSocketBridge::HandleTypedGattWrite(int connectionId, const Json& ro
     // device would refuse after the client had heard ok.
     if (int limit = 0; !link->TryGetMaxBleWritePayloadBytes(service, target, limit)) {
         RecordTypedBridgeScentCommands(connectionId, isOdorFrame, commands, false, "gatt_write_failed");
-        return fail("GATT write failed: the connected device has no writable characteristic '" + target + "'.");
+        return fail("GATT write failed: the connected device has no writable characteristic '" + ShortEcho(target) + "'.");
     }
     try {
         link->Send(*payload, service, target);

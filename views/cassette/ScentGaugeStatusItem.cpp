@@ -69,6 +69,9 @@ void ScentGaugeStatusItem::SetGraphic(std::shared_ptr<ui::Sprite> picture) {
 
 void ScentGaugeStatusItem::Show(float value01, int shownPercent) {
     if (percentSlider) percentSlider->SetValueWithoutNotify(value01);
+    // A filled indicator (the phone's rows) is the gauge itself: it shows the level, not only the colour.
+    if (percentIndicatorImage && percentIndicatorImage->type == ui::Image::Type::Filled)
+        percentIndicatorImage->fillAmount = value01;
     if (percentText) percentText->text = std::to_string(shownPercent) + "%";
 }
 

@@ -87,6 +87,20 @@ void ClipRadial(cairo_t* cr, Rect r, Image::FillMethod method, int origin, float
     cairo_clip(cr);
 }
 
+// Whether a point of the image's rectangle lies in the swept part of a full-circle radial fill, the
+// sweep drawn as ClipRadial draws it (angles in degrees, counter-clockwise from +x, y up).
+bool InRadial360(Vector2 local, Rect r, int origin, float amount, bool clockwise) {
+    if (amount >= 1) return true;
+    if (amount <= 0) return false;
+    const double starts[4] = {-90, 0, 90, 180};
+    const Vector2 c = r.center();
+    const double angle = std::atan2(local.y - c.y, local.x - c.x) * 180 / kPi;
+    const double from = starts[std::clamp(origin, 0, 3)];
+    double turned = clockwise ? from - angle : angle - from;
+    turned = std::fmod(std::fmod(turned, 360.0) + 360.0, 360.0);
+    return turned <= 360.0 * amount;
+}
+
 }  // namespace
 
 float Image::pixelsPerUnit() const {
@@ -197,6 +211,12 @@ void Image::Draw(DrawContext& ctx) {
 bool Image::IsRaycastLocationValid(Vector2 screenPoint) const {
     if (alphaHitTestMinimumThreshold <= 0) return true;
     if (alphaHitTestMinimumThreshold > 1) return false;
+    // The unfilled part of a wedge is transparent, sprite or none.
+    if (type == Type::Filled && fillMethod == FillMethod::Radial360) {
+        Vector2 local;
+        if (!RectUtility::ScreenPointToLocalPointInRectangle(*rectTransform(), screenPoint, local)) return false;
+        if (!InRadial360(local, GetPixelAdjustedRect(), fillOrigin, fillAmount, fillClockwise)) return false;
+    }
     const Sprite* s = activeSprite();
     if (!s || !s->texture) return true;
     Vector2 local;

@@ -61,10 +61,19 @@ void CalculateInputs(RectTransform& rect, int axis) {
     for (const auto& [e, c] : node.layoutElements) any = any || Enabled(c);
     if (!any && !HasLayoutGroup(rect)) return;
     ForActiveChildren(rect, [axis](RectTransform& child) { CalculateInputs(child, axis); });
-    // The node's list can change while its elements run; iterate a copy.
-    const auto elements = NodeComponents::Of(rect).layoutElements;
-    for (const auto& [e, c] : elements)
-        if (Enabled(c)) axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
+    auto calculate = [axis](const NodeComponents::With<ILayoutElement>& with) {
+        if (Enabled(with.second))
+            axis == 0 ? with.first->CalculateLayoutInputHorizontal() : with.first->CalculateLayoutInputVertical();
+    };
+    // The node's list can change while its elements run: with more than one, iterate a copy (a
+    // single element is called before anything can change). This runs for every node every frame.
+    const auto& elements = NodeComponents::Of(rect).layoutElements;
+    if (elements.size() == 1) {
+        calculate(elements.front());
+        return;
+    }
+    const auto copy = elements;
+    for (const auto& with : copy) calculate(with);
 }
 
 void Control(RectTransform& rect, int axis) {

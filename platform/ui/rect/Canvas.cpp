@@ -179,11 +179,19 @@ template <class F>
 void VisitGroups(const GameObject& object, F&& visit) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->isActiveAndEnabled()) continue;
-            visit(*g);
-            if (g->ignoreParentGroups) stop = true;
-        }
+        auto visitAll = [&](const std::vector<CanvasGroup*>& groups) {
+            for (CanvasGroup* g : groups) {
+                if (!g->isActiveAndEnabled()) continue;
+                visit(*g);
+                if (g->ignoreParentGroups) stop = true;
+            }
+        };
+        // A UI node's groups are cached with its other components: this runs for every selectable
+        // in every frame.
+        if (const RectTransform* rect = RectTransform::Of(t->gameObject()))
+            visitAll(NodeComponents::Of(*rect).groups);
+        else
+            visitAll(t->gameObject().GetComponents<CanvasGroup>());
         if (stop) return;
     }
 }

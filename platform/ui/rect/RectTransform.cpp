@@ -148,11 +148,24 @@ Affine2D RectTransform::LocalToWorld() const {
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
-    LocalMatrix();
-    Transform& t = transform();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (RectTransform* child = Of(t.GetChild(i)->gameObject())) child->ForceUpdateRectTransforms();
+    const RectTransform* parent = parentRect();
+    UpdateRectTransformsIn(parent ? parent->rect() : Rect{});
 }
+
+void RectTransform::UpdateRectTransformsIn(const Rect& parentRect) {
+    LocalMatrixIn(parentRect);
+    // Each node's rectangle is worked out once, from its parent's, rather than again up to the root.
+    const Rect own = RectIn(parentRect);
+    Transform& t = transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        // Hidden subtrees wait: each node takes its place again as it is shown (OnEnable).
+        const GameObject& object = t.GetChild(i)->gameObject();
+        if (!object.activeInHierarchy()) continue;
+        if (RectTransform* child = Of(object)) child->UpdateRectTransformsIn(own);
+    }
+}
+
+void RectTransform::OnEnable() { LocalMatrix(); }
 
 namespace RectUtility {
 

@@ -83,13 +83,18 @@ public:
     Affine2D LocalMatrix() const;
     Affine2D LocalToWorld() const;
     Affine2D WorldToLocal() const { return LocalToWorld().Inverse(); }
-    // Writes the position that the rectangle values give into the Transform, here and below.
+    // Writes the position that the rectangle values give into the Transform, here and below
+    // (active objects only).
     void ForceUpdateRectTransforms();
+
+protected:
+    void OnEnable() override;
 
 private:
     friend struct NodeComponents;
     friend class Canvas;
     Vector2 ParentSize() const;
+    void UpdateRectTransformsIn(const Rect& parentRect);
     // The size last reported to the node's size handlers; none yet while NaN.
     Vector2 notifiedSize_{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     mutable uint64_t nodeRevision_ = 0;  // the object's components revision the cache was built at

@@ -65,18 +65,51 @@ Catalogue& Fonts() {
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, std::shared_ptr<const TextLayout>> g_cache;
 constexpr size_t kCacheLimit = 4096;
+size_t g_built = 0;
+
+template <class T>
+void AppendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void AppendString(std::string& key, const std::string& text) {
+    AppendBytes(key, text.size());
+    key.append(text);
+}
+
+// What is shown, not the object holding it: callers that parse the same text again on every call
+// (the documents do) still find their layout.
+void AppendContent(std::string& key, const ParsedText& content) {
+    AppendString(key, content.text);
+    AppendBytes(key, content.runs.size());
+    for (const TextRun& run : content.runs) {
+        const int ints[] = {run.start, run.end, run.weight, run.link};
+        AppendBytes(key, ints);
+        const unsigned char flags[] = {run.bold, run.italic, run.underline, run.strikethrough, run.color.has_value()};
+        AppendBytes(key, flags);
+        AppendBytes(key, run.size);
+        if (run.color) {
+            const float rgba[] = {run.color->r, run.color->g, run.color->b, run.color->a};
+            AppendBytes(key, rgba);
+        }
+    }
+    AppendBytes(key, content.links.size());
+    for (const TextLink& link : content.links) {
+        AppendString(key, link.id);
+        const int range[] = {link.start, link.end};
+        AppendBytes(key, range);
+    }
+}
 
 // The request's fields as raw bytes: cheap to build and compare.
 std::string Key(const TextLayoutRequest& r) {
     struct Fields {
-        const void* content;
         const void* font;
         float size, wrapWidth, lineSpacing, paragraphSpacing, characterSpacing, ellipsisHeight, ellipsisWidth;
         int maxLines, alignment;
         unsigned char bold, italic, underline, strikethrough, kerning, ellipsis;
     } f;
     std::memset(&f, 0, sizeof f);  // padding bytes take part in the key
-    f.content = r.content.get();
     f.font = r.font;
     f.size = r.size;
     f.wrapWidth = r.wrapWidth;
@@ -94,7 +127,9 @@ std::string Key(const TextLayoutRequest& r) {
     f.kerning = r.kerning;
     f.ellipsis = r.ellipsis;
     std::string key(reinterpret_cast<const char*>(&f), sizeof f);
-    for (const auto& feature : r.features) key.append(feature).push_back('\0');
+    AppendBytes(key, r.features.size());
+    for (const auto& feature : r.features) AppendString(key, feature);
+    AppendContent(key, *r.content);
     return key;
 }
 
@@ -277,9 +312,15 @@ std::shared_ptr<const TextLayout> LayoutText(const TextLayoutRequest& request) {
     if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
     if (g_cache.size() >= kCacheLimit) g_cache.clear();
     PangoLayout* built = Build(request);
+    ++g_built;
     auto layout = std::make_shared<const TextLayout>(built, request.content, request.paragraphSpacing, CapHeight(built));
     g_cache.emplace(key, layout);
     return layout;
+}
+
+size_t TextLayoutsBuilt() {
+    std::lock_guard lock(g_cacheMutex);
+    return g_built;
 }
 
 }  // namespace virel::ui

@@ -76,6 +76,9 @@ private:
     std::vector<TextLine> lines_;
 };
 
+// Cached by the request's values (the content's text and runs, not the object holding them).
 std::shared_ptr<const TextLayout> LayoutText(const TextLayoutRequest& request);
+// Layouts shaped since the process started: a request found in the cache shapes none.
+size_t TextLayoutsBuilt();
 
 }  // namespace virel::ui

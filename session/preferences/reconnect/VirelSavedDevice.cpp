@@ -7,6 +7,7 @@
 #include "platform/engine/WallClock.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
+#include "session/status/DeviceNameCut.h"
 
 namespace virel::session {
 namespace {
@@ -69,7 +70,7 @@ void VirelSavedDevice::SaveConnectedDeviceFromCurrentConnection(VirelPreferences
 }
 
 void VirelSavedDevice::SaveConnectedBleDeviceName(VirelPreferencesService& service, std::string_view deviceName) {
-    const std::string name = Clean(deviceName).substr(0, MaxDeviceNameLength);
+    const std::string name = CutDeviceName(Clean(deviceName), static_cast<int>(MaxDeviceNameLength));
     if (name.empty()) return;
     VirelPreferenceValues& values = service.store_.values;
     ConnectionManager* link = ConnectionManager::instance();

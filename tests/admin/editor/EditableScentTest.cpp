@@ -21,7 +21,7 @@ using Kyt::Data::FormulaData;
 using Kyt::Data::SavedFormula;
 
 constexpr const char* kChannels[] = {"Rose", "Mint", "Lavender", "Ocean", "Pine", "Citrus", "Vanilla", "Smoke",
-                                     "Coffee", "Rain", "Cedar", "Jasmine", "Apple", "Leather", "Grass", "Amber"};
+                                     "Coffee", "Rain", "Cedar", "Floral", "Sweet", "Leather", "Grass", "Amber"};
 
 TEST(ScentEditorRules, SlidersSnapToTensWithHalvesToTheEvenTen) {
     const std::pair<float, float> cases[] = {{47, 50}, {45, 40}, {55, 60}, {44.9f, 40}, {3, 0}, {5, 0}, {96, 100}};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "admin/editor/FullscreenMediaPlayback.h"
+#include "admin/editor/ScentPlaybackManager.h"
 #include "platform/audio/AudioClip.h"
 #include "tests/spatial/SpatialTestSupport.h"
 
@@ -51,7 +52,7 @@ protected:
         player->timelineSlider = GameObject::Create("Slider", &panel->transform())->AddComponent<ui::Slider>();
         player->currentTimeField = GameObject::Create("Now", &panel->transform())->AddComponent<ui::TextLabel>();
         player->timeLeftField = GameObject::Create("Left", &panel->transform())->AddComponent<ui::TextLabel>();
-        player->odorAssets = {Asset("Rose"), Asset("Mint")};
+        ScentPlaybackManager::Instance()->coreOdorAssets = {Asset("Rose"), Asset("Mint"), Asset("Cedar")};
         panel->SetActive(true);
         Step();
     }
@@ -75,25 +76,25 @@ protected:
     FullscreenMediaPlayback* player = nullptr;
 };
 
-TEST_F(FullscreenPlaybackTest, EveryIntervalTheCoveringCuesFormulaGoesOutUnscaled) {
+TEST_F(FullscreenPlaybackTest, EveryIntervalTheCoveringCuesIngredientsGoOutUnscaledOnTheirOwnChannels) {
     ConnectReady();
-    PlayAudio({Cue(0, 3, {FormulaData("Cedar", 200), FormulaData("Rain", 40)}, 0.3f), Cue(3, 3, {FormulaData("x", 90)})});
+    PlayAudio({Cue(0, 3, {FormulaData("Cedar", 200), FormulaData("Rose", 40)}, 0.3f), Cue(3, 3, {FormulaData("Mint", 90)})});
     device->ClearRecords();
     Run(1.9);  // ticks at 0.95 and 1.9 s
     ASSERT_EQ(OdorFrames().size(), 2u);
-    EXPECT_EQ(OdorFrames()[0], (Kyt::Components::testing::OdorFrame{{"Rose", 200}, {"Mint", 40}}))
-        << "by position, whatever the cue's intensity";
+    EXPECT_EQ(OdorFrames()[0], (Kyt::Components::testing::OdorFrame{{"Cedar", 200}, {"Rose", 40}}))
+        << "by name, whatever the cue's intensity";
     device->ClearRecords();
     Run(1.9);  // ticks at 2.85 and 3.8 s
     ASSERT_EQ(OdorFrames().size(), 2u);
-    EXPECT_EQ(OdorFrames()[1], (Kyt::Components::testing::OdorFrame{{"Rose", 90}}));
+    EXPECT_EQ(OdorFrames()[1], (Kyt::Components::testing::OdorFrame{{"Mint", 90}}));
     EXPECT_EQ(player->currentTimeField->text, "00:04");
     EXPECT_EQ(player->timeLeftField->text, "00:16");
 }
 
 TEST_F(FullscreenPlaybackTest, AChosenCueOfIntensityZeroSendsNothingAndPausingEndsTheLoop) {
     ConnectReady();
-    PlayAudio({Cue(0, 10, {FormulaData("a", 100)}), Cue(2, 2, {FormulaData("b", 120)}, 0)});
+    PlayAudio({Cue(0, 10, {FormulaData("Rose", 100)}), Cue(2, 2, {FormulaData("Mint", 120)}, 0)});
     player->audioPlayer->SetTime(2.1);
     EXPECT_TRUE(PacketsOver(1.5).empty()) << "the later, silent cue wins at 2.75 s";
     player->audioPlayer->SetTime(5);
@@ -117,14 +118,14 @@ TEST_F(FullscreenPlaybackTest, SetupShowsTheClipsLengthAndTheLoopEndsWithTheAudi
     EXPECT_FALSE(player->IsScentLoopRunning());
 }
 
-TEST_F(FullscreenPlaybackTest, AFormulaLongerThanTheOdorsPlaysWhatItCanAndWarnsOnce) {
+TEST_F(FullscreenPlaybackTest, IngredientsTheCassetteLacksAreSkippedAndLoggedOncePerPlay) {
     ConnectReady();
     engine::ScopedLogCapture log;
-    PlayAudio({Cue(0, 10, {FormulaData("a", 10), FormulaData("b", 20), FormulaData("c", 300)})});
+    PlayAudio({Cue(0, 10, {FormulaData("Moss", 10), FormulaData("Mint", 20), FormulaData("Rose", 300)})});
     Run(2.5);
     ASSERT_FALSE(OdorFrames().empty());
-    EXPECT_EQ(OdorFrames().back(), (Kyt::Components::testing::OdorFrame{{"Rose", 10}, {"Mint", 20}}));
-    EXPECT_EQ(log->CountContaining("has more components than the 2 odors"), 1u);
+    EXPECT_EQ(OdorFrames().back(), (Kyt::Components::testing::OdorFrame{{"Mint", 20}, {"Rose", 255}}));
+    EXPECT_EQ(log->CountContaining("the cassette holds no \"Moss\""), 1u);
 }
 
 }  // namespace

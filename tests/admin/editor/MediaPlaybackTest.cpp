@@ -91,11 +91,9 @@ protected:
         timeline->contentRoot = &GameObject::Create("Content", &timelineObject->transform())->transform();
         timeline->tempScentData = scents->tempScentData;
         scents->scentTimeline = timeline;
-        // The block template plays component i as channel i's odor.
         auto* templates = GameObject::Create("Templates", &managers->transform());
         templates->SetActive(false);
         timeline->blockTemplate = GameObject::Create("ScentBlock", &templates->transform())->AddComponent<ScentBlock>();
-        timeline->blockTemplate->odorAssets = scents->coreOdorAssets;
 
         auto* player = GameObject::Create("Player", &managers->transform());
         video = player->AddComponent<media::VideoPlayer>();

@@ -109,7 +109,7 @@ TEST_F(ScentPlaybackTest, PreviewsSendTheFormulaByChannelOdorAndSkipWhatIsOnNoCh
     Run(2);
     ASSERT_EQ(OdorFrames().size(), 1u) << "a preview as long as the interval sends once";
     EXPECT_EQ(OdorFrames()[0], (Kyt::Components::testing::OdorFrame{{"Cedar", 120}, {"Rose", 255}}));
-    EXPECT_EQ(log->CountContaining("is on no channel"), 1u);
+    EXPECT_EQ(log->CountContaining("the cassette holds no \"Tar\""), 1u);
 
     device->ClearRecords();
     manager->PlayOdorPreview(SavedFormula("Mix", {FormulaData("Lavender", 0), FormulaData("Mint", 60)}, false, 1, 3), 0.95f, 1);

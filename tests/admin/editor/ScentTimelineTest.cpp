@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "admin/editor/ScentPlaybackManager.h"
 #include "admin/editor/ScentTimeline.h"
 #include "platform/engine/Log.h"
 #include "tests/support/EngineTest.h"
@@ -148,25 +149,28 @@ TEST_F(ScentTimelineTest, LoadingASceneSkipsCuesOnTakenSecondsAndLeavesTheLastCu
     EXPECT_EQ(record->ScentName, "Later");
 }
 
-TEST_F(ScentTimelineTest, BlockCommandsScaleEachComponentByPositionAndSkipComponentsWithoutAnOdor) {
+TEST_F(ScentTimelineTest, BlockCommandsPlayEachIngredientOnTheChannelOfItsNameScaledByTheCue) {
+    ScentPlaybackManager::Instance()->coreOdorAssets = {Odor("Rose"), Odor("Mint"), Odor("Pine")};
     auto* block = engine::GameObject::Create("Block")->AddComponent<ScentBlock>();
-    block->odorAssets = {Odor("Rose"), Odor("Mint")};
     engine::ScopedLogCapture log;
-    // The component odors are not what plays: position i plays odorAssets[i].
-    block->CreatedOdor("Walk", SavedFormula("Walk", {FormulaData("Pine", 255), FormulaData("Moss", 101), FormulaData("Rain", 90)},
-                                            false, 0.95f, 3),
+    // Ingredients in any order; "Moss" is on no channel, "Pine" at 0 sends nothing.
+    block->CreatedOdor("Walk",
+                       SavedFormula("Walk", {FormulaData("Mint", 255), FormulaData("Moss", 101), FormulaData("Rose", 101),
+                                             FormulaData("Pine", 0)},
+                                    false, 0.95f, 3),
                        0.5f, 3, 0);
     ASSERT_EQ(block->OdorantCommands.size(), 2u);
-    EXPECT_EQ(block->OdorantCommands[0].OdorString, "Rose");
+    EXPECT_EQ(block->OdorantCommands[0].OdorString, "Mint");
     EXPECT_EQ(block->OdorantCommands[0].Intensity, 127);
-    EXPECT_EQ(block->OdorantCommands[1].OdorString, "Mint");
+    EXPECT_EQ(block->OdorantCommands[1].OdorString, "Rose");
     EXPECT_EQ(block->OdorantCommands[1].Intensity, 50);
     EXPECT_EQ(block->GetIntensity(), 5);
     block->SetIntensity(2);
     EXPECT_EQ(block->OdorantCommands[0].Intensity, 255) << "clamped to a byte";
     block->SetIntensity(-1);
-    EXPECT_EQ(block->OdorantCommands[1].Intensity, 0);
-    EXPECT_EQ(log->Messages(engine::LogType::Warning).size(), 1u) << "one warning per block";
+    EXPECT_TRUE(block->OdorantCommands.empty()) << "nothing at 0";
+    ASSERT_EQ(log->Messages(engine::LogType::Warning).size(), 1u) << "one warning per block";
+    EXPECT_TRUE(log->Contains("\"Moss\""));
 }
 
 }  // namespace

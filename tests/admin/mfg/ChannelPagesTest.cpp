@@ -34,8 +34,8 @@ TEST_F(ChannelPagesTest, FrequencyLoadAsksEveryChannelAndShowsWhatTheModelKnows)
     ASSERT_EQ(types.size(), 16u * 4);
     EXPECT_EQ(std::vector<int>(types.begin(), types.begin() + 3), (std::vector<int>{46, 23, 28}));
     EXPECT_EQ(std::vector<int>(types.end() - 16, types.end()), std::vector<int>(16, 50));
-    // The frequency replies are not kept by the model: the rows read 0.
-    EXPECT_EQ(Value("Frequency", 0)->text(), "0");
+    // The rows show what the device answered.
+    EXPECT_EQ(Value("Frequency", 0)->text(), "1000");
     EXPECT_EQ(Name("Frequency", 2), "Lavender");
 }
 
@@ -80,11 +80,11 @@ TEST_F(ChannelPagesTest, MaxTSetAllWritesEveryRowAndTheModelKeepsIt) {
     ASSERT_EQ(sent.size(), 15u);
     EXPECT_EQ(sent[0].payload, (Kyt::Bytes{0, 0x00, 0x30, 0x39}));
     for (const auto& f : sent) EXPECT_NE(f.payload[0], 7);
-    // The next load shows what was written; nothing else fills it.
+    // The next load shows what the device holds: what was written, and the row left out as it was.
     Show("General");
     Show("MaxT");
     EXPECT_EQ(Value("MaxT", 3)->text(), "12345");
-    EXPECT_EQ(Value("MaxT", 7)->text(), "0");
+    EXPECT_EQ(Value("MaxT", 7)->text(), "1000");
 }
 
 TEST_F(ChannelPagesTest, ATenChannelModelUsesTenRows) {

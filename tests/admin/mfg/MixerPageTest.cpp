@@ -18,8 +18,8 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !OverlayShown(); }, 10));
         pie = PieMixer::instance();
         ASSERT_NE(pie, nullptr);
-        // The full shares the load wrote are still going out.
         Run(1);
+        writesWhileOpening = FramesOf({27}).size();
         device->ClearRecords();
     }
     MixerRow* RowAt(int i) const { return Named("Mixer_Row_" + std::to_string(i))->GetComponent<MixerRow>(); }
@@ -27,14 +27,17 @@ protected:
     float HandleX(int i) const { return RowAt(i)->mixerHandle->rt->anchoredPosition.x; }
 
     PieMixer* pie = nullptr;
+    size_t writesWhileOpening = 0;
 };
 
-TEST_F(MixerPageTest, LoadNamesTheRowsAndSetsEveryShareFull) {
+// The simulated cassette holds S-max-T 40 on every channel: a share of 20 %.
+TEST_F(MixerPageTest, LoadNamesTheRowsAndStartsThemFromTheDevicesSharesWritingNothing) {
     EXPECT_EQ(RowAt(2)->scentNameTF->text, "Lavender");
-    EXPECT_EQ(RowAt(2)->scentValueIF->text(), "100.00");
-    EXPECT_FLOAT_EQ(HandleX(2), 400);
-    EXPECT_FLOAT_EQ(SliceAt(2)->FillScale(), 1);
-    EXPECT_EQ((*status->tubeData)[2].sMaxT, 200);
+    EXPECT_EQ(RowAt(2)->scentValueIF->text(), "20.00");
+    EXPECT_FLOAT_EQ(HandleX(2), 80);
+    EXPECT_NEAR(SliceAt(2)->currentPercent, 0.2f, 1e-5);
+    EXPECT_EQ((*status->tubeData)[2].sMaxT, 40);
+    EXPECT_EQ(writesWhileOpening, 0u);
     EXPECT_EQ(pie->slices.size(), 16u);
 }
 
@@ -106,25 +109,43 @@ TEST_F(MixerPageTest, ScalingStartsFromTheCapturedSharesAndKeepsThemInRange) {
     EXPECT_NEAR(SliceAt(0)->currentPercent, 0.1f, 1e-5);
 }
 
-TEST_F(MixerPageTest, TheTestMixSendsOneFrameOfNinePacketsPerInterval) {
+// Each interval the mix goes out whole: fifteen channels at the device's share (a channel at 0 sends
+// nothing), nine in one frame and six in the next.
+TEST_F(MixerPageTest, TheTestMixSendsEveryChannelAtItsShareEachInterval) {
+    RowAt(3)->scentValueIF->SetText("0");
+    Run(0.2);
     pie->PlayMixer();
     // Frames as long as the request queue's pump tick, so the device sees the loop's own pace.
     engine::Engine::RunFor(1.0, 0.02);
     const auto frames = FramesOf({20});
-    // One loop: about twenty frames a second, never two in one interval.
-    ASSERT_GE(frames.size(), 15u);
-    EXPECT_LE(frames.size(), 21u);
-    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i].time - frames[i - 1].time, 0.05 - 1e-6) << i;
-    const Kyt::Bytes& payload = frames.back().payload;
-    int packets = 0;
-    for (std::size_t at = 0; at < payload.size();) {
-        // Algorithm, intensity, name, 0x0A.
-        EXPECT_EQ(payload[at + 1], 255);
-        ++packets;
-        while (at < payload.size() && payload[at] != 0x0A) ++at;
-        ++at;
-    }
-    EXPECT_EQ(packets, 9);
+    // One loop: about twenty ticks a second of two frames each.
+    ASSERT_GE(frames.size(), 30u);
+    EXPECT_LE(frames.size(), 42u);
+    const auto commandsOf = [](const Kyt::Bytes& payload) {
+        std::vector<std::pair<std::string, int>> commands;
+        for (std::size_t at = 0; at + 2 < payload.size();) {
+            // Algorithm, intensity, name, 0x0A.
+            std::size_t end = at + 2;
+            while (end < payload.size() && payload[end] != 0x0A) ++end;
+            commands.emplace_back(std::string(payload.begin() + static_cast<long>(at) + 2, payload.begin() + static_cast<long>(end)),
+                                  payload[at + 1]);
+            at = end + 1;
+        }
+        return commands;
+    };
+    // The last whole tick: the frame of nine, then the rest.
+    std::size_t first = frames.size() - 1;
+    while (first > 0 && commandsOf(frames[first].payload).size() != 9) --first;
+    ASSERT_GT(first, 0u);
+    ASSERT_LT(first + 1, frames.size());
+    auto tick = commandsOf(frames[first].payload);
+    const auto rest = commandsOf(frames[first + 1].payload);
+    tick.insert(tick.end(), rest.begin(), rest.end());
+    EXPECT_LT(frames[first + 1].time - frames[first].time, 0.05 - 1e-6) << "the same tick";
+    std::vector<std::pair<std::string, int>> expected;
+    for (int i = 0; i < 16; ++i)
+        if (i != 3) expected.emplace_back((*status->tubeData)[static_cast<std::size_t>(i)].name, 51);  // round(0.2 x 255)
+    EXPECT_EQ(tick, expected);
 
     pie->StopMixer();
     Run(0.2);

@@ -58,7 +58,7 @@ TEST_F(DesktopHomeTest, NamesAndBatteryFollowTheStatusModelAndTheLink) {
     link->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     Step();
-    EXPECT_EQ(TextOf(home->BatteryLabels()), "37%");  // a disconnect leaves the battery as it was
+    EXPECT_EQ(TextOf(home->BatteryLabels()), "--%");  // no device, no battery reading: never the last one
     EXPECT_EQ(TextOf(home->StatusLabels()), "Offline");
     EXPECT_EQ(C32(ColorOf(home->StatusLabels())), Rgb(0x63, 0x6A, 0x80));
     status->deviceName = "  Den  ";

@@ -193,6 +193,11 @@ TEST_F(DesktopAppUpdatesTest, FoldingTheReleaseCardMovesTheNextSectionUp) {
     Click("App Update Info Card/App Update Header Toggle");
     EXPECT_FLOAT_EQ(page->appFeedbackSectionY, open);
     EXPECT_NE(Find("App Update Info Card/App Update Bullet Row/App Update Bullet Text"), nullptr);
+    // The release has no notes of its own: its one line gets one bullet, and no empty ones follow.
+    const engine::Transform& card = Find("App Update Info Card")->transform();
+    int bullets = 0;
+    for (int i = 0; i < card.childCount(); ++i) bullets += card.GetChild(i)->gameObject().name() == "App Update Bullet Row";
+    EXPECT_EQ(bullets, 1);
 }
 
 TEST_F(DesktopAppUpdatesTest, NotificationSwitchesFollowTheStoredPreferences) {

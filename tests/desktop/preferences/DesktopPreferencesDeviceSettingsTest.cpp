@@ -260,6 +260,7 @@ TEST_F(DesktopDeviceSettingsTest, DisconnectHoldsTheLinkDownAndReconnectFollowsT
     EXPECT_FALSE(page->reconnectButtonOutline->gameObject().activeSelf());
     Run(5);
     EXPECT_FALSE(link->isConnected) << "no background reconnect after a manual disconnect";
+    EXPECT_TRUE(page->reconnectButton->interactable()) << "Reconnect offered once the link is down";
 
     // Bluetooth off makes the preferred connection manual: Reconnect cannot start anything.
     Click("Connectivity Toggles/ToggleRow Bluetooth");

@@ -87,10 +87,18 @@ TEST_F(InstallTest, RunsEndWithTheirReasons) {
     };
     auto badMagic = Image(4096);
     badMagic.magic = 0x3DB8F396;
+    Bytes changedBody = Image(4096).Build();
+    changedBody[500] ^= 0x40;
+    const Bytes withTlv = Image(4096).Build();
+    const Bytes withoutTlv(withTlv.begin(), withTlv.end() - 40);
     const Case cases[] = {
         {"15 bytes", 80, Bytes(15, 1), {"stage:Preparing"}, "InvalidFirmwarePayload"},
         {"bad magic", 80, badMagic.Build(), {"stage:Preparing", "stage:Verifying"},
          "InvalidFirmwareImage:Invalid MCUboot image magic."},
+        {"body changed after its checksum", 80, changedBody, {"stage:Preparing", "stage:Verifying"},
+         "InvalidFirmwareImage:MCUboot image SHA-256 TLV does not match the image."},
+        {"no TLV area", 80, withoutTlv, {"stage:Preparing", "stage:Verifying"},
+         "InvalidFirmwareImage:MCUboot image has no TLV area."},
         {"battery 9 %", 9, Image(4096).Build(), {"stage:Preparing"}, "BatteryTooLow:9"},
     };
     ConnectDevice();
@@ -145,6 +153,36 @@ TEST_F(InstallTest, AFrugalImageListStillGetsTheTestRequest) {
     EXPECT_EQ(Outcome(), std::vector<std::string>{"finished:true"});
     EXPECT_EQ(TestMarks(), 1);
     EXPECT_TRUE(log->Contains("[RevertPendingSlot1IfNeeded] Found unconfirmed image in slot=1. Reverting..."));
+    EXPECT_TRUE(log->Contains("[RevertPendingSlot1IfNeeded] Slot 1 holds the image just uploaded; marking it for "
+                              "test, so the restart boots it."));
+}
+
+// The test mark's reply is lost: the device may have marked slot 1 all the same.
+class LostTestReplyTest : public InstallTest {
+protected:
+    void ExpectSlot1Cleared(const char* description, const std::string& cleared) {
+        ConnectDevice(sim::ParseDeviceDescription(description));
+        ASSERT_TRUE(Install(Image(8000).Build()));
+        EXPECT_EQ(Outcome(), (std::vector<std::string>{"failed:FirmwareFinalizationFailed:Empty or invalid SMP response.",
+                                                       "finished:false"}));
+        EXPECT_TRUE(log->Contains(cleared));
+        EXPECT_EQ(Resets(), 0);
+        EXPECT_FALSE(device->Slot1()) << "nothing is left for the next restart to boot";
+        EXPECT_EQ(device->Slot0().version, "3.4.0");
+    }
+};
+
+TEST_F(LostTestReplyTest, Slot1IsErasedAndTheLogSaysSo) {
+    ExpectSlot1Cleared(R"({"smp": {"dropReplies": ["imageTest"]}})",
+                       "[MCUBootDFU] Slot 1 erased after the failed finalization: the next restart keeps the current "
+                       "firmware.");
+}
+
+TEST_F(LostTestReplyTest, WithoutAnEraseReplySlot0IsConfirmed) {
+    ExpectSlot1Cleared(R"({"smp": {"dropReplies": ["imageTest", "erase"]}})",
+                       "[MCUBootDFU] Slot 1 could not be erased; slot 0 confirmed instead: the next restart keeps the "
+                       "current firmware.");
+    EXPECT_EQ(Count(2, 1, 0), 2) << "the test mark, then the confirmation";
 }
 
 TEST_F(InstallTest, ASlot1HashThatIsNotTheImagesFailsBeforeMarking) {
@@ -196,14 +234,32 @@ TEST_F(InstallTest, RefusedUploadsFailWithTheRepliesErrorOnceTheChunkCannotShrin
     }
 }
 
-TEST_F(InstallTest, AnErrorMapWhereTextBelongsFailsTheRunOnce) {
-    auto description = sim::DefaultDeviceDescription();
-    description.smp.errorForm = "errMap";
-    ConnectDevice(description);
-    device->RefuseUploads(5);
+TEST_F(InstallTest, AnImageTooLargeForTheSlotFailsWithoutRetries) {
+    // The device refuses an image above its slot at offset 0: no smaller chunk can change that.
+    ConnectDevice(sim::ParseDeviceDescription(R"({"smp": {"slotSize": 4096}})"));
     ASSERT_TRUE(Install(Image(8000).Build()));
-    EXPECT_EQ(Outcome(), (std::vector<std::string>{"failed:UnhandledDfuException:CborTypeError", "finished:false"}));
+    EXPECT_EQ(Outcome(), (std::vector<std::string>{"failed:SMP returned error rc=3", "finished:false"}));
     EXPECT_EQ(Uploads(), 1);
+    EXPECT_FALSE(log->Contains("Reducing DFU chunk size"));
+    // An image above every slot is not sent at all.
+    dfuEvents.clear();
+    Bytes huge(MCUBootDFU::MaxImageBytes + 1, 0);
+    const Bytes header = Image(4096).Build();
+    std::copy(header.begin(), header.begin() + 32, huge.begin());
+    ASSERT_TRUE(Install(huge));
+    EXPECT_EQ(Outcome(), (std::vector<std::string>{"failed:InvalidFirmwareImage:Firmware image of 8388609 bytes is "
+                                                   "larger than the image slot (8388608 bytes).",
+                                                   "finished:false"}));
+    EXPECT_EQ(Uploads(), 1);
+}
+
+TEST_F(InstallTest, ADeviceAnsweringInTheErrorMapFormReportsItsRc) {
+    ConnectDevice(sim::ParseDeviceDescription(R"({"smp": {"errorForm": "errMap", "refuseUploads": 5}})"));
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(Install(Image(8000).Build()));
+    EXPECT_EQ(Outcome(), (std::vector<std::string>{"failed:SMP returned error rc=5", "finished:false"}));
+    EXPECT_TRUE(log->Contains("[MCUBootDFU] Image Upload failed: SMP returned error rc=5"));
+    EXPECT_FALSE(log->Contains("CborTypeError"));
     EXPECT_FALSE(dfu->IsDfuInProgress());
 }
 

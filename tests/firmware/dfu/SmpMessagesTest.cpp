@@ -99,6 +99,8 @@ TEST(SmpReplyTest, UploadAndSimpleRepliesRead) {
         {"err", Reply({{"rc", 5}, {"err", "busy"}}), 5, 0, 5, "busy"},
         {"errmsg", Reply({{"rc", 5}, {"errmsg", "no room"}}), 5, 0, 5, "no room"},
         {"negative rc", Reply({{"rc", -4}}), -4, 0, -4, "SMP returned error rc=-4"},
+        {"error map", Reply({{"err", {{"group", 1}, {"rc", 5}}}}), 5, 0, 5, "SMP returned error rc=5"},
+        {"error map with rc 0", Reply({{"err", {{"group", 1}, {"rc", 0}}}, {"off", 512}}), 0, 512, 0, ""},
     };
     for (const auto& c : cases) {
         const auto upload = CBORReader::ParseImageUploadResponse(c.reply);
@@ -118,7 +120,8 @@ TEST(SmpReplyTest, UploadAndSimpleRepliesRead) {
 
 TEST(SmpReplyTest, MembersOfAnotherTypeFailTheRead) {
     const cbor::Value wrong[] = {
-        {{"err", {{"group", 1}, {"rc", 5}}}},
+        {{"err", {{"group", 1}, {"rc", "5"}}}},
+        {{"err", 5}},
         {{"rc", "0"}},
         {{"rc", 0}, {"off", "4096"}},
         {{"rc", 1}, {"errmsg", 7}},
@@ -211,6 +214,44 @@ TEST(McubootImageTest, HeaderChecksAndHash) {
     testing::McubootTestImage noBody;
     noBody.bodyBytes = 0;
     EXPECT_EQ(reason(noBody.Build()).rfind("Invalid MCUboot image bounds. header=32, payload=0,", 0), 0u);
+}
+
+TEST(McubootImageTest, TheImagesOwnSha256TlvMustMatchIt) {
+    testing::McubootTestImage plain, signedArea;
+    signedArea.protectedTlvBytes = 24;
+    const Bytes good = plain.Build();
+    const size_t tlv = 32 + 4096;  // the TLV area of the plain image
+    auto with = [&](size_t at, uint8_t value) {
+        Bytes b = good;
+        b[at] = value;
+        return b;
+    };
+    Bytes protectedWrongMagic = signedArea.Build();
+    protectedWrongMagic[32 + 4096] ^= 1;
+    const struct {
+        const char* name;
+        Bytes file;
+        std::string reason;
+    } cases[] = {
+        {"valid", good, "accepted"},
+        {"valid with a protected area", signedArea.Build(), "accepted"},
+        {"a body byte flipped", with(40, good[40] ^ 1), "MCUboot image SHA-256 TLV does not match the image."},
+        {"a wrong stored hash", with(tlv + 8, good[tlv + 8] ^ 1), "MCUboot image SHA-256 TLV does not match the image."},
+        {"no TLV area", Bytes(good.begin(), good.begin() + static_cast<long>(tlv)), "MCUboot image has no TLV area."},
+        {"another info magic", with(tlv, 0x08), "Invalid MCUboot TLV info magic."},
+        {"an area past the file", with(tlv + 2, 41), "Invalid MCUboot TLV area bounds."},
+        {"no SHA-256 entry", with(tlv + 4, 0x11), "MCUboot image has no SHA-256 TLV."},
+        {"a protected area without its magic", protectedWrongMagic, "Invalid MCUboot protected TLV info magic."},
+    };
+    for (const auto& c : cases) {
+        std::string reason = "accepted";
+        try {
+            MCUBootDFU::CheckImageHashTlv(c.file, MCUBootDFU::ComputeMCUBootImageHash(c.file));
+        } catch (const std::invalid_argument& e) {
+            reason = e.what();
+        }
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
 }
 
 TEST(McubootImageTest, TheSampleImageIsOneTheTestsBuild) {

@@ -70,6 +70,70 @@ TEST_F(ReleaseServiceTest, TheCacheAnswersForSixHoursThenTheRequestIsConditional
     EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 2u);
 }
 
+TEST_F(ReleaseServiceTest, TheDownloadSaysWhetherValidatorsConfirmedTheCachedRecord) {
+    Connect("3.4.0");
+    Publish("3.5.0", "VIREL_Firmware_3.5.0.bin", Image(100), "", {{"ETag", "\"abc\""}});
+    Check();
+    {
+        // Fresh from the cache: no request was made, so nothing confirmed it.
+        engine::ScopedLogCapture log;
+        EXPECT_TRUE(Download().bytes);
+        EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 1u);
+        EXPECT_FALSE(log->Contains("confirmed by GitHub cache validators"));
+        EXPECT_TRUE(log->Contains("[QimUploadManager] Using cached firmware release metadata fetched less than 6 hours ago."));
+    }
+    engine::WallClock::Advance(TimeSpan(7, 0, 0));
+    host.Answer(kReleasePath, {304, ""});
+    engine::ScopedLogCapture log;
+    EXPECT_TRUE(Download().bytes);
+    EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 2u);
+    EXPECT_TRUE(log->Contains("[QimUploadManager] Using cached firmware release metadata confirmed by GitHub cache validators."));
+    EXPECT_EQ(nlohmann::json::parse(CacheText()).count("confirmedByValidators"), 0u);
+}
+
+TEST_F(ReleaseServiceTest, AReleaseWhoseTagAndAssetNameDifferentVersionsIsRefused) {
+    Connect("3.4.0");
+    struct Case {
+        std::string tag, asset, error;
+    };
+    const Case cases[] = {
+        {"v3.3.0", "VIREL_Firmware_3.5.0.bin", "Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions."},
+        {"v3.4.1", "fw2_3.4.1.bin", "Release v3.4.1 and its asset fw2_3.4.1.bin name different versions."},
+        {"v3.5", "VIREL_Firmware_3.5.0.bin", ""},
+        {"Latest build", "VIREL_Firmware_3.5.0.bin", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag + " / " + c.asset);
+        engine::WallClock::Advance(TimeSpan(7, 0, 0));
+        Publish(c.tag, c.asset, Image(64));
+        const Outcome check = Check(true);
+        const Outcome download = Download();
+        if (c.error.empty()) {
+            EXPECT_EQ(check.hasUpdate, true);
+            EXPECT_TRUE(download.bytes);
+        } else {
+            EXPECT_EQ(check.calls, (std::vector<std::string>{"info", "error"}));
+            EXPECT_EQ(check.error, c.error);
+            EXPECT_EQ(download.error, c.error);
+            EXPECT_TRUE(host.RequestsTo("/assets/" + c.asset).empty()) << "nothing is downloaded";
+        }
+    }
+}
+
+TEST_F(ReleaseServiceTest, ADownloadThatStallsGivesUpAfterItsStallTimeOut) {
+    Connect("3.4.0");
+    Publish("v3.5.0", "VIREL_Firmware_3.5.0.bin", Image(100));
+    host.Answer("/assets/VIREL_Firmware_3.5.0.bin", {200, "", {}, true});
+    manager->firmwareDownloadStallSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = Download();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(o.error);
+    EXPECT_TRUE(o.error->starts_with("Firmware download failed: ")) << *o.error;
+    EXPECT_FALSE(o.bytes);
+    EXPECT_EQ(manager->firmwareDownloadTimeoutSeconds, 600) << "the whole-transfer limit did not end it";
+}
+
 TEST_F(ReleaseServiceTest, AFailedRequestFallsBackToAStaleCacheWithItsWarning) {
     Connect("3.4.0");
     Publish("3.5.0", "VIREL_Firmware_3.5.0.bin", Image(100));
@@ -186,7 +250,6 @@ TEST_F(ReleaseServiceTest, TheDeviceVersionDecidesWhetherThereIsAnUpdate) {
     };
     const Case cases[] = {
         {"3.4.0", "v3.4.0", "VIREL_Firmware_3.4.0.bin", false},
-        {"3.4.0", "v3.4.1", "fw2_3.4.1.bin", false},  // the asset's digits 2.3.4.1 are below 3.4.0
         {"3.4.0", "v3.5.0", "VIREL_Firmware_3.5.0.bin", true},
         {"3.4.0", "", "fw_3.4.1.bin", true},
         {"", "v3.4.0", "VIREL_Firmware_3.4.0.bin", true},  // not read yet: the update is offered

@@ -111,6 +111,13 @@ TEST(ReleaseRecordTest, AnAssetWithoutDigestPassesOnItsSizeWithOneWarning) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "[QimUploadManager] Release asset '" + engine::LogSafe("fw\n.bin") +
                                "' has no published digest; only its size was checked.");
+    // Without a published size nothing was checked, and the warning does not claim otherwise.
+    record.assetSizeBytes = 0;
+    EXPECT_TRUE(Q::TryValidateFirmwareAsset(&record, Bytes{1, 2, 3}, error));
+    ASSERT_EQ(log->Messages(engine::LogType::Warning).size(), 2u);
+    EXPECT_EQ(log->Messages(engine::LogType::Warning)[1], "[QimUploadManager] Release asset '" +
+                                                              engine::LogSafe("fw\n.bin") +
+                                                              "' has no published digest or size; neither was checked.");
 }
 
 TEST(ReleaseRecordTest, AddressesMustBeHttpsOrLoopbackHttp) {

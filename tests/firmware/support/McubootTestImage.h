@@ -2,8 +2,8 @@
 // Builds MCUboot image files for tests and benchmarks: a 32-byte header (magic, load address,
 // header size, protected TLV size, body size, flags, version major.minor.revision+build), the body
 // (bytes from the seed), an optional protected TLV area and the unprotected TLV area holding the
-// SHA-256 of header, body and protected TLVs. Nothing is signed: the simulated device checks the
-// header only.
+// SHA-256 of header, body and protected TLVs. Nothing is signed: the uploader and the simulated
+// device check the header and that SHA-256 entry only.
 #include <cstdint>
 #include <span>
 #include <string>

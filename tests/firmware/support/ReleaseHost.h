@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/crypto/Sha256.h"
 #include "tests/platform/net/NetTestSupport.h"
 
 namespace virel::firmware::testing {
@@ -76,6 +79,23 @@ public:
 
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string Url(const std::string& path) const { return Origin() + path; }
+
+    // The latest release whose one asset is this 3.5.0 image, published with this digest (the
+    // image's own by default) and tag.
+    void PublishLatestRelease(const std::string& image, std::string digest = "",
+                              const std::string& tag = "v3.5.0") {
+        if (digest.empty()) digest = "sha256:" + crypto::Sha256Hex(image);
+        Answer("/download/VIREL_Firmware_3.5.0.bin", {200, image});
+        const nlohmann::json release = {
+            {"tag_name", tag},
+            {"name", "Firmware 3.5.0"},
+            {"assets",
+             {{{"name", "VIREL_Firmware_3.5.0.bin"},
+               {"browser_download_url", Url("/download/VIREL_Firmware_3.5.0.bin")},
+               {"size", image.size()},
+               {"digest", digest}}}}};
+        Answer("/repos/KytTechnology/QimX-Firmware/releases/latest", {200, release.dump()});
+    }
 
     void Answer(const std::string& path, HostAnswer answer) {
         std::lock_guard lock(mutex_);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "link/odor/OdorantManager.h"
+#include "platform/engine/Assets.h"
 #include "tests/minigames/MinigameTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace virel::minigames::testing {
 namespace {
@@ -79,21 +83,17 @@ TEST_F(ScentMatchAppTest, TappingThePineCardPlaysItOnceOnAReadyDevice) {
     EXPECT_EQ(pine->clickCount, 1);
 }
 
-TEST_F(ScentMatchAppTest, WithoutADeviceTheScentGoesToTheOverlayOnly) {
+TEST_F(ScentMatchAppTest, WithoutADeviceNothingReachesTheDeviceAndTheShippedSceneLogsNothing) {
     LoadGame();
+    ScentDebugOverlay* overlay = ScentDebugOverlay::instance();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->overlayRoot, nullptr) << "the shipped scene builds no scent log";
     app->StartGame(ClueMode::Discovery);
     CardPtr pine = CardOf("Pine");
     ASSERT_NE(pine, nullptr);
     log->Clear();
     app->OnCardClicked(pine);
-    ScentDebugOverlay* overlay = ScentDebugOverlay::instance();
-    ASSERT_NE(overlay, nullptr);
-    const auto& row = overlay->entries().back().element;
-    EXPECT_EQ(Text(row->ElementAt(0)), "PLAY");
-    EXPECT_EQ(Text(row->ElementAt(1)), "Pine");
-    EXPECT_EQ(Text(row->ElementAt(2)), "int:200/255");
-    EXPECT_TRUE(log->Contains("[Kyt BLE] PlayOdor(\"Pine\", 200)"));
-    EXPECT_EQ(overlay->statusLabel->text, "Demo mode (no device)");
+    EXPECT_FALSE(log->Contains("[Kyt BLE]"));
     // Discovery shows the name and the hint.
     EXPECT_TRUE(Shown(pine->nameLabel));
     EXPECT_TRUE(Shown(pine->hintLabel));
@@ -293,7 +293,15 @@ TEST_F(ScentMatchAppTest, ResultsCountTapsAndReSmells) {
 TEST_F(ScentMatchAppTest, EveryFinishedGamePlaysTheRewardAndRainsConfetti) {
     ConnectReady();
     LoadGame();
+    // The default cassette holds the reward: the device releases it from its own channel.
+    const auto sweetBursts = [this] {
+        for (const auto& channel : device->Memory().channels)
+            if (channel.name == "Sweet") return static_cast<int>(channel.burstCount);
+        return -1;
+    };
+    ASSERT_GE(sweetBursts(), 0) << "no Sweet channel in the default cassette";
     for (int round = 0; round < 2; ++round) {
+        const int before = sweetBursts();
         app->StartGame(ClueMode::Master);
         for (int p = 0; p < 8; ++p) Match(p);
         ASSERT_EQ(app->currentView, ScentMatchApp::View::Results);
@@ -301,6 +309,7 @@ TEST_F(ScentMatchAppTest, EveryFinishedGamePlaysTheRewardAndRainsConfetti) {
         const auto frames = OdorFrames();
         ASSERT_FALSE(frames.empty());
         EXPECT_EQ(frames.back(), Hex({0xE3, 0x14, 0x08, 0x00, 0x04, 180, 'S', 'w', 'e', 'e', 't', 0x0A})) << "round " << round;
+        EXPECT_GT(sweetBursts(), before) << "round " << round;
         Element* confetti = Find("confetti-container");
         EXPECT_EQ(confetti->childCount(), 40);
         EXPECT_TRUE(confetti->ElementAt(0)->ClassListContains("confetti"));
@@ -308,6 +317,98 @@ TEST_F(ScentMatchAppTest, EveryFinishedGamePlaysTheRewardAndRainsConfetti) {
         EXPECT_EQ(confetti->childCount(), 0) << "gone 3 s after the results appeared";
         device->ClearRecords();
     }
+}
+
+// The game with its scene's scent log switched on: the panel keeps clear of the game's views,
+// hides under the How-to-play dialog and its status line follows the link by itself.
+class ScentMatchAppScentLogTest : public ScentMatchAppTest {
+protected:
+    void SetUp() override {
+        ScentMatchAppTest::SetUp();
+        // The shipped scene with its log switched on, found before the built-in one.
+        auto shipped = engine::Assets::LoadJson("scenes/Minigames");
+        ASSERT_TRUE(shipped);
+        (*shipped)["settings"]["scentDebugOverlay"]["enableOverlay"] = true;
+        std::filesystem::create_directories(assets / "scenes");
+        std::ofstream(assets / "scenes/Minigames.json") << shipped->dump();
+        engine::Assets::SetRoot(assets.path());
+        LoadGame();
+        overlay = ScentDebugOverlay::instance();
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_NE(overlay->overlayRoot, nullptr);
+        Step(2);
+    }
+    void TearDown() override {
+        engine::Assets::SetRoot({});
+        ScentMatchAppTest::TearDown();
+    }
+
+    static engine::Rect OnScreen(uidoc::UiDocument& on, Element& element) {
+        on.UpdateLayout();
+        const engine::Rect r = element.worldBound();
+        const float s = on.scaleFactor();
+        return {r.x * s, r.y * s, r.width * s, r.height * s};
+    }
+    // The panel and the element share no pixel.
+    void ExpectClearOf(Element* element, const std::string& what) const {
+        ASSERT_NE(element, nullptr) << what;
+        const engine::Rect e = OnScreen(*document, *element), p = OnScreen(*overlay->uiDocument, *overlay->overlayRoot);
+        ASSERT_GT(e.width, 0) << what;
+        const bool apart = e.xMax() <= p.x || p.xMax() <= e.x || e.yMax() <= p.y || p.yMax() <= e.y;
+        EXPECT_TRUE(apart) << what << " at (" << e.x << ", " << e.y << ", " << e.width << " x " << e.height
+                           << ") under the panel at (" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
+    }
+
+    virel::testing::TempFolder assets{"virel-scent-log"};
+    ScentDebugOverlay* overlay = nullptr;
+};
+
+TEST_F(ScentMatchAppScentLogTest, WithoutADeviceTheScentGoesToTheLogOnly) {
+    app->StartGame(ClueMode::Discovery);
+    CardPtr pine = CardOf("Pine");
+    ASSERT_NE(pine, nullptr);
+    log->Clear();
+    app->OnCardClicked(pine);
+    const auto& row = overlay->entries().back().element;
+    EXPECT_EQ(Text(row->ElementAt(0)), "PLAY");
+    EXPECT_EQ(Text(row->ElementAt(1)), "Pine");
+    EXPECT_EQ(Text(row->ElementAt(2)), "int:200/255");
+    EXPECT_TRUE(log->Contains("[Kyt BLE] PlayOdor(\"Pine\", 200)"));
+    EXPECT_EQ(overlay->statusLabel->text, "Demo mode (no device)");
+    Run(2.1);
+    EXPECT_TRUE(device->ReceivedFrames().empty());
+}
+
+TEST_F(ScentMatchAppScentLogTest, ThePanelKeepsClearOfHomeTheGridAndTheResults) {
+    for (const char* name : {"card-master", "card-explorer", "card-discovery", "best-discovery", "btn-play", "btn-exit"})
+        ExpectClearOf(Find(name), name);
+
+    app->StartGame(ClueMode::Master);
+    Step(2);
+    for (size_t i = 0; i < app->cards.size(); ++i) ExpectClearOf(app->cards[i]->element, "card " + std::to_string(i));
+
+    for (int p = 0; p < 8; ++p) Match(p);
+    ASSERT_EQ(app->currentView, ScentMatchApp::View::Results);
+    Step(2);
+    for (const char* name : {"results-content", "results-stats", "btn-again"}) ExpectClearOf(Find(name), name);
+}
+
+TEST_F(ScentMatchAppScentLogTest, ThePanelHidesWhileHowToPlayIsOpen) {
+    Tap(*document, Find("btn-info"));
+    ASSERT_TRUE(Shown(Find("info-overlay")));
+    EXPECT_FALSE(Shown(overlay->overlayRoot.get()));
+    Tap(*document, Find("btn-info-close"));
+    EXPECT_TRUE(Shown(overlay->overlayRoot.get()));
+}
+
+TEST_F(ScentMatchAppScentLogTest, TheStatusLineFollowsTheLinkWithoutAPlay) {
+    EXPECT_EQ(overlay->statusLabel->text, "Demo mode (no device)");
+    ConnectReady();
+    Step(1);
+    EXPECT_EQ(overlay->statusLabel->text, "Qim2 Connected");
+    link->Disconnect();
+    Run(0.5);
+    EXPECT_EQ(overlay->statusLabel->text, "Demo mode (no device)");
 }
 
 }  // namespace

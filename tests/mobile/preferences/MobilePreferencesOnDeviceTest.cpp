@@ -181,7 +181,10 @@ TEST_F(MobilePreferencesOnDeviceTest, DeviceSettingsLaysOutItsControlsOnA343Lane
         EXPECT_FLOAT_EQ(rect->anchoredPosition.x, p.x) << p.name;
         EXPECT_FLOAT_EQ(rect->sizeDelta.x, p.width) << p.name;
     }
-    EXPECT_GE(view->deviceScrollRect()->content->sizeDelta.y, 2035);
+    // The content ends a margin below its last line, so the page cannot scroll past it.
+    auto* status = Find("Device Settings Status");
+    ASSERT_TRUE(status);
+    EXPECT_FLOAT_EQ(view->deviceScrollRect()->content->sizeDelta.y, -status->anchoredPosition.y + status->sizeDelta.y + 50);
 }
 
 TEST_F(MobilePreferencesOnDeviceTest, DimWritesBrightness25AndPaintsTheDimSegment) {

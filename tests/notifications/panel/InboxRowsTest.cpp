@@ -54,6 +54,30 @@ TEST_F(InboxRowsTest, APhoneRowOf42CharactersHasOneBodyLineAndOf43Two) {
     EXPECT_FLOAT_EQ(LabelAt(*longRow, "Body")->rectTransform()->rect().height, 37);
 }
 
+TEST_F(InboxRowsTest, ATitleOnTwoLinesPushesTheBodyAndTimeDownAndGrowsItsRow) {
+    PhoneCanvas();
+    Publish(Post("one", "Short title", "A body of one line."));
+    Publish(Post("two", "Your Virel finished its firmware update and restarted on its own", "A body of one line.", 120));
+    Overlay* panel = Open();
+    ui::RectTransform* one = Row(*panel, "one");
+    ui::RectTransform* two = Row(*panel, "two");
+    ASSERT_TRUE(one && two);
+    EXPECT_FLOAT_EQ(one->rect().height, 87.84375f);
+    EXPECT_FLOAT_EQ(two->rect().height, 87.84375f + Overlay::TitleSecondLineHeight);
+    for (ui::RectTransform* row : {one, two}) {
+        const engine::Rect title = ui::RectUtility::ScreenRect(*LabelAt(*row, "Title")->rectTransform());
+        const engine::Rect body = ui::RectUtility::ScreenRect(*LabelAt(*row, "Body")->rectTransform());
+        const engine::Rect time = ui::RectUtility::ScreenRect(*LabelAt(*row, "Time")->rectTransform());
+        ui::Label* titleLabel = LabelAt(*row, "Title");
+        // Screen y grows upwards: each part sits wholly below the one before it.
+        EXPECT_LE(body.yMax(), title.yMin() + 0.5f) << row->gameObject().name();
+        EXPECT_LE(time.yMax(), body.yMin() + 0.5f) << row->gameObject().name();
+        EXPECT_GE(titleLabel->rectTransform()->rect().height + 0.5f,
+                  titleLabel->GetPreferredValues(titleLabel->rectTransform()->rect().width).y)
+            << "the title's lines fit its box";
+    }
+}
+
 TEST_F(InboxRowsTest, ADeviceErrorRowShowsTheCompactTitleAndItsDetailTheItemsOwn) {
     PhoneCanvas();
     Publish(Post("local_device_error_1a", "Virel reported error 26", "Restart Virel."));

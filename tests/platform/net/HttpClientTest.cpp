@@ -48,9 +48,9 @@ private:
 // Lets a handler hold its response until the test releases it.
 class Gate {
 public:
-    void Wait() {
+    void Wait(std::chrono::seconds limit = kWait) {
         std::unique_lock lock(mutex_);
-        cv_.wait_for(lock, kWait, [&] { return open_; });
+        cv_.wait_for(lock, limit, [&] { return open_; });
     }
     void Open() {
         {
@@ -102,6 +102,15 @@ void AddRoutes(httplib::Server& s, Gate& gate) {
         res.set_content("late", "text/plain");
     });
     // Half the body, then the rest once the test has looked at the progress.
+    // Half the body, then nothing for up to 30 s.
+    s.Get("/stall", [&gate](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(2000, "application/octet-stream", [&gate](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) gate.Wait(30s);
+            const std::string half(1000, 's');
+            sink.write(half.data(), half.size());
+            return true;
+        });
+    });
     s.Get("/halves", [&gate](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(2000, "application/octet-stream", [&gate](size_t offset, size_t, httplib::DataSink& sink) {
             if (offset > 0) gate.Wait();
@@ -213,6 +222,16 @@ TEST_F(HttpClientTest, TimeOutEndsASlowRequestWithoutAStatus) {
     EXPECT_EQ(r.statusCode, 0);
     EXPECT_FALSE(r.Succeeded());
     EXPECT_FALSE(r.errorText.empty());
+}
+
+TEST_F(HttpClientTest, AStalledDownloadEndsAfterItsStallTimeOut) {
+    // No whole-transfer time-out, only the stall one (the client averages speed over a few
+    // seconds, so it ends some seconds after the stall began, long before the server goes on).
+    auto task = client_.Send({.url = HttpUrl("/stall"), .stallTimeoutSeconds = 1});
+    ASSERT_TRUE(task.Wait(25s));
+    gate_.Open();
+    EXPECT_EQ(task.Result().error, HttpErrorKind::TimedOut);
+    EXPECT_TRUE(task.Result().body.empty());
 }
 
 TEST_F(HttpClientTest, BodyOverTheCapFailsWithAndWithoutContentLength) {

@@ -38,6 +38,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Writes a line to the child's standard input.
     bool WriteLine(const std::string& line);
     // The next line of output, or nothing when none came within the time-out or the output ended.

@@ -413,5 +413,134 @@ TEST_F(WebSocketServerTest, AFloodingClientIsReadNoFasterThanItIsHandledAndOther
     EXPECT_GE(floodHighWater, kLimit - 4) << "the flooder's reading should have paused at the limit";
 }
 
+TEST_F(WebSocketServerTest, QueuedBytesPauseReadingPerConnectionAndForAllConnections) {
+    // Clients send far more than the caps while the owner takes one event a call: without them the
+    // socket thread would queue everything sent (the event limit is not reached by big messages).
+    constexpr size_t kMessage = 50'000, kMessages = 40, kLarge = size_t{64} << 20;
+    struct Case {
+        const char* name;
+        size_t peers, perConnection, total;
+    };
+    std::string sizes = std::to_string(kMessage);
+    for (size_t i = 1; i < kMessages; ++i) sizes += "," + std::to_string(kMessage);
+    for (const Case& c : {Case{"one connection", 1, 200'000, kLarge}, Case{"all connections", 3, kLarge, 300'000}}) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        echo_ = false;
+        StartServer({.maxEventsPerFrame = 1, .maxQueuedBytesPerConnection = c.perConnection, .maxQueuedBytesTotal = c.total});
+        std::vector<std::unique_ptr<ChildProcess>> peers;
+        for (size_t i = 0; i < c.peers; ++i) peers.push_back(Peer("send", "/", sizes));
+        // One event every tenth round: far slower than the peers send.
+        size_t rounds = 0;
+        ASSERT_TRUE(PollUntil([&] { return Count(Kind::Message) == c.peers * kMessages; }, kWait, [&] {
+            if (++rounds % 10 == 0) Pump();
+        })) << Count(Kind::Message) << " messages";
+        // Paused, not lost: every message came whole.
+        for (const auto& e : events_) {
+            if (e.kind == Kind::Message) {
+                ASSERT_EQ(e.data.size(), kMessage);
+            }
+        }
+        // The message that reaches a cap is still queued; then reading waits.
+        for (const int id : server_->ConnectionIds()) {
+            EXPECT_LE(server_->Backlog(id).highWaterBytes, c.perConnection + kMessage) << "connection " << id;
+        }
+        const size_t totalHighWater = server_->TotalBacklog().highWaterBytes;
+        EXPECT_LE(totalHighWater, std::min(c.total, c.peers * c.perConnection) + c.peers * kMessage);
+        EXPECT_GE(totalHighWater, std::min(c.total, c.perConnection) - kMessage) << "the peers should have been read ahead";
+        server_.reset();
+    }
+}
+
+TEST_F(WebSocketServerTest, AClientThatLeavesWhatIsSentUnreadIsClosedWith1008) {
+    constexpr size_t kCap = 256 * 1024;
+    StartServer({.maxUnsentBytesPerConnection = kCap, .sendTimeout = 1s});
+    RawSocket socket(server_->Port());
+    ASSERT_EQ(testing::Upgrade(socket, server_->Port()), "");
+    ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Open) == 1; }));
+    const int id = First(Kind::Open)->connectionId;
+    // Far more than the socket buffers hold, and the client reads none of it.
+    const std::string reply(64 * 1024, 'r');
+    for (int i = 0; i < 400 && server_->Send(id, reply, false); ++i) {
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Close) == 1; }));
+    EXPECT_EQ(First(Kind::Close)->closeCode, 1008);
+    EXPECT_EQ(First(Kind::Close)->closeReason, "too much unread data");
+}
+
+TEST_F(WebSocketServerTest, ConnectionsBeyondTheLimitAreAnswered503UntilOneCloses) {
+    StartServer({.maxConnections = 2});
+    const uint16_t port = server_->Port();
+    auto first = std::make_unique<RawSocket>(port);
+    RawSocket second(port), third(port);
+    ASSERT_EQ(testing::Upgrade(*first, port), "");
+    ASSERT_EQ(testing::Upgrade(second, port), "");
+    EXPECT_EQ(testing::Upgrade(third, port), "HTTP/1.1 503 Service Unavailable");
+    std::string rest;
+    EXPECT_TRUE(third.ReadToEnd(rest, kWait)) << "the refused connection is closed";
+    ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Open) == 2; }));
+
+    first.reset();
+    ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Close) == 1; }));
+    // The closed connection's place is free once its session has ended.
+    std::string answer;
+    ASSERT_TRUE(PollUntil([&] {
+        RawSocket again(port);
+        answer = testing::Upgrade(again, port);
+        return answer.empty();
+    }, kWait)) << answer;
+}
+
+TEST_F(WebSocketServerTest, MalformedOpeningHandshakesAreAnswered400) {
+    StartServer();
+    const uint16_t port = server_->Port();
+    const std::string valid = testing::UpgradeRequest(port);
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string request = valid;
+        request.replace(request.find(from), from.size(), to);
+        return request;
+    };
+    const std::string nul("X-Test: a\0b", 11);
+    struct Case {
+        const char* name;
+        std::string request;
+    };
+    for (const Case& c : {
+             Case{"a key that is not 16 bytes", replaced("dGhlIHNhbXBsZSBub25jZQ==", "abc")},
+             Case{"a body", replaced("\r\n\r\n", "\r\nContent-Length: 5\r\n\r\nhello")},
+             Case{"a NUL in a header value", testing::UpgradeRequest(port, {nul})},
+             Case{"a header line without a colon", testing::UpgradeRequest(port, {"NoColonHere"})},
+         }) {
+        SCOPED_TRACE(c.name);
+        RawSocket socket(port);
+        ASSERT_TRUE(socket.Send(c.request));
+        const std::string response = socket.ReadUntil("\r\n\r\n", kWait);
+        EXPECT_EQ(response.substr(0, response.find("\r\n")), "HTTP/1.1 400 Bad Request");
+        std::string rest;
+        EXPECT_TRUE(socket.ReadToEnd(rest, kWait)) << "the connection is closed after the answer";
+    }
+    Pump();
+    EXPECT_EQ(Count(Kind::Open), 0u);
+}
+
+TEST_F(WebSocketServerTest, TextEndingMidCodePointClosesWith1007EvenWhenItsLastFragmentIsEmpty) {
+    StartServer({.sendTimeout = 1s});  // the raw client never answers the close
+    echo_ = false;
+    const uint16_t port = server_->Port();
+    // The first byte of a two-byte code point, then an empty final continuation frame.
+    std::string first = testing::ClientFrame(0x1, "ok \xC3");
+    first[0] = static_cast<char>(first[0] & 0x7F);  // not the final fragment
+    for (const std::string& ending : {testing::ClientFrame(0x0, ""), testing::ClientFrame(0x0, "!")}) {
+        RawSocket socket(port);
+        ASSERT_EQ(testing::Upgrade(socket, port), "");
+        ASSERT_TRUE(socket.Send(first + ending));
+        std::string received;
+        ASSERT_TRUE(socket.ReadToEnd(received, kWait));
+        EXPECT_EQ(testing::ServerCloseCodes(received), std::vector<uint16_t>{1007});
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Count(Kind::Close) == 2; }));
+    EXPECT_EQ(Count(Kind::Message), 0u);
+}
+
 }  // namespace
 }  // namespace virel::net

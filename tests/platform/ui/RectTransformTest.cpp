@@ -50,6 +50,26 @@ TEST_F(RectTransformTest, StretchedCentredAndTopLeftPlacements) {
     }
 }
 
+// The canvas update leaves hidden subtrees alone; what changed while they were hidden places them
+// as they are shown, before the next update.
+TEST_F(RectTransformTest, ANodeMovedWhileHiddenIsInPlaceAsItIsShown) {
+    RectTransform* panel = Node("panel");
+    SetTopLeft(panel, 0, 0, 200, 200);
+    RectTransform* child = Node("child", panel);
+    SetTopLeft(child, 10, 10, 20, 20);
+    Canvas::ForceUpdateCanvases();
+    panel->gameObject().SetActive(false);
+    SetTopLeft(panel, 50, 60, 200, 200);
+    SetTopLeft(child, 30, 40, 20, 20);
+    Canvas::ForceUpdateCanvases();
+    panel->gameObject().SetActive(true);
+    // The canvas's origin is the screen's centre: the panel's top-left is 200 left and 400 up of it.
+    EXPECT_NEAR(panel->transform().localPosition.x, -150, 1e-3);
+    EXPECT_NEAR(panel->transform().localPosition.y, 340, 1e-3);
+    EXPECT_NEAR(child->transform().position().x, 80, 1e-3);
+    EXPECT_NEAR(child->transform().position().y, 700, 1e-3);
+}
+
 TEST_F(RectTransformTest, OffsetsMoveOneCornerOnly) {
     RectTransform* r = Node("r");
     r->Stretch();

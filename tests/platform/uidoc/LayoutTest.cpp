@@ -2,9 +2,13 @@
 // text measuring, scroll views and the after-layout scheduler.
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
+#include "platform/ui/text/TextEngine.h"
 #include "tests/platform/uidoc/UiDocTest.h"
 
 namespace virel::uidoc::testing {
@@ -310,6 +314,74 @@ TEST_F(LayoutTest, AScrollScheduledAfterLayoutReachesTheEndOfNewContent) {
         view->ScheduleAfterLayout([v = view.get()] { v->verticalScroller().SetValue(FLT_MAX); });
         Engine::Step();
         EXPECT_FLOAT_EQ(view->verticalScroller().value(), std::max(0, (i + 1) * 20 - 100)) << i;
+    }
+}
+
+// The texts here are shown by no other test, so what the process shaped before does not count.
+TEST_F(LayoutTest, TextIsShapedOnlyWhenWhatItShowsChanges) {
+    auto label = Add<Label>(root, "label");
+    label->text = "Shaped once, then idle";
+    Engine::Step();
+    const size_t shaped = ui::TextLayoutsBuilt();
+    Engine::RunFrames(5);
+    label->style.backgroundColor = Color::red;  // a pass that measures the same text again
+    Engine::Step();
+    EXPECT_EQ(ui::TextLayoutsBuilt(), shaped);
+
+    label->text = "Shaped again, once changed";
+    Engine::Step();
+    const size_t reshaped = ui::TextLayoutsBuilt();
+    EXPECT_GT(reshaped, shaped);
+    // Another element showing the same text in the same style and width takes the shaped one.
+    auto twin = Add<Label>(root, "twin");
+    twin->text = label->text;
+    Engine::RunFrames(3);
+    EXPECT_EQ(ui::TextLayoutsBuilt(), reshaped);
+    EXPECT_FLOAT_EQ(twin->layout().height, label->layout().height);
+}
+
+// A document keeps its last layout while nothing the pass reads changes: each input, changed
+// between frames, is laid out on the next one.
+TEST_F(LayoutTest, EachChangeThePassReadsIsLaidOutOnTheNextFrame) {
+    document->AddStyleSheet(StyleSheet::FromJson(nlohmann::json::parse(R"({"rules": [
+        {"selector": ".moved", "style": {"marginLeft": 30}},
+        {"selector": "#lowered", "style": {"marginTop": 15}}]})"), "test"));
+    root->style.alignItems = Align::FlexStart;
+    auto box = Add(root, "box", Size(100, 20));
+    auto label = Add<Label>(root, "label");
+    label->text = "Short";
+    auto view = std::make_shared<ScrollView>("list");
+    view->style.height = Length::Px(50);
+    root->Add(view);
+    for (int i = 0; i < 5; ++i) Add(view.get(), "row", Size(50, 20));
+    Engine::Step();
+    const float shortText = label->layout().width;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> check;
+    } cases[] = {
+        {"inline style", [&] { box->style.width = Length::Px(150); }, [&] { EXPECT_FLOAT_EQ(box->layout().width, 150); }},
+        {"class", [&] { box->AddToClassList("moved"); }, [&] { EXPECT_FLOAT_EQ(box->layout().x, 30); }},
+        {"name", [&] { box->name = "lowered"; }, [&] { EXPECT_FLOAT_EQ(box->layout().y, 15); }},
+        {"text", [&] { label->text = "A much longer text than before"; },
+         [&] { EXPECT_GT(label->layout().width, shortText * 2); }},
+        {"child added", [&] { Add(box.get(), "inner", Size(10, 10)); },
+         [&] { EXPECT_LAYOUT(*box->ElementAt(0), 0, 0, 10, 10); }},
+        {"child removed", [&] { view->RemoveAt(0); },
+         [&] { EXPECT_FLOAT_EQ(view->contentContainer()->layout().height, 80); }},
+        {"scroll", [&] { view->verticalScroller().SetValue(20); },
+         [&] { EXPECT_FLOAT_EQ(view->contentContainer()->layout().y, -20); }},
+        {"panel size", [&] { engine::Screen::SetSize(320, 800); }, [&] { EXPECT_LAYOUT(*root, 0, 0, 320, 800); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Engine::Step();
+        c.check();
+        Engine::RunFrames(2);
+        c.check();
     }
 }
 

@@ -180,6 +180,34 @@ TEST_F(StatusTest, LocalRenameIsTrimmedCutAndSent) {
     EXPECT_EQ(device.received[0].bytes, (Kyt::Bytes{0, 40, 6, 0, 'K', 'i', 't', 'c', 'h', 'e'}));
 }
 
+TEST_F(StatusTest, ALocalRenameIsCutToWholeCharactersThatFitOneMessage) {
+    const struct {
+        const char* typed;
+        int maxWrite;  // the link's write size: the header's 4 bytes and the payload
+        const char* stored;
+    } cases[] = {
+        {"a\u00E9\u00E9\u00E9\u00E9", 0, "a\u00E9\u00E9\u00E9\u00E9"},
+        {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9", 0, "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"},
+        // Six four-byte characters are 24 bytes; a 20-byte write carries 16 of them.
+        {"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600", 20,
+         "\U0001F600\U0001F600\U0001F600\U0001F600"},
+        {"ab\u00E9", 7, "ab"},
+    };
+    device.silent = true;
+    ASSERT_TRUE(status->BeginConnectionSession());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        device.maxWrite = c.maxWrite;
+        device.received.clear();
+        status->SetDeviceName(c.typed);
+        EXPECT_EQ(status->deviceName, c.stored);
+        Run(0.2);
+        ASSERT_EQ(device.received.size(), 1u);
+        const Kyt::Bytes& frame = device.received[0].bytes;
+        EXPECT_EQ(std::string(frame.begin() + 4, frame.end()), c.stored);
+    }
+}
+
 TEST_F(StatusTest, AChangedCartridgeSerialResetsItsDates) {
     ASSERT_TRUE(status->BeginConnectionSession());
     Deliver(ScriptedDevice::TextReply(33, "ERROR"));

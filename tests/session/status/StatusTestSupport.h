@@ -86,7 +86,7 @@ public:
     }
     bool IsConnected() const override { return true; }
     void DeivceManagedMultiUploadCsv() override {}
-    int GetMaxWritePayloadBytes() const override { return 0; }
+    int GetMaxWritePayloadBytes() const override { return maxWrite; }
 
     static Kyt::Bytes Reply(int type, const Kyt::Bytes& payload) {
         Kyt::Bytes out{0, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(payload.size()), 0};
@@ -106,6 +106,7 @@ public:
     }
 
     bool silent = false;
+    int maxWrite = 0;  // 0: the link reports no limit
     std::string packName = "PackA";
     std::string cartridgeSerial = "A1";
     std::string fillDate = "2026-01-10";

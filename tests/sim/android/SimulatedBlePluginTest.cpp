@@ -312,5 +312,22 @@ TEST_F(SimulatedBlePluginTest, LateAdvertisingAndInjectedJavaExceptions) {
     EXPECT_GE(JavaClass(kPluginClass).CallStatic<JavaObject>("getInstance").Call<double>("getElapsedTime"), 4.0);
 }
 
+TEST_F(SimulatedBlePluginTest, ADeviceThatAppearsLateIsFoundByTheScanStillRunningThen) {
+    // Unlike a late first advertisement, the wait counts from the device's creation, not from each scan.
+    DeviceDescription description = DefaultDeviceDescription();
+    description.timing.appearAfter = 5;
+    const double created = engine::Time::Realtime();
+    radio->AddDevice(description);
+    JavaObject scanner = NewScanner();
+    scanner.Call<bool>("startScan", JavaStrings{});
+    Engine::RunUntil([] { return false; }, 3);
+    scanner.Call("stopScan");
+    scanner.Call<bool>("startScan", JavaStrings{});
+    ASSERT_TRUE(Engine::RunUntil([&] { return !scannerCallbacks->Calls("onAdvertisementReceived").empty(); }, 10));
+    const double found = scannerCallbacks->Calls("onAdvertisementReceived")[0].time - created;
+    EXPECT_GE(found, 5);
+    EXPECT_LT(found, 5 + description.timing.advertiseInterval + 1e-9);
+}
+
 }  // namespace
 }  // namespace virel::sim::android

@@ -1,5 +1,6 @@
 // Donations firing "Sweet" on the simulated device through the real link: pacing, the bounded
 // queue, a busy device, the time-out, a missing link or odor, and the test sound.
+#include "link/protocol/MessageTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "tests/triggers/donation/DonationRelayTestSupport.h"
@@ -37,12 +38,35 @@ TEST_F(DonationFiringTest, PacesDonationsTwoSecondsApart) {
     const double offset = Now() - start - 5;  // the frame before RunNotingFires
     for (double& t : fires) t += offset;
     ASSERT_EQ(fires.size(), 2u);
-    EXPECT_NEAR(fires[0], 2, 0.02);
-    EXPECT_NEAR(fires[1], 4, 0.02);
+    // Each pause counts from when the burst before reached the device (it reports itself busy a
+    // few frames after the dispatch).
+    EXPECT_GE(fires[0], 2);
+    EXPECT_LE(fires[0], 2.15);
+    EXPECT_GE(fires[1] - fires[0], 2);
+    EXPECT_LE(fires[1] - fires[0], 2.15);
     EXPECT_EQ(Count("because paced behind earlier donation"), 2u);
     EXPECT_TRUE(log->Contains("[TiltifyCookieDonationManager] Fired Cookie for Tiltify donation 'd1' amount='10 USD' donor='Ann'."));
     ASSERT_TRUE(RunUntil([&] { return device->ReceivedFrames().size() >= 3; }));
     EXPECT_EQ(device->ReceivedFrames(), (std::vector<Kyt::Bytes>{SweetAt255, SweetAt255, SweetAt255}));
+}
+
+TEST_F(DonationFiringTest, ThePauseCountsFromWhenTheBurstReachedTheDevice) {
+    // The link has one request in flight: a slow reply holds the first burst back in its queue.
+    ConnectDevice(1.0, 0.6);
+    CreateRelay();
+    link->SendData(Kyt::API::ToInt(Kyt::API::MessageTypes::DEVICE_BATTERY_LEVEL_REQUEST));
+    relay->HandleRelayMessage(Donation("d1", "10"));
+    relay->HandleRelayMessage(Donation("d2", "10"));
+    const auto sweetArrivals = [&] {
+        std::vector<double> times;
+        for (const auto& record : device->Records())
+            if (record.direction == sim::Direction::Received && record.bytes == SweetAt255) times.push_back(record.time);
+        return times;
+    };
+    ASSERT_TRUE(RunUntil([&] { return sweetArrivals().size() == 2; }, 8));
+    const auto arrivals = sweetArrivals();
+    EXPECT_GE(arrivals[1] - arrivals[0], relay->minimumSecondsBetweenCookieFires - 0.001)
+        << "first at " << arrivals[0] << ", second at " << arrivals[1];
 }
 
 TEST_F(DonationFiringTest, ABurstOfDonationsFillsTheQueueAndDropsTheRest) {
@@ -93,8 +117,11 @@ TEST_F(DonationFiringTest, QueuedDonationTimesOutAfterSixtySeconds) {
     Run(61);
     EXPECT_EQ(relay->timedOutDonationTriggers, 1);
     EXPECT_EQ(relay->cookieFireFailureCount, 1);
+    // 60 s or a retry more (the retries keep their pace from the first burst's delivery).
     EXPECT_TRUE(log->Contains("[TiltifyCookieDonationManager] Timed out waiting to fire Cookie for donation 'late' "
-                              "after 60.0s."));
+                              "after 60.0s.") ||
+                log->Contains("[TiltifyCookieDonationManager] Timed out waiting to fire Cookie for donation 'late' "
+                              "after 60.1s."));
     relay->HandleRelayMessage(Donation("late", "10"));
     EXPECT_EQ(relay->duplicateDonationsIgnored, 1);
 }

@@ -39,6 +39,9 @@ TEST_F(DonationMessagesTest, ReadsDonationsFromTheirShapesOrSaysWhyNot) {
         const char* donationId;  // accepted with this id, or nullptr
         const char* reason;      // the ignore line otherwise
     };
+    // A relay is a network peer: far below the message size limit, it can nest deep enough to
+    // overflow any walk that recurses once per level.
+    const std::string deep = R"({"x":)" + std::string(25'000, '[') + std::string(25'000, ']') + "}";
     for (const Case& c : {
              Case{R"({"payload":{"data":{"id":"p1","amount":{"value":"9"}}},"type":"donation"})", "p1", nullptr},
              Case{R"({"type":"x","wrapper":[{"deep":{"donation_id":"d7"}}],"amount":10})", "d7", nullptr},
@@ -47,6 +50,8 @@ TEST_F(DonationMessagesTest, ReadsDonationsFromTheirShapesOrSaysWhyNot) {
              Case{R"({"user":"u"})", nullptr, "not a donation event"},
              Case{R"([1,2])", nullptr, "invalid JSON ("},
              Case{"   ", nullptr, "empty message"},
+             Case{deep.c_str(), nullptr,
+                  "invalid JSON ([json.exception.parse_error.101] parse error: nested deeper than 64 levels)"},
          }) {
         auto* r = CreateRelay();
         r->minimumDonationAmountUsd = 0;

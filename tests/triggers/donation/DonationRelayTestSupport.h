@@ -61,10 +61,12 @@ protected:
         object->SetActive(true);
     }
 
-    // The simulated device with this burst length (ready 0 to ready 1), connected and ready.
-    void ConnectDevice(double burstSeconds = 1.0) {
+    // The simulated device with this burst length (ready 0 to ready 1) and reply delay, connected
+    // and ready.
+    void ConnectDevice(double burstSeconds = 1.0, double replyDelay = virel::sim::DeviceTiming{}.replyDelay) {
         auto description = virel::sim::DefaultDeviceDescription();
         description.timing.burstDuration = burstSeconds;
+        description.timing.replyDelay = replyDelay;
         device = radio->AddDevice(description);
         ConnectReady();
     }

@@ -1,5 +1,6 @@
 // The operator's configuration file: where it is looked for, its keys and aliases, and the
 // template written when none loads.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -100,8 +101,27 @@ TEST_F(RelayConfigTest, DecimalCommaIsReadWithTheCurrentCulture) {
 TEST_F(RelayConfigTest, BrokenFileKeepsWhatWasAppliedAndSaysWhy) {
     auto* r = Load(R"({"odorKey":"Citrus",)");
     EXPECT_EQ(r->cookieOdorKey, "Sweet");
-    EXPECT_EQ(r->lastConfigStatus.rfind("Failed to load relay config from " + (temp / "operator" / "relay.json").string() + ": ", 0), 0u)
-        << r->lastConfigStatus;
+    const std::string failed = "Failed to load relay config from " + (temp / "operator" / "relay.json").string() + ": ";
+    EXPECT_EQ(r->lastConfigStatus.rfind(failed, 0), 0u) << r->lastConfigStatus;
+    const auto warnings = log->Messages(engine::LogType::Warning);
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
+        return w.find(failed) != std::string::npos;
+    })) << "a file that is there but broken is a warning";
+    EXPECT_EQ(engine::ReadFile(temp / "operator" / "relay.json"), R"({"odorKey":"Citrus",)") << "left for the operator";
+}
+
+TEST_F(RelayConfigTest, ANamedFileThatDoesNotExistBecomesTheTemplate) {
+    const fs::path named = temp / "operator" / "new.json";
+    auto* r = CreateRelay([&](auto& x) {
+        x.configFilePathOverride = named.string();
+        x.loadConfigFileOnAwake = true;
+    });
+    EXPECT_EQ(r->lastConfigStatus,
+              "No virel-relay-config.json found. Checked Documents/Virel, the executable folder, and persistent data. "
+              "Wrote relay config template to " + named.string() + ".");
+    EXPECT_TRUE(fs::exists(named));
+    EXPECT_FALSE(fs::exists(Documents()));
+    EXPECT_TRUE(log->Messages(engine::LogType::Warning).empty()) << "nothing was there to be broken";
 }
 
 TEST_F(RelayConfigTest, NoFileAnywhereWritesTheTemplate) {

@@ -45,6 +45,8 @@ TEST_F(GameLinkHostileClientTest, AHandshakeWithASecondHostOrOriginIsRefused) {
         {"Host: evil.com"},
         {"host: 127.0.0.1"},
         {"Origin: http://localhost", "Origin: http://evil.com"},
+        {"Origin: http://evil.com\\@127.0.0.1"},
+        {"Origin: http://user@localhost"},
     };
     for (const auto& headers : cases) {
         SCOPED_TRACE(headers.back());

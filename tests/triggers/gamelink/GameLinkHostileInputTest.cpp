@@ -14,6 +14,8 @@ constexpr std::string_view DataCharacteristic = "6e400003-b5a3-f393-e0a9-e50e24d
 constexpr std::string_view SmpService = "8d53dc1d-1db7-4cd3-868b-8a527460aa84";
 constexpr std::string_view SmpCharacteristic = "da2e7828-fbce-4e01-ae9e-261174997c48";
 constexpr std::string_view Missing = "ffff0000-0000-0000-0000-000000000000";
+constexpr std::string_view BatteryService = "0000180f-0000-1000-8000-00805f9b34fb";
+constexpr std::string_view BatteryLevel = "00002a19-0000-1000-8000-00805f9b34fb";
 constexpr std::string_view StatusRequest = R"(send={"type":"device.status","id":"s"})";
 
 std::string Subscribe(int id, std::string_view service, std::string_view characteristic) {
@@ -66,20 +68,28 @@ TEST_F(GameLinkHostileInputTest, SubscriptionsAreAnsweredByTheDeviceAndAFailedOn
         // Confirmed during the connection's set-up: answered at once.
         Subscribe(5, "", DataCharacteristic),
         "recv",
+        // Short and full forms name the same battery level characteristic.
+        Subscribe(6, "180F", "2A19"),
+        "recv",
+        Subscribe(7, BatteryService, BatteryLevel),
+        "recv",
         std::string(StatusRequest),
         "recv",
     });
     const auto replies = Replies(lines);
-    ASSERT_EQ(replies.size(), 6u) << ::testing::PrintToString(lines);
+    ASSERT_EQ(replies.size(), 8u) << ::testing::PrintToString(lines);
     EXPECT_EQ(replies[0], SubscribeReply(1, "GATT subscribe failed: GATT busy"));
     EXPECT_EQ(replies[1], SubscribeReply(2));
     EXPECT_EQ(replies[2], SubscribeReply(3, "GATT subscribe failed: CharacteristicNotFound"));
     EXPECT_EQ(replies[3], SubscribeReply(4, "GATT subscribe failed: CharacteristicNotFound"));
     EXPECT_EQ(replies[4], SubscribeReply(5));
-    ExpectStillConnected(replies[5]);
+    EXPECT_EQ(replies[5], SubscribeReply(6));
+    EXPECT_EQ(replies[6], SubscribeReply(7));
+    ExpectStillConnected(replies[7]);
     EXPECT_TRUE(link->CanAcceptNextOdorCommand());
     auto expected = subscriptionsBefore;
     expected.insert(std::string(SmpCharacteristic));
+    expected.insert(std::string(BatteryLevel));
     EXPECT_EQ(device->Subscriptions(), expected);
     EXPECT_TRUE(Received().empty());
 }

@@ -26,7 +26,10 @@ TEST(GameLinkMessagesTest, UuidKeysAndRolesNormalise) {
     EXPECT_EQ(NormalizeUuidKey(" {6E400003-B5A3-F393-E0A9-E50E24DCCA9E} "), "6e400003-b5a3-f393-e0a9-e50e24dcca9e");
     EXPECT_EQ(NormalizeUuidKey("{}"), "{}");
     EXPECT_EQ(NormalizeUuidKey("  "), "");
-    EXPECT_EQ(NormalizeUuidKey("2A19"), "2a19");
+    // Short forms key as the full UUIDs the device answers with.
+    EXPECT_EQ(NormalizeUuidKey("2A19"), "00002a19-0000-1000-8000-00805f9b34fb");
+    EXPECT_EQ(NormalizeUuidKey("{0000180F}"), "0000180f-0000-1000-8000-00805f9b34fb");
+    EXPECT_EQ(NormalizeUuidKey("2a1g"), "2a1g");
 
     const std::pair<std::string, std::string> roles[] = {
         {"", "typed_client"},         {"plexo-plugin", "plexo_plugin"}, {"PlexoPlugin", "plexo_plugin"},
@@ -127,6 +130,43 @@ TEST(GameLinkMessagesTest, TypedEnvelopesClassifyAndKeepTheirId) {
             EXPECT_EQ(envelope.error, "") << c.text;
         }
         EXPECT_EQ(envelope.id ? DumpCompact(*envelope.id) : "", c.id) << c.text;
+    }
+}
+
+TEST(GameLinkMessagesTest, RepliesQuoteOnlyAShortPartOfTheClientsText) {
+    // A whole code point is kept or cut: "é" is two bytes, so 255 bytes keep 127 of them.
+    const std::string accents = [] {
+        std::string s;
+        for (int i = 0; i < 200; ++i) s += "\xC3\xA9";
+        return s;
+    }();
+    EXPECT_EQ(ShortEcho("Sweet"), "Sweet");
+    EXPECT_EQ(ShortEcho(accents, 255), accents.substr(0, 254) + "...");
+    EXPECT_EQ(ShortEcho(std::string(300, 'A')), std::string(kMaxEchoedBytes, 'A') + "...");
+
+    const std::string longId(64 * 1024, 'A');
+    std::string longArray = "[1";
+    for (int i = 0; i < 200; ++i) longArray += ",1";
+    longArray += "]";
+    struct Case {
+        std::string text;
+        std::string id;     // JSON text of the echoed id, empty for none
+        std::string error;  // prefix
+    };
+    const Case cases[] = {
+        {R"({"type":"zz","id":")" + longId + R"("})", "\"" + std::string(kMaxEchoedBytes, 'A') + "...\"", ""},
+        {R"({"type":"zz","id":)" + longArray + "}", "", ""},
+        {R"({"type":"zz","id":")" + longId + R"(",)", "\"" + std::string(kMaxEchoedBytes, 'A') + "...\"",
+         "Invalid typed JSON: "},
+        // Nesting deeper than any recursive walk should follow is refused like broken text.
+        {R"({"type":"zz","id":3,"d":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}", "3",
+         "Invalid typed JSON: [json.exception.parse_error.101] parse error: nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        const TypedEnvelope envelope = TryGetTypedEnvelope(c.text);
+        EXPECT_TRUE(envelope.isTyped) << c.text.substr(0, 40);
+        EXPECT_EQ(envelope.id ? DumpCompact(*envelope.id) : "", c.id) << c.text.substr(0, 40);
+        EXPECT_EQ(envelope.error.substr(0, c.error.size()), c.error) << c.text.substr(0, 40);
     }
 }
 

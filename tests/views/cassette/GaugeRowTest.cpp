@@ -2,6 +2,8 @@
 // (indicator beside a coloured percent text).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/platform/ui/UiTest.h"
 #include "views/cassette/ScentGaugeStatusItem.h"
 
@@ -123,6 +125,19 @@ TEST_F(GaugeRowTest, MobileRowColoursIndicatorAndText) {
     EXPECT_EQ(indicator->color.r, red.r);
     EXPECT_EQ(mobilePercent->color.r, red.r);
     EXPECT_EQ(mobilePercent->color.g, red.g);
+}
+
+TEST_F(GaugeRowTest, AFilledMobileIndicatorShowsTheLevelAPlainOneOnlyItsColour) {
+    ScentGaugeStatusItem* row = MobileRow();
+    row->SetPercent(37);
+    EXPECT_FLOAT_EQ(indicator->fillAmount, 1) << "a plain indicator is left whole";
+    indicator->type = Image::Type::Filled;
+    for (const auto& [percent, fill] : {std::pair{37, 0.37f}, std::pair{-3, 0.0f}, std::pair{140, 1.0f}}) {
+        row->SetPercent(percent);
+        EXPECT_FLOAT_EQ(indicator->fillAmount, fill) << percent;
+    }
+    row->SetPercent01(0.125f);
+    EXPECT_FLOAT_EQ(indicator->fillAmount, 0.125f);
 }
 
 TEST_F(GaugeRowTest, SetDataKeepsThePictureWhenNoneIsGivenAndShowsTheOverlayAtZero) {

@@ -43,6 +43,9 @@ TEST_F(SharedReconnectTest, NativeBleConnectionRecordsTheDeviceAndARenameIsCutTo
     link->Disconnect();
     service.SaveConnectedBleDeviceName("Kitchen");
     EXPECT_EQ(service.LastBleDeviceName(), "Kitche");
+    // Six characters, not six bytes: "a" and six "é" keep the first five "é" whole.
+    service.SaveConnectedBleDeviceName("a\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9");
+    EXPECT_EQ(service.LastBleDeviceName(), "a\u00E9\u00E9\u00E9\u00E9\u00E9");
 }
 
 TEST_F(SharedReconnectTest, RenameWhileDisconnectedNeedsBleAsTheLastTransport) {

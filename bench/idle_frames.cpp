@@ -1,0 +1,141 @@
+// Idle frames of the shipped scenes as the app runs them: the host's own run on the virtual clock
+// (the simulated device paired where the scene needs one), each frame's whole engine step timed
+// from one frame start to the next once the scene has settled. Then the phone's Home on the steady
+// clock, paced to 60 fps as a user's phone runs it, for the share of a core the process takes.
+// Targets (release build): an idle Home frame under 50 us on the phone and on the desktop,
+// AdminApp under 80 us, Minigames under 500 us; idle Home under 1 % of a core.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/host/AppHost.h"
+#include "bench/support/Figures.h"
+#include "desktop/setup/DesktopSetupFlowController.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "platform/engine/FrameHooks.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/text/TextEngine.h"
+
+namespace {
+using namespace virel;
+using Clock = std::chrono::steady_clock;
+
+struct IdleRun {
+    std::vector<double> frameUs;  // whole engine steps, frame start to frame start
+    double cpuSeconds = 0, wallSeconds = 0;  // over the measured frames
+    size_t layoutsBuilt = 0;  // text layouts shaped during the measured frames
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the app for settle + measure seconds of app time and times the frames after settle in which
+// idle() holds (the scene is where it should be).
+IdleRun RunIdle(app::RunOptions options, double settle, double measure, const std::function<bool()>& idle) {
+    const auto dataDir = std::filesystem::temp_directory_path() / ("virel-idle-frames-bench-" + options.firstScene);
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir.string();
+    options.forSeconds = settle + measure;
+    options.logOff = true;
+    IdleRun run;
+    bool measuring = false;
+    Clock::time_point last;
+    double cpuAtStart = 0;
+    size_t layoutsAtStart = 0;
+    Clock::time_point wallAtStart;
+    engine::FrameHooks::Register(engine::FrameHookPoint::FrameStart, [&] {
+        const auto now = Clock::now();
+        if (measuring) {
+            run.frameUs.push_back(bench::Microseconds(now - last));
+            run.cpuSeconds = CpuSeconds() - cpuAtStart;
+            run.wallSeconds = std::chrono::duration<double>(now - wallAtStart).count();
+            run.layoutsBuilt = ui::TextLayoutsBuilt() - layoutsAtStart;
+        } else if (engine::Time::UnscaledNow() >= settle && idle()) {
+            measuring = true;
+            cpuAtStart = CpuSeconds();
+            layoutsAtStart = ui::TextLayoutsBuilt();
+            wallAtStart = now;
+        }
+        if (measuring && !idle()) {
+            std::fprintf(stderr, "idle_frames: %s left its idle screen while measured\n", options.firstScene.c_str());
+            measuring = false;
+        }
+        last = now;
+    });
+    app::RunApp(options);
+    engine::StaticReset::RunAll();  // forgets the hook
+    std::filesystem::remove_all(dataDir);
+    return run;
+}
+
+bool PhoneOnHome() {
+    auto* flow = mobile::MainMobileFlowController::activeInstance();
+    return flow && flow->currentPage() == mobile::Page::Home;
+}
+
+bool DesktopOnHome() {
+    const auto* home = engine::GameObject::Find(desktop::DesktopSetupFlowController::HomeScreenName);
+    return home && home->activeInHierarchy();
+}
+
+app::RunOptions Options(std::string scene, bool virtualClock, bool pairFirst,
+                        engine::RuntimePlatform platform = engine::RuntimePlatform::Android) {
+    app::RunOptions options;
+    options.firstScene = std::move(scene);
+    options.virtualClock = virtualClock;
+    options.pairFirst = pairFirst;
+    options.platform = platform;
+    return options;
+}
+
+void Report(benchmark::State& state, const char* name, const IdleRun& run, double targetUs) {
+    if (run.frameUs.empty()) {
+        state.SkipWithError((std::string(name) + " never settled").c_str());
+        return;
+    }
+    const double p50 = bench::Percentile(run.frameUs, 0.5), p99 = bench::Percentile(run.frameUs, 0.99);
+    state.counters[std::string(name) + "_p50_us"] = p50;
+    std::printf("idle_frames: %-13s idle frame p50 %8.1f us, p99 %8.1f us, mean %8.1f us over %zu frames "
+                "(target < %.0f us); %.2f text layouts shaped per frame\n",
+                name, p50, p99, bench::Mean(run.frameUs), run.frameUs.size(), targetUs,
+                static_cast<double>(run.layoutsBuilt) / static_cast<double>(run.frameUs.size()));
+}
+
+void IdleFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        Report(state, "phone Home", RunIdle(Options("MainMobile", true, true), 25, 20, PhoneOnHome), 50);
+        Report(state, "desktop Home",
+               RunIdle(Options("MainDesktop", true, true, engine::RuntimePlatform::WindowsPlayer), 25, 20,
+                       DesktopOnHome),
+               50);
+        Report(state, "AdminApp", RunIdle(Options("AdminApp", true, false), 5, 20, [] { return true; }), 80);
+        Report(state, "Minigames", RunIdle(Options("Minigames", true, false), 5, 10, [] { return true; }), 500);
+
+        const IdleRun steady = RunIdle(Options("MainMobile", false, true), 20, 10, PhoneOnHome);
+        if (steady.wallSeconds <= 0) {
+            state.SkipWithError("the steady-clock phone never reached Home");
+            continue;
+        }
+        const double share = 100 * steady.cpuSeconds / steady.wallSeconds;
+        state.counters["phone_home_cpu_percent"] = share;
+        std::printf("idle_frames: phone Home on the steady clock: %.2f %% of a core over %.1f s and %zu frames "
+                    "(target < 1 %%)\n",
+                    share, steady.wallSeconds, steady.frameUs.size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(IdleFrames)->Iterations(1)->Unit(benchmark::kSecond);

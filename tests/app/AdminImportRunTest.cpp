@@ -1,0 +1,127 @@
+// Imports into the older admin app through `virel run --scene AdminApp --pick-file`: scent files on
+// My Scents and scene archives on My Scenes. What the save file holds after each, and what the
+// user is told on screen when a file is refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host/AppHost.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Text.h"
+#include "tests/app/PairedScreenRunTest.h"
+
+namespace virel::app {
+namespace {
+
+class AdminImportRunTest : public testing::PairedScreenRunTest {
+protected:
+    void SetUp() override {
+        PairedScreenRunTest::SetUp();
+        options.pairFirst = false;
+        options.firstScene = "AdminApp";
+        options.gameLinkPort.reset();
+    }
+    std::filesystem::path File(const std::string& name, const std::string& content) {
+        const auto path = dir / "in" / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    // Taps the panel's import button once per picked file, reading the notice after each.
+    std::vector<nlohmann::json> Import(const std::string& tab, const std::string& button,
+                                       const std::vector<std::filesystem::path>& files) {
+        std::vector<std::string> lines = {R"({"op":"advance","seconds":1})",
+                                          R"({"op":"click","target":{"name":")" + tab + R"("}})",
+                                          R"({"op":"advance","seconds":1})"};
+        for (const auto& file : files) {
+            options.pickFiles.push_back(file.string());
+            lines.push_back(R"({"op":"click","target":{"name":")" + button + R"("}})");
+            lines.push_back(R"({"op":"advance","seconds":0.5})");
+            lines.push_back(R"({"op":"get_element","target":{"name":"NoticeText"}})");
+            lines.push_back(R"({"op":"click","target":{"name":"NoticeOkButton"}})");
+        }
+        const auto script = dir / "import.jsonl";
+        std::ofstream out(script);
+        for (const auto& line : lines) out << line << "\n";
+        out.close();
+        options.qaScript = script.string();
+        options.qaOut = (dir / "import-answers.jsonl").string();
+        std::vector<nlohmann::json> notices;
+        if (RunApp(options) != 0) return notices;
+        const auto answers = engine::text::Split(engine::ReadFile(options.qaOut).value_or(""), "\n", true);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const size_t at = 3 + 4 * i;
+            if (at + 3 >= answers.size()) break;
+            EXPECT_NE(answers[at].find(R"("success":true)"), std::string::npos) << answers[at];
+            // The notice's text when it shows; null when the import went through.
+            const auto element = nlohmann::json::parse(answers[at + 2]);
+            const bool shown = answers[at + 3].find(R"("success":true)") != std::string::npos;
+            notices.push_back(shown ? element["element"]["text"] : nlohmann::json());
+        }
+        return notices;
+    }
+    nlohmann::json SaveFile() const {
+        return nlohmann::json::parse(engine::ReadFile(std::filesystem::path(options.dataDir) / "UserScenes.dat").value_or("{}"));
+    }
+};
+
+TEST_F(AdminImportRunTest, MalformedScentFilesAreRefusedOnScreenAndNothingCarriesOverBetweenImports) {
+    const std::vector<std::filesystem::path> files = {
+        File("pack.odor", "Forest Pack\n1\nCedar Walk\nCedar, 200, "),
+        File("odd.csv", "Odd, Pine, 10, Moss"),
+        File("empty.csv", ""),
+        File("name-only.csv", "Solo"),
+        File("pairs.csvi", "Tri, Pine, 10\n1.5\n2"),
+        File("short.odor", "Pack\n2\nGarden\n"),
+        File("mint.csv", "\xEF\xBB\xBFMint Lift, Mint, 120"),
+        File("loud.json", R"({"name":"Loud","formulaDataList":[{"odor":"Rose","intensity":1e30}]})"),
+    };
+    const auto notices = Import("Nav My Scents", "ImportScentButton", files);
+    ASSERT_EQ(notices.size(), files.size());
+    for (size_t i : {0u, 6u, 7u}) EXPECT_TRUE(notices[i].is_null()) << files[i] << ": " << notices[i];
+    for (size_t i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(notices[i].is_string()) << files[i];
+        EXPECT_NE(notices[i].get<std::string>().find(files[i].filename().string()), std::string::npos) << notices[i];
+    }
+    const auto scents = SaveFile()["UserScents"];
+    ASSERT_EQ(scents.size(), 3u) << scents.dump();
+    // Newest first.
+    EXPECT_EQ(scents[2]["name"], "Cedar Walk");
+    EXPECT_EQ(scents[2]["cartridgeName"], "Forest Pack");
+    EXPECT_EQ(scents[1]["name"], "Mint Lift") << "no byte-order mark";
+    EXPECT_EQ(scents[1]["cartridgeName"], "") << "the .odor's cartridge does not carry over";
+    EXPECT_EQ(scents[1]["formulaDataList"], nlohmann::json::parse(R"([{"odor":"Mint","intensity":120,"notes":""}])"));
+    EXPECT_EQ(scents[0]["formulaDataList"][0]["intensity"], 255);
+}
+
+TEST_F(AdminImportRunTest, AnArchiveThatCannotBeImportedIsRefusedOnScreen) {
+    const auto zip = [&](const std::string& name, const std::string& entries) {
+        const auto path = dir / "in" / name;
+        std::filesystem::create_directories(path.parent_path());
+        const std::string command = "cd '" + path.parent_path().string() + "' && /usr/bin/python3 -c \"import zipfile\n"
+                                    "with zipfile.ZipFile('" + name + "', 'w') as z:\n" + entries + "\"";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    };
+    const std::vector<std::filesystem::path> files = {
+        File("notazip.omf", "plain text"),
+        zip("noscene.omf", "    z.writestr('other.omd', '{}')\n"),
+        zip("broken.omf", "    z.writestr('broken.omd', '{not json')\n"),
+    };
+    const auto notices = Import("Nav My Scenes", "AddSceneButton", files);
+    ASSERT_EQ(notices.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(notices[i].is_string()) << files[i];
+        EXPECT_NE(notices[i].get<std::string>().find("could not be imported"), std::string::npos) << notices[i];
+    }
+    EXPECT_TRUE(SaveFile().value("UserScenes", nlohmann::json::array()).empty());
+}
+
+}  // namespace
+}  // namespace virel::app

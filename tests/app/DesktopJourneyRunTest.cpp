@@ -1,0 +1,311 @@
+// The desktop app as its owner walks it: `virel run --platform windows` on a fresh data folder, a
+// QA script clicking what a person clicks through the shipped MainDesktop scene, the simulated
+// device paired over the simulated Windows library, on the virtual clock. Every answer of the
+// script must be a success, and no run logs an error or a scene object it could not find.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host/AppHost.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "tests/firmware/support/ReleaseHost.h"
+
+namespace virel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Script = std::vector<std::string>;
+
+const std::string kSample = std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin";
+
+std::string Advance(double seconds) { return R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}"; }
+std::string Click(const std::string& name) { return R"({"op":"click","target":{"name":")" + name + R"("}})"; }
+std::string ClickText(const std::string& text) { return R"({"op":"click","target":{"text":")" + text + R"("}})"; }
+std::string Visible(const std::string& name) {
+    return R"({"op":"assert_visible","target":{"name":")" + name + R"("}})";
+}
+std::string VisibleText(const std::string& text) {
+    return R"({"op":"assert_visible","target":{"text":")" + text + R"("}})";
+}
+std::string Scroll(const std::string& name, double amount) {
+    return R"({"op":"scroll","target":{"name":")" + name + R"("},"amount":)" + std::to_string(amount) + "}";
+}
+std::string SetText(const std::string& name, const std::string& value) {
+    return nlohmann::json{{"op", "set_text"}, {"target", {{"name", name}}}, {"value", value}}.dump();
+}
+std::string ElementText(const std::string& text) {
+    return R"({"op":"get_element","target":{"text":")" + text + R"(","includeInactive":true}})";
+}
+
+const std::string kLabSubtitle = "Preview each scent of your cassette and set how strong it plays.";
+Script operator+(Script a, const Script& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// From the welcome page: Connect, the one device in range picked, the name kept, notifications
+// skipped; ends on the firmware check's answer.
+const Script kPairAndSkipPermissions = {
+    Advance(2),
+    Visible("Desktop Screen Set Up - Plexo St"),
+    VisibleText("Welcome to Virel"),
+    ClickText("Connect Virel"),
+    Advance(3),
+    Click("btn - Button Connect Device Add"),
+    Advance(10),
+    VisibleText("Personalize your Virel"),
+    Click("btn - Onwards"),
+    Advance(1),
+    VisibleText("Let us notify you"),
+    Click("btn - Secondary Skip"),
+    Advance(8),
+};
+
+// The offer declined, calibration skipped: Home.
+const Script kLaterToHome = {
+    Visible("Content Firmware Update Available"),
+    Click("btn - Button Secondary Maybe Lat"),
+    Advance(2),
+    VisibleText("Almost there!"),
+    Click("btn - Button Skip"),
+    Advance(3),
+    Visible("Desktop Screen Home Screen - Ple"),
+    VisibleText("Welcome to Virel"),
+};
+
+// The offer taken: download, install, the device's restart and its version checked.
+const Script kUpdate = {
+    Visible("Content Firmware Update Available"),
+    Click("btn - Button Primary Update"),
+    Advance(60),
+    Advance(60),
+};
+
+class DesktopJourneyRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              (std::string("virel-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
+    // A release 3.5.0 of the sample image on the loopback host.
+    void PublishRelease() {
+        const std::string image = engine::ReadFile(kSample).value_or("");
+        ASSERT_FALSE(image.empty());
+        host.PublishLatestRelease(image);
+    }
+
+    // `virel run` as typed, with the script; `extra` are further options of the command line.
+    void Run(const Script& script, const std::string& tag, std::vector<std::string> extra = {},
+             const std::string& platform = "windows") {
+        const fs::path scriptPath = dir / (tag + ".jsonl"), out = dir / (tag + ".out");
+        {
+            std::ofstream file(scriptPath);
+            for (const std::string& line : script) file << line << '\n';
+            file << Advance(0.5) << '\n';
+        }
+        capture = (dir / (tag + ".png")).string();
+        std::vector<std::string> args = {"run", "--virtual-clock", "--platform", platform, "--no-game-link",
+                                         "--data-dir", (dir / "data").string(), "--qa-script", scriptPath.string(),
+                                         "--qa-out", out.string(), "--capture", capture};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ParsedCommand parsed = ParseCommandLine(args);
+        ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
+        RunOptions options = parsed.options;
+        options.logOff = true;  // the console of the test; the capture below sees every line
+        engine::ScopedLogCapture log;
+        ASSERT_EQ(RunApp(options), 0);
+        for (const std::string& line : log->Messages(engine::LogType::Error)) ADD_FAILURE() << tag << ": " << line;
+        EXPECT_FALSE(log->Contains("not found in the scene")) << tag;
+        EXPECT_FALSE(log->Contains("[MainDesktop] Missing")) << tag;
+        messages = log->Messages();
+        std::ifstream lines(out);
+        answers.clear();
+        for (std::string line; std::getline(lines, line);) {
+            const std::string& command = answers.size() < script.size() ? script[answers.size()] : "";
+            EXPECT_NE(line.find("\"success\":true"), std::string::npos) << tag << ": " << command << " -> " << line;
+            answers.push_back(nlohmann::json::parse(line));
+        }
+        EXPECT_EQ(answers.size(), script.size() + 1) << tag;
+    }
+
+    bool Logged(const std::string& fragment) const {
+        for (const std::string& m : messages)
+            if (m.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path dir;
+    std::string capture;
+    std::vector<std::string> messages;
+    std::vector<nlohmann::json> answers;  // one per script line, in order
+    firmware::testing::ReleaseHost host;
+};
+
+TEST_F(DesktopJourneyRunTest, SetupInstallsTheOfferedFirmwareAndVerifiesTheDeviceCameBackOnIt) {
+    PublishRelease();
+    Run(kPairAndSkipPermissions + kUpdate + Script{VisibleText("Almost there!")}, "setup",
+        {"--firmware-release-api", host.Origin()});
+    EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware restart reconnect is ready. firmwareVersion='3.5.0'."));
+    EXPECT_TRUE(Logged("[virel] Device session loaded. device='Virel-7F3A' firmware=3.5.0"));
+}
+
+TEST_F(DesktopJourneyRunTest, PreferencesInstallsTheUpdateAndReturnsWithTheVerifiedVersion) {
+    PublishRelease();
+    const Script preferences = {
+        Click("btn - Button Preferences"),
+        Advance(3),
+        Click("Check Updates"),
+        Advance(5),
+        ClickText("Install Update"),
+        Advance(2),
+    };
+    Run(kPairAndSkipPermissions + kLaterToHome + preferences + kUpdate +
+            Script{VisibleText("Firmware update installed and verified."),
+                   VisibleText("3.5.0")},
+        "preferences", {"--firmware-release-api", host.Origin()});
+    EXPECT_TRUE(Logged("[VirelFirmwareRestartRecoverySession] Reconnected device is ready for ownership handoff. "
+                       "source=desktop_preferences, transport=NativeBle, firmwareVersion='3.5.0'."));
+}
+
+TEST_F(DesktopJourneyRunTest, AManualDisconnectShowsEverywhereAndReconnectBringsTheDeviceBack) {
+    PublishRelease();
+    // The Connectivity card sits half-way down Device Settings (the page keeps where it was scrolled).
+    const Script connectivity = {
+        Click("btn - Button Preferences"),
+        Advance(1),
+        Scroll("DeviceSettings Viewport ScrollRoot", -1),
+        Scroll("DeviceSettings Viewport ScrollRoot", 0.5),
+        Advance(0.5),
+    };
+    const Script disconnect = connectivity + Script{
+        VisibleText("Disconnect"),
+        Click("Reconnect Button"),
+        Advance(3),
+        VisibleText("No device connected"),
+        VisibleText("Reconnect"),
+        Click("btn - Button My Device"),
+        Advance(1),
+        VisibleText("Your Virel is not connected. Switch it on and reconnect it from Preferences."),
+        VisibleText("--%"),
+        VisibleText("Offline"),
+        Click("btn - Button Scent Lab"),
+        Advance(1),
+        VisibleText("Connect your Virel to see and play the scents of its cassette."),
+    };
+    const Script reconnect = connectivity + Script{
+        Click("Reconnect Button"),
+        Advance(15),
+        VisibleText("Disconnect"),
+        Click("btn - Button My Device"),
+        Advance(1),
+        VisibleText("Your Virel is ready. Pick a scent in the Scent Lab or play a game that uses it."),
+        VisibleText("80%"),
+        VisibleText("Connected"),
+        Click("btn - Button Scent Lab"),
+        Advance(1),
+        VisibleText(kLabSubtitle),
+        VisibleText("Rose"),
+    };
+    Run(kPairAndSkipPermissions + kLaterToHome + disconnect + reconnect, "reconnect",
+        {"--firmware-release-api", host.Origin()});
+}
+
+TEST_F(DesktopJourneyRunTest, SetupNamesTheDeviceInWholeCharactersAndAsksAgainForABlankName) {
+    const Script naming = {
+        Advance(2),
+        ClickText("Connect Virel"),
+        Advance(3),
+        Click("btn - Button Connect Device Add"),
+        Advance(10),
+        SetText("fld - Name Device", "   "),
+        Click("btn - Onwards"),
+        Advance(0.5),
+        VisibleText("Personalize your Virel"),
+        VisibleText("Enter a name, up to 6 characters"),
+        // Seven characters typed: the field keeps six, and all of each.
+        SetText("fld - Name Device", "a\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"),
+        VisibleText("a\u00E9\u00E9\u00E9\u00E9\u00E9"),
+        Click("btn - Onwards"),
+        Advance(1),
+        VisibleText("Let us notify you"),
+    };
+    const fs::path deviceLog = dir / "device.jsonl";
+    Run(naming, "naming", {"--device-log", deviceLog.string()});
+    std::vector<std::string> nameWrites;
+    std::ifstream frames(deviceLog);
+    for (std::string line; std::getline(frames, line);) {
+        const auto frame = nlohmann::json::parse(line);
+        const std::string bytes = frame.value("bytes", "");
+        if (frame.value("direction", "") == "received" && bytes.rfind("0028", 0) == 0) nameWrites.push_back(bytes);
+    }
+    // Type 40, eleven bytes: "a" and five two-byte characters.
+    EXPECT_EQ(nameWrites, (std::vector<std::string>{"00280b0061c3a9c3a9c3a9c3a9c3a9"}));
+}
+
+TEST_F(DesktopJourneyRunTest, AReturningOwnerIsToldTheSavedDeviceWasNotFoundAndCanCancelAndRetry) {
+    PublishRelease();
+    Run(kPairAndSkipPermissions + kLaterToHome, "first", {"--firmware-release-api", host.Origin()});
+    // A normal relaunch: the reconnecting state, never the first run's pairing page, then Home.
+    Run({Advance(0.3), VisibleText("Reconnecting to your Virel"), VisibleText("Looking for Virel-7F3A..."),
+         Advance(10), Visible("Desktop Screen Home Screen - Ple"), VisibleText("Welcome back")},
+        "relaunch");
+    // The device switched off.
+    Run({Advance(1),
+         VisibleText("Reconnecting to your Virel"),
+         Advance(15),
+         VisibleText("We couldn't find Virel-7F3A"),
+         Click("btn - Secondary Cancel"),
+         Advance(1),
+         VisibleText("Your Virel isn't connected"),
+         ClickText("Connect Virel"),
+         Advance(1),
+         VisibleText("Looking for Virel-7F3A...")},
+        "device-off", {"--device", "none"});
+}
+
+TEST_F(DesktopJourneyRunTest, BrowseGamesIsSelectedAndShowsTheHomeMenu) {
+    PublishRelease();
+    const Script tabs = {
+        Click("btn - Button Scent Lab"),
+        Advance(1),
+        VisibleText(kLabSubtitle),
+        Click("btn - Button Browse Games"),
+        Advance(1),
+        VisibleText("Welcome to Virel"),
+        ElementText(kLabSubtitle),
+    };
+    const Script script = kPairAndSkipPermissions + kLaterToHome + tabs;
+    Run(script, "browse", {"--firmware-release-api", host.Origin()});
+    ASSERT_EQ(answers.size(), script.size() + 1);
+    EXPECT_EQ(answers[script.size() - 1]["element"]["visible"], false);
+}
+
+TEST_F(DesktopJourneyRunTest, OnAComputerWithoutABleTransportConnectSaysPairingIsNotAvailable) {
+    for (const char* platform : {"macos", "linux"}) {
+        SCOPED_TRACE(platform);
+        fs::remove_all(dir / "data");
+        const Script script = {
+            Advance(2),
+            ClickText("Connect Virel"),
+            Advance(1),
+            VisibleText("Pairing isn't available here"),
+            VisibleText("Close"),
+            ElementText("Turn Bluetooth On"),
+        };
+        Run(script, platform, {}, platform);
+        ASSERT_EQ(answers.size(), script.size() + 1);
+        EXPECT_EQ(answers[script.size() - 1]["element"]["visible"], false);
+    }
+}
+
+}  // namespace
+}  // namespace virel::app

@@ -1,0 +1,129 @@
+// The shipped MainDesktop scene bound as the app binds it: every object, button, text and bar that
+// the setup flow, its firmware installer, the home screen and its tabs look up is found, and the
+// scene carries the image installer the firmware step hands a release to.
+#include <gtest/gtest.h>
+
+#include "desktop/home/DesktopHomeScreenController.h"
+#include "desktop/home/DesktopMainMenuTabsController.h"
+#include "desktop/setup/OnboardingDfuController.h"
+#include "firmware/dfu/MCUBootDFU.h"
+#include "platform/engine/Log.h"
+#include "tests/desktop/DesktopSetupFixture.h"
+
+namespace virel::desktop::testing {
+namespace {
+
+class MainDesktopSceneReferencesTest : public DesktopSetupTest {};
+
+template <class T>
+void ExpectFound(const engine::Ref<T>& ref, const char* name) {
+    EXPECT_TRUE(ref) << name;
+}
+
+#define EXPECT_FOUND(owner, field) ExpectFound((owner)->field, #field)
+
+TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
+    engine::ScopedLogCapture log;
+    OpenScene();
+    Step();
+
+    for (const char* lost : {"[MainDesktop] Missing", "[DesktopHomeScene] Missing", "Could not find", "not found"})
+        EXPECT_FALSE(log->Contains(lost)) << lost;
+
+    // The setup screen, page by page.
+    EXPECT_FOUND(flow, containerPrimary);
+    EXPECT_FOUND(flow, connectingCard);
+    EXPECT_FOUND(flow, actionsSecondary);
+    EXPECT_FOUND(flow, actionsPrimaryInput);
+    EXPECT_FOUND(flow, actionsPrimaryButtons2);
+    EXPECT_FOUND(flow, rightActionsPrimary);
+    EXPECT_FOUND(flow, rightContentBody);
+    EXPECT_FOUND(flow, rightContentSecondary);
+    EXPECT_FOUND(flow, actionsPrimaryConnect);
+    EXPECT_FOUND(flow, contentPrimaryDfuCheck);
+    EXPECT_FOUND(flow, contentFirmwareUpdateAvailable);
+    EXPECT_FOUND(flow, contentFirmwareUpdateAvailableSerial);
+    EXPECT_FOUND(flow, contentFirmwareDownloading);
+    EXPECT_FOUND(flow, contentFirmwareUpdating);
+    EXPECT_FOUND(flow, contentFirmwareUpdateFailed);
+    EXPECT_FOUND(flow, contentFirmwareUpdateComplete);
+    EXPECT_FOUND(flow, contentFirmwareRestarting);
+    EXPECT_FOUND(flow, contentVirelConnected);
+    EXPECT_FOUND(flow, nextScreenRoot);
+    EXPECT_FOUND(flow, homeScreenRoot);
+    EXPECT_FOUND(flow, modalBluetooth);
+    EXPECT_FOUND(flow, modalNotifications);
+    EXPECT_FOUND(flow, overlayBackdrop);
+    EXPECT_FOUND(flow, containerPrimary);
+    EXPECT_FOUND(flow, firmwareRestartProgressBar);
+    EXPECT_FOUND(flow, onboardingProgressSlider);
+    EXPECT_FOUND(flow, connectButton);
+    EXPECT_FOUND(flow, onwardButton);
+    EXPECT_FOUND(flow, retryButton);
+    EXPECT_FOUND(flow, cancelButton);
+    EXPECT_FOUND(flow, grantPermissionsButton);
+    EXPECT_FOUND(flow, skipPermissionsButton);
+    EXPECT_FOUND(flow, noNetworkRetryButton);
+    EXPECT_FOUND(flow, noNetworkSkipButton);
+    EXPECT_FOUND(flow, dfuCancelButton);
+    EXPECT_FOUND(flow, updateAvailableMaybeLaterButton);
+    EXPECT_FOUND(flow, updateAvailableUpdateButton);
+    EXPECT_FOUND(flow, updateAvailableSerialMaybeLaterButton);
+    EXPECT_FOUND(flow, updateFailedMaybeLaterButton);
+    EXPECT_FOUND(flow, updateFailedRetryButton);
+    EXPECT_FOUND(flow, proceedDfuButton);
+    EXPECT_FOUND(flow, finalCalibrateButton);
+    EXPECT_FOUND(flow, finalSkipButton);
+    EXPECT_FOUND(flow, turnBluetoothOnButton);
+    EXPECT_FOUND(flow, turnBluetoothOffButton);
+    EXPECT_FOUND(flow, notificationsAllowButton);
+    EXPECT_FOUND(flow, notificationsDontAllowButton);
+    EXPECT_FOUND(flow, assemblyGuideButton);
+    EXPECT_FOUND(flow, mainTitleText);
+    EXPECT_FOUND(flow, mainDescriptionText);
+    EXPECT_FOUND(flow, connectingStatusTitleText);
+    EXPECT_FOUND(flow, connectingStatusDescriptionText);
+    EXPECT_FOUND(flow, assemblyGuideLinkText);
+    EXPECT_FOUND(flow, contentPrimaryRect);
+    EXPECT_FOUND(flow, contentSecondaryRect);
+    EXPECT_FOUND(flow, mainTextsGroupRect);
+    EXPECT_FOUND(flow, deviceNameInput);
+    // The calibration pages.
+    EXPECT_FOUND(flow, desktopCalibrationPositioningRoot);
+    EXPECT_FOUND(flow, desktopCalibrationIntensityRoot);
+    EXPECT_FOUND(flow, desktopCalibrationFlowerPlayButton);
+    EXPECT_FOUND(flow, desktopCalibrationPositioningProceedButton);
+    EXPECT_FOUND(flow, desktopCalibrationPositioningExitButton);
+    EXPECT_FOUND(flow, desktopCalibrationIntensityProceedButton);
+    EXPECT_FOUND(flow, desktopCalibrationIntensityExitButton);
+    EXPECT_FOUND(flow, desktopCalibrationAssemblyGuideLinkButton);
+
+    // The firmware installer: both pages' bars, and the image installer itself.
+    OnboardingDfuController* installer = flow->onboardingDfuController.Get();
+    ASSERT_NE(installer, nullptr);
+    EXPECT_FOUND(installer, downloadProgressSlider);
+    EXPECT_FOUND(installer, updateProgressSlider);
+    EXPECT_NE(engine::FindObjectOfType<firmware::MCUBootDFU>(true), nullptr);
+
+    // Home and its tabs, which bind when Home first shows.
+    ASSERT_TRUE(flow->homeScreenRoot);
+    flow->homeScreenRoot->SetActive(true);
+    Step();
+    auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FOUND(tabs, myDeviceButton);
+    EXPECT_FOUND(tabs, scentLabButton);
+    EXPECT_FOUND(tabs, browseGamesButton);
+    EXPECT_FOUND(tabs, preferencesButton);
+    EXPECT_FOUND(tabs, homeScreenMenuRoot);
+    EXPECT_FOUND(tabs, scentLabScreenCardsRoot);
+    auto* home = engine::FindObjectOfType<DesktopHomeScreenController>(true);
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->DeviceNameLabels().empty());
+    EXPECT_FALSE(home->BatteryLabels().empty());
+    EXPECT_FALSE(home->StatusLabels().empty());
+    EXPECT_FALSE(home->CassetteDetailButtons().empty());
+}
+
+}  // namespace
+}  // namespace virel::desktop::testing

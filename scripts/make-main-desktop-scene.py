@@ -124,7 +124,8 @@ right_secondary = node("Content Secondary", rect((0, 1), (1, 1), (0.5, 1), (0, -
 no_network = node("Actions Primary Connect", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 104)), [], [
     node("Actions Primary", stretch(), [], [
         button("btn - Primary Retry", bottom_left(32, 24, 140, 56), "Retry"),
-        button("btn - Secondary Contact Support", bottom_left(188, 24, 220, 56), "Contact Support", primary=False)])],
+        button("btn - Secondary Skip For Now", bottom_left(188, 24, 150, 56), "Skip for now", primary=False),
+        button("btn - Secondary Contact Support", bottom_left(354, 24, 190, 56), "Contact Support", primary=False)])],
     active=False)
 dfu_check = node("Content Primary DFU Check", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 180)),
                  [shape(SURFACE, 20)], [node("Content Body", stretch(), [], [

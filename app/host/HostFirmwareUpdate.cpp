@@ -150,6 +150,12 @@ private:
             co_return;
         }
         if (!*hasUpdate) {
+            if (!release) {
+                // Nothing is published (no release host, an empty local catalogue): no update was made.
+                Debug::LogWarning(std::string(kPrefix) + "No firmware release is published; nothing to install.", this);
+                Finish(false, "No firmware release", "No firmware release is published.");
+                co_return;
+            }
             LogUpToDate(*release);
             Finish(true, "Firmware up to date", "");
             co_return;
@@ -289,12 +295,7 @@ private:
 
     // The install lines: stages, progress every 10 %, the outcome and the device's return.
     engine::Routine Install(Bytes image, std::string source, std::string version) {
-        MCUBootDFU* dfu = MCUBootDFU::Instance();
-        if (!dfu) {
-            auto* object = engine::GameObject::Create("MCUBootDFU (Mobile Runtime)");
-            engine::DontDestroyOnLoad(object);
-            dfu = object->AddComponent<MCUBootDFU>();
-        }
+        MCUBootDFU* dfu = MCUBootDFU::EnsureInstance();
         const std::string device = DeviceName();
         Debug::Log(std::string(kPrefix) + "Installing " + source + " (" + std::to_string(image.size()) +
                        " bytes, image version " + HeaderVersion(image) + ") on " + device + " (firmware " +

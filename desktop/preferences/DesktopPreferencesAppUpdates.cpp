@@ -109,11 +109,11 @@ std::vector<std::string> Prefs::BuildAppUpdateBulletLines(const Release* release
 
 float Prefs::AddAppUpdatesSection(engine::Transform* parent, float y) {
     const float h = AddSectionHeader(parent, y, "App Updates", "Manage how Virel Aromadesk receives and installs updates");
-    ui::RectTransform* banner = CreateNoticeCard(parent, "App Update Notice Banner", h + 15.59375f, 73, SuccessColor);
+    ui::RectTransform* banner = CreateNoticeCard(parent, "App Update Notice Banner", h + 15.59375f, 73, AccentColor);
     engine::Transform* b = &banner->transform();
-    ui::RectTransform* icon = CreateRect("App Update Success Icon", b, 24, 24, 16, 24.5f);
-    AddCircleImage(icon->gameObject(), SuccessColor, false);
-    icon->gameObject().SetActive(false);
+    appUpdateBannerBackgroundImage = banner->gameObject().GetComponent<ui::Image>();
+    appUpdateBannerMarkerImage = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
+    appUpdateBannerSuccessIconRoot = CreateCheckCircleIcon(b, "App Update Success Icon", {16, 24.5f}, SuccessColor);
     appUpdateBannerTitleText = CreateText("App Update Banner Title", b, "Check for app updates", 14, TextPrimary,
                                           ui::FontStyle::Normal, Weight::Medium);
     Place(appUpdateBannerTitleText.Get(), 420, 20, 52, 17);
@@ -188,22 +188,21 @@ void Prefs::RefreshAppUpdateBanner() {
     if (!title || !details) return;
     const std::string v = VirelAppReleaseInfoProvider::BuildDisplayVersionLine();
     std::string t, d, label;
+    NoticeTone tone = NoticeTone::Neutral;
     if (appUpdateCheckInProgress) {
         t = "Checking for app updates...", d = v, label = "Checking...";
     } else if (!latestAppUpdateCheckResult) {
-        if (VirelAppUpdateService::IsConfigured())
-            t = "Check for app updates", d = v;
-        else
-            t = "App update check ready", d = "Waiting for the public update manifest URL.";
+        t = VirelAppUpdateService::IsConfigured() ? "Not checked for updates yet" : "No app update source", d = v;
         label = "Check for updates";
     } else {
+        // A failure's own message goes on the banner, where the user looks.
         const VirelAppUpdateCheckResult& r = *latestAppUpdateCheckResult;
         switch (r.Status()) {
             case VirelAppUpdateCheckStatus::NotConfigured:
-                t = "Update check not configured", d = r.Message(), label = "Check again";
+                t = "No app update source", d = v, label = "Check again";
                 break;
             case VirelAppUpdateCheckStatus::UpToDate:
-                t = "You're up to date", d = v, label = "Check again";
+                t = "You're up to date", d = v, label = "Check again", tone = NoticeTone::Success;
                 break;
             case VirelAppUpdateCheckStatus::UpdateAvailable:
                 t = "App update available";
@@ -213,12 +212,16 @@ void Prefs::RefreshAppUpdateBanner() {
                 label = "Get update";
                 break;
             default:
-                t = "Unable to check for updates", d = r.Message(), label = "Try again";
+                t = "Unable to check for updates", d = r.Message(), label = "Try again", tone = NoticeTone::Failure;
                 break;
         }
     }
     SetText(title, t);
     SetText(details, d);
+    ApplyNoticeTone(appUpdateBannerBackgroundImage.Get(), appUpdateBannerMarkerImage.Get(), tone);
+    if (ui::Graphic* dot = appUpdateBannerMarkerImage.Get()) dot->gameObject().SetActive(tone != NoticeTone::Success);
+    if (ui::RectTransform* icon = appUpdateBannerSuccessIconRoot.Get())
+        icon->gameObject().SetActive(tone == NoticeTone::Success);
     SetText(appUpdateCheckButtonText.Get(), label);
     if (ui::Button* button = appUpdateCheckButton.Get()) button->SetInteractable(!appUpdateCheckInProgress);
 }
@@ -255,6 +258,7 @@ void Prefs::CompleteAppUpdateCheck(const engine::Task<VirelAppUpdateCheckResult>
     Refresh();
     switch (latestAppUpdateCheckResult->Status()) {
         case VirelAppUpdateCheckStatus::UpToDate:
+        case VirelAppUpdateCheckStatus::NotConfigured:  // the banner says so; nothing failed
             break;
         case VirelAppUpdateCheckStatus::UpdateAvailable:
             ShowAppPreferencesStatus("App update available", "Select Get update to open the public download or store page.");

@@ -332,9 +332,10 @@ void Prefs::ToggleAppUpdateDetailsExpanded() {
     Refresh();
 }
 
-void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::string& details) {
+void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::string& details, NoticeTone tone) {
     firmwareStatusOverride = title;
     firmwareDetailsOverride = details;
+    firmwareBannerTone = tone;
 }
 
 void Prefs::SetCalibrationWarning(const std::string& details, bool warning) {
@@ -453,10 +454,10 @@ void Prefs::ShowFirmwareSectionAfterUpdate(const std::string& statusMessage, boo
         const std::string details = text::IsBlank(statusMessage)
                                         ? "Firmware " + text::Trim(verifiedFirmwareVersion) + " was installed and verified."
                                         : statusMessage;
-        SetFirmwareBannerOverride("You're up to date", details);
+        SetFirmwareBannerOverride("You're up to date", details, NoticeTone::Success);
     } else if (!text::IsBlank(statusMessage)) {
         SetFirmwareBannerOverride(isWarning ? "Firmware update needs attention" : "Firmware update available",
-                                  statusMessage);
+                                  statusMessage, isWarning ? NoticeTone::Failure : NoticeTone::Neutral);
     }
     Refresh();
 }

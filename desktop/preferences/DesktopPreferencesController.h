@@ -135,6 +135,10 @@ public:
     std::vector<engine::Ref<ui::Graphic>> deviceSettingsTabIconImages, appPreferencesTabIconImages;
     float connectivitySectionY = 0, calibrationSectionY = 0, appFeedbackSectionY = 0;
     std::string firmwareStatusOverride, firmwareDetailsOverride;
+    // How a status banner is coloured: green with a check only for a check that said so, red for a
+    // failure, plain otherwise.
+    enum class NoticeTone { Neutral, Success, Failure };
+    NoticeTone firmwareBannerTone = NoticeTone::Neutral;
     std::string connectedDeviceStatusOverride;
     std::string pairNewDeviceDetailsOverride;
     bool pairNewDeviceDetailsOverrideIsWarning = false, pairNewDeviceAttemptInProgress = false,
@@ -166,7 +170,10 @@ public:
     void RebuildDynamicLayoutIfNeeded();
     void ToggleFirmwareHistoryExpanded();
     void ToggleAppUpdateDetailsExpanded();
-    void SetFirmwareBannerOverride(const std::string& title, const std::string& details);
+    void SetFirmwareBannerOverride(const std::string& title, const std::string& details,
+                                   NoticeTone tone = NoticeTone::Neutral);
+    // The banner's surface and status dot in the tone's colours.
+    static void ApplyNoticeTone(ui::Image* surface, ui::Graphic* dot, NoticeTone tone);
     void SetCalibrationWarning(const std::string& details, bool warning);
     void ApplySelectedTabVisuals();
     void RefreshSwitches();
@@ -320,6 +327,9 @@ public:
     std::optional<services::VirelAppUpdateCheckResult> latestAppUpdateCheckResult;
     std::optional<AppRelease> latestAppRelease;
     engine::Ref<ui::Label> appUpdateBannerTitleText, appUpdateBannerDetailsText, appUpdateCheckButtonText;
+    engine::Ref<ui::Image> appUpdateBannerBackgroundImage;
+    engine::Ref<ui::Graphic> appUpdateBannerMarkerImage;
+    engine::Ref<ui::RectTransform> appUpdateBannerSuccessIconRoot;
     engine::Ref<ui::Button> appUpdateCheckButton;
     int appFeedbackStatusRevision = 0;
 

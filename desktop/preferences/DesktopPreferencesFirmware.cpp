@@ -55,7 +55,7 @@ std::string Prefs::BuildFirmwareVersionDisplay(std::string_view firmwareVersion)
 
 std::string Prefs::BuildDefaultFirmwareBannerTitle(bool connected, std::string_view firmwareVersion) {
     if (!connected) return "Connect Virel to check updates";
-    return session::VirelPreferencesService::IsValidFirmwareVersion(firmwareVersion) ? std::string(kUpToDate)
+    return session::VirelPreferencesService::IsValidFirmwareVersion(firmwareVersion) ? "Not checked for updates yet"
                                                                                       : "Firmware version unavailable";
 }
 
@@ -127,10 +127,10 @@ float Prefs::AddFirmwareSection(engine::Transform* parent, float y) {
     updateBannerMarkerImage = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
     updateBannerSpinnerRoot = CreateSpinnerIcon(b, "Update Banner Spinner", {16, 24.5f}, AccentColor);
     updateBannerSuccessIconRoot = CreateCheckCircleIcon(b, "Update Banner Success Icon", {16, 24.5f}, SuccessColor);
-    updateBannerTitleText = CreateText("Update Banner Title", b, std::string(kUpToDate), 15, TextPrimary,
+    updateBannerTitleText = CreateText("Update Banner Title", b, "", 15, TextPrimary,
                                        ui::FontStyle::Bold, Weight::Regular);
     Place(updateBannerTitleText.Get(), 410, 20, 44, 14);
-    updateBannerDetailsText = CreateText("Update Banner Details", b, "Current firmware version is ready for use.", 13,
+    updateBannerDetailsText = CreateText("Update Banner Details", b, "", 13,
                                          TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(updateBannerDetailsText.Get(), 496, 18, 44, 40);
     checkUpdatesButton = CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, false);
@@ -240,13 +240,11 @@ void Prefs::RefreshFirmwareBannerVisual() {
     ui::Graphic* dot = updateBannerMarkerImage.Get();
     ui::RectTransform* spinner = updateBannerSpinnerRoot.Get();
     const bool checking = firmwareCheckInProgress;
-    const bool success = !checking && title && title->text == kUpToDate;
-    if (ui::Image* background = updateBannerBackgroundImage.Get())
-        background->color = checking ? Color::white : GetNoticeSurfaceColor(SuccessColor);
-    if (dot) {
-        dot->color = checking ? AccentColor : SuccessColor;
-        SetShown(&dot->gameObject(), !checking && !success);
-    }
+    // The banner's own state, not its words: only a check that said so is drawn as a success.
+    const NoticeTone tone = firmwareStatusOverride.empty() ? NoticeTone::Neutral : firmwareBannerTone;
+    const bool success = !checking && tone == NoticeTone::Success;
+    ApplyNoticeTone(updateBannerBackgroundImage.Get(), dot, checking ? NoticeTone::Neutral : tone);
+    if (dot) SetShown(&dot->gameObject(), !checking && !success);
     if (spinner) {
         SetShown(&spinner->gameObject(), checking);
         if (!checking) spinner->transform().localRotation = engine::Quaternion::identity;
@@ -278,6 +276,7 @@ void Prefs::RefreshFirmwareBannerVisual() {
 void Prefs::ClearFirmwareBannerOverride() {
     firmwareStatusOverride.clear();
     firmwareDetailsOverride.clear();
+    firmwareBannerTone = NoticeTone::Neutral;
 }
 
 void Prefs::StopFirmwareCheckRoutine() {
@@ -307,7 +306,7 @@ void Prefs::HandleFirmwareActionClicked() {
             DesktopSetupFlowController* flow = DesktopSetupFlowController::TryGetInstance();
             if (!flow) {
                 SetFirmwareBannerOverride("Firmware update unavailable",
-                                          "The firmware installer is not available in this scene.");
+                                          "The firmware installer is not available in this scene.", NoticeTone::Failure);
                 Refresh();
                 engine::Debug::LogWarning("[DesktopPreferencesController] Cannot install firmware because "
                                           "DesktopSetupFlowController was not found.",
@@ -319,7 +318,7 @@ void Prefs::HandleFirmwareActionClicked() {
                 return;
             }
             SetFirmwareBannerOverride("Connect Virel to install the update",
-                                      "Reconnect your Virel, then check for firmware updates again.");
+                                      "Reconnect your Virel, then check for firmware updates again.", NoticeTone::Failure);
             Refresh();
             return;
         }
@@ -348,8 +347,9 @@ engine::Routine Prefs::FirmwareCheckRoutine() {
         return release && !text::IsBlank(release->cacheWarning) ? " Showing cached release details." : "";
     };
     const std::string tag = "[DesktopPreferencesController] ";
+    constexpr std::string_view kUnreachable = "The firmware update service could not be reached. Try again later.";
     if (!*reported) {
-        SetFirmwareBannerOverride("Unable to check for updates", "Check your internet connection and try again.");
+        SetFirmwareBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
         engine::Debug::LogWarning(tag + "Firmware update check did not return a result.", this);
     } else {
         const VirelFirmwareCheckResult& r = **reported;
@@ -363,21 +363,29 @@ engine::Routine Prefs::FirmwareCheckRoutine() {
                 break;
             case VirelFirmwareCheckStatus::DeviceFirmwareUnavailable:
                 SetFirmwareBannerOverride("Firmware version unavailable",
-                                          "Connected device has not reported its firmware version yet.");
+                                          "Connected device has not reported its firmware version yet.",
+                                          NoticeTone::Failure);
                 engine::Debug::LogWarning(unavailable + "True", this);
                 break;
             case VirelFirmwareCheckStatus::ServiceUnavailable:
                 SetFirmwareBannerOverride("Unable to check for updates",
-                                          "Firmware update services are not available in this scene.");
+                                          "Firmware update services are not available in this scene.",
+                                          NoticeTone::Failure);
                 engine::Debug::LogWarning(tag + engine::LogSafe(r.ErrorMessage), this);
                 break;
             case VirelFirmwareCheckStatus::Failed:
-                SetFirmwareBannerOverride("Unable to check for updates", "Check your internet connection and try again.");
+                SetFirmwareBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
                 engine::Debug::LogWarning(tag + "Firmware update check failed: " + engine::LogSafe(r.ErrorMessage), this);
                 break;
             case VirelFirmwareCheckStatus::UpToDate:
                 SetFirmwareBannerOverride(std::string(kUpToDate),
-                                          BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) + cacheNote());
+                                          BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) + cacheNote(),
+                                          NoticeTone::Success);
+                break;
+            case VirelFirmwareCheckStatus::NotConfigured:
+                SetFirmwareBannerOverride("No firmware update offered",
+                                          BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) +
+                                              " is installed; no firmware release is published.");
                 break;
             case VirelFirmwareCheckStatus::UpdateAvailable:
                 SetFirmwareBannerOverride("Firmware update available", "A newer firmware version is available: " +

@@ -188,6 +188,14 @@ float Prefs::AddSectionHeader(engine::Transform* parent, float y, const std::str
     return y + 61;
 }
 
+void Prefs::ApplyNoticeTone(ui::Image* surface, ui::Graphic* dot, NoticeTone tone) {
+    const Color accent = tone == NoticeTone::Success   ? SuccessColor
+                         : tone == NoticeTone::Failure ? DangerColor
+                                                       : AccentColor;
+    if (surface) surface->color = GetNoticeSurfaceColor(accent);
+    if (dot) dot->color = accent;
+}
+
 ui::RectTransform* Prefs::CreateNoticeCard(engine::Transform* parent, std::string name, float y, float height,
                                            Color accent) {
     ui::RectTransform* card = CreateCard(parent, std::move(name), y, height);

@@ -78,7 +78,8 @@ void DesktopSetupFlowController::ClearForeignReferences() {
     clear(firmwareRestartProgressBar);
     clear(onboardingProgressSlider);
     for (auto* r : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &noNetworkRetryButton, &noNetworkSkipButton, &dfuCancelButton,
+                    &skipPermissionsButton, &noNetworkRetryButton, &noNetworkSkipButton, &noNetworkContactSupportButton,
+                    &dfuCancelButton,
                     &updateAvailableMaybeLaterButton, &updateAvailableUpdateButton,
                     &updateAvailableSerialMaybeLaterButton, &updateFailedMaybeLaterButton, &updateFailedRetryButton,
                     &proceedDfuButton, &finalSkipButton, &turnBluetoothOnButton, &turnBluetoothOffButton,
@@ -167,7 +168,9 @@ void DesktopSetupFlowController::CacheReferences() {
     button(grantPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Primary Grant Permission ("));
     button(skipPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Secondary Skip"));
     button(noNetworkRetryButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Primary Retry"));
-    button(noNetworkSkipButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Secondary Contact Support"));
+    button(noNetworkSkipButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Secondary Skip For Now"));
+    button(noNetworkContactSupportButton,
+           P(kCS, "Actions Primary Connect/Actions Primary/btn - Secondary Contact Support"));
     button(dfuCancelButton, P(kCS, "Content Primary DFU Check/Content Body/btn - Secondary Cancel"));
     button(updateAvailableMaybeLaterButton,
            P(kCS, "Content Firmware Update Available/Actions Button Group/btn - Button Secondary Maybe Lat"));
@@ -250,7 +253,8 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(turnBluetoothOnButton.Get(), &C::HandleBluetoothOnClicked);
     WireButton(turnBluetoothOffButton.Get(), &C::HandleBluetoothDeclined);
     WireButton(noNetworkRetryButton.Get(), &C::HandleNoNetworkRetry);
-    WireButton(noNetworkSkipButton.Get(), &C::HandleContactSupportClicked);
+    WireButton(noNetworkSkipButton.Get(), &C::HandleNoNetworkSkip);
+    WireButton(noNetworkContactSupportButton.Get(), &C::HandleContactSupportClicked);
     WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
     WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
     WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
@@ -277,7 +281,8 @@ void DesktopSetupFlowController::WireButtons() {
 
     for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
                     &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &noNetworkRetryButton,
-                    &noNetworkSkipButton, &dfuCancelButton, &updateAvailableMaybeLaterButton,
+                    &noNetworkSkipButton, &noNetworkContactSupportButton, &dfuCancelButton,
+                    &updateAvailableMaybeLaterButton,
                     &updateAvailableUpdateButton, &updateAvailableSerialMaybeLaterButton,
                     &updateFailedMaybeLaterButton, &updateFailedRetryButton, &proceedDfuButton,
                     &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
@@ -286,6 +291,7 @@ void DesktopSetupFlowController::WireButtons() {
     ApplyAssemblyPaginationButtonChrome(assemblyPaginationBackButton.Get(), false);
     ApplyAssemblyPaginationButtonChrome(assemblyPaginationForwardButton.Get(), true);
     for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &noNetworkSkipButton,
+                    &noNetworkContactSupportButton,
                     &dfuCancelButton, &updateAvailableMaybeLaterButton, &updateAvailableSerialMaybeLaterButton,
                     &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &assemblyExitButton})
         ApplySecondaryButtonChrome(b->Get());

@@ -38,6 +38,7 @@ namespace {
 constexpr std::string_view kOnboardingSurface = "desktop_onboarding";
 constexpr std::string_view kStillAvailable =
     "The firmware update is still available. You can install it when Virel is connected over Bluetooth.";
+constexpr std::string_view kCheckSkipped = "The firmware check did not finish. You can check again from Preferences.";
 
 QimUploadManager* FindReleaseService() {
     if (QimUploadManager* manager = QimUploadManager::Instance()) return manager;
@@ -154,7 +155,11 @@ engine::Routine DesktopSetupFlowController::CheckFirmwareUpdateRoutine() {
         SetPageState(State::NoNetwork, true);
         co_return;
     }
-    RecordFirmwareCheck("success", outcome->updateAvailable, outcome->updateAvailable ? "update_available" : "up_to_date",
+    // Without a published release there is nothing to offer: setup goes on as if up to date.
+    RecordFirmwareCheck("success", outcome->updateAvailable,
+                        outcome->updateAvailable ? "update_available"
+                        : outcome->release       ? "up_to_date"
+                                                 : "not_configured",
                         deviceVersion, latest);
     if (outcome->updateAvailable)
         SetPageState(State::FirmwareUpdateAvailable, true);
@@ -198,6 +203,12 @@ void DesktopSetupFlowController::StartFirmwareUpdateCheckFlow() {
     }
     services::VirelAnalyticsService::RecordFirmwareCheckStarted(kOnboardingSurface);
     if (gameObject().activeInHierarchy()) firmwareCheckRoutine_ = StartCoroutine(CheckFirmwareUpdateRoutine());
+}
+
+void DesktopSetupFlowController::HandleNoNetworkSkip() {
+    StopFirmwareCheckRoutine();
+    if (TryReturnToPreferencesFirmwareSection(kCheckSkipped, true, {})) return;
+    GoToNextScreen();
 }
 
 void DesktopSetupFlowController::ContinueAfterFirmwareUpdateStep() {

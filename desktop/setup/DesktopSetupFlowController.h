@@ -337,7 +337,8 @@ public:
     engine::Ref<views::LoopingProgressBar> firmwareRestartProgressBar;
     engine::Ref<ui::Slider> onboardingProgressSlider;
     engine::Ref<ui::Button> connectButton, onwardButton, retryButton, cancelButton, grantPermissionsButton,
-        skipPermissionsButton, noNetworkRetryButton, noNetworkSkipButton, dfuCancelButton,
+        skipPermissionsButton, noNetworkRetryButton, noNetworkSkipButton, noNetworkContactSupportButton,
+        dfuCancelButton,
         updateAvailableMaybeLaterButton, updateAvailableUpdateButton, updateAvailableSerialMaybeLaterButton,
         updateFailedMaybeLaterButton, updateFailedRetryButton, proceedDfuButton, finalCalibrateButton, finalSkipButton,
         turnBluetoothOnButton, turnBluetoothOffButton, notificationsAllowButton, notificationsDontAllowButton,
@@ -530,6 +531,8 @@ public:
     void ContinueAfterFirmwareUpdateStep();
     void GoToNextScreen();
     void HandleNoNetworkRetry() { StartFirmwareUpdateCheckFlow(); }
+    // The failed check's way on: the final setup screen (or back to Preferences when it came from there).
+    void HandleNoNetworkSkip();
     void HandleContactSupportClicked();
     void HandleFinalSkip() { GoToHomeScreen(); }
     void SetPendingOnboardingConnectionPreference(session::VirelPreferredTransport transport);

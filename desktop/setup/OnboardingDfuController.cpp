@@ -133,8 +133,8 @@ engine::Routine OnboardingDfuController::FirmwareUpdateRoutine() {
     downloadComplete = true;
     SetDownloadProgress(1);
     if (flowController) flowController->SetState(State::FirmwareUpdating);
-    MCUBootDFU* installer = MCUBootDFU::Instance();
-    if (!installer) installer = engine::FindObjectOfType<MCUBootDFU>(false);
+    // The shipped scene carries no installer: one is made for the run, as on the phone.
+    MCUBootDFU* installer = MCUBootDFU::EnsureInstance();
     if (!installer) {
         FailAndCleanup("MCUBootDFU not found in the scene.");
         co_return;

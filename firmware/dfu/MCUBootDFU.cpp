@@ -30,6 +30,14 @@ using engine::Debug;
 
 MCUBootDFU* MCUBootDFU::Instance() { return engine::SingleInstance<MCUBootDFU>::Instance(); }
 
+MCUBootDFU* MCUBootDFU::EnsureInstance() {
+    if (MCUBootDFU* found = Instance()) return found;
+    if (auto* found = engine::FindObjectOfType<MCUBootDFU>(false)) return found;
+    auto* object = engine::GameObject::Create("MCUBootDFU (Mobile Runtime)");
+    engine::DontDestroyOnLoad(object);
+    return object->AddComponent<MCUBootDFU>();
+}
+
 // ---- life cycle and link hooks ----
 
 void MCUBootDFU::Awake() { engine::SingleInstance<MCUBootDFU>::Claim(this, engine::DuplicatePolicy::DestroyGameObject); }

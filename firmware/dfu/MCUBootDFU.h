@@ -69,6 +69,8 @@ public:
 
     // The registered instance; a destroyed one reads as absent.
     static MCUBootDFU* Instance();
+    // The registered instance, one in the loaded scenes, or a new one that lives across scenes.
+    static MCUBootDFU* EnsureInstance();
     bool IsDfuInProgress() const { return _isDfuInProgress; }
 
     // --- Chunk-sizing settings (a scene may set others) ---

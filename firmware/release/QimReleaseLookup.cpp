@@ -1,6 +1,8 @@
 #include <memory>
 
 #include "firmware/release/QimUploadManager.h"
+#include "platform/cloud/CloudServices.h"
+#include "platform/cloud/FirmwareReleases.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/net/HttpClient.h"
@@ -22,10 +24,50 @@ std::string RequestErrorText(const net::HttpResponse& response) {
     return engine::text::IsBlank(response.errorText) ? "HTTP " + std::to_string(response.statusCode) : response.errorText;
 }
 
+// The local catalogue's release, read as a response body of the API would be.
+std::optional<Record> ReadCatalogueRelease(std::string& error) {
+    std::string text;
+    try {
+        text = cloud::FirmwareReleases::ReadLatestRelease(QimUploadManager::MaxReleaseInfoBytes);
+    } catch (const cloud::CloudServicesError& e) {
+        error = "Failed to fetch latest release info: " + std::string(e.what());
+        return std::nullopt;
+    }
+    auto record = QimUploadManager::BuildFirmwareReleaseMetadata(text, "", "");
+    if (!record) error = "No firmware assets found in GitHub release.";
+    return record;
+}
+
+
+// The image goes to onSuccess only once it passed the release's size and digest checks.
+void DeliverCheckedImage(const Record& release, const QimUploadManager::Bytes& bytes,
+                         const std::function<void(const QimUploadManager::Bytes&)>& onSuccess,
+                         const std::function<void(float)>& onProgress, const QimUploadManager::OnText& onError,
+                         const engine::Object* context) {
+    std::string invalid;
+    if (!QimUploadManager::TryValidateFirmwareAsset(&release, bytes, invalid)) {
+        Debug::LogError("[QimUploadManager] " + LogSafe(invalid), context);
+        if (onError) onError(invalid);
+        return;
+    }
+    if (onProgress) onProgress(1.0f);
+    if (onSuccess) onSuccess(bytes);
+}
+
 }  // namespace
 
 engine::Routine QimUploadManager::GetLatestFirmwareRelease(OnRelease onSuccess, OnText onError, bool forceRefresh,
                                                            bool allowCachedFallback) {
+    // The local catalogue is read each time: the cache belongs to the release host.
+    if (LatestFirmwareReleaseApi().empty()) {
+        std::string error;
+        if (const auto record = ReadCatalogueRelease(error)) {
+            if (onSuccess) onSuccess(*record);
+        } else if (onError) {
+            onError(error);
+        }
+        co_return;
+    }
     std::optional<Record> cached = LoadCachedLatestFirmwareRelease();
     if (!forceRefresh && cached && IsReleaseCacheFresh(&*cached)) {
         cached->usedCachedResponse = true;
@@ -35,10 +77,7 @@ engine::Routine QimUploadManager::GetLatestFirmwareRelease(OnRelease onSuccess, 
 
     const std::string address = LatestFirmwareReleaseApi();
     std::string failure;
-    if (address.empty())
-        failure = "the release address is not configured.";
-    else if (!IsAllowedReleaseAddress(address))
-        failure = "the release address must use https.";
+    if (!IsAllowedReleaseAddress(address)) failure = "the release address must use https.";
     if (failure.empty()) {
         net::HttpRequest request;
         request.url = address;
@@ -89,6 +128,10 @@ engine::Routine QimUploadManager::GetLatestFirmwareRelease(OnRelease onSuccess, 
 
 engine::Routine QimUploadManager::CheckLatestFirmwareUpdate(std::function<void(bool)> hasUpdate, OnText onError,
                                                             OnRelease onReleaseInfo, bool forceRefresh) {
+    if (!HasReleaseSource()) {
+        if (hasUpdate) hasUpdate(false);
+        co_return;
+    }
     std::optional<Record> release;
     std::string error;
     engine::Routine lookup = GetLatestFirmwareRelease([&release](const Record& r) { release = r; },
@@ -182,6 +225,18 @@ engine::Routine QimUploadManager::DownloadLatestFirmwareBytes(std::function<void
         }
     }
 
+    if (LatestFirmwareReleaseApi().empty()) {
+        // A catalogue release: its image is the file of the asset's name beside the record.
+        Bytes bytes;
+        try {
+            bytes = cloud::FirmwareReleases::ReadAsset(release->assetName, MaxFirmwareBytes);
+        } catch (const cloud::CloudServicesError& e) {
+            if (onError) onError("Firmware download failed: " + std::string(e.what()));
+            co_return;
+        }
+        DeliverCheckedImage(*release, bytes, onSuccess, onProgress, onError, this);
+        co_return;
+    }
     const std::string address = engine::text::Trim(release->assetDownloadUrl);
     if (!IsAllowedReleaseAddress(address)) {
         // The simulation's placeholder address ends here too: it is never fetched.
@@ -205,15 +260,8 @@ engine::Routine QimUploadManager::DownloadLatestFirmwareBytes(std::function<void
         if (onError) onError("Firmware download failed: " + RequestErrorText(response));
         co_return;
     }
-    const Bytes bytes(response.body.begin(), response.body.end());
-    std::string invalid;
-    if (!TryValidateFirmwareAsset(&*release, bytes, invalid)) {
-        Debug::LogError("[QimUploadManager] " + LogSafe(invalid), this);
-        if (onError) onError(invalid);
-        co_return;
-    }
-    if (onProgress) onProgress(1.0f);
-    if (onSuccess) onSuccess(bytes);
+    DeliverCheckedImage(*release, Bytes(response.body.begin(), response.body.end()), onSuccess, onProgress, onError,
+                        this);
 }
 
 }  // namespace virel::firmware

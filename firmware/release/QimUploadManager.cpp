@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "link/protocol/KytMessage.h"
+#include "platform/cloud/FirmwareReleases.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
@@ -33,6 +34,9 @@ void QimUploadManager::SetReleaseApiPath(std::string path) { g_settings.path = s
 std::string QimUploadManager::ReleaseApiPath() { return g_settings.path; }
 std::string QimUploadManager::LatestFirmwareReleaseApi() {
     return g_settings.host.empty() ? std::string() : g_settings.host + g_settings.path;
+}
+bool QimUploadManager::HasReleaseSource() {
+    return !LatestFirmwareReleaseApi().empty() || cloud::FirmwareReleases::HasLatestRelease();
 }
 
 void QimUploadManager::Start() {

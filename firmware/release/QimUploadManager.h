@@ -50,14 +50,17 @@ public:
     static constexpr double AlreadyUpToDateDisplaySeconds = 3;
 
     // --- Settings ---
-    // The API host ("https://api.example.com"); empty (the default) means not configured, and every
-    // lookup then fails at once without a request.
+    // The API host ("https://api.example.com"). Empty (the default): releases come from the local
+    // catalogue (platform/cloud/FirmwareReleases.h) in process, without the cache file.
     static void SetReleaseApiHost(std::string host);
     static std::string ReleaseApiHost();
     static void SetReleaseApiPath(std::string path);
     static std::string ReleaseApiPath();
     // Host followed by path; "" while no host is set.
     static std::string LatestFirmwareReleaseApi();
+    // A host is set, or the local catalogue holds a release. Without one nothing is published: a
+    // check offers no update and claims nothing.
+    static bool HasReleaseSource();
 
     bool logVersionComparison = false;
     double releaseLookupTimeoutSeconds = 30;
@@ -78,6 +81,7 @@ public:
 
     // --- Timed routines; they run on this component, which must be active ---
     // onReleaseInfo first whenever a record was obtained, then exactly one of hasUpdate and onError.
+    // Without a release source only hasUpdate(false), with no record: there is nothing to compare.
     engine::Routine CheckLatestFirmwareUpdate(std::function<void(bool)> hasUpdate, OnText onError,
                                               OnRelease onReleaseInfo, bool forceRefresh) override;
     // Exactly one of onSuccess, onAlreadyUpToDate(true) and onError; onProgress (0..1) while the image

@@ -35,14 +35,6 @@ MobileHostBatteryCheck CheckHostBattery() {
         battery == engine::BatteryStatus::Charging || battery == engine::BatteryStatus::Full);
 }
 
-MCUBootDFU* ResolveOrCreateDfu() {
-    if (MCUBootDFU* found = MCUBootDFU::Instance()) return found;
-    if (auto* found = engine::FindObjectOfType<MCUBootDFU>(false)) return found;
-    auto* object = engine::GameObject::Create("MCUBootDFU (Mobile Runtime)");
-    engine::DontDestroyOnLoad(object);
-    return object->AddComponent<MCUBootDFU>();
-}
-
 MobileFirmwareInstallOutcome Outcome(MobileFirmwareInstallEnd end, MobileFirmwareFailureCopy failure = {}) {
     MobileFirmwareInstallOutcome outcome;
     outcome.end = end;
@@ -208,7 +200,7 @@ engine::Routine MobileFirmwareInstaller::TransferStep(std::vector<uint8_t> image
                        std::to_string(again.percent) + ", charging=" + (again.charging ? "True" : "False") + ".");
     if (onPhase) onPhase(MobileFirmwareInstallPhase::Updating);
     if (onDfuProgress) onDfuProgress(firmware::MCUBootDfuStage::Preparing, 0);
-    if (!ResolveOrCreateDfu()) {
+    if (!MCUBootDFU::EnsureInstance()) {
         engine::Debug::LogWarning(std::string(kLogPrefix) + "MCUBootDFU unavailable; cannot run mobile firmware update.");
         VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "failed", "dfu_unavailable");
         Complete(Outcome(MobileFirmwareInstallEnd::Failed, failure_));
@@ -268,7 +260,7 @@ engine::Routine MobileFirmwareInstaller::TransferRoutine(std::vector<uint8_t> im
     dfuError_.clear();
     Subscribe();
     SetOta(true);
-    MCUBootDFU* installer = ResolveOrCreateDfu();
+    MCUBootDFU* installer = MCUBootDFU::EnsureInstance();
     engine::Routine send = installer->PerformDFU(std::move(image));
     co_await std::move(send);
     SetOta(false);

@@ -621,15 +621,19 @@ engine::Routine MainMobileFlowController::CheckMobileFirmwareUpdateRoutine() {
         }
     }
     auto hasUpdate = std::make_shared<bool>(false);
+    auto published = std::make_shared<bool>(false);
     auto error = std::make_shared<std::string>();
-    engine::Routine check = release->CheckLatestFirmwareUpdate([hasUpdate](bool update) { *hasUpdate = update; },
-                                                               [error](const std::string& e) { *error = e; }, nullptr, false);
+    engine::Routine check = release->CheckLatestFirmwareUpdate(
+        [hasUpdate](bool update) { *hasUpdate = update; }, [error](const std::string& e) { *error = e; },
+        [published](const session::VirelFirmwareReleaseMetadata&) { *published = true; }, false);
     co_await std::move(check);
     mobileUpdateCheckRoutine_ = {};
     if (currentPage_ != Page::PhoneChecksUpdates) co_return;
     if (engine::text::Trim(*error).empty()) {
-        VirelAnalyticsService::RecordFirmwareCheckResult(kOnboardingSurface, "success", *hasUpdate,
-                                                         *hasUpdate ? "update_available" : "up_to_date", "", "");
+        // Without a published release there is nothing to offer: onboarding goes on as if up to date.
+        VirelAnalyticsService::RecordFirmwareCheckResult(
+            kOnboardingSurface, "success", *hasUpdate,
+            *hasUpdate ? "update_available" : *published ? "up_to_date" : "not_configured", "", "");
         SetPage(*hasUpdate ? Page::MobileUpdateAvailable : Page::AlmostThere, true);
         co_return;
     }

@@ -137,18 +137,31 @@ void View::ScrollAppPreferencesToAnchor(MobileAppPreferencesAnchor anchor) {
 float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {
     const float cw = contentWidth_;
     AddAppSectionLabel(parent, y, "APP UPDATES");
-    auto* banner = AddRoundedRect(parent, "App Update Banner", true, 0, y + 43, cw, 69, SuccessFillColor, 12);
-    SetOutline(banner, SuccessBorderColor, 1);
+    // Green with a check only once a check said so; red with a warning for a failed one.
+    struct Tone {
+        Color fill, border, text;
+        std::string_view icon, fallback;
+    };
+    const Tone success{SuccessFillColor, SuccessBorderColor, SuccessTextColor, "check_circle", "OK"};
+    const Tone failure{DangerSoftColor, FirmwareErrorBadgeTextColor, FirmwareErrorBadgeTextColor, "status_warning", "!"};
+    const Tone neutral{NeutralSoftColor, BorderColor, TextPrimaryColor, "status_info", "i"};
+    const auto status = latestAppUpdateCheckResult_ ? std::optional(latestAppUpdateCheckResult_->Status()) : std::nullopt;
+    const bool failed = status && *status != VirelAppUpdateCheckStatus::UpToDate &&
+                        *status != VirelAppUpdateCheckStatus::UpdateAvailable &&
+                        *status != VirelAppUpdateCheckStatus::NotConfigured;
+    const Tone& tone = status == VirelAppUpdateCheckStatus::UpToDate ? success : failed ? failure : neutral;
+    auto* banner = AddRoundedRect(parent, "App Update Banner", true, 0, y + 43, cw, 69, tone.fill, 12);
+    SetOutline(banner, tone.border, 1);
     AddButton(banner, [this] { HandleAppUpdateBannerPressed(); });
     const Color clear(1, 1, 1, 0);
-    AddImageIcon(banner, "App Update Status Icon", LoadPreferencesIconSprite("check_circle"), Vector2(18, 18), "OK", 15,
-                 24, 18, 18, clear, SuccessTextColor);
+    AddImageIcon(banner, "App Update Status Icon", LoadPreferencesIconSprite(tone.icon), Vector2(18, 18), tone.fallback,
+                 15, 24, 18, 18, clear, tone.text);
     appUpdateBannerTitleText_ = AddText(banner, "App Update Title", "Check for app updates",
-                                        MobileTypographyWeight::Medium, 43, 17, 220, 18, 12, SuccessTextColor);
+                                        MobileTypographyWeight::Medium, 43, 17, 220, 18, 12, tone.text);
     appUpdateBannerDetailText_ = AddText(banner, "App Update Detail", VirelAppReleaseInfoProvider::BuildDisplayVersionLine(),
-                                         MobileTypographyWeight::Regular, 43, 37, 220, 16, 11, SuccessTextColor);
+                                         MobileTypographyWeight::Regular, 43, 37, 220, 16, 11, tone.text);
     AddImageIcon(banner, "App Update Refresh Icon", LoadPreferencesIconSprite("app_update_refresh"), Vector2(18, 18), "R",
-                 std::max(0.0f, cw - 48) - 2, 24, 18, 18, clear, SuccessTextColor);
+                 std::max(0.0f, cw - 48) - 2, 24, 18, 18, clear, tone.text);
     auto* card = AddCard(parent, "App Version History Card", 0, y + 118, cw, appVersionHistoryExpanded_ ? 237 : 48, 12);
     AddButton(card, [this] { ToggleAppVersionHistoryExpanded(); });
     AddImageIcon(card, "App Version History Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "A",
@@ -190,17 +203,20 @@ void View::RefreshAppUpdateBanner() {
     };
     if (appUpdateCheckInProgress_) return set("Checking for app updates...", line);
     if (!latestAppUpdateCheckResult_) {
-        if (services::VirelAppUpdateService::IsConfigured()) return set("Check for app updates", line);
-        return set("App update check ready", "Waiting for the public update manifest URL");
+        if (services::VirelAppUpdateService::IsConfigured()) return set("Not checked for updates yet", line);
+        return set("No app update source", line);
     }
+    // A failure's own reason goes on the banner, where the user looks.
     switch (latestAppUpdateCheckResult_->Status()) {
-        case VirelAppUpdateCheckStatus::NotConfigured:
-            return set("Update check not configured", "Waiting for the public update manifest URL");
+        case VirelAppUpdateCheckStatus::NotConfigured: return set("No app update source", line);
         case VirelAppUpdateCheckStatus::UpToDate: return set("Virel is up to date", line);
         case VirelAppUpdateCheckStatus::UpdateAvailable:
             return set("App update available", "v" + ui::EscapeRichText(latestAppUpdateCheckResult_->LatestVersion()) +
                                                     " available - tap to get update");
-        default: return set("Unable to check updates", "Tap to try again");
+        case VirelAppUpdateCheckStatus::UnsupportedPlatform:
+            return set("Update checks unavailable", "Not offered on this platform");
+        case VirelAppUpdateCheckStatus::InvalidManifest: return set("Update information invalid", "Tap to try again");
+        default: return set("Update server not reachable", "Tap to try again");
     }
 }
 

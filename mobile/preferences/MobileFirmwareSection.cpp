@@ -5,7 +5,6 @@
 #include "firmware/release/QimUploadManager.h"
 #include "mobile/preferences/MobileFirmwareReleaseText.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
-#include "link/connection/ConnectionManager.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -52,8 +51,6 @@ float View::AddFirmwareSection(ui::RectTransform* parent, float y) {
 }
 
 void View::AddFirmwareStatusBanner(ui::RectTransform* parent, float y) {
-    auto* link = Kyt::ConnectionManager::instance();
-    const bool connected = link && link->isConnected;
     const auto& result = lastFirmwareCheckResult_;
     const FirmwareBannerStyle success{SuccessFillColor,  SuccessBorderColor, SuccessTextColor, SuccessTextColor,
                                       TextTertiaryColor, "check_circle",     "OK"};
@@ -62,10 +59,10 @@ void View::AddFirmwareStatusBanner(ui::RectTransform* parent, float y) {
                                      FirmwareErrorBadgeTextColor,
                                      FirmwareErrorBadgeTextColor,
                                      TextTertiaryColor,
-                                     "calibration_status_warning",
+                                     "status_warning",
                                      "!"};
     FirmwareBannerStyle style{NeutralSoftColor,  BorderColor, TextSecondaryColor, TextPrimaryColor,
-                              TextTertiaryColor, "firmware_history_badge", "i"};
+                              TextTertiaryColor, "status_info", "i"};
     if (firmwareCheckInProgress_) {
         style.icon = AccentColor;
         style.iconName = "app_update_package";
@@ -76,8 +73,6 @@ void View::AddFirmwareStatusBanner(ui::RectTransform* parent, float y) {
                           result->Status == VirelFirmwareCheckStatus::ServiceUnavailable ||
                           result->Status == VirelFirmwareCheckStatus::Failed)) {
         style = danger;
-    } else if (connected && (!result || result->Status == VirelFirmwareCheckStatus::UpdateAvailable)) {
-        style = success;
     }
     auto* banner =
         AddRoundedRect(parent, "Firmware Status Banner", true, 0, y, contentWidth_, 56, style.fill, 12);
@@ -106,7 +101,7 @@ float View::AddLatestFirmwareDetailsCard(ui::RectTransform* parent, float y) {
     if (firmwareDetailsExpanded_) {
         AddFullWidthDivider(card, 48);
         AddFirmwareDetailsRow(card, 49, "Latest firmware", "Check for updates to load release details", "--", 16, 1);
-        AddFirmwareDetailsRow(card, 94, "Release info", "GitHub release details will appear here", "", 16, 1);
+        AddFirmwareDetailsRow(card, 94, "Release info", "No release information is available", "", 16, 1);
         AddFirmwareDetailsRow(card, 139, "Notes", "Release notes not loaded yet", "",
                               ResolveLatestFirmwareNotesHeight(notes, contentWidth_), FirmwareLatestNotesMaxVisibleLines);
     }
@@ -231,6 +226,7 @@ void View::RefreshMainFirmwareBadge(bool connected) {
                 colour = FirmwareUpdateBadgeTextColor;
                 break;
             case VirelFirmwareCheckStatus::UpToDate:
+            case VirelFirmwareCheckStatus::NotConfigured:
                 break;
             default:
                 text = "Error";
@@ -262,13 +258,15 @@ void View::RefreshFirmwareSummary(bool connected, std::string_view firmwareText)
     } else if (result && result->Status == S::ServiceUnavailable) {
         title = "Unable to check for updates", detail = "Firmware update services are unavailable";
     } else if (result && result->Status == S::Failed) {
-        title = "Unable to check for updates", detail = "Check your internet connection and try again";
+        title = "Unable to check for updates", detail = "The update service could not be reached";
+    } else if (result && result->Status == S::NotConfigured) {
+        title = "No firmware update offered", detail = installed(result->DeviceFirmwareVersion);
     } else if (result && result->Status == S::UpToDate) {
         title = "Virel is up to date", detail = installed(result->DeviceFirmwareVersion);
     } else if (result && result->Status == S::UpdateAvailable) {
         title = "Firmware update available", detail = "Latest: " + BuildLatestFirmwareVersionText(latestFirmwareRelease_);
     } else if (connected && IsMeaningful(firmwareText)) {
-        title = "Virel is up to date", detail = installed(firmwareText);
+        title = "Not checked for updates yet", detail = installed(firmwareText);
     } else if (connected) {
         title = "Firmware unavailable", detail = "Firmware data is not available yet";
     } else {
@@ -289,7 +287,7 @@ void View::RefreshFirmwareHistoryRows() {
                         BuildLatestFirmwareDateText(release)}
                 : Texts{"Latest firmware", "Check for updates to load release details", "--"},
         {"Release info",
-         release ? BuildLatestFirmwareMetaText(release) : std::string("GitHub release details will appear here"), ""},
+         release ? BuildLatestFirmwareMetaText(release) : std::string("No release information is available"), ""},
         {"Notes",
          release ? BuildLatestFirmwareNotesText(BuildLatestFirmwareBulletLines(release))
                  : std::string("Release notes not loaded yet"),

@@ -542,8 +542,11 @@ void View::ApplyFirmwareCheckResult(const std::optional<session::VirelFirmwareCh
     firmwareCheckInProgress_ = false;
     lastFirmwareCheckResult_ = result;
     if (!result || result->Status != session::VirelFirmwareCheckStatus::UpdateAvailable) firmwareInstallInProgress_ = false;
+    // Nothing published now: an older host's cached record would describe a release that is not offered.
+    const bool published = !result || result->Status != session::VirelFirmwareCheckStatus::NotConfigured;
     latestFirmwareRelease_ = result && result->LatestRelease ? result->LatestRelease
-                                                             : firmware::QimUploadManager::LoadCachedLatestFirmwareRelease();
+                             : published ? firmware::QimUploadManager::LoadCachedLatestFirmwareRelease()
+                                         : std::nullopt;
     RebuildDeviceSettingsContentPreservingScroll();
     Refresh();
 }
@@ -685,6 +688,7 @@ std::string BuildMobilePreferencesFirmwareStatusMessage(const std::optional<sess
         case S::Failed: return "Unable to check firmware updates.";
         case S::UpToDate: return "Virel firmware is up to date.";
         case S::UpdateAvailable: return "Firmware update available.";
+        case S::NotConfigured: return "No firmware update is offered.";
     }
     return {};
 }

@@ -236,7 +236,8 @@ void VirelLocalNotificationManager::ReportFirmwareCheckResult(const session::Vir
 
 void VirelLocalNotificationManager::ApplyFirmwareCheckResult(const session::VirelFirmwareCheckResult& result) {
     using session::VirelFirmwareCheckStatus;
-    if (result.Status == VirelFirmwareCheckStatus::UpToDate) {
+    // Up to date, or no release published any more: nothing is left to install.
+    if (result.Status == VirelFirmwareCheckStatus::UpToDate || result.Status == VirelFirmwareCheckStatus::NotConfigured) {
         ClearEvent(FirmwareUpdateEventId);
         return;
     }

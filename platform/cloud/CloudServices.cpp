@@ -1,10 +1,13 @@
 #include "platform/cloud/CloudServices.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -112,10 +115,30 @@ void AppendLine(const std::filesystem::path& file, std::string_view text) {
     line += '\n';
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) throw CloudServicesError("Could not open " + file.filename().string() + ": " + std::strerror(errno));
+    // The user's data: a file made by an earlier build with wider access is narrowed too (where the
+    // file system keeps modes at all).
+    [[maybe_unused]] const int narrowed = ::fchmod(fd, 0600);
     std::size_t written = 0;
     const int error = WriteAll(fd, line, written);
     ::close(fd);
     if (error != 0) throw CloudServicesError("Could not write " + file.filename().string() + ": " + std::strerror(error));
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t maxBytes) {
+    const std::string label = file.filename().string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw CloudServicesError("There is no file " + label + ".");
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) throw CloudServicesError("Could not read " + label + ": " + error.message());
+    const std::string tooLarge = label + " is larger than " + std::to_string(maxBytes) + " bytes.";
+    if (size > maxBytes) throw CloudServicesError(tooLarge);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw CloudServicesError("Could not open " + label + ".");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw CloudServicesError("Could not read " + label + ".");
+    // The file may have grown since its size was read.
+    if (bytes.size() > maxBytes) throw CloudServicesError(tooLarge);
+    return bytes;
 }
 
 bool SaveInstallation() {

@@ -42,8 +42,12 @@ std::string RandomHex(std::size_t bytes);
 // Writes all of text to the file descriptor, retrying short writes; 0, or the errno of the write
 // that failed, with written telling how much reached the file.
 int WriteAll(int fd, std::string_view text, std::size_t& written);
-// Appends text and a newline to the file in one write, creating it; throws CloudServicesError.
+// Appends text and a newline to the file in one write, creating it readable by the user only;
+// throws CloudServicesError.
 void AppendLine(const std::filesystem::path& file, std::string_view text);
+// The whole file; throws CloudServicesError naming it when it is missing, unreadable or larger
+// than maxBytes.
+std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t maxBytes);
 // Writes the installation's ids to <directory>/installation.json; false on failure.
 bool SaveInstallation();
 

@@ -58,6 +58,8 @@ std::shared_ptr<UserReportService> MakeLocalService() {
                 detail::AppendLine(UserReporting::ReportsFilePath(),
                                    line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
                 success = true;
+                // A sent report is done: sending again writes nothing twice.
+                report->reset();
             } catch (const CloudServicesError& error) {
                 engine::Debug::LogWarning(std::string("[UserReporting] Report not written. ") + error.what());
             }

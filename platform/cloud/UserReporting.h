@@ -4,7 +4,8 @@
 // operation is bound separately and one the service lacks is empty.
 //
 // The local service (registered under ServiceName by default) appends every sent report as one
-// JSON line to <data>/cloud/user-reports.jsonl. It has no option to forward reports to analytics.
+// JSON line to <data>/cloud/user-reports.jsonl (readable by the user only) and then drops it, so a
+// report is written once. It has no option to forward reports to analytics.
 // Main thread only.
 #include <filesystem>
 #include <functional>

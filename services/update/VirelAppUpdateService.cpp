@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/cloud/AppUpdateManifest.h"
+#include "platform/cloud/CloudServices.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
@@ -74,7 +76,10 @@ const AppUpdateConfig& LoadConfig() {
 
 }  // namespace
 
-bool VirelAppUpdateService::IsConfigured() { return IsSafePublicUrl(ConfiguredManifestUrl()); }
+bool VirelAppUpdateService::IsConfigured() {
+    const std::string url = ConfiguredManifestUrl();
+    return url.empty() ? cloud::AppUpdateManifest::IsPublished() : IsSafePublicUrl(url);
+}
 
 std::string VirelAppUpdateService::ConfiguredManifestUrl() { return Clean(LoadConfig().manifestUrl); }
 
@@ -118,9 +123,27 @@ Task<VirelAppUpdateCheckResult> VirelAppUpdateService::CheckForUpdatesInternalAs
         return VirelAppUpdateCheckResult(status, installedVersion, installedBuild, "", 0, "", message, std::nullopt);
     };
 
+    const auto evaluate = [&](const std::string& body) {
+        if (engine::text::Trim(body).empty() || engine::text::Utf16Length(body) > MaximumManifestCharacters)
+            return bare(Status::InvalidManifest, kInvalidManifest);
+        return EvaluateManifest(body, platform, installedVersion, installedBuild);
+    };
+    const auto notConfigured = [&] {
+        return bare(Status::NotConfigured, "The app update server URL has not been configured yet.");
+    };
+
     const std::string manifestUrl = ConfiguredManifestUrl();
-    if (!IsSafePublicUrl(manifestUrl))
-        co_return bare(Status::NotConfigured, "The app update server URL has not been configured yet.");
+    if (manifestUrl.empty()) {
+        // The local stand-in of the update server.
+        try {
+            const auto body = cloud::AppUpdateManifest::Read(kMaximumManifestBytes);
+            co_return body ? evaluate(*body) : notConfigured();
+        } catch (const cloud::CloudServicesError& e) {
+            Debug::LogWarning(std::string("[VirelAppUpdateService] Local app update manifest unusable. ") + e.what());
+        }
+        co_return bare(Status::InvalidManifest, kInvalidManifest);
+    }
+    if (!IsSafePublicUrl(manifestUrl)) co_return notConfigured();
 
     try {
         net::HttpRequest request;
@@ -136,10 +159,7 @@ Task<VirelAppUpdateCheckResult> VirelAppUpdateService::CheckForUpdatesInternalAs
                               std::to_string(response.statusCode) + ". Response content omitted.");
             co_return bare(Status::Failed, kUnreachable);
         }
-        const std::string& body = response.body;
-        if (engine::text::Trim(body).empty() || engine::text::Utf16Length(body) > MaximumManifestCharacters)
-            co_return bare(Status::InvalidManifest, kInvalidManifest);
-        co_return EvaluateManifest(body, platform, installedVersion, installedBuild);
+        co_return evaluate(response.body);
     } catch (const std::exception& e) {
         Debug::LogWarning("[VirelAppUpdateService] App update check failed. reason=" + engine::ExceptionTypeName(e) +
                           ".");

@@ -1,8 +1,9 @@
 #pragma once
 // Whether a newer version of the app has been published: fetches the release manifest named by the
 // built-in asset "VirelAppUpdateConfig", picks the running platform's entry and compares it with the
-// installed version and build. The app only ever opens the release's public download page.
-// Main thread only.
+// installed version and build. Without a manifest address the manifest is the local stand-in's
+// file (platform/cloud/AppUpdateManifest.h), read in process and evaluated the same way. The app
+// only ever opens the release's public download page. Main thread only.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ public:
     static constexpr std::size_t MaximumManifestCharacters = 262144;
     static constexpr double ExternalOpenCooldownSeconds = 2.0;
 
-    // The configured manifest address is a public https address.
+    // The configured manifest address is a public https address, or there is none and the local
+    // stand-in has a manifest.
     static bool IsConfigured();
     static std::string ConfiguredManifestUrl();
     // The configured time-out, clamped to 5..60 s.

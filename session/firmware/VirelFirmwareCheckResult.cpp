@@ -14,6 +14,7 @@ std::string_view FirmwareCheckStatusName(VirelFirmwareCheckStatus status) {
         case VirelFirmwareCheckStatus::Failed: return "Failed";
         case VirelFirmwareCheckStatus::UpToDate: return "UpToDate";
         case VirelFirmwareCheckStatus::UpdateAvailable: return "UpdateAvailable";
+        case VirelFirmwareCheckStatus::NotConfigured: return "NotConfigured";
     }
     return "NoConnectedDevice";
 }

@@ -15,6 +15,7 @@ enum class VirelFirmwareCheckStatus : int {
     Failed = 3,                     // the release lookup reported an error or did not finish
     UpToDate = 4,
     UpdateAvailable = 5,
+    NotConfigured = 6,  // no release is published: nothing to offer, and nothing to call up to date
 };
 
 std::string_view FirmwareCheckStatusName(VirelFirmwareCheckStatus status);

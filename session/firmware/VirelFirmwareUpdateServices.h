@@ -19,7 +19,7 @@ public:
 
     // A timed routine the caller runs and waits for. With a release record it first calls
     // onReleaseInfo; each run then calls at most one of hasUpdate and onError. A run that called
-    // neither did not finish.
+    // neither did not finish. hasUpdate(false) without a record means no release is published.
     virtual engine::Routine CheckLatestFirmwareUpdate(std::function<void(bool)> hasUpdate,
                                                       std::function<void(const std::string&)> onError,
                                                       std::function<void(const VirelFirmwareReleaseMetadata&)> onReleaseInfo,

@@ -123,7 +123,9 @@ engine::Routine VirelPreferencesFirmwareCheck::CheckFirmwareUpdateStatus(engine:
                                   [lookup](const VirelFirmwareReleaseMetadata& release) { lookup->release = release; },
                                   false));
         co_await std::move(check);
-        if (lookup->finished && lookup->error.empty())
+        if (lookup->finished && lookup->error.empty() && !lookup->release && !lookup->hasUpdate)
+            result = Result::ForStatus(Status::NotConfigured, *version, "", std::nullopt);
+        else if (lookup->finished && lookup->error.empty())
             result = Result::ForStatus(lookup->hasUpdate ? Status::UpdateAvailable : Status::UpToDate, *version, "",
                                        lookup->release);
         else

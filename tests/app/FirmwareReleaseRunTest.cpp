@@ -134,14 +134,15 @@ TEST_F(FirmwareReleaseRunTest, ARefusedReleaseWritesNothingToTheDevice) {
     }
 }
 
-TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostTheLookupFailsAtOnce) {
+TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostAnEmptyCatalogueInstallsNothing) {
     engine::ScopedLogCapture log;
     RunOptions options = Options();
     options.firmwareReleaseApi.clear();
     options.forSeconds = 10;
+    // Nothing was installed, so the job did not succeed; but nothing failed either.
     ASSERT_EQ(RunApp(options), 1);
-    EXPECT_TRUE(log->Contains(
-        "[FirmwareUpdate] Failed to fetch latest release info: the release address is not configured."));
+    EXPECT_TRUE(log->Contains("[FirmwareUpdate] No firmware release is published; nothing to install."));
+    EXPECT_TRUE(log->Messages(engine::LogType::Error).empty());
     EXPECT_TRUE(host.Requests().empty());
     EXPECT_EQ(SmpWrites(), 0u);
 }

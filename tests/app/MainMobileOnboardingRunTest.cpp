@@ -1,6 +1,6 @@
 // A new user's onboarding on the phone through `virel run`: a QA script clicks through the pages by
-// their visible texts on the simulated device, on the virtual clock. No release host is reachable
-// in a plain run, so the firmware check ends on the no-network page and "Skip" goes on. The same
+// their visible texts on the simulated device, on the virtual clock. A plain run publishes no
+// firmware release, so the firmware check offers nothing and onboarding goes on. The same
 // script cut short draws the onboarding pages for their goldens; to regenerate one after an
 // intended change, run the script up to its page with --capture and look at the image first.
 #include <gtest/gtest.h>
@@ -12,64 +12,18 @@
 #include <vector>
 
 #include "tests/app/GoldenFrame.h"
+#include "tests/app/MobileOnboardingScript.h"
 
 namespace virel::app {
 namespace {
 
-// The whole onboarding, one QA command a line; each page is asserted before its button is used.
-const std::vector<std::string> kOnboarding = {
-    R"({"op":"advance","seconds":3})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Welcome"}})",
-    R"({"op":"click","target":{"name":"btn - Welcome Assembly Guide"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"text":"Swipe to go next!"}})",
-    R"({"op":"click","target":{"name":"btn - Assembly Guide Close"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Welcome"}})",
-    R"({"op":"click","target":{"text":"Proceed"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"click","target":{"text":"Connect Virel"}})",
-    R"({"op":"advance","seconds":1})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Permissions Check"}})",
-    R"({"op":"click","target":{"text":"Grant permissions"}})",
-    R"({"op":"advance","seconds":3})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen BLE Scanning"}})",
-    R"({"op":"assert_visible","target":{"text":"Virel-7F3A"}})",
-    R"({"op":"click","target":{"name":"btn - Button Connect Device Add"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen BLE Device Select"}})",
-    R"({"op":"advance","seconds":10})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Connected"}})",
-    R"({"op":"click","target":{"text":"Onwards!"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Notification Permission"}})",
-    R"({"op":"click","target":{"text":"Grant permissions"}})",
-    R"({"op":"advance","seconds":1})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Phone Checks Updates"}})",
-    R"({"op":"advance","seconds":5})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen No Internet"}})",
-    R"({"op":"click","target":{"text":"Skip"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Almost There"}})",
-    R"({"op":"click","target":{"text":"Calibrate"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"text":"Let's get you all set up!"}})",
-    R"({"op":"scroll","target":{"name":"scroll - Calibration Positioning"},"amount":1})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"click","target":{"name":"btn - Calibration Flower Play"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"text":"Smells great!"}})",
-    R"({"op":"click","target":{"text":"Smells great!"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"text":"Level 4"}})",
-    R"({"op":"click","target":{"text":"Proceed  >"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen All Done"}})",
-    R"({"op":"click","target":{"text":"Let's go!"}})",
-    R"({"op":"advance","seconds":3})",
-    R"({"op":"assert_visible","target":{"name":"Mobile Screen Home Screen - with"}})",
-    R"({"op":"assert_visible","target":{"text":"80%"}})",
-};
+// The whole onboarding: with nothing published the firmware check offers no update and goes on.
+const std::vector<std::string> kOnboarding = [] {
+    std::vector<std::string> script = testing::kOnboardingToFirmwareCheck;
+    script.emplace_back(R"({"op":"advance","seconds":5})");
+    script.insert(script.end(), testing::kOnboardingFromAlmostThere.begin(), testing::kOnboardingFromAlmostThere.end());
+    return script;
+}();
 
 class MainMobileOnboardingRunTest : public ::testing::Test {
 protected:
@@ -121,8 +75,8 @@ TEST_F(MainMobileOnboardingRunTest, TheOnboardingPagesMatchTheirGoldens) {
         size_t commands;  // the script up to the page's own assertion
     } pages[] = {
         {"MainMobileWelcome", 2},          {"MainMobileAssemblyGuide", 5}, {"MainMobilePermissionsCheck", 13},
-        {"MainMobileScanning", 17},        {"MainMobileConnected", 22},    {"MainMobileAlmostThere", 33},
-        {"MainMobileCalibrationIntensity", 44}, {"MainMobileAllDone", 47},
+        {"MainMobileScanning", 17},        {"MainMobileConnected", 22},    {"MainMobileAlmostThere", 30},
+        {"MainMobileCalibrationIntensity", 41}, {"MainMobileAllDone", 44},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.golden);

@@ -122,15 +122,33 @@ TEST_P(DesktopCheckTest, AnUpToDateDeviceGoesOnToTheNextScreenAndANewerReleaseIs
 INSTANTIATE_TEST_SUITE_P(Releases, DesktopCheckTest,
                          ::testing::Values(CheckCase{"3.4.0", false}, CheckCase{"3.5.0", true}));
 
-TEST_F(DesktopFirmwareTest, AReleaseErrorShowsNoNetworkWithRetryAndContactSupport) {
+TEST_F(DesktopFirmwareTest, AReleaseErrorShowsNoNetworkWhoseSkipForNowGoesOnToTheFinalScreen) {
     host.Answer(firmware::testing::kReleasePath, {500, "{}"});
     PairAndSkipPermissions(OnFirmware("3.4.0"));
     ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::NoNetwork; }));
     std::vector<std::string> reasons;
     for (const auto& p : Sent("vad_firmware_check_result")) reasons.push_back(p.value("reason", std::string()));
     EXPECT_EQ(reasons, (std::vector<std::string>{"network_or_api_error"}));
-    EXPECT_TRUE(flow->noNetworkRetryButton->gameObject().activeInHierarchy());
-    EXPECT_TRUE(flow->noNetworkSkipButton->gameObject().activeInHierarchy());
+    for (ui::Button* button : {flow->noNetworkRetryButton.Get(), flow->noNetworkSkipButton.Get(),
+                               flow->noNetworkContactSupportButton.Get()}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->gameObject().activeInHierarchy()) << button->gameObject().name();
+    }
+    ASSERT_TRUE(flow->noNetworkSkipButton->interactable());
+    flow->noNetworkSkipButton->onClick.Raise();
+    Step();
+    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->gameObject().activeSelf());
+}
+
+// No host and an empty local catalogue: nothing is published, so setup goes on without a word.
+TEST_F(DesktopFirmwareTest, WithoutAPublishedReleaseSetupGoesOnToTheFinalScreen) {
+    QimUploadManager::SetReleaseApiHost("");
+    PairAndSkipPermissions(OnFirmware("3.4.0"));
+    ASSERT_TRUE(PollFrames([&] { return flow->nextScreenRoot->activeSelf(); }));
+    EXPECT_EQ(Results("vad_firmware_check_result"), std::vector<std::string>{"success/not_configured"});
+    EXPECT_NE(flow->currentPageState, State::NoNetwork);
+    EXPECT_TRUE(host.Requests().empty());
 }
 
 TEST_F(DesktopFirmwareTest, ADeviceWhoseVersionNeverArrivesEndsOnNoNetworkWithoutAskingTheReleaseService) {

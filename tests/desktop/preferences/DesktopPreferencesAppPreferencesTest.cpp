@@ -2,8 +2,12 @@
 // against a manifest server on loopback TLS, and the notification switches, driven by clicks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/cloud/AppUpdateManifest.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Files.h"
 #include "tests/desktop/preferences/AppPreferencesFixture.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/services/update/UpdateTestSupport.h"
@@ -73,6 +77,12 @@ protected:
                                          [] { engine::Engine::Step(); });
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
+    // The banner is green with its check only for a check that said so, red for a failed one.
+    bool DrawnAs(engine::Color accent) const {
+        return engine::Color32::FromColor(page->appUpdateBannerBackgroundImage->color) ==
+               engine::Color32::FromColor(Prefs::GetNoticeSurfaceColor(accent));
+    }
+    bool SuccessIconShown() const { return page->appUpdateBannerSuccessIconRoot->gameObject().activeSelf(); }
 };
 
 TEST_F(DesktopAppUpdatesTest, CheckFindsAnUpdateAndGetUpdateOpensThePageOnce) {
@@ -82,8 +92,10 @@ TEST_F(DesktopAppUpdatesTest, CheckFindsAnUpdateAndGetUpdateOpensThePageOnce) {
     virel::testing::ConfigureManifestUrl(assets, server.Url("/manifest.json"));
     server.Respond(200, virel::testing::Manifest("1.3.0", 9, "https://downloads.virel.example/app"));
     ASSERT_NE(OpenAppPreferences(), nullptr);
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText), "Check for app updates");
+    EXPECT_EQ(Text(page->appUpdateBannerTitleText), "Not checked for updates yet");
     EXPECT_EQ(Text(page->appUpdateCheckButtonText), "Check for updates");
+    EXPECT_FALSE(SuccessIconShown());
+    EXPECT_FALSE(DrawnAs(Prefs::SuccessColor));
 
     Click("App Update Notice Banner/Check App Updates Button");
     EXPECT_EQ(Text(page->appUpdateBannerTitleText), "Checking for app updates...");
@@ -126,6 +138,8 @@ TEST_F(DesktopAppUpdatesTest, FailedCheckOffersTryAgainAndUpToDateKeepsTheStatus
     EXPECT_EQ(Text(page->appUpdateBannerTitleText), "Unable to check for updates");
     EXPECT_EQ(Text(page->appUpdateBannerDetailsText), page->latestAppUpdateCheckResult->Message());
     EXPECT_EQ(Text(page->appUpdateCheckButtonText), "Try again");
+    EXPECT_TRUE(DrawnAs(Prefs::DangerColor));
+    EXPECT_FALSE(SuccessIconShown());
     EXPECT_EQ(page->appPreferencesStatusDetails, "The update server could not be reached. Please try again later.");
 
     server.Respond(200, virel::testing::Manifest("1.2.3", 7, "https://downloads.virel.example/app"));
@@ -134,9 +148,34 @@ TEST_F(DesktopAppUpdatesTest, FailedCheckOffersTryAgainAndUpToDateKeepsTheStatus
     ASSERT_TRUE(CheckCompletes());
     EXPECT_EQ(Text(page->appUpdateBannerTitleText), "You're up to date");
     EXPECT_EQ(Text(page->appUpdateCheckButtonText), "Check again");
+    EXPECT_TRUE(DrawnAs(Prefs::SuccessColor));
+    EXPECT_TRUE(SuccessIconShown());
     EXPECT_EQ(page->appFeedbackStatusRevision, revision);
     EXPECT_EQ(page->appPreferencesStatusTitle, "Unable to check for updates");
     EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// The shipped configuration names no server: the local manifest file answers, and without one
+// there is no update source, which is not an error.
+TEST_F(DesktopAppUpdatesTest, WithoutAServerTheLocalManifestAnswersTheCheck) {
+    virel::testing::TempAssetRoot assets;
+    virel::testing::InstallBuild(assets, "1.2.3", 7);
+    virel::testing::ConfigureManifestUrl(assets, "");
+    ASSERT_NE(OpenAppPreferences(), nullptr);
+    EXPECT_EQ(Text(page->appUpdateBannerTitleText), "No app update source");
+    Click("App Update Notice Banner/Check App Updates Button");
+    ASSERT_TRUE(CheckCompletes());
+    EXPECT_EQ(Text(page->appUpdateBannerTitleText), "No app update source");
+    EXPECT_FALSE(DrawnAs(Prefs::DangerColor));
+    EXPECT_FALSE(DrawnAs(Prefs::SuccessColor));
+
+    std::filesystem::create_directories(cloud::AppUpdateManifest::FilePath().parent_path());
+    ASSERT_TRUE(engine::WriteFile(cloud::AppUpdateManifest::FilePath(),
+                                  virel::testing::Manifest("1.3.0", 0, "https://downloads.virel.example/app")));
+    Click("App Update Notice Banner/Check App Updates Button");
+    ASSERT_TRUE(CheckCompletes());
+    EXPECT_EQ(Text(page->appUpdateBannerTitleText), "App update available");
+    EXPECT_EQ(Text(page->appUpdateCheckButtonText), "Get update");
 }
 
 TEST_F(DesktopAppUpdatesTest, FoldingTheReleaseCardMovesTheNextSectionUp) {

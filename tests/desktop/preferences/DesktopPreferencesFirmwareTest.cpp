@@ -64,6 +64,11 @@ protected:
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
     static bool Shown(const engine::Ref<ui::RectTransform>& rect) { return rect && rect->gameObject().activeInHierarchy(); }
+    // The banner's surface colour is the tone's: green only for a check that said so.
+    engine::Color32 Surface() const { return engine::Color32::FromColor(page->updateBannerBackgroundImage->color); }
+    static engine::Color32 SurfaceOf(engine::Color accent) {
+        return engine::Color32::FromColor(Prefs::GetNoticeSurfaceColor(accent));
+    }
 
     firmware::testing::ReleaseHost host;
     Prefs* page = nullptr;
@@ -72,9 +77,11 @@ protected:
 TEST_F(DesktopPreferencesFirmwareTest, ANewerReleaseTurnsTheButtonIntoInstallWhichOpensTheSetupInstaller) {
     OpenPreferences();
     Publish("v3.5.0");
-    EXPECT_EQ(Text(page->updateBannerTitleText), "You're up to date");
+    // Before a check nothing is claimed.
+    EXPECT_EQ(Text(page->updateBannerTitleText), "Not checked for updates yet");
     EXPECT_EQ(Text(page->updateBannerDetailsText), "Virel Firmware v3.4.0");
-    EXPECT_TRUE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_FALSE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_NE(Surface(), SurfaceOf(Prefs::SuccessColor));
 
     ClickCheckButton();
     ASSERT_TRUE(page->firmwareCheckInProgress);
@@ -130,6 +137,7 @@ TEST_F(DesktopPreferencesFirmwareTest, AChangedDeviceVersionRechecksInsteadOfIns
     EXPECT_EQ(Text(page->updateBannerDetailsText), "Virel Firmware v3.6.0");
     EXPECT_EQ(Text(page->checkUpdatesButtonText), "Check for updates");
     EXPECT_TRUE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_EQ(Surface(), SurfaceOf(Prefs::SuccessColor));
     EXPECT_FALSE(page->updateBannerMarkerImage->gameObject().activeSelf());
     EXPECT_EQ(page->updateBannerTitleText->fontSize, 14);
     EXPECT_EQ(page->updateBannerTitleText->font, page->figmaInterMediumFont);
@@ -140,7 +148,11 @@ TEST_F(DesktopPreferencesFirmwareTest, AFailedLookupAndADisconnectionDuringAChec
     host.Answer(firmware::testing::kReleasePath, {500, "down"});
     CheckAndWait();
     EXPECT_EQ(Text(page->updateBannerTitleText), "Unable to check for updates");
-    EXPECT_EQ(Text(page->updateBannerDetailsText), "Check your internet connection and try again.");
+    EXPECT_EQ(Text(page->updateBannerDetailsText), "The firmware update service could not be reached. Try again later.");
+    EXPECT_FALSE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_EQ(Surface(), SurfaceOf(Prefs::DangerColor));
+    EXPECT_EQ(engine::Color32::FromColor(page->updateBannerMarkerImage->color),
+              engine::Color32::FromColor(Prefs::DangerColor));
     EXPECT_TRUE(Logged("[DesktopPreferencesController] Firmware update check failed: "));
 
     Publish("v3.5.0");
@@ -153,6 +165,22 @@ TEST_F(DesktopPreferencesFirmwareTest, AFailedLookupAndADisconnectionDuringAChec
     EXPECT_EQ(Text(page->updateBannerTitleText), "Connect Virel to check updates");
     EXPECT_EQ(Text(page->updateBannerDetailsText), "Connect your Virel device to read the installed firmware version.");
     EXPECT_EQ(Text(page->checkUpdatesButtonText), "Check for updates");
+}
+
+// No release host and an empty local catalogue: the check offers nothing and claims nothing.
+TEST_F(DesktopPreferencesFirmwareTest, WithoutAPublishedReleaseTheCheckSaysSoWithoutAnError) {
+    OpenPreferences();
+    QimUploadManager::SetReleaseApiHost("");
+    CheckAndWait();
+    EXPECT_EQ(Text(page->updateBannerTitleText), "No firmware update offered");
+    EXPECT_EQ(Text(page->updateBannerDetailsText),
+              "Virel Firmware v3.4.0 is installed; no firmware release is published.");
+    EXPECT_EQ(Text(page->checkUpdatesButtonText), "Check for updates");
+    EXPECT_FALSE(Shown(page->updateBannerSuccessIconRoot));
+    EXPECT_NE(Surface(), SurfaceOf(Prefs::SuccessColor));
+    EXPECT_NE(Surface(), SurfaceOf(Prefs::DangerColor));
+    EXPECT_FALSE(Logged("Firmware update check failed"));
+    EXPECT_TRUE(host.Requests().empty());
 }
 
 TEST_F(DesktopPreferencesFirmwareTest, TheExpandedCardListsUpToThreeNotesAndItsMeta) {

@@ -177,34 +177,32 @@ TEST_F(ReleaseServiceTest, AHostThatNeverAnswersEndsInAnErrorWithinTheTimeOut) {
     EXPECT_GT(o.error->size(), std::string("Failed to fetch latest release info: ").size());
 }
 
-TEST_F(ReleaseServiceTest, AnUnusableApiHostFailsAtOnceWithoutARequest) {
+TEST_F(ReleaseServiceTest, AHostThatIsNotHttpsFailsAtOnceWithoutARequest) {
     Connect("3.4.0");
-    struct Case {
-        std::string host, error;
-    };
-    for (const Case& c : {Case{"", "Failed to fetch latest release info: the release address is not configured."},
-                          Case{"http://example.com", "Failed to fetch latest release info: the release address must use https."}}) {
-        QimUploadManager::SetReleaseApiHost(c.host);
-        std::optional<std::string> error;
-        manager->StartCoroutine(manager->CheckLatestFirmwareUpdate(
-            {}, [&error](const std::string& e) { error = e; }, {}, false));
-        // In the same frame: no request was even started.
-        EXPECT_EQ(error, c.error) << c.host;
-    }
+    QimUploadManager::SetReleaseApiHost("http://example.com");
+    std::optional<std::string> error;
+    manager->StartCoroutine(manager->CheckLatestFirmwareUpdate(
+        {}, [&error](const std::string& e) { error = e; }, {}, false));
+    // In the same frame: no request was even started.
+    EXPECT_EQ(error, "Failed to fetch latest release info: the release address must use https.");
     EXPECT_TRUE(host.Requests().empty());
 }
 
-TEST_F(ReleaseServiceTest, WithoutAHostAStaleCachedRecordStillAnswers) {
+// Without a host the release comes from the local catalogue, which a fresh data folder has empty:
+// nothing is offered, no error and no record (so nobody can call the device up to date), and a
+// record cached from an earlier host is not used.
+TEST_F(ReleaseServiceTest, WithoutAHostAnEmptyCatalogueOffersNothingAndClaimsNothing) {
     Connect("3.4.0");
     Publish("3.5.0", "VIREL_Firmware_3.5.0.bin", Image(100));
     Check();
-    engine::WallClock::Advance(TimeSpan(8, 0, 0));
+    ASSERT_NE(CacheText(), "");
     QimUploadManager::SetReleaseApiHost("");
-    const Outcome o = Check();
-    EXPECT_EQ(o.hasUpdate, true);
-    ASSERT_TRUE(o.info);
-    EXPECT_EQ(o.info->cacheWarning, "Failed to fetch latest release info: the release address is not configured.");
-    EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 1u);
+    EXPECT_FALSE(QimUploadManager::HasReleaseSource());
+    EXPECT_EQ(Check().calls, std::vector<std::string>{"hasUpdate:false"});
+    const Outcome download = Download();
+    EXPECT_EQ(download.calls, std::vector<std::string>{"error"});
+    EXPECT_FALSE(download.bytes);
+    EXPECT_EQ(host.Requests().size(), 1u) << "only the first check asked the host";
 }
 
 TEST_F(ReleaseServiceTest, DownloadDeliversTheCheckedImageWithProgress) {

@@ -106,7 +106,7 @@ TEST_F(MobileAppPreferencesServicesTest, TheBannerFollowsTheManifestAndOpensTheD
     virel::testing::ConfigureManifestUrl(assets_, server.Url("/manifest.json"));
     View* view = OpenAppPreferences();
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->appUpdateBannerTitleText()->text, "Check for app updates");
+    EXPECT_EQ(view->appUpdateBannerTitleText()->text, "Not checked for updates yet");
 
     server.Respond(200, virel::testing::Manifest("1.2.3", 7, "https://downloads.virel.example/app"));
     view->HandleAppUpdateBannerPressed();

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "tests/mobile/MainMobileTestScene.h"
@@ -82,22 +83,33 @@ TEST_F(MobileFirmwareSectionTest, BannerFollowsTheCheckResultAndItsTapRunsACheck
     Tap("Firmware Status Banner");
     EXPECT_EQ(checks, 1);
 
+    // Green only for a check that found the device up to date; red for a failure.
     struct Case {
         VirelFirmwareCheckStatus status;
         const char* title;
         const char* detail;
+        engine::Color fill;
     } cases[] = {
-        {VirelFirmwareCheckStatus::UpToDate, "Virel is up to date", "v3.4.0 - Installed on this Virel"},
-        {VirelFirmwareCheckStatus::Failed, "Unable to check for updates", "Check your internet connection and try again"},
+        {VirelFirmwareCheckStatus::UpToDate, "Virel is up to date", "v3.4.0 - Installed on this Virel",
+         View::SuccessFillColor},
+        {VirelFirmwareCheckStatus::NotConfigured, "No firmware update offered", "v3.4.0 - Installed on this Virel",
+         View::NeutralSoftColor},
+        {VirelFirmwareCheckStatus::Failed, "Unable to check for updates", "The update service could not be reached",
+         View::DangerSoftColor},
         {VirelFirmwareCheckStatus::ServiceUnavailable, "Unable to check for updates",
-         "Firmware update services are unavailable"},
+         "Firmware update services are unavailable", View::DangerSoftColor},
         {VirelFirmwareCheckStatus::DeviceFirmwareUnavailable, "Firmware version unavailable",
-         "Firmware data is not available yet"},
+         "Firmware data is not available yet", View::DangerSoftColor},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
         view->ApplyFirmwareCheckResult(VirelFirmwareCheckResult::ForStatus(c.status, "3.4.0", "", std::nullopt));
         EXPECT_EQ(TextOf("Firmware Banner Title"), c.title);
         EXPECT_EQ(TextOf("Firmware Banner Detail"), c.detail);
+        auto* banner = Find("Firmware Status Banner");
+        auto* fill = banner ? banner->gameObject().GetComponent<ui::Graphic>() : nullptr;
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(engine::Color32::FromColor(fill->color), engine::Color32::FromColor(c.fill));
         EXPECT_EQ(Find("Firmware Update Notice Banner"), nullptr);
     }
     view->SetFirmwareCheckInProgress(true);

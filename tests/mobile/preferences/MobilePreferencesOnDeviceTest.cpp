@@ -302,7 +302,7 @@ TEST_F(MobilePreferencesOnDeviceTest, FirmwareBannerAndBadgeFollowTheConnectedDe
     View* view = OpenDeviceSettings();
     ASSERT_TRUE(view);
     ASSERT_FALSE(view->HasFirmwareCheckResult());
-    EXPECT_EQ(view->firmwareValueText()->text, "Virel is up to date");
+    EXPECT_EQ(view->firmwareValueText()->text, "Not checked for updates yet") << "nothing claimed before a check";
     EXPECT_EQ(view->firmwareDetailText()->text, "v3.4.0 - Installed on this Virel");
     EXPECT_EQ(view->mainBadgeText()->text, "Current");
 
@@ -312,7 +312,8 @@ TEST_F(MobilePreferencesOnDeviceTest, FirmwareBannerAndBadgeFollowTheConnectedDe
     } cases[] = {{session::VirelFirmwareCheckStatus::UpdateAvailable, "Update"},
                  {session::VirelFirmwareCheckStatus::Failed, "Error"},
                  {session::VirelFirmwareCheckStatus::NoConnectedDevice, "Error"},
-                 {session::VirelFirmwareCheckStatus::UpToDate, "Current"}};
+                 {session::VirelFirmwareCheckStatus::UpToDate, "Current"},
+                 {session::VirelFirmwareCheckStatus::NotConfigured, "Current"}};
     for (const auto& c : cases) {
         view->ApplyFirmwareCheckResult(session::VirelFirmwareCheckResult::ForStatus(c.status, "3.4.0", "", std::nullopt));
         EXPECT_EQ(view->mainBadgeText()->text, c.badge) << session::FirmwareCheckStatusName(c.status);

@@ -17,6 +17,7 @@
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/RichText.h"
+#include "services/build/VirelAppReleaseInfo.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "tests/mobile/MainMobileTestScene.h"
@@ -190,16 +191,17 @@ TEST_F(MobilePreferencesViewTest, TheBannerWithoutAManifestEndsNotConfiguredAndI
     ASSERT_TRUE(Start());
     View* view = Open(Page::AppPreferences);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->appUpdateBannerTitleText()->text, "App update check ready");
-    EXPECT_EQ(view->appUpdateBannerDetailText()->text, "Waiting for the public update manifest URL");
+    const std::string version = services::VirelAppReleaseInfoProvider::BuildDisplayVersionLine();
+    EXPECT_EQ(view->appUpdateBannerTitleText()->text, "No app update source");
+    EXPECT_EQ(view->appUpdateBannerDetailText()->text, version);
     view->HandleAppUpdateBannerPressed();
     EXPECT_TRUE(view->appUpdateCheckInProgress());
     EXPECT_EQ(view->appUpdateBannerTitleText()->text, "Checking for app updates...");
     view->HandleAppUpdateBannerPressed();  // ignored while the check runs
     for (int i = 0; i < 60 && view->appUpdateCheckInProgress(); ++i) Frames(1);
     ASSERT_FALSE(view->appUpdateCheckInProgress());
-    EXPECT_EQ(view->appUpdateBannerTitleText()->text, "Update check not configured");
-    EXPECT_EQ(view->appUpdateBannerDetailText()->text, "Waiting for the public update manifest URL");
+    EXPECT_EQ(view->appUpdateBannerTitleText()->text, "No app update source");
+    EXPECT_EQ(view->appUpdateBannerDetailText()->text, version);
     EXPECT_FALSE(view->appStatusText()->text.empty()) << "the result's message";
 }
 

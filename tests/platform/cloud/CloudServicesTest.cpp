@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -269,11 +270,14 @@ TEST_F(CloudServicesTest, TheLocalUserReportServiceWritesSentReports) {
     service->addMetadata("feedback_type", "bug_report");
     service->addDimensionValue("surface", "mobile");
     send();
-    service->clearOngoingReport();
-    EXPECT_FALSE(service->isOngoingReport());
-    send();  // nothing to send
+    EXPECT_FALSE(service->isOngoingReport()) << "a sent report is done";
+    send();  // nothing to send: the report is not written twice
 
     EXPECT_EQ(results, (std::vector<bool>{false, true, false}));
+    const auto text = engine::ReadFile(UserReporting::ReportsFilePath()).value_or("");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(std::filesystem::status(UserReporting::ReportsFilePath()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(progress, (std::vector<float>{1.0f}));
     const auto report = nlohmann::json::parse(*engine::ReadFile(UserReporting::ReportsFilePath()));
     EXPECT_EQ(report["summary"], "It smells of roses");

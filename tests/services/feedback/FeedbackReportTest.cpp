@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/UserReporting.h"
+#include "platform/engine/Files.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "tests/services/feedback/FeedbackTestSupport.h"
 
@@ -81,6 +82,22 @@ TEST_F(FeedbackReportTest, WithoutABackendTheFormGoesToTheUserReportService) {
     EXPECT_EQ(reports[0]["dimensions"][3], (nlohmann::json{{"dimension", "Surface"}, {"value", "mobile_app_preferences"}}));
     EXPECT_TRUE(log_->Contains("Submitting Plexo User Report. project_id=missing, type=bug_report, topic=scent_lab, "
                                "surface=mobile_app_preferences"));
+}
+
+TEST_F(FeedbackReportTest, TheShippedConfigurationKeepsEachReportOnceInTheLocalStore) {
+    const auto shipped = engine::ReadFile(std::string(VIREL_SOURCE_ASSETS_DIR) + "/VirelFeedbackBackendConfig.json");
+    ASSERT_TRUE(shipped);
+    assets_.Write(VirelFeedbackService::BackendConfigResourceName, *shipped);
+    for (const char* what : {"The preview did not play.", "The lid squeaks."}) {
+        VirelFeedbackSubmission form = BugReport();
+        form.WhatHappened = what;
+        EXPECT_EQ(Submit(form).Status(), Status::Submitted) << what;
+    }
+    const auto reports = SentReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0]["description"].get<std::string>().find("The preview did not play."), std::string::npos);
+    EXPECT_NE(reports[1]["description"].get<std::string>().find("The lid squeaks."), std::string::npos);
+    EXPECT_TRUE(log_->Contains("[VirelFeedbackService] Custom feedback backend config is not present"));
 }
 
 TEST_F(FeedbackReportTest, SystemInfoAddsTheSupportIdAndADiagnosticReport) {

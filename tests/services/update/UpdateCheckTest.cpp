@@ -1,11 +1,13 @@
 // The app-update check against a manifest server on loopback TLS, and opening the download page.
 #include <gtest/gtest.h>
 
+#include "platform/cloud/AppUpdateManifest.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/services/update/UpdateTestSupport.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/DataFolderTest.h"
 
 namespace virel::services {
 namespace {
@@ -14,10 +16,10 @@ using Status = VirelAppUpdateCheckStatus;
 using virel::testing::LoopbackHttpServer;
 using virel::testing::Manifest;
 
-class UpdateCheckTest : public virel::testing::EngineTest {
+class UpdateCheckTest : public virel::testing::DataFolderTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataFolderTest::SetUp();
         virel::testing::InstallBuild(assets_, "1.2.3", 7);
     }
     VirelAppUpdateCheckResult Check() {
@@ -91,6 +93,32 @@ TEST_F(UpdateCheckTest, WithoutAPublicHttpsManifestAddressNothingIsRequested) {
     VirelAppUpdateService::ClearCachedConfig();
     EXPECT_EQ(Check().Status(), Status::NotConfigured);
     EXPECT_TRUE(plain.Requests().empty());
+}
+
+// Without an address the local stand-in's manifest file answers, evaluated like a served one.
+TEST_F(UpdateCheckTest, WithoutAnAddressTheLocalManifestFileIsTheServersAnswer) {
+    virel::testing::ConfigureManifestUrl(assets_, "");
+    EXPECT_FALSE(VirelAppUpdateService::IsConfigured());
+    EXPECT_EQ(Check().Status(), Status::NotConfigured) << "nothing published";
+
+    const auto publish = [](const std::string& text) {
+        ASSERT_TRUE(engine::WriteFile(cloud::AppUpdateManifest::FilePath(), text));
+    };
+    std::filesystem::create_directories(cloud::AppUpdateManifest::FilePath().parent_path());
+    publish(Manifest("1.3.0", 0, "https://downloads.virel.example/app"));
+    EXPECT_TRUE(VirelAppUpdateService::IsConfigured());
+    const auto update = Check();
+    EXPECT_EQ(update.Status(), Status::UpdateAvailable);
+    EXPECT_EQ(update.LatestVersion(), "1.3.0");
+    EXPECT_EQ(update.DownloadUrl(), "https://downloads.virel.example/app");
+
+    publish(Manifest("1.2.3", 7, "https://downloads.virel.example/app"));
+    EXPECT_EQ(Check().Status(), Status::UpToDate);
+    publish(Manifest("1.3.0", 0, "http://downloads.virel.example/app"));
+    EXPECT_EQ(Check().Status(), Status::InvalidManifest) << "a newer release needs a public https page";
+    publish(std::string(3 * VirelAppUpdateService::MaximumManifestCharacters + 1, ' '));
+    EXPECT_EQ(Check().Status(), Status::InvalidManifest);
+    EXPECT_TRUE(log_->Contains("[VirelAppUpdateService] Local app update manifest unusable."));
 }
 
 TEST_F(UpdateCheckTest, TheTimeOutIsClamped) {

@@ -154,6 +154,7 @@ TEST_F(FirmwareCheckTest, ReleaseServiceOutcomesBecomeCheckResults) {
     const std::vector<Case> cases = {
         {"newer release", Release("v3.5.0"), true, std::nullopt, Status::UpdateAvailable, ""},
         {"same release", Release("v3.4.0"), false, std::nullopt, Status::UpToDate, ""},
+        {"no release published", std::nullopt, false, std::nullopt, Status::NotConfigured, ""},
         {"release without image", Release("v3.5.0"), std::nullopt, "No .bin firmware asset found in release.",
          Status::Failed, "No .bin firmware asset found in release."},
         {"lookup failed", std::nullopt, std::nullopt, "Failed to fetch latest release info: HTTP 503", Status::Failed,

@@ -553,8 +553,9 @@ int RunApp(const RunOptions& options) {
     }
     // A run whose only job was a firmware update tells whether it happened.
     const bool firmwareJob = !options.firmwareImage.empty() || options.firmwareUpdate;
+    // The failed step has logged its own error; an empty catalogue is no error but no update either.
     if (firmwareJob && !qaScript.is_open() && !HostFirmwareUpdateSucceeded()) {
-        Debug::LogError("[virel] The firmware update did not succeed.");
+        Debug::LogWarning("[virel] The firmware update did not succeed.");
         status = 1;
     }
     Engine::QuitNow();

@@ -100,8 +100,6 @@ protected:
             R"({"op":"advance","seconds":0.5})",
             R"({"op":"click","target":{"text":"Grant permissions"}})",
             R"({"op":"advance","seconds":6})",
-            R"({"op":"click","target":{"text":"Skip"}})",
-            R"({"op":"advance","seconds":0.5})",
             R"({"op":"click","target":{"name":"btn - Almost There Skip"}})",
             R"({"op":"advance","seconds":0.5})",
             R"({"op":"click","target":{"text":"Let's go!"}})",

@@ -134,7 +134,7 @@ TEST_P(NamingTest, OnwardsWritesOnlyAChangedName) {
     PairToConnected();
     auto* field = flow->connectedDeviceNameInput.Get();
     ASSERT_TRUE(field);
-    EXPECT_EQ(field->text(), "Virel-") << "the device's name, cut to 6";
+    EXPECT_EQ(field->text(), "") << "a name longer than the device keeps is not prefilled";
     EXPECT_TRUE(field->interactable());
     if (c.typed) field->SetText(*c.typed);
     flow->connectedOnwardsBtn->onClick.Raise();
@@ -146,10 +146,10 @@ TEST_P(NamingTest, OnwardsWritesOnlyAChangedName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NamingTest,
-    ::testing::Values(NamingCase{"untouched", std::nullopt, {}, "Virel-"},
+    ::testing::Values(NamingCase{"untouched", std::nullopt, {}, ""},
                       NamingCase{"a new name", std::string("Nova"), {"Nova"}, "Nova"},
                       NamingCase{"nine characters", std::string("Nebulosa9"), {"Nebulo"}, "Nebulo"},
-                      NamingCase{"emptied", std::string(""), {}, "Virel-"},
+                      NamingCase{"emptied", std::string(""), {}, ""},
                       NamingCase{"its own name again", std::string("Virel-"), {}, "Virel-"},
                       NamingCase{"beyond ASCII, cut by code points", std::string("Čaj☕ŽŽŽ"), {"Čaj☕ŽŽ"}, "Čaj☕ŽŽ"}),
     [](const auto& info) {
@@ -586,7 +586,7 @@ TEST_F(MobileOnboardingOnDeviceTest, TheConnectedPageHoldsTheMetadataPhaseUntilT
     EXPECT_FALSE(flow->criticalMetadataBootstrapOpen());
     EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
     EXPECT_FALSE(flow->connectedDeviceNameFetching()) << "the name arrived with the metadata";
-    EXPECT_EQ(flow->connectedDeviceNameInput->text(), "Virel-");
+    EXPECT_EQ(flow->connectedDeviceNameInput->text(), "") << "a name longer than the device keeps is not prefilled";
     ASSERT_TRUE(RunUntil([&] { return status->initDataLoaded; }, 30));
     EXPECT_EQ(flow->currentPage(), Page::Connected);
     EXPECT_EQ(log->CountContaining("silent mobile warm-load"), 0u) << "no failure or time-out was logged";

@@ -58,7 +58,7 @@ TEST(DeviceFirmwareTest, AnswersEveryRequestThatWaitsForAReply) {
         {Frame(65, {3}), Frame(66, {3, 128})},
         {Frame(67), Frame(68, {0})},
         {Frame(69), Frame(70, {80})},
-        {Frame(71), Frame(72, {10})},
+        {Frame(71), Frame(72, {15})},
         {Frame(64, {3, 200}), Frame(66, {3, 200})},
     };
     DeviceFirmware firmware(Described("3.4.0"));

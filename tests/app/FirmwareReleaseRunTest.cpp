@@ -139,9 +139,10 @@ TEST_F(FirmwareReleaseRunTest, WithoutAReleaseHostAnEmptyCatalogueInstallsNothin
     RunOptions options = Options();
     options.firmwareReleaseApi.clear();
     options.forSeconds = 10;
-    // Nothing was installed, so the job did not succeed.
+    // Nothing was installed, so the job did not succeed; but nothing failed either.
     ASSERT_EQ(RunApp(options), 1);
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] No firmware release is published; nothing to install."));
+    EXPECT_TRUE(log->Messages(engine::LogType::Error).empty());
     EXPECT_TRUE(host.Requests().empty());
     EXPECT_EQ(SmpWrites(), 0u);
 }

@@ -90,7 +90,10 @@ TEST_P(WebSocketClientSchemeTest, TalksReassemblesFragmentsAndClosesCleanly) {
     EXPECT_EQ(events_[2].data, "one two three");
 
     EXPECT_TRUE(client.Close(1000, "manager stopped"));
-    EXPECT_EQ(client.State(), WebSocketState::CloseSent);
+    // The socket thread may already have read the peer's answering close.
+    const auto afterClose = client.State();
+    EXPECT_TRUE(afterClose == WebSocketState::CloseSent || afterClose == WebSocketState::Closed)
+        << static_cast<int>(afterClose);
     EXPECT_FALSE(client.SendText("after close"));
     ASSERT_TRUE(WaitFor(client, Kind::Ended));
     EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::Opened, Kind::Text, Kind::Text, Kind::CloseReceived, Kind::Ended}));

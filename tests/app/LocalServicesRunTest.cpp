@@ -2,7 +2,7 @@
 // release service, app-update server and feedback backend are answered by their local stand-ins.
 // Each journey runs `virel run` in its own process on the virtual clock with a fresh data folder
 // and a QA script; nothing may be logged as an error, no request may leave the machine, and no
-// screen may blame the user's connection. Placing the shipped sample release (the README's step)
+// screen may blame the user's connection. Placing the shipped sample release (the documented step)
 // makes both apps offer it and install it on the simulated device.
 #include <gtest/gtest.h>
 
@@ -69,14 +69,14 @@ protected:
     fs::path dataHome() const { return dir / "xdg"; }
     fs::path data() const { return dataHome() / "virel"; }
 
-    // The README's own command that places the shipped sample image as the latest release, run as
-    // the README says: from the repository root, for the default data folder.
+    // The documented command (docs/local-services.md) that places the shipped sample image as the
+    // latest release, run as the page says: from the repository root, for the default data folder.
     void PlaceSampleRelease() const {
         const fs::path root = fs::path(VIREL_SOURCE_ASSETS_DIR).parent_path();
         std::string step;
-        for (const auto& line : engine::text::Split(engine::ReadFile(root / "README.md").value_or(""), "\n", true))
+        for (const auto& line : engine::text::Split(engine::ReadFile(root / "docs" / "local-services.md").value_or(""), "\n", true))
             if (line.find("sample-firmware-release.json") != std::string::npos) step = engine::text::Trim(line);
-        ASSERT_FALSE(step.empty()) << "the README's step";
+        ASSERT_FALSE(step.empty()) << "the documented step";
         const fs::path stepFile = dir / "step.sh";
         ASSERT_TRUE(engine::WriteFile(stepFile, step + "\n"));
         const std::string command = "cd \"" + root.string() + "\" && XDG_DATA_HOME=\"" + dataHome().string() +

@@ -1,9 +1,10 @@
 // README.md as a newcomer reads it: its Options table says what `virel --help` says, group by group
 // and word for word, and every command block marked runnable (a fence opened with "```sh runnable")
-// runs as written, `scripts/run` being this build's `virel run`, each QA answer a success and no
-// error logged; the Quick start's two walks end on the phone's and the desktop's Home.
+// there and in docs/ runs as written, `scripts/run` being this build's `virel run`, each QA answer a
+// success and no error logged; the Quick start's two walks end on the phone's and the desktop's Home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,15 +91,15 @@ TEST(ReadmeTest, TheOptionsTableIsTheHelpGroupByGroup) {
 }
 
 struct Block {
-    std::string section;
+    std::string section;  // the file and its "## " heading
     std::string script;
 };
 
-std::vector<Block> RunnableBlocks(const std::vector<std::string>& lines) {
-    std::vector<Block> blocks;
-    std::string section;
+void AddRunnableBlocks(const fs::path& file, std::vector<Block>& blocks) {
+    const std::string name = fs::relative(file, kRepository).string();
+    std::string section = name;
     bool inside = false;
-    for (const std::string& line : lines) {
+    for (const std::string& line : Lines(ReadText(file))) {
         if (inside && line == "```") {
             inside = false;
         } else if (inside) {
@@ -107,9 +108,19 @@ std::vector<Block> RunnableBlocks(const std::vector<std::string>& lines) {
             inside = true;
             blocks.push_back({section, ""});
         } else if (line.rfind("## ", 0) == 0) {
-            section = line.substr(3);
+            section = name + ": " + line.substr(3);
         }
     }
+}
+
+std::vector<Block> RunnableBlocks() {
+    std::vector<Block> blocks;
+    AddRunnableBlocks(kRepository / "README.md", blocks);
+    std::vector<fs::path> docs;
+    for (const auto& entry : fs::directory_iterator(kRepository / "docs"))
+        if (entry.path().extension() == ".md") docs.push_back(entry.path());
+    std::sort(docs.begin(), docs.end());
+    for (const auto& doc : docs) AddRunnableBlocks(doc, blocks);
     return blocks;
 }
 
@@ -120,7 +131,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(ReadmeTest, RunnableBlocksRunAsWrittenAndTheQuickStartWalksReachHome) {
-    const auto blocks = RunnableBlocks(Lines(ReadText(kRepository / "README.md")));
+    const auto blocks = RunnableBlocks();
     const fs::path dir = fs::path(::testing::TempDir()) / "virel-readme-blocks";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -146,7 +157,7 @@ TEST(ReadmeTest, RunnableBlocksRunAsWrittenAndTheQuickStartWalksReachHome) {
             if (line.rfind("{\"op\":", 0) != 0) continue;
             ++answers;
             EXPECT_NE(line.find("\"success\":true"), std::string::npos) << line;
-            if (blocks[i].section == "Quick start" && line.rfind("{\"op\":\"assert_visible\",\"success\":true", 0) == 0)
+            if (blocks[i].section == "README.md: Quick start" && line.rfind("{\"op\":\"assert_visible\",\"success\":true", 0) == 0)
                 homes.push_back(line);
         }
         EXPECT_GT(answers, 0u) << "a runnable block shows a QA answer: " << printed;

@@ -19,7 +19,7 @@ protected:
         catalogue = cloud::FirmwareReleases::CatalogueDirectory();
         std::filesystem::create_directories(catalogue);
     }
-    // The shipped sample release, as the README's step places it.
+    // The shipped sample release, as the documented step places it.
     void PlaceSample() {
         std::filesystem::copy_file(kAssets / "test/sample-firmware-3.5.0.bin", catalogue / "sample-firmware-3.5.0.bin");
         std::filesystem::copy_file(kAssets / "test/sample-firmware-release.json", catalogue / "latest.json");

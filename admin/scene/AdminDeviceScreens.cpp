@@ -362,12 +362,14 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
 
     GameObject* tubes = Row("Tubes", *screen, 518, 250, 16);
     Card(*tubes, kCard, 16);
-    for (int i = 0; i < 10; ++i) {
+    // A gauge per channel the cassette can hold, eight to a row.
+    constexpr int kPerRow = 8;
+    for (int i = 0; i < MyScreen_Device_Status::kTubeGauges; ++i) {
         GameObject* tube = Node("Tube " + std::to_string(i + 1), *tubes);
         auto& r = Rect(*tube);
         r.anchorMin = r.anchorMax = r.pivot = {0, 1};
-        r.anchoredPosition = {12.0f + static_cast<float>(i % 5) * 66, -12.0f - static_cast<float>(i / 5) * 118};
-        r.sizeDelta = {54, 108};
+        r.anchoredPosition = {8.0f + static_cast<float>(i % kPerRow) * 39, -12.0f - static_cast<float>(i / kPerRow) * 118};
+        r.sizeDelta = {39, 108};
         GameObject* trackTube = Node("Track", *tube);
         auto& tr = Rect(*trackTube);
         tr.anchorMin = {0.3f, 0.22f};
@@ -384,7 +386,12 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
         nr.anchorMin = {0, 0};
         nr.anchorMax = {1, 0.2f};
         nr.sizeDelta = {0, 0};
-        Text(*name, "...", 10, kMuted, ui::TextAlignment::Midline);
+        ui::Label* caption = Text(*name, "...", 10, kMuted, ui::TextAlignment::Midline);
+        // A long scent name shrinks to its gauge's width.
+        caption->wordWrapping = false;
+        caption->enableAutoSizing = true;
+        caption->fontSizeMin = 6;
+        caption->fontSizeMax = 10;
         page->tubes.emplace_back(tube);
     }
     GameObject* refreshing = Row("Refreshing", *screen, 780, 24, 16);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Files.h"
 #include "sim/DeviceDescription.h"
 #include "tests/app/DeviceLogFrames.h"
@@ -68,10 +70,24 @@ TEST_F(AdminDeviceScreensTest, DeviceStatusShowsTheSimulatedDevicesIdentityAndCa
             Click("Device_Status"), Advance(20),
             R"({"op":"get_element","target":{"name":"Device Serial"}})",
             R"({"op":"get_element","target":{"name":"Cartridge Serial"}})"});
+    // A gauge per channel, each under its channel's scent name.
+    const std::string gauges = "AdminApp/Screens/Screen_Device_Status/Tubes/Tube ";
+    std::ofstream script(options.qaScript, std::ios::app);
+    for (int i = 1; i <= 16; ++i) script << R"({"op":"get_element","target":{"path":")" << gauges << i << R"(/Name"}})" << "\n";
+    script.close();
     ASSERT_EQ(RunApp(options), 0);
     ExpectClicksSucceeded(3);
     EXPECT_NE(Answers().find("VD-000123"), std::string::npos);
     EXPECT_NE(Answers().find("C0001234"), std::string::npos);
+    const auto lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 9u + 16u) << Answers();
+    const auto device = sim::DefaultDeviceDescription();
+    const auto& channels = device.cartridge->channels;
+    for (size_t i = 0; i < 16; ++i) {
+        const auto answer = nlohmann::json::parse(lines[9 + i]);
+        ASSERT_TRUE(answer["success"].get<bool>()) << answer.dump();
+        EXPECT_EQ(answer["element"]["text"], channels.at(i).name) << "gauge " << i + 1;
+    }
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatus", 1080, 2340);
 }
 

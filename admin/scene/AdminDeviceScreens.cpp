@@ -26,9 +26,11 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Clone.h"
 #include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "session/status/DeviceStatus.h"
@@ -467,6 +469,7 @@ void BuildTestData(GameObject& screens) {
     GameObject* screen = Screen("Screen_Test_Data", screens, "Test data");
     auto* page = screen->AddComponent<MyScreen_Test_Data>();
     page->internalApp = true;
+    std::vector<GameObject*> lists;
     const auto picker = [&](const char* name, float top, const char* caption) {
         TextRow(std::string(name) + " Caption", *screen, top, 18, caption, 12, kMuted);
         GameObject* field = Row(name, *screen, top + 20, 44);
@@ -476,8 +479,23 @@ void BuildTestData(GameObject& screens) {
         GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
         Card(*list, kCard, 12);
         auto* drop = list->AddComponent<Quorvex_DropDown::DropDown>();
-        GameObject* holder = Stretched("Content", *Stretched("Viewport", *Stretched("Scroll", *list)));
-        holder->AddComponent<ui::VerticalLayoutGroup>()->childForceExpandHeight = false;
+        // A scroll view whose content grows with its items, one under another from the top.
+        GameObject* scroll = Stretched("Scroll", *list);
+        GameObject* viewport = Stretched("Viewport", *scroll);
+        Rect(*viewport).SetOffsetMin({0, 6});
+        Rect(*viewport).SetOffsetMax({0, -6});
+        viewport->AddComponent<ui::RectMask>();
+        viewport->AddComponent<ui::Image>()->color = {0, 0, 0, 0};
+        GameObject* holder = Row("Content", *viewport, 0, 0, 0);
+        auto* items = holder->AddComponent<ui::VerticalLayoutGroup>();
+        items->childForceExpandHeight = false;
+        items->spacing = 2;
+        holder->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
+        auto* view = scroll->AddComponent<ui::ScrollRect>();
+        view->content = &Rect(*holder);
+        view->viewport = &Rect(*viewport);
+        view->horizontal = false;
+        view->movementType = ui::ScrollRect::MovementType::Clamped;
         GameObject* buttonTemplate = Row("Item", *holder, 0, 28, 8);
         // The list lays its items out one under another, each at its own height.
         buttonTemplate->AddComponent<ui::LayoutElement>()->preferredHeightValue = 28;
@@ -489,6 +507,7 @@ void BuildTestData(GameObject& screens) {
         drop->buttonTemplate = buttonTemplate;
         list->SetActive(false);
         selection->dropDown = list;
+        lists.push_back(list);
         return field;
     };
     page->messageSelectButton = picker("Message", 100, "MESSAGE TYPE");
@@ -510,6 +529,8 @@ void BuildTestData(GameObject& screens) {
     auto* fps = screen->AddComponent<FPSDisplay>();
     fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
     fpsButton->AddComponent<FPSDisplayButton>();
+    // An open list lies over the rows under its field.
+    for (GameObject* list : lists) list->transform().SetAsLastSibling();
 }
 
 void BuildManufacturing(GameObject& screens) {

@@ -77,6 +77,21 @@ def slider_row(k, parent):
             ]}
 
 
+def name_field_with_clear():
+    """The scent name field, its text clear of the round clear button at its right end."""
+    name = field("_inputField", "_inputField", rect([0, 1], [1, 1], [0.5, 1], [0, -84], [-40, 40]), "Scent name", 14)
+    for part in name["children"]:
+        part["rect"] = stretch((6, 0, 40, 0))
+    name["children"].append(
+        {"name": "ClearNameButton", "rect": rect([1, 0.5], [1, 0.5], [1, 0.5], [-4, 0], [32, 32]),
+         "components": [{"type": "UI.RoundedImage", "color": TRACK, "radius": 16, "raycastTarget": True},
+                        {"type": "UI.Button", "transition": "ColorTint"}],
+         "children": [{"name": "Icon", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [14, 14]),
+                       "components": [{"type": "UI.Image", "color": MUTED, "raycastTarget": False,
+                                       "sprite": "sprites/admin/icons/close"}]}]})
+    return name
+
+
 def scent_creator():
     rows = "Slider Scroll/Viewport/scentSlidersParent"
     bottom = rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 250])
@@ -85,7 +100,7 @@ def scent_creator():
         "components": [{"type": "UI.Image", "color": "#F6F4FB", "raycastTarget": True}],
         "children": [
             label("Title", "Scent Creator", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
-            field("_inputField", "_inputField", rect([0, 1], [1, 1], [0.5, 1], [0, -84], [-40, 40]), "Scent name", 14),
+            name_field_with_clear(),
             dict(label("Name Warning", "Use letters, digits, blanks and commas only",
                        rect([0, 1], [1, 1], [0.5, 1], [0, -126], [-40, 18]), 12, "#E5487A"), active=False),
             label("Rows Header", "Channel            Intensity    Note", rect([0, 1], [1, 1], [0.5, 1], [0, -146],
@@ -214,7 +229,8 @@ def timeline():
                 label("timeStampField227", "00:00", top(-1000, 300, 60, -40, 1), 44, MUTED, "Inter-Regular",
                       "MidlineRight"),
                 {"name": "Time Slider", "rect": top(-1080, 1000, 60),
-                 "components": [{"type": "UI.Slider", "minValue": 0, "maxValue": 1, "value": 0, "transition": "None",
+                 "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+                                {"type": "UI.Slider", "minValue": 0, "maxValue": 1, "value": 0, "transition": "None",
                                  "fillRect": f"{base}/Time Slider/Fill Area/Fill"}],
                  "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]), TRACK, rounded=8),
                               {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]),

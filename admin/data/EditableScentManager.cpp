@@ -11,6 +11,7 @@
 #include "link/protocol/KytMessage.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/tween/Tween.h"
 #include "services/analytics/DataAnalyticsEvents.h"
 #include "session/status/DeviceStatus.h"
 
@@ -249,15 +250,9 @@ void EditableScentManager::EditExistingScent(const SavedFormula& formula) {
     playback->BurstUpdateInterval = formula.SendRateInternal;
     if (playback->SendRateInput) playback->SendRateInput->SetText(engine::text::ToInvariantString(formula.SendRateInternal));
     playback->UpdateBurstCount(static_cast<int>(formula.BurstCountInternal));
-    std::stable_sort(scentSliders.begin(), scentSliders.end(), [](const auto& a, const auto& b) {
-        const auto* ea = ElementOf(a);
-        const auto* eb = ElementOf(b);
-        return (ea ? ea->OrderIndex : 0) < (eb ? eb->OrderIndex : 0);
-    });
     // Rows back in their authored order, then each ingredient's row moved to the ingredient's place,
     // in ingredient order, so the rows read as the formula does.
-    for (const auto& slider : scentSliders)
-        if (auto* element = ElementOf(slider)) slider->transform().SetSiblingIndex(element->OrderIndex);
+    RestoreRowOrder();
     const auto& assets = playback->coreOdorAssets;
     for (size_t k = 0; k < formula.formulaDataList.size(); ++k) {
         const FormulaData& ingredient = formula.formulaDataList[k];
@@ -279,10 +274,27 @@ void EditableScentManager::PreviewScentFormula() {
     playback->PlayScentPreview(_savedFormula, playback->BurstUpdateInterval);
 }
 
+void EditableScentManager::RestoreRowOrder() {
+    std::stable_sort(scentSliders.begin(), scentSliders.end(), [](const auto& a, const auto& b) {
+        const auto* ea = ElementOf(a);
+        const auto* eb = ElementOf(b);
+        return (ea ? ea->OrderIndex : 0) < (eb ? eb->OrderIndex : 0);
+    });
+    for (const auto& slider : scentSliders)
+        if (auto* element = ElementOf(slider)) slider->transform().SetSiblingIndex(element->OrderIndex);
+}
+
 void EditableScentManager::ResetScentEditor() {
-    if (_inputField) _inputField->SetText("");
+    // Quietly: an emptied name after a save is no typing mistake to warn about.
+    if (_inputField) _inputField->SetTextWithoutNotify("");
     isEditingExistingScent = false;
+    // The form as a new scent finds it: rows in their own order, every row at 0 with empty fields,
+    // none locked by the mix that was there.
+    RestoreRowOrder();
     ClearSliders();
+    for (const auto& slider : scentSliders)
+        if (auto* element = ElementOf(slider)) element->ClearFields();
+    UpdateSliderInteractivity();
     _savedFormula = SavedFormula();
 }
 
@@ -290,11 +302,21 @@ void EditableScentManager::ResetScentEditor() {
 
 void ScentSliderElement::Awake() {
     if (!_slider) _slider = gameObject().GetComponent<ui::Slider>();
+    ShowSliderValueHint();
+    if (ChannelNoteInput)
+        if (auto* hint = dynamic_cast<ui::Label*>(ChannelNoteInput->placeholder.Get())) hint->text = "No Note";
+}
+
+void ScentSliderElement::ShowSliderValueHint() {
     if (IntensityInput && _slider)
         if (auto* hint = dynamic_cast<ui::Label*>(IntensityInput->placeholder.Get()))
             hint->text = std::to_string(static_cast<int>(_slider->value()));
-    if (ChannelNoteInput)
-        if (auto* hint = dynamic_cast<ui::Label*>(ChannelNoteInput->placeholder.Get())) hint->text = "No Note";
+}
+
+void ScentSliderElement::ClearFields() {
+    if (IntensityInput) IntensityInput->SetTextWithoutNotify("");
+    if (ChannelNoteInput) ChannelNoteInput->SetTextWithoutNotify("");
+    ShowSliderValueHint();
 }
 
 void ScentSliderElement::OnEnable() {
@@ -352,37 +374,77 @@ void TubePreviewButton::PreviewTubeScent() {
     }
 }
 
-// --- EditableScentConditionalButton ---
+// --- NameFieldGuard ---
 
-void EditableScentConditionalButton::Awake() {
+void NameFieldGuard::Awake() {
     if (!_button) _button = gameObject().GetComponent<ui::Button>();
-    sliders_ = EditableScentManager::Instance()->GetSliders();
 }
 
-void EditableScentConditionalButton::OnEnable() {
-    if (EditableScentManager::Instance()->isEditingExistingScent && _button) _button->SetInteractable(true);
+void NameFieldGuard::OnEnable() {
     if (inputField)
         inputListener_ = inputField->onValueChanged.Add(*this, [this](const std::string& t) { CheckInputLength(t); });
     clicks_.Clear();
     clicks_.Add(_button, *this, [this] { ValidateInputText(); });
-    for (const auto& slider : sliders_)
+}
+
+void NameFieldGuard::OnDisable() {
+    if (inputField) inputField->onValueChanged.Remove(inputListener_);
+    clicks_.Clear();
+    if (warning_) StopCoroutine(warning_);
+    if (warningShowing_ && warningObject) warningObject->SetActive(false);
+    warningShowing_ = false;
+}
+
+void NameFieldGuard::ValidateInputText() {
+    if (inputField && !IsAllowedScentName(inputField->text())) ClearInputAndReset();
+}
+
+void NameFieldGuard::ClearInputAndReset() {
+    if (inputField && !inputField->text().empty()) {
+        std::string text = inputField->text();
+        const char last = text.back();
+        while (!text.empty() && text.back() == last) text.pop_back();
+        inputField->SetTextWithoutNotify(text);
+    }
+    if (!warningShowing_) warning_ = StartCoroutine(Warning(kWarningSeconds));
+}
+
+engine::Routine NameFieldGuard::Warning(float seconds) {
+    warningShowing_ = true;
+    if (warningObject) warningObject->SetActive(true);
+    if (componentToWiggle)
+        ui::Tweens::Shake(*componentToWiggle, wiggleDuration, wiggleStrength, 10, 90, false, true);
+    co_await engine::WaitForSeconds{seconds};
+    if (warningObject) warningObject->SetActive(false);
+    if (inputField) inputField->ActivateInputField();
+    warningShowing_ = false;
+}
+
+// --- EditableScentConditionalButton ---
+
+void EditableScentConditionalButton::Awake() {
+    NameFieldGuard::Awake();
+    _sliders = EditableScentManager::Instance()->GetSliders();
+}
+
+void EditableScentConditionalButton::OnEnable() {
+    if (EditableScentManager::Instance()->isEditingExistingScent && _button) _button->SetInteractable(true);
+    NameFieldGuard::OnEnable();
+    for (const auto& slider : _sliders)
         if (slider) sliderListeners_.emplace_back(slider, slider->onValueChanged.Add(*this, [this](float) { CheckSliderThreshold(); }));
 }
 
 void EditableScentConditionalButton::OnDisable() {
-    if (inputField) inputField->onValueChanged.Remove(inputListener_);
-    clicks_.Clear();
+    NameFieldGuard::OnDisable();
     for (auto& [slider, id] : sliderListeners_)
         if (slider) slider->onValueChanged.Remove(id);
     sliderListeners_.clear();
-    if (warning_) StopCoroutine(warning_);
-    warningShowing_ = false;
     if (_button) _button->SetInteractable(false);
 }
 
 void EditableScentConditionalButton::CheckSliderThreshold() {
     if (!_button) return;
-    for (const auto& slider : sliders_) {
+    for (const auto& slider : _sliders) {
         if (!slider) continue;
         if (slider->value() == 0) _button->SetInteractable(false);
         if (slider->value() > 0.01f) {
@@ -398,31 +460,34 @@ void EditableScentConditionalButton::CheckInputLength(const std::string& text) {
         ClearInputAndReset();
         return;
     }
-    const bool mixed = std::any_of(sliders_.begin(), sliders_.end(), [](const auto& s) { return s && s->value() > 0.01f; });
+    const bool mixed = std::any_of(_sliders.begin(), _sliders.end(), [](const auto& s) { return s && s->value() > 0.01f; });
     if (mixed && _button) _button->SetInteractable(true);
 }
 
-void EditableScentConditionalButton::ValidateInputText() {
-    if (inputField && !IsAllowedScentName(inputField->text())) ClearInputAndReset();
+// --- InputFieldConditionalButton ---
+
+void InputFieldConditionalButton::OnEnable() {
+    NameFieldGuard::OnEnable();
+    if (_button) _button->SetInteractable(inputField && !inputField->text().empty() && IsAllowedScentName(inputField->text()));
 }
 
-void EditableScentConditionalButton::ClearInputAndReset() {
-    if (inputField && !inputField->text().empty()) {
-        std::string text = inputField->text();
-        const char last = text.back();
-        while (!text.empty() && text.back() == last) text.pop_back();
-        inputField->SetTextWithoutNotify(text);
-    }
-    if (!warningShowing_) warning_ = StartCoroutine(Warning(kWarningSeconds));
+void InputFieldConditionalButton::CheckInputLength(const std::string& text) {
+    const bool allowed = !text.empty() && IsAllowedScentName(text);
+    if (_button) _button->SetInteractable(allowed);
+    if (!allowed) ClearInputAndReset();
 }
 
-engine::Routine EditableScentConditionalButton::Warning(float seconds) {
-    warningShowing_ = true;
-    if (warningObject) warningObject->SetActive(true);
-    co_await engine::WaitForSeconds{seconds};
-    if (warningObject) warningObject->SetActive(false);
-    if (inputField) inputField->ActivateInputField();
-    warningShowing_ = false;
+// --- ClearScentInputFieldButton ---
+
+void ClearScentInputFieldButton::Awake() {
+    if (!_button) _button = gameObject().GetComponent<ui::Button>();
+}
+
+void ClearScentInputFieldButton::OnEnable() {
+    clicks_.Clear();
+    clicks_.Add(_button, *this, [this] {
+        if (_inputField) _inputField->SetText("");
+    });
 }
 
 }  // namespace virel::admin

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/Label.h"
@@ -71,6 +72,8 @@ private:
     // The channel of a slider's row: its preview button's; the row position when it has none.
     static int ChannelOf(const engine::Ref<ui::Slider>& slider, int row);
     void ApplyRates();
+    // Sorts the sliders by their rows' authored positions and puts the rows back there.
+    void RestoreRowOrder();
 
     ClickBindings clicks_;
     std::vector<std::pair<engine::Ref<ui::Slider>, engine::ListenerId>> sliderListeners_;
@@ -94,6 +97,8 @@ public:
     void UpdateInputField(float value);
     void CheckValueThreshold(float value);
     void CheckInitialValue();
+    // Both fields emptied, the intensity hint showing the slider's value.
+    void ClearFields();
 
 protected:
     void Awake() override;
@@ -101,6 +106,7 @@ protected:
     void OnDisable() override;
 
 private:
+    void ShowSliderValueHint();
     engine::ListenerId sliderListener_ = 0, inputListener_ = 0;
 };
 
@@ -121,18 +127,18 @@ private:
     ClickBindings clicks_;
 };
 
-// Guards the editor's save button: a name within letters, digits, blanks and commas, and a mix.
-class EditableScentConditionalButton final : public engine::Component {
-    VIREL_COMPONENT("Kyt.EditableScentConditionalButton")
-    VIREL_CLONEABLE(EditableScentConditionalButton)
+// A button kept from use while its name field is empty or holds characters other than letters,
+// digits, blanks and commas. A forbidden character typed is cut at once and the warning shows,
+// the guarded part shaking.
+class NameFieldGuard : public engine::Component {
 public:
     static constexpr float kWarningSeconds = 1.5f;
+    engine::Ref<ui::RectTransform> componentToWiggle;
     engine::Ref<engine::GameObject> warningObject;
     engine::Ref<ui::InputField> inputField;
+    float wiggleDuration = 0.4f, wiggleStrength = 8;
     engine::Ref<ui::Button> _button;
 
-    void CheckSliderThreshold();
-    void CheckInputLength(const std::string& text);
     void ValidateInputText();
     void ClearInputAndReset();
     bool IsWarningShowing() const { return warningShowing_; }
@@ -141,15 +147,60 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    virtual void CheckInputLength(const std::string& text) = 0;
 
 private:
     engine::Routine Warning(float seconds);
-    std::vector<engine::Ref<ui::Slider>> sliders_;
-    std::vector<std::pair<engine::Ref<ui::Slider>, engine::ListenerId>> sliderListeners_;
     engine::ListenerId inputListener_ = 0;
     ClickBindings clicks_;
     engine::Coroutine warning_;
     bool warningShowing_ = false;
+};
+
+// Guards the editor's save button: a name within the pattern, and a mix.
+class EditableScentConditionalButton final : public NameFieldGuard {
+    VIREL_COMPONENT("Kyt.EditableScentConditionalButton")
+    VIREL_CLONEABLE(EditableScentConditionalButton)
+public:
+    void CheckSliderThreshold();
+    void CheckInputLength(const std::string& text) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::vector<engine::Ref<ui::Slider>> _sliders;
+    std::vector<std::pair<engine::Ref<ui::Slider>, engine::ListenerId>> sliderListeners_;
+};
+
+// Guards a button by a name field alone.
+class InputFieldConditionalButton final : public NameFieldGuard {
+    VIREL_COMPONENT("Kyt.InputFieldConditionalButton")
+    VIREL_CLONEABLE(InputFieldConditionalButton)
+public:
+    void CheckInputLength(const std::string& text) override;
+
+protected:
+    void OnEnable() override;
+};
+
+// Empties a name field.
+class ClearScentInputFieldButton final : public engine::Component {
+    VIREL_COMPONENT("Kyt.ClearScentInputFieldButton")
+    VIREL_CLONEABLE(ClearScentInputFieldButton)
+public:
+    engine::Ref<ui::InputField> _inputField;
+    engine::Ref<ui::Button> _button;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override { clicks_.Clear(); }
+
+private:
+    ClickBindings clicks_;
 };
 
 // Whether a scent name keeps to letters, digits, blanks and commas.

@@ -1,7 +1,10 @@
 #include "admin/device/DeviceScreens.h"
 
+#include <algorithm>
+
 #include "admin/device/LoadingLogo.h"
 #include "admin/device/Orientation.h"
+#include "admin/mfg/MfgScentNames.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/Fades.h"
 #include "link/connection/ConnectionManager.h"
@@ -240,6 +243,7 @@ void MyScreen_Device_Status::UpdateData() {
     SetText(firmwareVersionText, status->firmwareVersion);
     SetText(deviceVersionText, status->deviceVersion);
     ShowBattery(status->batteryLevel);
+    ShowTubes();
     if (!status->isWarning) {
         status->HideWarnings();
         prevWarning = false;
@@ -260,6 +264,29 @@ void MyScreen_Device_Status::ShowBattery(float level) {
         battery->color = LevelColor(target);
     }
     SetText(batteryText, "BATTERY");
+}
+
+void MyScreen_Device_Status::ShowTubes() {
+    session::DeviceStatus* status = session::DeviceStatus::instance();
+    if (!status || !status->tubeData) return;
+    const size_t channels = std::min(status->tubeData->size(), static_cast<size_t>(session::DeviceStatus::ActiveChannelCount()));
+    for (size_t i = 0; i < tubes.size(); ++i) {
+        GameObject* tube = tubes[i].Get();
+        if (!tube) continue;
+        const session::TubeData* channel = i < channels ? &(*status->tubeData)[i] : nullptr;
+        const bool known = channel && !channel->name.empty();
+        if (auto* name = FindNamedComponent<ui::Label>(*tube, "Name"))
+            name->text = known ? channel->name : std::string(Placeholder);
+        if (auto* fill = FindNamedComponent<ui::Image>(*tube, "Fill")) {
+            const float level = known ? MfgScentName_UI::FillAmount(channel->burstCount) : 0.0f;
+            ui::Tweens::Kill(*fill);
+            engine::Ref<ui::Image> ref(fill);
+            ui::Tweens::Value(fill->fillAmount, level, 2, [ref](float v) {
+                if (ref) ref->fillAmount = v;
+            }, fill);
+            fill->color = LevelColor(level);
+        }
+    }
 }
 
 void MyScreen_Device_Status::FadeAwayRefresh() {

@@ -93,6 +93,8 @@ class MyScreen_Device_Status final : public minigames::MyScreen {
     VIREL_COMPONENT("Virel.MyScreen_Device_Status")
 public:
     static constexpr std::string_view Placeholder = "...";
+    // One gauge per channel a cassette can hold.
+    static constexpr int kTubeGauges = 16;
     static MyScreen_Device_Status* instance();
 
     using MyScreen::Init;
@@ -104,6 +106,8 @@ public:
     void UpdateRefreshText(std::string_view text);
     void ChangeOrientation();
     void ShowBattery(float level);
+    // Each gauge: its channel's scent name and what is left in it ("..." and empty until known).
+    void ShowTubes();
 
     engine::Ref<ui::Label> deviceNameText, connectionText, deviceSerialText, cartridgeSerialText, scentPackNameText,
         fillDateText;

@@ -25,7 +25,7 @@ void EditSceneButton::OnEnable() {
 void EditSceneButton::EditOMD() {
     if (!mySceneData) return;
     const Kyt::Data::OMD scene = mySceneData->SceneOmd;
-    const KytMedia* entry = MediaManager::Instance()->GetMediaByName(scene.MediaFileName);
+    const KytMedia* entry = MediaManager::Instance()->GetSceneMedia(scene);
     if (!entry) {
         engine::Debug::LogWarning("No library media for the scene " + engine::LogSafe(scene.OMDSceneName));
         return;

@@ -35,7 +35,7 @@ std::optional<OMD> TimelineManager::BuildScene(std::string name, Kyt::Data::Cate
             scene.MediaFileName = std::filesystem::path(path).stem().string();
         } else if (player && player->clip) {
             scene.MediaFileName = player->clip->name();
-            if (const KytMedia* entry = MediaManager::Instance()->GetMediaByName(scene.MediaFileName)) path = entry->FilePath;
+            if (const KytMedia* entry = MediaManager::Instance()->GetMediaByClip(*player->clip)) path = entry->FilePath;
         }
         scene.MediaFileExtension = std::filesystem::path(path).extension().string();
         scene.MediaDirectory = path;

@@ -26,9 +26,11 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Clone.h"
 #include "platform/ui/controls/InputField.h"
+#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "session/status/DeviceStatus.h"
@@ -362,12 +364,14 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
 
     GameObject* tubes = Row("Tubes", *screen, 518, 250, 16);
     Card(*tubes, kCard, 16);
-    for (int i = 0; i < 10; ++i) {
+    // A gauge per channel the cassette can hold, eight to a row.
+    constexpr int kPerRow = 8;
+    for (int i = 0; i < MyScreen_Device_Status::kTubeGauges; ++i) {
         GameObject* tube = Node("Tube " + std::to_string(i + 1), *tubes);
         auto& r = Rect(*tube);
         r.anchorMin = r.anchorMax = r.pivot = {0, 1};
-        r.anchoredPosition = {12.0f + static_cast<float>(i % 5) * 66, -12.0f - static_cast<float>(i / 5) * 118};
-        r.sizeDelta = {54, 108};
+        r.anchoredPosition = {8.0f + static_cast<float>(i % kPerRow) * 39, -12.0f - static_cast<float>(i / kPerRow) * 118};
+        r.sizeDelta = {39, 108};
         GameObject* trackTube = Node("Track", *tube);
         auto& tr = Rect(*trackTube);
         tr.anchorMin = {0.3f, 0.22f};
@@ -384,7 +388,12 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
         nr.anchorMin = {0, 0};
         nr.anchorMax = {1, 0.2f};
         nr.sizeDelta = {0, 0};
-        Text(*name, "...", 10, kMuted, ui::TextAlignment::Midline);
+        ui::Label* caption = Text(*name, "...", 10, kMuted, ui::TextAlignment::Midline);
+        // A long scent name shrinks to its gauge's width.
+        caption->wordWrapping = false;
+        caption->enableAutoSizing = true;
+        caption->fontSizeMin = 6;
+        caption->fontSizeMax = 10;
         page->tubes.emplace_back(tube);
     }
     GameObject* refreshing = Row("Refreshing", *screen, 780, 24, 16);
@@ -460,6 +469,7 @@ void BuildTestData(GameObject& screens) {
     GameObject* screen = Screen("Screen_Test_Data", screens, "Test data");
     auto* page = screen->AddComponent<MyScreen_Test_Data>();
     page->internalApp = true;
+    std::vector<GameObject*> lists;
     const auto picker = [&](const char* name, float top, const char* caption) {
         TextRow(std::string(name) + " Caption", *screen, top, 18, caption, 12, kMuted);
         GameObject* field = Row(name, *screen, top + 20, 44);
@@ -469,8 +479,23 @@ void BuildTestData(GameObject& screens) {
         GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
         Card(*list, kCard, 12);
         auto* drop = list->AddComponent<Quorvex_DropDown::DropDown>();
-        GameObject* holder = Stretched("Content", *Stretched("Viewport", *Stretched("Scroll", *list)));
-        holder->AddComponent<ui::VerticalLayoutGroup>()->childForceExpandHeight = false;
+        // A scroll view whose content grows with its items, one under another from the top.
+        GameObject* scroll = Stretched("Scroll", *list);
+        GameObject* viewport = Stretched("Viewport", *scroll);
+        Rect(*viewport).SetOffsetMin({0, 6});
+        Rect(*viewport).SetOffsetMax({0, -6});
+        viewport->AddComponent<ui::RectMask>();
+        viewport->AddComponent<ui::Image>()->color = {0, 0, 0, 0};
+        GameObject* holder = Row("Content", *viewport, 0, 0, 0);
+        auto* items = holder->AddComponent<ui::VerticalLayoutGroup>();
+        items->childForceExpandHeight = false;
+        items->spacing = 2;
+        holder->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
+        auto* view = scroll->AddComponent<ui::ScrollRect>();
+        view->content = &Rect(*holder);
+        view->viewport = &Rect(*viewport);
+        view->horizontal = false;
+        view->movementType = ui::ScrollRect::MovementType::Clamped;
         GameObject* buttonTemplate = Row("Item", *holder, 0, 28, 8);
         // The list lays its items out one under another, each at its own height.
         buttonTemplate->AddComponent<ui::LayoutElement>()->preferredHeightValue = 28;
@@ -482,6 +507,7 @@ void BuildTestData(GameObject& screens) {
         drop->buttonTemplate = buttonTemplate;
         list->SetActive(false);
         selection->dropDown = list;
+        lists.push_back(list);
         return field;
     };
     page->messageSelectButton = picker("Message", 100, "MESSAGE TYPE");
@@ -503,6 +529,8 @@ void BuildTestData(GameObject& screens) {
     auto* fps = screen->AddComponent<FPSDisplay>();
     fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
     fpsButton->AddComponent<FPSDisplayButton>();
+    // An open list lies over the rows under its field.
+    for (GameObject* list : lists) list->transform().SetAsLastSibling();
 }
 
 void BuildManufacturing(GameObject& screens) {

@@ -203,9 +203,17 @@ void AttachTimelineButtons(GameObject& root, GameObject& panel) {
         GameObject* modal = FindNamed(root, popup);
         return modal ? FindNamed(*modal, button) : nullptr;
     };
-    if (GameObject* save = confirm("savePopUp", "Save")) save->AddComponent<SaveButton>();
-    if (GameObject* popup = FindNamed(root, "savePopUp"))
-        popup->AddComponent<SaveSceneDefaultInputs>()->inputField = FindNamedComponent<ui::InputField>(*popup, "sceneNameInput");
+    if (GameObject* popup = FindNamed(root, "savePopUp")) {
+        auto* name = FindNamedComponent<ui::InputField>(*popup, "sceneNameInput");
+        popup->AddComponent<SaveSceneDefaultInputs>()->inputField = name;
+        if (GameObject* save = FindNamed(*popup, "Save")) {
+            save->AddComponent<SaveButton>();
+            auto* guard = save->AddComponent<InputFieldConditionalButton>();
+            guard->inputField = name;
+            guard->warningObject = FindNamed(*popup, "sceneNameWarning");
+            if (name) guard->componentToWiggle = name->gameObject().GetComponent<ui::RectTransform>();
+        }
+    }
     if (GameObject* overwrite = confirm("overWritePopUp", "Overwrite")) overwrite->AddComponent<OverwriteButton>();
     if (GameObject* discard = confirm("discardPopUp", "Discard")) discard->AddComponent<DiscardSceneButton>();
     if (GameObject* remove = confirm("deleteSceneModal", "DeleteSceneButton")) {
@@ -398,7 +406,10 @@ std::vector<GameObject*> AttachEditorPanels(GameObject& root, GameObject& manage
             auto* guard = editor->saveButton->gameObject().AddComponent<EditableScentConditionalButton>();
             guard->inputField = editor->_inputField;
             guard->warningObject = FindNamed(*creator, "Name Warning");
+            if (editor->_inputField) guard->componentToWiggle = editor->_inputField->gameObject().GetComponent<ui::RectTransform>();
         }
+        if (GameObject* clear = FindNamed(*creator, "ClearNameButton"))
+            clear->AddComponent<ClearScentInputFieldButton>()->_inputField = editor->_inputField;
         GameObject* myScents = FindNamed(root, "My Scents (New)");
         if (editor->backButton) {
             auto* back = editor->backButton->gameObject().AddComponent<NavigationButton>();

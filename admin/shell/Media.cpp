@@ -5,6 +5,7 @@
 #include "link/media/OlfactoryMediaDataHandler.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PackedFiles.h"
 #include "platform/media/VideoClip.h"
@@ -50,7 +51,66 @@ std::string DurationText(float seconds) {
 const KytMedia* MediaManager::GetMediaByName(std::string_view name) const {
     for (const KytMedia& media : mediaLibrary)
         if (media.GetMediaName() == name) return &media;
+    for (const KytMedia& media : sceneMedia_)
+        if (media.GetMediaName() == name) return &media;
     return nullptr;
+}
+
+const KytMedia* MediaManager::GetMediaByClip(const media::VideoClip& clip) const {
+    for (const KytMedia& media : mediaLibrary)
+        if (media.videoClip.get() == &clip) return &media;
+    for (const KytMedia& media : sceneMedia_)
+        if (media.videoClip.get() == &clip) return &media;
+    return nullptr;
+}
+
+namespace {
+// A clip file is a small descriptor; anything larger is no clip this app can play.
+constexpr std::uintmax_t kMaxClipFileBytes = 64 * 1024;
+
+// The scene's clip file: its folder holds MediaFileName + MediaFileExtension, or (a scene saved
+// by the editor) MediaDirectory names the file itself.
+std::optional<std::filesystem::path> SceneClipFile(const OMD& scene) {
+    if (scene.MediaFileName.empty() || scene.MediaDirectory.empty()) return std::nullopt;
+    const std::filesystem::path directory(scene.MediaDirectory);
+    std::error_code code;
+    for (const auto& candidate : {directory / (scene.MediaFileName + scene.MediaFileExtension), directory}) {
+        if (candidate.stem() != scene.MediaFileName) continue;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(candidate, code)) &&
+            std::filesystem::file_size(candidate, code) <= kMaxClipFileBytes && !code)
+            return candidate;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+const KytMedia* MediaManager::GetSceneMedia(const OMD& scene) {
+    const std::optional<std::filesystem::path> file =
+        scene.MediaType == MediaType::Video ? SceneClipFile(scene) : std::nullopt;
+    if (!file) return GetMediaByName(scene.MediaFileName);
+    for (const KytMedia& media : sceneMedia_)
+        if (media.FilePath == file->string()) return &media;
+    const auto bytes = engine::ReadFile(*file);
+    auto clip = bytes ? media::VideoClip::FromDescriptor(*bytes, scene.MediaFileName) : nullptr;
+    if (!clip) {
+        Debug::LogWarning("[MediaManager] The clip " + engine::LogSafe(file->string()) + " cannot be played");
+        return nullptr;
+    }
+    KytMedia media;
+    media.mediaTitle = scene.MediaFileName;
+    media.CurrentMediaType = MediaType::Video;
+    media.FilePath = file->string();
+    media.mediaDuration = static_cast<float>(clip->length());
+    // The clip's own picture; without one, a dark frame rather than another scene's.
+    if (!clip->poster().empty()) media.videoThumbnail = ui::Sprite::Load(clip->poster());
+    if (!media.videoThumbnail) {
+        auto dark = std::make_shared<ui::Texture2D>(16, 9);
+        dark->SetPixels32(std::vector<engine::Color32>(16 * 9, engine::Color32{0, 0, 0, 255}));
+        dark->Apply();
+        media.videoThumbnail = ui::Sprite::Create(dark, {0, 0, 16, 9});
+    }
+    media.videoClip = std::move(clip);
+    return &sceneMedia_.emplace_back(std::move(media));
 }
 
 const KytMedia* MediaManager::GetMediaByNameAndType(MediaType type, std::string_view title) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The media library (clips with their titles and thumbnails) and the built-in content: branded
 // scenes, built-in scent formulas and the demo scene. Scenes name their media by clip name.
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,7 +70,13 @@ public:
     std::vector<KytAudio> audioLibrary;
     std::vector<KytMedia> mediaLibrary;
 
+    // The library's clip of that name, else a scene's own clip already read by GetSceneMedia.
     const KytMedia* GetMediaByName(std::string_view name) const;
+    // The scene's clip: the library's of its name, else the clip file the scene carries in its
+    // folder (an imported archive's), read once. Null when neither exists.
+    const KytMedia* GetSceneMedia(const Kyt::Data::OMD& scene);
+    // The library's or a scene's entry holding this very clip.
+    const KytMedia* GetMediaByClip(const media::VideoClip& clip) const;
     const KytMedia* GetMediaByNameAndType(MediaType type, std::string_view title) const;
     const KytVideo* GetVideoByName(std::string_view name) const;
     // Fills the library from the authored asset "admin/MediaLibrary" when it is empty.
@@ -77,6 +84,11 @@ public:
 
 protected:
     void Awake() override { LoadAuthoredLibrary(); }
+
+private:
+    // Clips that scenes carry, kept apart from the library's list (they get no library card);
+    // a deque, so entries handed out stay where they are.
+    std::deque<KytMedia> sceneMedia_;
 };
 
 class PresetLibraryManager final : public engine::Component, public firmware::Singleton<PresetLibraryManager> {

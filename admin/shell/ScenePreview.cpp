@@ -21,7 +21,7 @@ using Kyt::Data::OMD;
 void PlaySceneFullscreen(const OMD& scene) {
     UIManager* ui = UIManager::Instance();
     ui->SetFullscreenMediaPopUpActive(true);
-    const KytMedia* media = MediaManager::Instance()->GetMediaByName(scene.MediaFileName);
+    const KytMedia* media = MediaManager::Instance()->GetSceneMedia(scene);
     if (!media) return;
     if (scene.MediaType == Kyt::Data::MediaType::Audio)
         ui->ShowFullscreenVideoScentPreview(media->audioClip, scene);

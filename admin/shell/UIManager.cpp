@@ -156,7 +156,7 @@ void UIManager::DestroyChildren(ui::RectTransform* container) {
 
 void UIManager::SetupSceneCard(ScenePreview& card, const OMD& scene, const std::string& date, Fallbacks fallbacks,
                                bool userScene) {
-    const KytMedia* media = MediaManager::Instance()->GetMediaByName(scene.MediaFileName);
+    const KytMedia* media = MediaManager::Instance()->GetSceneMedia(scene);
     if (!media) return;
     const AppManager* app = AppManager::Instance();
     std::string user = scene.username;

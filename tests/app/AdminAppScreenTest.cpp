@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -279,6 +280,112 @@ TEST_F(AdminAppScreenTest, AClipAddedFromTheMediaLibraryToANewSceneIsSavedUnderI
     const auto saved = engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("");
     EXPECT_NE(saved.find(R"("UserScenes":[{"OMDSceneName":"Morning Walk","TimedOdors":[])"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Sunday Reset"), std::string::npos) << "the edited scene stays: " << saved;
+}
+
+// The Scent Creator's name field on a saved scent whose ingredients are out of channel order: the
+// clear button empties it; a forbidden character typed is cut at once, the warning shows while the
+// field shakes and then goes; the saved scent keeps its cassette; and the form the save leaves is
+// that of a new scent: no name, every row at 0 with empty fields in the channels' own order.
+TEST_F(AdminAppScreenTest, TheScentCreatorsNameGuardCutsAForbiddenCharacterAndASaveLeavesANewScentsForm) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat")
+        << R"({"UserScenes":[],"UserScents":[{"cartridgeName":"Starter Pack","name":"Cedar Night","formulaDataList":[)"
+           R"({"odor":"Citrus","intensity":153,"notes":"top"},{"odor":"Lavender","intensity":102,"notes":"base"}],)"
+           R"("hideScent":false,"SendRateInternal":1,"BurstCountInternal":3}],"BookmarkedScenes":[],"PublishedScenes":[]})";
+    RunOptions options = Options("ScentCreatorName");
+    options.pairFirst = true;
+    const std::string creator = "AdminApp/Screens/Screen_QorDemo/Panels/Scent Creator/";
+    const std::string rows = creator + "Slider Scroll/Viewport/scentSlidersParent/Channel Row ";
+    const auto get = [](const std::string& path) { return R"({"op":"get_element","target":{"path":")" + path + R"("}})"; };
+    const auto type = [](const std::string& text) {
+        return R"({"op":"set_text","target":{"name":"_inputField"},"value":")" + text + R"("})";
+    };
+    std::vector<std::string> lines = {R"({"op":"advance","seconds":8})", R"({"op":"click","target":{"name":"Nav My Scents"}})",
+                                      R"({"op":"advance","seconds":1})", R"({"op":"click","target":{"name":"openScentButton"}})",
+                                      R"({"op":"advance","seconds":1})",
+                                      // 5: Citrus (channel 5) comes first while the scent is loaded.
+                                      get(rows + "5"), get(rows + "0"),
+                                      // 7
+                                      R"({"op":"click","target":{"name":"ClearNameButton"}})", get(creator + "_inputField/Text"),
+                                      R"({"op":"advance","seconds":2})",
+                                      // 10
+                                      type("Cedar Dusk!"), R"({"op":"advance","seconds":0.1})", get(creator + "_inputField"),
+                                      get(creator + "_inputField/Text"), R"({"op":"assert_visible","target":{"name":"Name Warning"}})",
+                                      // 15
+                                      R"({"op":"advance","seconds":2})", get(creator + "_inputField"),
+                                      R"({"op":"assert_visible","target":{"name":"Name Warning"}})",
+                                      // 18
+                                      type("Cedar Dusk"), R"({"op":"click","target":{"name":"saveButton"}})",
+                                      R"({"op":"advance","seconds":1})",
+                                      // 21
+                                      get(creator + "_inputField/Text"), R"({"op":"assert_visible","target":{"name":"Name Warning"}})"};
+    const size_t firstRow = lines.size();
+    for (int k = 0; k < 16; ++k) {
+        lines.push_back(get(rows + std::to_string(k)));
+        lines.push_back(get(rows + std::to_string(k) + "/Intensity Input"));
+        lines.push_back(get(rows + std::to_string(k) + "/Note Input/Text"));
+    }
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i]["success"].get<bool>(), i != 17 && i != 22) << i << " " << answers[i].dump();
+    const auto top = [&](size_t i) { return answers[i]["element"]["screenRect"].value("topLeftY", 0.0); };
+    const auto left = [&](size_t i) { return answers[i]["element"]["screenRect"].value("x", 0.0); };
+    const auto text = [&](size_t i) { return answers[i]["element"].value("text", std::string("?")); };
+    EXPECT_LT(top(5), top(6)) << "the loaded scent's first ingredient leads";
+    EXPECT_EQ(text(8), "") << "the clear button";
+    EXPECT_EQ(text(13), "Cedar Dusk") << "the typed ! is cut";
+    EXPECT_NE(left(12), left(16)) << "the field shakes while the warning shows";
+    EXPECT_FALSE(answers[17]["success"].get<bool>()) << "the warning goes";
+    EXPECT_EQ(text(21), "");
+    EXPECT_FALSE(answers[22]["success"].get<bool>()) << "no warning for the name the save emptied";
+    for (int k = 0; k < 16; ++k) {
+        const size_t at = firstRow + 3 * static_cast<size_t>(k);
+        SCOPED_TRACE("row " + std::to_string(k));
+        if (k > 0) {
+            EXPECT_LT(top(at - 3), top(at)) << "rows in channel order";
+        }
+        EXPECT_EQ(text(at + 1), "0");
+        EXPECT_EQ(text(at + 2), "");
+    }
+    const auto saved = nlohmann::json::parse(engine::ReadFile(dir_ / "data" / "UserScenes.dat").value_or("{}"))["UserScents"];
+    ASSERT_EQ(saved.size(), 1u) << saved.dump();
+    EXPECT_EQ(saved[0]["name"], "Cedar Dusk");
+    EXPECT_EQ(saved[0]["cartridgeName"], "Starter Pack");
+}
+
+// The scene save pop-up's Save waits for a name; a forbidden character is cut with a warning.
+TEST_F(AdminAppScreenTest, TheSceneSavePopUpsSaveWaitsForANameWithinTheAllowedCharacters) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("SaveSceneName");
+    options.pairFirst = true;
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    const size_t at = lines.size();
+    for (const char* line : {R"({"op":"click","target":{"name":"CreateSceneButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"click","target":{"name":"timelineAddMediaButton"}})",
+                             R"({"op":"advance","seconds":1})",
+                             R"({"op":"click","target":{"name":"addToSceneButton"}})",
+                             R"({"op":"advance","seconds":3})",
+                             R"({"op":"click","target":{"name":"timelineSaveButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_clickable","target":{"name":"Save"}})",
+                             R"({"op":"set_text","target":{"name":"sceneNameInput"},"value":"Walk?"})",
+                             R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_QorDemo/Popups/savePopUp/Sheet/sceneNameInput/Text"}})",
+                             R"({"op":"assert_visible","target":{"name":"sceneNameWarning"}})",
+                             R"({"op":"assert_clickable","target":{"name":"Save"}})",
+                             R"({"op":"advance","seconds":2})",
+                             R"({"op":"assert_visible","target":{"name":"sceneNameWarning"}})",
+                             R"({"op":"set_text","target":{"name":"sceneNameInput"},"value":"Morning Walk"})",
+                             R"({"op":"assert_clickable","target":{"name":"Save"}})"})
+        lines.emplace_back(line);
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    const std::vector<size_t> refused = {at + 8, at + 12, at + 14};
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const bool expected = std::find(refused.begin(), refused.end(), i) == refused.end();
+        EXPECT_EQ(answers[i]["success"].get<bool>(), expected) << i << " " << answers[i].dump();
+    }
+    EXPECT_EQ(answers[at + 10]["element"].value("text", std::string("?")), "Walk");
 }
 
 TEST_F(AdminAppScreenTest, ConfirmingASceneCardsDeleteRemovesItFromMyScenesAndTheSaveFile) {

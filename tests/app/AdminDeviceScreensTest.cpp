@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Files.h"
 #include "sim/DeviceDescription.h"
 #include "tests/app/DeviceLogFrames.h"
@@ -68,10 +70,24 @@ TEST_F(AdminDeviceScreensTest, DeviceStatusShowsTheSimulatedDevicesIdentityAndCa
             Click("Device_Status"), Advance(20),
             R"({"op":"get_element","target":{"name":"Device Serial"}})",
             R"({"op":"get_element","target":{"name":"Cartridge Serial"}})"});
+    // A gauge per channel, each under its channel's scent name.
+    const std::string gauges = "AdminApp/Screens/Screen_Device_Status/Tubes/Tube ";
+    std::ofstream script(options.qaScript, std::ios::app);
+    for (int i = 1; i <= 16; ++i) script << R"({"op":"get_element","target":{"path":")" << gauges << i << R"(/Name"}})" << "\n";
+    script.close();
     ASSERT_EQ(RunApp(options), 0);
     ExpectClicksSucceeded(3);
     EXPECT_NE(Answers().find("VD-000123"), std::string::npos);
     EXPECT_NE(Answers().find("C0001234"), std::string::npos);
+    const auto lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 9u + 16u) << Answers();
+    const auto device = sim::DefaultDeviceDescription();
+    const auto& channels = device.cartridge->channels;
+    for (size_t i = 0; i < 16; ++i) {
+        const auto answer = nlohmann::json::parse(lines[9 + i]);
+        ASSERT_TRUE(answer["success"].get<bool>()) << answer.dump();
+        EXPECT_EQ(answer["element"]["text"], channels.at(i).name) << "gauge " << i + 1;
+    }
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatus", 1080, 2340);
 }
 
@@ -87,6 +103,35 @@ TEST_F(AdminDeviceScreensTest, CalibrationAndTheTileGridMatchTheirGoldens) {
     ASSERT_EQ(RunApp(options), 0);
     ExpectClicksSucceeded(2);
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceScentGrid", 1080, 2340);
+}
+
+// The test-data screen's message list opens over the rows under it, one item under another, and
+// scrolls to the entries below its fold; an entry picked there becomes the field's and the list closes.
+TEST_F(AdminDeviceScreensTest, TheTestDataMessageListScrollsItsItemsAndAPickClosesIt) {
+    const std::string screen = "AdminApp/Screens/Screen_Test_Data/";
+    const auto get = [](const std::string& key, const std::string& value) {
+        return R"({"op":"get_element","target":{")" + key + R"(":")" + value + R"("}})";
+    };
+    Script("testdata", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
+                        Click("Test_Data"), Advance(2), Click("Message"), Advance(0.5),
+                        // 9
+                        get("text", "DEVICE_NAME_REQUEST"), get("text", "DEVICE_SERIAL_NUMBER_REQUEST"),
+                        R"({"op":"assert_clickable","target":{"text":"MFG_CARTRIDGE_FREQ_REQUEST"}})",
+                        R"({"op":"scroll","target":{"path":")" + screen + R"(Message List/Scroll"},"amount":1})", Advance(0.5),
+                        // 14
+                        R"({"op":"click","target":{"text":"MFG_CARTRIDGE_FREQ_REQUEST"}})", Advance(0.5),
+                        get("path", screen + "Message/Label"), get("path", screen + "Message List"),
+                        R"({"op":"assert_clickable","target":{"path":")" + screen + R"(Send"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    std::vector<nlohmann::json> answers;
+    for (const auto& line : AnswerLines()) answers.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(answers.size(), 19u) << Answers();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i]["success"].get<bool>(), i != 11 && i != 17) << i << " " << answers[i].dump();
+    const auto rect = [&](size_t i) { return answers[i]["element"]["screenRect"]; };
+    EXPECT_GE(rect(10).value("topLeftY", 0.0), rect(9).value("topLeftY", 0.0) + rect(9).value("height", 0.0))
+        << "the second item lies under the first";
+    EXPECT_EQ(answers[16]["element"]["text"], "MFG_CARTRIDGE_FREQ_REQUEST");
 }
 
 TEST_F(AdminDeviceScreensTest, APublicBuildHidesTheInternalEntries) {

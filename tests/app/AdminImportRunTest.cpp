@@ -14,6 +14,8 @@
 #include "app/host/AppHost.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Text.h"
+#include "tests/app/AdminSceneRecords.h"
+#include "tests/app/DeviceLogFrames.h"
 #include "tests/app/PairedScreenRunTest.h"
 
 namespace virel::app {
@@ -66,6 +68,22 @@ protected:
         }
         return notices;
     }
+    // A zip archive of these entries (name, bytes), entries at its root.
+    std::filesystem::path Zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+        const auto path = dir / "in" / name;
+        const auto parts = dir / "zip-parts" / name;
+        std::filesystem::create_directories(parts);
+        std::filesystem::create_directories(path.parent_path());
+        std::string script = "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n";
+        for (size_t i = 0; i < entries.size(); ++i) {
+            std::ofstream(parts / std::to_string(i), std::ios::binary) << entries[i].second;
+            script += "    z.write(sys.argv[2] + '/" + std::to_string(i) + "', '" + entries[i].first + "')\n";
+        }
+        std::ofstream(parts / "zip.py") << script;
+        const std::string command = "/usr/bin/python3 '" + (parts / "zip.py").string() + "' '" + path.string() + "' '" + parts.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
     nlohmann::json SaveFile() const {
         return nlohmann::json::parse(engine::ReadFile(std::filesystem::path(options.dataDir) / "UserScenes.dat").value_or("{}"));
     }
@@ -101,18 +119,10 @@ TEST_F(AdminImportRunTest, MalformedScentFilesAreRefusedOnScreenAndNothingCarrie
 }
 
 TEST_F(AdminImportRunTest, AnArchiveThatCannotBeImportedIsRefusedOnScreen) {
-    const auto zip = [&](const std::string& name, const std::string& entries) {
-        const auto path = dir / "in" / name;
-        std::filesystem::create_directories(path.parent_path());
-        const std::string command = "cd '" + path.parent_path().string() + "' && /usr/bin/python3 -c \"import zipfile\n"
-                                    "with zipfile.ZipFile('" + name + "', 'w') as z:\n" + entries + "\"";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return path;
-    };
     const std::vector<std::filesystem::path> files = {
         File("notazip.omf", "plain text"),
-        zip("noscene.omf", "    z.writestr('other.omd', '{}')\n"),
-        zip("broken.omf", "    z.writestr('broken.omd', '{not json')\n"),
+        Zip("noscene.omf", {{"other.omd", "{}"}}),
+        Zip("broken.omf", {{"broken.omd", "{not json"}}),
     };
     const auto notices = Import("Nav My Scenes", "AddSceneButton", files);
     ASSERT_EQ(notices.size(), files.size());
@@ -121,6 +131,53 @@ TEST_F(AdminImportRunTest, AnArchiveThatCannotBeImportedIsRefusedOnScreen) {
         EXPECT_NE(notices[i].get<std::string>().find("could not be imported"), std::string::npos) << notices[i];
     }
     EXPECT_TRUE(SaveFile().value("UserScenes", nlohmann::json::array()).empty());
+}
+
+// An archive made on another device, with a clip of its own: the card shows the scene's own title,
+// category, length, date and author, also after a restart, and its play sends the scene's cues.
+TEST_F(AdminImportRunTest, AnArchiveWithItsOwnClipShowsItsOwnCardAndPlaysItsCues) {
+    using testing::Channel;
+    const nlohmann::json scene = {
+        {"OMDSceneName", "Lake Dawn"},
+        {"TimedOdors", nlohmann::json::array({testing::Cue("Calm", 0, 2, {{Channel(2), 120}}),
+                                              testing::Cue("Lift", 3, 2, {{Channel(5), 90}})})},
+        {"MediaType", 0}, {"CategoryType", 7}, {"DateCreated", "07/01/2026"}, {"MediaFileName", "Lake_Dawn"},
+        {"MediaFileExtension", ".mp4"}, {"MediaDirectory", "/elsewhere/ImportedContent/Lake Dawn"},
+        {"IsPublished", false}, {"username", "Noor"}, {"userContent", true}};
+    const auto archive = Zip("Lake Dawn.omf", {{"Lake_Dawn.mp4", R"({"width":640,"height":360,"frameRate":30,"frameCount":360,"audioTrackCount":0})"},
+                                               {"Lake Dawn.omd", scene.dump()}});
+    options.pairFirst = true;
+    const std::vector<std::string> cardTexts = {"sceneTitle", "categoryText", "durationText", "dateText", "usernameText"};
+    const std::vector<std::string> expectedTexts = {"Lake Dawn", "Sleep", "0m 12s", "07/01/2026", "Noor"};
+    const std::vector<testing::OdorCommands> expectedRuns = {{{Channel(2), 120}}, {{Channel(5), 90}}};
+    // Opens My Scenes (importing the archive when asked), reads the first card and plays it.
+    const auto walk = [&](bool import, const std::string& log) {
+        options.deviceLog = (dir / log).string();
+        std::vector<std::string> lines = {R"({"op":"advance","seconds":8})", R"({"op":"click","target":{"name":"Nav My Scenes"}})",
+                                          R"({"op":"advance","seconds":1})"};
+        if (import) {
+            options.pickFiles = {archive.string()};
+            lines.push_back(R"({"op":"click","target":{"name":"AddSceneButton"}})");
+            lines.push_back(R"({"op":"advance","seconds":1})");
+        }
+        const size_t first = lines.size();
+        for (const auto& name : cardTexts) lines.push_back(R"({"op":"get_element","target":{"name":")" + name + R"("}})");
+        lines.push_back(R"({"op":"click","target":{"name":"previewMediaButton"}})");
+        lines.push_back(R"({"op":"advance","seconds":6})");
+        const auto answers = RunScript(lines);
+        std::vector<std::string> texts;
+        for (size_t i = first; i < first + cardTexts.size() && i < answers.size(); ++i)
+            texts.push_back(answers[i]["element"].is_object() ? answers[i]["element"].value("text", "") : "");
+        EXPECT_EQ(texts, expectedTexts) << (import ? "after the import" : "after a restart");
+        EXPECT_EQ(testing::DistinctOdorRuns(testing::ReceivedOdorFrames(options.deviceLog)), expectedRuns)
+            << (import ? "after the import" : "after a restart");
+    };
+    walk(true, "import.jsonl");
+    const auto stored = SaveFile()["UserScenes"];
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(stored[0]["MediaDirectory"].get<std::string>()),
+              std::filesystem::path(options.dataDir) / "ImportedContent" / "Lake Dawn");
+    walk(false, "restart.jsonl");
 }
 
 }  // namespace

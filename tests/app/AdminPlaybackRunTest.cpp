@@ -1,6 +1,6 @@
 // The older admin app playing saved scenes on the simulated device through `virel run --scene
 // AdminApp`: full screen from a scene card and on the Timeline, read back frame by frame from the
-// `--device-log`. Channel names come from the simulated device's cassette.
+// `--device-log`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,29 +14,18 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Text.h"
 #include "sim/DeviceDescription.h"
+#include "tests/app/AdminSceneRecords.h"
 #include "tests/app/DeviceLogFrames.h"
 #include "tests/app/PairedScreenRunTest.h"
 
 namespace virel::app {
 namespace {
 
+using testing::Channel;
+using testing::Cue;
 using testing::DistinctOdorRuns;
 using testing::OdorCommands;
 using testing::ReceivedOdorFrames;
-
-std::string Channel(int index) { return sim::DefaultDeviceDescription().cartridge->channels.at(static_cast<size_t>(index)).name; }
-
-nlohmann::json Cue(const std::string& name, float at, float seconds, const OdorCommands& ingredients, float intensity = 1) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& [odor, value] : ingredients) list.push_back({{"odor", odor}, {"intensity", value}, {"notes", ""}});
-    return {{"odorName", name},
-            {"formula",
-             {{"cartridgeName", "Default"}, {"name", name}, {"formulaDataList", list}, {"hideScent", false},
-              {"SendRateInternal", 1}, {"BurstCountInternal", 3}}},
-            {"intensity", intensity},
-            {"duration", seconds},
-            {"timeStamp", at}};
-}
 
 // One saved scene on the built-in forest clip, with these cues.
 std::string SaveFileWith(const nlohmann::json& cues) {

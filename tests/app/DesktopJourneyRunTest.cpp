@@ -4,6 +4,7 @@
 // script must be a success, and no run logs an error or a scene object it could not find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +39,9 @@ std::string Scroll(const std::string& name, double amount) {
 }
 std::string SetText(const std::string& name, const std::string& value) {
     return nlohmann::json{{"op", "set_text"}, {"target", {{"name", name}}}, {"value", value}}.dump();
+}
+std::string Element(const std::string& name) {
+    return R"({"op":"get_element","target":{"name":")" + name + R"(","includeInactive":true}})";
 }
 std::string ElementText(const std::string& text) {
     return R"({"op":"get_element","target":{"text":")" + text + R"(","includeInactive":true}})";
@@ -113,9 +117,10 @@ protected:
             file << Advance(0.5) << '\n';
         }
         capture = (dir / (tag + ".png")).string();
-        std::vector<std::string> args = {"run", "--virtual-clock", "--platform", platform, "--no-game-link",
+        std::vector<std::string> args = {"run", "--virtual-clock", "--platform", platform,
                                          "--data-dir", (dir / "data").string(), "--qa-script", scriptPath.string(),
                                          "--qa-out", out.string(), "--capture", capture};
+        if (std::find(extra.begin(), extra.end(), "--game-link-port") == extra.end()) args.push_back("--no-game-link");
         args.insert(args.end(), extra.begin(), extra.end());
         const ParsedCommand parsed = ParseCommandLine(args);
         ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
@@ -305,6 +310,47 @@ TEST_F(DesktopJourneyRunTest, OnAComputerWithoutABleTransportConnectSaysPairingI
         ASSERT_EQ(answers.size(), script.size() + 1);
         EXPECT_EQ(answers[script.size() - 1]["element"]["visible"], false);
     }
+}
+
+
+struct Span {
+    double top, bottom;
+};
+Span VerticalSpanOf(const nlohmann::json& answer) {
+    const nlohmann::json& rect = answer["element"]["screenRect"];
+    const double top = rect.value("topLeftY", 0.0);
+    return {top, top + rect.value("height", 0.0)};
+}
+
+TEST_F(DesktopJourneyRunTest, TheFeedbackOutcomeShowsBetweenTheFormAndTheSendButtonCoveringNeither) {
+    const Script form = {
+        Click("btn - Button Preferences"),
+        Advance(1),
+        Click("App Preferences Tab"),
+        Advance(1),
+        Scroll("AppPreferences Viewport ScrollRoot", 1),  // to the end of the page
+        Advance(0.5),
+        SetText("What happened? * Input", "The scent stopped mid-game"),
+        SetText("What did you expect to happen? * Input", "It keeps playing"),
+        Element("Send Feedback Button"),
+        Click("Send Feedback Button"),
+        Advance(1),
+        VisibleText("Feedback sent"),
+        Element("Feedback System Info Checkbox Row"),
+        Element("App Preferences Status Notice"),
+        Element("Send Feedback Button"),
+    };
+    const Script script = kPairAndSkipPermissions + kLaterToHome + form;
+    PublishRelease();
+    Run(script, "feedback", {"--firmware-release-api", host.Origin()});
+    ASSERT_EQ(answers.size(), script.size() + 1);
+    const std::size_t last = script.size() - 1;
+    const Span before = VerticalSpanOf(answers[last - 6]), row = VerticalSpanOf(answers[last - 2]),
+               notice = VerticalSpanOf(answers[last - 1]), send = VerticalSpanOf(answers[last]);
+    // Top to bottom: the system-information row, the notice, the button moved down under it.
+    EXPECT_LE(row.bottom, notice.top);
+    EXPECT_LE(notice.bottom, send.top);
+    EXPECT_NEAR(before.top, notice.top, 1);  // where the notice shows now
 }
 
 }  // namespace

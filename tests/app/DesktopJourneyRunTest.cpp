@@ -353,5 +353,19 @@ TEST_F(DesktopJourneyRunTest, TheFeedbackOutcomeShowsBetweenTheFormAndTheSendBut
     EXPECT_NEAR(before.top, notice.top, 1);  // where the notice shows now
 }
 
+
+TEST_F(DesktopJourneyRunTest, APlayingScentLabCardShowsItIsPlaying) {
+    const Script lab = {
+        Click("btn - Button Scent Lab"),
+        Advance(1),
+        VisibleText("Rose"),
+        Click("btn - Button Play Scent"),
+        Advance(0.1),
+        Visible("Icon Playing"),
+    };
+    PublishRelease();
+    Run(kPairAndSkipPermissions + kLaterToHome + lab, "lab", {"--firmware-release-api", host.Origin()});
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -138,8 +138,9 @@ device_items = node("Virel Device Action Items", top_left(40, 12, 720, 48), [], 
              # No game linked until Game Link says so: the header never claims one by default.
              [{"type": "UI.Image", "sprite": "sprites/game_link_disconnected", "preserveAspect": True,
                "raycastTarget": False}]),
-        text("Text Game Link", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Game Link", 15, "Inter-SemiBold",
-             BODY, "MidlineLeft", wrap=False)])])
+        # Game Link paints this label and icon: "Game Link Live" with a game linked, "Game Link" otherwise.
+        text("Text Game Link Status", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Game Link", 15,
+             "Inter-SemiBold", MUTED, "MidlineLeft", wrap=False)])])
 top_right = node("btn - Button Device Settings", rect((0, 0.5), (0, 0.5), (0.5, 0.5), (1040, 0), (176, 48)),
                  [rounded(SURFACE, 4), {"type": "UI.Button"}], [
     node("btn - Icon_Button", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (32, 32)),

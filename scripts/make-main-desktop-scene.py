@@ -319,6 +319,10 @@ settings = {
     "DesktopWindowConstraints": {},
     "GlobalAutoConnectBleHandler": {},
     "MCUBootDFU": {},
+    # The header's Game Link badge as the run's Game Link paints it.
+    "VirelWebSocketBridge": {"bridgeConnectedColor": main_desktop_home.GREEN,
+                             "bridgeConnectedIconSprite": "game_link_connected",
+                             "bridgeDisconnectedIconSprite": "game_link_disconnected"},
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
         "assemblyPlayIconSprite": "MobileAssemblyGuide/assembly_guide_play",

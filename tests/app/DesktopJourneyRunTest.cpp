@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +17,9 @@
 #include "app/host/AppHost.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/net/WebSocketClient.h"
 #include "tests/firmware/support/ReleaseHost.h"
+#include "tests/platform/net/NetTestSupport.h"
 
 namespace virel::app {
 namespace {
@@ -365,6 +369,39 @@ TEST_F(DesktopJourneyRunTest, APlayingScentLabCardShowsItIsPlaying) {
     };
     PublishRelease();
     Run(kPairAndSkipPermissions + kLaterToHome + lab, "lab", {"--firmware-release-api", host.Origin()});
+}
+
+// A game connects to Game Link while the owner is on Home: the header says so, and again when it leaves.
+TEST_F(DesktopJourneyRunTest, TheHeaderShowsWhenAGameIsLinked) {
+    const int port = virel::testing::FreePort();
+    std::atomic<bool> leave{false};
+    std::thread game([&] {
+        // Knocks until the app's Game Link listens, says hello, stays until told to leave.
+        while (!leave) {
+            net::WebSocketClient client;
+            client.Connect("ws://127.0.0.1:" + std::to_string(port) + "/");
+            while (!leave && client.State() == net::WebSocketState::Connecting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (client.State() != net::WebSocketState::Open) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            client.SendText(R"({"type":"hello"})");
+            while (!leave && client.State() == net::WebSocketState::Open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            client.Close(1000, "done");
+            return;
+        }
+    });
+    const Script header = {
+        Visible("Text Game Link Status"),
+        R"({"op":"wait_until_visible","target":{"text":"Game Link Live"},"timeoutSeconds":60})",
+    };
+    PublishRelease();
+    Run(kPairAndSkipPermissions + kLaterToHome + header, "gamelink",
+        {"--firmware-release-api", host.Origin(), "--game-link-port", std::to_string(port)});
+    leave = true;
+    game.join();
 }
 
 }  // namespace

@@ -404,5 +404,28 @@ TEST_F(DesktopJourneyRunTest, TheHeaderShowsWhenAGameIsLinked) {
     game.join();
 }
 
+// The release the README places in the local catalogue: the check answers at once, in process.
+TEST_F(DesktopJourneyRunTest, ACheckFromPreferencesKeepsItsOutcomeWhenTheOwnerComesBack) {
+    const fs::path catalogue = dir / "data" / "cloud" / "firmware-releases";
+    fs::create_directories(catalogue);
+    fs::copy_file(kSample, catalogue / "sample-firmware-3.5.0.bin");
+    fs::copy_file(std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-release.json", catalogue / "latest.json");
+    const std::string offered = "A newer firmware version is available: v3.5.0.";
+    const Script check = {
+        Click("btn - Button Preferences"),
+        Advance(2),
+        Click("Check Updates"),
+        Advance(3),
+        VisibleText(offered),
+        Click("btn - Button My Device"),
+        Advance(1),
+        Click("btn - Button Preferences"),
+        Advance(1),
+        VisibleText(offered),
+        VisibleText("Install Update"),
+    };
+    Run(kPairAndSkipPermissions + kLaterToHome + check, "recheck");
+}
+
 }  // namespace
 }  // namespace virel::app

@@ -369,6 +369,13 @@ def blocked(c):
     c.fill(line(34, 71, 66, 71, 4), hexc("2D2548", 0.7))
 
 
+def playing(c):
+    # three level bars: the scent is playing now
+    c.fill(circle(50, 50, 46), (1, 1, 1, 0.95))
+    for x, top in ((30, 38), (44, 26), (58, 44)):
+        c.fill(rounded(x, top, x + 12, 74, 4), hexc("2D2548"))
+
+
 def info(c):
     c.fill(circle(50, 50, 46), hexc("EDE7F8"))
     c.fill(ring(50, 50, 40, 46), hexc("8E6AD0"))
@@ -399,6 +406,7 @@ def level(count, selected):
 UI_DRAWINGS = {
     "PlayCircle": (64, 64, play_circle),
     "Blocked": (64, 64, blocked),
+    "Playing": (64, 64, playing),
     "Info": (48, 48, info),
 }
 for n in range(1, 5):

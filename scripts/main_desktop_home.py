@@ -74,6 +74,22 @@ def pill_button(name, r, caption, primary=True):
                 [text("Text", stretch(), caption, 15, "Inter-SemiBold", label, "Center")])
 
 
+CHEVRON_RIGHT = "sprites/DesktopPreferencesIcons/chevron_right"
+
+
+def link_on(name, r, caption):
+    # A text link that leads on: its caption and a drawn chevron right after it.
+    return node(name, r, [{"type": "UI.HorizontalLayoutGroup", "spacing": 4, "childAlignment": "MiddleLeft",
+                           "childControlWidth": True, "childControlHeight": True,
+                           "childForceExpandWidth": False, "childForceExpandHeight": False}], [
+        text("Text Link", top_left(0, 0, 10, 20), caption, 14, "Inter-SemiBold", PRIMARY_DARK, "MidlineLeft",
+             wrap=False),
+        node("Icon chevron_right", top_left(0, 0, 14, 14),
+             [{"type": "UI.Image", "sprite": CHEVRON_RIGHT, "color": PRIMARY_DARK, "preserveAspect": True,
+               "raycastTarget": False},
+              {"type": "UI.LayoutElement", "preferredWidth": 14, "preferredHeight": 14}])])
+
+
 # --- The left column: brand, the four tabs, support and the footer ---
 def tab(name, y, icon_name, sprite, caption, decorated):
     children = []
@@ -138,8 +154,9 @@ device_items = node("Virel Device Action Items", top_left(40, 12, 720, 48), [], 
              # No game linked until Game Link says so: the header never claims one by default.
              [{"type": "UI.Image", "sprite": "sprites/game_link_disconnected", "preserveAspect": True,
                "raycastTarget": False}]),
-        text("Text Game Link", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Game Link", 15, "Inter-SemiBold",
-             BODY, "MidlineLeft", wrap=False)])])
+        # Game Link paints this label and icon: "Game Link Live" with a game linked, "Game Link" otherwise.
+        text("Text Game Link Status", rect((0, 0), (1, 1), (0, 0.5), (36, 0), (-36, 0)), "Game Link", 15,
+             "Inter-SemiBold", MUTED, "MidlineLeft", wrap=False)])])
 top_right = node("btn - Button Device Settings", rect((0, 0.5), (0, 0.5), (0.5, 0.5), (1040, 0), (176, 48)),
                  [rounded(SURFACE, 4), {"type": "UI.Button"}], [
     node("btn - Icon_Button", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (32, 32)),
@@ -170,9 +187,7 @@ menu_left = node("Content Left Side Home Screen Me", top_left(40, 32, 300, 760),
         text("Text Title", top_left(24, 48, 252, 56), "Why smell makes games feel real", 19, "Inter-SemiBold"),
         text("Text Body", top_left(24, 104, 252, 60), "Scent reaches memory and emotion faster than any other sense.",
              14, "Inter-Regular", BODY),
-        node("Link Learn More about Scent Scie", top_left(24, 172, 252, 24), [], [
-            text("Text Link", stretch(), "Learn more about scent science  >", 14, "Inter-SemiBold", PRIMARY_DARK,
-                 "MidlineLeft")])])])
+        link_on("Link Learn More about Scent Scie", top_left(24, 172, 252, 24), "Learn more about scent science")])])
 hero = node("Content Middle Home Screen Menu ", top_left(364, 32, 416, 760), [], [
     node("Container Hero Virel Graphic + S", top_left(0, 0, 416, 560), [rounded(LAVENDER, 28)], [
         node("img - Hero Virel", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (376, 420)),
@@ -218,8 +233,7 @@ scent_lab = node("Container Scent Lab Screen Cards", top_left(0, 72, 1176, 828),
             text("Text Title", top_left(24, 22, 288, 26), "Scent science", 18, "Inter-SemiBold"),
             text("Text Body", top_left(24, 56, 288, 44), "How Virel blends scents for games.", 14, "Inter-Regular",
                  BODY),
-            text("Link Learn More about Scent Scie", top_left(24, 108, 260, 22), "Learn more  >", 14,
-                 "Inter-SemiBold", PRIMARY_DARK)])])])
+            link_on("Link Learn More about Scent Scie", top_left(24, 108, 260, 22), "Learn more")])])])
 
 main_ui = node("Content Home Screen Main UI", rect((1, 0), (1, 1), (1, 0.5), (0, 0), (1176, 0)), [], [
     top_navigation, home_menu, scent_lab])

@@ -32,15 +32,17 @@ def shape(color, radius=0):
 
 
 def button(name, r, caption, primary=True, width=None):
-    fill = INK if primary else "#F6F3FF"
     label = SURFACE if primary else INK
-    return node(name, r, [shape(fill, 12), {"type": "UI.Button"}],
+    fill = shape(INK, 12) if primary else {"type": "UI.RoundedImage", "color": SURFACE, "radius": 12,
+                                           "outlineWidth": 1, "outlineColor": PRIMARY}
+    return node(name, r, [fill, {"type": "UI.Button"}],
                 [text("Text", stretch(), caption, 16, "Inter-SemiBold", label, "Center")])
 
 
 def info_icon(name, r):
-    return node(name, r, [shape(NEUTRAL, 11)],
-                [text("Glyph", stretch(), "i", 13, "Inter-Bold", INK, "Center")])
+    # A drawn info icon; its tooltip shows under the pointer.
+    return node(name, r, [{"type": "UI.Image", "sprite": "sprites/DesktopPreferencesIcons/status_info",
+                           "color": "#8A93AE", "preserveAspect": True}])
 
 
 # --- The setup screen's left column ---
@@ -221,7 +223,7 @@ almost = node("Desktop Screen Set Up 16 Almost ", stretch(), [shape(PAGE)], [
              "Calibrate your Virel so every scent comes through at the strength you like. You can do this later in "
              "Preferences.", 17, "Inter-Regular", BODY),
         node("Optional Calibrate Actions Butto", rect((0, 0), (1, 0), (0.5, 0), (0, 48), (-96, 56)), [], [
-            button("btn - Button Calibrate", bottom_left(0, 0, 200, 56), "Calibrate  >"),
+            button("btn - Button Calibrate", bottom_left(0, 0, 200, 56), "Calibrate"),
             button("btn - Button Skip", bottom_left(216, 0, 200, 56), "Skip Calibration", primary=False)])])],
     active=False)
 home = main_desktop_home.build(shape(PAGE))
@@ -230,14 +232,17 @@ desktop_root = node("Desktop Root", stretch(), [], [setup, almost, home])
 
 
 # --- The calibration overlay, drawn over the whole canvas ---
-def calibration_button(name, r, caption):
-    return node(name, r, [{"type": "UI.RoundedImage", "color": SURFACE, "radius": 2, "outlineWidth": 1,
-                           "outlineColor": PRIMARY}, {"type": "UI.Button"}],
-                [text("Text", stretch(), caption, 15, "Inter-SemiBold", INK, "Center")])
+def calibration_button(name, r, caption, primary=True):
+    # The app's button set: the way on navy, the others white with a lilac outline.
+    fill = {"type": "UI.RoundedImage", "color": INK, "radius": 12} if primary else \
+        {"type": "UI.RoundedImage", "color": SURFACE, "radius": 12, "outlineWidth": 1, "outlineColor": PRIMARY}
+    return node(name, r, [fill, {"type": "UI.Button"}],
+                [text("Text", stretch(), caption, 15, "Inter-SemiBold", SURFACE if primary else INK, "Center")])
 
 
 def calibration_exit():
-    return calibration_button("btn - Calibration Exit", rect((1, 1), (1, 1), (1, 1), (-48, -40), (88, 36)), "Exit")
+    return calibration_button("btn - Calibration Exit", rect((1, 1), (1, 1), (1, 1), (-48, -40), (88, 36)), "Exit",
+                              primary=False)
 
 
 def level_card(level, x):
@@ -274,7 +279,9 @@ calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
              [{"type": "UI.Image", "color": "#FFFFFF"}, {"type": "UI.Button"}], [
             node("Play Overlay", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56)),
                  [{"type": "UI.RoundedImage", "color": "#1E2030B3", "shape": "Circle", "raycastTarget": False}], [
-                text("Glyph", stretch(4, 0, 0, 0), "\u25B6", 24, "Inter-Bold", SURFACE, "Center")])]),
+                node("Icon play", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (2, 0), (26, 26)),
+                     [{"type": "UI.Image", "sprite": "sprites/DesktopPreferencesIcons/play_triangle", "color": SURFACE,
+                       "preserveAspect": True, "raycastTarget": False}])])]),
         text("Hint", rect((0, 0), (1, 0), (0.5, 0), (0, 16), (-32, 24)), "Press the flower to release a test scent",
              14, "Inter-Regular", MUTED, "Center")]),
     node("Actions", top_left(120, 600, 700, 40), [], [
@@ -319,6 +326,9 @@ settings = {
     "DesktopWindowConstraints": {},
     "GlobalAutoConnectBleHandler": {},
     "MCUBootDFU": {},
+    # The header's Game Link badge as the run's Game Link paints it.
+    "VirelWebSocketBridge": {"bridgeConnectedColor": main_desktop_home.GREEN, "bridgeConnectedIconSprite": "game_link_connected",
+                             "bridgeDisconnectedIconSprite": "game_link_disconnected"},
     "DesktopSetupFlowController": {
         "promptDelaySeconds": 0,
         "assemblyPlayIconSprite": "MobileAssemblyGuide/assembly_guide_play",

@@ -97,6 +97,7 @@ public:
     // --- Named constants ---
     static constexpr float DesignedWidth = 1176, DesignedHeight = 828;
     static constexpr float ContentWidth = 760;
+    static constexpr float AppPreferencesStatusNoticeHeight = 74;
     static constexpr float DesktopPreferencesScrollSensitivity = 48;
     static constexpr float RowSwitchTrackWidth = 40, RowSwitchTrackHeight = 22, RowSwitchKnobSize = 18;
     static constexpr std::string_view PreferencesIconResourcePrefix = "DesktopPreferencesIcons/";
@@ -408,6 +409,7 @@ public:
     engine::Ref<ui::Label> appFeedbackSubmitLabelText;
 
     float AddSendFeedbackSection(engine::Transform* parent, float y);
+    void PlaceFeedbackSendButton();
     ui::Button* AddSelectablePill(engine::Transform* parent, std::string name, const std::string& label, float x,
                                   float y, float width, float height, std::function<bool()> isSelected,
                                   std::function<void()> select, std::string_view iconResourceName,

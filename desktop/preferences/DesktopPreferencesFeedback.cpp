@@ -24,6 +24,8 @@ namespace {
 
 constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
 constexpr Color kDisabledSend = Rgb(219, 223, 235);
+// From the top of the system-information row (64 tall) to the status notice, and from it to the send button.
+constexpr float kFeedbackNoticeOffset = 76, kFeedbackNoticeGap = 12;
 
 void Place(ui::Label* label, float w, float h, float x, float y) {
     Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), w, h, x, y);
@@ -319,10 +321,10 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
     }
     const float bottom = compliment ? 489 : 778;
     AddFeedbackSystemInfoCheckboxRow(f, bottom);
-    AddAppPreferencesStatusNotice(f, bottom + 46);
+    AddAppPreferencesStatusNotice(f, bottom + kFeedbackNoticeOffset);
 
     ui::Button* send = CreateSmallButton(f, "Send Feedback Button", BuildSendFeedbackButtonLabel(appFeedbackType), 593,
-                                         bottom + 67, 167, 40, false);
+                                         bottom + kFeedbackNoticeOffset, 167, 40, false);
     appFeedbackSubmitButton = send;
     appFeedbackSubmitBackgroundImage = send->gameObject().GetComponent<ui::Image>();
     appFeedbackSubmitIconImage = AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send",
@@ -333,8 +335,24 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
     appFeedbackSubmitLabelText->alignment = ui::TextAlignment::MidlineLeft;
     Place(appFeedbackSubmitLabelText.Get(), 114, 18, 46, 11);
     send->onClick.Add(*this, [this] { HandleSendFeedbackClicked(); });
+    PlaceFeedbackSendButton();
     RefreshFeedbackControls();
-    return h + (compliment ? 691.3515625f : 980.3515625f);
+    // The form keeps room for the notice and the button under it, so the page's end never moves.
+    const float formHeight = bottom + kFeedbackNoticeOffset + AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap + 40;
+    form->sizeDelta.y = formHeight;
+    return h + 16 + formHeight + 79;
+}
+
+// The status notice takes the place under the system-information row while it shows, and the send
+// button moves below it: neither ever covers the other or the form.
+void Prefs::PlaceFeedbackSendButton() {
+    ui::Button* send = appFeedbackSubmitButton.Get();
+    ui::RectTransform* notice = appPreferencesStatusCard.Get();
+    if (!send || !notice) return;
+    const float noticeTop = -notice->anchoredPosition.y;
+    const bool shown = notice->gameObject().activeSelf();
+    ui::RectTransform::Of(send->gameObject())->anchoredPosition.y =
+        -(shown ? noticeTop + AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap : noticeTop);
 }
 
 // ---- choices ----

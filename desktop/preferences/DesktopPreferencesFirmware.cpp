@@ -294,6 +294,9 @@ void Prefs::ResetFirmwareCheckStateForConnectionChange() {
 void Prefs::StartFirmwareCheck() {
     if (firmwareCheckInProgress || firmwareCheckRoutine) return;
     firmwareCheckRoutine = StartCoroutine(FirmwareCheckRoutine());
+    // A check answered at once (the local release catalogue) finished inside the call: keeping its
+    // handle would read as a check still running, and leaving the page would wipe its outcome.
+    if (!firmwareCheckInProgress) firmwareCheckRoutine = {};
 }
 
 void Prefs::HandleFirmwareActionClicked() {

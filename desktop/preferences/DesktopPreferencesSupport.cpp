@@ -316,14 +316,14 @@ engine::Routine Prefs::RestoreSupportIdCopyLabelAfterDelay() {
 // ---- the status notice ----
 
 void Prefs::AddAppPreferencesStatusNotice(engine::Transform* parent, float y) {
-    ui::RectTransform* card = CreateRect("App Preferences Status Notice", parent, ContentWidth, 74, 0, y);
+    ui::RectTransform* card = CreateRect("App Preferences Status Notice", parent, ContentWidth, AppPreferencesStatusNoticeHeight, 0, y);
     auto* image = card->gameObject().AddComponent<ui::Image>();
     image->color = Color::white;
     image->raycastTarget = false;
     auto* outline = card->gameObject().AddComponent<ui::Outline>();
     outline->effectColor = BorderColor;
     outline->effectDistance = {1, -1};
-    auto* accent = CreateRect("Accent", &card->transform(), 4, 74, 0, 0)->gameObject().AddComponent<ui::Image>();
+    auto* accent = CreateRect("Accent", &card->transform(), 4, AppPreferencesStatusNoticeHeight, 0, 0)->gameObject().AddComponent<ui::Image>();
     accent->color = WarningColor;
     accent->raycastTarget = false;
     appPreferencesStatusTitleText =
@@ -355,6 +355,7 @@ void Prefs::RefreshAppPreferencesStatus() {
     ui::RectTransform* card = appPreferencesStatusCard.Get();
     const bool visible = !text::IsBlank(appPreferencesStatusTitle) || !text::IsBlank(appPreferencesStatusDetails);
     if (card && card->gameObject().activeSelf() != visible) card->gameObject().SetActive(visible);
+    PlaceFeedbackSendButton();
     SetText(appPreferencesStatusTitleText.Get(), visible ? ui::EscapeRichText(appPreferencesStatusTitle) : "");
     SetText(appPreferencesStatusDetailsText.Get(), visible ? ui::EscapeRichText(appPreferencesStatusDetails) : "");
 }

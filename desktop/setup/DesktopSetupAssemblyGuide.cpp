@@ -11,6 +11,7 @@
 #include "platform/media/VideoClip.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
@@ -53,7 +54,8 @@ ui::TextLabel* AddLabel(RectTransform& parent, std::string text, float size, Col
 
 ui::Button* MakeButton(std::string name, engine::Transform* parent, Color fill) {
     RectTransform* rect = Node(std::move(name), parent);
-    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    auto* image = rect->gameObject().AddComponent<ui::RoundedImage>();
+    image->SetAllRadii(DesktopSetupFlowController::ButtonCornerRadius);
     image->color = fill;
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
@@ -244,6 +246,7 @@ void DesktopSetupFlowController::PlaceAssemblyExitButton(bool recommendationsSlo
     if (forward && connectButton) {
         exit->colors = connectButton->colors;
         if (auto* outline = exit->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(false);
+        if (auto* shaped = exit->gameObject().GetComponent<ui::RoundedImage>()) shaped->outlineWidth = 0;
     } else {
         ApplySecondaryButtonChrome(exit);
         if (auto* outline = exit->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(true);
@@ -298,11 +301,9 @@ ui::Button* DesktopSetupFlowController::CreateAssemblyPaginationButton(std::stri
     RectTransform* icon = Node(primary ? "Icon / chevron_right" : "Icon / chevron_left", &rect->transform());
     icon->anchorMin = icon->anchorMax = icon->pivot = {0.5f, 0.5f};
     icon->sizeDelta = {24, 24};
-    auto* chevron = icon->gameObject().AddComponent<ui::TextLabel>();
-    chevron->text = primary ? ">" : "<";
-    chevron->fontSize = 20;
-    chevron->fontStyle = ui::FontStyle::Bold;
-    chevron->alignment = ui::TextAlignment::Center;
+    auto* chevron = icon->gameObject().AddComponent<ui::Image>();
+    chevron->sprite = ui::Sprite::LoadResource(primary ? ChevronRightSprite : ChevronLeftSprite);
+    chevron->preserveAspect = true;
     chevron->color = primary ? AssemblyGuideButtonTextColor : AssemblyGuidePaginationSecondaryIconColor;
     chevron->raycastTarget = false;
     ApplyAssemblyPaginationButtonChrome(button, primary);

@@ -6,6 +6,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
+#include "platform/ui/rect/RectTransform.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelBleConnectionFailurePolicy.h"
 
@@ -17,10 +19,11 @@ using State = DesktopSetupFlowController::DesktopSetupState;
 using Modal = DesktopSetupFlowController::DesktopSetupModal;
 using Mode = DesktopSetupFlowController::SetupRuntimeMode;
 
-const Color DesktopSetupFlowController::SecondaryButtonBorderColor{154 / 255.0f, 161 / 255.0f, 184 / 255.0f, 1};
-const Color DesktopSetupFlowController::SecondaryButtonNormalFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.02f};
-const Color DesktopSetupFlowController::SecondaryButtonHighlightedFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.12f};
-const Color DesktopSetupFlowController::SecondaryButtonPressedFillColor{246 / 255.0f, 243 / 255.0f, 1, 0.2f};
+// Secondary buttons of the whole app: white with a lilac outline, a lilac wash under the pointer.
+const Color DesktopSetupFlowController::SecondaryButtonBorderColor{194 / 255.0f, 173 / 255.0f, 1, 1};
+const Color DesktopSetupFlowController::SecondaryButtonNormalFillColor{1, 1, 1, 1};
+const Color DesktopSetupFlowController::SecondaryButtonHighlightedFillColor{246 / 255.0f, 243 / 255.0f, 1, 1};
+const Color DesktopSetupFlowController::SecondaryButtonPressedFillColor{230 / 255.0f, 221 / 255.0f, 1, 1};
 const Color DesktopSetupFlowController::DetectedDevicesLabelColor{30 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1};
 const Color DesktopSetupFlowController::DetectedDevicesViewportColor{1, 1, 1, 0.002f};
 
@@ -296,10 +299,11 @@ void DesktopSetupFlowController::WireButtons() {
                     &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &assemblyExitButton})
         ApplySecondaryButtonChrome(b->Get());
     ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
-    SetButtonText(finalCalibrateButton.Get(), "Calibrate  >");
+    SetButtonText(finalCalibrateButton.Get(), "Calibrate");
     SetButtonText(finalSkipButton.Get(), "Skip Calibration");
-    ApplyDesktopCalibrationButtonChrome(finalCalibrateButton.Get());
-    ApplyDesktopCalibrationButtonChrome(finalSkipButton.Get());
+    ApplyDesktopCalibrationButtonChrome(finalCalibrateButton.Get(), true);
+    ApplyDesktopCalibrationButtonChrome(finalSkipButton.Get(), false);
+    AddTrailingChevron(finalCalibrateButton.Get(), Color::white);
     ApplyDesktopCalibrationFinalActionLayout();
 }
 
@@ -561,11 +565,17 @@ void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) 
     button->transition = ui::Selectable::Transition::ColorTint;
     button->targetGraphic = graphic;
     graphic->color = Color::white;  // the block below carries the fill (the tint multiplies)
-    auto* outline = button->gameObject().GetComponent<ui::Outline>();
-    if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
-    outline->effectColor = SecondaryButtonBorderColor;
-    outline->effectDistance = {1, 1};
-    outline->useGraphicAlpha = false;
+    if (auto* shaped = dynamic_cast<ui::RoundedImage*>(graphic)) {
+        // Its own outline follows the rounded corners.
+        shaped->outlineWidth = 1;
+        shaped->outlineColor = SecondaryButtonBorderColor;
+    } else {
+        auto* outline = button->gameObject().GetComponent<ui::Outline>();
+        if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
+        outline->effectColor = SecondaryButtonBorderColor;
+        outline->effectDistance = {1, 1};
+        outline->useGraphicAlpha = false;
+    }
     ui::Selectable::ColorBlock block;
     block.normalColor = SecondaryButtonNormalFillColor;
     block.highlightedColor = block.selectedColor = SecondaryButtonHighlightedFillColor;
@@ -575,6 +585,28 @@ void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) 
     block.colorMultiplier = 1;
     block.fadeDuration = ButtonFadeDuration(*button);
     button->colors = block;
+}
+
+void DesktopSetupFlowController::AddTrailingChevron(ui::Button* button, Color color) {
+    if (!button) return;
+    const std::string name = "Icon / chevron_right";
+    ui::Label* label = button->gameObject().GetComponentInChildren<ui::Label>(true);
+    if (!label || button->transform().Find(name)) return;
+    auto* icon = ui::RectTransform::Create(name, ui::RectTransform::Of(button->gameObject()));
+    icon->anchorMin = icon->anchorMax = icon->pivot = {1, 0.5f};
+    icon->anchoredPosition = {-14, 0};
+    icon->sizeDelta = {16, 16};
+    auto* image = icon->gameObject().AddComponent<ui::Image>();
+    image->sprite = ui::Sprite::LoadResource(ChevronRightSprite);
+    image->preserveAspect = true;
+    image->color = color;
+    image->raycastTarget = false;
+    // The caption makes room for the chevron on its right.
+    ui::RectTransform* caption = ui::RectTransform::Of(label->gameObject());
+    caption->anchorMin = {0, 0};
+    caption->anchorMax = {1, 1};
+    caption->sizeDelta = {-22, 0};
+    caption->anchoredPosition = {-7, 0};
 }
 
 void DesktopSetupFlowController::SetButtonText(ui::Button* button, std::string_view text) {

@@ -309,7 +309,7 @@ void DesktopSetupFlowController::UpdateDesktopCalibrationPositioningVisualState(
     if (ui::Button* proceed = desktopCalibrationPositioningProceedButton.Get()) {
         const bool on = !playing && desktopCalibrationPositioningPreviewComplete;
         if (proceed->interactable() != on) proceed->SetInteractable(on);
-        ApplyDesktopCalibrationButtonChrome(proceed);
+        ApplyDesktopCalibrationButtonChrome(proceed, true);
     }
     if (ui::Image* flower = desktopCalibrationFlowerImage.Get()) {
         auto sprite = LoadDesktopCalibrationSprite(playing ? "calibration_flower" : "calibration_flower_play");
@@ -479,31 +479,34 @@ bool DesktopSetupFlowController::TryReturnToPreferencesCalibrationSection(std::s
 
 // --- Button chrome and the closing screen ---
 
-void DesktopSetupFlowController::ApplyDesktopCalibrationButtonChrome(ui::Button* button) {
+// The app's button set: the way on navy with a white label, the others white with a lilac outline;
+// a button that cannot be pressed yet is grey.
+void DesktopSetupFlowController::ApplyDesktopCalibrationButtonChrome(ui::Button* button, bool primary) {
     if (!button) return;
     const bool on = button->interactable();
-    const Color base = on ? Color::white : DesktopCalibrationNeutral300Color;
-    const Color outline = on ? DesktopCalibrationPrimary500Color : DesktopCalibrationNeutral300Color;
-    if (auto* shaped = button->gameObject().GetComponent<ui::RoundedImage>()) {
+    const Color base = !on ? DesktopCalibrationNeutral300Color : primary ? DesktopCalibrationTextPrimaryColor : Color::white;
+    const Color outline = on && !primary ? DesktopCalibrationPrimary500Color : base;
+    ui::Graphic* graphic = button->gameObject().GetComponent<ui::RoundedImage>();
+    if (auto* shaped = static_cast<ui::RoundedImage*>(graphic)) {
         shaped->shape = ui::RoundedImage::Shape::RoundedRectangle;
-        shaped->SetAllRadii(DesktopCalibrationButtonRadius);
+        shaped->SetAllRadii(ButtonCornerRadius);
         shaped->softEdge = 0.5f;
-        shaped->color = base;
         shaped->outlineWidth = 1;
         shaped->outlineColor = outline;
-        button->targetGraphic = shaped;
-    } else if (ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button); dynamic_cast<ui::Image*>(graphic)) {
-        graphic->color = base;
-        button->targetGraphic = graphic;
+    } else if (graphic = ResolveButtonFeedbackGraphic(button); dynamic_cast<ui::Image*>(graphic)) {
         auto* effect = button->gameObject().GetComponent<ui::Outline>();
         if (!effect) effect = button->gameObject().AddComponent<ui::Outline>();
         effect->effectColor = outline;
         effect->effectDistance = {1, 1};
         effect->useGraphicAlpha = false;
     }
+    if (!graphic) return;
+    // The block carries the fill: the tint multiplies the graphic's own colour.
+    graphic->color = Color::white;
+    button->targetGraphic = graphic;
     button->transition = ui::Selectable::Transition::ColorTint;
     button->colors = ButtonTintColors(*button, base, 0.06f, 0.16f, DesktopCalibrationNeutral300Color);
-    SetTextColor(button, on ? DesktopCalibrationTextPrimaryColor : DesktopCalibrationTextDisabledColor);
+    SetTextColor(button, !on ? DesktopCalibrationTextDisabledColor : primary ? Color::white : DesktopCalibrationTextPrimaryColor);
 }
 
 void DesktopSetupFlowController::ApplyDesktopCalibrationFinalActionLayout() {

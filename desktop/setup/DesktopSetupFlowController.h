@@ -83,6 +83,8 @@ public:
     static constexpr std::string_view DeviceNameErrorValue = "ERROR";
     static constexpr std::string_view DeviceNameFetchingText = "Fetching...";
     static constexpr std::string_view DeviceNameNearbyHintText = "Keep Virel nearby";
+    static constexpr std::string_view ChevronRightSprite = "DesktopPreferencesIcons/chevron_right";
+    static constexpr std::string_view ChevronLeftSprite = "DesktopPreferencesIcons/chevron_left";
     static constexpr std::string_view DeviceNameRequiredText = "Enter a name, up to 6 characters";
     static constexpr double DeviceNameNearbyHintDelaySeconds = 8;
     static constexpr std::string_view DeviceNameFallbackValue = "Virel";
@@ -209,7 +211,7 @@ public:
     static constexpr std::string_view DesktopCalibrationIntensityOdorKey = "Sweet";
     static constexpr int DesktopCalibrationDefaultIntensityLevel = 4;
     static constexpr double DesktopCalibrationPreviewReadyTimeoutSeconds = 2.5;
-    static constexpr float DesktopCalibrationButtonRadius = 2;
+    static constexpr float ButtonCornerRadius = 12;
     static const engine::Color DesktopCalibrationSurfaceColor;
     static const engine::Color DesktopCalibrationBlockedSurfaceColor;
     static const engine::Color DesktopCalibrationNeutral300Color;
@@ -446,6 +448,8 @@ public:
     static void ApplyRuntimeButtonFeedback(ui::Button* button);
     static void ApplySecondaryButtonChrome(ui::Button* button);
     static void SetButtonText(ui::Button* button, std::string_view text);
+    // A drawn chevron at the right end of a button that leads on (once).
+    static void AddTrailingChevron(ui::Button* button, engine::Color color);
     static engine::Color CreateButtonStateColor(engine::Color color, float amount);
     // The button's fade, at most 0.08 s (0.08 s when it has none).
     static float ButtonFadeDuration(const ui::Button& button);
@@ -621,7 +625,7 @@ public:
     void LoadDesktopCalibrationIntensityFromPrefs();
     bool IsDesktopCalibrationState() const;
     static float ResolveDesktopCalibrationIntensityScalar(int level);
-    static void ApplyDesktopCalibrationButtonChrome(ui::Button* button);
+    static void ApplyDesktopCalibrationButtonChrome(ui::Button* button, bool primary);
     void ApplyDesktopCalibrationFinalActionLayout();
     // Page entry and exit of the two calibration pages.
     void OnDesktopCalibrationPageChanged(DesktopSetupState oldState, DesktopSetupState newState);

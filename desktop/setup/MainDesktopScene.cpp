@@ -21,6 +21,7 @@
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/scene/SceneDescription.h"
 #include "platform/ui/text/RichText.h"
+#include "triggers/gamelink/GameLinkStatusScene.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop {
@@ -347,6 +348,7 @@ void BuildScene() {
     if (settings.contains("MCUBootDFU"))
         GameObject::Create("MCUBootDFU", &canvas->transform())->AddComponent<firmware::MCUBootDFU>();
     AttachDesktopHome(*canvas);
+    triggers::HandTheBadgeToTheBridge(settings.value("VirelWebSocketBridge", json::object()));
     canvas->SetActive(true);
 }
 

@@ -4,9 +4,12 @@
 // script must be a success, and no run logs an error or a scene object it could not find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +17,9 @@
 #include "app/host/AppHost.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/net/WebSocketClient.h"
 #include "tests/firmware/support/ReleaseHost.h"
+#include "tests/platform/net/NetTestSupport.h"
 
 namespace virel::app {
 namespace {
@@ -38,6 +43,9 @@ std::string Scroll(const std::string& name, double amount) {
 }
 std::string SetText(const std::string& name, const std::string& value) {
     return nlohmann::json{{"op", "set_text"}, {"target", {{"name", name}}}, {"value", value}}.dump();
+}
+std::string Element(const std::string& name) {
+    return R"({"op":"get_element","target":{"name":")" + name + R"(","includeInactive":true}})";
 }
 std::string ElementText(const std::string& text) {
     return R"({"op":"get_element","target":{"text":")" + text + R"(","includeInactive":true}})";
@@ -113,9 +121,10 @@ protected:
             file << Advance(0.5) << '\n';
         }
         capture = (dir / (tag + ".png")).string();
-        std::vector<std::string> args = {"run", "--virtual-clock", "--platform", platform, "--no-game-link",
+        std::vector<std::string> args = {"run", "--virtual-clock", "--platform", platform,
                                          "--data-dir", (dir / "data").string(), "--qa-script", scriptPath.string(),
                                          "--qa-out", out.string(), "--capture", capture};
+        if (std::find(extra.begin(), extra.end(), "--game-link-port") == extra.end()) args.push_back("--no-game-link");
         args.insert(args.end(), extra.begin(), extra.end());
         const ParsedCommand parsed = ParseCommandLine(args);
         ASSERT_EQ(parsed.kind, ParsedCommand::Kind::Run) << parsed.error;
@@ -305,6 +314,117 @@ TEST_F(DesktopJourneyRunTest, OnAComputerWithoutABleTransportConnectSaysPairingI
         ASSERT_EQ(answers.size(), script.size() + 1);
         EXPECT_EQ(answers[script.size() - 1]["element"]["visible"], false);
     }
+}
+
+
+struct Span {
+    double top, bottom;
+};
+Span VerticalSpanOf(const nlohmann::json& answer) {
+    const nlohmann::json& rect = answer["element"]["screenRect"];
+    const double top = rect.value("topLeftY", 0.0);
+    return {top, top + rect.value("height", 0.0)};
+}
+
+TEST_F(DesktopJourneyRunTest, TheFeedbackOutcomeShowsBetweenTheFormAndTheSendButtonCoveringNeither) {
+    const Script form = {
+        Click("btn - Button Preferences"),
+        Advance(1),
+        Click("App Preferences Tab"),
+        Advance(1),
+        Scroll("AppPreferences Viewport ScrollRoot", 1),  // to the end of the page
+        Advance(0.5),
+        SetText("What happened? * Input", "The scent stopped mid-game"),
+        SetText("What did you expect to happen? * Input", "It keeps playing"),
+        Element("Send Feedback Button"),
+        Click("Send Feedback Button"),
+        Advance(1),
+        VisibleText("Feedback sent"),
+        Element("Feedback System Info Checkbox Row"),
+        Element("App Preferences Status Notice"),
+        Element("Send Feedback Button"),
+    };
+    const Script script = kPairAndSkipPermissions + kLaterToHome + form;
+    PublishRelease();
+    Run(script, "feedback", {"--firmware-release-api", host.Origin()});
+    ASSERT_EQ(answers.size(), script.size() + 1);
+    const std::size_t last = script.size() - 1;
+    const Span before = VerticalSpanOf(answers[last - 6]), row = VerticalSpanOf(answers[last - 2]),
+               notice = VerticalSpanOf(answers[last - 1]), send = VerticalSpanOf(answers[last]);
+    // Top to bottom: the system-information row, the notice, the button moved down under it.
+    EXPECT_LE(row.bottom, notice.top);
+    EXPECT_LE(notice.bottom, send.top);
+    EXPECT_NEAR(before.top, notice.top, 1);  // where the notice shows now
+}
+
+
+TEST_F(DesktopJourneyRunTest, APlayingScentLabCardShowsItIsPlaying) {
+    const Script lab = {
+        Click("btn - Button Scent Lab"),
+        Advance(1),
+        VisibleText("Rose"),
+        Click("btn - Button Play Scent"),
+        Advance(0.1),
+        Visible("Icon Playing"),
+    };
+    PublishRelease();
+    Run(kPairAndSkipPermissions + kLaterToHome + lab, "lab", {"--firmware-release-api", host.Origin()});
+}
+
+// A game connects to Game Link while the owner is on Home: the header says so, and again when it leaves.
+TEST_F(DesktopJourneyRunTest, TheHeaderShowsWhenAGameIsLinked) {
+    const int port = virel::testing::FreePort();
+    std::atomic<bool> leave{false};
+    std::thread game([&] {
+        // Knocks until the app's Game Link listens, says hello, stays until told to leave.
+        while (!leave) {
+            net::WebSocketClient client;
+            client.Connect("ws://127.0.0.1:" + std::to_string(port) + "/");
+            while (!leave && client.State() == net::WebSocketState::Connecting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (client.State() != net::WebSocketState::Open) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            client.SendText(R"({"type":"hello"})");
+            while (!leave && client.State() == net::WebSocketState::Open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            client.Close(1000, "done");
+            return;
+        }
+    });
+    const Script header = {
+        Visible("Text Game Link Status"),
+        R"({"op":"wait_until_visible","target":{"text":"Game Link Live"},"timeoutSeconds":60})",
+    };
+    PublishRelease();
+    Run(kPairAndSkipPermissions + kLaterToHome + header, "gamelink",
+        {"--firmware-release-api", host.Origin(), "--game-link-port", std::to_string(port)});
+    leave = true;
+    game.join();
+}
+
+// The release the README places in the local catalogue: the check answers at once, in process.
+TEST_F(DesktopJourneyRunTest, ACheckFromPreferencesKeepsItsOutcomeWhenTheOwnerComesBack) {
+    const fs::path catalogue = dir / "data" / "cloud" / "firmware-releases";
+    fs::create_directories(catalogue);
+    fs::copy_file(kSample, catalogue / "sample-firmware-3.5.0.bin");
+    fs::copy_file(std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-release.json", catalogue / "latest.json");
+    const std::string offered = "A newer firmware version is available: v3.5.0.";
+    const Script check = {
+        Click("btn - Button Preferences"),
+        Advance(2),
+        Click("Check Updates"),
+        Advance(3),
+        VisibleText(offered),
+        Click("btn - Button My Device"),
+        Advance(1),
+        Click("btn - Button Preferences"),
+        Advance(1),
+        VisibleText(offered),
+        VisibleText("Install Update"),
+    };
+    Run(kPairAndSkipPermissions + kLaterToHome + check, "recheck");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "desktop/setup/OnboardingDfuController.h"
 #include "firmware/dfu/MCUBootDFU.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/text/Label.h"
 #include "tests/desktop/DesktopSetupFixture.h"
 
 namespace virel::desktop::testing {
@@ -123,6 +124,21 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FALSE(home->BatteryLabels().empty());
     EXPECT_FALSE(home->StatusLabels().empty());
     EXPECT_FALSE(home->CassetteDetailButtons().empty());
+}
+
+// Icons are drawn: no label of setup, calibration or Home is a lone glyph or a typed arrow.
+TEST_F(MainDesktopSceneReferencesTest, NoTextStandsInForAnIcon) {
+    OpenScene();
+    flow->homeScreenRoot->SetActive(true);
+    Step();
+    ASSERT_TRUE(flow->assemblyPaginationForwardButton);  // the guide's own controls are built too
+    const auto glyph = [](const std::string& text) {
+        for (const char* alone : {"<", ">", "i", "\u25B6", "\u203A", "\u2039"})
+            if (text == alone) return true;
+        return text.ends_with(" >") || text.starts_with("< ");
+    };
+    for (const ui::Label* label : engine::FindObjectsOfType<ui::Label>(true))
+        EXPECT_FALSE(glyph(label->text)) << label->gameObject().name() << ": '" << label->text << "'";
 }
 
 }  // namespace

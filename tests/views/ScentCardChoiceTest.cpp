@@ -76,7 +76,7 @@ TEST_F(ScentCardChoiceTest, BelowPerChannelVolumeTheStoredChoiceDecidesAndSwitch
     ASSERT_NE(rose, nullptr);
     ASSERT_EQ(LookOf(*rose), kReady);
     Card::SetScentEnabled("Rose", false);
-    EXPECT_EQ(LookOf(*rose), (CardLook{false, true, true, false}));
+    EXPECT_EQ(LookOf(*rose), kBlocked);
     EXPECT_EQ(LookOf(*CardNamed("Mint")), kReady);
     EXPECT_FALSE(rose->PlayPreviewWithIntensity(255));
     EXPECT_TRUE(Sent("vad_scent_previewed").empty());

@@ -56,7 +56,7 @@ TEST_F(ScentCardPreviewTest, ACardPreviewPlaysItsScentAndLocksEveryCardUntilTheD
     EXPECT_EQ(previews[0]["dispatched"], true);
     EXPECT_EQ(previews[0]["channel_index"], 0);
 
-    // The played card shows neither icon nor overlay; the others are blocked.
+    // The played card shows its playing icon and no overlay; the others are blocked.
     EXPECT_EQ(LookOf(*rose), kPlaying);
     EXPECT_EQ(OthersThan(rose), All(15, kBlocked));
 

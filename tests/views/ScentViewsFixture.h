@@ -83,25 +83,27 @@ protected:
 
 // What a card shows: icons, overlay and whether its play button takes presses.
 struct CardLook {
-    bool playIcon, blockIcon, overlay, interactable;
+    bool playIcon, blockIcon, playingIcon, overlay, interactable;
     bool operator==(const CardLook&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const CardLook& look) {
-    return out << "{play " << look.playIcon << ", block " << look.blockIcon << ", overlay " << look.overlay
+    return out << "{play " << look.playIcon << ", block " << look.blockIcon << ", playing " << look.playingIcon
+               << ", overlay " << look.overlay
                << ", interactable " << look.interactable << "}";
 }
 
 inline CardLook LookOf(const ScentLabScentCardController& card) {
     return {card.playIconObject && card.playIconObject->activeSelf(),
             card.blockIconObject && card.blockIconObject->activeSelf(),
+            card.playingIconObject && card.playingIconObject->activeSelf(),
             card.cardOverlayObject && card.cardOverlayObject->activeSelf(),
             card.playScentButton && card.playScentButton->interactable()};
 }
 
-inline constexpr CardLook kReady{true, false, true, true};
-inline constexpr CardLook kPlaying{false, false, false, false};
-inline constexpr CardLook kBlocked{false, true, true, false};
-inline constexpr CardLook kUnconfirmed{false, false, true, false};
+inline constexpr CardLook kReady{true, false, false, true, true};
+inline constexpr CardLook kPlaying{false, false, true, false, false};
+inline constexpr CardLook kBlocked{false, true, false, true, false};
+inline constexpr CardLook kUnconfirmed{false, false, false, true, false};
 
 }  // namespace virel::views::testing

@@ -17,19 +17,19 @@ void RegisterGameLinkStatusScene() {
     engine::SceneManager::Register("GameLinkStatus", [](engine::Scene&) {
         const auto description = engine::Assets::LoadJson(kAssetName);
         if (!description || !ui::SceneDescription::Instantiate(*description)) return;
-        // The bridge woke before this scene: it gets the design's colour and pictures from the
-        // settings block and looks for the badge now.
-        auto* bridge = engine::FindObjectOfType<VirelWebSocketBridge>(true);
-        if (!bridge) return;
-        const auto settings = description->value("settings", nlohmann::json::object());
-        if (auto color = ui::ParseColor(settings.value("bridgeConnectedColor", ""))) bridge->bridgeConnectedColor = *color;
-        bridge->bridgeConnectedIconSprite = ui::Sprite::LoadResource(settings.value("bridgeConnectedIconSprite", ""));
-        bridge->bridgeDisconnectedIconSprite =
-            ui::Sprite::LoadResource(settings.value("bridgeDisconnectedIconSprite", ""));
-        bridge->ResolveBridgeConnectionTextReferences();
-        bridge->ResolveBridgeConnectionIconReferences();
-        bridge->UpdateBridgeConnectionVisual();
+        HandTheBadgeToTheBridge(description->value("settings", nlohmann::json::object()));
     });
+}
+
+void HandTheBadgeToTheBridge(const nlohmann::json& settings) {
+    auto* bridge = engine::FindObjectOfType<VirelWebSocketBridge>(true);
+    if (!bridge) return;
+    if (auto color = ui::ParseColor(settings.value("bridgeConnectedColor", ""))) bridge->bridgeConnectedColor = *color;
+    bridge->bridgeConnectedIconSprite = ui::Sprite::LoadResource(settings.value("bridgeConnectedIconSprite", ""));
+    bridge->bridgeDisconnectedIconSprite = ui::Sprite::LoadResource(settings.value("bridgeDisconnectedIconSprite", ""));
+    bridge->ResolveBridgeConnectionTextReferences();
+    bridge->ResolveBridgeConnectionIconReferences();
+    bridge->UpdateBridgeConnectionVisual();
 }
 
 }  // namespace virel::triggers

@@ -43,6 +43,7 @@ void ScentLabScentCardController::FindParts() {
             scentInfoIconRect_ = ui::RectTransform::Of(*icon);
     if (!playIconObject) playIconObject = FindFirstNamed(card, {DefaultPlayIconName, "play_circle", "Play"});
     if (!blockIconObject) blockIconObject = FindFirstNamed(card, {DefaultBlockIconName, "Block Image"});
+    if (!playingIconObject) playingIconObject = FindDescendantNamed(card, DefaultPlayingIconName);
     if (!cardOverlayObject) {
         cardOverlayObject = FindDescendantNamed(card, DefaultCardOverlayName);
         if (!cardOverlayObject) cardOverlayObject = FindDescendantContaining(card, "Not Triggered Overlay");
@@ -187,14 +188,17 @@ void ScentLabScentCardController::ApplyVisualState() {
     if (playScentButton) playScentButton->SetInteractable(canPlay);
 
     PlaybackIconVisualState icon;
-    if (!confirmed || (playing && on))
+    if (!confirmed)
         icon = PlaybackIconVisualState::Hidden;
+    else if (playing && on)
+        icon = PlaybackIconVisualState::Playing;
     else if (!(on && !blocked))
         icon = PlaybackIconVisualState::Blocked;
     else
         icon = canPlay ? PlaybackIconVisualState::Ready : PlaybackIconVisualState::Hidden;
     SetActiveIfDifferent(playIconObject.Get(), icon == PlaybackIconVisualState::Ready);
     SetActiveIfDifferent(blockIconObject.Get(), icon == PlaybackIconVisualState::Blocked);
+    SetActiveIfDifferent(playingIconObject.Get(), icon == PlaybackIconVisualState::Playing);
     SetActiveIfDifferent(cardOverlayObject.Get(), !(confirmed && on && playing));
 }
 
@@ -231,6 +235,7 @@ void ScentLabScentCardController::OnCloned(const engine::CloneMap& map) {
     map.Remap(scentInfoButton);
     map.Remap(playIconObject);
     map.Remap(blockIconObject);
+    map.Remap(playingIconObject);
     map.Remap(cardOverlayObject);
     map.Remap(scentNameText);
     map.Remap(scentNameTmpText);

@@ -35,11 +35,12 @@ class ScentLabScentCardController final : public engine::Component, public ui::I
     VIREL_COMPONENT("ScentLabScentCardController")
     VIREL_CLONEABLE(ScentLabScentCardController)
 public:
-    enum class PlaybackIconVisualState { Ready = 0, Blocked = 1, Hidden = 2 };
+    enum class PlaybackIconVisualState { Ready = 0, Blocked = 1, Hidden = 2, Playing = 3 };
 
     static constexpr std::string_view DefaultPlayButtonName = "btn - Button Play Scent";
     static constexpr std::string_view DefaultPlayIconName = "Icon customvirel_play_circle";
     static constexpr std::string_view DefaultBlockIconName = "BlockImage";
+    static constexpr std::string_view DefaultPlayingIconName = "Icon Playing";
     static constexpr std::string_view DefaultCardOverlayName = "Card Not Triggered Overlay";
     static constexpr std::string_view DefaultScentNameTextName = "Text Body Scent";
     static constexpr std::string_view DefaultInfoButtonName = "btn - Button Scent Category Info";
@@ -62,6 +63,7 @@ public:
     bool enableInfoButton = true;
     engine::Ref<engine::GameObject> playIconObject;
     engine::Ref<engine::GameObject> blockIconObject;
+    engine::Ref<engine::GameObject> playingIconObject;  // optional: shown on the card being played
     engine::Ref<engine::GameObject> cardOverlayObject;
     engine::Ref<ui::TextLabel> scentNameText;
     engine::Ref<ui::RichTextLabel> scentNameTmpText;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/engine/BoundedJson.h"
+
 namespace virel::cbor {
 namespace {
 
@@ -85,6 +87,31 @@ void EncodeTo(Bytes& out, const Value& value) {
     }
 }
 
+// The decoder recurses once per level of nesting: an item nested deeper than any reply or request
+// of the app is refused before it can exhaust the stack.
+class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Value> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Value>;
+    using Base::Base;
+    bool start_object(std::size_t size) { return Enter() && Base::start_object(size); }
+    bool start_array(std::size_t size) { return Enter() && Base::start_array(size); }
+    bool end_object() { return Leave() && Base::end_object(); }
+    bool end_array() { return Leave() && Base::end_array(); }
+    bool TooDeep() const { return tooDeep_; }
+
+private:
+    bool Enter() {
+        tooDeep_ = ++depth_ > engine::kMaxJsonDepth;
+        return !tooDeep_;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
 const Value* Member(const Value& map, std::string_view key) {
     if (!map.is_object()) throw CborTypeError("CBOR value is not a map");
     auto found = map.find(key);
@@ -106,11 +133,16 @@ Bytes Encode(const Value& value) {
 }
 
 Value Decode(std::span<const std::uint8_t> bytes) {
+    Value value;
+    BoundedDomParser parser(value);
     try {
-        return Value::from_cbor(bytes.begin(), bytes.end());
+        Value::sax_parse(bytes.begin(), bytes.end(), &parser, nlohmann::json::input_format_t::cbor);
     } catch (const nlohmann::json::exception& e) {
         throw CborDecodeError(e.what());
     }
+    if (parser.TooDeep())
+        throw CborDecodeError("CBOR item nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+    return value;
 }
 
 std::optional<std::int64_t> GetInteger(const Value& map, std::string_view key) {

@@ -86,6 +86,13 @@ TEST_F(RelayConfigTest, KeysAndAliasesSetTheSettings) {
     }
     r->ApplyRelayConfig({{"intensity", "not a number"}, {"requireCampaignMatch", "maybe"}, {"odorKey", " "}});
     EXPECT_EQ(r->cookieIntensity, 255);
+    // Numbers no float holds are no settings either: they would reach the device and the amount
+    // comparison as infinities or not a number.
+    for (const char* number : {"1e300", "-1e39", "NaN", "Infinity"}) {
+        r->ApplyRelayConfig({{"cookieIntensity", number}, {"minimumDonationAmountUsd", number}});
+        EXPECT_EQ(r->cookieIntensity, 255) << number;
+        EXPECT_EQ(r->minimumDonationAmountUsd, 0) << number;
+    }
     EXPECT_FALSE(r->requireCampaignMatch);
     EXPECT_EQ(r->cookieOdorKey, "Citrus");
 }

@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const virel::storage::ZipLimits limits{.maxEntries = 64, .maxTotalBytes = std::uint64_t{64} << 20,
                                            .maxCompressionRatio = AddSceneButton::MaxCompressionRatio};
     if (virel::storage::RefuseZipEntries(*entries, limits)) return 0;
+    // A folder entry holds no data, whatever size it declares.
     std::uint64_t declared = 0;
-    for (const auto& entry : *entries) declared += entry.size;
+    for (const auto& entry : *entries)
+        if (entry.kind == virel::storage::ZipEntryKind::File) declared += entry.size;
 
     if (!virel::storage::ExtractZip(archive, staging, limits)) {
         FUZZ_CHECK(!fs::exists(staging));

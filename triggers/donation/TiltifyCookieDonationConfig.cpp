@@ -169,6 +169,9 @@ bool TiltifyCookieDonationManager::TryLoadRelayConfigFile(std::string& status) {
         return false;
     }
     try {
+        std::error_code sizeError;
+        if (const auto size = fs::file_size(*path, sizeError); !sizeError && size > MaxConfigFileBytes)
+            throw std::runtime_error("the file is larger than 1 MiB");
         const auto content = engine::ReadUtf8Text(*path);
         if (!content) throw std::runtime_error("the file could not be read");
         const json root = engine::ParseBoundedJson(*content);

@@ -117,6 +117,14 @@ TEST_F(RelayConfigTest, BrokenFileKeepsWhatWasAppliedAndSaysWhy) {
     EXPECT_EQ(engine::ReadFile(temp / "operator" / "relay.json"), R"({"odorKey":"Citrus",)") << "left for the operator";
 }
 
+TEST_F(RelayConfigTest, AFileLargerThanAnyConfigIsNotRead) {
+    auto* r = Load(R"({"odorKey":"Citrus",)" + std::string(TiltifyCookieDonationManager::MaxConfigFileBytes, ' ') + "}");
+    EXPECT_EQ(r->cookieOdorKey, "Sweet");
+    const std::string refused = "Failed to load relay config from " + (temp / "operator" / "relay.json").string() +
+                                ": the file is larger than 1 MiB";
+    EXPECT_EQ(r->lastConfigStatus.rfind(refused, 0), 0u) << r->lastConfigStatus;
+}
+
 TEST_F(RelayConfigTest, ANamedFileThatDoesNotExistBecomesTheTemplate) {
     const fs::path named = temp / "operator" / "new.json";
     auto* r = CreateRelay([&](auto& x) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -249,6 +250,9 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& text) 
 }
 
 std::vector<DeviceDescription> LoadDeviceDescriptions(const std::string& path) {
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError && size > kMaxDescriptionFileBytes)
+        throw std::runtime_error("device description: " + path + " is larger than 1 MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("device description: cannot read " + path);
     std::ostringstream text;

@@ -115,6 +115,8 @@ DeviceDescription DefaultDeviceDescription();
 DeviceDescription ParseDeviceDescription(const std::string& json);
 // One device object or {"devices": [...]}.
 std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& json);
+// A description file larger than this is refused unread.
+inline constexpr std::uintmax_t kMaxDescriptionFileBytes = std::uintmax_t{1} << 20;
 std::vector<DeviceDescription> LoadDeviceDescriptions(const std::string& path);
 
 }  // namespace virel::sim

@@ -135,6 +135,22 @@ void ReadIntensity(const Json& object, int& field) {
     }
 }
 
+// An enumeration is written as its number: a number that names none of its values (or is no whole
+// number at all, such as 1e20) keeps the default rather than converting out of range.
+template <class Enum>
+void ReadEnum(const Json& object, const char* key, Enum& field, Enum last) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return;
+    if (!it->is_number()) {
+        int ignored = 0;
+        it->get_to(ignored);  // the library's own type error
+        return;
+    }
+    const bool whole = it->is_number_integer() || std::trunc(it->get<double>()) == it->get<double>();
+    const double value = it->get<double>();
+    if (whole && value >= 0 && value <= static_cast<int>(last)) field = static_cast<Enum>(static_cast<int>(value));
+}
+
 const Json& Member(const Json& object, const char* key) {
     static const Json kMissing;
     auto it = object.find(key);
@@ -276,12 +292,8 @@ OMD OlfactoryMediaDataHandler::JSONValueToOMD(const OmdJson& root) {
         Read(root, "OMDSceneName", scene.OMDSceneName);
         if (const Json& cues = Member(root, "TimedOdors"); !cues.is_null())
             for (const Json& cue : cues.get_ref<const Json::array_t&>()) scene.TimedOdors.push_back(CueFromJson(cue));
-        int mediaType = 0;
-        int categoryType = 0;
-        Read(root, "MediaType", mediaType);
-        Read(root, "CategoryType", categoryType);
-        scene.MediaType = static_cast<Data::MediaType>(mediaType);
-        scene.CategoryType = static_cast<Data::CategoryType>(categoryType);
+        ReadEnum(root, "MediaType", scene.MediaType, Data::MediaType::Audio);
+        ReadEnum(root, "CategoryType", scene.CategoryType, Data::CategoryType::None);
         Read(root, "DateCreated", scene.DateCreated);
         Read(root, "MediaFileName", scene.MediaFileName);
         Read(root, "MediaFileExtension", scene.MediaFileExtension);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/engine/BoundedJson.h"
+
 namespace virel::cbor {
 namespace {
 
@@ -85,6 +87,70 @@ void EncodeTo(Bytes& out, const Value& value) {
     }
 }
 
+// The decoder recurses once per level of nesting, and once per chunk header inside an indefinite
+// string. Before it runs, the item's structure is walked without recursion: nesting deeper than any
+// reply or request of the app, a chunk that is not a definite string of its string's type (which
+// the format forbids) and tags (which the app never sends) are refused.
+void CheckStructure(std::span<const std::uint8_t> bytes) {
+    struct Open {
+        int major;
+        std::uint64_t remaining;  // items still to come (a map's keys and values); unused when indefinite
+        bool indefinite;
+    };
+    std::vector<Open> open;
+    std::size_t at = 0;
+    const auto truncated = [] { return CborDecodeError("CBOR item is truncated"); };
+    do {
+        if (at >= bytes.size()) throw truncated();
+        const std::uint8_t initial = bytes[at++];
+        const int major = initial >> 5;
+        const int info = initial & 31;
+        bool complete = true;
+        if (initial == 0xFF) {
+            if (open.empty() || !open.back().indefinite) throw CborDecodeError("CBOR break outside an indefinite item");
+            open.pop_back();
+        } else {
+            const bool inString = !open.empty() && open.back().indefinite && (open.back().major == 2 || open.back().major == 3);
+            if (inString && (major != open.back().major || info == 31))
+                throw CborDecodeError("CBOR indefinite string holds a chunk of another kind");
+            std::uint64_t argument = info;
+            if (info >= 24 && info <= 27) {
+                const std::size_t length = std::size_t{1} << (info - 24);
+                if (bytes.size() - at < length) throw truncated();
+                argument = 0;
+                for (std::size_t i = 0; i < length; ++i) argument = argument << 8 | bytes[at++];
+            } else if (info >= 28 && (info != 31 || major < 2 || major > 5)) {
+                throw CborDecodeError("CBOR item has a reserved length");
+            }
+            if (major == 6) throw CborDecodeError("CBOR tags are not accepted");
+            if (major == 2 || major == 3) {
+                if (info == 31) {
+                    open.push_back({major, 0, true});
+                    complete = false;
+                } else if (argument > bytes.size() - at) {
+                    throw truncated();
+                } else {
+                    at += static_cast<std::size_t>(argument);
+                }
+            } else if (major == 4 || major == 5) {
+                if (open.size() >= static_cast<std::size_t>(engine::kMaxJsonDepth))
+                    throw CborDecodeError("CBOR item nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+                // Every item takes at least a byte: a count beyond what is left cannot be there.
+                if (info != 31 && argument > (bytes.size() - at) / (major == 5 ? 2 : 1)) throw truncated();
+                if (info == 31 || argument > 0) {
+                    open.push_back({major, major == 5 ? 2 * argument : argument, info == 31});
+                    complete = false;
+                }
+            }
+        }
+        // A finished item counts in the definite containers it completes.
+        while (complete && !open.empty() && !open.back().indefinite) {
+            if (--open.back().remaining > 0) break;
+            open.pop_back();
+        }
+    } while (!open.empty());
+}
+
 const Value* Member(const Value& map, std::string_view key) {
     if (!map.is_object()) throw CborTypeError("CBOR value is not a map");
     auto found = map.find(key);
@@ -106,6 +172,7 @@ Bytes Encode(const Value& value) {
 }
 
 Value Decode(std::span<const std::uint8_t> bytes) {
+    CheckStructure(bytes);
     try {
         return Value::from_cbor(bytes.begin(), bytes.end());
     } catch (const nlohmann::json::exception& e) {

@@ -43,6 +43,9 @@ TEST(DeviceDescriptionTest, ReadsSeveralDevicesFromAFile) {
     EXPECT_EQ(devices[0].firmware, "3.3.0");
     EXPECT_EQ(devices[1].name, "Kyt-2");
     EXPECT_THROW(LoadDeviceDescriptions((path.parent_path() / "missing.json").string()), std::runtime_error);
+    // Valid, but larger than any description: refused unread.
+    std::ofstream(path) << R"({"id": "A",)" << std::string(kMaxDescriptionFileBytes, ' ') << R"("name": "Big"})";
+    EXPECT_THROW(LoadDeviceDescriptions(path.string()), std::runtime_error);
 }
 
 TEST(DeviceDescriptionTest, RefusesMalformedDescriptions) {

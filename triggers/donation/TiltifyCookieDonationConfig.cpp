@@ -1,7 +1,9 @@
 // The operator's configuration file "virel-relay-config.json": where it is looked for, its keys and
 // their aliases, and the template written when none loads.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +35,8 @@ bool TryParseFloat(const std::string& value, float& out) {
     if (!engine::TryParseNumber(trimmed, engine::Culture::Invariant(), styles, parsed) &&
         !engine::TryParseNumber(trimmed, engine::Culture::Current(), styles, parsed))
         return false;
+    // A value no float holds (or no number at all) is not a setting.
+    if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(parsed);
     return true;
 }
@@ -165,6 +169,9 @@ bool TiltifyCookieDonationManager::TryLoadRelayConfigFile(std::string& status) {
         return false;
     }
     try {
+        std::error_code sizeError;
+        if (const auto size = fs::file_size(*path, sizeError); !sizeError && size > MaxConfigFileBytes)
+            throw std::runtime_error("the file is larger than 1 MiB");
         const auto content = engine::ReadUtf8Text(*path);
         if (!content) throw std::runtime_error("the file could not be read");
         const json root = engine::ParseBoundedJson(*content);

@@ -12,6 +12,7 @@
 //
 // The socket thread is net::WebSocketClient's: its lock-guarded event queue carries what reaches
 // the main thread, and every field below is changed on the main thread only.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -79,6 +80,8 @@ public:
     static constexpr std::string_view DefaultRelayToken = "";
     static constexpr std::string_view DefaultDeviceToken = "";
     static constexpr int DefaultReceiveBufferBytes = 8192;
+    // An operator's config file is a few hundred bytes; anything this big is not one.
+    static constexpr std::uintmax_t MaxConfigFileBytes = std::uintmax_t{1} << 20;
     static constexpr std::string_view MachineIdPrefsKey = "virel_tiltify_cookie_machine_id";
     static constexpr std::string_view DeviceTokenPrefsKey = "virel_tiltify_cookie_device_token";
     static constexpr std::string_view DefaultConfigFileName = "virel-relay-config.json";

@@ -160,6 +160,27 @@ TEST(OmdJsonTest, ReadsKeysInAnyOrderSkipsUnknownOnesAndDefaultsMissingOnes) {
     EXPECT_EQ(scene.TimedOdors[0].formula.formulaDataList[0].intensity, 7);
 }
 
+// Hand-made files may hold any number: one that names no value keeps the default instead of being
+// converted out of range (1e20 into an int is undefined).
+TEST(OmdJsonTest, EnumerationNumbersThatNameNoValueKeepTheDefault) {
+    struct Case {
+        const char* media;
+        const char* category;
+        MediaType mediaType;
+        CategoryType categoryType;
+    };
+    for (const Case& c : {Case{"1", "9", MediaType::Audio, CategoryType::None},
+                          Case{"1.0", "8", MediaType::Audio, CategoryType::MemoryBoosting},
+                          Case{"2", "10", MediaType::Video, CategoryType::Focus},
+                          Case{"-1", "1.5", MediaType::Video, CategoryType::Focus},
+                          Case{"1e20", "18446744073709551615", MediaType::Video, CategoryType::Focus}}) {
+        const OMD scene = OlfactoryMediaDataHandler::JSONToOMD(std::string(R"({"MediaType":)") + c.media +
+                                                               R"(,"CategoryType":)" + c.category + "}");
+        EXPECT_EQ(scene.MediaType, c.mediaType) << c.media;
+        EXPECT_EQ(scene.CategoryType, c.categoryType) << c.category;
+    }
+}
+
 TEST(OmdJsonTest, TextThatIsNotASceneOfTheLayoutIsAFormatError) {
     for (const char* bad : {"", "not json", "[]", R"({"TimedOdors":{}})", R"({"TimedOdors":[5]})",
                             R"({"OMDSceneName":3})", R"({"IsPublished":"yes"})", R"({"MediaType":"Video"})",

@@ -96,6 +96,28 @@ TEST(CborTest, MalformedInputFailsToDecode) {
         EXPECT_THROW(Decode(FromHex(hex)), CborDecodeError) << hex;
 }
 
+// A device's reply is at most 64 KiB: as nested arrays that is far deeper than the decoder's stack.
+TEST(CborTest, NestingIsBoundedBeforeTheDecoderRecursesIntoIt) {
+    const auto nested = [](std::size_t levels) {
+        Bytes bytes(levels, 0x81);  // an array of one item, levels times
+        bytes.push_back(0x00);
+        return bytes;
+    };
+    EXPECT_EQ(Decode(nested(64)).dump(), std::string(64, '[') + "0" + std::string(64, ']'));
+    EXPECT_THROW(Decode(nested(65)), CborDecodeError);
+    EXPECT_THROW(Decode(nested(65'000)), CborDecodeError);
+    Bytes maps;
+    for (int i = 0; i < 65'000; ++i) maps.insert(maps.end(), {0xA1, 0x61, 'k'});
+    maps.push_back(0x00);
+    EXPECT_THROW(Decode(maps), CborDecodeError);
+    // An indefinite string is made of definite chunks; the decoder would recurse into nested ones.
+    EXPECT_EQ(Decode(FromHex("7f61616162ff")).get<std::string>(), "ab");
+    EXPECT_EQ(Decode(FromHex("9f7f6161ff5f4101ffff")).dump(), R"(["a",{"bytes":[1],"subtype":null}])");
+    for (const char* hex : {"7f7f6161ffff", "7f4161ff", "5f6161ff", "7f9f01ffff"})
+        EXPECT_THROW(Decode(FromHex(hex)), CborDecodeError) << hex;
+    EXPECT_THROW(Decode(Bytes(65'000, 0x7F)), CborDecodeError);
+}
+
 TEST(CborTest, TypedMembersAreReadOrRefused) {
     const Value map = Decode(Encode(Value{{"rc", 3},
                                           {"big", std::uint64_t{1} << 63},

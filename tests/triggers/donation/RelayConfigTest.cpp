@@ -86,6 +86,13 @@ TEST_F(RelayConfigTest, KeysAndAliasesSetTheSettings) {
     }
     r->ApplyRelayConfig({{"intensity", "not a number"}, {"requireCampaignMatch", "maybe"}, {"odorKey", " "}});
     EXPECT_EQ(r->cookieIntensity, 255);
+    // Numbers no float holds are no settings either: they would reach the device and the amount
+    // comparison as infinities or not a number.
+    for (const char* number : {"1e300", "-1e39", "NaN", "Infinity"}) {
+        r->ApplyRelayConfig({{"cookieIntensity", number}, {"minimumDonationAmountUsd", number}});
+        EXPECT_EQ(r->cookieIntensity, 255) << number;
+        EXPECT_EQ(r->minimumDonationAmountUsd, 0) << number;
+    }
     EXPECT_FALSE(r->requireCampaignMatch);
     EXPECT_EQ(r->cookieOdorKey, "Citrus");
 }
@@ -108,6 +115,14 @@ TEST_F(RelayConfigTest, BrokenFileKeepsWhatWasAppliedAndSaysWhy) {
         return w.find(failed) != std::string::npos;
     })) << "a file that is there but broken is a warning";
     EXPECT_EQ(engine::ReadFile(temp / "operator" / "relay.json"), R"({"odorKey":"Citrus",)") << "left for the operator";
+}
+
+TEST_F(RelayConfigTest, AFileLargerThanAnyConfigIsNotRead) {
+    auto* r = Load(R"({"odorKey":"Citrus",)" + std::string(TiltifyCookieDonationManager::MaxConfigFileBytes, ' ') + "}");
+    EXPECT_EQ(r->cookieOdorKey, "Sweet");
+    const std::string refused = "Failed to load relay config from " + (temp / "operator" / "relay.json").string() +
+                                ": the file is larger than 1 MiB";
+    EXPECT_EQ(r->lastConfigStatus.rfind(refused, 0), 0u) << r->lastConfigStatus;
 }
 
 TEST_F(RelayConfigTest, ANamedFileThatDoesNotExistBecomesTheTemplate) {

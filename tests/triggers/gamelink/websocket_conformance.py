@@ -34,6 +34,7 @@ REPLY_WAIT = 4.0  # the app answers on its frame loop; a loaded sanitizer build 
 QUIET_WAIT = 0.4  # how long "nothing arrives" is watched
 END_WAIT = 4.0  # for the server to close the TCP connection
 IDLE_LIMIT = 20.0  # Game Link's receive time-out (receiveTimeoutMs)
+CLOSE_TIMEOUT = 5.0  # Game Link's send time-out, which also bounds a close handshake (sendTimeoutMs)
 MAX_MESSAGE = 65535  # Game Link's largest message (maxMessageSize)
 MAX_CONNECTIONS = 64  # Game Link's open connections at once (MaxConnections)
 MAX_HANDSHAKE = 5000  # Game Link's largest opening handshake (handshakeMaxSize)
@@ -974,6 +975,44 @@ def connection_limit(ctx):
 
 case("limits", "10.4", "Game Link: 64 connections at once; the 65th is answered 503 until one closes",
      Call(connection_limit), handshake=False, exclusive=True)
+
+
+def slots_come_back(ctx):
+    """Every free slot is taken by a peer whose connection then ends in one of the ways below and
+    which never closes its socket: the server closes its side anyway (RFC 6455 7.1.1, 7.1.7), so
+    every slot is given back, the last after the close time-out."""
+    endings = (  # path, what the peer sends, whether it answers the server's close
+        ("/", close(1000), False),  # the peer's close, answered by the server
+        ("/", frame(7), False),  # a failed connection
+        ("/", frame(7), True),  # a failed connection whose close the peer answers
+        ("/other", b"", False),  # the server's close (a path refused), never answered
+    )
+    peers = []
+    for i in range(ctx.free_slots):
+        path, data, _ = endings[i % len(endings)]
+        peers.append((ctx.peer if i == 0 else ctx.new_peer()).open(path=path))
+        peers[-1].send(data)
+    for i, p in enumerate(peers):
+        f = p.next_message(END_WAIT)
+        while f is not None and f.opcode == OP_BINARY:  # the refused path's error reply
+            f = p.next_message(END_WAIT)
+        ensure(f is not None and f.opcode == OP_CLOSE, "peer %d: expected a close, got %s" % (i, f or p.state()))
+        if endings[i % len(endings)][2]:
+            p.send(close(f.close_code()))
+    deadline = time.monotonic() + CLOSE_TIMEOUT + END_WAIT
+    opened = 0
+    while opened < ctx.free_slots:
+        if ctx.new_peer().handshake_raw(request())[0] == 101:
+            opened += 1
+        elif time.monotonic() > deadline:
+            raise Failure("%d of %d slots came back" % (opened, ctx.free_slots))
+        else:
+            time.sleep(0.1)
+    ctx.ended = True
+
+
+case("close", "7.1.1", "Game Link: peers that keep their sockets open after their connections end give their slots back",
+     Call(slots_come_back), handshake=False, exclusive=True)
 
 # The close handshake and close codes (RFC 6455 5.5.1, 7.1, 7.4).
 for code in (1000, 1001, 1002, 1003, 1007, 1008, 1009, 1010, 1011, 3000, 3999, 4000, 4999):

@@ -518,8 +518,9 @@ class Case:
                 ctx.peer.send(close(1000))
                 ctx.peer.sent_close = True
                 Closed(1000).run(ctx)
-            if ctx.peer.violations:
-                raise Failure("; ".join(ctx.peer.violations))
+            violations = [v for p in [ctx.peer] + ctx.others for v in p.violations]
+            if violations:
+                raise Failure("; ".join(violations))
             return None
         except Failure as e:
             return str(e)

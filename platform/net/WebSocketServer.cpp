@@ -34,6 +34,8 @@ constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 // Failed accepts less than this apart are one run, logged once (a run often has short recoveries).
 constexpr auto kAcceptFailureQuiet = std::chrono::seconds(10);
+// How long the end of a close waits for the peer to close its side of the TCP connection.
+constexpr auto kTeardownGrace = std::chrono::milliseconds(1000);
 // Room kept in a connection's queue for the error and close events that end it.
 constexpr size_t kEndEvents = 2;
 // The answer to a connection over the limit, sent without reading its request.
@@ -56,6 +58,28 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
         return std::tolower(x) == std::tolower(y);
     });
+}
+
+// A connection's TCP stream. Every close (ours, the peer's, or a failed connection's) ends in the
+// library's teardown, which waits for the peer's FIN without a time limit; a peer that never
+// closes its socket would keep its session and its connection slot for good. Here the teardown
+// gets kTeardownGrace, then the socket is closed (RFC 6455 7.1.1: the server closes first).
+class ServerStream : public beast::tcp_stream {
+public:
+    explicit ServerStream(tcp::socket socket)
+        : beast::tcp_stream(std::move(socket)), teardownTimer(get_executor()) {}
+    asio::steady_timer teardownTimer;
+};
+
+// Found by the library through argument-dependent lookup, in place of the plain stream's.
+template <class TeardownHandler>
+void async_teardown(beast::role_type role, ServerStream& stream, TeardownHandler&& handler) {
+    stream.teardownTimer.expires_after(kTeardownGrace);
+    stream.teardownTimer.async_wait([&stream](beast::error_code ec) {
+        boost::system::error_code ignored;
+        if (!ec) stream.socket().close(ignored);  // the drain below then ends
+    });
+    websocket::async_teardown(role, stream.socket(), std::forward<TeardownHandler>(handler));
 }
 
 }  // namespace
@@ -202,6 +226,9 @@ private:
         if (ec == http::error::header_limit) return Respond(http::status::request_header_fields_too_large);
         if (ec && IsMalformedRequest(ec)) return Respond(http::status::bad_request);
         if (ec) return Drop();
+        // A client sends nothing more until it has the answer (RFC 6455 4.1); bytes already
+        // here would be taken as the start of the first message.
+        if (buffer_.size() != 0) return Respond(http::status::bad_request);
         auto request = parser_.release();
         const auto key = request[http::field::sec_websocket_key];
         if (!websocket::is_upgrade(request) || !IsWebSocketKey(std::string_view(key.data(), key.size())))
@@ -390,7 +417,7 @@ private:
     }
 
     WebSocketServer::Impl& server_;
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<ServerStream> ws_;
     beast::flat_buffer buffer_;
     http::request_parser<http::empty_body> parser_;
     asio::steady_timer writeTimer_;

@@ -624,6 +624,7 @@ public:
     std::shared_ptr<ui::Sprite> ResolveTarrowSprite() const;
     std::shared_ptr<ui::Sprite> ResolveClosedDeviceSprite() const;
     std::shared_ptr<ui::Sprite> ResolveChevronForwardSprite() const;
+    void AddForwardChevron(ui::Button* button, float xOffset) const;
     std::shared_ptr<ui::Sprite> ResolveAssemblyGuideIconSprite() const;
     GameObject* CreateWelcomePage(ui::RectTransform* parent);
     GameObject* CreatePermissionsCheckPage(ui::RectTransform* parent);

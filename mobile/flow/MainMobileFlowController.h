@@ -658,6 +658,7 @@ public:
     static constexpr std::string_view CalibrationScentIntensityKey = "Sweet";
     static constexpr std::string_view CalibrationPositioningDistanceVideoResource = "distance";
     static constexpr std::string_view CalibrationPositioningHeightVideoResource = "stand_adjustment";
+    static constexpr std::string_view CalibrationPositioningPosterResourcePrefix = "MobileCalibrationVideoPosters/";
     static constexpr float CalibrationPositioningVideoVisibleHeightThreshold = 0.35f;
     static constexpr float CalibrationNavigationTotalHeight = 106;
     static constexpr float CalibrationIntensityContentDesignHeight = 740;

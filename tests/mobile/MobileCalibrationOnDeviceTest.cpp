@@ -10,9 +10,11 @@
 #include "mobile/flow/MobileSceneLookup.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/media/VideoClip.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "session/catalog/OdorCatalogDatabase.h"
@@ -22,6 +24,7 @@
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/mobile/MainMobileTestScene.h"
 #include "tests/services/analytics/RecorderTestSupport.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
 #include "views/widgets/MobileSwipeGestureController.h"
 
 namespace virel::mobile {
@@ -250,6 +253,15 @@ TEST_F(MobileCalibrationOnDeviceTest, AVideoPlaysOnlyWhileAtLeastThirtyFivePerce
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
     Step();
     ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u) << "the distance and height clips";
+    // Each card's clip shows the card's own picture, not the guide step it shares a clip with.
+    const char* pictures[] = {"sprites/MobileCalibrationVideoPosters/distance.png",
+                              "sprites/MobileCalibrationVideoPosters/stand_adjustment.png"};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& clip = flow->calibrationPositioningVideoBindings[i].player->videoClip;
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->poster(), pictures[i]);
+        EXPECT_NE(ui::Texture2D::Load(clip->poster()), nullptr) << pictures[i];
+    }
     auto& distance = flow->calibrationPositioningVideoBindings[0];
     ui::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(distance.playing) << "the first card is in view at the top";

@@ -1,5 +1,6 @@
-// The owner opens every Settings page, the firmware details, the feedback form and calibration's
-// intensity page: each icon is a drawn picture, never a letter or an arrow typed in its place.
+// The owner opens every Settings page, the firmware details, the feedback form, the cassette drawer
+// and calibration's intensity page: each icon is a drawn picture, never a letter or an arrow typed
+// in its place.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +68,24 @@ TEST_F(MainMobileIconsJourneyTest, SettingsPagesDrawEveryIcon) {
         kSnapshot,
     };
     const auto run = Launch("settings", script);
+    ExpectClean(run, script.size());
+    EXPECT_EQ(LettersForIcons(run), std::vector<std::string>{});
+}
+
+// The cassette drawer on Home: its close button is a drawn cross, and closing it leads back to Home.
+TEST_F(MainMobileIconsJourneyTest, TheCassetteDrawerClosesWithItsDrawnCross) {
+    Onboard();
+    const std::vector<std::string> script = {
+        R"({"op":"advance","seconds":10})",
+        R"({"op":"click","target":{"name":"btn - Button See Cassette Detail"}})",
+        kSettle,
+        R"({"op":"assert_visible","target":{"name":"Icon Exit"}})",
+        kSnapshot,
+        R"({"op":"click","target":{"name":"btn - Button Exit Modal"}})",
+        kSettle,
+        R"({"op":"assert_clickable","target":{"name":"btn - Button See Cassette Detail"}})",
+    };
+    const auto run = Launch("cassette", script);
     ExpectClean(run, script.size());
     EXPECT_EQ(LettersForIcons(run), std::vector<std::string>{});
 }

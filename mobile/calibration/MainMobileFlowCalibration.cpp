@@ -255,21 +255,27 @@ void MainMobileFlowController::OnCalibrationPageChanged(Page page) {
 void MainMobileFlowController::AddCalibrationPositioningLoopVideo(ui::RectTransform* container,
                                                                   std::string_view videoResource, std::string name) {
     if (!container || engine::text::Trim(videoResource).empty()) return;
-    auto clip = ResolveAssemblyGuideVideoClip(videoResource);
-    if (!clip) return;
+    auto guideClip = ResolveAssemblyGuideVideoClip(videoResource);
+    if (!guideClip) return;
+    const std::string posterKey(videoResource);
+    // The clip is the guide's, but its frames on this card are the card's own picture: the guide's
+    // poster is a guide step drawn for a landscape card.
+    const auto clip = std::make_shared<const media::VideoClip>(
+        guideClip->name(), guideClip->width(), guideClip->height(), guideClip->frameRate(), guideClip->frameCount(),
+        guideClip->audioTrackCount(), "sprites/" + std::string(CalibrationPositioningPosterResourcePrefix) + posterKey + ".png");
     auto* host = MobileUiKit::CreateUiRect(std::move(name), container);
     MobileOnboardingFrame::NormalizeRectTransform(
         host, CalculateAssemblyGuideCoverSize({303, 423}, static_cast<float>(clip->width()), static_cast<float>(clip->height())));
     host->transform().SetAsLastSibling();
     // The poster sits behind the video surface.
-    const std::string posterKey(videoResource);
     auto poster = calibrationPositioningPosterSpriteCache_[posterKey];
     if (!poster) {
-        auto loaded = ui::Sprite::LoadResource("MobileCalibrationVideoPosters/" + posterKey);
+        auto loaded = ui::Sprite::LoadResource(std::string(CalibrationPositioningPosterResourcePrefix) + posterKey);
         auto texture = loaded ? loaded->texture : nullptr;
         if (!texture) {
-            Debug::LogWarning("[MainMobileFlowController] Missing calibration video poster resource: "
-                              "MobileCalibrationVideoPosters/" + posterKey, this);
+            Debug::LogWarning("[MainMobileFlowController] Missing calibration video poster resource: " +
+                                  std::string(CalibrationPositioningPosterResourcePrefix) + posterKey,
+                              this);
             calibrationPositioningPosterSpriteCache_.erase(posterKey);
         } else {
             poster = ui::Sprite::Create(texture, {0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f}, 100);

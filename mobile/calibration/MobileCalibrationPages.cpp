@@ -141,12 +141,9 @@ void AddPlayOverlay(const C& c, RectTransform* parent, float iconSize) {
     auto* circle = K::AddCircleImage(icon->gameObject(), Color(1, 1, 1, 0.78f), false);
     circle->outlineWidth = 2;
     circle->outlineColor = Color::white;
-    auto* glyph = K::CreateRuntimeText(c.TypographySettings(), "Icon play", icon, ">", iconSize * 0.52f,
-                                       ui::FontStyle::Bold, MobileTypographyWeight::Bold, C::ConnectedTextPrimaryColor);
-    glyph->alignment = ui::TextAlignment::Center;
-    auto* glyphRect = Rect(glyph);
-    K::StretchToFill(glyphRect);
-    glyphRect->anchoredPosition = {2, -1};
+    auto* glyph = Centered("Icon play", icon, {iconSize * 0.45f, iconSize * 0.45f});
+    AddImage(glyph, ui::Sprite::LoadResource("Mobile/Icon_Play"), C::ConnectedTextPrimaryColor,
+             C::ConnectedTextPrimaryColor, true);
 }
 
 void BuildDashedDistanceLine(RectTransform* parent, float x, float y, float width) {
@@ -373,7 +370,8 @@ GameObject* MainMobileFlowController::CreateCalibrationIntensityPage(RectTransfo
         }
     }
     calibrationIntensityProceedBtn =
-        K::CreateOnboardingButton(TypographySettings(), main, "btn - Calibration Intensity Proceed", "Proceed  >", true);
+        K::CreateOnboardingButton(TypographySettings(), main, "btn - Calibration Intensity Proceed", "Proceed", true);
+    AddForwardChevron(calibrationIntensityProceedBtn.Get(), 39);
     // The fit reads the page through the page table, which the caller fills with the return value.
     pages[int(Page::CalibrationIntensity)] = &root->gameObject();
     ApplyCalibrationIntensityResponsiveFit();

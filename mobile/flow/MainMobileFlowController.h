@@ -624,6 +624,7 @@ public:
     std::shared_ptr<ui::Sprite> ResolveTarrowSprite() const;
     std::shared_ptr<ui::Sprite> ResolveClosedDeviceSprite() const;
     std::shared_ptr<ui::Sprite> ResolveChevronForwardSprite() const;
+    void AddForwardChevron(ui::Button* button, float xOffset) const;
     std::shared_ptr<ui::Sprite> ResolveAssemblyGuideIconSprite() const;
     GameObject* CreateWelcomePage(ui::RectTransform* parent);
     GameObject* CreatePermissionsCheckPage(ui::RectTransform* parent);
@@ -657,6 +658,7 @@ public:
     static constexpr std::string_view CalibrationScentIntensityKey = "Sweet";
     static constexpr std::string_view CalibrationPositioningDistanceVideoResource = "distance";
     static constexpr std::string_view CalibrationPositioningHeightVideoResource = "stand_adjustment";
+    static constexpr std::string_view CalibrationPositioningPosterResourcePrefix = "MobileCalibrationVideoPosters/";
     static constexpr float CalibrationPositioningVideoVisibleHeightThreshold = 0.35f;
     static constexpr float CalibrationNavigationTotalHeight = 106;
     static constexpr float CalibrationIntensityContentDesignHeight = 740;
@@ -707,7 +709,7 @@ public:
     struct MobileAssemblyGuideSlide {
         std::string title, subtitle, imageResource, body;
         float bodyHeight = 0;
-        int dotIndex = 0;
+        int dotIndex = 0, dotCount = 1;  // the page's place in its section and the section's pages
         bool showSwipeTip = false, mediaVisible = true;
         Vector2 imageSize, imageOffset;
         MobileAssemblyGuideBodyLayout bodyLayout = MobileAssemblyGuideBodyLayout::StandardText;
@@ -732,7 +734,7 @@ public:
     std::vector<Ref<ui::RoundedImage>> assemblyGuideDotImages;
     GameObject* CreateAssemblyGuidePage(ui::RectTransform* parent);
     void RefreshAssemblyGuideSlide();
-    void RefreshAssemblyGuideDots(int activeIndex);
+    void RefreshAssemblyGuideDots(int activeIndex, int count);
     void RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay);
     void HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe);
     void MoveAssemblyGuideSlide(int direction);
@@ -743,6 +745,8 @@ public:
     std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(std::string_view name);
     void ReleaseAssemblyGuideActiveVideoResources();
     static Vector2 CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight);
+    // The largest size of the medium's aspect inside the frame.
+    static Vector2 CalculateAssemblyGuideFitSize(Vector2 frame, float mediaWidth, float mediaHeight);
     const std::map<std::string, std::shared_ptr<const media::VideoClip>, std::less<>>& assemblyGuideVideoCache() const {
         return assemblyGuideVideoCache_;
     }

@@ -1,5 +1,5 @@
 // The assembly guide: fifteen slides of stand and device set-up, moved by horizontal swipes, with a
-// looping muted clip over each slide's picture and five pagination dots.
+// looping muted clip over each slide's picture and a pager for each section.
 #include <cmath>
 
 #include "mobile/flow/MainMobileFlowController.h"
@@ -28,6 +28,7 @@ using engine::Color;
 
 RectTransform* Rect(engine::Component* c) { return c ? RectTransform::Of(c->gameObject()) : nullptr; }
 
+constexpr Vector2 kMediaCardSize{343, 376};
 constexpr Vector2 kDefaultSize{727, 534}, kDefaultOffset{11, -8};
 constexpr Vector2 kDrawerSize{591, 434}, kDrawerOffset{34, 29};
 constexpr Vector2 kCassetteSize{556, 408}, kCassetteOffset{23.5f, 16};
@@ -35,15 +36,13 @@ constexpr Vector2 kDistanceSize{583, 428}, kDistanceOffset{37, 6};
 constexpr std::string_view kIntroBody = "Finally, let’s prepare your Virel for connection and use! You will need:";
 constexpr float kRecommendationHeights[] = {72, 48, 72};
 
-Slide MakeSlide(std::string title, std::string subtitle, std::string image, std::string body, float bodyHeight, int dot,
-                bool tip, bool media, Vector2 size, Vector2 offset, Layout layout, std::string video = {}) {
+Slide MakeSlide(std::string title, std::string subtitle, std::string image, std::string body, float bodyHeight, bool tip, bool media, Vector2 size, Vector2 offset, Layout layout, std::string video = {}) {
     Slide s;
     s.title = std::move(title);
     s.subtitle = std::move(subtitle);
     s.imageResource = std::move(image);
     s.body = std::move(body);
     s.bodyHeight = bodyHeight;
-    s.dotIndex = dot;
     s.showSwipeTip = tip;
     s.mediaVisible = media;
     s.imageSize = size;
@@ -53,26 +52,42 @@ Slide MakeSlide(std::string title, std::string subtitle, std::string image, std:
     return s;
 }
 
+// Each run of slides under one subtitle is a section with its own pager: a page's dot is its place
+// in the section.
+void NumberSectionPages(std::vector<Slide>& slides) {
+    for (size_t start = 0; start < slides.size();) {
+        size_t end = start;
+        while (end < slides.size() && slides[end].subtitle == slides[start].subtitle) ++end;
+        for (size_t i = start; i < end; ++i) {
+            slides[i].dotIndex = static_cast<int>(i - start);
+            slides[i].dotCount = static_cast<int>(end - start);
+        }
+        start = end;
+    }
+}
+
 std::vector<Slide> BuildSlides() {
     const std::string t = "Let’s put stuff together", stand = "Desktop Stand Assembly", setUp = "Virel Set Up";
     const Layout text = Layout::StandardText;
-    return {
-        MakeSlide(t, stand, "stand", "Let’s get your Virel set up. First we’ll assemble the Desktop Stand, included in your Virel order.", 72, 0, true, true, kDefaultSize, kDefaultOffset, text),
-        MakeSlide(t, stand, "legs", "<b>Step 1.</b> Open the Stand Legs to your preference.", 48, 1, false, true, kDefaultSize, kDefaultOffset, text),
-        MakeSlide(t, stand, "arms", "<b>Step 2.</b> The arms will adjust freely until fastened.", 48, 2, false, true, kDefaultSize, kDefaultOffset, text),
-        MakeSlide(t, stand, "knobs", "<b>Step 3.</b> Fasten the arms by turning the knobs clockwise.", 48, 3, false, true, kDefaultSize, kDefaultOffset, text),
-        MakeSlide(t, stand, "adjustments", "<b>Step 4.</b> Make any necessary final adjustments.", 48, 4, false, true, kDefaultSize, kDefaultOffset, text),
-        MakeSlide(t, setUp, "device", "", 110, 0, false, true, kDefaultSize, kDefaultOffset, Layout::OrderedList),
-        MakeSlide(t, setUp, "open_close_drawer", "<b>Step 1.</b> Open the drawer by sliding the top away from the Power Button. This is where your Cassette will be inserted and removed.", 72, 1, false, true, kDrawerSize, kDrawerOffset, text),
-        MakeSlide(t, setUp, "sticker", "<b>Step 2.</b> Remove your Cassette from its sealed package and peel off the attached sticker. Scent will not release from your device without doing this.", 96, 2, false, true, kDrawerSize, kDrawerOffset, text),
-        MakeSlide(t, setUp, "sticker_prongs", "<b>Step 3.</b> Note the prongs on the Cassette. These should be placed into your Virel's insertion slots.", 72, 3, false, true, kCassetteSize, kCassetteOffset, text),
-        MakeSlide(t, setUp, "insert_push_down", "<b>Step 4.</b> Once inserted, gently push down until the Cassette is laid flat.", 48, 4, false, true, kCassetteSize, kCassetteOffset, text),
-        MakeSlide(t, setUp, "insert_close_drawer", "<b>Step 5.</b> Close the drawer by rotating it upwards and sliding it back into place.", 48, 0, false, true, kCassetteSize, kCassetteOffset, text),
-        MakeSlide(t, setUp, "power_on", "<b>Step 6.</b> Let’s check out the back side of your Virel. There is a Power Button and a USB-C port for wired connection and charging. Power your Virel On/Off by pressing and holding the Power Button for 2 seconds.\n\n<b>Tip:</b> The Virel holds 2 hours of wireless game play per full charge.", 216, 1, false, true, kCassetteSize, kCassetteOffset, text),
-        MakeSlide(t, setUp, "stand_adjustment", "<b>Step 7.</b> Place your Virel on the Stand’s magnetic mount. Adjust the device angle for your set up and height.", 72, 2, false, true, kCassetteSize, kCassetteOffset, text),
-        MakeSlide(t, setUp, "distance", "<b>Step 8.</b> Your Virel should be about 9-12 inches away, pointing towards your nose for the best scent experience.", 72, 3, false, true, kDistanceSize, kDistanceOffset, text),
-        MakeSlide("Whew!", "You got everything assembled, but before you go...", "", "", 246, 4, false, false, {}, {}, Layout::RecommendationList),
+    std::vector<Slide> slides = {
+        MakeSlide(t, stand, "stand", "Let’s get your Virel set up. First we’ll assemble the Desktop Stand, included in your Virel order.", 72, true, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "legs", "<b>Step 1.</b> Open the Stand Legs to your preference.", 48, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "arms", "<b>Step 2.</b> The arms will adjust freely until fastened.", 48, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "knobs", "<b>Step 3.</b> Fasten the arms by turning the knobs clockwise.", 48, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, stand, "adjustments", "<b>Step 4.</b> Make any necessary final adjustments.", 48, false, true, kDefaultSize, kDefaultOffset, text),
+        MakeSlide(t, setUp, "device", "", 110, false, true, kDefaultSize, kDefaultOffset, Layout::OrderedList),
+        MakeSlide(t, setUp, "open_close_drawer", "<b>Step 1.</b> Open the drawer by sliding the top away from the Power Button. This is where your Cassette will be inserted and removed.", 72, false, true, kDrawerSize, kDrawerOffset, text),
+        MakeSlide(t, setUp, "sticker", "<b>Step 2.</b> Remove your Cassette from its sealed package and peel off the attached sticker. Scent will not release from your device without doing this.", 96, false, true, kDrawerSize, kDrawerOffset, text),
+        MakeSlide(t, setUp, "sticker_prongs", "<b>Step 3.</b> Note the prongs on the Cassette. These should be placed into your Virel's insertion slots.", 72, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "insert_push_down", "<b>Step 4.</b> Once inserted, gently push down until the Cassette is laid flat.", 48, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "insert_close_drawer", "<b>Step 5.</b> Close the drawer by rotating it upwards and sliding it back into place.", 48, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "power_on", "<b>Step 6.</b> Let’s check out the back side of your Virel. There is a Power Button and a USB-C port for wired connection and charging. Power your Virel On/Off by pressing and holding the Power Button for 2 seconds.\n\n<b>Tip:</b> The Virel holds 2 hours of wireless game play per full charge.", 216, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "stand_adjustment", "<b>Step 7.</b> Place your Virel on the Stand’s magnetic mount. Adjust the device angle for your set up and height.", 72, false, true, kCassetteSize, kCassetteOffset, text),
+        MakeSlide(t, setUp, "distance", "<b>Step 8.</b> Your Virel should be about 9-12 inches away, pointing towards your nose for the best scent experience.", 72, false, true, kDistanceSize, kDistanceOffset, text),
+        MakeSlide("Whew!", "You got everything assembled, but before you go...", "", "", 246, false, false, {}, {}, Layout::RecommendationList),
     };
+    NumberSectionPages(slides);
+    return slides;
 }
 
 ui::RichTextLabel* BodyText(const C& c, std::string name, RectTransform* parent, std::string_view text,
@@ -168,7 +183,7 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     auto* content = K::CreateUiRect("Content", main);
     F::ConfigureVerticalLayout(content, 24, 0, 0, 0, 0, true);
     auto* card = K::CreateUiRect("Image", content);
-    F::AddPreferredHeight(card, 376);
+    F::AddPreferredHeight(card, kMediaCardSize.y);
     K::AddRoundedRectImage(card->gameObject(), ConnectedInnerCardColor, 8, false);
     card->gameObject().AddComponent<ui::RectMask>();
     assemblyGuideMediaCardRect = card;
@@ -217,14 +232,16 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     auto* dots = K::CreateUiRect("Pagination Dots", root);
     dots->anchorMin = dots->anchorMax = {0.5f, 0};
     dots->pivot = {0.5f, 0.5f};
-    dots->sizeDelta = {92, 12};
+    int mostPages = 0;
+    for (const auto& slide : AssemblyGuideSlides()) mostPages = std::max(mostPages, slide.dotCount);
+    dots->sizeDelta = {mostPages * 20.0f, 12};
     dots->anchoredPosition = {0, 40};
     F::ConfigureHorizontalLayout(dots, 12, 0, 0, 0, 0);
     if (auto* layout = dots->gameObject().GetComponent<ui::HorizontalLayoutGroup>())
         layout->childAlignment = ui::TextAnchor::MiddleCenter;
     assemblyGuideDotRects.clear();
     assemblyGuideDotImages.clear();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < mostPages; ++i) {
         auto* dot = K::CreateUiRect("Dot", dots);
         F::AddPreferredSize(dot, 8, 8);
         assemblyGuideDotRects.emplace_back(dot);
@@ -292,13 +309,17 @@ void MainMobileFlowController::RefreshAssemblyGuideSlide() {
             image->color = sprite ? Color::white : ConnectedBorderColor;
             image->SetEnabled(static_cast<bool>(sprite));
         }
-        Vector2 size = slide.imageSize;
-        if (clip)
-            size = CalculateAssemblyGuideCoverSize(slide.imageSize, float(clip->width()), float(clip->height()));
-        else if (sprite)
-            size = CalculateAssemblyGuideCoverSize(slide.imageSize, sprite->rect.width, sprite->rect.height);
-        assemblyGuideMediaImageRect->sizeDelta = size;
-        assemblyGuideMediaImageRect->anchoredPosition = slide.imageOffset;
+        // A clip is shown whole and centred in the card; a picture keeps its designed frame.
+        if (clip) {
+            assemblyGuideMediaImageRect->sizeDelta =
+                CalculateAssemblyGuideFitSize(kMediaCardSize, float(clip->width()), float(clip->height()));
+            assemblyGuideMediaImageRect->anchoredPosition = {};
+        } else {
+            assemblyGuideMediaImageRect->sizeDelta =
+                sprite ? CalculateAssemblyGuideCoverSize(slide.imageSize, sprite->rect.width, sprite->rect.height)
+                       : slide.imageSize;
+            assemblyGuideMediaImageRect->anchoredPosition = slide.imageOffset;
+        }
         RefreshAssemblyGuideVideo(clip, static_cast<bool>(clip));
     }
     if (assemblyGuideBodyText) {
@@ -318,13 +339,17 @@ void MainMobileFlowController::RefreshAssemblyGuideSlide() {
     }
     if (assemblyGuideSwipeTipRect) assemblyGuideSwipeTipRect->gameObject().SetActive(slide.showSwipeTip);
     if (assemblyGuideContinueBtn) assemblyGuideContinueBtn->gameObject().SetActive(!slide.mediaVisible);
-    RefreshAssemblyGuideDots(slide.dotIndex);
+    RefreshAssemblyGuideDots(slide.dotIndex, slide.dotCount);
 }
 
-void MainMobileFlowController::RefreshAssemblyGuideDots(int activeIndex) {
+// One dot for each page of the section; a section of one page has no pager.
+void MainMobileFlowController::RefreshAssemblyGuideDots(int activeIndex, int count) {
     for (size_t i = 0; i < assemblyGuideDotRects.size(); ++i) {
         const bool active = static_cast<int>(i) == activeIndex;
-        if (auto* dot = assemblyGuideDotRects[i].Get()) F::AddPreferredSize(dot, active ? 12 : 8, active ? 12 : 8);
+        if (auto* dot = assemblyGuideDotRects[i].Get()) {
+            dot->gameObject().SetActive(count > 1 && static_cast<int>(i) < count);
+            F::AddPreferredSize(dot, active ? 12 : 8, active ? 12 : 8);
+        }
         if (i < assemblyGuideDotImages.size() && assemblyGuideDotImages[i])
             assemblyGuideDotImages[i]->color = active ? PermissionAccentColor : ConnectedProgressFillColor;
     }

@@ -12,6 +12,13 @@
 
 namespace virel::mobile {
 
+Vector2 MainMobileFlowController::CalculateAssemblyGuideFitSize(Vector2 frame, float mediaWidth, float mediaHeight) {
+    if (frame.x <= 0 || frame.y <= 0 || mediaWidth <= 0 || mediaHeight <= 0) return frame;
+    const float aspect = mediaWidth / mediaHeight;
+    if (aspect > frame.x / frame.y) return {frame.x, frame.x / aspect};
+    return {frame.y * aspect, frame.y};
+}
+
 Vector2 MainMobileFlowController::CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight) {
     if (frame.x <= 0 || frame.y <= 0 || mediaWidth <= 0 || mediaHeight <= 0) return frame;
     const float aspect = mediaWidth / mediaHeight;

@@ -180,6 +180,14 @@ std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveChevronForwardSprit
     return ResolveConfiguredOrSceneSprite(mobileChevronForwardSprite, {"chevron_forward", "Icon Chevron Next"});
 }
 
+// A button's trailing forward chevron: the configured or scene sprite, else drawn.
+void MainMobileFlowController::AddForwardChevron(ui::Button* button, float xOffset) const {
+    if (auto chevron = ResolveChevronForwardSprite())
+        MobileUiKit::AddTrailingButtonIcon(button, chevron, "chevron_forward", xOffset);
+    else
+        MobileUiKit::AddTrailingChevronIcon(button, "chevron_forward", xOffset);
+}
+
 std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveAssemblyGuideIconSprite() const {
     return ResolveConfiguredOrSceneSprite(mobileAssemblyGuideIconSprite, {"Icon Construction", "Icon / Assemble"});
 }
@@ -239,10 +247,7 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     welcomeProceedBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Proceed", "Proceed", true);
     welcomeAssemblyGuideBtn =
         MobileUiKit::CreateOnboardingButton(s, stack, "btn - Welcome Assembly Guide", "Assembly Guide", false);
-    if (auto chevron = ResolveChevronForwardSprite())
-        MobileUiKit::AddTrailingButtonIcon(welcomeProceedBtn.Get(), chevron, "chevron_forward", 39);
-    else
-        MobileUiKit::AddTrailingChevronIcon(welcomeProceedBtn.Get(), "chevron_forward", 39);
+    AddForwardChevron(welcomeProceedBtn.Get(), 39);
     MobileUiKit::AddTrailingButtonIcon(welcomeAssemblyGuideBtn.Get(), ResolveAssemblyGuideIconSprite(), "Icon / Assemble", 68);
     return &f.root->gameObject();
 }
@@ -496,10 +501,7 @@ RectTransform* MainMobileFlowController::BuildRuntimePairingStartScreen(GameObje
     }
     F::BuildOnboardingDeviceImage(content, "img - Virel Device", {210, 116}, ResolveClosedDeviceSprite());
     auto* connect = SingleButton(*this, root, "btn - Button Connect Virel", "Connect Virel", true);
-    if (auto chevron = ResolveChevronForwardSprite())
-        MobileUiKit::AddTrailingButtonIcon(connect, chevron, "chevron_forward", 66);
-    else
-        MobileUiKit::AddTrailingChevronIcon(connect, "chevron_forward", 66);
+    AddForwardChevron(connect, 66);
     return root;
 }
 

@@ -219,9 +219,9 @@ void View::AddSystemInfoCheckbox(ui::RectTransform* parent, float y, std::string
     auto* box = AddRoundedRect(row, "Checkbox Outline", false, 13, 15, 14, 14, SurfaceColor, 1);
     SetOutline(box, TextPrimaryColor, 1);
     feedbackSystemInfoCheckboxImage_ = box->gameObject().GetComponent<ui::RoundedImage>();
-    auto* mark = AddText(box, "Checkmark", "✓", MobileTypographyWeight::SemiBold, 0, -1, 14, 14, 10, Color::white);
-    mark->alignment = ui::TextAlignment::Center;
-    feedbackSystemInfoCheckText_ = mark;
+    auto* mark = AddImageIcon(box, "Checkmark", LoadPreferencesIconSprite("check_mark"), Vector2(10, 10), "", 0, 0, 14, 14,
+                              Color(1, 1, 1, 0), Color::white);
+    feedbackSystemInfoCheckMark_ = &mark->gameObject();
     const float w = std::max(160.0f, f - 52);
     AddText(row, "Title", "Include system information", MobileTypographyWeight::Medium, 39, 13, w, 20, 14, TextPrimaryColor);
     auto* text = AddText(row, "Detail", detail, MobileTypographyWeight::Regular, 39, 36, w, 48, 12, TextTertiaryColor);
@@ -328,9 +328,9 @@ void View::RefreshFeedbackControls() {
         box->outlineColor = includeFeedbackSystemInfo_ ? AccentColor : TextTertiaryColor;
         box->outlineWidth = 1;
     }
-    if (auto* mark = feedbackSystemInfoCheckText_.Get())
-        if (mark->gameObject().activeSelf() != includeFeedbackSystemInfo_)
-            mark->gameObject().SetActive(includeFeedbackSystemInfo_);
+    if (auto* mark = feedbackSystemInfoCheckMark_.Get())
+        if (mark->activeSelf() != includeFeedbackSystemInfo_)
+            mark->SetActive(includeFeedbackSystemInfo_);
 }
 
 // ---- submission ----

@@ -142,7 +142,9 @@ std::vector<std::string> BuildLatestFirmwareBulletLines(const FirmwareRelease& r
     return lines;
 }
 
-std::string BuildFirmwareMoreChangesText(int remaining) { return "+ " + std::to_string(remaining) + " more changes"; }
+std::string BuildFirmwareMoreChangesText(int remaining) {
+    return "+ " + std::to_string(remaining) + (remaining == 1 ? " more change" : " more changes");
+}
 
 std::string BuildLatestFirmwareNotesText(const std::vector<std::string>& lines) {
     if (lines.empty()) return std::string(FirmwareReleaseNotesMissingText);

@@ -95,7 +95,7 @@ float View::AddLatestFirmwareDetailsCard(ui::RectTransform* parent, float y) {
     AddButton(card, [this] { ToggleFirmwareDetailsExpanded(); });
     AddText(card, "Latest Firmware Details Header", "Latest Firmware Details", MobileTypographyWeight::Medium, 48, 15,
             210, 18, 12, TextPrimaryColor);
-    AddImageIcon(card, "Latest Firmware Details Icon", LoadPreferencesIconSprite("firmware_history_badge"),
+    AddImageIcon(card, "Latest Firmware Details Icon", LoadPreferencesIconSprite("firmware_history"),
                  std::nullopt, "H", 16, 12, 20, 20, AccentSoftColor, AccentColor);
     AddDisclosureChevron(card, std::max(0.0f, contentWidth_ - 48), 16, TextTertiaryColor, firmwareDetailsExpanded_);
     if (firmwareDetailsExpanded_) {
@@ -136,7 +136,7 @@ void View::AddFirmwareUpdateNotice(ui::RectTransform* parent, float y, float hei
     auto* notice = AddRoundedRect(parent, "Firmware Update Notice Banner", false, 0, y, contentWidth_, height,
                                   WarningSoftColor, 12);
     SetOutline(notice, FirmwareUpdateBorderColor, 1);
-    AddImageIcon(notice, "Firmware Update Warning Icon", LoadPreferencesIconSprite("calibration_status_warning"),
+    AddImageIcon(notice, "Firmware Update Warning Icon", LoadPreferencesIconSprite("status_warning"),
                  std::nullopt, "!", 16, 15, 18, 18, Color(0, 0, 0, 0), FirmwareUpdateBadgeTextColor);
     AddText(notice, "Firmware Update Header", "Update available", MobileTypographyWeight::SemiBold, 44, 14, 180, 20, 14,
             FirmwareUpdateBadgeTextColor);

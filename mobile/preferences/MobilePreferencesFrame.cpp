@@ -5,6 +5,7 @@
 #include "firmware/release/QimUploadManager.h"
 #include "link/connection/ConnectionManager.h"
 #include "mobile/flow/MobileSceneLookup.h"
+#include "mobile/pages/MobileUiKit.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/StaticReset.h"
@@ -247,40 +248,37 @@ ui::RectTransform* View::AddImageIcon(ui::RectTransform* parent, std::string nam
     return cell;
 }
 
-ui::Graphic* View::AddChevron(ui::RectTransform* parent, float x, float y, Color colour) const {
+// A chevron pointing right, turned by `degrees`: the scene's sprite when it has one, else drawn.
+ui::Graphic* View::AddChevronIcon(ui::RectTransform* rect, float degrees, Color colour) const {
+    rect->transform().localRotation = engine::Quaternion::Euler(0, 0, degrees);
+    ui::Graphic* graphic = nullptr;
     if (auto sprite = ResolveChevronForwardSprite()) {
-        auto* rect = NewRect("Chevron", parent);
-        SetTopLeft(rect, x, y, 16, 16);
         auto* image = rect->gameObject().AddComponent<ui::Image>();
         image->sprite = sprite;
         image->preserveAspect = true;
-        image->color = colour;
-        image->raycastTarget = false;
-        return image;
+        graphic = image;
+    } else {
+        graphic = MobileVectorIcons::AddChevronIconGraphic(rect->gameObject());
     }
-    auto* label = AddText(parent, "Chevron", ">", MobileTypographyWeight::SemiBold, x, y, 16, 18, 16, colour);
-    label->alignment = ui::TextAlignment::Center;
-    return label;
+    graphic->color = colour;
+    graphic->raycastTarget = false;
+    return graphic;
 }
 
-// The left-pointing glyph of a page's back button: the forward chevron turned round, else "<".
+ui::Graphic* View::AddChevron(ui::RectTransform* parent, float x, float y, Color colour) const {
+    auto* rect = NewRect("Chevron", parent);
+    SetTopLeft(rect, x, y, 16, 16);
+    return AddChevronIcon(rect, 0, colour);
+}
+
+// The left-pointing glyph of a page's back button: the forward chevron turned round.
 void View::AddBackGlyph(ui::RectTransform* button) const {
-    if (auto sprite = ResolveChevronForwardSprite()) {
-        auto* rect = NewRect("Back Chevron", button);
-        rect->anchorMin = rect->anchorMax = {0, 1};
-        rect->pivot = {0.5f, 0.5f};
-        rect->anchoredPosition = {20, -20};
-        rect->sizeDelta = {24, 24};
-        rect->transform().localRotation = engine::Quaternion::Euler(0, 0, 180);
-        auto* image = rect->gameObject().AddComponent<ui::Image>();
-        image->sprite = sprite;
-        image->preserveAspect = true;
-        image->color = TextSecondaryColor;
-        image->raycastTarget = false;
-        return;
-    }
-    auto* label = AddText(button, "Icon", "<", MobileTypographyWeight::SemiBold, 0, 5, 40, 26, 18, TextSecondaryColor);
-    label->alignment = ui::TextAlignment::Center;
+    auto* rect = NewRect("Back Chevron", button);
+    rect->anchorMin = rect->anchorMax = {0, 1};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {20, -20};
+    rect->sizeDelta = {24, 24};
+    AddChevronIcon(rect, 180, TextSecondaryColor);
 }
 
 View::Label* View::AddSectionLabel(ui::RectTransform* parent, float x, float y, std::string_view text) const {
@@ -313,22 +311,11 @@ void View::AddAppSectionLabel(ui::RectTransform* parent, float y, std::string_vi
 }
 
 void View::AddDisclosureChevron(ui::RectTransform* parent, float x, float y, Color colour, bool expanded) const {
-    if (auto sprite = ResolveChevronForwardSprite()) {
-        auto* rect = NewRect("Disclosure Chevron", parent);
-        SetTopLeft(rect, x, y, 16, 16);
-        rect->pivot = {0.5f, 0.5f};
-        rect->anchoredPosition = {x + 8, -(y + 8)};
-        rect->transform().localRotation = engine::Quaternion::Euler(0, 0, expanded ? 90.0f : -90.0f);
-        auto* image = rect->gameObject().AddComponent<ui::Image>();
-        image->sprite = sprite;
-        image->preserveAspect = true;
-        image->color = colour;
-        image->raycastTarget = false;
-        return;
-    }
-    auto* label = AddText(parent, "Disclosure Chevron", expanded ? "^" : "v", MobileTypographyWeight::SemiBold, x, y,
-                          16, 18, 14, colour);
-    label->alignment = ui::TextAlignment::Center;
+    auto* rect = NewRect("Disclosure Chevron", parent);
+    SetTopLeft(rect, x, y, 16, 16);
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {x + 8, -(y + 8)};
+    AddChevronIcon(rect, expanded ? 90.0f : -90.0f, colour);
 }
 
 void View::AddFullWidthDivider(ui::RectTransform* parent, float y) const {
@@ -387,29 +374,7 @@ std::shared_ptr<ui::Sprite> View::LoadPreferencesIconSprite(std::string_view nam
     return sprite;
 }
 
-std::shared_ptr<ui::Sprite> View::ResolveSceneSpriteExact(std::string_view name) const {
-    for (auto* root : {owner_->homeRoot.Get(), owner_->scentLabRoot.Get(), owner_->bleRoot.Get()}) {
-        if (!root) continue;
-        if (auto* node = MobileSceneLookup::FindDeepExact(&root->transform(), name)) {
-            auto* image = node->gameObject().GetComponent<ui::Image>();
-            if (image && MobileUiKit::IsUsableSprite(image->sprite.get())) return image->sprite;
-        }
-    }
-    return nullptr;
-}
-
-std::shared_ptr<ui::Sprite> View::ResolveChevronForwardSprite() const {
-    for (auto* root : {owner_->homeRoot.Get(), owner_->scentLabRoot.Get(), owner_->bleRoot.Get()}) {
-        if (!root) continue;
-        for (std::string_view name : {"chevron_forward", "Icon Chevron Next"}) {
-            if (auto* node = MobileSceneLookup::FindDeepContains(&root->transform(), name)) {
-                auto* image = node->gameObject().GetComponent<ui::Image>();
-                if (image && MobileUiKit::IsUsableSprite(image->sprite.get())) return image->sprite;
-            }
-        }
-    }
-    return nullptr;
-}
+std::shared_ptr<ui::Sprite> View::ResolveChevronForwardSprite() const { return owner_->ResolveChevronForwardSprite(); }
 
 void View::ApplyTitleFont(ui::Label* label) const {
     const auto font = owner_->TypographySettings().figmaMontserratSemiBoldFont;
@@ -597,7 +562,7 @@ ui::ScrollRect* View::BuildMainPage() {
     AddSectionLabel(content, cl, 118, "DEVICE");
     auto* card = AddCard(content, "Current Virel Card", cl, 139, cw, 80, 12);
     AddButton(card, [this] { Invoke(DeviceCardPressed); });
-    AddImageIcon(card, "Device Icon Cell", ResolveSceneSpriteExact(DeviceSpriteName), Vector2(20, 20),
+    AddImageIcon(card, "Device Icon Cell", LoadPreferencesIconSprite("virel_device"), Vector2(20, 20),
                  ProductName.substr(0, 1), 16, 24, 32, 32, AccentSoftColor, AccentColor);
     mainDeviceNameText_ = AddText(card, "Device Name", ProductName, MobileTypographyWeight::Medium, 62, 13, 170, 20, 14,
                                   TextPrimaryColor);

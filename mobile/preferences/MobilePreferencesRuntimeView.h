@@ -61,7 +61,6 @@ public:
     static constexpr double FeedbackSuccessVisibleSeconds = 5;
     static constexpr std::string_view PreferencesIconResourcePrefix = "DesktopPreferencesIcons/";
     static constexpr std::string_view RootName = "Mobile Preferences Runtime";
-    static constexpr std::string_view DeviceSpriteName = "Icon customvireldevice";
     static constexpr std::string_view ProductName = "Virel";
     static inline bool AppUpdatesUiEnabled = true;
 
@@ -243,6 +242,7 @@ private:
     ui::RectTransform* AddImageIcon(ui::RectTransform* parent, std::string name, std::shared_ptr<ui::Sprite> sprite,
                                     std::optional<Vector2> spriteSize, std::string_view fallbackText, float x, float y,
                                     float width, float height, Color fill, Color iconColour) const;
+    ui::Graphic* AddChevronIcon(ui::RectTransform* rect, float degrees, Color colour) const;
     ui::Graphic* AddChevron(ui::RectTransform* parent, float x, float y, Color colour) const;
     void AddBackGlyph(ui::RectTransform* button) const;
     Label* AddSectionLabel(ui::RectTransform* parent, float x, float y, std::string_view text) const;
@@ -254,7 +254,6 @@ private:
     static void ClearChildren(ui::RectTransform* parent);
     static std::shared_ptr<ui::Sprite> LoadPreferencesIconSprite(std::string_view name);
     std::shared_ptr<ui::Sprite> ResolveChevronForwardSprite() const;
-    std::shared_ptr<ui::Sprite> ResolveSceneSpriteExact(std::string_view name) const;
     void ApplyTitleFont(ui::Label* label) const;
     static void SetText(ui::Label* label, std::string_view text);
     static void RestoreScroll(ui::ScrollRect* scroll, float position);
@@ -415,10 +414,11 @@ private:
     bool includeFeedbackSystemInfo_ = false;
     std::string feedbackWhatDraft_, feedbackAdditionalDraft_, complimentWhatDraft_, complimentAdditionalDraft_;
     Ref<ui::InputField> feedbackWhatHappenedInput_, feedbackStepsInput_;
-    Ref<Label> feedbackWhatCounterText_, feedbackStepsCounterText_, feedbackSubmitText_, feedbackSystemInfoCheckText_;
+    Ref<Label> feedbackWhatCounterText_, feedbackStepsCounterText_, feedbackSubmitText_;
     Ref<ui::Button> feedbackSubmitButton_;
     Ref<ui::RoundedImage> feedbackSubmitImage_, feedbackSystemInfoCheckboxImage_;
     Ref<ui::Graphic> feedbackSubmitIconGraphic_;
+    Ref<engine::GameObject> feedbackSystemInfoCheckMark_;
     std::map<MobileFeedbackType, Ref<ui::RoundedImage>> feedbackTypeImages_;
     std::map<MobileFeedbackType, Ref<Label>> feedbackTypeTexts_;
     std::map<MobileFeedbackType, Ref<ui::Graphic>> feedbackTypeIconGraphics_;

@@ -254,6 +254,7 @@ void VideoPlayer::PaintFrame(ui::Texture2D& texture) {
         baseKey_ = key;
         base_.assign(static_cast<size_t>(w) * h, ui::Color32{0, 0, 0, 255});
         const auto poster = prepared_->poster().empty() ? nullptr : ui::Texture2D::Load(prepared_->poster());
+        baseIsTestCard_ = !poster;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 base_[static_cast<size_t>(y) * w + x] =
@@ -263,13 +264,15 @@ void VideoPlayer::PaintFrame(ui::Texture2D& texture) {
         }
     }
     std::vector<ui::Color32> pixels = base_;
-    // The strip: where this frame lies in the clip, left to right.
-    const long count = std::max(1L, prepared_->frameCount());
-    const int stripWidth = std::max(2, w / 64);
-    const int left = static_cast<int>((static_cast<double>(frame_) / count) * (w - stripWidth));
-    for (int y = 0; y < h; ++y) {
-        for (int x = left; x < std::min(w, left + stripWidth); ++x) {
-            pixels[static_cast<size_t>(y) * w + x] = ui::Color32{255, 255, 255, 255};
+    if (baseIsTestCard_) {
+        // The test card's strip: where this frame lies in the clip, left to right.
+        const long count = std::max(1L, prepared_->frameCount());
+        const int stripWidth = std::max(2, w / 64);
+        const int left = static_cast<int>((static_cast<double>(frame_) / count) * (w - stripWidth));
+        for (int y = 0; y < h; ++y) {
+            for (int x = left; x < std::min(w, left + stripWidth); ++x) {
+                pixels[static_cast<size_t>(y) * w + x] = ui::Color32{255, 255, 255, 255};
+            }
         }
     }
     texture.SetPixels32(std::move(pixels));

@@ -14,10 +14,11 @@
 //   Pause(), Stop() Stop releases the clip: not prepared, frame -1, time 0
 //   SetTime(t)      a prepared player jumps to t (clamped to the clip) and shows that frame
 //   StepForward()   a prepared player that is not playing shows its next frame
-// Each new frame (the poster picture, else a test card, with a strip at the frame's position) is
-// painted into the target texture, then frameReady is raised while sendFrameReadyEvents is on. The
-// end of the clip raises loopPointReached, then the player loops or stops on its last frame. With
-// skipOnDrop a late frame jumps to the frame of the time; without, frames come one per engine frame.
+// Each new frame (the poster picture as it stands, else a test card with a strip at the frame's
+// position) is painted into the target texture, then frameReady is raised while
+// sendFrameReadyEvents is on. The end of the clip raises loopPointReached, then the player loops or
+// stops on its last frame. With skipOnDrop a late frame jumps to the frame of the time; without,
+// frames come one per engine frame.
 // Audio track 0, routed to an AudioSource and enabled, sounds there (as a one-shot of the clip's
 // length named "<clip>#0") whenever playback starts from the beginning of the clip.
 #include <cstdint>
@@ -122,6 +123,7 @@ private:
     std::vector<engine::Ref<audio::AudioSource>> audioTargets_;
     std::string baseKey_;  // poster and size the painted base is for
     std::vector<engine::Color32> base_;
+    bool baseIsTestCard_ = false;  // no poster: the frame's strip marks the place in the clip
 };
 
 }  // namespace virel::media

@@ -65,7 +65,11 @@ protected:
     // Every command answered with success, and a log free of errors and of missing scene objects.
     static void ExpectClean(const JourneyRun& run, size_t commands) {
         EXPECT_EQ(run.answers.size(), commands);
-        for (const auto& answer : run.answers) EXPECT_NE(answer.find("\"success\":true"), std::string::npos) << answer;
+        // A snapshot's answer is the snapshot itself, without a success flag.
+        for (const auto& answer : run.answers) {
+            if (answer.starts_with(R"({"op":"get_ui_snapshot")")) continue;
+            EXPECT_NE(answer.find("\"success\":true"), std::string::npos) << answer;
+        }
         std::istringstream log(run.log);
         for (std::string line; std::getline(log, line);) {
             EXPECT_EQ(line.find("[error]"), std::string::npos) << line;

@@ -53,7 +53,7 @@ inline const std::vector<std::string> kOnboardingFromAlmostThere = {
     R"({"op":"click","target":{"text":"Smells great!"}})",
     R"({"op":"advance","seconds":0.5})",
     R"({"op":"assert_visible","target":{"text":"Level 4"}})",
-    R"({"op":"click","target":{"text":"Proceed  >"}})",
+    R"({"op":"click","target":{"name":"btn - Calibration Intensity Proceed"}})",
     R"({"op":"advance","seconds":0.5})",
     R"({"op":"assert_visible","target":{"name":"Mobile Screen All Done"}})",
     R"({"op":"click","target":{"text":"Let's go!"}})",

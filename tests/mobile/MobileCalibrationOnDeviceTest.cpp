@@ -10,9 +10,11 @@
 #include "mobile/flow/MobileSceneLookup.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/media/VideoClip.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "session/catalog/OdorCatalogDatabase.h"
@@ -22,6 +24,7 @@
 #include "tests/link/connection/ConnectionTestSupport.h"
 #include "tests/mobile/MainMobileTestScene.h"
 #include "tests/services/analytics/RecorderTestSupport.h"
+#include "views/widgets/AssemblyGuideVideoPlayer.h"
 #include "views/widgets/MobileSwipeGestureController.h"
 
 namespace virel::mobile {
@@ -250,6 +253,15 @@ TEST_F(MobileCalibrationOnDeviceTest, AVideoPlaysOnlyWhileAtLeastThirtyFivePerce
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
     Step();
     ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u) << "the distance and height clips";
+    // Each card's clip shows the card's own picture, not the guide step it shares a clip with.
+    const char* pictures[] = {"sprites/MobileCalibrationVideoPosters/distance.png",
+                              "sprites/MobileCalibrationVideoPosters/stand_adjustment.png"};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& clip = flow->calibrationPositioningVideoBindings[i].player->videoClip;
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->poster(), pictures[i]);
+        EXPECT_NE(ui::Texture2D::Load(clip->poster()), nullptr) << pictures[i];
+    }
     auto& distance = flow->calibrationPositioningVideoBindings[0];
     ui::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(distance.playing) << "the first card is in view at the top";
@@ -310,23 +322,34 @@ TEST_F(MobileCalibrationOnDeviceTest, TheGuideSwipesWithinItsBoundsAndLightsTheS
     swipe(views::SwipeDirection::Right);
     EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
     EXPECT_FALSE(flow->assemblyGuidePreloadRunning()) << "swiping past the start restarts nothing";
+    // The lit dot among those shown, and how many are shown: a dot a page of the slide's section.
     auto activeDot = [&] {
         for (size_t i = 0; i < flow->assemblyGuideDotImages.size(); ++i)
-            if (flow->assemblyGuideDotImages[i]->color == MainMobileFlowController::PermissionAccentColor) return int(i);
+            if (flow->assemblyGuideDotImages[i]->gameObject().activeSelf() &&
+                flow->assemblyGuideDotImages[i]->color == MainMobileFlowController::PermissionAccentColor)
+                return int(i);
         return -1;
     };
-    const std::pair<int, int> dots[] = {{0, 0}, {4, 4}, {5, 0}, {9, 4}, {10, 0}, {14, 4}};
+    auto shownDots = [&] {
+        int shown = 0;
+        for (const auto& dot : flow->assemblyGuideDotImages) shown += dot->gameObject().activeSelf() ? 1 : 0;
+        return shown;
+    };
+    const struct {
+        int slide, dot, shown;
+    } dots[] = {{0, 0, 5}, {4, 4, 5}, {5, 0, 9}, {9, 4, 9}, {10, 5, 9}, {13, 8, 9}};
     for (int i = 0; i < 14; ++i) {
-        for (auto [slide, dot] : dots)
-            if (slide == flow->assemblyGuideSlideIndex) {
-                EXPECT_EQ(activeDot(), dot) << slide;
+        for (const auto& want : dots)
+            if (want.slide == flow->assemblyGuideSlideIndex) {
+                EXPECT_EQ(activeDot(), want.dot) << want.slide;
+                EXPECT_EQ(shownDots(), want.shown) << want.slide;
             }
         EXPECT_FALSE(flow->assemblyGuideContinueBtn->gameObject().activeSelf()) << flow->assemblyGuideSlideIndex;
         swipe(views::SwipeDirection::Left);
         Run(0.2);
     }
     ASSERT_EQ(flow->assemblyGuideSlideIndex, 14);
-    EXPECT_EQ(activeDot(), 4);
+    EXPECT_EQ(shownDots(), 0) << "the closing page is a section of its own, with no pager";
     EXPECT_TRUE(flow->assemblyGuideContinueBtn->gameObject().activeSelf());
     EXPECT_FALSE(flow->assemblyGuideMediaCardRect->gameObject().activeSelf());
     EXPECT_FALSE(flow->assemblyGuideSwipeTipRect->gameObject().activeSelf());
@@ -350,6 +373,12 @@ TEST_F(MobileCalibrationOnDeviceTest, ThePreloadFetchesTwoAheadAndOneBehindAndTh
     const auto picture = C::CalculateAssemblyGuideCoverSize({727, 534}, 500, 1000);
     EXPECT_FLOAT_EQ(picture.x, 727);
     EXPECT_FLOAT_EQ(picture.y, 1454);
+    const auto wholeVideo = C::CalculateAssemblyGuideFitSize({343, 376}, 1280, 720);
+    EXPECT_FLOAT_EQ(wholeVideo.x, 343);
+    EXPECT_NEAR(wholeVideo.y, 192.9f, 0.05f);
+    const auto wholePicture = C::CalculateAssemblyGuideFitSize({343, 376}, 500, 1000);
+    EXPECT_FLOAT_EQ(wholePicture.x, 188);
+    EXPECT_FLOAT_EQ(wholePicture.y, 376);
     Click(flow->welcomeAssemblyGuideBtn.Get());
     ASSERT_TRUE(RunUntil([&] { return !flow->assemblyGuidePreloadRunning(); }, 2));
     for (const char* name : {"stand", "legs", "arms"}) EXPECT_TRUE(flow->assemblyGuideVideoCache().count(name)) << name;

@@ -152,7 +152,7 @@ TEST_F(MobileFirmwareSectionTest, UpdateNoticeReplacesTheBannerAndItsButtonLocks
     EXPECT_EQ(TextOf("Firmware Update Title"), "Firmware v1.2.3");
     EXPECT_EQ(TextOf("Firmware Update Meta"), "1.5 MB \xC2\xB7 Mar 5, 2026");
     EXPECT_EQ(TextOf("Firmware Update From Version"), "from v3.4.0");
-    EXPECT_EQ(TextOf("More Changes Text"), "+ 1 more changes");
+    EXPECT_EQ(TextOf("More Changes Text"), "+ 1 more change");
     EXPECT_EQ(view->mainBadgeText()->text, "Offline");  // the badge needs a connection
 
     EXPECT_EQ(TextOf("Firmware Update Install Text"), "Install Update");

@@ -121,6 +121,24 @@ TEST_F(VideoPlayerTest, PrepareCompletesTwoFramesLaterAndStepShowsThePaintedFirs
     EXPECT_EQ(events.back(), "frame 2");
 }
 
+// A clip with a poster shows the picture as it stands on every frame: no strip runs over it.
+TEST_F(VideoPlayerTest, APosterFrameIsPaintedWithoutTheTestCardStrip) {
+    const std::string poster = "video/MobileAssemblyGuideVideos/posters/distance.png";
+    const auto picture = ui::Texture2D::Load(poster);
+    ASSERT_NE(picture, nullptr);
+    VideoPlayer* player = Player(Clip(30, 10, 1, poster));
+    player->targetTexture = std::make_shared<ui::Texture2D>(64, 8);
+    player->Prepare();
+    Engine::RunFrames(2);
+    ASSERT_TRUE(player->isPrepared());
+    const auto first = [&] { return player->targetTexture->GetPixel32(0, 4); };
+    player->StepForward();
+    const auto atFrameZero = first();
+    EXPECT_EQ(atFrameZero, engine::Color32::FromColor(picture->GetPixelBilinear(0.5f / 64, 4.5f / 8)));
+    player->StepForward();
+    EXPECT_EQ(first(), atFrameZero) << "the left column is the same picture on the next frame";
+}
+
 TEST_F(VideoPlayerTest, PrepareWaitsTheSetFramesOrNeverAndAPreparedPlayerReportsAtOnceKeepingItsPlace) {
     VideoPlayer* player = Player(Clip(10, 50));
     player->prepareFrames = 4;

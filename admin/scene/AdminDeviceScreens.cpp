@@ -20,6 +20,7 @@
 #include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/BgOrientation.h"
+#include "admin/widgets/OrientedLayout.h"
 #include "admin/widgets/QuorvexWidgets.h"
 #include "admin/widgets/ScentChannelGridUI.h"
 #include "admin/widgets/SmallWidgets.h"
@@ -336,21 +337,32 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     page->fillDateText_p = Value(*p, "Fill Date", 250, "FILL DATE");
     page->portrait = portrait;
 
-    GameObject* landscape = Row("Landscape", *screen, 104, 330, 16);
+    // Landscape: the values in two columns on the left half, the rest beside them.
+    GameObject* landscape = Row("Landscape", *screen, 104, 240, 16);
+    RectPlacement::Strip(0, 0.5f, 104, 240, 16).ApplyTo(Rect(*landscape));
     Card(*landscape, kCard, 16);
-    GameObject* l = Row("Values", *landscape, 12, 306, 16);
-    page->deviceNameText = Value(*l, "Device Name", 0, "DEVICE NAME");
-    page->connectionText = Value(*l, "Connection", 40, "CONNECTION");
-    page->deviceSerialText = Value(*l, "Device Serial", 80, "DEVICE SERIAL");
-    page->cartridgeSerialText = Value(*l, "Cartridge Serial", 120, "CARTRIDGE SERIAL");
-    page->scentPackNameText = Value(*l, "Scent Pack", 160, "SCENT PACK");
-    page->fillDateText = Value(*l, "Fill Date", 200, "FILL DATE");
-    page->firmwareVersionText = Value(*l, "Firmware", 240, "FIRMWARE");
-    page->deviceVersionText = Value(*l, "Device Version", 280, "DEVICE VERSION");
+    GameObject* l = Row("Values", *landscape, 8, 224, 0);
+    const std::pair<engine::Ref<ui::Label>*, std::pair<const char*, const char*>> landscapeValues[] = {
+        {&page->deviceNameText, {"Device Name", "DEVICE NAME"}},
+        {&page->connectionText, {"Connection", "CONNECTION"}},
+        {&page->deviceSerialText, {"Device Serial", "DEVICE SERIAL"}},
+        {&page->cartridgeSerialText, {"Cartridge Serial", "CARTRIDGE SERIAL"}},
+        {&page->scentPackNameText, {"Scent Pack", "SCENT PACK"}},
+        {&page->fillDateText, {"Fill Date", "FILL DATE"}},
+        {&page->firmwareVersionText, {"Firmware", "FIRMWARE"}},
+        {&page->deviceVersionText, {"Device Version", "DEVICE VERSION"}}};
+    for (size_t i = 0; i < std::size(landscapeValues); ++i) {
+        const auto& [field, names] = landscapeValues[i];
+        const float from = i % 2 == 0 ? 0.0f : 0.5f, top = static_cast<float>(i / 2) * 56;
+        *field = Value(*l, names.first, top, names.second);
+        RectPlacement::Strip(from, from + 0.5f, top, 18, 16).ApplyTo(Rect(*FindNamed(*l, std::string(names.first) + " Caption")));
+        RectPlacement::Strip(from, from + 0.5f, top + 18, 24, 16).ApplyTo(Rect((*field)->gameObject()));
+    }
     page->landscape = landscape;
     landscape->SetActive(false);
 
     GameObject* battery = Row("Battery", *screen, 448, 56, 16);
+    page->layout.Add(Rect(*battery), RectPlacement::Strip(0.5f, 1, 104, 56, 16));
     Card(*battery, kCard, 16);
     page->batteryText = TextRow("Battery Text", *battery, 6, 20, "BATTERY", 12, kMuted, ui::TextAlignment::MidlineLeft);
     GameObject* track = Row("Track", *battery, 30, 14, 16);
@@ -363,6 +375,7 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     page->batteryFill = bar;
 
     GameObject* tubes = Row("Tubes", *screen, 518, 250, 16);
+    page->layout.Add(Rect(*tubes), RectPlacement::Strip(0.5f, 1, 168, 176, 16));
     Card(*tubes, kCard, 16);
     // A gauge per channel the cassette can hold, eight to a row.
     constexpr int kPerRow = 8;
@@ -372,6 +385,8 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
         r.anchorMin = r.anchorMax = r.pivot = {0, 1};
         r.anchoredPosition = {8.0f + static_cast<float>(i % kPerRow) * 39, -12.0f - static_cast<float>(i / kPerRow) * 118};
         r.sizeDelta = {39, 108};
+        page->layout.Add(r, RectPlacement::TopLeft(20.0f + static_cast<float>(i % kPerRow) * 39,
+                                                   8.0f + static_cast<float>(i / kPerRow) * 84, 39, 80));
         GameObject* trackTube = Node("Track", *tube);
         auto& tr = Rect(*trackTube);
         tr.anchorMin = {0.3f, 0.22f};
@@ -397,6 +412,7 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
         page->tubes.emplace_back(tube);
     }
     GameObject* refreshing = Row("Refreshing", *screen, 780, 24, 16);
+    page->layout.Add(Rect(*refreshing), RectPlacement::Strip(0, 0.5f, 336, 20, 16));
     page->refreshText = Text(*refreshing, "Refreshing...", 12, kMuted, ui::TextAlignment::Midline);
     refreshing->AddComponent<ui::CanvasGroup>();
     page->refreshing = refreshing;

@@ -91,6 +91,30 @@ TEST_F(AdminDeviceScreensTest, DeviceStatusShowsTheSimulatedDevicesIdentityAndCa
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatus", 1080, 2340);
 }
 
+// Turned to landscape the values sit in two columns with the battery and every gauge beside them,
+// all on screen.
+TEST_F(AdminDeviceScreensTest, InLandscapeDeviceStatusShowsEveryValueAndGaugeOnScreen) {
+    options.screen = std::pair{2340, 1080};
+    Script("status-landscape", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
+                                Click("Device_Status"), Advance(20),
+                                R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Device_Status/Tubes/Tube 16/Name"}})",
+                                R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Device_Status/Battery/Track"}})",
+                                R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Device_Status/Landscape/Values/Device Version"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    ExpectClicksSucceeded(3);
+    const auto lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 10u) << Answers();
+    for (size_t i = 7; i < 10; ++i) {
+        const auto rect = nlohmann::json::parse(lines[i])["element"]["screenRect"];
+        ASSERT_TRUE(rect.is_object()) << lines[i];
+        EXPECT_GE(rect.value("x", -1.0), 0) << lines[i];
+        EXPECT_LE(rect.value("x", 0.0) + rect.value("width", 0.0), 2340) << lines[i];
+        EXPECT_GE(rect.value("topLeftY", -1.0), 0) << lines[i];
+        EXPECT_LE(rect.value("topLeftY", 0.0) + rect.value("height", 0.0), 1080) << lines[i];
+    }
+    testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatusLandscape", 2340, 1080);
+}
+
 TEST_F(AdminDeviceScreensTest, CalibrationAndTheTileGridMatchTheirGoldens) {
     Script("calibration", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
             Click("Scent_Calibration"), Advance(1.5)});

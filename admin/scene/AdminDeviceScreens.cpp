@@ -443,10 +443,14 @@ void BuildCalibration(GameObject& screens) {
     GameObject* screen = Screen("Screen_Scent_Calibration", screens, "Scent calibration");
     auto* page = screen->AddComponent<MyScreen_Scent_Calibration>();
     page->internalApp = true;
+    // Landscape: two columns of eight rows, the reset beside the title.
+    OrientedLayout& turning = screen->AddComponent<TurningLayout>()->layout;
     Stretched("Test_Animation_Holder", *screen);
     // One compact row per channel of the largest cassette, so all sixteen fit above the reset.
     for (int i = 0; i < session::DeviceStatus::NUM_TUBES; ++i) {
         GameObject* row = Row("Calibrate " + std::to_string(i), *screen, 100.0f + static_cast<float>(i) * 36, 33, 16);
+        const float column = static_cast<float>(i / 8) * 0.5f;
+        turning.Add(Rect(*row), RectPlacement::Strip(column, column + 0.5f, 100.0f + static_cast<float>(i % 8) * 31, 30, 16));
         Card(*row, kCard, 10);
         auto* widget = row->AddComponent<Calibrate>();
         widget->scentText = TextRow("Scent", *row, 2, 15, std::to_string(i) + "-...", 11, kMuted);
@@ -478,13 +482,23 @@ void BuildCalibration(GameObject& screens) {
         barObject->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
         page->calibrateComponents.emplace_back(row);
     }
-    ButtonOn(*Row("Reset", *screen, 686, 44), "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
+    GameObject* reset = Row("Reset", *screen, 686, 44);
+    turning.Add(Rect(*reset), RectPlacement::Strip(0.5f, 0.88f, 50, 40, 8));
+    ButtonOn(*reset, "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
 }
 
 void BuildTestData(GameObject& screens) {
     GameObject* screen = Screen("Screen_Test_Data", screens, "Test data");
     auto* page = screen->AddComponent<MyScreen_Test_Data>();
     page->internalApp = true;
+    // Landscape: the fields on the left half, the send button and its read-outs on the right.
+    OrientedLayout& turning = screen->AddComponent<TurningLayout>()->layout;
+    const auto left = [&](GameObject* go, float top, float height) {
+        turning.Add(Rect(*go), RectPlacement::Strip(0, 0.5f, top, height, 16));
+    };
+    const auto right = [&](GameObject* go, float top, float height, float side = 16) {
+        turning.Add(Rect(*go), RectPlacement::Strip(0.5f, 1, top, height, side));
+    };
     std::vector<GameObject*> lists;
     const auto picker = [&](const char* name, float top, const char* caption) {
         TextRow(std::string(name) + " Caption", *screen, top, 18, caption, 12, kMuted);
@@ -493,6 +507,7 @@ void BuildTestData(GameObject& screens) {
         auto* selection = field->AddComponent<Quorvex_DropDown::DropDownSelection>();
         selection->selectedTF = FindNamedComponent<ui::Label>(*field, "Label");
         GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
+        left(list, top + 66, 348 - top - 66);
         Card(*list, kCard, 12);
         auto* drop = list->AddComponent<Quorvex_DropDown::DropDown>();
         // A scroll view whose content grows with its items, one under another from the top.
@@ -528,19 +543,32 @@ void BuildTestData(GameObject& screens) {
     };
     page->messageSelectButton = picker("Message", 100, "MESSAGE TYPE");
     page->tubeSelectButton = picker("Channel", 170, "CHANNEL");
-    TextRow("Value Caption", *screen, 240, 18, "VALUE", 12, kMuted);
+    for (const char* name : {"Message Caption", "Channel Caption"}) {
+        GameObject* caption = FindNamed(*screen, name);
+        left(caption, Rect(*caption).anchoredPosition.y * -1, 18);
+    }
+    left(FindNamed(*screen, "Message"), 120, 44);
+    left(FindNamed(*screen, "Channel"), 190, 44);
+    left(&TextRow("Value Caption", *screen, 240, 18, "VALUE", 12, kMuted)->gameObject(), 240, 18);
     GameObject* input = Row("Value", *screen, 260, 44);
+    left(input, 260, 44);
     Card(*input, kCard, 12);
     auto* field = input->AddComponent<ui::InputField>();
     field->textComponent = Text(*Stretched("Text", *input), "", 15, kText, ui::TextAlignment::MidlineLeft);
     field->placeholder = Text(*Stretched("Placeholder", *input), "Name or frequency", 15, kMuted, ui::TextAlignment::MidlineLeft);
     page->inputText = field;
-    ButtonOn(*Row("Send", *screen, 320, 48), "Send", kAccent)->onClick.Add(*page, [page] { page->SendTestData(); });
+    GameObject* send = Row("Send", *screen, 320, 48);
+    right(send, 120, 44);
+    ButtonOn(*send, "Send", kAccent)->onClick.Add(*page, [page] { page->SendTestData(); });
     page->sentText = TextRow("Sent", *screen, 384, 20, "", 13, kMuted);
     page->resultText = TextRow("Result", *screen, 408, 20, "", 13, kText);
     page->readableResultText = TextRow("Readable", *screen, 432, 20, "", 13, kMuted);
+    right(&page->sentText->gameObject(), 176, 20);
+    right(&page->resultText->gameObject(), 200, 20);
+    right(&page->readableResultText->gameObject(), 224, 20);
     // The frame-rate read-out, shown and hidden by its button.
     GameObject* fpsButton = Row("FPS Button", *screen, 470, 36, 120);
+    right(fpsButton, 262, 36, 60);
     ButtonOn(*fpsButton, "", kCard, 13);
     auto* fps = screen->AddComponent<FPSDisplay>();
     fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
@@ -665,6 +693,8 @@ void BuildDeviceScreens(GameObject& root, GameObject& screens) {
     auto* orientation = screens.AddComponent<Orientation>();
     orientation->deviceScreen = FindNamed(screens, "Screen_Device_Status");
     orientation->mainMenuScreen = FindNamed(screens, "Screen_Main_Menu");
+    for (const char* name : {"Screen_Scent_Calibration", "Screen_Test_Data"})
+        if (GameObject* screen = FindNamed(screens, name)) orientation->turningLayouts.emplace_back(screen->GetComponent<TurningLayout>());
     if (GameObject* mfgMenu = FindNamed(screens, MFG_Menu::ObjectName)) {
         orientation->mfgMenu = mfgMenu;
         if (auto* menu = mfgMenu->GetComponent<MFG_Menu>())

@@ -311,6 +311,7 @@ void MyScreen_Device_Status::ChangeOrientation() {
     const bool portraitNow = Orientation::Portrait();
     if (GameObject* p = portrait.Get()) p->SetActive(portraitNow);
     if (GameObject* l = landscape.Get()) l->SetActive(!portraitNow);
+    layout.Apply(portraitNow);
 }
 
 // --- Connected overlay ---

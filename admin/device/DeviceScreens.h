@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/widgets/OrientedLayout.h"
 #include "minigames/screens/MyScreen.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -121,6 +122,8 @@ public:
     engine::Ref<engine::GameObject> portrait, landscape, refreshing;
     engine::Ref<ui::Label> refreshText;
     bool prevWarning = false;
+    // The battery, the gauges and the refresh line beside the values in landscape.
+    OrientedLayout layout;
 
 protected:
     void Awake() override;

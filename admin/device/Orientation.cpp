@@ -51,6 +51,8 @@ void Orientation::SetOrientation() {
     if (engine::GameObject* go = screenIntroBG.Get())
         if (auto* bg = go->GetComponent<BgOrientation>()) bg->ChangeOrientation();
     if (LoadingLogo* logo = LoadingLogo::instance()) logo->ChangeOrientation();
+    for (const auto& turning : turningLayouts)
+        if (TurningLayout* screen = turning.Get()) screen->layout.Apply(isPortrait);
     if (engine::GameObject* go = landscapeBG.Get()) go->SetActive(!isPortrait);
     if (engine::GameObject* go = landscapeSmoke.Get()) go->SetActive(!isPortrait);
     if (engine::GameObject* go = portraitBG.Get()) go->SetActive(isPortrait);

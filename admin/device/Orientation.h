@@ -1,6 +1,9 @@
 #pragma once
 // The older screens' landscape and portrait switch: portrait while its rectangle is taller than
 // wide (a square counts as landscape); every change tells the screens and backgrounds.
+#include <vector>
+
+#include "admin/widgets/OrientedLayout.h"
 #include "platform/engine/Object.h"
 
 namespace virel::ui {
@@ -24,6 +27,8 @@ public:
     // The manufacturing menu, whose pages turn with the screen too.
     engine::Ref<engine::GameObject> mfgMenu;
     engine::Ref<engine::GameObject> landscapeBG, portraitBG, landscapeSmoke, portraitSmoke;
+    // Screens laid out for both orientations by a TurningLayout of their own.
+    std::vector<engine::Ref<TurningLayout>> turningLayouts;
 
 protected:
     void Awake() override;

@@ -20,6 +20,7 @@
 #include "admin/scene/SceneParts.h"
 #include "admin/shell/Binding.h"
 #include "admin/widgets/BgOrientation.h"
+#include "admin/widgets/OrientedLayout.h"
 #include "admin/widgets/QuorvexWidgets.h"
 #include "admin/widgets/ScentChannelGridUI.h"
 #include "admin/widgets/SmallWidgets.h"
@@ -336,21 +337,32 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     page->fillDateText_p = Value(*p, "Fill Date", 250, "FILL DATE");
     page->portrait = portrait;
 
-    GameObject* landscape = Row("Landscape", *screen, 104, 330, 16);
+    // Landscape: the values in two columns on the left half, the rest beside them.
+    GameObject* landscape = Row("Landscape", *screen, 104, 240, 16);
+    RectPlacement::Strip(0, 0.5f, 104, 240, 16).ApplyTo(Rect(*landscape));
     Card(*landscape, kCard, 16);
-    GameObject* l = Row("Values", *landscape, 12, 306, 16);
-    page->deviceNameText = Value(*l, "Device Name", 0, "DEVICE NAME");
-    page->connectionText = Value(*l, "Connection", 40, "CONNECTION");
-    page->deviceSerialText = Value(*l, "Device Serial", 80, "DEVICE SERIAL");
-    page->cartridgeSerialText = Value(*l, "Cartridge Serial", 120, "CARTRIDGE SERIAL");
-    page->scentPackNameText = Value(*l, "Scent Pack", 160, "SCENT PACK");
-    page->fillDateText = Value(*l, "Fill Date", 200, "FILL DATE");
-    page->firmwareVersionText = Value(*l, "Firmware", 240, "FIRMWARE");
-    page->deviceVersionText = Value(*l, "Device Version", 280, "DEVICE VERSION");
+    GameObject* l = Row("Values", *landscape, 8, 224, 0);
+    const std::pair<engine::Ref<ui::Label>*, std::pair<const char*, const char*>> landscapeValues[] = {
+        {&page->deviceNameText, {"Device Name", "DEVICE NAME"}},
+        {&page->connectionText, {"Connection", "CONNECTION"}},
+        {&page->deviceSerialText, {"Device Serial", "DEVICE SERIAL"}},
+        {&page->cartridgeSerialText, {"Cartridge Serial", "CARTRIDGE SERIAL"}},
+        {&page->scentPackNameText, {"Scent Pack", "SCENT PACK"}},
+        {&page->fillDateText, {"Fill Date", "FILL DATE"}},
+        {&page->firmwareVersionText, {"Firmware", "FIRMWARE"}},
+        {&page->deviceVersionText, {"Device Version", "DEVICE VERSION"}}};
+    for (size_t i = 0; i < std::size(landscapeValues); ++i) {
+        const auto& [field, names] = landscapeValues[i];
+        const float from = i % 2 == 0 ? 0.0f : 0.5f, top = static_cast<float>(i / 2) * 56;
+        *field = Value(*l, names.first, top, names.second);
+        RectPlacement::Strip(from, from + 0.5f, top, 18, 16).ApplyTo(Rect(*FindNamed(*l, std::string(names.first) + " Caption")));
+        RectPlacement::Strip(from, from + 0.5f, top + 18, 24, 16).ApplyTo(Rect((*field)->gameObject()));
+    }
     page->landscape = landscape;
     landscape->SetActive(false);
 
     GameObject* battery = Row("Battery", *screen, 448, 56, 16);
+    page->layout.Add(Rect(*battery), RectPlacement::Strip(0.5f, 1, 104, 56, 16));
     Card(*battery, kCard, 16);
     page->batteryText = TextRow("Battery Text", *battery, 6, 20, "BATTERY", 12, kMuted, ui::TextAlignment::MidlineLeft);
     GameObject* track = Row("Track", *battery, 30, 14, 16);
@@ -363,6 +375,7 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     page->batteryFill = bar;
 
     GameObject* tubes = Row("Tubes", *screen, 518, 250, 16);
+    page->layout.Add(Rect(*tubes), RectPlacement::Strip(0.5f, 1, 168, 176, 16));
     Card(*tubes, kCard, 16);
     // A gauge per channel the cassette can hold, eight to a row.
     constexpr int kPerRow = 8;
@@ -372,6 +385,8 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
         r.anchorMin = r.anchorMax = r.pivot = {0, 1};
         r.anchoredPosition = {8.0f + static_cast<float>(i % kPerRow) * 39, -12.0f - static_cast<float>(i / kPerRow) * 118};
         r.sizeDelta = {39, 108};
+        page->layout.Add(r, RectPlacement::TopLeft(20.0f + static_cast<float>(i % kPerRow) * 39,
+                                                   8.0f + static_cast<float>(i / kPerRow) * 84, 39, 80));
         GameObject* trackTube = Node("Track", *tube);
         auto& tr = Rect(*trackTube);
         tr.anchorMin = {0.3f, 0.22f};
@@ -397,6 +412,7 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
         page->tubes.emplace_back(tube);
     }
     GameObject* refreshing = Row("Refreshing", *screen, 780, 24, 16);
+    page->layout.Add(Rect(*refreshing), RectPlacement::Strip(0, 0.5f, 336, 20, 16));
     page->refreshText = Text(*refreshing, "Refreshing...", 12, kMuted, ui::TextAlignment::Midline);
     refreshing->AddComponent<ui::CanvasGroup>();
     page->refreshing = refreshing;
@@ -427,10 +443,14 @@ void BuildCalibration(GameObject& screens) {
     GameObject* screen = Screen("Screen_Scent_Calibration", screens, "Scent calibration");
     auto* page = screen->AddComponent<MyScreen_Scent_Calibration>();
     page->internalApp = true;
+    // Landscape: two columns of eight rows, the reset beside the title.
+    OrientedLayout& turning = screen->AddComponent<TurningLayout>()->layout;
     Stretched("Test_Animation_Holder", *screen);
     // One compact row per channel of the largest cassette, so all sixteen fit above the reset.
     for (int i = 0; i < session::DeviceStatus::NUM_TUBES; ++i) {
         GameObject* row = Row("Calibrate " + std::to_string(i), *screen, 100.0f + static_cast<float>(i) * 36, 33, 16);
+        const float column = static_cast<float>(i / 8) * 0.5f;
+        turning.Add(Rect(*row), RectPlacement::Strip(column, column + 0.5f, 100.0f + static_cast<float>(i % 8) * 31, 30, 16));
         Card(*row, kCard, 10);
         auto* widget = row->AddComponent<Calibrate>();
         widget->scentText = TextRow("Scent", *row, 2, 15, std::to_string(i) + "-...", 11, kMuted);
@@ -462,13 +482,23 @@ void BuildCalibration(GameObject& screens) {
         barObject->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
         page->calibrateComponents.emplace_back(row);
     }
-    ButtonOn(*Row("Reset", *screen, 686, 44), "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
+    GameObject* reset = Row("Reset", *screen, 686, 44);
+    turning.Add(Rect(*reset), RectPlacement::Strip(0.5f, 0.88f, 50, 40, 8));
+    ButtonOn(*reset, "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
 }
 
 void BuildTestData(GameObject& screens) {
     GameObject* screen = Screen("Screen_Test_Data", screens, "Test data");
     auto* page = screen->AddComponent<MyScreen_Test_Data>();
     page->internalApp = true;
+    // Landscape: the fields on the left half, the send button and its read-outs on the right.
+    OrientedLayout& turning = screen->AddComponent<TurningLayout>()->layout;
+    const auto left = [&](GameObject* go, float top, float height) {
+        turning.Add(Rect(*go), RectPlacement::Strip(0, 0.5f, top, height, 16));
+    };
+    const auto right = [&](GameObject* go, float top, float height, float side = 16) {
+        turning.Add(Rect(*go), RectPlacement::Strip(0.5f, 1, top, height, side));
+    };
     std::vector<GameObject*> lists;
     const auto picker = [&](const char* name, float top, const char* caption) {
         TextRow(std::string(name) + " Caption", *screen, top, 18, caption, 12, kMuted);
@@ -477,6 +507,7 @@ void BuildTestData(GameObject& screens) {
         auto* selection = field->AddComponent<Quorvex_DropDown::DropDownSelection>();
         selection->selectedTF = FindNamedComponent<ui::Label>(*field, "Label");
         GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
+        left(list, top + 66, 348 - top - 66);
         Card(*list, kCard, 12);
         auto* drop = list->AddComponent<Quorvex_DropDown::DropDown>();
         // A scroll view whose content grows with its items, one under another from the top.
@@ -512,19 +543,32 @@ void BuildTestData(GameObject& screens) {
     };
     page->messageSelectButton = picker("Message", 100, "MESSAGE TYPE");
     page->tubeSelectButton = picker("Channel", 170, "CHANNEL");
-    TextRow("Value Caption", *screen, 240, 18, "VALUE", 12, kMuted);
+    for (const char* name : {"Message Caption", "Channel Caption"}) {
+        GameObject* caption = FindNamed(*screen, name);
+        left(caption, Rect(*caption).anchoredPosition.y * -1, 18);
+    }
+    left(FindNamed(*screen, "Message"), 120, 44);
+    left(FindNamed(*screen, "Channel"), 190, 44);
+    left(&TextRow("Value Caption", *screen, 240, 18, "VALUE", 12, kMuted)->gameObject(), 240, 18);
     GameObject* input = Row("Value", *screen, 260, 44);
+    left(input, 260, 44);
     Card(*input, kCard, 12);
     auto* field = input->AddComponent<ui::InputField>();
     field->textComponent = Text(*Stretched("Text", *input), "", 15, kText, ui::TextAlignment::MidlineLeft);
     field->placeholder = Text(*Stretched("Placeholder", *input), "Name or frequency", 15, kMuted, ui::TextAlignment::MidlineLeft);
     page->inputText = field;
-    ButtonOn(*Row("Send", *screen, 320, 48), "Send", kAccent)->onClick.Add(*page, [page] { page->SendTestData(); });
+    GameObject* send = Row("Send", *screen, 320, 48);
+    right(send, 120, 44);
+    ButtonOn(*send, "Send", kAccent)->onClick.Add(*page, [page] { page->SendTestData(); });
     page->sentText = TextRow("Sent", *screen, 384, 20, "", 13, kMuted);
     page->resultText = TextRow("Result", *screen, 408, 20, "", 13, kText);
     page->readableResultText = TextRow("Readable", *screen, 432, 20, "", 13, kMuted);
+    right(&page->sentText->gameObject(), 176, 20);
+    right(&page->resultText->gameObject(), 200, 20);
+    right(&page->readableResultText->gameObject(), 224, 20);
     // The frame-rate read-out, shown and hidden by its button.
     GameObject* fpsButton = Row("FPS Button", *screen, 470, 36, 120);
+    right(fpsButton, 262, 36, 60);
     ButtonOn(*fpsButton, "", kCard, 13);
     auto* fps = screen->AddComponent<FPSDisplay>();
     fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
@@ -649,6 +693,8 @@ void BuildDeviceScreens(GameObject& root, GameObject& screens) {
     auto* orientation = screens.AddComponent<Orientation>();
     orientation->deviceScreen = FindNamed(screens, "Screen_Device_Status");
     orientation->mainMenuScreen = FindNamed(screens, "Screen_Main_Menu");
+    for (const char* name : {"Screen_Scent_Calibration", "Screen_Test_Data"})
+        if (GameObject* screen = FindNamed(screens, name)) orientation->turningLayouts.emplace_back(screen->GetComponent<TurningLayout>());
     if (GameObject* mfgMenu = FindNamed(screens, MFG_Menu::ObjectName)) {
         orientation->mfgMenu = mfgMenu;
         if (auto* menu = mfgMenu->GetComponent<MFG_Menu>())

@@ -37,4 +37,11 @@ private:
     std::vector<Entry> entries_;
 };
 
+// A screen's own objects that turn with the screen, for screens with nothing else to turn.
+class TurningLayout final : public engine::Component {
+    VIREL_COMPONENT("Virel.TurningLayout")
+public:
+    OrientedLayout layout;
+};
+
 }  // namespace virel::admin

@@ -47,6 +47,19 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // Each answer from `from` on is a found element lying wholly on a screen of that size.
+    void ExpectFoundOnScreen(size_t from, double width, double height) {
+        const auto lines = AnswerLines();
+        ASSERT_GT(lines.size(), from) << Answers();
+        for (size_t i = from; i < lines.size(); ++i) {
+            const auto rect = nlohmann::json::parse(lines[i])["element"]["screenRect"];
+            ASSERT_TRUE(rect.is_object()) << lines[i];
+            EXPECT_GE(rect.value("x", -1.0), 0) << lines[i];
+            EXPECT_LE(rect.value("x", 0.0) + rect.value("width", 0.0), width) << lines[i];
+            EXPECT_GE(rect.value("topLeftY", -1.0), 0) << lines[i];
+            EXPECT_LE(rect.value("topLeftY", 0.0) + rect.value("height", 0.0), height) << lines[i];
+        }
+    }
     static bool Succeeded(const std::string& answer) { return answer.find(R"("success":true)") != std::string::npos; }
     void ExpectClicksSucceeded(int clicks) {
         const std::string answers = Answers();
@@ -89,6 +102,47 @@ TEST_F(AdminDeviceScreensTest, DeviceStatusShowsTheSimulatedDevicesIdentityAndCa
         EXPECT_EQ(answer["element"]["text"], channels.at(i).name) << "gauge " << i + 1;
     }
     testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatus", 1080, 2340);
+}
+
+// Turned to landscape the values sit in two columns with the battery and every gauge beside them,
+// all on screen.
+TEST_F(AdminDeviceScreensTest, InLandscapeDeviceStatusShowsEveryValueAndGaugeOnScreen) {
+    options.screen = std::pair{2340, 1080};
+    Script("status-landscape", {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"), Advance(1.5),
+                                Click("Device_Status"), Advance(20),
+                                R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Device_Status/Tubes/Tube 16/Name"}})",
+                                R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Device_Status/Battery/Track"}})",
+                                R"({"op":"get_element","target":{"path":"AdminApp/Screens/Screen_Device_Status/Landscape/Values/Device Version"}})"});
+    ASSERT_EQ(RunApp(options), 0);
+    ExpectClicksSucceeded(3);
+    ASSERT_EQ(AnswerLines().size(), 10u) << Answers();
+    ExpectFoundOnScreen(7, 2340, 1080);
+    testing::ExpectMatchesGolden(options.capturePath, "AdminDeviceStatusLandscape", 2340, 1080);
+}
+
+// Calibration and test data turned to landscape keep every row and control on screen.
+TEST_F(AdminDeviceScreensTest, InLandscapeCalibrationAndTestDataKeepEveryControlOnScreen) {
+    options.screen = std::pair{2340, 1080};
+    const struct {
+        const char* entry;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"Scent_Calibration",
+         {"Screen_Scent_Calibration/Calibrate 7/Test", "Screen_Scent_Calibration/Calibrate 15/Test",
+          "Screen_Scent_Calibration/Reset"}},
+        {"Test_Data", {"Screen_Test_Data/Value", "Screen_Test_Data/Send", "Screen_Test_Data/FPS Button"}},
+    };
+    for (const auto& screen : cases) {
+        SCOPED_TRACE(screen.entry);
+        std::vector<std::string> lines = {Advance(2), Click("Nav Settings"), Advance(1), Click("DeviceToolsButton"),
+                                          Advance(1.5), Click(screen.entry), Advance(1.5)};
+        for (const auto& path : screen.paths)
+            lines.push_back(R"({"op":"get_element","target":{"path":"AdminApp/Screens/)" + path + R"("}})");
+        Script(std::string("landscape-") + screen.entry, lines);
+        ASSERT_EQ(RunApp(options), 0);
+        ExpectClicksSucceeded(3);
+        ExpectFoundOnScreen(7, 2340, 1080);
+    }
 }
 
 TEST_F(AdminDeviceScreensTest, CalibrationAndTheTileGridMatchTheirGoldens) {

@@ -147,11 +147,21 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     while (client.State() != net::WebSocketState::Open) app.Step();
     app.device->ClearRecords();
 
+    // The frames' own work without messages, to take off the flood's frames.
+    double idleFrameMs = 0;
+    constexpr int kIdleFrames = 120;
+    for (int i = 0; i < kIdleFrames; ++i) {
+        const auto stepBegan = Clock::now();
+        engine::Engine::Step();
+        idleFrameMs += Milliseconds(Clock::now() - stepBegan) / kIdleFrames;
+        app.next = std::max(app.next + kFrame, Clock::now());
+        std::this_thread::sleep_until(app.next);
+    }
     const double offset = app.EngineToSteady();
     std::vector<Clock::time_point> sendTimes;
     std::vector<size_t> dispatchedMessages;
     size_t replies = 0, framesSeen = 0, maxOdorFramesQueued = 0, maxQueueDepth = 0;
-    std::vector<double> latenciesMs, refusedReplyMs;
+    std::vector<double> latenciesMs, refusedReplyMs, frameMs;
     double measuredSeconds = 0;
 
     for (auto _ : state) {
@@ -161,7 +171,11 @@ void GameLinkLegacyFlood(benchmark::State& state) {
                 sendTimes.push_back(Clock::now());
                 client.SendText(kLegacyMessage);
             }
-            app.Step();
+            const auto stepBegan = Clock::now();
+            engine::Engine::Step();
+            frameMs.push_back(Milliseconds(Clock::now() - stepBegan));
+            app.next = std::max(app.next + kFrame, Clock::now());
+            std::this_thread::sleep_until(app.next);
             for (const auto& event : client.TakeEvents()) {
                 if (event.kind != net::WebSocketClientEventKind::Binary) continue;
                 // Replies come in the order of the messages.
@@ -206,12 +220,19 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     state.counters["refused_share"] = refusedShare;
     state.counters["max_queue_depth"] = static_cast<double>(maxQueueDepth);
     state.counters["max_odor_frames_waiting"] = static_cast<double>(maxOdorFramesQueued);
+    double frameMsTotal = 0;
+    for (const double ms : frameMs) frameMsTotal += ms;
+    const double messageMs = frameMsTotal - idleFrameMs * static_cast<double>(frameMs.size());
+    const double usPerMessage = replies ? std::max(0.0, messageMs) * 1000 / static_cast<double>(replies) : 0;
+    state.counters["main_thread_us_per_message"] = usPerMessage;
     std::printf(
         "game_link flood %d msgs/frame, analytics on: sent %zu, handled %zu (%.0f/s), dispatched %zu (reached the "
         "device %zu), refused %.4f, socket-to-device p50 %.2f ms p99 %.2f ms (target p99 < %.1f ms), refused reply "
-        "p99 %.2f ms, max queue depth %zu, max odor frames waiting %zu\n",
+        "p99 %.2f ms, max queue depth %zu, max odor frames waiting %zu, frame work p50 %.2f ms p99 %.2f ms (target "
+        "p99 <= %.1f ms), main thread per handled message %.2f us (target < 5; idle frame %.3f ms taken off)\n",
         messagesPerFrame, sendTimes.size(), replies, perSecond, dispatchedMessages.size(), latenciesMs.size(),
-        refusedShare, p50, p99, kFrameMs + 20, refusedP99, maxQueueDepth, maxOdorFramesQueued);
+        refusedShare, p50, p99, kFrameMs + 20, refusedP99, maxQueueDepth, maxOdorFramesQueued,
+        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), kFrameMs, usPerMessage, idleFrameMs);
     client.Close(1000, "done");
 }
 BENCHMARK(GameLinkLegacyFlood)->Arg(10)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -327,8 +348,10 @@ void GameLinkBystanderWhileFlooding(benchmark::State& state) {
     state.counters["flood_sent_per_s"] = floodPerSecond;
     std::printf(
         "game_link bystander while another client floods (%.0f msgs/s taken), analytics on: %zu hellos, reply "
-        "p50 %.2f ms p99 %.2f ms (target p99 <= %.1f ms), frame work p50 %.2f ms p99 %.2f ms\n",
-        floodPerSecond, replyMs.size(), p50, p99, 2 * kFrameMs, Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
+        "p50 %.2f ms p99 %.2f ms (target p99 <= %.1f ms), frame work p50 %.2f ms p99 %.2f ms (target p99 <= %.1f "
+        "ms)\n",
+        floodPerSecond, replyMs.size(), p50, p99, 2 * kFrameMs, Percentile(frameMs, 0.5), Percentile(frameMs, 0.99),
+        kFrameMs);
     bystander.Close(1000, "done");
 }
 BENCHMARK(GameLinkBystanderWhileFlooding)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -264,6 +264,7 @@ void VirelWebSocketBridge::ClearClientTrackingState() {
     requestPathByClientId.clear();
     gattSubscriptionsByCharacteristic.clear();
     pendingGattSubscribes.clear();
+    EndRefusalBursts();
 }
 
 // --- Per frame ---
@@ -271,9 +272,11 @@ void VirelWebSocketBridge::ClearClientTrackingState() {
 void VirelWebSocketBridge::Update() {
     BindRawNotificationManager();
     if (auto current = server) {
+        const double deadline = Time::Realtime() + MaxSocketEventSecondsPerFrame;
         current->ProcessEvents([this](const net::WebSocketServerEvent& event) { ProcessServerEvent(event); },
-                               [this] { return !isActiveAndEnabled(); });
+                               [this, deadline] { return !isActiveAndEnabled() || Time::Realtime() >= deadline; });
     }
+    EndRefusalBursts();
     ExpirePendingGattSubscribes();
     RefreshBridgeConnectionVisualIfStateChanged();
     if (!autoStart || !isActiveAndEnabled()) return;

@@ -70,6 +70,10 @@ public:
     static constexpr size_t MaxQueuedBytesPerClient = size_t{1} << 20;
     static constexpr size_t MaxQueuedBytesTotal = size_t{16} << 20;
     static constexpr size_t MaxUnreadReplyBytesPerClient = size_t{1} << 20;
+    // The main thread's share of a frame for socket events (real time; a frame on the virtual clock
+    // takes none): what is left waits in the server's queue, whose limits above then hold the
+    // flooding client back, so a flood never costs the app a frame. Connections still take turns.
+    static constexpr double MaxSocketEventSecondsPerFrame = 0.004;
 
     // --- Settings (a scene may set them) ---
     std::string host = "127.0.0.1";
@@ -186,9 +190,34 @@ private:
     void Log(std::string_view message) const;
     void Warn(std::string_view message) const;
 
+    // The refused legacy messages of one client in one frame that repeat the refusal before them
+    // (the same text, refused for the same reason): the first is logged, recorded and answered as
+    // any message, the repeats are only counted and get the same answer, and the frame's end logs
+    // one line with their number. A flood of refusals so costs a few lines and records a frame.
+    struct RefusalBurst {
+        std::string message;  // the client's text
+        ParsedOdorCommand parsed;  // what it reads as (the same for each repeat)
+        TrackedOdorCommand command;
+        std::string reason;  // its analytics reason
+        std::string error;
+        std::string reply;   // the wire text of its answer
+        int repeats = 0;
+    };
+
     // --- Protocol (VirelWebSocketBridgeProtocol.cpp) ---
     void HandleClientData(int connectionId, const std::string& data);
-    void HandleLegacyOdorCommand(int connectionId, std::string_view text);
+    // repeatsRefusal: the text is the one this frame's refusal burst of the client began with (its
+    // RX line is held back until the outcome differs).
+    void HandleLegacyOdorCommand(int connectionId, std::string_view text, bool repeatsRefusal);
+    void RefuseLegacyMessage(int connectionId, std::string_view text, const ParsedOdorCommand& parsed,
+                             bool repeatsRefusal, const TrackedOdorCommand& command, std::string_view reason,
+                             std::string_view error);
+    bool RepeatsRefusal(int connectionId, const TrackedOdorCommand& command, std::string_view reason,
+                        std::string_view error) const;
+    void LogReceived(int connectionId, std::string_view data) const;
+    // Logs how many repeats the client's burst absorbed and forgets it.
+    void EndRefusalBurst(int connectionId);
+    void EndRefusalBursts();
     void HandleTypedMessage(int connectionId, const Json& root, const std::string& type, const std::optional<Json>& id);
     void HandleTypedHello(int connectionId, const Json& root, const std::optional<Json>& id);
     void HandleTypedDeviceStatus(int connectionId, const std::optional<Json>& id);
@@ -196,7 +225,8 @@ private:
     void HandleTypedGattSubscribe(int connectionId, const Json& root, const std::optional<Json>& id);
     void HandleTypedGattUnsubscribe(int connectionId, const Json& root, const std::optional<Json>& id);
     void SendJson(int connectionId, const BridgeResponseMessage& reply);
-    void SendError(int connectionId, std::string_view error);
+    // Returns the reply's wire text.
+    std::string SendError(int connectionId, std::string_view error);
     void SendTypedJson(int connectionId, const Json& object);
     void SendTypedError(int connectionId, const std::optional<Json>& id, std::string_view error);
     void SendTypedResult(int connectionId, std::string_view replyType, const std::optional<Json>& id, bool ok,
@@ -221,6 +251,8 @@ private:
                                        int protocolVersion);
     void RecordBridgeScentCommand(int connectionId, const TrackedOdorCommand& command, bool dispatched,
                                   std::string_view reason);
+    // A refused command the session counts without a record of its own (a repeat in a burst).
+    void CountRepeatedRefusal(int connectionId);
     bool ReadTrackedOdorCommands(std::span<const std::uint8_t> bytes, std::vector<TrackedOdorCommand>& commands);
     void RecordTypedBridgeScentCommands(int connectionId, bool isOdorFrame,
                                         const std::vector<TrackedOdorCommand>& commands, bool dispatched,
@@ -241,6 +273,7 @@ private:
     std::map<int, std::string> requestPathByClientId;
     std::map<std::string, std::set<int>, IgnoreCaseLess> gattSubscriptionsByCharacteristic;
     std::map<int, BridgeAnalyticsSession> analyticsSessionsByClientId;
+    std::map<int, RefusalBurst> refusalBurstsByClientId;  // this frame's
     std::vector<PendingGattSubscribe> pendingGattSubscribes;
     engine::Ref<Kyt::ConnectionManager> rawNotificationManager;
     engine::ListenerId rawNotificationListener = 0;

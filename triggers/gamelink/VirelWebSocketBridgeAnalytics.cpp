@@ -83,6 +83,13 @@ void VirelWebSocketBridge::RecordBridgeScentCommand(int connectionId, const Trac
     });
 }
 
+void VirelWebSocketBridge::CountRepeatedRefusal(int connectionId) {
+    auto it = analyticsSessionsByClientId.find(connectionId);
+    if (it == analyticsSessionsByClientId.end()) return;
+    ++it->second.CommandsReceived;
+    ++it->second.CommandsFailed;
+}
+
 bool VirelWebSocketBridge::ReadTrackedOdorCommands(std::span<const std::uint8_t> bytes,
                                                    std::vector<TrackedOdorCommand>& commands) {
     return TryReadTrackedOdorCommands(

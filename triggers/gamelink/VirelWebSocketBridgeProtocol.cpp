@@ -20,6 +20,7 @@ namespace Member = Kyt::BridgeProtocol::Member;
 namespace {
 
 constexpr std::string_view NotAuthorized = "Connection is not authorized for this endpoint.";
+constexpr std::string_view PlayOdorNotDispatched = "PlayOdor was not dispatched (device may be disconnected or not ready).";
 
 Json WithMember(Json object, std::string_view name, Json value) {
     object[std::string(name)] = std::move(value);
@@ -46,12 +47,14 @@ void VirelWebSocketBridge::SendJson(int connectionId, const BridgeResponseMessag
     SendText(connectionId, reply.ToJson());
 }
 
-void VirelWebSocketBridge::SendError(int connectionId, std::string_view error) {
+std::string VirelWebSocketBridge::SendError(int connectionId, std::string_view error) {
     // Errors quote the client's text; the reply keeps it raw, the log escaped.
     BridgeResponseMessage reply;
     reply.error = ShortEcho(error, kMaxEchoedErrorBytes);
     Warn(engine::LogSafe(reply.error));
-    SendJson(connectionId, reply);
+    std::string wire = reply.ToJson();
+    SendText(connectionId, wire);
+    return wire;
 }
 
 void VirelWebSocketBridge::SendTypedJson(int connectionId, const Json& object) { SendText(connectionId, DumpCompact(object)); }
@@ -98,10 +101,14 @@ void VirelWebSocketBridge::HandleClientData(int connectionId, const std::string&
         }
         return;
     }
-    Log("RX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(data));
+    const auto burst = refusalBurstsByClientId.find(connectionId);
+    // The same text reads the same way, so a repeat is a legacy message and needs no parsing again.
+    const bool repeatsRefusal = burst != refusalBurstsByClientId.end() && burst->second.message == data;
+    if (repeatsRefusal) return HandleLegacyOdorCommand(connectionId, data, true);
+    LogReceived(connectionId, data);
     const TypedEnvelope envelope = TryGetTypedEnvelope(data);
     if (!envelope.isTyped) {
-        HandleLegacyOdorCommand(connectionId, data);
+        HandleLegacyOdorCommand(connectionId, data, false);
     } else if (!envelope.error.empty()) {
         SendTypedError(connectionId, envelope.id, envelope.error);
     } else {
@@ -109,40 +116,38 @@ void VirelWebSocketBridge::HandleClientData(int connectionId, const std::string&
     }
 }
 
-void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string_view payload) {
+void VirelWebSocketBridge::LogReceived(int connectionId, std::string_view data) const {
+    Log("RX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(data));
+}
+
+void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string_view payload, bool repeatsRefusal) {
     UpdateBridgeAnalyticsIdentity(connectionId, "legacy_odor_json", "legacy_client", 0);
-    const ParsedOdorCommand parsed = TryParseCommand(payload);
-    if (!parsed.command) {
-        RecordBridgeScentCommand(connectionId, {"unknown", 0}, false, "invalid_payload");
-        SendError(connectionId, parsed.error);
-        return;
-    }
+    const ParsedOdorCommand parsed =
+        repeatsRefusal ? refusalBurstsByClientId.at(connectionId).parsed : TryParseCommand(payload);
+    const auto refuse = [&](const TrackedOdorCommand& command, std::string_view reason, std::string_view error) {
+        RefuseLegacyMessage(connectionId, payload, parsed, repeatsRefusal, command, reason, error);
+    };
+    if (!parsed.command) return refuse({"unknown", 0}, "invalid_payload", parsed.error);
     const OdorCommandMessage& command = *parsed.command;
     auto* catalog = ResolveOdorCatalog();
-    if (!catalog) {
-        RecordBridgeScentCommand(connectionId, {"unknown", command.intensity}, false, "catalog_unavailable");
-        SendError(connectionId, "OdorCatalogDatabase not found in scene.");
-        return;
-    }
+    if (!catalog)
+        return refuse({"unknown", command.intensity}, "catalog_unavailable", "OdorCatalogDatabase not found in scene.");
     session::OdorAssetPtr asset;
-    if (!catalog->TryGetOdorAsset(command.odor, asset) || !asset) {
-        RecordBridgeScentCommand(connectionId, {"unknown", command.intensity}, false, "unknown_odor");
-        SendError(connectionId, "Unknown odor '" + ShortEcho(command.odor) + "'.");
-        return;
-    }
+    if (!catalog->TryGetOdorAsset(command.odor, asset) || !asset)
+        return refuse({"unknown", command.intensity}, "unknown_odor", "Unknown odor '" + ShortEcho(command.odor) + "'.");
     const TrackedOdorCommand tracked{ResolveTelemetryOdorKey(command.odor), command.intensity};
     auto* link = Kyt::ConnectionManager::instance();
-    if (!link) {
-        RecordBridgeScentCommand(connectionId, tracked, false, "connection_manager_missing");
-        SendError(connectionId, ConnectionManagerNotFound);
-        return;
-    }
+    if (!link) return refuse(tracked, "connection_manager_missing", ConnectionManagerNotFound);
+    // PlayOdor refuses whenever the link cannot take a command; a repeat is refused without asking
+    // it again, so that it does not log its refusal once more.
+    if (repeatsRefusal && !link->CanAcceptNextOdorCommand() &&
+        RepeatsRefusal(connectionId, tracked, ResolvePlayOdorFailureReason(link), PlayOdorNotDispatched))
+        return refuse(tracked, ResolvePlayOdorFailureReason(link), PlayOdorNotDispatched);
     const int deviceIntensity = ConvertToDeviceIntensity(command.intensity);
-    if (!link->PlayOdor(asset.get(), static_cast<float>(deviceIntensity))) {
-        RecordBridgeScentCommand(connectionId, tracked, false, ResolvePlayOdorFailureReason(link));
-        SendError(connectionId, "PlayOdor was not dispatched (device may be disconnected or not ready).");
-        return;
-    }
+    if (!link->PlayOdor(asset.get(), static_cast<float>(deviceIntensity)))
+        return refuse(tracked, ResolvePlayOdorFailureReason(link), PlayOdorNotDispatched);
+    if (repeatsRefusal) LogReceived(connectionId, payload);
+    EndRefusalBurst(connectionId);
     RecordBridgeScentCommand(connectionId, tracked, true, {});
     BridgeResponseMessage reply;
     reply.ok = true;
@@ -153,6 +158,47 @@ void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string
     SendJson(connectionId, reply);
     Log("Played odor='" + engine::LogSafe(command.odor) + "' client=" + std::to_string(connectionId) +
         " deviceIntensity=" + std::to_string(deviceIntensity));
+}
+
+bool VirelWebSocketBridge::RepeatsRefusal(int connectionId, const TrackedOdorCommand& command, std::string_view reason,
+                                          std::string_view error) const {
+    const auto it = refusalBurstsByClientId.find(connectionId);
+    if (it == refusalBurstsByClientId.end()) return false;
+    const RefusalBurst& burst = it->second;
+    return burst.reason == reason && burst.error == error && burst.command.OdorKey == command.OdorKey &&
+           burst.command.Intensity == command.Intensity;
+}
+
+void VirelWebSocketBridge::RefuseLegacyMessage(int connectionId, std::string_view text, const ParsedOdorCommand& parsed,
+                                               bool repeatsRefusal, const TrackedOdorCommand& command,
+                                               std::string_view reason, std::string_view error) {
+    if (repeatsRefusal && RepeatsRefusal(connectionId, command, reason, error)) {
+        RefusalBurst& burst = refusalBurstsByClientId.at(connectionId);
+        ++burst.repeats;
+        CountRepeatedRefusal(connectionId);
+        if (server) server->Send(connectionId, burst.reply, true);
+        return;
+    }
+    if (repeatsRefusal) LogReceived(connectionId, text);
+    EndRefusalBurst(connectionId);
+    RecordBridgeScentCommand(connectionId, command, false, reason);
+    std::string reply = SendError(connectionId, error);
+    refusalBurstsByClientId[connectionId] =
+        RefusalBurst{std::string(text), parsed, command, std::string(reason), std::string(error), std::move(reply), 0};
+}
+
+void VirelWebSocketBridge::EndRefusalBurst(int connectionId) {
+    const auto it = refusalBurstsByClientId.find(connectionId);
+    if (it == refusalBurstsByClientId.end()) return;
+    if (const int repeats = it->second.repeats; repeats > 0)
+        Warn(std::to_string(repeats) + (repeats == 1 ? " more message" : " more messages") + " from id=" +
+             std::to_string(connectionId) + " refused the same way: " +
+             engine::LogSafe(ShortEcho(it->second.error, kMaxEchoedErrorBytes)));
+    refusalBurstsByClientId.erase(it);
+}
+
+void VirelWebSocketBridge::EndRefusalBursts() {
+    while (!refusalBurstsByClientId.empty()) EndRefusalBurst(refusalBurstsByClientId.begin()->first);
 }
 
 void VirelWebSocketBridge::HandleTypedMessage(int connectionId, const Json& root, const std::string& type,

@@ -77,12 +77,20 @@ void CalculateInputs(RectTransform& rect, int axis) {
 }
 
 void Control(RectTransform& rect, int axis) {
-    const auto controllers = NodeComponents::Of(rect).controllers;  // self controllers first
+    const auto& controllers = NodeComponents::Of(rect).controllers;  // self controllers first
+    if (controllers.empty()) return;
+    auto control = [axis](const NodeComponents::With<ILayoutController>& with) {
+        if (!Enabled(with.second)) return false;
+        axis == 0 ? with.first->SetLayoutHorizontal() : with.first->SetLayoutVertical();
+        return true;
+    };
+    // As in CalculateInputs: a copy only when a controller could change the list under the others.
     bool any = false;
-    for (const auto& [controller, c] : controllers) {
-        if (!Enabled(c)) continue;
-        any = true;
-        axis == 0 ? controller->SetLayoutHorizontal() : controller->SetLayoutVertical();
+    if (controllers.size() == 1) {
+        any = control(controllers.front());
+    } else {
+        const auto copy = controllers;
+        for (const auto& with : copy) any = control(with) || any;
     }
     if (!any) return;
     ForActiveChildren(rect, [axis](RectTransform& child) { Control(child, axis); });

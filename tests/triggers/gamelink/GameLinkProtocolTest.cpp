@@ -5,10 +5,15 @@
 #include <algorithm>
 
 #include "platform/engine/Base64.h"
+#include "platform/net/WebSocketClient.h"
+#include "platform/net/WebSocketServer.h"
 #include "tests/triggers/gamelink/GameLinkTestSupport.h"
 
 namespace virel::triggers::testing {
 namespace {
+
+using namespace std::chrono_literals;
+using virel::testing::PollUntil;
 
 constexpr std::string_view WriteCharacteristic = "6e400002-b5a3-f393-e0a9-e50e24dcca9e";
 constexpr std::string_view Dispatched =
@@ -73,6 +78,63 @@ TEST_F(GameLinkLegacyTest, RefusedMessagesGetTheirErrorTextAndCountAsFailedComma
                                     "ended|legacy_odor_json|legacy_client|0|6|1|5|socket_disconnected",
                                 }));
     EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] Unknown odor 'Nope'."));
+}
+
+// A client that repeats a refused message within a frame gets every answer, but the repeats cost a
+// line and a count, not the lines and the analytics record of their own.
+TEST_F(GameLinkLegacyTest, RepeatsOfARefusalInAFrameAreAnsweredEachAndLoggedAndRecordedOnce) {
+    ConnectReady();
+    CreateBridge();
+    net::WebSocketClient client;
+    client.Connect(Url());
+    ASSERT_TRUE(PollUntil([&] {
+        return client.State() == net::WebSocketState::Open && bridge->ConnectedGameClientCount() == 1;
+    }, 10s, [] { Step(); }));
+    constexpr int clientId = 1;
+    const std::string nope = R"({"odor":"Nope"})", sweet = R"({"odor":"Sweet","intensity":0.5})";
+    // The first Sweet plays and makes the device busy, so the readiness gate refuses the next three.
+    const std::vector<std::string> sent{nope, nope, nope, sweet, sweet, sweet, sweet, nope};
+    log->Clear();
+    for (const auto& text : sent) client.SendText(text);
+    ASSERT_TRUE(PollUntil([&] { return bridge->ClientBacklog(clientId).queued == sent.size(); }, 10s));
+    Step();
+
+    std::vector<std::string> replies;
+    ASSERT_TRUE(PollUntil([&] {
+        for (auto& event : client.TakeEvents())
+            if (event.kind == net::WebSocketClientEventKind::Binary) replies.push_back(event.data);
+        return replies.size() >= sent.size();
+    }, 10s));
+    BridgeResponseMessage unknown, busy;
+    unknown.error = "Unknown odor 'Nope'.";
+    busy.error = "PlayOdor was not dispatched (device may be disconnected or not ready).";
+    EXPECT_EQ(replies, (std::vector<std::string>{unknown.ToJson(), unknown.ToJson(), unknown.ToJson(),
+                                                 R"({"ok":true,"error":"","odor":"Sweet","requestedIntensity":0.5,)"
+                                                 R"("deviceIntensity":128,"message":"Odor command dispatched."})",
+                                                 busy.ToJson(), busy.ToJson(), busy.ToJson(), unknown.ToJson()}));
+    EXPECT_EQ(log->CountContaining("RX id=1: "), 4u);
+    EXPECT_EQ(log->CountContaining("[VirelWebSocketBridge] Unknown odor 'Nope'."), 2u);
+    EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] 2 more messages from id=1 refused the same way: Unknown odor 'Nope'."));
+    EXPECT_EQ(log->CountContaining("PlayOdor attempted when device is not yet ready"), 1u);
+    EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] 2 more messages from id=1 refused the same way: PlayOdor was not "
+                              "dispatched (device may be disconnected or not ready)."));
+
+    // The next frame starts afresh.
+    client.SendText(nope);
+    ASSERT_TRUE(PollUntil([&] { return bridge->ClientBacklog(clientId).queued == 1; }, 10s));
+    Step();
+    client.Close(1000, "done");
+    ASSERT_TRUE(PollUntil([&] { return bridge->ConnectedGameClientCount() == 0; }, 10s, [] { Step(); }));
+    EXPECT_EQ(log->CountContaining("[VirelWebSocketBridge] Unknown odor 'Nope'."), 3u);
+    EXPECT_EQ(ReadBridgeEvents().lines, (std::vector<std::string>{
+                                    "started|unknown|unknown|0",
+                                    "command|unknown|76_100|false|unknown_odor",
+                                    "command|sweet|26_50|true|",
+                                    "command|sweet|26_50|false|device_not_ready",
+                                    "command|unknown|76_100|false|unknown_odor",
+                                    "command|unknown|76_100|false|unknown_odor",
+                                    "ended|legacy_odor_json|legacy_client|0|9|1|8|socket_disconnected",
+                                }));
 }
 
 TEST_F(GameLinkLegacyTest, WithoutADeviceOrALinkTheOdorIsNotPlayed) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,15 +21,42 @@ using nlohmann::json;
     throw std::runtime_error("device description: " + where + ": " + what);
 }
 
+// The library converts a float or a wider integer to T with a plain cast, undefined out of range:
+// a number T cannot hold is refused instead.
+template <class T>
+T ReadInteger(const json& value, const std::string& where) {
+    constexpr auto low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
+    const std::string range = "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!(std::trunc(number) == number && number >= static_cast<double>(low) && number <= static_cast<double>(high)))
+            Fail(where, range);
+        return static_cast<T>(number);
+    }
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) Fail(where, range);
+        return static_cast<T>(value.get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        const std::int64_t number = value.get<std::int64_t>();
+        if (number < static_cast<std::int64_t>(low) || (number > 0 && static_cast<std::uint64_t>(number) > high))
+            Fail(where, range);
+        return static_cast<T>(number);
+    }
+    return value.get<T>();  // the library's own type error
+}
+
 template <class T>
 void Read(const json& object, const char* key, T& out, const std::string& where) {
     auto found = object.find(key);
     if (found == object.end()) return;
     try {
         if constexpr (std::is_same_v<T, uint8_t>) {
-            int value = found->get<int>();
+            int value = ReadInteger<int>(*found, where + "." + key);
             if (value < 0 || value > 255) Fail(where + "." + key, "must be 0 to 255");
             out = static_cast<uint8_t>(value);
+        } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            out = ReadInteger<T>(*found, where + "." + key);
         } else {
             out = found->get<T>();
         }

@@ -39,18 +39,20 @@ inline void Quiet() {
     (void)done;
 }
 
-// A folder of this process for the parsers that read files, removed at exit.
+// A folder of this process for the parsers that read files, removed at exit. The path is never
+// destroyed, so it is still there when the removal runs.
 inline const std::filesystem::path& ScratchFolder() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("virel-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
+    static const std::filesystem::path* folder = [] {
+        auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("virel-fuzz-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*path);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(ScratchFolder(), ignored);
         });
         return path;
     }();
-    return folder;
+    return *folder;
 }
 
 inline void WriteBytes(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {

@@ -9,10 +9,11 @@ namespace {
 
 using namespace virel::triggers;
 
-// A reply is JSON a client can read and quotes at most a short part of the client's text.
+// A reply is JSON a client can read and quotes at most a short part of the client's text (each
+// quoted byte written as at most six characters, "\u0000").
 void CheckReply(const std::string& reply) {
     FUZZ_CHECK(nlohmann::json::accept(reply));
-    FUZZ_CHECK(reply.size() <= kMaxEchoedErrorBytes + 2 * kMaxEchoedBytes + 256);
+    FUZZ_CHECK(reply.size() <= 6 * (kMaxEchoedErrorBytes + 2 * kMaxEchoedBytes) + 256);
 }
 
 }  // namespace

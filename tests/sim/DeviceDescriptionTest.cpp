@@ -55,6 +55,9 @@ TEST(DeviceDescriptionTest, RefusesMalformedDescriptions) {
              R"({"cartridge": {"channels": [{"color": [1, 2]}]}})", R"({"settings": {"ledBrightness": 300}})",
              R"({"errors": [-1]})", R"({"timing": {"replyDelay": -1}})", R"({"timing": {"appearAfter": -1}})",
              R"({"mtu": 10})",
+             // Numbers an int cannot hold, which a plain conversion would wrap into range (2^32 + 50).
+             R"({"battery": 4294967346})", R"({"battery": 4294967346.0})", R"({"battery": 9.2e20})",
+             R"({"battery": 50.5})", R"({"cartridge": {"channels": [{"volume": 4294967041}]}})",
              R"({"devices": [{"id": "A"}, {"id": "A"}]})", R"({"devices": 1})",
              R"({"smp": {"dropReplies": ["confirmAll"]}})", R"({"smp": {"dropReplies": "reset"}})",
              R"({"smp": {"delayReplies": {"reset": -1}}})", R"({"smp": {"refuseUploads": -3}})"}) {

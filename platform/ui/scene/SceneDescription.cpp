@@ -455,7 +455,7 @@ public:
             // The prefab's references resolve against the prefab's own root.
             Builder inner;
             inner.depth = depth;
-            go = inner.Build((*prefab)["root"], parent);
+            go = inner.BuildOrDiscard((*prefab)["root"], parent);
             if (!go) {
                 --depth;
                 return nullptr;
@@ -496,6 +496,17 @@ public:
         for (auto& f : later) f();
         later.clear();
         return go;
+    }
+
+    // As Build; a field of the wrong type (a number for a name) throws, and then nothing of the
+    // description is left in the scene.
+    GameObject* BuildOrDiscard(const json& node, Transform* parent) {
+        try {
+            return Build(node, parent);
+        } catch (const json::exception&) {
+            if (root) engine::DestroyImmediate(root);
+            throw;
+        }
     }
 
 private:
@@ -565,7 +576,12 @@ private:
 GameObject* SceneDescription::Instantiate(const json& description, Transform* parent) {
     if (!description.is_object() || !description.contains("root")) return nullptr;
     Builder builder;
-    return builder.Build(description["root"], parent);
+    try {
+        return builder.BuildOrDiscard(description["root"], parent);
+    } catch (const json::exception& error) {
+        Debug::LogError(std::string("[SceneDescription] Unreadable scene description: ") + error.what());
+        return nullptr;
+    }
 }
 
 GameObject* SceneDescription::Instantiate(std::string_view assetName, Transform* parent) {

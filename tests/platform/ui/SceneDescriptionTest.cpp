@@ -103,6 +103,20 @@ TEST_F(SceneDescriptionTest, PrefabsInstantiateWithOverridesAndTheirOwnReference
     EXPECT_EQ(SceneDescription::Instantiate(std::string_view("scenes/Missing")), nullptr);
 }
 
+// A field of the wrong type threw out of Instantiate and left the nodes built so far in the scene.
+TEST_F(SceneDescriptionTest, ADescriptionWithAFieldOfTheWrongTypeLeavesNothingBehind) {
+    for (const char* text : {R"({"root": {"name": 3}})",
+                             R"({"root": {"name": "List", "children": [{"name": "Kept"}, {"name": {"x": 1}}]}})",
+                             R"({"root": {"name": "List", "children": [{"prefab": "prefabs/DemoCard", "name": "Card",
+                                 "overrides": [{"path": 7, "type": "UI.RichText"}]}]}})",
+                             R"({"root": {"name": "List", "components": [{"type": ["UI.Image"]}]}})"}) {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(SceneDescription::Instantiate(json::parse(text), &canvasRect->transform()), nullptr) << text;
+        EXPECT_EQ(canvasRect->transform().childCount(), 0) << text;
+        EXPECT_TRUE(log->Contains("[SceneDescription] Unreadable scene description: ")) << text;
+    }
+}
+
 TEST_F(SceneDescriptionTest, NodesWithATransformBlockArePlacedIn3DWithoutARectangle) {
     const json description = json::parse(R"({
       "root": {"name": "World", "transform": {}, "children": [

@@ -132,6 +132,13 @@ void View::ScrollAppPreferencesToAnchor(MobileAppPreferencesAnchor anchor) {
     scroll->SetVerticalNormalizedPosition(std::clamp(1 - t, 0.0f, 1.0f));
 }
 
+void View::ScrollAppPreferencesToEnd() {
+    auto* scroll = appScrollRect_.Get();
+    if (!scroll) return;
+    scroll->StopMovement();
+    scroll->SetVerticalNormalizedPosition(0);
+}
+
 // ---- App Updates ----
 
 float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {

@@ -384,6 +384,8 @@ void View::CompleteFeedbackSubmission(const std::optional<VirelFeedbackSubmitRes
                                   std::string(StatusName(result.Status())));
     ShowAppStatus(result.Title() + ": " + result.Details());
     RefreshFeedbackControls();
+    // The status line lies under the form, below the fold: bring it into view so the result is seen.
+    ScrollAppPreferencesToEnd();
     if (result.Success() && OwnerCanRun())
         feedbackStatusDismissRoutine_ = ownerRef_->StartCoroutine(DismissFeedbackSuccessStatusAfterDelay(feedbackStatusRevision_));
 }

@@ -169,6 +169,7 @@ public:
     std::vector<services::VirelAppReleaseInfo::AppReleaseEntry> BuildAppReleaseRows() const;
     void RebuildAppPreferencesContentPreservingScroll();
     void ScrollAppPreferencesToAnchor(MobileAppPreferencesAnchor anchor);
+    void ScrollAppPreferencesToEnd();
     void HandleAppUpdateBannerPressed();
     void ToggleAppVersionHistoryExpanded();
     void HandleCopySupportIdClicked();

@@ -122,15 +122,10 @@ float Prefs::AddAppUpdatesSection(engine::Transform* parent, float y) {
                                             ui::FontStyle::Normal, Weight::Regular);
     Place(appUpdateBannerDetailsText.Get(), 420, 18, 52, 39);
     appUpdateCheckButton =
-        CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40, false);
+        CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
     engine::Transform* button = &appUpdateCheckButton->transform();
-    ui::RectTransform* border = CreateRect("Check App Updates Border", button, 176, 40, 0, 0);
-    ui::RoundedImage* outline = AddRoundedRectImage(border->gameObject(), Color(1, 1, 1, 0), 4, false);
-    outline->outlineWidth = 1;
-    outline->outlineColor = TextSecondary;
     appUpdateCheckButtonText = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
     appUpdateCheckButtonText->fontSize = 12;
-    appUpdateCheckButtonText->color = TextSecondary;
     appUpdateCheckButtonText->alignment = ui::TextAlignment::Left;
     Place(appUpdateCheckButtonText.Get(), 116, 18, 47, 11);
     appUpdateCheckButton->onClick.Add(*this, [this] { HandleAppUpdateCheckClicked(); });
@@ -223,7 +218,10 @@ void Prefs::RefreshAppUpdateBanner() {
     if (ui::RectTransform* icon = appUpdateBannerSuccessIconRoot.Get())
         icon->gameObject().SetActive(tone == NoticeTone::Success);
     SetText(appUpdateCheckButtonText.Get(), label);
-    if (ui::Button* button = appUpdateCheckButton.Get()) button->SetInteractable(!appUpdateCheckInProgress);
+    if (ui::Button* button = appUpdateCheckButton.Get()) {
+        button->SetInteractable(!appUpdateCheckInProgress);
+        StyleButton(button, ButtonRole::Secondary);
+    }
 }
 
 void Prefs::HandleAppUpdateCheckClicked() {

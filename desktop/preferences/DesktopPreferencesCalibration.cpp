@@ -78,18 +78,12 @@ ui::RectTransform* Prefs::CreateRoundedCard(engine::Transform* parent, std::stri
 }
 
 ui::Button* Prefs::CreateCalibrationButton(engine::Transform* parent) {
-    ui::RectTransform* rect = CreateRect("Calibrate Button", parent, 95.5f, 30, 643.5f, 21);
-    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), Color(1, 1, 1, 0), 4, true);
-    image->outlineWidth = 1;
-    image->outlineColor = AccentColor;
-    auto* button = rect->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = image;
-    button->transition = ui::Selectable::Transition::ColorTint;
-    AddCalibrationButtonIcon(&rect->transform(), AccentColor);
-    ui::Label* label =
-        CreateText("Button Label", &rect->transform(), "Calibrate", 12, AccentColor, ui::FontStyle::Normal, Weight::Medium);
+    ui::Button* button = CreateSmallButton(parent, "Calibrate Button", "Calibrate", 643.5f, 21, 95.5f, 30,
+                                           ButtonRole::Secondary);
+    AddCalibrationButtonIcon(&button->transform(), DesktopButtonStyle::SecondaryLabel);
+    ui::Label* label = button->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
+    label->fontSize = 12;
     Place(label, 64, 16, 24, 6);
-    label->alignment = ui::TextAlignment::Center;
     button->onClick.Add(*this, [this] { HandleCalibrationClicked(); });
     return button;
 }

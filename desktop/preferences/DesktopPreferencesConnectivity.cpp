@@ -58,18 +58,12 @@ float Prefs::AddConnectivitySection(engine::Transform* parent, float y) {
     connectedDeviceDetailsText = CreateText("Connection Details", c, "No device connected", 12, InfoIconColor,
                                             ui::FontStyle::Normal, Weight::Regular);
     Place(connectedDeviceDetailsText.Get(), 560, 18, 40, 39);
-    reconnectButton = CreateSmallButton(c, "Reconnect Button", "Reconnect", 632, 17, 108, 31, false);
-    reconnectButtonBackground = reconnectButton->gameObject().GetComponent<ui::Image>();
-    ui::RectTransform* outline = CreateRect("Reconnect Button Outline", &reconnectButton->transform(), 108, 31, 0, 0);
-    reconnectButtonOutline = AddRoundedRectImage(outline->gameObject(), Color(0, 0, 0, 0), 0, false);
-    reconnectButtonOutline->outlineWidth = 1;
-    reconnectButtonOutline->outlineColor = DangerColor;
-    outline->gameObject().SetActive(false);
+    reconnectButton = CreateSmallButton(c, "Reconnect Button", "Reconnect", 632, 17, 108, 31, ButtonRole::Secondary);
     reconnectButtonLabelText = reconnectButton->transform().GetChild(0)->gameObject().GetComponent<ui::Label>();
     Place(reconnectButtonLabelText.Get(), 72, 16, 31, 7);
     reconnectButtonLabelText->fontSize = 12;
     reconnectButtonLabelText->alignment = ui::TextAlignment::Left;
-    reconnectButtonIconImages = AddConnectionActionIcon(&reconnectButton->transform(), TextPrimary);
+    AddConnectionActionIcon(&reconnectButton->transform(), DesktopButtonStyle::SecondaryLabel);
     reconnectButton->onClick.Add(*this, [this] { HandleConnectionActionClicked(); });
     AddDivider(c, 66);
 
@@ -138,7 +132,7 @@ float Prefs::AddPreferredConnectionSection(engine::Transform* parent, float y) {
             LedChoiceIconKind::None);
     }
     forgetSavedConnectionButton =
-        CreateSmallButton(c, "Forget Saved Connection Button", "Forget saved", 618, 64, 122, 30, false);
+        CreateSmallButton(c, "Forget Saved Connection Button", "Forget saved", 618, 64, 122, 30, ButtonRole::Secondary);
     forgetSavedConnectionButton->onClick.Add(*this, [this] { HandleForgetSavedDeviceClicked(); });
     return a + 126;
 }
@@ -254,8 +248,10 @@ void Prefs::RefreshConnectivityValues() {
     const bool connected = link && link->isConnected;
     const session::VirelPreferencesService* preferences = preferencesService_.Get();
     if (preferences) SetText(preferredConnectionValueText.Get(), preferences->BuildPreferredConnectionSummary());
-    if (ui::Button* forget = forgetSavedConnectionButton.Get())
+    if (ui::Button* forget = forgetSavedConnectionButton.Get()) {
         forget->SetInteractable(preferences && preferences->HasSavedConnection());
+        StyleButton(forget, ButtonRole::Secondary);
+    }
     if (ui::Graphic* dot = connectedDeviceDot.Get()) dot->color = connected ? SuccessColor : TextSecondary;
     const std::string name = ResolveCurrentDeviceName(link, session::DeviceStatus::instance(), true);
     SetText(connectedDeviceTitleText.Get(),
@@ -271,19 +267,10 @@ void Prefs::RefreshConnectivityValues() {
     }
     ui::Button* button = reconnectButton.Get();
     if (!button) return;
-    const Color labelColor = connected ? DangerColor : TextPrimary;
     SetText(reconnectButtonLabelText.Get(), connected ? "Disconnect" : "Reconnect");
-    if (ui::Label* label = reconnectButtonLabelText.Get()) label->color = labelColor;
-    SetImageColors(&reconnectButtonIconImages, labelColor);
-    const Color fill = connected ? Color(1, 1, 1, 0) : MutedSurface;
-    if (ui::Image* background = reconnectButtonBackground.Get()) background->color = fill;
-    button->colors.normalColor = fill;
-    button->colors.highlightedColor = connected ? Color(1, 0.95f, 0.95f, 1) : Rgb(235, 237, 244);
-    button->colors.pressedColor = connected ? Color(1, 0.9f, 0.9f, 1) : Rgb(222, 225, 235);
-    if (ui::RoundedImage* outline = reconnectButtonOutline.Get(); outline && outline->gameObject().activeSelf() != connected)
-        outline->gameObject().SetActive(connected);
     button->SetInteractable(connected || (link && !link->IsConnectingInProgress() && service &&
                                           service->CanBeginPreferredConnection()));
+    StyleButton(button, ButtonRole::Secondary);
 }
 
 void Prefs::RefreshGameLinkValues() {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/controls/Dropdown.h"
@@ -261,9 +262,8 @@ public:
     engine::Ref<ui::Label> connectedDeviceTitleText, connectedDeviceDetailsText, reconnectButtonLabelText,
         bridgeTitleText, bridgeDetailsText, bridgeStatusBadgeText;
     engine::Ref<ui::Button> reconnectButton;
-    engine::Ref<ui::Image> reconnectButtonBackground;
-    engine::Ref<ui::RoundedImage> reconnectButtonOutline, bridgeStatusBadgeBackground;
-    std::vector<engine::Ref<ui::Graphic>> reconnectButtonIconImages, bridgeStatusBadgeIconImages;
+    engine::Ref<ui::RoundedImage> bridgeStatusBadgeBackground;
+    std::vector<engine::Ref<ui::Graphic>> bridgeStatusBadgeIconImages;
     engine::Ref<triggers::VirelWebSocketBridge> hookedGameLinkBridge;
 
     float AddConnectivitySection(engine::Transform* parent, float y);
@@ -405,7 +405,6 @@ public:
     engine::Coroutine appFeedbackSubmitRoutine;
     engine::Ref<ui::InputField> appFeedbackHappenedInput, appFeedbackExpectedInput, appFeedbackStepsInput;
     engine::Ref<ui::Button> appFeedbackSubmitButton;
-    engine::Ref<ui::Image> appFeedbackSubmitBackgroundImage, appFeedbackSubmitIconImage;
     engine::Ref<ui::Label> appFeedbackSubmitLabelText;
 
     float AddSendFeedbackSection(engine::Transform* parent, float y);
@@ -518,8 +517,12 @@ public:
     float AddSectionHeader(engine::Transform* parent, float y, const std::string& title, const std::string& subtitle);
     ui::RectTransform* CreateNoticeCard(engine::Transform* parent, std::string name, float y, float height,
                                         engine::Color accent);
+    using ButtonRole = DesktopButtonStyle::Role;
+    // A button of the app's button set; its label is "Button Label".
     ui::Button* CreateSmallButton(engine::Transform* parent, std::string name, const std::string& label, float x,
-                                  float y, float width, float height, bool primary);
+                                  float y, float width, float height, ButtonRole role);
+    // Restyles a button of the set after its role or interactable state changed, its icons included.
+    static void StyleButton(ui::Button* button, ButtonRole role);
     // A button over the whole rectangle, hit through a clear image that takes the touches.
     static ui::Button* AddClearButton(ui::RectTransform& rect, ui::Selectable::Transition transition);
     ui::Button* CreateLinkButton(engine::Transform* parent, std::string name, const std::string& label, float x,

@@ -152,17 +152,8 @@ void Prefs::CreateRenameEditor(engine::Transform* parent, float x, float y, floa
     display->wordWrapping = false;
     deviceNameDisplayText = display;
     ui::Button* edit = CreateSmallButton(&renameDisplayRoot->transform(), "Rename Edit Button", "Rename", nw + 8, 0,
-                                         kRenameButtonWidth, h, false);
-    ui::RectTransform* border = CreateRect("Rename Edit Button Border", &edit->transform(), kRenameButtonWidth, h, 0, 0);
-    ui::RoundedImage* outline = AddRoundedRectImage(border->gameObject(), AccentColor, 0, false);
-    outline->strokeOnly = true;
-    outline->outlineWidth = 1;
-    outline->outlineColor = AccentColor;
-    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) {
-        caption->fontSize = 12;
-        caption->color = AccentColor;
-        caption->transform().SetAsLastSibling();
-    }
+                                         kRenameButtonWidth, h, ButtonRole::Secondary);
+    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) caption->fontSize = 12;
     edit->onClick.Add(*this, [this] { HandleRenameEditClicked(); });
     renameEditButton = edit;
 
@@ -172,7 +163,7 @@ void Prefs::CreateRenameEditor(engine::Transform* parent, float x, float y, floa
     input->onValueChanged.Add(*this, [this](const std::string&) { RefreshRenameControls(); });
     deviceNameInput = input;
     ui::Button* save = CreateSmallButton(&renameEditorRoot->transform(), "Rename Save Button", "Save", nw + 8, 0,
-                                         kRenameButtonWidth, h, true);
+                                         kRenameButtonWidth, h, ButtonRole::Primary);
     save->onClick.Add(*this, [this] { HandleRenameSaveClicked(); });
     renameSaveButton = save;
     renameEditorRoot->gameObject().SetActive(false);
@@ -244,9 +235,14 @@ void Prefs::RefreshRenameControls() {
         display->gameObject().SetActive(!renameEditMode);
     if (ui::RectTransform* editor = renameEditorRoot.Get(); editor && editor->gameObject().activeSelf() != renameEditMode)
         editor->gameObject().SetActive(renameEditMode);
-    if (ui::Button* edit = renameEditButton.Get()) edit->SetInteractable(editable);
-    if (ui::Button* save = renameSaveButton.Get())
+    if (ui::Button* edit = renameEditButton.Get()) {
+        edit->SetInteractable(editable);
+        StyleButton(edit, ButtonRole::Secondary);
+    }
+    if (ui::Button* save = renameSaveButton.Get()) {
         save->SetInteractable(editable && renameEditMode && !text::IsBlank(typed) && typed != current);
+        StyleButton(save, ButtonRole::Primary);
+    }
 }
 
 void Prefs::HandleRenameEditClicked() {

@@ -23,7 +23,6 @@ namespace text = engine::text;
 namespace {
 
 constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
-constexpr Color kDisabledSend = Rgb(219, 223, 235);
 // From the top of the system-information row (64 tall) to the status notice, and from it to the send button.
 constexpr float kFeedbackNoticeOffset = 76, kFeedbackNoticeGap = 12;
 
@@ -324,14 +323,12 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
     AddAppPreferencesStatusNotice(f, bottom + kFeedbackNoticeOffset);
 
     ui::Button* send = CreateSmallButton(f, "Send Feedback Button", BuildSendFeedbackButtonLabel(appFeedbackType), 593,
-                                         bottom + kFeedbackNoticeOffset, 167, 40, false);
+                                         bottom + kFeedbackNoticeOffset, 167, 40, ButtonRole::Primary);
     appFeedbackSubmitButton = send;
-    appFeedbackSubmitBackgroundImage = send->gameObject().GetComponent<ui::Image>();
-    appFeedbackSubmitIconImage = AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send",
-                                                          {16, 16}, {24, 12}, TextSecondary);
+    AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send", {16, 16}, {24, 12},
+                             DesktopButtonStyle::PrimaryLabel);
     appFeedbackSubmitLabelText = send->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
     appFeedbackSubmitLabelText->fontSize = 12;
-    appFeedbackSubmitLabelText->color = TextSecondary;
     appFeedbackSubmitLabelText->alignment = ui::TextAlignment::MidlineLeft;
     Place(appFeedbackSubmitLabelText.Get(), 114, 18, 46, 11);
     send->onClick.Add(*this, [this] { HandleSendFeedbackClicked(); });
@@ -382,15 +379,8 @@ void Prefs::RefreshFeedbackControls() {
     const bool enabled = !appFeedbackSubmitInProgress && CanSubmitFeedback();
     SetText(appFeedbackSubmitLabelText.Get(),
             appFeedbackSubmitInProgress ? "Sending..." : BuildSendFeedbackButtonLabel(appFeedbackType));
-    const Color ink = enabled ? Color::white : TextSecondary;
-    if (ui::Label* label = appFeedbackSubmitLabelText.Get()) label->color = ink;
-    if (ui::Image* icon = appFeedbackSubmitIconImage.Get()) icon->color = ink;
-    if (ui::Image* image = appFeedbackSubmitBackgroundImage.Get()) image->color = enabled ? AccentColor : kDisabledSend;
     button->SetInteractable(enabled);
-    button->colors.normalColor = enabled ? AccentColor : kDisabledSend;
-    button->colors.highlightedColor = enabled ? Rgb(138, 105, 245) : kDisabledSend;
-    button->colors.pressedColor = enabled ? Rgb(119, 90, 220) : kDisabledSend;
-    button->colors.disabledColor = kDisabledSend;
+    StyleButton(button, ButtonRole::Primary);
 }
 
 // ---- sending ----

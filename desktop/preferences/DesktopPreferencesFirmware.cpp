@@ -133,15 +133,14 @@ float Prefs::AddFirmwareSection(engine::Transform* parent, float y) {
     updateBannerDetailsText = CreateText("Update Banner Details", b, "", 13,
                                          TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(updateBannerDetailsText.Get(), 496, 18, 44, 40);
-    checkUpdatesButton = CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, false);
+    checkUpdatesButton =
+        CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
     engine::Transform* button = &checkUpdatesButton->transform();
-    AddOutlineRect(button, "Check Updates Border", {176, 40}, {0, 0}, TextSecondary, 1);
     checkUpdatesButtonText = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
     checkUpdatesButtonText->fontSize = 12;
-    checkUpdatesButtonText->color = TextSecondary;
     checkUpdatesButtonText->alignment = ui::TextAlignment::Left;
     Place(checkUpdatesButtonText.Get(), 116, 18, 47, 11);
-    AddRefreshIcon(button, TextSecondary);
+    AddRefreshIcon(button, DesktopButtonStyle::SecondaryLabel);
     checkUpdatesButton->onClick.Add(*this, [this] { HandleFirmwareActionClicked(); });
 
     ui::Label* header = CreateText("Update Status Header", parent, "Latest Firmware Details", 14, TextPrimary,
@@ -225,13 +224,14 @@ void Prefs::RefreshFirmwareBanner() {
     SetText(updateBannerDetailsText.Get(), ui::EscapeRichText(details));
     RefreshFirmwareBannerVisual();
     RefreshLatestFirmwareDetailsCard();
+    const bool offered = latestFirmwareCheckResult && latestFirmwareCheckResult->HasUpdate();
     if (ui::Button* button = checkUpdatesButton.Get()) {
         SetShown(&button->gameObject(), !firmwareCheckInProgress);
         button->SetInteractable(!firmwareCheckInProgress);
+        // An offered update is the way on; a check is not.
+        StyleButton(button, offered ? ButtonRole::Primary : ButtonRole::Secondary);
     }
-    SetText(checkUpdatesButtonText.Get(), latestFirmwareCheckResult && latestFirmwareCheckResult->HasUpdate()
-                                              ? "Install Update"
-                                              : "Check for updates");
+    SetText(checkUpdatesButtonText.Get(), offered ? "Install Update" : "Check for updates");
 }
 
 void Prefs::RefreshFirmwareBannerVisual() {

@@ -206,22 +206,26 @@ ui::RectTransform* Prefs::CreateNoticeCard(engine::Transform* parent, std::strin
 }
 
 ui::Button* Prefs::CreateSmallButton(engine::Transform* parent, std::string name, const std::string& label, float x,
-                                     float y, float width, float height, bool primary) {
+                                     float y, float width, float height, ButtonRole role) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, height, x, y);
-    auto* image = rect->gameObject().AddComponent<ui::Image>();
-    image->color = primary ? SelectedColor : MutedSurface;
-    image->raycastTarget = true;
+    rect->gameObject().AddComponent<ui::RoundedImage>()->raycastTarget = true;
     auto* button = rect->gameObject().AddComponent<ui::Button>();
-    button->targetGraphic = image;
-    button->transition = ui::Selectable::Transition::ColorTint;
-    button->colors.normalColor = image->color;
-    button->colors.highlightedColor = primary ? Rgb(42, 45, 66) : Rgb(235, 237, 244);
-    button->colors.pressedColor = primary ? Rgb(20, 22, 34) : Rgb(222, 228, 235);
-    ui::Label* text = CreateText("Button Label", &rect->transform(), label, 13, primary ? Color::white : TextPrimary,
-                                 ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* text = CreateText("Button Label", &rect->transform(), label, 13, TextPrimary, ui::FontStyle::Normal,
+                                 Weight::Medium);
     SetTopLeft(*ui::RectTransform::Of(text->gameObject()), width, height, 0, 0);
     text->alignment = ui::TextAlignment::Center;
+    StyleButton(button, role);
     return button;
+}
+
+void Prefs::StyleButton(ui::Button* button, ButtonRole role) {
+    if (!button) return;
+    DesktopButtonStyle::Apply(button, role);
+    // The caption and the drawn icon inside take the label colour of the role and state.
+    std::vector<engine::Ref<ui::Graphic>> ink;
+    for (ui::Graphic* graphic : button->gameObject().GetComponentsInChildren<ui::Graphic>(true))
+        if (&graphic->gameObject() != &button->gameObject()) ink.emplace_back(graphic);
+    SetImageColors(&ink, DesktopButtonStyle::LabelColor(*button, role));
 }
 
 ui::Button* Prefs::AddClearButton(ui::RectTransform& rect, ui::Selectable::Transition transition) {

@@ -189,10 +189,21 @@ ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const st
 ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string& label, Vector2 position, Vector2 size,
                                    std::function<bool()> isSelected, std::function<void()> select,
                                    LedChoiceIconKind ledIconKind) {
-    ui::Button* button =
-        CreateSmallButton(parent, label + " Choice", label, position.x, position.y, size.x, size.y, false);
-    auto* image = button->gameObject().GetComponent<ui::Image>();
-    ui::Label* text = button->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
+    // A pill of a choice, not a button of the set: its look follows the selection.
+    ui::RectTransform* rect = CreateRect(label + " Choice", parent, size.x, size.y, position.x, position.y);
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->color = MutedSurface;
+    image->raycastTarget = true;
+    auto* button = rect->gameObject().AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->transition = ui::Selectable::Transition::ColorTint;
+    button->colors.normalColor = MutedSurface;
+    button->colors.highlightedColor = Rgb(235, 237, 244);
+    button->colors.pressedColor = Rgb(222, 228, 235);
+    ui::Label* text = CreateText("Button Label", &rect->transform(), label, 13, TextPrimary, ui::FontStyle::Normal,
+                                 Weight::Medium);
+    SetTopLeft(*ui::RectTransform::Of(text->gameObject()), size.x, size.y, 0, 0);
+    text->alignment = ui::TextAlignment::Center;
     const bool led = ledIconKind != LedChoiceIconKind::None;
     if (led) {
         // The label starts at the button's centre; the icon sits to its left.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
+#include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/input/Input.h"
@@ -55,7 +56,7 @@ ui::TextLabel* AddLabel(RectTransform& parent, std::string text, float size, Col
 ui::Button* MakeButton(std::string name, engine::Transform* parent, Color fill) {
     RectTransform* rect = Node(std::move(name), parent);
     auto* image = rect->gameObject().AddComponent<ui::RoundedImage>();
-    image->SetAllRadii(DesktopSetupFlowController::ButtonCornerRadius);
+    image->SetAllRadii(DesktopButtonStyle::CornerRadius);
     image->color = fill;
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
+#include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/graphics/Image.h"
@@ -19,11 +20,6 @@ using State = DesktopSetupFlowController::DesktopSetupState;
 using Modal = DesktopSetupFlowController::DesktopSetupModal;
 using Mode = DesktopSetupFlowController::SetupRuntimeMode;
 
-// Secondary buttons of the whole app: white with a lilac outline, a lilac wash under the pointer.
-const Color DesktopSetupFlowController::SecondaryButtonBorderColor{194 / 255.0f, 173 / 255.0f, 1, 1};
-const Color DesktopSetupFlowController::SecondaryButtonNormalFillColor{1, 1, 1, 1};
-const Color DesktopSetupFlowController::SecondaryButtonHighlightedFillColor{246 / 255.0f, 243 / 255.0f, 1, 1};
-const Color DesktopSetupFlowController::SecondaryButtonPressedFillColor{230 / 255.0f, 221 / 255.0f, 1, 1};
 const Color DesktopSetupFlowController::DetectedDevicesLabelColor{30 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1};
 const Color DesktopSetupFlowController::DetectedDevicesViewportColor{1, 1, 1, 0.002f};
 
@@ -301,8 +297,8 @@ void DesktopSetupFlowController::WireButtons() {
     ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
     SetButtonText(finalCalibrateButton.Get(), "Calibrate");
     SetButtonText(finalSkipButton.Get(), "Skip Calibration");
-    ApplyDesktopCalibrationButtonChrome(finalCalibrateButton.Get(), true);
-    ApplyDesktopCalibrationButtonChrome(finalSkipButton.Get(), false);
+    DesktopButtonStyle::Apply(finalCalibrateButton.Get(), DesktopButtonStyle::Role::Primary);
+    DesktopButtonStyle::Apply(finalSkipButton.Get(), DesktopButtonStyle::Role::Secondary);
     AddTrailingChevron(finalCalibrateButton.Get(), Color::white);
     ApplyDesktopCalibrationFinalActionLayout();
 }
@@ -568,20 +564,20 @@ void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) 
     if (auto* shaped = dynamic_cast<ui::RoundedImage*>(graphic)) {
         // Its own outline follows the rounded corners.
         shaped->outlineWidth = 1;
-        shaped->outlineColor = SecondaryButtonBorderColor;
+        shaped->outlineColor = DesktopButtonStyle::SecondaryOutline;
     } else {
         auto* outline = button->gameObject().GetComponent<ui::Outline>();
         if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
-        outline->effectColor = SecondaryButtonBorderColor;
+        outline->effectColor = DesktopButtonStyle::SecondaryOutline;
         outline->effectDistance = {1, 1};
         outline->useGraphicAlpha = false;
     }
     ui::Selectable::ColorBlock block;
-    block.normalColor = SecondaryButtonNormalFillColor;
-    block.highlightedColor = block.selectedColor = SecondaryButtonHighlightedFillColor;
-    block.pressedColor = SecondaryButtonPressedFillColor;
-    block.disabledColor = {SecondaryButtonNormalFillColor.r, SecondaryButtonNormalFillColor.g,
-                           SecondaryButtonNormalFillColor.b, 0.01f};
+    block.normalColor = DesktopButtonStyle::SecondaryFill;
+    block.highlightedColor = block.selectedColor = DesktopButtonStyle::SecondaryHighlightedFill;
+    block.pressedColor = DesktopButtonStyle::SecondaryPressedFill;
+    block.disabledColor = {DesktopButtonStyle::SecondaryFill.r, DesktopButtonStyle::SecondaryFill.g,
+                           DesktopButtonStyle::SecondaryFill.b, 0.01f};
     block.colorMultiplier = 1;
     block.fadeDuration = ButtonFadeDuration(*button);
     button->colors = block;

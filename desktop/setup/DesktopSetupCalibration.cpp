@@ -4,6 +4,7 @@
 
 #include "desktop/home/DesktopMainMenuTabsController.h"
 #include "desktop/setup/DesktopSetupFlowController.h"
+#include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Text.h"
@@ -37,11 +38,6 @@ bool IsCalibrationPage(State s) { return s == State::CalibrationPositioning || s
 ConnectionManager* ConnectedLink() {
     ConnectionManager* link = ConnectionManager::instance();
     return link && link->isConnected ? link : nullptr;
-}
-
-void SetTextColor(ui::Button* button, Color color) {
-    if (!button) return;
-    if (auto* label = button->gameObject().GetComponentInChildren<ui::Label>(true)) label->color = color;
 }
 
 }  // namespace
@@ -309,7 +305,7 @@ void DesktopSetupFlowController::UpdateDesktopCalibrationPositioningVisualState(
     if (ui::Button* proceed = desktopCalibrationPositioningProceedButton.Get()) {
         const bool on = !playing && desktopCalibrationPositioningPreviewComplete;
         if (proceed->interactable() != on) proceed->SetInteractable(on);
-        ApplyDesktopCalibrationButtonChrome(proceed, true);
+        DesktopButtonStyle::Apply(proceed, DesktopButtonStyle::Role::Primary);
     }
     if (ui::Image* flower = desktopCalibrationFlowerImage.Get()) {
         auto sprite = LoadDesktopCalibrationSprite(playing ? "calibration_flower" : "calibration_flower_play");
@@ -478,36 +474,6 @@ bool DesktopSetupFlowController::TryReturnToPreferencesCalibrationSection(std::s
 }
 
 // --- Button chrome and the closing screen ---
-
-// The app's button set: the way on navy with a white label, the others white with a lilac outline;
-// a button that cannot be pressed yet is grey.
-void DesktopSetupFlowController::ApplyDesktopCalibrationButtonChrome(ui::Button* button, bool primary) {
-    if (!button) return;
-    const bool on = button->interactable();
-    const Color base = !on ? DesktopCalibrationNeutral300Color : primary ? DesktopCalibrationTextPrimaryColor : Color::white;
-    const Color outline = on && !primary ? DesktopCalibrationPrimary500Color : base;
-    ui::Graphic* graphic = button->gameObject().GetComponent<ui::RoundedImage>();
-    if (auto* shaped = static_cast<ui::RoundedImage*>(graphic)) {
-        shaped->shape = ui::RoundedImage::Shape::RoundedRectangle;
-        shaped->SetAllRadii(ButtonCornerRadius);
-        shaped->softEdge = 0.5f;
-        shaped->outlineWidth = 1;
-        shaped->outlineColor = outline;
-    } else if (graphic = ResolveButtonFeedbackGraphic(button); dynamic_cast<ui::Image*>(graphic)) {
-        auto* effect = button->gameObject().GetComponent<ui::Outline>();
-        if (!effect) effect = button->gameObject().AddComponent<ui::Outline>();
-        effect->effectColor = outline;
-        effect->effectDistance = {1, 1};
-        effect->useGraphicAlpha = false;
-    }
-    if (!graphic) return;
-    // The block carries the fill: the tint multiplies the graphic's own colour.
-    graphic->color = Color::white;
-    button->targetGraphic = graphic;
-    button->transition = ui::Selectable::Transition::ColorTint;
-    button->colors = ButtonTintColors(*button, base, 0.06f, 0.16f, DesktopCalibrationNeutral300Color);
-    SetTextColor(button, !on ? DesktopCalibrationTextDisabledColor : primary ? Color::white : DesktopCalibrationTextPrimaryColor);
-}
 
 void DesktopSetupFlowController::ApplyDesktopCalibrationFinalActionLayout() {
     ui::RectTransform* calibrate =

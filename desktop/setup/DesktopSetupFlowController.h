@@ -93,10 +93,6 @@ public:
     static constexpr std::string_view DetectedDeviceRowTemplateResourcePath = "Desktop/DetectedDeviceRow_Desktop";
     static constexpr std::string_view AutoReconnectOwnerName = "desktop_setup_flow";
 
-    static const engine::Color SecondaryButtonBorderColor;
-    static const engine::Color SecondaryButtonNormalFillColor;
-    static const engine::Color SecondaryButtonHighlightedFillColor;
-    static const engine::Color SecondaryButtonPressedFillColor;
     static const engine::Color DetectedDevicesLabelColor;
     static const engine::Color DetectedDevicesViewportColor;
 
@@ -211,7 +207,6 @@ public:
     static constexpr std::string_view DesktopCalibrationIntensityOdorKey = "Sweet";
     static constexpr int DesktopCalibrationDefaultIntensityLevel = 4;
     static constexpr double DesktopCalibrationPreviewReadyTimeoutSeconds = 2.5;
-    static constexpr float ButtonCornerRadius = 12;
     static const engine::Color DesktopCalibrationSurfaceColor;
     static const engine::Color DesktopCalibrationBlockedSurfaceColor;
     static const engine::Color DesktopCalibrationNeutral300Color;
@@ -625,7 +620,6 @@ public:
     void LoadDesktopCalibrationIntensityFromPrefs();
     bool IsDesktopCalibrationState() const;
     static float ResolveDesktopCalibrationIntensityScalar(int level);
-    static void ApplyDesktopCalibrationButtonChrome(ui::Button* button, bool primary);
     void ApplyDesktopCalibrationFinalActionLayout();
     // Page entry and exit of the two calibration pages.
     void OnDesktopCalibrationPageChanged(DesktopSetupState oldState, DesktopSetupState newState);

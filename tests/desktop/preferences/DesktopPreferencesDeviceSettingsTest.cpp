@@ -243,8 +243,6 @@ TEST_F(DesktopDeviceSettingsTest, DisconnectHoldsTheLinkDownAndReconnectFollowsT
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
     EXPECT_EQ(Text(page->reconnectButtonLabelText), "Disconnect");
-    EXPECT_EQ(C32(page->reconnectButtonLabelText->color), C32(Prefs::DangerColor));
-    EXPECT_TRUE(page->reconnectButtonOutline->gameObject().activeSelf());
     // No bridge in this scene: the Game Link card reads offline.
     EXPECT_EQ(Text(page->bridgeTitleText), "Game Link \xC2\xB7 Offline");
     EXPECT_EQ(Text(page->bridgeDetailsText), "WebSocket \xC2\xB7 Server offline");
@@ -256,8 +254,6 @@ TEST_F(DesktopDeviceSettingsTest, DisconnectHoldsTheLinkDownAndReconnectFollowsT
     Step();
     EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Device disconnected.");
     EXPECT_EQ(Text(page->reconnectButtonLabelText), "Reconnect");
-    EXPECT_EQ(C32(page->reconnectButtonBackground->color), C32(Prefs::MutedSurface));
-    EXPECT_FALSE(page->reconnectButtonOutline->gameObject().activeSelf());
     Run(5);
     EXPECT_FALSE(link->isConnected) << "no background reconnect after a manual disconnect";
     EXPECT_TRUE(page->reconnectButton->interactable()) << "Reconnect offered once the link is down";

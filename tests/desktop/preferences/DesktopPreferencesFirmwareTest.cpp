@@ -100,6 +100,9 @@ TEST_F(DesktopPreferencesFirmwareTest, ANewerReleaseTurnsTheButtonIntoInstallWhi
     EXPECT_EQ(Text(page->updateBannerTitleText), "Firmware update available");
     EXPECT_EQ(Text(page->updateBannerDetailsText), "A newer firmware version is available: v3.5.0.");
     EXPECT_EQ(Text(page->checkUpdatesButtonText), "Install Update");
+    // The offered update is the way on: navy, its label white.
+    EXPECT_EQ(C32(page->checkUpdatesButton->colors.normalColor), C32(DesktopButtonStyle::PrimaryFill));
+    EXPECT_EQ(C32(page->checkUpdatesButtonText->color), C32(DesktopButtonStyle::PrimaryLabel));
     EXPECT_EQ(Text(page->latestFirmwareVersionText), "v3.5.0");
     EXPECT_EQ(Text(page->latestFirmwareDateText), "May 1, 2026");
     EXPECT_FALSE(Shown(page->updateBannerSpinnerRoot));

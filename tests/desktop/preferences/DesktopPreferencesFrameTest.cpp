@@ -323,10 +323,10 @@ TEST_F(DesktopPreferencesFrameTest, KitPrimitivesFollowTheirMeasures) {
     };
     for (const auto& n : notices) EXPECT_EQ(C32(Prefs::GetNoticeSurfaceColor(n.accent)), n.surface);
 
-    ui::Button* primary = page->CreateSmallButton(parent, "Primary", "Save", 0, 300, 120, 36, true);
+    ui::Button* primary = page->CreateSmallButton(parent, "Primary", "Save", 0, 300, 120, 36, Prefs::ButtonRole::Primary);
     EXPECT_EQ(C32(primary->colors.normalColor), Rgb(30, 32, 48));
-    EXPECT_EQ(C32(primary->colors.highlightedColor), Rgb(42, 45, 66));
-    EXPECT_EQ(C32(primary->colors.pressedColor), Rgb(20, 22, 34));
+    EXPECT_EQ(C32(primary->colors.highlightedColor), Rgb(44, 45, 60));
+    EXPECT_EQ(C32(primary->colors.pressedColor), Rgb(66, 68, 81));
     ui::Label* caption = primary->gameObject().GetComponentInChildren<ui::Label>();
     EXPECT_EQ(C32(caption->color), Rgb(255, 255, 255));
     EXPECT_EQ(caption->fontSize, 13);

@@ -1,6 +1,8 @@
 #include "platform/ui/scene/SceneDescription.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "platform/engine/Assets.h"
@@ -25,6 +27,23 @@ using nlohmann::json;
 
 namespace {
 
+// A number an int field can hold; a fraction is cut as before, and a number beyond an int is a
+// field of the wrong type (converting it would be undefined).
+int ToInt(const json& v) {
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!(d > static_cast<double>(std::numeric_limits<int>::min()) - 1 &&
+              d < static_cast<double>(std::numeric_limits<int>::max()) + 1))
+            throw json::out_of_range::create(406, "number " + v.dump() + " does not fit an integer field", &v);
+    } else if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<int>::max()) {
+        throw json::out_of_range::create(406, "number " + v.dump() + " does not fit an integer field", &v);
+    } else if (v.is_number_integer() && (v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                         v.get<std::int64_t>() > std::numeric_limits<int>::max())) {
+        throw json::out_of_range::create(406, "number " + v.dump() + " does not fit an integer field", &v);
+    }
+    return v.get<int>();
+}
+
 // Reads the fields of one component entry and queues the references for after the tree exists.
 class Fields {
 public:
@@ -39,7 +58,7 @@ public:
         if (auto* v = Find(key); v && v->is_number()) out = v->get<float>();
     }
     void Read(const char* key, int& out) const {
-        if (auto* v = Find(key); v && v->is_number()) out = v->get<int>();
+        if (auto* v = Find(key); v && v->is_number()) out = ToInt(*v);
     }
     void Read(const char* key, bool& out) const {
         if (auto* v = Find(key); v && v->is_boolean()) out = v->get<bool>();
@@ -61,7 +80,7 @@ public:
     }
     void Read(const char* key, RectOffset& out) const {
         if (auto* v = Find(key); v && v->is_array() && v->size() == 4)
-            out = {(*v)[0].get<int>(), (*v)[1].get<int>(), (*v)[2].get<int>(), (*v)[3].get<int>()};
+            out = {ToInt((*v)[0]), ToInt((*v)[1]), ToInt((*v)[2]), ToInt((*v)[3])};
     }
     void Read(const char* key, Color& out) const {
         auto* v = Find(key);
@@ -478,7 +497,7 @@ public:
             }
         if (j.contains("name") && j["name"].is_string()) go->SetName(j["name"].get<std::string>());
         if (j.contains("tag") && j["tag"].is_string()) go->SetTag(j["tag"].get<std::string>());
-        if (j.contains("layer") && j["layer"].is_number_integer()) go->SetLayer(j["layer"].get<int>());
+        if (j.contains("layer") && j["layer"].is_number_integer()) go->SetLayer(ToInt(j["layer"]));
         if (auto* rt = RectTransform::Of(*go)) ApplyRect(j, *rt);
         ApplyTransform(j, go->transform());
         if (auto c = j.find("components"); c != j.end() && c->is_array()) {

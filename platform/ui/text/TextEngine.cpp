@@ -325,7 +325,13 @@ size_t TextLayoutsBuilt() {
 
 }  // namespace virel::ui
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says a build is address-sanitized with a macro, clang (the fuzz build) through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIREL_ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VIREL_ADDRESS_SANITIZED)
 // Fontconfig keeps the patterns of the fonts it scanned for the life of the process and frees them
 // only in FcFini, which cannot run while the font map may still be in use.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -109,7 +109,13 @@ TEST_F(SceneDescriptionTest, ADescriptionWithAFieldOfTheWrongTypeLeavesNothingBe
                              R"({"root": {"name": "List", "children": [{"name": "Kept"}, {"name": {"x": 1}}]}})",
                              R"({"root": {"name": "List", "children": [{"prefab": "prefabs/DemoCard", "name": "Card",
                                  "overrides": [{"path": 7, "type": "UI.RichText"}]}]}})",
-                             R"({"root": {"name": "List", "components": [{"type": ["UI.Image"]}]}})"}) {
+                             R"({"root": {"name": "List", "components": [{"type": ["UI.Image"]}]}})",
+                             // numbers an integer field cannot hold
+                             R"({"root": {"name": "Row", "components": [{"type": "UI.HorizontalLayoutGroup",
+                                 "padding": [12, 125333333333333333333333, 12, 12]}]}})",
+                             R"({"root": {"name": "Row", "components": [{"type": "UI.HorizontalLayoutGroup",
+                                 "padding": [12, -3e9, 12, 12]}]}})",
+                             R"({"root": {"name": "Row", "layer": 4294967296}})"}) {
         engine::ScopedLogCapture log;
         EXPECT_EQ(SceneDescription::Instantiate(json::parse(text), &canvasRect->transform()), nullptr) << text;
         EXPECT_EQ(canvasRect->transform().childCount(), 0) << text;

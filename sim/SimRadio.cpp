@@ -1,6 +1,7 @@
 #include "sim/SimRadio.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameHooks.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 
@@ -29,6 +30,11 @@ std::shared_ptr<SimRadio> SimRadio::Create(std::function<double()> clock) {
         auto* object = engine::GameObject::Create("SimulatedRadio");
         engine::DontDestroyOnLoad(object);
         object->AddComponent<SimulatorPump>(radio);
+        // What the device did since the last frame reaches the app in this frame's updates, as a
+        // real device's notifications arriving between frames would.
+        engine::FrameHooks::Register(engine::FrameHookPoint::FrameStart, [weak = std::weak_ptr<SimRadio>(radio)] {
+            if (auto radio = weak.lock()) radio->Pump();
+        });
     }
     return radio;
 }

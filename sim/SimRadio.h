@@ -8,8 +8,10 @@
 //   ... Engine::Step() ...                            // each frame delivers what is due
 //   device->ReceivedFrames();
 //
-// Create puts a persistent pump component into the engine; at the end of every frame (LateUpdate)
-// it runs the simulator's jobs that are due by the frame's real time (SimScheduler.h).
+// Create has the simulator's jobs that are due by the frame's real time run (SimScheduler.h) at the
+// frame's start, before the updates (so a reply due between two frames is handed out in the next
+// one), and again at the end of the frame (a persistent pump component's LateUpdate), for what the
+// frame's updates made due at once.
 #include <memory>
 #include <mutex>
 #include <string>

@@ -158,12 +158,17 @@ void MyScreen_Device_Status::OnDestroy() {
 
 void MyScreen_Device_Status::OnEnable() {
     batteryListener_ = session::DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { ShowBattery(level); });
+    // A cartridge refresh after the screen's own read clears the cartridge's lines and reads them
+    // again: show them when they come back (the serial is the last of them).
+    cartridgeListener_ =
+        session::DeviceStatus::OnCartridgeSerialObserved.Add(*this, [this](const std::string&) { UpdateData(); });
     if (session::DeviceStatus* status = session::DeviceStatus::instance()) ShowBattery(status->batteryLevel);
 }
 
 void MyScreen_Device_Status::OnDisable() {
     if (batteryListener_) session::DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
-    batteryListener_ = 0;
+    if (cartridgeListener_) session::DeviceStatus::OnCartridgeSerialObserved.Remove(cartridgeListener_);
+    batteryListener_ = cartridgeListener_ = 0;
 }
 
 void MyScreen_Device_Status::Init() {

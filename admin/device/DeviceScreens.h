@@ -134,6 +134,7 @@ protected:
 private:
     std::vector<ui::Label*> AllLabels() const;
     engine::ListenerId batteryListener_ = 0;
+    engine::ListenerId cartridgeListener_ = 0;
 };
 
 // The "connected" overlay's text.

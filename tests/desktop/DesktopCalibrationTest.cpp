@@ -30,8 +30,9 @@ using Kyt::testing::OdorPacket;
 class DesktopCalibrationTest : public DesktopSetupTest {
 protected:
     // Paired, named, past the permission page and on the closing screen, with the catalogue loaded.
-    void OnClosingScreen() {
-        OpenScene();
+    void OnClosingScreen(sim::DeviceDescription description = sim::DefaultDeviceDescription()) {
+        StartSession(std::move(description));
+        LoadDesktop();
         auto* catalog = engine::GameObject::Create("Odor Catalog");
         catalog->AddComponent<session::OdorCatalogDatabase>();
         PairFirstRow();
@@ -120,13 +121,15 @@ TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksPr
 }
 
 TEST_F(DesktopCalibrationTest, ADeviceThatStaysBusyStillUnlocksProceedAfterTheWaitWhileConnected) {
-    OnClosingScreen();
-    flow->HandleFinalCalibrate();
     // The device takes the scent and then never reports that it can take the next one.
-    device->SetSilent(true);
+    sim::DeviceDescription busy = sim::DefaultDeviceDescription();
+    busy.timing.burstDuration = 1000;
+    OnClosingScreen(busy);
+    flow->HandleFinalCalibrate();
     flow->HandleDesktopCalibrationFlowerPlayClicked();
     ASSERT_TRUE(flow->desktopCalibrationPositioningPreviewActive);
     Run(2.4);
+    EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{0xFF, "Floral"}}));
     EXPECT_FALSE(flow->desktopCalibrationPositioningPreviewComplete);
     EXPECT_FALSE(flow->desktopCalibrationPositioningProceedButton->interactable());
     Run(0.2);
@@ -135,7 +138,6 @@ TEST_F(DesktopCalibrationTest, ADeviceThatStaysBusyStillUnlocksProceedAfterTheWa
     EXPECT_TRUE(flow->desktopCalibrationPositioningProceedButton->interactable());
     // Busy, so the flower stays off.
     EXPECT_FALSE(flow->desktopCalibrationFlowerPlayButton->interactable());
-    device->SetSilent(false);
 }
 
 TEST_F(DesktopCalibrationTest, LevelsPreviewSweetScaledAndSaveStoresTheChosenLevelThenGoesHome) {

@@ -2,9 +2,12 @@
 // names from the device, paced name requests and the channel settings it pushes or reads back.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
+#include "link/protocol/MessageQueueManager.h"
 #include "platform/engine/Clone.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/scene/SceneDescription.h"
 #include "session/supervisor/VirelOnboardingFlows.h"
 #include "tests/views/ScentViewsFixture.h"
@@ -112,14 +115,29 @@ TEST_F(ScentLabCardListTest, DeviceNamesArePacedRequestedAndHeldBackWhileNotAllo
     Run(1.5);
     device->ClearRecords();
     List()->RefreshNow();
-    ASSERT_TRUE(RunUntil([&] { return NameRequests().size() >= 16; }, 5));
+    // The pacing is the list's: when each request joined the link's queue (the device may get them
+    // closer together while the queue catches up after other requests).
+    std::map<int, double> queuedAt;
+    const auto noteQueued = [&] {
+        const auto note = [&](const Kyt::Frame& frame) {
+            if (frame.size() > 4 && frame[1] == 28) queuedAt.emplace(frame[4], engine::Time::Now());
+        };
+        if (Kyt::MessageQueueManager::lastMessage.awaiting) note(Kyt::MessageQueueManager::lastMessage.data);
+        if (const auto& queue = Kyt::MessageQueueManager::messageQueue())
+            for (const auto& entry : *queue) note(entry.frame);
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        noteQueued();
+        return NameRequests().size() >= 16;
+    }, 5));
     Run(0.5);
     auto requests = NameRequests();
     ASSERT_EQ(requests.size(), 16u);
+    ASSERT_EQ(queuedAt.size(), 16u);
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(requests[k].first, k);
         if (k > 0) {
-            EXPECT_GE(requests[k].second - requests[k - 1].second, 0.04 - 1e-6) << k;
+            EXPECT_GE(queuedAt[k] - queuedAt[k - 1], 0.04 - 1e-6) << k;
         }
     }
     EXPECT_EQ(CardNames()[5], "Scent 6");  // a blank reply keeps the fallback

@@ -7,7 +7,9 @@
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "notifications/panel/VirelNotificationFeedbackContext.h"
+#include "platform/storage/KeyValueStore.h"
 #include "session/errors/VirelDeviceErrorCatalog.h"
+#include "session/preferences/VirelPreferenceKeys.h"
 #include "tests/desktop/preferences/AppPreferencesFixture.h"
 #include "tests/platform/net/NetTestSupport.h"
 
@@ -97,6 +99,10 @@ TEST_F(DesktopPreferencesFeedbackTest, TheSendReportsItsOutcomeAndASuccessHidesA
     const std::string endpoint = "http://127.0.0.1:" + std::to_string(virel::testing::FreePort()) + "/v1/feedback";
     ::setenv("VIREL_FEEDBACK_ENDPOINT", endpoint.c_str(), 1);
     OpenFeedback();
+    // The first connection's settings reads end by taking the device's LED and sleep settings as
+    // preferences, and a change of preferences clears the notice: send once they are taken.
+    ASSERT_TRUE(RunUntil(
+        [] { return storage::Prefs::HasKey(session::VirelPreferenceKeys::SleepTimerEnabledKey); }, 10));
     page->appFeedbackHappenedInput->SetText("It froze");
     page->appFeedbackExpectedInput->SetText("Keep going");
     Click("Feedback Form/Send Feedback Button");

@@ -209,7 +209,8 @@ TEST_F(InstallTest, ADroppedReplyCostsOneTimeOutAndASmallerChunk) {
 TEST_F(InstallTest, AReplyLaterThanItsDeadlineDoesNotAnswerTheNextRequest) {
     ConnectDevice();
     device->DelaySmpReply(3, 12);
-    ASSERT_TRUE(Install(Image(8000).Build()));
+    // Long enough that the upload is still going when the late reply comes, 2 s after the time-out.
+    ASSERT_TRUE(Install(Image(20000).Build()));
     EXPECT_EQ(Outcome(), std::vector<std::string>{"finished:true"});
     EXPECT_EQ(log->CountContaining("[MCUBootDFU] Timed out waiting for SMP response!"), 1u);
     EXPECT_TRUE(log->Contains("[MCUBootDFU] Dropping an SMP reply of sequence 2 while sequence"));

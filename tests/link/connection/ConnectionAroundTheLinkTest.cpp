@@ -54,7 +54,8 @@ TEST_F(ConnectionTest, LivenessProbeGoesAheadOfWaitingFramesAndSucceedsOnItsRepl
     EXPECT_FALSE(link->TryBeginProtocolLivenessRevalidation("")) << "no link";
     ConnectReady();
     for (int type : {4, 6, 8}) link->SendData(type);
-    Step();  // the first request is in flight
+    // The queue writes one frame per tick, so the first request may need a frame more.
+    ASSERT_TRUE(RunUntil([] { return MessageQueueManager::lastMessage.awaiting; }, 1));  // the first is in flight
     ASSERT_TRUE(link->TryBeginProtocolLivenessRevalidation("  resume "));
     EXPECT_TRUE(link->TryBeginProtocolLivenessRevalidation("focus")) << "one probe at a time";
     ASSERT_TRUE(RunUntil([&] { return HasEvent("liveness:true:resume"); }, 2));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
 #include "admin/device/LoginManager.h"
+#include "admin/device/Orientation.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/scene/AdminDeviceScreens.h"
 #include "admin/scene/AdminEditorPanels.h"
@@ -31,6 +33,7 @@
 #include "admin/shell/ScentLibraryEditing.h"
 #include "admin/shell/Toggles.h"
 #include "admin/shell/UIManager.h"
+#include "admin/widgets/OrientedLayout.h"
 #include "minigames/screens/ScreenManager.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
@@ -334,6 +337,28 @@ void AttachAccount(const Binder& in) {
 
 }  // namespace
 
+// My Scenes in landscape: the title, tabs and import in a column on the left and the lists on the
+// right from near the top, so a whole card and its options pop-up lie above the footer.
+void AttachMyScenesLayout(const Binder& in, GameObject& screens) {
+    GameObject* panel = in.Object("My Scenes (New)");
+    auto* orientation = screens.GetComponent<Orientation>();
+    if (!panel || !orientation) return;
+    auto* turning = panel->AddComponent<TurningLayout>();
+    constexpr float kHeader = 0.4f;
+    const std::pair<const char*, RectPlacement> landscape[] = {
+        {"Title", RectPlacement::Strip(0, kHeader, 52, 36, 20)},
+        {"Subtitle", RectPlacement::Strip(0, kHeader, 88, 22, 20)},
+        {"TwoToggleElementController", RectPlacement::Strip(0, kHeader, 120, 40, 20)},
+        {"AddSceneButton", RectPlacement::TopLeft(20, 180, 104, 34)},
+        {"toggleOneContent", RectPlacement::Column(kHeader, 1, 16, 0)},
+        {"toggleTwoContent", RectPlacement::Column(kHeader, 1, 16, 0)},
+    };
+    for (const auto& [name, placement] : landscape)
+        if (engine::Transform* child = panel->transform().Find(name))
+            if (auto* rect = child->gameObject().GetComponent<ui::RectTransform>()) turning->layout.Add(*rect, placement);
+    orientation->turningLayouts.emplace_back(turning);
+}
+
 void AttachAdminApp(GameObject& root) {
     const auto description = engine::Assets::LoadJson(kDescription);
     const json settings = description && description->contains("settings") ? (*description)["settings"] : json::object();
@@ -366,6 +391,7 @@ void AttachAdminApp(GameObject& root) {
     }
     for (GameObject* panel : AttachEditorPanels(root, *managers)) panels.push_back(panel);
     BuildDeviceScreens(root, *screens);
+    AttachMyScenesLayout(in, *screens);
     AttachTemplates(in, settings);
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);

@@ -438,6 +438,32 @@ TEST_F(AdminAppScreenTest, InLandscapeASceneCardsOptionsCanBeClickedAndEditOpens
     EXPECT_TRUE(log->Contains("CURRENT SCENE 0"));
 }
 
+// Turned to landscape, the Timeline of a saved scene keeps everything on screen and clear of the
+// no-device banner: the video's full-screen button, the blocks, play and the bottom buttons each take
+// a click there; a block opens the creator tools, whose buttons are clear of the banner too, and Save
+// asks to overwrite.
+TEST_F(AdminAppScreenTest, InLandscapeTheTimelinesVideoBlocksPlayAndSaveAreOnScreenAndTakeAClick) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("LandscapeTimeline");
+    options.screen = std::pair{2340, 1080};
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    for (const char* target : {R"({"name":"fullscreenButton"})", R"({"text":"Cedar Night"})", R"({"text":"Rain Walk"})",
+                               R"({"name":"MediaPlaybackButton"})",
+                               R"({"name":"timelineCancelButton"})", R"({"name":"CreateSceneButton"})",
+                               R"({"name":"timelineSaveButton"})", R"({"name":"noConnectionUI"})"})
+        lines.push_back(std::string(R"({"op":"assert_clickable","target":)") + target + "}");
+    for (const char* line : {R"({"op":"click","target":{"text":"Rain Walk"}})", R"({"op":"advance","seconds":1})",
+                             R"({"op":"assert_clickable","target":{"name":"scentRemoveButton"}})",
+                             R"({"op":"assert_clickable","target":{"name":"scentModalCancelButton"}})",
+                             R"({"op":"click","target":{"name":"scentModalCancelButton"}})", R"({"op":"advance","seconds":1})",
+                             R"({"op":"click","target":{"name":"timelineSaveButton"}})", R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_clickable","target":{"name":"Overwrite"}})"})
+        lines.emplace_back(line);
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i < answers.size(); ++i) EXPECT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+}
+
 TEST_F(AdminAppScreenTest, TheEditorsVideoOpensFullScreenAndItsCloseButtonBringsItBack) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("EditorFullScreen");

@@ -1,7 +1,9 @@
 #include "admin/scene/AdminAppScene.h"
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "admin/data/ResetPage.h"
 #include "admin/data/SavedDataManager.h"
 #include "admin/device/LoginManager.h"
+#include "admin/device/Orientation.h"
 #include "admin/editor/MediaPlaybackManager.h"
 #include "admin/scene/AdminDeviceScreens.h"
 #include "admin/scene/AdminEditorPanels.h"
@@ -31,6 +34,7 @@
 #include "admin/shell/ScentLibraryEditing.h"
 #include "admin/shell/Toggles.h"
 #include "admin/shell/UIManager.h"
+#include "admin/widgets/OrientedLayout.h"
 #include "minigames/screens/ScreenManager.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
@@ -332,6 +336,105 @@ void AttachAccount(const Binder& in) {
         if (GameObject* go = FindNamed(*panel, name)) login->objectsToHide.emplace_back(go);
 }
 
+using LandscapePlacements = std::span<const std::pair<const char*, RectPlacement>>;
+
+// Gives the named children of the object their landscape placements, turned with the screen.
+void TurnWithTheScreen(GameObject& object, Orientation& orientation, LandscapePlacements landscape) {
+    auto* turning = object.AddComponent<TurningLayout>();
+    for (const auto& [name, placement] : landscape)
+        if (engine::Transform* child = object.transform().Find(name))
+            if (auto* rect = child->gameObject().GetComponent<ui::RectTransform>()) turning->layout.Add(*rect, placement);
+    orientation.turningLayouts.emplace_back(turning);
+}
+
+// My Scenes in landscape: the title, tabs and import in a column on the left and the lists on the
+// right from near the top, so a whole card and its options pop-up lie above the footer.
+void AttachMyScenesLayout(const Binder& in, Orientation& orientation) {
+    GameObject* panel = in.Object("My Scenes (New)");
+    if (!panel) return;
+    constexpr float kHeader = 0.4f;
+    const std::pair<const char*, RectPlacement> landscape[] = {
+        {"Title", RectPlacement::Strip(0, kHeader, 52, 36, 20)},
+        {"Subtitle", RectPlacement::Strip(0, kHeader, 88, 22, 20)},
+        {"TwoToggleElementController", RectPlacement::Strip(0, kHeader, 120, 40, 20)},
+        {"AddSceneButton", RectPlacement::TopLeft(20, 180, 104, 34)},
+        {"toggleOneContent", RectPlacement::Column(kHeader, 1, 16, 0)},
+        {"toggleTwoContent", RectPlacement::Column(kHeader, 1, 16, 0)},
+    };
+    TurnWithTheScreen(*panel, orientation, landscape);
+}
+
+// The Timeline in landscape: the title and the video on the left, the strips, the play controls and
+// the cancel, new-scene and save buttons in a column on the right, all above the screen's bottom.
+// The editor area keeps its own scaled units, in which the strips move up to its top and the video
+// moves out to the left.
+void AttachTimelineLayout(const Binder& in, Orientation& orientation) {
+    GameObject* panel = in.Object("Timeline");
+    engine::Transform* area = panel ? panel->transform().Find("Editor Area") : nullptr;
+    auto* areaRect = area ? area->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+    if (!areaRect) return;
+    constexpr float kColumn = 0.72f;  // the right column's middle, as a fraction of the width
+    RectPlacement editor = RectPlacement::Of(*areaRect);
+    editor.anchorMin = editor.anchorMax = {kColumn, 1};
+    editor.anchoredPosition = {0, -16};
+    const auto bottom = [](float x, float width) {
+        return RectPlacement{{kColumn, 0}, {kColumn, 0}, {0.5f, 0}, {x, 12}, {width, 36}, {1, 1, 1}};
+    };
+    const std::pair<const char*, RectPlacement> panelLandscape[] = {
+        {"Title", RectPlacement::Strip(0, 0.4f, 12, 34, 20)},
+        {"Editor Area", editor},
+        {"timelineCancelButton", bottom(-135, 96)},
+        {"CreateSceneButton", bottom(0, 110)},
+        {"timelineSaveButton", bottom(135, 96)},
+        // The creator tools' remove beside their create, clear of the banner on the left.
+        {"ScentCreatorTools/scentRemoveButton", RectPlacement{{1, 0}, {1, 0}, {1, 0}, {-176, 20}, {100, 40}, {1, 1, 1}}},
+    };
+    TurnWithTheScreen(*panel, orientation, panelLandscape);
+    // In the editor's units: the thumbnail strip's top is its top, and the video, a little smaller,
+    // lies under the title and above the no-device banner, its holder's left edge on the screen's.
+    constexpr float kStripsUp = 628, kVideoX = -1144, kVideoY = -109;
+    constexpr engine::Vector2 kVideoSize{880, 495};
+    std::vector<std::pair<const char*, RectPlacement>> editorLandscape;
+    for (const char* name : {"Thumbnail Strip", "Second Marks", "Scent Strip", "timeStampField", "timeStampField227", "Time Slider",
+                             "SelectTimelineMediaButton", "Zoom Label", "TimelineScalingSlider", "MediaPlaybackButton",
+                             "scentAddInstructionButton", "timelineAddMediaButton"})
+        if (engine::Transform* child = area->Find(name))
+            if (auto* rect = child->gameObject().GetComponent<ui::RectTransform>()) {
+                RectPlacement moved = RectPlacement::Of(*rect);
+                moved.anchoredPosition.y += kStripsUp;
+                editorLandscape.emplace_back(name, moved);
+            }
+    if (engine::Transform* video = area->Find("MediaScreenHolder"))
+        if (auto* rect = video->gameObject().GetComponent<ui::RectTransform>()) {
+            RectPlacement moved = RectPlacement::Of(*rect);
+            moved.anchoredPosition = {kVideoX, kVideoY};
+            moved.sizeDelta = kVideoSize;
+            editorLandscape.emplace_back("MediaScreenHolder", moved);
+        }
+    TurnWithTheScreen(area->gameObject(), orientation, editorLandscape);
+}
+
+// The no-device banner in landscape: in the left column above the footer, clear of the Timeline's
+// video and of the lists on the right.
+void AttachNoConnectionLayout(const Binder& in, Orientation& orientation) {
+    GameObject* banner = in.Object("noConnectionUI");
+    engine::Transform* parent = banner ? banner->transform().parent() : nullptr;
+    if (!parent) return;
+    const std::pair<const char*, RectPlacement> landscape[] = {
+        {"noConnectionUI", RectPlacement{{0, 0}, {0.4f, 0}, {0.5f, 0}, {0, 96}, {-32, 44}, {1, 1, 1}}},
+    };
+    TurnWithTheScreen(parent->gameObject(), orientation, landscape);
+}
+
+// The panels laid out anew when the screen turns to landscape.
+void AttachLandscapeLayouts(const Binder& in, GameObject& screens) {
+    auto* orientation = screens.GetComponent<Orientation>();
+    if (!orientation) return;
+    AttachMyScenesLayout(in, *orientation);
+    AttachTimelineLayout(in, *orientation);
+    AttachNoConnectionLayout(in, *orientation);
+}
+
 }  // namespace
 
 void AttachAdminApp(GameObject& root) {
@@ -366,6 +469,7 @@ void AttachAdminApp(GameObject& root) {
     }
     for (GameObject* panel : AttachEditorPanels(root, *managers)) panels.push_back(panel);
     BuildDeviceScreens(root, *screens);
+    AttachLandscapeLayouts(in, *screens);
     AttachTemplates(in, settings);
     AttachBuiltInScents(in);
     AttachFeatured(in, settings);

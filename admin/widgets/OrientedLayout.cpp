@@ -14,6 +14,10 @@ RectPlacement RectPlacement::Strip(float from, float to, float y, float height, 
     return {{from, 1}, {to, 1}, {0.5f, 1}, {0, -y}, {-2 * side, height}, {1, 1, 1}};
 }
 
+RectPlacement RectPlacement::Column(float from, float to, float top, float bottom) {
+    return {{from, 0}, {to, 1}, {0.5f, 1}, {0, -top}, {0, -top - bottom}, {1, 1, 1}};
+}
+
 void RectPlacement::ApplyTo(ui::RectTransform& rect) const {
     rect.anchorMin = anchorMin;
     rect.anchorMax = anchorMax;

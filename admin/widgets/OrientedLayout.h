@@ -19,6 +19,9 @@ struct RectPlacement {
     // A strip across the parent between the fractions from and to of its width, y below its top,
     // inset by side at both ends.
     static RectPlacement Strip(float from, float to, float y, float height, float side = 0);
+    // A column of the parent between the fractions from and to of its width, from top below its top
+    // down to bottom above its bottom.
+    static RectPlacement Column(float from, float to, float top, float bottom);
     void ApplyTo(ui::RectTransform& rect) const;
 };
 

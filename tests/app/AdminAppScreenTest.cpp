@@ -415,6 +415,55 @@ TEST_F(AdminAppScreenTest, ConfirmingASceneCardsDeleteRemovesItFromMyScenesAndTh
     EXPECT_NE(saved.find(R"("UserScenes":[])"), std::string::npos) << saved;
 }
 
+// Turned to landscape, a scene card's options pop-up lies wholly in the list above the footer: each
+// option takes a click there, and Edit opens the scene on the Timeline.
+TEST_F(AdminAppScreenTest, InLandscapeASceneCardsOptionsCanBeClickedAndEditOpensTheTimeline) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("LandscapeOptions");
+    options.screen = std::pair{2340, 1080};
+    std::vector<std::string> lines = {R"({"op":"advance","seconds":8})", R"({"op":"click","target":{"name":"Nav My Scenes"}})",
+                                      R"({"op":"advance","seconds":1})", R"({"op":"click","target":{"name":"optionsModalButton"}})",
+                                      R"({"op":"advance","seconds":0.5})"};
+    const std::string modal = "AdminApp/Screens/Screen_QorDemo/Panels/My Scenes (New)/toggleOneContent/Scroll/Viewport/"
+                              "MySceneLibraryUI/myScenePreviewElement/myScenesModal/";
+    for (const char* option : {"publishButton", "editButton", "saveButton", "DeleteSceneConfirmationButton"})
+        lines.push_back(R"({"op":"assert_clickable","target":{"path":")" + modal + option + R"("}})");
+    for (const char* line : {R"({"op":"click","target":{"name":"editButton"}})", R"({"op":"advance","seconds":3})",
+                             R"({"op":"assert_visible","target":{"text":"Cedar Night"}})"})
+        lines.emplace_back(line);
+    engine::ScopedLogCapture log;
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i < answers.size(); ++i) EXPECT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+    EXPECT_TRUE(log->Contains("CURRENT SCENE 0"));
+}
+
+// Turned to landscape, the Timeline of a saved scene keeps everything on screen and clear of the
+// no-device banner: the video's full-screen button, the blocks, play and the bottom buttons each take
+// a click there; a block opens the creator tools, whose buttons are clear of the banner too, and Save
+// asks to overwrite.
+TEST_F(AdminAppScreenTest, InLandscapeTheTimelinesVideoBlocksPlayAndSaveAreOnScreenAndTakeAClick) {
+    std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
+    RunOptions options = Options("LandscapeTimeline");
+    options.screen = std::pair{2340, 1080};
+    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    for (const char* target : {R"({"name":"fullscreenButton"})", R"({"text":"Cedar Night"})", R"({"text":"Rain Walk"})",
+                               R"({"name":"MediaPlaybackButton"})",
+                               R"({"name":"timelineCancelButton"})", R"({"name":"CreateSceneButton"})",
+                               R"({"name":"timelineSaveButton"})", R"({"name":"noConnectionUI"})"})
+        lines.push_back(std::string(R"({"op":"assert_clickable","target":)") + target + "}");
+    for (const char* line : {R"({"op":"click","target":{"text":"Rain Walk"}})", R"({"op":"advance","seconds":1})",
+                             R"({"op":"assert_clickable","target":{"name":"scentRemoveButton"}})",
+                             R"({"op":"assert_clickable","target":{"name":"scentModalCancelButton"}})",
+                             R"({"op":"click","target":{"name":"scentModalCancelButton"}})", R"({"op":"advance","seconds":1})",
+                             R"({"op":"click","target":{"name":"timelineSaveButton"}})", R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_clickable","target":{"name":"Overwrite"}})"})
+        lines.emplace_back(line);
+    const auto answers = RunScript(options, dir_, lines);
+    ASSERT_EQ(answers.size(), lines.size()) << Answers(options);
+    for (size_t i = 0; i < answers.size(); ++i) EXPECT_TRUE(answers[i]["success"].get<bool>()) << i << " " << answers[i].dump();
+}
+
 TEST_F(AdminAppScreenTest, TheEditorsVideoOpensFullScreenAndItsCloseButtonBringsItBack) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("EditorFullScreen");

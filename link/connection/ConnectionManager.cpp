@@ -73,7 +73,16 @@ const std::vector<std::string>& ConnectionManager::SupportedBleNameTokens() {
 
 ConnectionManager* ConnectionManager::instance() { return Instance().Get(); }
 
-void ConnectionManager::ResetRuntimeState() { Instance().Reset(); }
+void ConnectionManager::ResetRuntimeState() { SetLiveInstance(nullptr); }
+
+void ConnectionManager::SetLiveInstance(ConnectionManager* live) {
+    if (Instance().Get() == live) return;
+    if (live)
+        Instance() = live;
+    else
+        Instance().Reset();
+    InstanceChanged.Raise(live);
+}
 
 // --- Life cycle ---
 
@@ -92,7 +101,7 @@ void ConnectionManager::Awake() {
         virel::engine::Destroy(&gameObject());
         return;
     }
-    Instance() = this;
+    SetLiveInstance(this);
     Helper::MainThreadDispatcher::Init();
     _csvListener = KytMessage::OnCSVCanUpload.Add(*this, [this] { bcanUploadCSV = true; });
 
@@ -129,7 +138,7 @@ void ConnectionManager::Awake() {
 }
 
 void ConnectionManager::OnEnable() {
-    if (!instance()) Instance() = this;
+    if (!instance()) SetLiveInstance(this);
     if (_isDuplicate) {
         KytLog::Warning(Category::Connection, "Ignoring duplicate ConnectionManager lifecycle callbacks.", this);
         return;
@@ -172,7 +181,7 @@ void ConnectionManager::OnApplicationQuit() {
 
 void ConnectionManager::OnDestroy() {
     if (_isDuplicate) return;
-    if (instance() == this) Instance().Reset();
+    if (instance() == this) SetLiveInstance(nullptr);
     StopScan();
     for (auto id : _listeners) {
         OnErrorUpdateResponse.Remove(id);

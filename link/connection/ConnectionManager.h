@@ -109,6 +109,9 @@ public:
 
     // --- The live link ---
     static ConnectionManager* instance();
+    // Raised when the live link appears, is replaced or goes (with nullptr), so holders of its
+    // events re-subscribe then rather than polling instance() every frame.
+    static inline virel::engine::Callback<ConnectionManager, ConnectionManager*> InstanceChanged;
 
     // --- Settings (set by the scene) ---
     bool KeepAcrossScenes = true;
@@ -397,6 +400,7 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    static void SetLiveInstance(ConnectionManager* live);
     // Outbound.
     bool PlayOdorByteInternal(const OdorAsset* odorToPlay, std::uint8_t intensity, std::string_view source);
     void Enqueue(const Frame& frame, std::string_view context);

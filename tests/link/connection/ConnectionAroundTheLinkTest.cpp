@@ -134,6 +134,9 @@ TEST_F(ConnectionTest, CancellingAConnectAttemptStopsItsTimeOut) {
 }
 
 TEST_F(ConnectionTest, ASecondLinkComponentDestroysItself) {
+    std::vector<ConnectionManager*> changes;
+    virel::engine::Subscription watching =
+        ConnectionManager::InstanceChanged.Subscribe([&](ConnectionManager* live) { changes.push_back(live); });
     auto* other = virel::engine::GameObject::Create("Another link");
     auto* duplicate = other->AddComponent<ConnectionManager>();
     EXPECT_EQ(ConnectionManager::instance(), link);
@@ -146,6 +149,11 @@ TEST_F(ConnectionTest, ASecondLinkComponentDestroysItself) {
     EXPECT_EQ(ConnectionManager::instance(), link);
     ConnectReady();
     EXPECT_TRUE(link->CanAcceptNextOdorCommand());
+    EXPECT_TRUE(changes.empty()) << "a duplicate never becomes the live link";
+    virel::engine::Destroy(&link->gameObject());
+    Step();
+    EXPECT_EQ(changes, (std::vector<ConnectionManager*>{nullptr}));
+    link = nullptr;
 }
 
 TEST_F(ConnectionTest, SerialAndCompanionOperationsReportThatTheyAreUnavailable) {

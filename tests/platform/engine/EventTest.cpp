@@ -82,5 +82,64 @@ TEST_F(EventTest, RemoveIgnoresUnknownIds) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(EventTest, SubscriptionRemovesItsListenerWhenResetMovedOverOrDestroyed) {
+    Event<int> event;
+    std::vector<std::string> seen;
+    auto listen = [&](const char* name) { return [&seen, name](int v) { seen.push_back(name + std::to_string(v)); }; };
+    Subscription kept = event.Subscribe(listen("kept "));
+    Subscription reset = event.Subscribe(listen("reset "));
+    Subscription overwritten = event.Subscribe(listen("overwritten "));
+    {
+        Subscription scoped = event.Subscribe(listen("scoped "));
+        event.Raise(1);
+    }
+    reset.Reset();
+    overwritten = event.Subscribe(listen("replacement "));
+    Subscription moved = std::move(kept);
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(moved);
+    event.Raise(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"kept 1", "reset 1", "overwritten 1", "scoped 1", "kept 2",
+                                              "replacement 2"}));
+    EXPECT_EQ(event.Count(), 2u);
+}
+
+TEST_F(EventTest, SubscriptionsMayOutliveTheirList) {
+    SubscriptionGroup group;
+    Subscription single;
+    {
+        Raiser raiser;
+        group.Add(raiser.Changed.Subscribe([](int) {}));
+        single = raiser.Changed.Subscribe([](int) {});
+        EXPECT_TRUE(single);
+    }
+    EXPECT_FALSE(single);
+    single.Reset();
+    group.Clear();
+    EXPECT_TRUE(group.Empty());
+}
+
+TEST_F(EventTest, GroupRemovesEverySubscriptionAtOnce) {
+    Event<> first;
+    Callback<Raiser, int> second;
+    int calls = 0;
+    {
+        SubscriptionGroup group;
+        group.Add(first.Subscribe([&] { ++calls; }));
+        group.Add(second.Subscribe([&](int) { ++calls; }));
+        group.Add(first.Subscribe(nullptr));  // nothing to hold
+        EXPECT_EQ(group.Size(), 2u);
+        first.Raise();
+        group.Clear();
+        first.Raise();
+        group.Add(first.Subscribe([&] { calls += 10; }));
+        first.Raise();
+    }
+    first.Raise();
+    EXPECT_EQ(calls, 11);
+    EXPECT_TRUE(first.Empty());
+    EXPECT_TRUE(second.Empty());
+}
+
 }  // namespace
 }  // namespace virel::engine

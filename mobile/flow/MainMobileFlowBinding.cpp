@@ -25,53 +25,6 @@ Transform* Tr(const Ref<GameObject>& o) { return o ? &o->transform() : nullptr; 
 ui::RectTransform* Rect(Transform* t) { return t ? ui::RectTransform::Of(t->gameObject()) : nullptr; }
 Transform* Tr(const Ref<ui::RectTransform>& r) { return r ? &r->transform() : nullptr; }
 
-using Builder = GameObject* (MainMobileFlowController::*)(ui::RectTransform*);
-struct PageFragment {
-    Page page;
-    std::string_view fragment;
-    Builder build = nullptr;  // for a page the scene may lack
-};
-// Table order is binding order.
-constexpr PageFragment kPageFragments[] = {
-    {Page::Welcome, MainMobileFlowController::WelcomePageName, &MainMobileFlowController::CreateWelcomePage},
-    {Page::AssemblyGuide, "Mobile Screen Assembly Guide", &MainMobileFlowController::CreateAssemblyGuidePage},
-    {Page::PairingStart, "Mobile Screen Pairing Start"},
-    {Page::PermissionsCheck, "Mobile Screen Permissions Check", &MainMobileFlowController::CreatePermissionsCheckPage},
-    {Page::PermissionsPrompt, "Mobile Screen Permissions Prompt"},
-    {Page::PermissionsCheckError, "Mobile Screen Permissions Check Error",
-     &MainMobileFlowController::CreatePermissionsCheckErrorPage},
-    {Page::BluetoothOff, "Mobile Screen Bluetooth Off", &MainMobileFlowController::CreateBluetoothOffPage},
-    {Page::LocationOff, "Mobile Screen Location Off", &MainMobileFlowController::CreateLocationOffPage},
-    {Page::PairingFailed, "Mobile Screen Pairing Failed", &MainMobileFlowController::CreateMobilePairingFailedPage},
-    {Page::Scanning, "Mobile Screen BLE Scanning"},
-    {Page::Pairing, "Mobile Screen BLE Pairing"},
-    {Page::DeviceSelect, "Mobile Screen BLE Device Select"},
-    {Page::Connected, "Mobile Screen Connected", &MainMobileFlowController::CreateMobileConnectedPage},
-    {Page::NotificationPermission, "Mobile Screen Notification Permission",
-     &MainMobileFlowController::CreateNotificationPermissionPage},
-    {Page::NotificationsPrompt, "Mobile Screen Notifications Prompt"},
-    {Page::PhoneChecksUpdates, "Mobile Screen Phone Checks Updates", &MainMobileFlowController::CreatePhoneChecksUpdatesPage},
-    {Page::MobileUpdateAvailable, "Mobile Screen Update Available",
-     &MainMobileFlowController::CreateMobileUpdateAvailablePage},
-    {Page::MobileUpdateDownloading, "Mobile Screen Update Download", &MainMobileFlowController::CreateMobileUpdateDownloadingPage},
-    {Page::MobileUpdateUpdating, "Mobile Screen Updating", &MainMobileFlowController::CreateMobileUpdateUpdatingPage},
-    {Page::MobileUpdateComplete, "Mobile Screen Update Complete", &MainMobileFlowController::CreateMobileUpdateCompletePage},
-    {Page::MobileFirmwareRestarting, "Mobile Screen Firmware Restarting",
-     &MainMobileFlowController::CreateMobileFirmwareRestartingPage},
-    {Page::MobileNoInternet, "Mobile Screen No Internet", &MainMobileFlowController::CreateMobileNoInternetPage},
-    {Page::MobileUpdateFailed, "Mobile Screen Update Failed", &MainMobileFlowController::CreateMobileUpdateFailedPage},
-    {Page::AlmostThere, "Mobile Screen Almost There", &MainMobileFlowController::CreateAlmostTherePage},
-    {Page::CalibrationPositioning, "Mobile Screen Calibration Positioning",
-     &MainMobileFlowController::CreateCalibrationPositioningPage},
-    {Page::CalibrationFlowerCheck, "Mobile Screen Calibration Flower Check",
-     &MainMobileFlowController::CreateCalibrationFlowerCheckOverlay},
-    {Page::CalibrationIntensity, "Mobile Screen Calibration Intensity",
-     &MainMobileFlowController::CreateCalibrationIntensityPage},
-    {Page::AllDone, "Mobile Screen All Done", &MainMobileFlowController::CreateAllDonePage},
-    {Page::LogoStart, "Mobile Screen Logo Open Start"},
-    {Page::LogoEnd, "Mobile Screen Logo Open End"},
-};
-
 }  // namespace
 
 void MainMobileFlowController::NormalizeScentLabRootRect() {
@@ -121,16 +74,16 @@ void MainMobileFlowController::ResolveReferences() {
     // The hero picture lives under Home; the built pages take their device picture from it.
     heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
     // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
-    for (const auto& entry : kPageFragments) {
-        GameObject* page = Node(L::FindDeepContains(ble, entry.fragment));
-        if (!page && entry.build && ble) page = (this->*entry.build)(Rect(ble));
-        pages[static_cast<int>(entry.page)] = page;
-        if (entry.page == Page::PairingFailed) ApplyPairingFailureCopy();
-        if (entry.page == Page::DeviceSelect)
-            scanningDetectedDevicesHeadingText = FindDetectedDevicesHeading(Tr(pages[int(Page::Scanning)]));
+    for (const PageRow& row : MainMobilePageTable::Rows()) {
+        if (row.objectName.empty()) continue;
+        GameObject* page = Node(L::FindDeepContains(ble, row.objectName));
+        if (!page && row.build && ble) page = (this->*row.build)(Rect(ble));
+        pages[static_cast<int>(row.page)] = page;
     }
-    permissionPromptOverlay = Node(L::FindDeepExact(ble, "Native Nearby Devices Prompt Overlay"));
-    notificationPromptOverlay = Node(L::FindDeepExact(ble, "Native Notification Prompt Overlay"));
+    ApplyPairingFailureCopy();
+    scanningDetectedDevicesHeadingText = FindDetectedDevicesHeading(Tr(pages[int(Page::Scanning)]));
+    permissionPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::PermissionsPrompt).overlayName));
+    notificationPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::NotificationsPrompt).overlayName));
     permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");
     permissionsDontAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Dont Allow");
     notificationAllowBtn = L::FindFirstButton(Tr(notificationPromptOverlay), "btn - Notification Allow");

@@ -6,10 +6,10 @@
 namespace virel::mobile {
 namespace {
 
-engine::ListenerId g_subscription = 0;
+engine::Subscription g_sceneLoaded;
 std::function<void(MainMobileFlowController&)> g_configure;
 const bool g_reset = engine::StaticReset::Register([] {
-    g_subscription = 0;
+    g_sceneLoaded.Reset();
     g_configure = nullptr;
 });
 
@@ -22,8 +22,7 @@ GameObject* ActiveObjectOfScene(std::string_view name, const engine::Scene& scen
 
 void MainMobileFlowBootstrap::Register() {
     (void)g_reset;
-    if (g_subscription) engine::SceneManager::SceneLoaded.Remove(g_subscription);
-    g_subscription = engine::SceneManager::SceneLoaded.Add(OnSceneLoaded);
+    g_sceneLoaded = engine::SceneManager::SceneLoaded.Subscribe(OnSceneLoaded);
     TryAttach(engine::SceneManager::GetActiveScene());
 }
 

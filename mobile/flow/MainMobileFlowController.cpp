@@ -133,21 +133,20 @@ bool MainMobileFlowController::SuppressSharedPostConnectDeviceSettingsForMobileO
 
 bool MainMobileFlowController::ShouldSuppressGlobalAppLoadingForMobileOnboarding() const {
     return ComponentEnabledAndActive() && !mobileOnboardingUiReleased_ && !IsMobileOnboardingComplete() &&
-           static_cast<int>(currentPage_) > 1;
+           IsMobileOnboardingPage(currentPage_);
 }
 
 bool MainMobileFlowController::ShouldSuppressSharedAutoReconnectForMobileOnboarding() const {
     if (!ComponentEnabledAndActive()) return false;
-    int page = static_cast<int>(currentPage_);
-    bool connecting = (page >= 15 && page <= 17) || connectingSelected_ || switchingMobileDeviceBeforeConnect_;
+    const PageRow& page = MainMobilePageTable::Row(currentPage_);
+    bool connecting = page.Has(PageTrait::Connect) || connectingSelected_ || switchingMobileDeviceBeforeConnect_;
     if (mobileOnboardingUiReleased_ || IsMobileOnboardingComplete()) return connecting;
-    return connecting || page > 1;
+    return connecting || page.Has(PageTrait::Onboarding);
 }
 
 bool MainMobileFlowController::ShouldSuppressSharedPostConnectDeviceSettingsForMobileOnboarding() const {
     if (!ComponentEnabledAndActive()) return false;
-    int page = static_cast<int>(currentPage_);
-    if (!(page == 34 || (page >= 18 && page <= 30))) return false;
+    if (!MainMobilePageTable::Row(currentPage_).Has(PageTrait::AfterConnect)) return false;
     auto* link = Kyt::ConnectionManager::instance();
     if (!link || !link->isConnected) return false;
     if (connectedDeviceNameFetching_ || criticalMetadataWarmLoadRoutine_ || criticalMetadataBootstrapScope_) return true;
@@ -232,23 +231,23 @@ void MainMobileFlowController::OnEnable() {
     HookPreferencesEvents();
     HookNotificationInboxEvents();
     using session::DeviceStatus;
-    initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleDeviceInitComplete(success); });
-    batteryListener_ =
-        DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { HandleBatteryLevelChanged(level); });
-    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string& name) {
+    enabledSubscriptions_.Add(
+        Kyt::ConnectionManager::InstanceChanged.Subscribe(*this, [this](Kyt::ConnectionManager*) { HookConnectionEvents(); }));
+    enabledSubscriptions_.Add(
+        DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool success) { HandleDeviceInitComplete(success); }));
+    enabledSubscriptions_.Add(
+        DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [this](float level) { HandleBatteryLevelChanged(level); }));
+    enabledSubscriptions_.Add(DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string& name) {
         HandleDeviceNameChanged(name);
         RefreshUi();
-    });
+    }));
     EnsureDeviceStateAvailable();
     RefreshUi();
 }
 
 void MainMobileFlowController::OnDisable() {
     session::VirelConnectionAutomationCoordinator::UnregisterAutoReconnectOwner(this);
-    using session::DeviceStatus;
-    DeviceStatus::OnInitComplete.Remove(initListener_);
-    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
-    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
+    enabledSubscriptions_.Clear();
     StopStartupSequence();
     StopRoutine(bleConnectedSuccessRoutine_);
     StopRoutine(mobileOnboardingCompletionRoutine_);
@@ -282,45 +281,39 @@ void MainMobileFlowController::StopRoutine(engine::Coroutine& slot) {
     slot = {};
 }
 
+// The link's events follow its live instance; a link that stops being live without a successor
+// stays hooked until one comes.
 void MainMobileFlowController::HookConnectionEvents() {
     auto* link = Kyt::ConnectionManager::instance();
     if (!link || managerHook_.Get() == link) return;
     UnhookConnectionEvents();
     managerHook_ = link;
-    managerListeners_ = {
-        link->OnNewDeviceFound.Add(*this, [this](const Kyt::ConnectionManager::DevicePtr& d) { HandleNewDeviceFound(d); }),
-        link->OnBLEConnected.Add(*this, [this] { HandleBleConnected(); }),
-        link->OnBLEDisconnected.Add(*this, [this] { HandleBleDisconnected(); }),
-        link->OnBLEConnectionAttemptFailed.Add(*this,
-                                               [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); }),
-        link->OnBLEInitError.Add(*this, [this](const std::string& r) { HandleBleInitializationError(r); }),
-        link->ProtocolLivenessRevalidationCompleted.Add(
-            *this, [this](bool ok, const std::string& trigger) { HandleProtocolLivenessRevalidationCompleted(ok, trigger); }),
-        link->OnBLEAvailabilityUnavailable.Add(*this,
-                                               [this](const std::string& s) { HandleBleAvailabilityUnavailable(s); }),
-    };
+    auto& subs = managerSubscriptions_;
+    subs.Add(link->OnNewDeviceFound.Subscribe(
+        *this, [this](const Kyt::ConnectionManager::DevicePtr& d) { HandleNewDeviceFound(d); }));
+    subs.Add(link->OnBLEConnected.Subscribe(*this, [this] { HandleBleConnected(); }));
+    subs.Add(link->OnBLEDisconnected.Subscribe(*this, [this] { HandleBleDisconnected(); }));
+    subs.Add(link->OnBLEConnectionAttemptFailed.Subscribe(
+        *this, [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); }));
+    subs.Add(link->OnBLEInitError.Subscribe(*this, [this](const std::string& r) { HandleBleInitializationError(r); }));
+    subs.Add(link->ProtocolLivenessRevalidationCompleted.Subscribe(
+        *this, [this](bool ok, const std::string& trigger) { HandleProtocolLivenessRevalidationCompleted(ok, trigger); }));
+    subs.Add(link->OnBLEAvailabilityUnavailable.Subscribe(
+        *this, [this](const std::string& s) { HandleBleAvailabilityUnavailable(s); }));
 }
 
 void MainMobileFlowController::UnhookConnectionEvents() {
-    if (auto* link = managerHook_.Get()) {
-        link->OnNewDeviceFound.Remove(managerListeners_[0]);
-        link->OnBLEConnected.Remove(managerListeners_[1]);
-        link->OnBLEDisconnected.Remove(managerListeners_[2]);
-        link->OnBLEConnectionAttemptFailed.Remove(managerListeners_[3]);
-        link->OnBLEInitError.Remove(managerListeners_[4]);
-        link->ProtocolLivenessRevalidationCompleted.Remove(managerListeners_[5]);
-        link->OnBLEAvailabilityUnavailable.Remove(managerListeners_[6]);
-    }
-    managerListeners_.clear();
+    managerSubscriptions_.Clear();
     managerHook_.Reset();
 }
 
 void MainMobileFlowController::HookPreferencesEvents() {
     auto* prefs = session::VirelPreferencesService::EnsureInstance();
     if (!prefs || preferencesHook_.Get() == prefs) return;
+    preferencesSubscriptions_.Clear();
     preferencesHook_ = prefs;
-    preferencesListener_ = prefs->PreferencesChanged.Add(*this, [this] { HandleSharedPreferencesChanged(); });
-    deviceSettingsListener_ = prefs->DeviceSettingsChanged.Add(*this, [this] { HandleSharedPreferencesChanged(); });
+    preferencesSubscriptions_.Add(prefs->PreferencesChanged.Subscribe(*this, [this] { HandleSharedPreferencesChanged(); }));
+    preferencesSubscriptions_.Add(prefs->DeviceSettingsChanged.Subscribe(*this, [this] { HandleSharedPreferencesChanged(); }));
 }
 
 void MainMobileFlowController::HandleSharedPreferencesChanged() {
@@ -333,27 +326,23 @@ void MainMobileFlowController::HandleNotificationInboxChanged() { RefreshMobileN
 void MainMobileFlowController::HookNotificationInboxEvents() {
     auto* inbox = notifications::VirelNotificationInboxService::EnsureInstance();
     if (inbox && notificationInboxHook_.Get() != inbox) {
+        notificationInboxSubscriptions_.Clear();
         notificationInboxHook_ = inbox;
-        inboxListener_ = inbox->InboxChanged.Add(*this, [this] { HandleNotificationInboxChanged(); });
+        notificationInboxSubscriptions_.Add(inbox->InboxChanged.Subscribe(*this, [this] { HandleNotificationInboxChanged(); }));
     }
     RefreshMobileNotificationUnreadIndicators();
 }
 
 void MainMobileFlowController::UnhookServiceEvents() {
-    if (auto* prefs = dynamic_cast<session::VirelPreferencesService*>(preferencesHook_.Get())) {
-        prefs->PreferencesChanged.Remove(preferencesListener_);
-        prefs->DeviceSettingsChanged.Remove(deviceSettingsListener_);
-    }
+    preferencesSubscriptions_.Clear();
     preferencesHook_.Reset();
-    if (auto* inbox = dynamic_cast<notifications::VirelNotificationInboxService*>(notificationInboxHook_.Get()))
-        inbox->InboxChanged.Remove(inboxListener_);
+    notificationInboxSubscriptions_.Clear();
     notificationInboxHook_.Reset();
 }
 
 void MainMobileFlowController::Update() {
     if (!initialized_) InitializeIfNeeded();
     if (!initialized_) return;
-    HookConnectionEvents();
     ApplyMobileFullscreenPreference();
     ApplyAndroidSystemBarStyle();
     if (overrideLayoutAtRuntime)
@@ -376,9 +365,7 @@ float MainMobileFlowController::ResolveUiRefreshInterval() const {
     float active = std::max(0.05f, activeUiRefreshIntervalSeconds);
     float idle = std::max(0.1f, idleUiRefreshIntervalSeconds);
     if (scanning_ || connectingSelected_) return active;
-    int page = static_cast<int>(currentPage_);
-    if (page == 7 || page == 8 || (page >= 10 && page <= 30) || page == 34) return active;
-    return idle;
+    return MainMobilePageTable::Row(currentPage_).Has(PageTrait::FastRefresh) ? active : idle;
 }
 
 void MainMobileFlowController::RefreshUi() {

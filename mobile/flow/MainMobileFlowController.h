@@ -5,6 +5,7 @@
 // the binding to the designed scene by object names, the top safe area and the Android bar style.
 // Its units share the run-time state below (one file per concern):
 //   MainMobileFlowController.cpp   life cycle, flags, per-frame work, refresh
+//   MainMobilePageTable.cpp        each page's names, builder, release, traits, enter and leave steps
 //   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
 //   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker, bell and routes
 //   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
@@ -31,10 +32,11 @@
 
 #include "link/connection/ConnectionManager.h"
 #include "mobile/firmware/MobileFirmwareRestartState.h"
-#include "mobile/flow/MainMobilePage.h"
+#include "mobile/flow/MainMobilePageTable.h"
 #include "mobile/flow/MobileSceneLookup.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/pages/MobileUiKit.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
@@ -927,6 +929,14 @@ private:
     void ResetScentLabTransientLayers();
     static void ResetScrollRectToTop(ui::ScrollRect* scroll);
     void SetGeneratedOnboardingPagesActive(Page page);
+    // The steps of SetPage, in order.
+    void RedirectHomeUntilDeviceReady();
+    void LeavePage(Page left, Page next);
+    void ShowPageRoots(Page page, bool resetPreferencesScroll);
+    bool ShowPageObjects(Page page);  // false once a shown page has switched the page again
+    void EnterPage(Page page);
+    void ResetLayersForPage(Page page);
+    friend class MainMobilePageTable;  // its enter and leave steps reach the page routines
     void ApplyHomeTopSafeArea(float topInsetPixels);
     void ApplyScentLabTopSafeArea(float topInsetPixels);
     void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button);
@@ -996,13 +1006,15 @@ private:
     Vector2 mobilePageSize_ = DefaultMobilePageSize;
     engine::Rect lastSafeArea_{-1, -1, -1, -1};
     int lastScreenWidth_ = -1, lastScreenHeight_ = -1;
+    // Each hooked service with the subscriptions held on it, dropped together when it goes.
     Ref<Kyt::ConnectionManager> managerHook_;
-    std::vector<engine::ListenerId> managerListeners_;
+    engine::SubscriptionGroup managerSubscriptions_;
     Ref<engine::Component> preferencesHook_;
-    engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
+    engine::SubscriptionGroup preferencesSubscriptions_;
     Ref<engine::Component> notificationInboxHook_;
-    engine::ListenerId inboxListener_ = 0;
-    engine::ListenerId initListener_ = 0, batteryListener_ = 0, nameListener_ = 0;
+    engine::SubscriptionGroup notificationInboxSubscriptions_;
+    // Held while enabled: the device status events and the live link's coming and going.
+    engine::SubscriptionGroup enabledSubscriptions_;
     Ref<GameObject> mobilePreferencesView_;  // the preferences view's root
     std::shared_ptr<MobilePreferencesRuntimeView> preferencesRuntimeView_;
     engine::Coroutine mobilePreferencesFirmwareCheckRoutine_, mobileAppPreferencesAnchorRoutine_;

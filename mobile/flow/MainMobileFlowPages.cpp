@@ -45,59 +45,6 @@ void Rebind(ui::Button* button, std::function<void()> action) {
     button->onClick.Add(std::move(action));
 }
 
-// The onboarding page names switched by name under the BLE root, with their page.
-struct GeneratedPageName {
-    std::string_view name;
-    Page page;
-};
-constexpr GeneratedPageName kGeneratedPageNames[] = {
-    {MainMobileFlowController::WelcomePageName, Page::Welcome},
-    {"Mobile Screen Assembly Guide", Page::AssemblyGuide},
-    {"Mobile Screen Permissions Check", Page::PermissionsCheck},
-    {"Mobile Screen Permissions Prompt", Page::PermissionsPrompt},
-    {"Native Nearby Devices Prompt Overlay", Page::PermissionsPrompt},
-    {"Mobile Screen Permissions Check Error", Page::PermissionsCheckError},
-    {"Mobile Screen Bluetooth Off", Page::BluetoothOff},
-    {"Mobile Screen Location Off", Page::LocationOff},
-    {"Mobile Screen Pairing Failed", Page::PairingFailed},
-    {"Mobile Screen Connected", Page::Connected},
-    {"Mobile Screen Notification Permission", Page::NotificationPermission},
-    {"Mobile Screen Notifications Prompt", Page::NotificationsPrompt},
-    {"Native Notification Prompt Overlay", Page::NotificationsPrompt},
-    {"Mobile Screen Phone Checks Updates", Page::PhoneChecksUpdates},
-    {"Mobile Screen Update Available", Page::MobileUpdateAvailable},
-    {"Mobile Screen Update Download", Page::MobileUpdateDownloading},
-    {"Mobile Screen Updating", Page::MobileUpdateUpdating},
-    {"Mobile Screen Update Complete", Page::MobileUpdateComplete},
-    {"Mobile Screen Firmware Restarting", Page::MobileFirmwareRestarting},
-    {"Mobile Screen No Internet", Page::MobileNoInternet},
-    {"Mobile Screen Update Failed", Page::MobileUpdateFailed},
-    {"Mobile Screen Almost There", Page::AlmostThere},
-    {"Mobile Screen Calibration Positioning", Page::CalibrationPositioning},
-    {"Mobile Screen Calibration Flower Check", Page::CalibrationFlowerCheck},
-    {"Mobile Screen Calibration Intensity", Page::CalibrationIntensity},
-    {"Mobile Screen All Done", Page::AllDone},
-};
-
-// Destroyed by exact name at the release; BluetoothOff, LocationOff, PermissionsCheck and
-// PermissionsCheckError stay, since flows after onboarding still open them.
-constexpr std::string_view kReleasedPageNames[] = {
-    "Mobile Screen Logo Open Start",      "Mobile Screen Logo Open End",           MainMobileFlowController::WelcomePageName,
-    "Mobile Screen Assembly Guide",       "Mobile Screen Connected",               "Mobile Screen Notification Permission",
-    "Mobile Screen Notifications Prompt", "Native Notification Prompt Overlay",    "Mobile Screen Almost There",
-    "Mobile Screen Calibration Positioning", "Mobile Screen Calibration Flower Check",
-    "Mobile Screen Calibration Intensity", "Mobile Screen All Done"};
-
-constexpr Page kKeptPages[] = {Page::PairingStart,          Page::Scanning,
-                               Page::Pairing,               Page::DeviceSelect,
-                               Page::PairingFailed,         Page::PhoneChecksUpdates,
-                               Page::MobileUpdateAvailable, Page::MobileUpdateDownloading,
-                               Page::MobileUpdateUpdating,  Page::MobileUpdateComplete,
-                               Page::MobileFirmwareRestarting, Page::MobileNoInternet,
-                               Page::MobileUpdateFailed,    Page::BluetoothOff,
-                               Page::LocationOff,           Page::PermissionsCheck,
-                               Page::PermissionsCheckError};
-
 }  // namespace
 
 GameObject* MainMobileFlowController::PageObject(Page page) const {
@@ -113,114 +60,101 @@ int MainMobileFlowController::ParseIntensityLevel(std::string_view objectName) {
 }
 
 void MainMobileFlowController::SetPage(Page page, bool force) {
-    // 1. Home guard.
     if (page == Page::Home && !IsConnectedDeviceReady()) {
-        engine::Debug::LogWarning(
-            std::string(kLog) + "Blocked Home navigation because the active device session is not initialized.", this);
-        auto* link = GetManager();
-        if (!link || !link->isConnected) {
-            openHomeAfterBleDeviceReadiness_ = false;
-            EnterScanningFlow(Page::Home, true, true);
-            return;
-        }
-        openHomeAfterBleDeviceReadiness_ = true;
-        if (currentPage_ != Page::DeviceSelect && PageObject(Page::DeviceSelect)) SetPage(Page::DeviceSelect, true);
-        if (!waitingForBleDeviceReadiness_) BeginConnectedDeviceReadinessGate(false);
+        RedirectHomeUntilDeviceReady();
         return;
     }
-    // 2. Nothing for the shown page unless forced.
     if (!force && page == currentPage_) return;
     const bool pageChanged = page != currentPage_;
-    // 3. Leave actions.
-    if (page != currentPage_) {
-        if (currentPage_ == Page::PermissionsCheck || currentPage_ == Page::PermissionsPrompt)
-            StopNearbyDevicePermissionRequestRoutine();
-        if (currentPage_ == Page::Scanning) {
-            StopScan();
-            StopRoutine(scanRestartAfterDisconnectRoutine_);
-            homeAddDeviceScanStartedConnected_ = false;
-            reconnectScanUsesSavedPreferences_ = false;
-        }
-        if (currentPage_ == Page::Connected) StopConnectedDeviceNameFetch(true);
-        if (currentPage_ == Page::NotificationPermission || currentPage_ == Page::NotificationsPrompt)
-            StopRoutine(notificationPermissionRoutine_);
-        if (currentPage_ == Page::PhoneChecksUpdates) StopMobileUpdateCheckRoutine();
-        if (currentPage_ == Page::AssemblyGuide) ReleaseAssemblyGuideActiveVideoResources();
-        if (currentPage_ == Page::MobileFirmwareRestarting) StopMobileFirmwareRestartFlow(true, "restart_state_exited");
-        auto installPage = [](Page p) { return p >= Page::MobileUpdateDownloading && p <= Page::MobileFirmwareRestarting; };
-        if (installPage(currentPage_) && !installPage(page)) StopMobileFirmwareUpdateRoutine(true);
-    }
-    // 4, 5. The page and its analytics step.
+    if (pageChanged) LeavePage(currentPage_, page);
     currentPage_ = page;
     services::VirelAnalyticsService::RecordOnboardingStepViewed("mobile", PageName(page));
-    // 6. The preferences pages.
-    int value = static_cast<int>(page);
-    if (value >= 2 && value <= 4) EnsureMobilePreferencesRuntimeView();
-    // 7. Roots.
-    SetActive(homeRoot.Get(), value <= 4);
-    SetActive(scentLabRoot.Get(), page == Page::ScentLab);
-    SetActive(scentLabBaseContainer.Get(), false);
-    if (homeScrollRect) SetActive(&homeScrollRect->gameObject(), page == Page::Home);
-    if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
-    ShowMobilePreferencesViewForPage(page, force || pageChanged);
-    SetActive(bleRoot.Get(), value > 4);
-    // 8. Page objects. A page shown here may switch the page again (an enter action, a routine's
-    // first step); the newer page then stays current and this call only finishes its layers.
-    auto superseded = [&] { return currentPage_ != page; };
-    for (int i = 0; i < PageCount && !superseded(); ++i) {
-        auto p = static_cast<Page>(i);
-        bool shown = p == page || (p == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
-        SetActive(PageObject(p), shown);
-    }
-    if (!superseded()) SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
-    if (!superseded()) SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
-    if (!superseded()) SetGeneratedOnboardingPagesActive(page);
-    // 9. Enter actions.
-    if (!superseded()) {
-        if (page == Page::PermissionsPrompt && permissionPromptOverlay) permissionPromptOverlay->transform().SetAsLastSibling();
-        if (page == Page::NotificationsPrompt && notificationPromptOverlay)
-            notificationPromptOverlay->transform().SetAsLastSibling();
-        if (page == Page::CalibrationFlowerCheck)
-            if (auto* overlay = PageObject(Page::CalibrationFlowerCheck)) overlay->transform().SetAsLastSibling();
-        if (page == Page::Connected) BeginConnectedDeviceNameFetch();
-        if (page == Page::AlmostThere) {
-            ApplyAlmostThereCalibrateAvailability();
-            StartSilentHomeDeviceWarmLoad(false);
-        }
-        OnCalibrationPageChanged(page);
-        if (page == Page::AssemblyGuide) {
-            RefreshAssemblyGuideSlide();
-            StartAssemblyGuideVideoPreload();
-        }
-        EnterMobileFirmwarePage(page);
-    }
-    // The check may leave the page at once (a skipped check with no hold); this call then only
-    // finishes its layers.
-    if (!superseded() && page == Page::PhoneChecksUpdates) StartMobileUpdateCheckRoutine();
-    // 10. Layers and scroll positions.
-    if (page != Page::PairingFailed) StopSavedDeviceRescan();
-    if (page != Page::Home) {
-        SetDeviceOverlayOpen(false);
-        SetActive(cassetteModal.Get(), false);
-        if (page == Page::ScentLab) {
-            if (scentLabScrollRect) ResetScrollRectToTop(scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>());
-        } else {
-            ResetScentLabTransientLayers();
-            if (value > 4)
-                for (auto* list : {&scanningList_, &pairingList_, &selectList_})
-                    ResetScrollRectToTop(list->scroll.Get());
-        }
-    } else {
-        ResetScentLabTransientLayers();
-        RefreshHomeScrollLayout();
-        if (homeScrollRect) ResetScrollRectToTop(homeScrollRect->gameObject().GetComponent<ui::ScrollRect>());
-        StartHomeScrollLayoutRefreshRoutine();
-    }
-    // 11. The shell's state.
+    ShowPageRoots(page, force || pageChanged);
+    // A page shown here may switch the page again (an enter step, a routine's first step); the
+    // newer page then stays current and this call only finishes the layers.
+    if (ShowPageObjects(page)) EnterPage(page);
+    ResetLayersForPage(page);
     RefreshScanningBackButtonState();
     RefreshHomeReadinessBlocker();
     RefreshBottomNavigationState(currentPage_);
     RefreshHomeBackdrop();
+}
+
+// Home needs a ready device session: without a link the saved-device scan opens, with one the
+// readiness gate, and Home follows once the session is ready.
+void MainMobileFlowController::RedirectHomeUntilDeviceReady() {
+    engine::Debug::LogWarning(
+        std::string(kLog) + "Blocked Home navigation because the active device session is not initialized.", this);
+    auto* link = GetManager();
+    if (!link || !link->isConnected) {
+        openHomeAfterBleDeviceReadiness_ = false;
+        EnterScanningFlow(Page::Home, true, true);
+        return;
+    }
+    openHomeAfterBleDeviceReadiness_ = true;
+    if (currentPage_ != Page::DeviceSelect && PageObject(Page::DeviceSelect)) SetPage(Page::DeviceSelect, true);
+    if (!waitingForBleDeviceReadiness_) BeginConnectedDeviceReadinessGate(false);
+}
+
+void MainMobileFlowController::LeavePage(Page left, Page next) {
+    const PageRow& row = MainMobilePageTable::Row(left);
+    if (row.leave) row.leave(*this);
+    if (row.Has(PageTrait::FirmwareInstall) && !MainMobilePageTable::Row(next).Has(PageTrait::FirmwareInstall))
+        StopMobileFirmwareUpdateRoutine(true);
+}
+
+void MainMobileFlowController::ShowPageRoots(Page page, bool resetPreferencesScroll) {
+    const PageRow& row = MainMobilePageTable::Row(page);
+    if (row.Has(PageTrait::Preferences)) EnsureMobilePreferencesRuntimeView();
+    SetActive(homeRoot.Get(), row.Has(PageTrait::Shell));
+    SetActive(scentLabRoot.Get(), page == Page::ScentLab);
+    SetActive(scentLabBaseContainer.Get(), false);
+    if (homeScrollRect) SetActive(&homeScrollRect->gameObject(), page == Page::Home);
+    if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
+    ShowMobilePreferencesViewForPage(page, resetPreferencesScroll);
+    SetActive(bleRoot.Get(), !row.Has(PageTrait::Shell));
+}
+
+bool MainMobileFlowController::ShowPageObjects(Page page) {
+    for (const PageRow& row : MainMobilePageTable::Rows()) {
+        if (currentPage_ != page) return false;
+        SetActive(PageObject(row.page), MainMobilePageTable::Shows(page, row.page));
+    }
+    if (currentPage_ != page) return false;
+    SetActive(permissionPromptOverlay.Get(), page == Page::PermissionsPrompt);
+    if (currentPage_ != page) return false;
+    SetActive(notificationPromptOverlay.Get(), page == Page::NotificationsPrompt);
+    if (currentPage_ != page) return false;
+    SetGeneratedOnboardingPagesActive(page);
+    return currentPage_ == page;
+}
+
+void MainMobileFlowController::EnterPage(Page page) {
+    OnCalibrationPageChanged(page);
+    EnterMobileFirmwarePage(page);
+    const PageRow& row = MainMobilePageTable::Row(page);
+    if (row.enter && currentPage_ == page) row.enter(*this);
+}
+
+// The device overlay, the modals and the scroll positions of the pages left behind.
+void MainMobileFlowController::ResetLayersForPage(Page page) {
+    if (page != Page::PairingFailed) StopSavedDeviceRescan();
+    if (page == Page::Home) {
+        ResetScentLabTransientLayers();
+        RefreshHomeScrollLayout();
+        if (homeScrollRect) ResetScrollRectToTop(homeScrollRect->gameObject().GetComponent<ui::ScrollRect>());
+        StartHomeScrollLayoutRefreshRoutine();
+        return;
+    }
+    SetDeviceOverlayOpen(false);
+    SetActive(cassetteModal.Get(), false);
+    if (page == Page::ScentLab) {
+        if (scentLabScrollRect) ResetScrollRectToTop(scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>());
+        return;
+    }
+    ResetScentLabTransientLayers();
+    if (!IsConnectedAppShellPage(page))
+        for (auto* list : {&scanningList_, &pairingList_, &selectList_}) ResetScrollRectToTop(list->scroll.Get());
 }
 
 void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {
@@ -233,12 +167,15 @@ void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {
 
 void MainMobileFlowController::SetGeneratedOnboardingPagesActive(Page page) {
     if (!bleRoot) return;
-    for (const auto& generated : kGeneratedPageNames) {
-        bool shown = generated.page == page ||
-                     (generated.page == Page::CalibrationPositioning && page == Page::CalibrationFlowerCheck);
-        SetDirectChildrenActiveByName(&bleRoot->transform(), generated.name, shown);
-        // A page switched on here may switch the page again.
-        if (currentPage_ != page) return;
+    for (const PageRow& row : MainMobilePageTable::Rows()) {
+        if (!row.Has(PageTrait::SwitchedByName)) continue;
+        const bool shown = MainMobilePageTable::Shows(page, row.page);
+        for (std::string_view name : {row.objectName, row.overlayName}) {
+            if (name.empty()) continue;
+            SetDirectChildrenActiveByName(&bleRoot->transform(), name, shown);
+            // A page switched on here may switch the page again.
+            if (currentPage_ != page) return;
+        }
     }
 }
 
@@ -564,18 +501,19 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     ReleaseCalibrationPositioningVideoResources();
     Transform* root = bleRoot ? &bleRoot->transform() : nullptr;
     int destroyed = 0;
-    for (auto name : kReleasedPageNames) destroyed += DestroyDirectChildrenByExactName(root, name);
     std::vector<GameObject*> kept;
-    for (Page page : kKeptPages)
-        if (auto* object = PageObject(page)) kept.push_back(object);
+    for (const PageRow& row : MainMobilePageTable::Rows()) {
+        if (row.lifetime == PageLifetime::Released)
+            for (std::string_view name : {row.objectName, row.overlayName})
+                destroyed += DestroyDirectChildrenByExactName(root, name);
+        if (row.lifetime == PageLifetime::Kept)
+            if (auto* object = PageObject(row.page)) kept.push_back(object);
+    }
     destroyed += DestroyDirectChildrenExcept(root, kept);
     engine::Debug::Log(std::string(kLog) + "Released completed mobile onboarding UI. Destroyed " +
                        std::to_string(destroyed) + " onboarding-only roots.");
-    for (Page page : {Page::LogoStart, Page::LogoEnd, Page::Welcome, Page::AssemblyGuide, Page::PermissionsPrompt,
-                      Page::Connected, Page::NotificationPermission, Page::NotificationsPrompt, Page::AlmostThere,
-                      Page::CalibrationPositioning, Page::CalibrationFlowerCheck, Page::CalibrationIntensity,
-                      Page::AllDone})
-        pages[static_cast<int>(page)].Reset();
+    for (const PageRow& row : MainMobilePageTable::Rows())
+        if (row.lifetime == PageLifetime::Released) pages[static_cast<int>(row.page)].Reset();
     permissionPromptOverlay.Reset();
     notificationPromptOverlay.Reset();
     StopOnboardingRoutines();

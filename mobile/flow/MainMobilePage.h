@@ -1,8 +1,5 @@
 #pragma once
-// The phone flow's pages. The values are fixed: code compares ranges of them (0 to 4 is the
-// connected shell, above 1 counts as onboarding, 15 to 17 are the connect pages) and the value
-// names are the step names sent to analytics.
-#include <string_view>
+// The phone flow's pages. What each page is and does lives in its row of MainMobilePageTable.
 
 namespace virel::mobile {
 
@@ -45,9 +42,5 @@ enum class Page {
 };
 
 inline constexpr int PageCount = 35;
-
-std::string_view PageName(Page page);
-inline bool IsConnectedAppShellPage(Page page) { return static_cast<int>(page) <= 4; }
-inline bool IsMobileOnboardingPage(Page page) { return static_cast<int>(page) > 1; }
 
 }  // namespace virel::mobile

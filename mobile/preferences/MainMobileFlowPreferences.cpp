@@ -58,8 +58,8 @@ void MainMobileFlowController::EnsureMobilePreferencesRuntimeView() {
 void MainMobileFlowController::ShowMobilePreferencesViewForPage(Page page, bool resetScroll) {
     auto* view = preferencesView();
     if (!view) return;
-    const int value = static_cast<int>(page);
-    view->SetVisible(value >= 2 && value <= 4, page == Page::DeviceSettings, page == Page::AppPreferences, resetScroll);
+    view->SetVisible(MainMobilePageTable::Row(page).Has(PageTrait::Preferences), page == Page::DeviceSettings,
+                     page == Page::AppPreferences, resetScroll);
 }
 
 void MainMobileFlowController::RebuildMobilePreferencesForCurrentWidthIfNeeded() {

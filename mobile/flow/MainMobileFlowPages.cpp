@@ -187,7 +187,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
             ApplyAlmostThereCalibrateAvailability();
             StartSilentHomeDeviceWarmLoad(false);
         }
-        OnCalibrationPageChanged(page);
+        calibration_.OnPageChanged(page);
         if (page == Page::AssemblyGuide) {
             RefreshAssemblyGuideSlide();
             StartAssemblyGuideVideoPreload();
@@ -337,8 +337,8 @@ void MainMobileFlowController::WireButtons() {
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
     Rebind(allDoneCalibrateBtn.Get(), [this] { HandleAllDoneCalibratePressed(); });
     RebindCalibrationButtons();
-    Rebind(assemblyGuideCloseBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
-    Rebind(assemblyGuideContinueBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
+    Rebind(assemblyGuideCloseBtn(), [this] { HandleAssemblyGuideClosePressed(); });
+    Rebind(assemblyGuideContinueBtn(), [this] { HandleAssemblyGuideClosePressed(); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { HandlePairingFailedRetryPressed(); });
@@ -559,9 +559,8 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     StopStartupSequence();
     StopMobileFirmwareUpdateRoutine(true);
     StopRoutine(bleConnectedSuccessRoutine_);
-    ReleaseAssemblyGuideActiveVideoResources();
-    if (assemblyGuideSwipeController) assemblyGuideSwipeController->SwipeDetected.RemoveAll();
-    ReleaseCalibrationPositioningVideoResources();
+    assemblyGuide_.ReleasePage();
+    calibration_.ReleasePages();
     Transform* root = bleRoot ? &bleRoot->transform() : nullptr;
     int destroyed = 0;
     for (auto name : kReleasedPageNames) destroyed += DestroyDirectChildrenByExactName(root, name);
@@ -581,21 +580,8 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     StopOnboardingRoutines();
     for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
                          &notificationAllowBtn, &notificationDontAllowBtn,
-                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn,
-                         &calibrationPositionCloseBtn, &calibrationFlowerPlayBtn, &calibrationFlowerRetryBtn,
-                         &calibrationFlowerConfirmBtn, &calibrationIntensityCloseBtn, &calibrationIntensityProceedBtn})
+                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn})
         button->Reset();
-    calibrationIntensityButtons.clear();
-    assemblyGuideCloseBtn.Reset();
-    assemblyGuideContinueBtn.Reset();
-    assemblyGuideSwipeController.Reset();
-    assemblyGuideVideoPlayer.Reset();
-    assemblyGuideMediaImage.Reset();
-    for (auto* rect : {&assemblyGuideHeaderRect, &assemblyGuideMediaCardRect, &assemblyGuideMediaImageRect,
-                       &assemblyGuideSwipeTipRect, &assemblyGuideOrderedBodyRoot, &assemblyGuideRecommendationsBodyRoot})
-        rect->Reset();
-    assemblyGuideDotRects.clear();
-    assemblyGuideDotImages.clear();
     connectedDeviceNameInput.Reset();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease && !mobileOnboardingAssetUnloadRoutine_ &&
         ComponentEnabledAndActive())

@@ -2,6 +2,7 @@
 // in a scroll view), the flower check pop-up over it, and the four level cards.
 #include <cmath>
 
+#include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileOnboardingFrame.h"
 #include "platform/ui/controls/Selectable.h"
@@ -19,6 +20,8 @@ namespace {
 using F = MobileOnboardingFrame;
 using K = MobileUiKit;
 using C = MainMobileFlowController;
+using Flow = MobileCalibrationFlow;
+using engine::GameObject;
 using ui::RectTransform;
 using engine::Color;
 
@@ -79,7 +82,7 @@ RectTransform* CreateScrollContent(RectTransform* root, std::string name, float 
     viewport->anchorMin = {0, 0};
     viewport->anchorMax = {1, 1};
     viewport->SetOffsetMin({0, 0});
-    viewport->SetOffsetMax({0, -C::CalibrationNavigationTotalHeight});
+    viewport->SetOffsetMax({0, -Flow::CalibrationNavigationTotalHeight});
     auto* catcher = viewport->gameObject().AddComponent<ui::Image>();
     catcher->color = Color(1, 1, 1, 0.001f);
     catcher->raycastTarget = true;
@@ -127,12 +130,12 @@ void CenteredImage(RectTransform* parent, const std::shared_ptr<ui::Sprite>& spr
     AddImage(rect, sprite, Color(1, 1, 1, alpha), C::PermissionAccentColor, true);
 }
 
-void AddPlayOverlay(const C& c, RectTransform* parent, float iconSize) {
+void AddPlayOverlay(const C& c, const Flow& flow, RectTransform* parent, float iconSize) {
     auto* overlay = K::CreateUiRect("Play Overlay", parent);
     K::StretchToFill(overlay);
     K::AddRoundedRectImage(overlay->gameObject(), Color(0, 0, 0, 0.3f), 12, false);
     auto* icon = Centered("Icon customvirel_play_circle", overlay, {iconSize, iconSize});
-    auto sprite = c.ResolveCalibrationResourceSprite("calibration_play_circle");
+    auto sprite = flow.ResolveCalibrationResourceSprite("calibration_play_circle");
     if (!sprite) sprite = c.ResolveSceneSpriteExact({"Icon customvirel_play_circle", "play_circle"});
     if (K::IsUsableSprite(sprite.get())) {
         AddImage(icon, sprite, Color::white, Color::white, true);
@@ -159,26 +162,20 @@ void BuildDashedDistanceLine(RectTransform* parent, float x, float y, float widt
 
 }  // namespace
 
-std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveCalibrationResourceSprite(std::string_view name) const {
+std::shared_ptr<ui::Sprite> MobileCalibrationFlow::ResolveCalibrationResourceSprite(std::string_view name) const {
     if (name.empty()) return nullptr;
     auto sprite = ui::Sprite::LoadResource("MobileCalibration/" + std::string(name));
     return MobileUiKit::IsUsableSprite(sprite.get()) ? sprite : nullptr;
 }
 
-GameObject* MainMobileFlowController::CreateCalibrationPositioningPage(RectTransform* parent) {
-    auto* root = F::CreateOnboardingPageRoot("Mobile Screen Calibration Positioning", parent, referenceResolution,
-                                             ConnectedPageBackgroundColor);
+GameObject* MobileCalibrationFlow::CreateCalibrationPositioningPage(RectTransform* parent) {
+    auto* root = F::CreateOnboardingPageRoot("Mobile Screen Calibration Positioning", parent, flow_.referenceResolution,
+                                             C::ConnectedPageBackgroundColor);
     if (!root) return nullptr;
-    calibrationPositionCloseBtn = BuildTopNavigation(*this, root, "Calibration 1/2: Positioning",
-                                                     "btn - Calibration Positioning Close");
-    calibrationPositioningVideoBindings.clear();
-    calibrationPositioningScrollRect = nullptr;
+    BuildTopNavigation(flow_, root, "Calibration 1/2: Positioning", "btn - Calibration Positioning Close");
+    calibrationPositioningVideoBindings_.clear();
     auto* content = CreateScrollContent(root, "scroll - Calibration Positioning", 24, 48, 24);
-    auto* scroll = content->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
-    calibrationPositioningScrollRect = scroll;
-    scroll->onValueChanged.RemoveAll();
-    scroll->onValueChanged.Add(*this, [this](engine::Vector2) { RefreshCalibrationPositioningVisibleVideos(false); });
-    BuildTarrowBubble(*this, content, "Let's get you all set up!", 44, false);
+    BuildTarrowBubble(flow_, content, "Let's get you all set up!", 44, false);
     struct CardCopy {
         std::string_view title, body;
         float bodyHeight;
@@ -200,9 +197,9 @@ GameObject* MainMobileFlowController::CreateCalibrationPositioningPage(RectTrans
         F::ConfigureVerticalLayout(card, 0, 0, 0, 0, 0, true);
         auto* top = K::CreateUiRect("Top_Content", card);
         F::AddPreferredHeight(top, 60);
-        auto* title = Text(*this, top, "Text Header", copy.title, 18, MobileTypographyWeight::SemiBold,
-                           ConnectedTextSecondaryColor, ui::TextAlignment::MidlineLeft);
-        K::ApplyMontserratSemiBold(TypographySettings(), title);
+        auto* title = Text(flow_, top, "Text Header", copy.title, 18, MobileTypographyWeight::SemiBold,
+                           C::ConnectedTextSecondaryColor, ui::TextAlignment::MidlineLeft);
+        K::ApplyMontserratSemiBold(flow_.TypographySettings(), title);
         K::StretchToFill(Rect(title));
         title->margin = {20, 0, 20, 0};
         auto* bottom = K::CreateUiRect("Bottom_Content", card);
@@ -210,7 +207,7 @@ GameObject* MainMobileFlowController::CreateCalibrationPositioningPage(RectTrans
         F::ConfigureVerticalLayout(bottom, 24, 20, 20, 16, 16, true);
         auto* visual = K::CreateUiRect("CalibrationImage", bottom);
         F::AddPreferredHeight(visual, 423);
-        auto* backdrop = K::AddRoundedRectImage(visual->gameObject(), ConnectedPageBackgroundColor, 8, false);
+        auto* backdrop = K::AddRoundedRectImage(visual->gameObject(), C::ConnectedPageBackgroundColor, 8, false);
         // The visual is laid out on its 303 x 423 design box before the layout pass sizes it.
         visual->sizeDelta = {303, 423};
         if (kind == 0) {
@@ -221,9 +218,9 @@ GameObject* MainMobileFlowController::CreateCalibrationPositioningPage(RectTrans
             auto* device = K::CreateUiRect("img - Virel Device", visual);
             K::PositionTopLeft(device, 129, 141, 269, 141);
             auto sprite = ResolveCalibrationResourceSprite("calibration_position_device");
-            AddImage(device, sprite ? sprite : ResolveClosedDeviceSprite(), Color::white, ConnectedButtonBorderColor, true);
-            auto* distance = Text(*this, visual, "Text Distance", "8-10 inches", 12, MobileTypographyWeight::SemiBold,
-                                  ConnectedTextSecondaryColor, ui::TextAlignment::Center);
+            AddImage(device, sprite ? sprite : flow_.ResolveClosedDeviceSprite(), Color::white, C::ConnectedButtonBorderColor, true);
+            auto* distance = Text(flow_, visual, "Text Distance", "8-10 inches", 12, MobileTypographyWeight::SemiBold,
+                                  C::ConnectedTextSecondaryColor, ui::TextAlignment::Center);
             K::PositionTopLeft(Rect(distance), 130, 167, 80, 18);
             BuildDashedDistanceLine(visual, 130, 198, 80);
             AddCalibrationPositioningLoopVideo(visual, CalibrationPositioningDistanceVideoResource, "Video - Adjust Distance");
@@ -232,7 +229,7 @@ GameObject* MainMobileFlowController::CreateCalibrationPositioningPage(RectTrans
             auto* person = K::CreateUiRect("img - Virel Height", visual);
             K::PositionTopLeft(person, -23, -15, 349, 453);
             AddImage(person, ResolveCalibrationResourceSprite("calibration_height_person"), Color::white,
-                     ConnectedButtonBorderColor, false);
+                     C::ConnectedButtonBorderColor, false);
             AddCalibrationPositioningLoopVideo(visual, CalibrationPositioningHeightVideoResource, "Video - Adjust Height");
         } else {
             backdrop->color = Hex(0xEFC9D2);
@@ -240,21 +237,21 @@ GameObject* MainMobileFlowController::CreateCalibrationPositioningPage(RectTrans
             if (!sprite) sprite = ResolveCalibrationResourceSprite("calibration_flower");
             if (!sprite) sprite = ResolveCalibrationOdorImage(CalibrationScentFlowerKey);
             CenteredImage(visual, sprite, {238, 159}, 1, "img - Floral");
-            AddPlayOverlay(*this, visual, 64);
-            calibrationFlowerPlayBtn = K::CreateTransparentButton(visual, "btn - Calibration Flower Play");
+            AddPlayOverlay(flow_, *this, visual, 64);
+            K::CreateTransparentButton(visual, "btn - Calibration Flower Play");
         }
-        auto* body = Text(*this, bottom, "Text Body", copy.body, 16, MobileTypographyWeight::Regular,
-                          ConnectedTextSecondaryColor, ui::TextAlignment::TopLeft);
+        auto* body = Text(flow_, bottom, "Text Body", copy.body, 16, MobileTypographyWeight::Regular,
+                          C::ConnectedTextSecondaryColor, ui::TextAlignment::TopLeft);
         body->richText = true;
         F::AddPreferredHeight(Rect(body), copy.bodyHeight);
     }
     return &root->gameObject();
 }
 
-GameObject* MainMobileFlowController::CreateCalibrationFlowerCheckOverlay(RectTransform* parent) {
+GameObject* MobileCalibrationFlow::CreateCalibrationFlowerCheckOverlay(RectTransform* parent) {
     if (!parent) return nullptr;
     auto* root = K::CreateUiRect("Mobile Screen Calibration Flower Check", parent);
-    F::NormalizeRectTransform(root, referenceResolution);
+    F::NormalizeRectTransform(root, flow_.referenceResolution);
     root->gameObject().SetActive(false);
     auto* scrim = K::CreateUiRect("Scrim", root);
     K::StretchToFill(scrim);
@@ -264,45 +261,44 @@ GameObject* MainMobileFlowController::CreateCalibrationFlowerCheckOverlay(RectTr
     auto* popup = Centered("Pop-up", root, {343, 594});
     K::AddRoundedRectImage(popup->gameObject(), Color::white, 8, true);
     F::ConfigureVerticalLayout(popup, 32, 16, 16, 32, 32, true);
-    auto* header = Text(*this, popup, "Text Header", "Wait!\nCan you smell the flower?", 20, MobileTypographyWeight::Medium,
-                        ConnectedTextPrimaryColor, ui::TextAlignment::Center);
+    auto* header = Text(flow_, popup, "Text Header", "Wait!\nCan you smell the flower?", 20, MobileTypographyWeight::Medium,
+                        C::ConnectedTextPrimaryColor, ui::TextAlignment::Center);
     F::AddPreferredHeight(Rect(header), 50);
     auto* picture = K::CreateUiRect("CalibrationImage", popup);
     F::AddPreferredHeight(picture, 220);
-    K::AddRoundedRectImage(picture->gameObject(), ConnectedPageBackgroundColor, 8, false);
+    K::AddRoundedRectImage(picture->gameObject(), C::ConnectedPageBackgroundColor, 8, false);
     CenteredImage(picture, ResolveCalibrationOdorImage(CalibrationScentFlowerKey), {170, 130}, 1,
                   "img - " + std::string(CalibrationScentFlowerKey));
-    auto* body = Text(*this, popup, "Text Body",
+    auto* body = Text(flow_, popup, "Text Body",
                       "This is what you'll be looking for, so we need to know you can actually smell it.\n\nIf not, "
                       "take a moment to adjust your setup.",
-                      16, MobileTypographyWeight::Regular, ConnectedTextSecondaryColor, ui::TextAlignment::TopLeft);
+                      16, MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor, ui::TextAlignment::TopLeft);
     F::AddPreferredHeight(Rect(body), 112);
     auto* buttons = K::CreateUiRect("Button Group", popup);
     F::AddPreferredHeight(buttons, 52);
     F::ConfigureHorizontalLayout(buttons, 8, 0, 0, 0, 0);
-    auto s = TypographySettings();
-    calibrationFlowerRetryBtn = K::CreateOnboardingButton(s, buttons, "btn - Calibration Flower Wait", "Wait, what flower?", false);
-    calibrationFlowerConfirmBtn = K::CreateOnboardingButton(s, buttons, "btn - Calibration Flower Smells Great", "Smells great!", true);
+    auto s = flow_.TypographySettings();
+    K::CreateOnboardingButton(s, buttons, "btn - Calibration Flower Wait", "Wait, what flower?", false);
+    K::CreateOnboardingButton(s, buttons, "btn - Calibration Flower Smells Great", "Smells great!", true);
     return &root->gameObject();
 }
 
-GameObject* MainMobileFlowController::CreateCalibrationIntensityPage(RectTransform* parent) {
+GameObject* MobileCalibrationFlow::CreateCalibrationIntensityPage(RectTransform* parent) {
     const Vector2 size = ResolveCalibrationPageSize();
-    auto* root = F::CreateOnboardingPageRoot("Mobile Screen Calibration Intensity", parent, referenceResolution,
-                                             ConnectedPageBackgroundColor);
+    auto* root = F::CreateOnboardingPageRoot("Mobile Screen Calibration Intensity", parent, flow_.referenceResolution,
+                                             C::ConnectedPageBackgroundColor);
     if (!root) return nullptr;
     F::NormalizeRectTransform(root, size);
-    calibrationIntensityCloseBtn = BuildTopNavigation(*this, root, "Calibration 2/2: Intensity",
-                                                      "btn - Calibration Intensity Close");
+    BuildTopNavigation(flow_, root, "Calibration 2/2: Intensity", "btn - Calibration Intensity Close");
     auto* viewport = K::CreateUiRect("Responsive Content Viewport", root);
     K::PositionTopLeft(viewport, 0, CalibrationNavigationTotalHeight, size.x,
                        std::max(1.0f, size.y - CalibrationNavigationTotalHeight - CalibrationIntensityViewportBottomReserve));
     auto* main = K::CreateUiRect("MainContent", viewport);
     main->anchorMin = main->anchorMax = main->pivot = {0.5f, 1};
-    main->sizeDelta = {referenceResolution.x, CalibrationIntensityContentDesignHeight};
+    main->sizeDelta = {flow_.referenceResolution.x, CalibrationIntensityContentDesignHeight};
     main->anchoredPosition = {};
     F::ConfigureVerticalLayout(main, 20, 16, 16, 24, 12, true);
-    BuildTarrowBubble(*this, main,
+    BuildTarrowBubble(flow_, main,
                       "Virel can emit scents at one of four levels of intensity. We wouldn't want to overload your "
                       "senses, so here's an opportunity to adjust that. Smell those four delicious cookies, and select "
                       "one that works best for you!",
@@ -310,7 +306,7 @@ GameObject* MainMobileFlowController::CreateCalibrationIntensityPage(RectTransfo
     auto* cards = K::CreateUiRect("IntensityCards", main);
     F::AddPreferredHeight(cards, 448);
     F::ConfigureVerticalLayout(cards, 8, 0, 0, 0, 0, true);
-    calibrationIntensityButtons.clear();
+    calibrationIntensityButtons_.clear();
     for (int row = 0; row < 2; ++row) {
         auto* line = K::CreateUiRect(row == 0 ? "FirstRow" : "SecondRow", cards);
         F::AddPreferredHeight(line, 220);
@@ -319,26 +315,26 @@ GameObject* MainMobileFlowController::CreateCalibrationIntensityPage(RectTransfo
             auto* card = K::CreateUiRect("Calibration Level " + std::to_string(level) + " Card", line);
             card->gameObject().SetName("btn - Calibration Level " + std::to_string(level));
             F::AddPreferredSize(card, 167.5f, 220);
-            auto* shape = K::AddRoundedRectImage(card->gameObject(), ConnectedInnerCardColor, 12, true);
-            shape->outlineColor = ConnectedInnerCardColor;
+            auto* shape = K::AddRoundedRectImage(card->gameObject(), C::ConnectedInnerCardColor, 12, true);
+            shape->outlineColor = C::ConnectedInnerCardColor;
             auto* button = card->gameObject().AddComponent<ui::Button>();
             button->transition = ui::Selectable::Transition::ColorTint;
             button->navigation = ui::Selectable::NavigationMode::None;
             button->targetGraphic = shape;
-            calibrationIntensityButtons.emplace_back(button);
+            calibrationIntensityButtons_.emplace_back(button);
             auto* icon = K::CreateUiRect("Visual / ScentTriggerIcon", card);
             K::PositionTopLeft(icon, 0, 0, 167.5f, 100);
             K::AddRoundedRectImage(icon->gameObject(), Hex(0xE5BEBA), 9, false);
             CenteredImage(icon, ResolveCalibrationOdorImage(CalibrationScentIntensityKey), {84, 84}, 1,
                           "img - " + std::string(CalibrationScentIntensityKey));
-            AddPlayOverlay(*this, icon, 40);
+            AddPlayOverlay(flow_, *this, icon, 40);
             auto* container = K::CreateUiRect("IntensityLevelContainer", card);
             K::PositionTopLeft(container, 0, 100, 167.5f, 120);
             auto* selector = K::CreateUiRect("Selector / IntensityLevel", container);
             K::PositionTopLeft(selector, 16, 16, 135.5f, 88);
             auto* frame = K::AddRoundedRectImage(selector->gameObject(), Color::white, 2, false);
             frame->outlineWidth = 1;
-            frame->outlineColor = ConnectedBorderColor;
+            frame->outlineColor = C::ConnectedBorderColor;
             F::ConfigureVerticalLayout(selector, 12, 16, 16, 20, 20, false);
             if (auto* layout = selector->gameObject().GetComponent<ui::VerticalLayoutGroup>())
                 layout->childAlignment = ui::TextAnchor::MiddleCenter;
@@ -357,23 +353,22 @@ GameObject* MainMobileFlowController::CreateCalibrationIntensityPage(RectTransfo
                 image->preserveAspect = true;
                 image->raycastTarget = false;
             }
-            auto* label = Text(*this, selector, "Text Level", "Level " + std::to_string(level), 14,
-                               MobileTypographyWeight::Regular, ConnectedTextPrimaryColor, ui::TextAlignment::Center);
+            auto* label = Text(flow_, selector, "Text Level", "Level " + std::to_string(level), 14,
+                               MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor, ui::TextAlignment::Center);
             F::AddPreferredHeight(Rect(label), 20);
             auto* selected = K::CreateUiRect("Selected Border", card);
             K::StretchToFill(selected);
-            auto* border = K::AddRoundedRectImage(selected->gameObject(), PermissionAccentColor, 12, false);
+            auto* border = K::AddRoundedRectImage(selected->gameObject(), C::PermissionAccentColor, 12, false);
             border->strokeOnly = true;
             border->outlineWidth = 2;
-            border->outlineColor = PermissionAccentColor;
-            selected->gameObject().SetActive(selectedIntensity_ == level);
+            border->outlineColor = C::PermissionAccentColor;
+            selected->gameObject().SetActive(flow_.selectedIntensity() == level);
         }
     }
-    calibrationIntensityProceedBtn =
-        K::CreateOnboardingButton(TypographySettings(), main, "btn - Calibration Intensity Proceed", "Proceed", true);
-    AddForwardChevron(calibrationIntensityProceedBtn.Get(), 39);
+    flow_.AddForwardChevron(
+        K::CreateOnboardingButton(flow_.TypographySettings(), main, "btn - Calibration Intensity Proceed", "Proceed", true), 39);
     // The fit reads the page through the page table, which the caller fills with the return value.
-    pages[int(Page::CalibrationIntensity)] = &root->gameObject();
+    flow_.pages[int(Page::CalibrationIntensity)] = &root->gameObject();
     ApplyCalibrationIntensityResponsiveFit();
     return &root->gameObject();
 }

@@ -132,10 +132,9 @@ void MainMobileFlowController::ResolveReferences() {
     almostThereCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Calibrate");
     almostThereSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Skip");
     allDoneCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Lets Go");
-    assemblyGuideCloseBtn = L::FindFirstButton(Tr(pages[int(Page::AssemblyGuide)]), "btn - Assembly Guide Close");
-    assemblyGuideContinueBtn = L::FindFirstButton(Tr(pages[int(Page::AssemblyGuide)]), "btn - Assembly Guide Continue");
+    assemblyGuide_.Bind(pages[int(Page::AssemblyGuide)].Get());
     allDoneSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Skip");
-    ResolveCalibrationIntensityButtons();
+    calibration_.Bind();
     // 7. The name field: the first text input of the Connected page.
     connectedDeviceNameInput = nullptr;
     if (GameObject* connected = pages[int(Page::Connected)].Get()) {
@@ -287,16 +286,6 @@ ui::Button* MainMobileFlowController::ResolveBackdropButton(GameObject* backdrop
     if (image) button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::None;
     return button;
-}
-
-void MainMobileFlowController::ResolveCalibrationIntensityButtons() {
-    calibrationIntensityButtons.clear();
-    Transform* page = PageTransform(Page::CalibrationIntensity);
-    for (int level = 1; level <= 4; ++level) {
-        std::vector<ui::Button*> found;
-        L::CollectButtons(page, "btn - Calibration Level " + std::to_string(level), &found);
-        for (auto* button : found) calibrationIntensityButtons.emplace_back(button);
-    }
 }
 
 void MainMobileFlowController::ApplyHomeScentIntensitySelectorVisibility() {

@@ -19,6 +19,7 @@
 //   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -31,9 +32,11 @@
 #include <vector>
 
 #include "link/connection/ConnectionManager.h"
+#include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/firmware/MobileFirmwareRestartState.h"
 #include "mobile/flow/MainMobilePageTable.h"
 #include "mobile/flow/MobileSceneLookup.h"
+#include "mobile/guide/MobileAssemblyGuide.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/pages/MobileUiKit.h"
 #include "platform/engine/Event.h"
@@ -655,110 +658,100 @@ public:
     Ref<ui::Button> mobileUpdateDownloadCancelBtn, mobileUpdateCompleteGotItBtn;
     Ref<ui::InputField> connectedDeviceNameInput;
 
-    // ---- calibration (mobile/calibration/) ----
-    static constexpr std::string_view CalibrationScentFlowerKey = "Floral";
-    static constexpr std::string_view CalibrationScentIntensityKey = "Sweet";
-    static constexpr std::string_view CalibrationPositioningDistanceVideoResource = "distance";
-    static constexpr std::string_view CalibrationPositioningHeightVideoResource = "stand_adjustment";
-    static constexpr std::string_view CalibrationPositioningPosterResourcePrefix = "MobileCalibrationVideoPosters/";
-    static constexpr float CalibrationPositioningVideoVisibleHeightThreshold = 0.35f;
-    static constexpr float CalibrationNavigationTotalHeight = 106;
-    static constexpr float CalibrationIntensityContentDesignHeight = 740;
-    static constexpr float CalibrationIntensityViewportBottomReserve = 12;
-    Page calibrationCompletionPage = Page::AllDone;
-    Page calibrationExitPage = Page::AlmostThere;
-    std::vector<Ref<ui::Button>> calibrationIntensityButtons;
-    Ref<ui::Button> calibrationPositionCloseBtn, calibrationFlowerPlayBtn, calibrationFlowerRetryBtn,
-        calibrationFlowerConfirmBtn, calibrationIntensityCloseBtn, calibrationIntensityProceedBtn, allDoneSkipBtn;
-    struct CalibrationPositioningVideoBinding {
-        Ref<ui::RectTransform> hostRect;
-        Ref<views::AssemblyGuideVideoPlayer> player;
-        bool playing = false;
-    };
-    std::vector<CalibrationPositioningVideoBinding> calibrationPositioningVideoBindings;
-    Ref<ui::ScrollRect> calibrationPositioningScrollRect;
-    bool calibrationPositioningVideoPageActive = false;
-    void HandleAlmostThereCalibratePressed();
-    bool EnsureMobileCalibrationFlowAvailable();
-    void LoadMobileCalibrationIntensityFromPreferences();
-    void StartCalibrationFlow(Page completionPage, Page exitPage);
-    void RebindCalibrationButtons();
-    void HandleCalibrationClosePressed() { SetPage(calibrationExitPage, true); }
-    void HandleCalibrationFlowerPlayPressed();
-    void HandleCalibrationFlowerRetryPressed() { SetPage(Page::CalibrationPositioning, true); }
-    void HandleCalibrationFlowerConfirmPressed() { SetPage(Page::CalibrationIntensity, true); }
-    void HandleCalibrationIntensityLevelPressed(int level);
-    void HandleCalibrationIntensityProceedPressed();
-    bool IsCalibrationIntensityPreviewBlocked() const;
-    bool TryPlayCalibrationOdor(std::string_view odorKey, int level);
-    void UpdateCalibrationIntensitySelectionVisuals();
-    void ApplyCalibrationIntensityResponsiveFit();
-    Vector2 ResolveCalibrationPageSize() const;
-    void OnCalibrationPageChanged(Page page);
-    GameObject* CreateCalibrationPositioningPage(ui::RectTransform* parent);
-    GameObject* CreateCalibrationFlowerCheckOverlay(ui::RectTransform* parent);
-    GameObject* CreateCalibrationIntensityPage(ui::RectTransform* parent);
-    std::shared_ptr<ui::Sprite> ResolveCalibrationResourceSprite(std::string_view name) const;
-    std::shared_ptr<ui::Sprite> ResolveCalibrationOdorImage(std::string_view odorKey) const;
-    void AddCalibrationPositioningLoopVideo(ui::RectTransform* container, std::string_view videoResource, std::string name);
-    void SetCalibrationPositioningVideoPlayback(bool shouldPlay);
-    void RefreshCalibrationPositioningVisibleVideos(bool force);
-    bool IsCalibrationPositioningVideoVisible(const CalibrationPositioningVideoBinding& binding) const;
-    void ReleaseCalibrationPositioningVideoResources();
-
-    // ---- assembly guide (mobile/guide/) ----
-    enum class MobileAssemblyGuideBodyLayout { StandardText = 0, OrderedList = 1, RecommendationList = 2 };
-    struct MobileAssemblyGuideSlide {
-        std::string title, subtitle, imageResource, body;
-        float bodyHeight = 0;
-        int dotIndex = 0, dotCount = 1;  // the page's place in its section and the section's pages
-        bool showSwipeTip = false, mediaVisible = true;
-        Vector2 imageSize, imageOffset;
-        MobileAssemblyGuideBodyLayout bodyLayout = MobileAssemblyGuideBodyLayout::StandardText;
-        std::string videoResource;  // the picture's name when none is given
-    };
-    static constexpr float AssemblyGuideSwipeThresholdPixels = 60;
-    static const std::vector<MobileAssemblyGuideSlide>& AssemblyGuideSlides();
-    static constexpr std::string_view AssemblyGuideIntroItems[] = {"Virel", "Cassette"};
-    static constexpr std::string_view AssemblyGuideRecommendationItems[] = {
-        "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
-        "Included wire management clips snap on to stand arms and go over USB C cable.",
-        "We recommend sliding the Stand’s legs under your keyboard so that your Virel is in your direct line of smell."};
-    int assemblyGuideSlideIndex = 0;
-    Ref<views::MobileSwipeGestureController> assemblyGuideSwipeController;
-    Ref<views::AssemblyGuideVideoPlayer> assemblyGuideVideoPlayer;
-    Ref<ui::Button> assemblyGuideCloseBtn, assemblyGuideContinueBtn;
-    Ref<ui::RichTextLabel> assemblyGuideTitleText, assemblyGuideSubtitleText, assemblyGuideBodyText;
-    Ref<ui::RectTransform> assemblyGuideHeaderRect, assemblyGuideMediaCardRect, assemblyGuideMediaImageRect,
-        assemblyGuideSwipeTipRect, assemblyGuideOrderedBodyRoot, assemblyGuideRecommendationsBodyRoot;
-    Ref<ui::Image> assemblyGuideMediaImage;
-    std::vector<Ref<ui::RectTransform>> assemblyGuideDotRects;
-    std::vector<Ref<ui::RoundedImage>> assemblyGuideDotImages;
-    GameObject* CreateAssemblyGuidePage(ui::RectTransform* parent);
-    void RefreshAssemblyGuideSlide();
-    void RefreshAssemblyGuideDots(int activeIndex, int count);
-    void RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay);
-    void HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe);
-    void MoveAssemblyGuideSlide(int direction);
-    std::vector<std::string> BuildAssemblyGuideVideoPreloadOrder(int center) const;
-    void StartAssemblyGuideVideoPreload();
-    void StopAssemblyGuideVideoPreload();
-    std::shared_ptr<ui::Sprite> ResolveAssemblyGuideSprite(std::string_view name);
-    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(std::string_view name);
-    void ReleaseAssemblyGuideActiveVideoResources();
-    static Vector2 CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight);
-    // The largest size of the medium's aspect inside the frame.
-    static Vector2 CalculateAssemblyGuideFitSize(Vector2 frame, float mediaWidth, float mediaHeight);
-    const std::map<std::string, std::shared_ptr<const media::VideoClip>, std::less<>>& assemblyGuideVideoCache() const {
-        return assemblyGuideVideoCache_;
+    // ---- calibration (mobile/calibration/MobileCalibrationFlow) ----
+    using CalibrationPositioningVideoBinding = MobileCalibrationFlow::CalibrationPositioningVideoBinding;
+    static constexpr std::string_view CalibrationScentFlowerKey = MobileCalibrationFlow::CalibrationScentFlowerKey;
+    static constexpr std::string_view CalibrationScentIntensityKey = MobileCalibrationFlow::CalibrationScentIntensityKey;
+    static constexpr std::string_view CalibrationPositioningDistanceVideoResource =
+        MobileCalibrationFlow::CalibrationPositioningDistanceVideoResource;
+    static constexpr std::string_view CalibrationPositioningHeightVideoResource =
+        MobileCalibrationFlow::CalibrationPositioningHeightVideoResource;
+    static constexpr std::string_view CalibrationPositioningPosterResourcePrefix =
+        MobileCalibrationFlow::CalibrationPositioningPosterResourcePrefix;
+    static constexpr float CalibrationPositioningVideoVisibleHeightThreshold =
+        MobileCalibrationFlow::CalibrationPositioningVideoVisibleHeightThreshold;
+    static constexpr float CalibrationNavigationTotalHeight = MobileCalibrationFlow::CalibrationNavigationTotalHeight;
+    static constexpr float CalibrationIntensityContentDesignHeight = MobileCalibrationFlow::CalibrationIntensityContentDesignHeight;
+    static constexpr float CalibrationIntensityViewportBottomReserve = MobileCalibrationFlow::CalibrationIntensityViewportBottomReserve;
+    MobileCalibrationFlow& calibration() { return calibration_; }
+    const MobileCalibrationFlow& calibration() const { return calibration_; }
+    // The level shared by Home's selector and calibration's cards, kept within 1 to 4.
+    void SelectIntensity(int level) { selectedIntensity_ = std::clamp(level, 1, 4); }
+    Ref<ui::Button> allDoneSkipBtn;
+    void HandleAlmostThereCalibratePressed() { calibration_.HandleAlmostThereCalibratePressed(); }
+    bool EnsureMobileCalibrationFlowAvailable() { return calibration_.EnsureMobileCalibrationFlowAvailable(); }
+    void LoadMobileCalibrationIntensityFromPreferences() { calibration_.LoadMobileCalibrationIntensityFromPreferences(); }
+    void StartCalibrationFlow(Page completionPage, Page exitPage) { calibration_.StartCalibrationFlow(completionPage, exitPage); }
+    void RebindCalibrationButtons() { calibration_.RebindCalibrationButtons(); }
+    void ResolveCalibrationIntensityButtons() { calibration_.ResolveCalibrationIntensityButtons(); }
+    void HandleCalibrationClosePressed() { calibration_.HandleCalibrationClosePressed(); }
+    void HandleCalibrationFlowerPlayPressed() { calibration_.HandleCalibrationFlowerPlayPressed(); }
+    void HandleCalibrationFlowerRetryPressed() { calibration_.HandleCalibrationFlowerRetryPressed(); }
+    void HandleCalibrationFlowerConfirmPressed() { calibration_.HandleCalibrationFlowerConfirmPressed(); }
+    void HandleCalibrationIntensityLevelPressed(int level) { calibration_.HandleCalibrationIntensityLevelPressed(level); }
+    void HandleCalibrationIntensityProceedPressed() { calibration_.HandleCalibrationIntensityProceedPressed(); }
+    bool IsCalibrationIntensityPreviewBlocked() const { return calibration_.IsCalibrationIntensityPreviewBlocked(); }
+    bool TryPlayCalibrationOdor(std::string_view odorKey, int level) { return calibration_.TryPlayCalibrationOdor(odorKey, level); }
+    void UpdateCalibrationIntensitySelectionVisuals() { calibration_.UpdateCalibrationIntensitySelectionVisuals(); }
+    void ApplyCalibrationIntensityResponsiveFit() { calibration_.ApplyCalibrationIntensityResponsiveFit(); }
+    GameObject* CreateCalibrationPositioningPage(ui::RectTransform* parent) {
+        return calibration_.CreateCalibrationPositioningPage(parent);
     }
-    bool assemblyGuidePreloadRunning() const { return static_cast<bool>(assemblyGuideVideoPreloadRoutine_); }
+    GameObject* CreateCalibrationFlowerCheckOverlay(ui::RectTransform* parent) {
+        return calibration_.CreateCalibrationFlowerCheckOverlay(parent);
+    }
+    GameObject* CreateCalibrationIntensityPage(ui::RectTransform* parent) { return calibration_.CreateCalibrationIntensityPage(parent); }
+    std::shared_ptr<ui::Sprite> ResolveCalibrationOdorImage(std::string_view odorKey) const {
+        return calibration_.ResolveCalibrationOdorImage(odorKey);
+    }
+    void AddCalibrationPositioningLoopVideo(ui::RectTransform* container, std::string_view videoResource, std::string name) {
+        calibration_.AddCalibrationPositioningLoopVideo(container, videoResource, std::move(name));
+    }
+    void SetCalibrationPositioningVideoPlayback(bool shouldPlay) { calibration_.SetCalibrationPositioningVideoPlayback(shouldPlay); }
+    void RefreshCalibrationPositioningVisibleVideos(bool force) { calibration_.RefreshCalibrationPositioningVisibleVideos(force); }
+    bool IsCalibrationPositioningVideoVisible(const CalibrationPositioningVideoBinding& binding) const {
+        return calibration_.IsCalibrationPositioningVideoVisible(binding);
+    }
+    void ReleaseCalibrationPositioningVideoResources() { calibration_.ReleaseCalibrationPositioningVideoResources(); }
+
+    // ---- assembly guide (mobile/guide/MobileAssemblyGuide) ----
+    using MobileAssemblyGuideBodyLayout = MobileAssemblyGuide::BodyLayout;
+    using MobileAssemblyGuideSlide = MobileAssemblyGuide::Slide;
+    static constexpr float AssemblyGuideSwipeThresholdPixels = MobileAssemblyGuide::AssemblyGuideSwipeThresholdPixels;
+    static const std::vector<MobileAssemblyGuideSlide>& AssemblyGuideSlides() { return MobileAssemblyGuide::AssemblyGuideSlides(); }
+    static constexpr const auto& AssemblyGuideIntroItems = MobileAssemblyGuide::AssemblyGuideIntroItems;
+    static constexpr const auto& AssemblyGuideRecommendationItems = MobileAssemblyGuide::AssemblyGuideRecommendationItems;
+    MobileAssemblyGuide& assemblyGuide() { return assemblyGuide_; }
+    const MobileAssemblyGuide& assemblyGuide() const { return assemblyGuide_; }
+    int assemblyGuideSlideIndex() const { return assemblyGuide_.assemblyGuideSlideIndex(); }
+    ui::Button* assemblyGuideCloseBtn() const { return assemblyGuide_.assemblyGuideCloseBtn(); }
+    ui::Button* assemblyGuideContinueBtn() const { return assemblyGuide_.assemblyGuideContinueBtn(); }
+    GameObject* CreateAssemblyGuidePage(ui::RectTransform* parent) { return assemblyGuide_.CreateAssemblyGuidePage(parent); }
+    void RefreshAssemblyGuideSlide() { assemblyGuide_.RefreshAssemblyGuideSlide(); }
+    void RefreshAssemblyGuideDots(int activeIndex, int count) { assemblyGuide_.RefreshAssemblyGuideDots(activeIndex, count); }
+    void RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay) {
+        assemblyGuide_.RefreshAssemblyGuideVideo(clip, shouldPlay);
+    }
+    void HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe) { assemblyGuide_.HandleAssemblyGuideSwipeDetected(swipe); }
+    void MoveAssemblyGuideSlide(int direction) { assemblyGuide_.MoveAssemblyGuideSlide(direction); }
+    std::vector<std::string> BuildAssemblyGuideVideoPreloadOrder(int center) const {
+        return assemblyGuide_.BuildAssemblyGuideVideoPreloadOrder(center);
+    }
+    void StartAssemblyGuideVideoPreload() { assemblyGuide_.StartAssemblyGuideVideoPreload(); }
+    void StopAssemblyGuideVideoPreload() { assemblyGuide_.StopAssemblyGuideVideoPreload(); }
+    std::shared_ptr<ui::Sprite> ResolveAssemblyGuideSprite(std::string_view name) {
+        return assemblyGuide_.ResolveAssemblyGuideSprite(name);
+    }
+    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(std::string_view name) {
+        return assemblyGuide_.ResolveAssemblyGuideVideoClip(name);
+    }
+    void ReleaseAssemblyGuideActiveVideoResources() { assemblyGuide_.ReleaseAssemblyGuideActiveVideoResources(); }
+    const MobileAssemblyGuide::VideoCache& assemblyGuideVideoCache() const { return assemblyGuide_.assemblyGuideVideoCache(); }
 
     // ---- binding, layout and window ----
     void ResolveReferences();
     void ResolveMobileCassetteGaugePanel();
     static ui::Button* ResolveBackdropButton(GameObject* backdrop);
-    void ResolveCalibrationIntensityButtons();
     void ApplyHomeScentIntensitySelectorVisibility();
     void EnsureTopScentsController();
     static void DisableNonInteractiveTextRaycasts(Transform* root);
@@ -1058,12 +1051,9 @@ private:
     engine::Routine RefreshHomeScrollLayoutAfterActivation();
     engine::Coroutine homeScrollLayoutRefreshRoutine_;
     int baseHomeContentBottomPadding_ = 0;
-    // Calibration and guide caches (mobile/calibration/, mobile/guide/).
-    std::map<std::string, std::shared_ptr<ui::Sprite>, std::less<>> calibrationPositioningPosterSpriteCache_,
-        assemblyGuideSpriteCache_;
-    std::map<std::string, std::shared_ptr<const media::VideoClip>, std::less<>> assemblyGuideVideoCache_;
-    engine::Coroutine assemblyGuideVideoPreloadRoutine_;
-    engine::Routine PreloadAssemblyGuideVideoClips(int center);
+    MobileCalibrationFlow calibration_{*this};
+    MobileAssemblyGuide assemblyGuide_{*this};
+    engine::Routine PreloadAssemblyGuideVideoClips(int center) { return assemblyGuide_.PreloadAssemblyGuideVideoClips(center); }
     // The firmware install and restart.
     MobileFirmwareInstaller* ResolveMobileFirmwareInstaller();
     void CompleteMobileFirmwareUpdateRoutine(Page next, const MobileFirmwareFailureCopy& failure);

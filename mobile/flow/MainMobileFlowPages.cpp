@@ -130,7 +130,7 @@ bool MainMobileFlowController::ShowPageObjects(Page page) {
 }
 
 void MainMobileFlowController::EnterPage(Page page) {
-    OnCalibrationPageChanged(page);
+    calibration_.OnPageChanged(page);
     EnterMobileFirmwarePage(page);
     const PageRow& row = MainMobilePageTable::Row(page);
     if (row.enter && currentPage_ == page) row.enter(*this);
@@ -274,8 +274,8 @@ void MainMobileFlowController::WireButtons() {
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
     Rebind(allDoneCalibrateBtn.Get(), [this] { HandleAllDoneCalibratePressed(); });
     RebindCalibrationButtons();
-    Rebind(assemblyGuideCloseBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
-    Rebind(assemblyGuideContinueBtn.Get(), [this] { HandleAssemblyGuideClosePressed(); });
+    Rebind(assemblyGuideCloseBtn(), [this] { HandleAssemblyGuideClosePressed(); });
+    Rebind(assemblyGuideContinueBtn(), [this] { HandleAssemblyGuideClosePressed(); });
     Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
     Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
     Rebind(pairingFailedRetryBtn.Get(), [this] { HandlePairingFailedRetryPressed(); });
@@ -496,9 +496,8 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     StopStartupSequence();
     StopMobileFirmwareUpdateRoutine(true);
     StopRoutine(bleConnectedSuccessRoutine_);
-    ReleaseAssemblyGuideActiveVideoResources();
-    if (assemblyGuideSwipeController) assemblyGuideSwipeController->SwipeDetected.RemoveAll();
-    ReleaseCalibrationPositioningVideoResources();
+    assemblyGuide_.ReleasePage();
+    calibration_.ReleasePages();
     Transform* root = bleRoot ? &bleRoot->transform() : nullptr;
     int destroyed = 0;
     std::vector<GameObject*> kept;
@@ -519,21 +518,8 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     StopOnboardingRoutines();
     for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
                          &notificationAllowBtn, &notificationDontAllowBtn,
-                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn,
-                         &calibrationPositionCloseBtn, &calibrationFlowerPlayBtn, &calibrationFlowerRetryBtn,
-                         &calibrationFlowerConfirmBtn, &calibrationIntensityCloseBtn, &calibrationIntensityProceedBtn})
+                         &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn})
         button->Reset();
-    calibrationIntensityButtons.clear();
-    assemblyGuideCloseBtn.Reset();
-    assemblyGuideContinueBtn.Reset();
-    assemblyGuideSwipeController.Reset();
-    assemblyGuideVideoPlayer.Reset();
-    assemblyGuideMediaImage.Reset();
-    for (auto* rect : {&assemblyGuideHeaderRect, &assemblyGuideMediaCardRect, &assemblyGuideMediaImageRect,
-                       &assemblyGuideSwipeTipRect, &assemblyGuideOrderedBodyRoot, &assemblyGuideRecommendationsBodyRoot})
-        rect->Reset();
-    assemblyGuideDotRects.clear();
-    assemblyGuideDotImages.clear();
     connectedDeviceNameInput.Reset();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease && !mobileOnboardingAssetUnloadRoutine_ &&
         ComponentEnabledAndActive())

@@ -520,7 +520,7 @@ void MainMobileFlowController::ApplyCloseTouchTargetPadding() {
         std::string_view icon;
         Vector2 iconSize;
     } closes[] = {
-        {assemblyGuideCloseBtn.Get(), AssemblyGuideCloseButtonVisualSize, mobileBackHitPadding, "Icon close",
+        {assemblyGuideCloseBtn(), AssemblyGuideCloseButtonVisualSize, mobileBackHitPadding, "Icon close",
          AssemblyGuideCloseIconVisualSize},
         {cassetteExitBtn.Get(), CassetteExitButtonVisualSize, cassetteExitHitPadding, "Icon Exit X",
          CassetteExitIconVisualSize},

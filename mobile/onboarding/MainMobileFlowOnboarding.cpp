@@ -31,7 +31,7 @@ constexpr std::string_view kOnboardingSurface = "mobile_onboarding";
 // ---- first pages ----
 
 void MainMobileFlowController::HandleWelcomeAssemblyGuidePressed() {
-    assemblyGuideSlideIndex = 0;
+    assemblyGuide_.ResetToFirstSlide();
     SetPage(Page::AssemblyGuide, true);
 }
 
@@ -709,6 +709,11 @@ void MainMobileFlowController::ApplyAlmostThereCalibrateAvailability() {
     MobileSceneLookup::CollectButtons(&bleRoot->transform(), "btn - Almost There Calibrate", &buttons);
     for (auto* button : buttons) SetButtonInteractable(button, available);
 }
+
+// Both ways out of All Done finish onboarding.
+void MainMobileFlowController::HandleAllDoneCalibratePressed() { CompleteMobileOnboardingAndShowHome(); }
+
+void MainMobileFlowController::HandleAllDoneSkipPressed() { CompleteMobileOnboardingAndShowHome(); }
 
 void MainMobileFlowController::StopOnboardingRoutines() {
     StopNearbyDevicePermissionRequestRoutine();

@@ -392,7 +392,7 @@ TEST_F(MainMobileFlowTest, CloseButtonsGetTheirSizesAndTouchGrowth) {
         ui::Button* button;
         float padding, size;
     } cases[] = {
-        {"assembly guide close", flow->assemblyGuideCloseBtn.Get(), 12, 44},
+        {"assembly guide close", flow->assemblyGuideCloseBtn(), 12, 44},
         {"cassette exit", flow->cassetteExitBtn.Get(), 14, 32},
     };
     for (const auto& c : cases) {

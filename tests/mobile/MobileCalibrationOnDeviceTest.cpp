@@ -68,7 +68,7 @@ protected:
         Step();
     }
 
-    ui::Button* Level(int n) const { return flow->calibrationIntensityButtons.at(static_cast<size_t>(n - 1)).Get(); }
+    ui::Button* Level(int n) const { return flow->calibration().calibrationIntensityButtons().at(static_cast<size_t>(n - 1)).Get(); }
 
     std::vector<OdorPacket> OdorPackets() const { return Kyt::testing::ReceivedOdorPackets(*device); }
 
@@ -77,6 +77,8 @@ protected:
         return group ? group->alpha : 1;
     }
 
+    const MobileAssemblyGuide& guide() const { return flow->assemblyGuide(); }
+
     MainMobileFlowController* flow = nullptr;
 };
 
@@ -84,17 +86,17 @@ TEST_F(MobileCalibrationOnDeviceTest, FlowerPlaysFloralAtFullStrengthAndTheLevel
     OnAlmostThere();
     Click(flow->almostThereCalibrateBtn.Get());
     ASSERT_EQ(flow->currentPage(), Page::CalibrationPositioning);
-    Click(flow->calibrationFlowerPlayBtn.Get());
+    Click(flow->calibration().calibrationFlowerPlayBtn());
     EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
     EXPECT_TRUE(flow->PageObject(Page::CalibrationPositioning)->activeSelf()) << "the overlay lies over positioning";
     ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 2));
     EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{255, "Floral"}}));
-    Click(flow->calibrationFlowerRetryBtn.Get());
+    Click(flow->calibration().calibrationFlowerRetryBtn());
     EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning);
-    Click(flow->calibrationFlowerPlayBtn.Get());
-    Click(flow->calibrationFlowerConfirmBtn.Get());
+    Click(flow->calibration().calibrationFlowerPlayBtn());
+    Click(flow->calibration().calibrationFlowerConfirmBtn());
     ASSERT_EQ(flow->currentPage(), Page::CalibrationIntensity);
-    ASSERT_EQ(flow->calibrationIntensityButtons.size(), 4u);
+    ASSERT_EQ(flow->calibration().calibrationIntensityButtons().size(), 4u);
     const int expected[] = {63, 127, 191, 255};
     for (int n = 1; n <= 4; ++n) {
         ASSERT_TRUE(RunUntil([&] { return !flow->IsCalibrationIntensityPreviewBlocked(); }, 5));
@@ -132,12 +134,12 @@ TEST_F(MobileCalibrationOnDeviceTest, ProceedSavesTheLevelAndCloseLeavesWithoutS
     flow->SetPage(Page::CalibrationIntensity, true);
     ASSERT_TRUE(RunUntil([&] { return !flow->IsCalibrationIntensityPreviewBlocked(); }, 5));
     Click(Level(3));
-    Click(flow->calibrationIntensityCloseBtn.Get());
+    Click(flow->calibration().calibrationIntensityCloseBtn());
     EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
     EXPECT_FALSE(Prefs::HasKey("virel_mobile_scent_intensity_level")) << "closing writes nothing";
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
     flow->SetPage(Page::CalibrationIntensity, true);
-    Click(flow->calibrationIntensityProceedBtn.Get());
+    Click(flow->calibration().calibrationIntensityProceedBtn());
     EXPECT_EQ(flow->currentPage(), Page::AllDone);
     EXPECT_EQ(Prefs::GetInt("virel_mobile_scent_intensity_level", 0), 3);
     EXPECT_EQ(Prefs::GetInt("virel_scent_intensity_level", 0), 3);
@@ -149,7 +151,7 @@ TEST_F(MobileCalibrationOnDeviceTest, PreviewsThatCannotPlayAreRecordedAndTheFlo
     // Not connected: the link refuses the play; the flower check still opens.
     const size_t before = Sent("vad_scent_previewed").size();
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
-    Click(flow->calibrationFlowerPlayBtn.Get());
+    Click(flow->calibration().calibrationFlowerPlayBtn());
     EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
     EXPECT_FALSE(flow->TryPlayCalibrationOdor("Unknown Scent", 2));
     std::vector<std::string> reasons;
@@ -167,7 +169,7 @@ TEST_F(MobileCalibrationOnDeviceTest, FlowerPlayWithoutALinkIsRecordedAsMissingA
     ASSERT_EQ(Kyt::ConnectionManager::instance(), nullptr);
     const size_t before = Sent("vad_scent_previewed").size();
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
-    Click(flow->calibrationFlowerPlayBtn.Get());
+    Click(flow->calibration().calibrationFlowerPlayBtn());
     EXPECT_EQ(flow->currentPage(), Page::CalibrationFlowerCheck);
     const auto sent = Sent("vad_scent_previewed");
     ASSERT_EQ(sent.size(), before + 1);
@@ -205,7 +207,7 @@ TEST_F(MobileCalibrationOnDeviceTest, ProceedWithoutAnyPreviewSavesLevelFourAndT
     ASSERT_EQ(preferences->LastCalibrationUtcTicks(), 0);
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
     flow->SetPage(Page::CalibrationIntensity, true);
-    Click(flow->calibrationIntensityProceedBtn.Get());
+    Click(flow->calibration().calibrationIntensityProceedBtn());
     EXPECT_EQ(flow->currentPage(), Page::AllDone);
     EXPECT_EQ(Prefs::GetInt("virel_mobile_scent_intensity_level", 0), 4);
     EXPECT_EQ(Prefs::GetInt("virel_scent_intensity_level", 0), 4);
@@ -252,22 +254,22 @@ TEST_F(MobileCalibrationOnDeviceTest, TheIntensityContentScalesToThePageHeight) 
 TEST_F(MobileCalibrationOnDeviceTest, AVideoPlaysOnlyWhileAtLeastThirtyFivePercentOfItIsInView) {
     flow->StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
     Step();
-    ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u) << "the distance and height clips";
+    ASSERT_EQ(flow->calibration().calibrationPositioningVideoBindings().size(), 2u) << "the distance and height clips";
     // Each card's clip shows the card's own picture, not the guide step it shares a clip with.
     const char* pictures[] = {"sprites/MobileCalibrationVideoPosters/distance.png",
                               "sprites/MobileCalibrationVideoPosters/stand_adjustment.png"};
     for (size_t i = 0; i < 2; ++i) {
-        const auto& clip = flow->calibrationPositioningVideoBindings[i].player->videoClip;
+        const auto& clip = flow->calibration().calibrationPositioningVideoBindings()[i].player->videoClip;
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->poster(), pictures[i]);
         EXPECT_NE(ui::Texture2D::Load(clip->poster()), nullptr) << pictures[i];
     }
-    auto& distance = flow->calibrationPositioningVideoBindings[0];
+    const auto& distance = flow->calibration().calibrationPositioningVideoBindings()[0];
     ui::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(distance.playing) << "the first card is in view at the top";
-    EXPECT_FALSE(flow->calibrationPositioningVideoBindings[1].playing) << "the second card starts below the fold";
-    auto* viewport = flow->calibrationPositioningScrollRect->viewport.Get();
-    auto* content = flow->calibrationPositioningScrollRect->content.Get();
+    EXPECT_FALSE(flow->calibration().calibrationPositioningVideoBindings()[1].playing) << "the second card starts below the fold";
+    auto* viewport = flow->calibration().calibrationPositioningScrollRect()->viewport.Get();
+    auto* content = flow->calibration().calibrationPositioningScrollRect()->content.Get();
     // The share of the host's height left inside the viewport, measured as the flow measures it.
     auto shareInView = [&] {
         engine::Vector3 corners[4];
@@ -302,7 +304,7 @@ TEST_F(MobileCalibrationOnDeviceTest, PreferencesOpensCalibrationWithTheSavedLev
         flow->HandleMobilePreferencesCalibrationPressed();
         EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning);
         EXPECT_EQ(flow->selectedIntensity(), selected) << stored;
-        Click(flow->calibrationPositionCloseBtn.Get());
+        Click(flow->calibration().calibrationPositionCloseBtn());
         EXPECT_EQ(flow->currentPage(), Page::DeviceSettings);
     }
 }
@@ -310,29 +312,30 @@ TEST_F(MobileCalibrationOnDeviceTest, PreferencesOpensCalibrationWithTheSavedLev
 // ---- the assembly guide ----
 
 TEST_F(MobileCalibrationOnDeviceTest, TheGuideSwipesWithinItsBoundsAndLightsTheSlidesDot) {
-    flow->assemblyGuideSlideIndex = 7;
+    flow->MoveAssemblyGuideSlide(7);
+    ASSERT_EQ(guide().assemblyGuideSlideIndex(), 7);
     Click(flow->welcomeAssemblyGuideBtn.Get());
     ASSERT_EQ(flow->currentPage(), Page::AssemblyGuide);
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0) << "the guide always opens at its first slide";
+    EXPECT_EQ(guide().assemblyGuideSlideIndex(), 0) << "the guide always opens at its first slide";
     auto swipe = [&](views::SwipeDirection d) {
-        flow->assemblyGuideSwipeController->SwipeDetected.Raise(views::SwipeEvent(d, {}, {}, 0.2f, 900, false, false, false, false));
+        guide().assemblyGuideSwipeController()->SwipeDetected.Raise(views::SwipeEvent(d, {}, {}, 0.2f, 900, false, false, false, false));
     };
     Run(0.5);
-    EXPECT_FALSE(flow->assemblyGuidePreloadRunning());
+    EXPECT_FALSE(guide().assemblyGuidePreloadRunning());
     swipe(views::SwipeDirection::Right);
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
-    EXPECT_FALSE(flow->assemblyGuidePreloadRunning()) << "swiping past the start restarts nothing";
+    EXPECT_EQ(guide().assemblyGuideSlideIndex(), 0);
+    EXPECT_FALSE(guide().assemblyGuidePreloadRunning()) << "swiping past the start restarts nothing";
     // The lit dot among those shown, and how many are shown: a dot a page of the slide's section.
     auto activeDot = [&] {
-        for (size_t i = 0; i < flow->assemblyGuideDotImages.size(); ++i)
-            if (flow->assemblyGuideDotImages[i]->gameObject().activeSelf() &&
-                flow->assemblyGuideDotImages[i]->color == MainMobileFlowController::PermissionAccentColor)
+        for (size_t i = 0; i < guide().assemblyGuideDotImages().size(); ++i)
+            if (guide().assemblyGuideDotImages()[i]->gameObject().activeSelf() &&
+                guide().assemblyGuideDotImages()[i]->color == MainMobileFlowController::PermissionAccentColor)
                 return int(i);
         return -1;
     };
     auto shownDots = [&] {
         int shown = 0;
-        for (const auto& dot : flow->assemblyGuideDotImages) shown += dot->gameObject().activeSelf() ? 1 : 0;
+        for (const auto& dot : guide().assemblyGuideDotImages()) shown += dot->gameObject().activeSelf() ? 1 : 0;
         return shown;
     };
     const struct {
@@ -340,29 +343,29 @@ TEST_F(MobileCalibrationOnDeviceTest, TheGuideSwipesWithinItsBoundsAndLightsTheS
     } dots[] = {{0, 0, 5}, {4, 4, 5}, {5, 0, 9}, {9, 4, 9}, {10, 5, 9}, {13, 8, 9}};
     for (int i = 0; i < 14; ++i) {
         for (const auto& want : dots)
-            if (want.slide == flow->assemblyGuideSlideIndex) {
+            if (want.slide == guide().assemblyGuideSlideIndex()) {
                 EXPECT_EQ(activeDot(), want.dot) << want.slide;
                 EXPECT_EQ(shownDots(), want.shown) << want.slide;
             }
-        EXPECT_FALSE(flow->assemblyGuideContinueBtn->gameObject().activeSelf()) << flow->assemblyGuideSlideIndex;
+        EXPECT_FALSE(guide().assemblyGuideContinueBtn()->gameObject().activeSelf()) << guide().assemblyGuideSlideIndex();
         swipe(views::SwipeDirection::Left);
         Run(0.2);
     }
-    ASSERT_EQ(flow->assemblyGuideSlideIndex, 14);
+    ASSERT_EQ(guide().assemblyGuideSlideIndex(), 14);
     EXPECT_EQ(shownDots(), 0) << "the closing page is a section of its own, with no pager";
-    EXPECT_TRUE(flow->assemblyGuideContinueBtn->gameObject().activeSelf());
-    EXPECT_FALSE(flow->assemblyGuideMediaCardRect->gameObject().activeSelf());
-    EXPECT_FALSE(flow->assemblyGuideSwipeTipRect->gameObject().activeSelf());
-    EXPECT_TRUE(flow->assemblyGuideRecommendationsBodyRoot->gameObject().activeSelf());
+    EXPECT_TRUE(guide().assemblyGuideContinueBtn()->gameObject().activeSelf());
+    EXPECT_FALSE(guide().assemblyGuideMediaCardRect()->gameObject().activeSelf());
+    EXPECT_FALSE(guide().assemblyGuideSwipeTipRect()->gameObject().activeSelf());
+    EXPECT_TRUE(guide().assemblyGuideRecommendationsBodyRoot()->gameObject().activeSelf());
     swipe(views::SwipeDirection::Left);
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 14) << "no wrap-around";
-    Click(flow->assemblyGuideContinueBtn.Get());
+    EXPECT_EQ(guide().assemblyGuideSlideIndex(), 14) << "no wrap-around";
+    Click(guide().assemblyGuideContinueBtn());
     EXPECT_EQ(flow->currentPage(), Page::Welcome);
     EXPECT_TRUE(flow->assemblyGuideVideoCache().empty()) << "leaving releases the clips";
 }
 
 TEST_F(MobileCalibrationOnDeviceTest, ThePreloadFetchesTwoAheadAndOneBehindAndTheMediumCoversItsFrame) {
-    using C = MainMobileFlowController;
+    using C = MobileAssemblyGuide;
     EXPECT_EQ(flow->BuildAssemblyGuideVideoPreloadOrder(0), (std::vector<std::string>{"stand", "legs", "arms"}));
     EXPECT_EQ(flow->BuildAssemblyGuideVideoPreloadOrder(13), (std::vector<std::string>{"distance", "stand_adjustment"}));
     EXPECT_EQ(flow->BuildAssemblyGuideVideoPreloadOrder(12),
@@ -380,7 +383,7 @@ TEST_F(MobileCalibrationOnDeviceTest, ThePreloadFetchesTwoAheadAndOneBehindAndTh
     EXPECT_FLOAT_EQ(wholePicture.x, 188);
     EXPECT_FLOAT_EQ(wholePicture.y, 376);
     Click(flow->welcomeAssemblyGuideBtn.Get());
-    ASSERT_TRUE(RunUntil([&] { return !flow->assemblyGuidePreloadRunning(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !guide().assemblyGuidePreloadRunning(); }, 2));
     for (const char* name : {"stand", "legs", "arms"}) EXPECT_TRUE(flow->assemblyGuideVideoCache().count(name)) << name;
     EXPECT_FALSE(flow->assemblyGuideVideoCache().count("knobs")) << "only the neighbours are fetched";
 }
@@ -391,9 +394,9 @@ TEST_F(MobileCalibrationOnDeviceTest, TheGuideAndCalibrationFindEveryPictureThey
     Click(flow->welcomeAssemblyGuideBtn.Get());
     ASSERT_EQ(flow->currentPage(), Page::AssemblyGuide);
     for (const auto& slide : MainMobileFlowController::AssemblyGuideSlides()) {
-        const int index = flow->assemblyGuideSlideIndex;
+        const int index = guide().assemblyGuideSlideIndex();
         if (slide.mediaVisible) {
-            const auto& image = flow->assemblyGuideMediaImage;
+            const auto* image = guide().assemblyGuideMediaImage();
             ASSERT_TRUE(image);
             ASSERT_TRUE(image->sprite) << index << " " << slide.imageResource;
             EXPECT_EQ(image->sprite->name, slide.imageResource);
@@ -402,11 +405,11 @@ TEST_F(MobileCalibrationOnDeviceTest, TheGuideAndCalibrationFindEveryPictureThey
         flow->MoveAssemblyGuideSlide(1);
         Run(0.2);
     }
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 14);
+    EXPECT_EQ(guide().assemblyGuideSlideIndex(), 14);
     EXPECT_EQ(logs->CountContaining("Missing Assembly Guide"), 0u) << ::testing::PrintToString(logs->Messages());
 
-    ASSERT_EQ(flow->calibrationPositioningVideoBindings.size(), 2u);
-    for (const auto& binding : flow->calibrationPositioningVideoBindings) {
+    ASSERT_EQ(flow->calibration().calibrationPositioningVideoBindings().size(), 2u);
+    for (const auto& binding : flow->calibration().calibrationPositioningVideoBindings()) {
         ASSERT_TRUE(binding.hostRect);
         auto* poster = MobileSceneLookup::FindDeepExact(&binding.hostRect->transform(), "Video Poster");
         ASSERT_NE(poster, nullptr) << binding.hostRect->gameObject().name();
@@ -420,7 +423,7 @@ TEST_F(MobileCalibrationOnDeviceTest, TheGuideAndCalibrationFindEveryPictureThey
     for (const char* name : {"calibration_position_face", "calibration_position_device", "calibration_height_person",
                              "calibration_flower_play", "calibration_flower", "calibration_sweet_play", "calibration_sweet",
                              "calibration_play_circle", "intensity_bar"})
-        EXPECT_TRUE(flow->ResolveCalibrationResourceSprite(name)) << name;
+        EXPECT_TRUE(flow->calibration().ResolveCalibrationResourceSprite(name)) << name;
 }
 
 }  // namespace

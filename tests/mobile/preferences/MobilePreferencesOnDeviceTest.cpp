@@ -253,8 +253,8 @@ TEST_F(MobilePreferencesOnDeviceTest, CalibrateOpensTheCalibrationPagesOrSaysThe
     ASSERT_TRUE(view);
     Tap("Calibrate Button");
     EXPECT_EQ(flow->currentPage(), Page::CalibrationPositioning) << "the released pages are built again";
-    EXPECT_EQ(flow->calibrationCompletionPage, Page::DeviceSettings);
-    EXPECT_EQ(flow->calibrationExitPage, Page::DeviceSettings);
+    EXPECT_EQ(flow->calibration().calibrationCompletionPage(), Page::DeviceSettings);
+    EXPECT_EQ(flow->calibration().calibrationExitPage(), Page::DeviceSettings);
     flow->HandleCalibrationClosePressed();
     ASSERT_EQ(flow->currentPage(), Page::DeviceSettings);
 

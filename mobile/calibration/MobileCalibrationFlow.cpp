@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mobile/calibration/MobileCalibrationFlow.h"
+
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileOnboardingFrame.h"
 #include "platform/engine/Log.h"
@@ -25,7 +27,11 @@ namespace virel::mobile {
 namespace {
 
 using L = MobileSceneLookup;
+using C = MainMobileFlowController;
 using engine::Debug;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
 
 constexpr std::string_view kSurface = "mobile_calibration";
 constexpr float kBlockedAlpha = 0.55f;
@@ -44,30 +50,80 @@ void ApplyCanvasGroupAlpha(GameObject& target, float alpha) {
     group->blocksRaycasts = alpha >= 1;
 }
 
-Transform* Tr(const Ref<GameObject>& o) { return o ? &o->transform() : nullptr; }
+Transform* Tr(GameObject* o) { return o ? &o->transform() : nullptr; }
 
 }  // namespace
 
+// ---- binding ----
+
+void MobileCalibrationFlow::Bind() {
+    scene_ = {};
+    positioningScrollSubscription_.Reset();
+    struct Name {
+        Page page;
+        std::string_view name;
+        engine::Ref<ui::Button> Scene::*button;
+    };
+    const Name names[] = {
+        {Page::CalibrationPositioning, "btn - Calibration Positioning Close", &Scene::positionCloseBtn},
+        {Page::CalibrationPositioning, "btn - Calibration Flower Play", &Scene::flowerPlayBtn},
+        {Page::CalibrationPositioning, "scroll - Calibration Positioning", nullptr},
+        {Page::CalibrationFlowerCheck, "btn - Calibration Flower Wait", &Scene::flowerRetryBtn},
+        {Page::CalibrationFlowerCheck, "btn - Calibration Flower Smells Great", &Scene::flowerConfirmBtn},
+        {Page::CalibrationIntensity, "btn - Calibration Intensity Close", &Scene::intensityCloseBtn},
+        {Page::CalibrationIntensity, "btn - Calibration Intensity Proceed", &Scene::intensityProceedBtn},
+    };
+    std::string missing;
+    for (const auto& entry : names) {
+        // A page the scene lacks is the page table's to report.
+        Transform* page = Tr(PageObject(entry.page));
+        if (!page) continue;
+        Transform* node = L::FindDeepExact(page, entry.name);
+        bool found = false;
+        if (node && entry.button) {
+            scene_.*entry.button = node->gameObject().GetComponent<ui::Button>();
+            found = static_cast<bool>(scene_.*entry.button);
+        } else if (node) {
+            scene_.positioningScrollRect = node->gameObject().GetComponent<ui::ScrollRect>();
+            found = static_cast<bool>(scene_.positioningScrollRect);
+        }
+        if (!found) missing += (missing.empty() ? "" : ", ") + std::string(entry.name);
+    }
+    if (!missing.empty())
+        Debug::LogWarning("[MobileCalibrationFlow] Objects not found on the calibration pages: " + missing, &flow_);
+    if (auto* scroll = scene_.positioningScrollRect.Get())
+        positioningScrollSubscription_ =
+            scroll->onValueChanged.Subscribe(flow_, [this](Vector2) { RefreshCalibrationPositioningVisibleVideos(false); });
+    ResolveCalibrationIntensityButtons();
+}
+
+void MobileCalibrationFlow::ReleasePages() {
+    ReleaseCalibrationPositioningVideoResources();
+    scene_ = {};
+    calibrationIntensityButtons_.clear();
+}
+
 // ---- entry and exit ----
 
-void MainMobileFlowController::HandleAlmostThereCalibratePressed() {
-    if (disableAlmostThereCalibrateUntilImplemented && !PageObject(Page::CalibrationPositioning)) {
+void MobileCalibrationFlow::HandleAlmostThereCalibratePressed() {
+    if (flow_.disableAlmostThereCalibrateUntilImplemented && !PageObject(Page::CalibrationPositioning)) {
         Debug::LogWarning("[MainMobileFlowController] Almost There Calibrate is disabled until calibration routing is "
                           "implemented.",
-                          this);
+                          &flow_);
         return;
     }
     StartCalibrationFlow(Page::AllDone, Page::AlmostThere);
 }
 
-bool MainMobileFlowController::EnsureMobileCalibrationFlowAvailable() {
+bool MobileCalibrationFlow::EnsureMobileCalibrationFlowAvailable() {
     auto present = [&] {
         return PageObject(Page::CalibrationPositioning) && PageObject(Page::CalibrationFlowerCheck) &&
                PageObject(Page::CalibrationIntensity);
     };
     if (present()) return true;
-    if (!bleRoot) return false;
-    auto* parent = ui::RectTransform::Of(*bleRoot);
+    if (!flow_.bleRoot) return false;
+    auto* parent = ui::RectTransform::Of(*flow_.bleRoot);
+    auto& pages = flow_.pages;
     if (!PageObject(Page::CalibrationPositioning))
         pages[int(Page::CalibrationPositioning)] = CreateCalibrationPositioningPage(parent);
     if (!PageObject(Page::CalibrationFlowerCheck))
@@ -75,8 +131,9 @@ bool MainMobileFlowController::EnsureMobileCalibrationFlowAvailable() {
     if (!PageObject(Page::CalibrationIntensity))
         pages[int(Page::CalibrationIntensity)] = CreateCalibrationIntensityPage(parent);
     if (!present()) return false;
+    Bind();
     for (Page page : {Page::CalibrationPositioning, Page::CalibrationFlowerCheck})
-        MobileOnboardingFrame::NormalizeRectTransform(ui::RectTransform::Of(*PageObject(page)), mobilePageSize_);
+        MobileOnboardingFrame::NormalizeRectTransform(ui::RectTransform::Of(*PageObject(page)), flow_.mobilePageSize());
     MobileOnboardingFrame::NormalizeRectTransform(ui::RectTransform::Of(*PageObject(Page::CalibrationIntensity)),
                                                   ResolveCalibrationPageSize());
     ApplyCalibrationIntensityResponsiveFit();
@@ -84,20 +141,20 @@ bool MainMobileFlowController::EnsureMobileCalibrationFlowAvailable() {
     return true;
 }
 
-void MainMobileFlowController::LoadMobileCalibrationIntensityFromPreferences() {
+void MobileCalibrationFlow::LoadMobileCalibrationIntensityFromPreferences() {
     auto* preferences = session::VirelPreferencesService::EnsureInstance();
     if (!preferences) return;
-    selectedIntensity_ = std::clamp(preferences->CalibrationIntensityLevel(), 1, 4);
+    flow_.SelectIntensity(preferences->CalibrationIntensityLevel());
     UpdateCalibrationIntensitySelectionVisuals();
 }
 
-void MainMobileFlowController::StartCalibrationFlow(Page completionPage, Page exitPage) {
-    calibrationCompletionPage = completionPage;
-    calibrationExitPage = exitPage;
+void MobileCalibrationFlow::StartCalibrationFlow(Page completionPage, Page exitPage) {
+    calibrationCompletionPage_ = completionPage;
+    calibrationExitPage_ = exitPage;
     RebindCalibrationButtons();
     UpdateCalibrationIntensitySelectionVisuals();
-    SetPage(Page::CalibrationPositioning, true);
-    if (auto* scrollNode = L::FindDeepExact(Tr(pages[int(Page::CalibrationPositioning)]), "scroll - Calibration Positioning"))
+    flow_.SetPage(Page::CalibrationPositioning, true);
+    if (auto* scrollNode = L::FindDeepExact(Tr(PageObject(Page::CalibrationPositioning)), "scroll - Calibration Positioning"))
         if (auto* scroll = scrollNode->gameObject().GetComponent<ui::ScrollRect>()) {
             scroll->StopMovement();
             ui::Canvas::ForceUpdateCanvases();
@@ -105,8 +162,8 @@ void MainMobileFlowController::StartCalibrationFlow(Page completionPage, Page ex
         }
 }
 
-void MainMobileFlowController::RebindCalibrationButtons() {
-    Transform* ble = Tr(bleRoot);
+void MobileCalibrationFlow::RebindCalibrationButtons() {
+    Transform* ble = Tr(flow_.bleRoot.Get());
     if (!ble) return;
     const std::pair<std::string_view, std::function<void()>> bindings[] = {
         {"btn - Calibration Positioning Close", [this] { HandleCalibrationClosePressed(); }},
@@ -115,62 +172,73 @@ void MainMobileFlowController::RebindCalibrationButtons() {
         {"btn - Calibration Flower Wait", [this] { HandleCalibrationFlowerRetryPressed(); }},
         {"btn - Calibration Flower Smells Great", [this] { HandleCalibrationFlowerConfirmPressed(); }},
         {"btn - Calibration Intensity Proceed", [this] { HandleCalibrationIntensityProceedPressed(); }}};
-    for (const auto& [name, handler] : bindings) RebindAllButtons(ble, name, handler);
+    for (const auto& [name, handler] : bindings) C::RebindAllButtons(ble, name, handler);
     ResolveCalibrationIntensityButtons();
-    for (auto& button : calibrationIntensityButtons) {
-        int level = ParseIntensityLevel(button->gameObject().name());
+    for (auto& button : calibrationIntensityButtons_) {
+        int level = C::ParseIntensityLevel(button->gameObject().name());
         if (level > 0) Rebind(button.Get(), [this, level] { HandleCalibrationIntensityLevelPressed(level); });
     }
-    Rebind(almostThereCalibrateBtn.Get(), [this] { HandleAlmostThereCalibratePressed(); });
-    Rebind(allDoneSkipBtn.Get(), [this] { HandleAllDoneSkipPressed(); });
+    Rebind(flow_.almostThereCalibrateBtn.Get(), [this] { HandleAlmostThereCalibratePressed(); });
+    Rebind(flow_.allDoneSkipBtn.Get(), [this] { flow_.HandleAllDoneSkipPressed(); });
 }
 
-// Both ways out of All Done finish onboarding.
-void MainMobileFlowController::HandleAllDoneCalibratePressed() { CompleteMobileOnboardingAndShowHome(); }
-
-void MainMobileFlowController::HandleAllDoneSkipPressed() { CompleteMobileOnboardingAndShowHome(); }
+void MobileCalibrationFlow::ResolveCalibrationIntensityButtons() {
+    calibrationIntensityButtons_.clear();
+    Transform* page = Tr(PageObject(Page::CalibrationIntensity));
+    for (int level = 1; level <= 4; ++level) {
+        std::vector<ui::Button*> found;
+        L::CollectButtons(page, "btn - Calibration Level " + std::to_string(level), &found);
+        for (auto* button : found) calibrationIntensityButtons_.emplace_back(button);
+    }
+}
 
 // ---- the previews and the level ----
 
-void MainMobileFlowController::HandleCalibrationFlowerPlayPressed() {
+void MobileCalibrationFlow::HandleCalibrationClosePressed() { flow_.SetPage(calibrationExitPage_, true); }
+
+void MobileCalibrationFlow::HandleCalibrationFlowerPlayPressed() {
     TryPlayCalibrationOdor(CalibrationScentFlowerKey, 4);
-    SetPage(Page::CalibrationFlowerCheck, true);
+    flow_.SetPage(Page::CalibrationFlowerCheck, true);
 }
 
-bool MainMobileFlowController::TryPlayCalibrationOdor(std::string_view odorKey, int level) {
-    return views::CalibrationScentPreview::TryPlay("MainMobileFlowController", kSurface, odorKey, level, this);
+void MobileCalibrationFlow::HandleCalibrationFlowerRetryPressed() { flow_.SetPage(Page::CalibrationPositioning, true); }
+
+void MobileCalibrationFlow::HandleCalibrationFlowerConfirmPressed() { flow_.SetPage(Page::CalibrationIntensity, true); }
+
+bool MobileCalibrationFlow::TryPlayCalibrationOdor(std::string_view odorKey, int level) {
+    return views::CalibrationScentPreview::TryPlay("MainMobileFlowController", kSurface, odorKey, level, &flow_);
 }
 
-bool MainMobileFlowController::IsCalibrationIntensityPreviewBlocked() const {
+bool MobileCalibrationFlow::IsCalibrationIntensityPreviewBlocked() const {
     auto* link = Kyt::ConnectionManager::instance();
     return !link || !link->IsConnected() || !link->CanAcceptNextOdorCommand();
 }
 
-void MainMobileFlowController::HandleCalibrationIntensityLevelPressed(int level) {
+void MobileCalibrationFlow::HandleCalibrationIntensityLevelPressed(int level) {
     if (IsCalibrationIntensityPreviewBlocked()) {
         UpdateCalibrationIntensitySelectionVisuals();
         return;
     }
-    selectedIntensity_ = std::clamp(level, 1, 4);
+    flow_.SelectIntensity(level);
     UpdateCalibrationIntensitySelectionVisuals();
-    if (TryPlayCalibrationOdor(CalibrationScentIntensityKey, selectedIntensity_)) UpdateCalibrationIntensitySelectionVisuals();
+    if (TryPlayCalibrationOdor(CalibrationScentIntensityKey, flow_.selectedIntensity())) UpdateCalibrationIntensitySelectionVisuals();
 }
 
-void MainMobileFlowController::UpdateCalibrationIntensitySelectionVisuals() {
-    Transform* page = Tr(pages[int(Page::CalibrationIntensity)]);
+void MobileCalibrationFlow::UpdateCalibrationIntensitySelectionVisuals() {
+    Transform* page = Tr(PageObject(Page::CalibrationIntensity));
     if (!page) return;
-    const bool blocked = currentPage_ == Page::CalibrationIntensity && IsCalibrationIntensityPreviewBlocked();
+    const bool blocked = flow_.currentPage() == Page::CalibrationIntensity && IsCalibrationIntensityPreviewBlocked();
     const float alpha = blocked ? kBlockedAlpha : 1.0f;
-    const auto s = TypographySettings();
+    const auto s = flow_.TypographySettings();
     for (int n = 1; n <= 4; ++n) {
         Transform* card = L::FindDeepExact(page, "btn - Calibration Level " + std::to_string(n));
         if (!card) continue;
-        const bool selected = n == selectedIntensity_;
+        const bool selected = n == flow_.selectedIntensity();
         if (auto* button = card->gameObject().GetComponent<ui::Button>()) button->SetInteractable(!blocked);
         ApplyCanvasGroupAlpha(card->gameObject(), alpha);
         if (auto* shape = card->gameObject().GetComponent<ui::RoundedImage>()) {
             shape->outlineWidth = 0;
-            shape->outlineColor = ConnectedInnerCardColor;
+            shape->outlineColor = C::ConnectedInnerCardColor;
         }
         if (Transform* border = L::FindDeepExact(card, "Selected Border")) {
             border->gameObject().SetActive(selected);
@@ -178,11 +246,11 @@ void MainMobileFlowController::UpdateCalibrationIntensitySelectionVisuals() {
         }
         if (Transform* selector = L::FindDeepExact(card, "Selector / IntensityLevel"))
             if (auto* frame = selector->gameObject().GetComponent<ui::RoundedImage>())
-                frame->outlineColor = selected && !blocked ? PermissionAccentColor : ConnectedBorderColor;
+                frame->outlineColor = selected && !blocked ? C::PermissionAccentColor : C::ConnectedBorderColor;
         if (Transform* overlay = L::FindDeepExact(card, "Play Overlay")) overlay->gameObject().SetActive(true);
         for (auto* label : card->gameObject().GetComponentsInChildren<ui::RichTextLabel>(true)) {
             if (label->gameObject().name().find("Text Level") == std::string::npos) continue;
-            label->color = blocked ? ConnectedTextTertiaryColor : ConnectedTextPrimaryColor;
+            label->color = blocked ? C::ConnectedTextTertiaryColor : C::ConnectedTextPrimaryColor;
             MobileUiKit::ApplyRuntimeTypography(s, label, ui::FontStyle::Normal,
                                                 selected ? MobileTypographyWeight::Medium : MobileTypographyWeight::Regular);
             break;
@@ -190,18 +258,18 @@ void MainMobileFlowController::UpdateCalibrationIntensitySelectionVisuals() {
     }
 }
 
-void MainMobileFlowController::HandleCalibrationIntensityProceedPressed() {
-    ApplyLegacyIntensityPreference(false);
+void MobileCalibrationFlow::HandleCalibrationIntensityProceedPressed() {
+    flow_.ApplyLegacyIntensityPreference(false);
     if (auto* preferences = session::VirelPreferencesService::EnsureInstance()) {
-        preferences->SetCalibrationIntensityLevel(selectedIntensity_);
+        preferences->SetCalibrationIntensityLevel(flow_.selectedIntensity());
         preferences->RecordCalibrationCompleted(engine::WallClock::UtcNow());
     }
-    SetPage(calibrationCompletionPage, true);
+    flow_.SetPage(calibrationCompletionPage_, true);
 }
 
 // ---- sprites ----
 
-std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveCalibrationOdorImage(std::string_view odorKey) const {
+std::shared_ptr<ui::Sprite> MobileCalibrationFlow::ResolveCalibrationOdorImage(std::string_view odorKey) const {
     if (engine::text::Trim(odorKey).empty()) return nullptr;
     std::string_view local;
     if (engine::text::EqualsIgnoreCase(odorKey, CalibrationScentFlowerKey))
@@ -217,12 +285,14 @@ std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveCalibrationOdorImag
 
 // ---- layout ----
 
-Vector2 MainMobileFlowController::ResolveCalibrationPageSize() const {
-    return {mobilePageSize_.x > 0 ? mobilePageSize_.x : referenceResolution.x,
-            mobilePageSize_.y > 0 ? mobilePageSize_.y : referenceResolution.y};
+Vector2 MobileCalibrationFlow::ResolveCalibrationPageSize() const {
+    const Vector2 size = flow_.mobilePageSize(), reference = flow_.referenceResolution;
+    return {size.x > 0 ? size.x : reference.x, size.y > 0 ? size.y : reference.y};
 }
 
-void MainMobileFlowController::ApplyCalibrationIntensityResponsiveFit() {
+GameObject* MobileCalibrationFlow::PageObject(Page page) const { return flow_.PageObject(page); }
+
+void MobileCalibrationFlow::ApplyCalibrationIntensityResponsiveFit() {
     GameObject* pageObject = PageObject(Page::CalibrationIntensity);
     auto* page = pageObject ? ui::RectTransform::Of(*pageObject) : nullptr;
     if (!page) return;
@@ -235,14 +305,15 @@ void MainMobileFlowController::ApplyCalibrationIntensityResponsiveFit() {
     auto* content = ui::RectTransform::Of(contentNode->gameObject());
     const float height = std::max(1.0f, size.y - CalibrationNavigationTotalHeight - CalibrationIntensityViewportBottomReserve);
     MobileUiKit::PositionTopLeft(viewport, 0, CalibrationNavigationTotalHeight, size.x, height);
-    const float scale = std::min({1.0f, size.x / std::max(referenceResolution.x, 1.0f),
+    const float referenceWidth = flow_.referenceResolution.x;
+    const float scale = std::min({1.0f, size.x / std::max(referenceWidth, 1.0f),
                                   height / CalibrationIntensityContentDesignHeight});
     content->transform().localScale = {scale, scale, 1};
     content->anchoredPosition = {};
-    content->sizeDelta = {referenceResolution.x, CalibrationIntensityContentDesignHeight};
+    content->sizeDelta = {referenceWidth, CalibrationIntensityContentDesignHeight};
 }
 
-void MainMobileFlowController::OnCalibrationPageChanged(Page page) {
+void MobileCalibrationFlow::OnPageChanged(Page page) {
     SetCalibrationPositioningVideoPlayback(page == Page::CalibrationPositioning);
     if (page == Page::CalibrationIntensity) {
         ApplyCalibrationIntensityResponsiveFit();
@@ -252,10 +323,10 @@ void MainMobileFlowController::OnCalibrationPageChanged(Page page) {
 
 // ---- positioning videos ----
 
-void MainMobileFlowController::AddCalibrationPositioningLoopVideo(ui::RectTransform* container,
+void MobileCalibrationFlow::AddCalibrationPositioningLoopVideo(ui::RectTransform* container,
                                                                   std::string_view videoResource, std::string name) {
     if (!container || engine::text::Trim(videoResource).empty()) return;
-    auto guideClip = ResolveAssemblyGuideVideoClip(videoResource);
+    auto guideClip = flow_.ResolveAssemblyGuideVideoClip(videoResource);
     if (!guideClip) return;
     const std::string posterKey(videoResource);
     // The clip is the guide's, but its frames on this card are the card's own picture: the guide's
@@ -265,7 +336,7 @@ void MainMobileFlowController::AddCalibrationPositioningLoopVideo(ui::RectTransf
         guideClip->audioTrackCount(), "sprites/" + std::string(CalibrationPositioningPosterResourcePrefix) + posterKey + ".png");
     auto* host = MobileUiKit::CreateUiRect(std::move(name), container);
     MobileOnboardingFrame::NormalizeRectTransform(
-        host, CalculateAssemblyGuideCoverSize({303, 423}, static_cast<float>(clip->width()), static_cast<float>(clip->height())));
+        host, MobileAssemblyGuide::CalculateAssemblyGuideCoverSize({303, 423}, static_cast<float>(clip->width()), static_cast<float>(clip->height())));
     host->transform().SetAsLastSibling();
     // The poster sits behind the video surface.
     auto poster = calibrationPositioningPosterSpriteCache_[posterKey];
@@ -275,7 +346,7 @@ void MainMobileFlowController::AddCalibrationPositioningLoopVideo(ui::RectTransf
         if (!texture) {
             Debug::LogWarning("[MainMobileFlowController] Missing calibration video poster resource: " +
                                   std::string(CalibrationPositioningPosterResourcePrefix) + posterKey,
-                              this);
+                              &flow_);
             calibrationPositioningPosterSpriteCache_.erase(posterKey);
         } else {
             poster = ui::Sprite::Create(texture, {0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f}, 100);
@@ -296,25 +367,25 @@ void MainMobileFlowController::AddCalibrationPositioningLoopVideo(ui::RectTransf
     player->Configure(views::AssemblyGuideVideoPlayer::VideoSourceMode::VideoClip, clip, {}, {}, true, true, nullptr, 0,
                       true, false);
     player->ApplyFlowState(false, false, false);
-    calibrationPositioningVideoBindings.push_back({host, player, false});
+    calibrationPositioningVideoBindings_.push_back({host, player, false});
 }
 
-void MainMobileFlowController::SetCalibrationPositioningVideoPlayback(bool shouldPlay) {
-    calibrationPositioningVideoPageActive = shouldPlay;
+void MobileCalibrationFlow::SetCalibrationPositioningVideoPlayback(bool shouldPlay) {
+    calibrationPositioningVideoPageActive_ = shouldPlay;
     if (shouldPlay) {
         ui::Canvas::ForceUpdateCanvases();
         RefreshCalibrationPositioningVisibleVideos(true);
         return;
     }
-    for (auto& binding : calibrationPositioningVideoBindings) {
+    for (auto& binding : calibrationPositioningVideoBindings_) {
         if (binding.player) binding.player->ApplyFlowState(false, false, false);
         binding.playing = false;
     }
 }
 
-void MainMobileFlowController::RefreshCalibrationPositioningVisibleVideos(bool force) {
-    if (!calibrationPositioningVideoPageActive) return;
-    for (auto& binding : calibrationPositioningVideoBindings) {
+void MobileCalibrationFlow::RefreshCalibrationPositioningVisibleVideos(bool force) {
+    if (!calibrationPositioningVideoPageActive_) return;
+    for (auto& binding : calibrationPositioningVideoBindings_) {
         const bool visible = IsCalibrationPositioningVideoVisible(binding);
         if (!force && visible == binding.playing) continue;
         if (binding.player) binding.player->ApplyFlowState(visible, false, visible);
@@ -322,10 +393,11 @@ void MainMobileFlowController::RefreshCalibrationPositioningVisibleVideos(bool f
     }
 }
 
-bool MainMobileFlowController::IsCalibrationPositioningVideoVisible(const CalibrationPositioningVideoBinding& binding) const {
-    if (!binding.hostRect || !calibrationPositioningScrollRect) return false;
-    ui::RectTransform* viewport = calibrationPositioningScrollRect->viewport.Get();
-    if (!viewport) viewport = ui::RectTransform::Of(calibrationPositioningScrollRect->gameObject());
+bool MobileCalibrationFlow::IsCalibrationPositioningVideoVisible(const CalibrationPositioningVideoBinding& binding) const {
+    ui::ScrollRect* scroll = scene_.positioningScrollRect.Get();
+    if (!binding.hostRect || !scroll) return false;
+    ui::RectTransform* viewport = scroll->viewport.Get();
+    if (!viewport) viewport = ui::RectTransform::Of(scroll->gameObject());
     if (!viewport || !binding.hostRect->gameObject().activeInHierarchy()) return false;
     engine::Vector3 corners[4];
     binding.hostRect->GetWorldCorners(corners);
@@ -340,13 +412,13 @@ bool MainMobileFlowController::IsCalibrationPositioningVideoVisible(const Calibr
     return vertical / host.height >= CalibrationPositioningVideoVisibleHeightThreshold;
 }
 
-void MainMobileFlowController::ReleaseCalibrationPositioningVideoResources() {
-    if (calibrationPositioningScrollRect) calibrationPositioningScrollRect->onValueChanged.RemoveAll();
-    for (auto& binding : calibrationPositioningVideoBindings)
+void MobileCalibrationFlow::ReleaseCalibrationPositioningVideoResources() {
+    positioningScrollSubscription_.Reset();
+    for (auto& binding : calibrationPositioningVideoBindings_)
         if (binding.player) binding.player->ReleasePlaybackResources(true);
-    calibrationPositioningVideoPageActive = false;
-    calibrationPositioningScrollRect = nullptr;
-    calibrationPositioningVideoBindings.clear();
+    calibrationPositioningVideoPageActive_ = false;
+    scene_.positioningScrollRect = nullptr;
+    calibrationPositioningVideoBindings_.clear();
     calibrationPositioningPosterSpriteCache_.clear();
 }
 

@@ -2,6 +2,8 @@
 // cover size, and the background preload around the current slide.
 #include <algorithm>
 
+#include "mobile/guide/MobileAssemblyGuide.h"
+
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -12,28 +14,28 @@
 
 namespace virel::mobile {
 
-Vector2 MainMobileFlowController::CalculateAssemblyGuideFitSize(Vector2 frame, float mediaWidth, float mediaHeight) {
+engine::Vector2 MobileAssemblyGuide::CalculateAssemblyGuideFitSize(Vector2 frame, float mediaWidth, float mediaHeight) {
     if (frame.x <= 0 || frame.y <= 0 || mediaWidth <= 0 || mediaHeight <= 0) return frame;
     const float aspect = mediaWidth / mediaHeight;
     if (aspect > frame.x / frame.y) return {frame.x, frame.x / aspect};
     return {frame.y * aspect, frame.y};
 }
 
-Vector2 MainMobileFlowController::CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight) {
+engine::Vector2 MobileAssemblyGuide::CalculateAssemblyGuideCoverSize(Vector2 frame, float mediaWidth, float mediaHeight) {
     if (frame.x <= 0 || frame.y <= 0 || mediaWidth <= 0 || mediaHeight <= 0) return frame;
     const float aspect = mediaWidth / mediaHeight;
     if (aspect > frame.x / frame.y) return {frame.y * aspect, frame.y};
     return {frame.x, frame.x / aspect};
 }
 
-std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveAssemblyGuideSprite(std::string_view name) {
+std::shared_ptr<ui::Sprite> MobileAssemblyGuide::ResolveAssemblyGuideSprite(std::string_view name) {
     if (engine::text::Trim(name).empty()) return nullptr;
     if (auto found = assemblyGuideSpriteCache_.find(name); found != assemblyGuideSpriteCache_.end() && found->second)
         return found->second;
     const std::string path = "MobileAssemblyGuide/" + std::string(name);
     auto loaded = ui::Sprite::LoadResource(path);
     if (!loaded || !loaded->texture) {
-        engine::Debug::LogWarning("[MainMobileFlowController] Missing Assembly Guide resource: " + path, this);
+        engine::Debug::LogWarning("[MainMobileFlowController] Missing Assembly Guide resource: " + path, &flow_);
         return nullptr;
     }
     auto& texture = loaded->texture;
@@ -43,18 +45,17 @@ std::shared_ptr<ui::Sprite> MainMobileFlowController::ResolveAssemblyGuideSprite
     return sprite;
 }
 
-std::shared_ptr<const media::VideoClip> MainMobileFlowController::ResolveAssemblyGuideVideoClip(std::string_view name) {
+std::shared_ptr<const media::VideoClip> MobileAssemblyGuide::ResolveAssemblyGuideVideoClip(std::string_view name) {
     if (engine::text::Trim(name).empty()) return nullptr;
-    // A missing clip is cached as none, so it is looked up and reported once.
     if (auto found = assemblyGuideVideoCache_.find(name); found != assemblyGuideVideoCache_.end()) return found->second;
     const std::string path = "MobileAssemblyGuideVideos/" + std::string(name);
     auto clip = media::VideoClip::Load(path);
-    if (!clip) engine::Debug::LogWarning("[MainMobileFlowController] Missing Assembly Guide video resource: " + path, this);
+    if (!clip) engine::Debug::LogWarning("[MainMobileFlowController] Missing Assembly Guide video resource: " + path, &flow_);
     assemblyGuideVideoCache_[std::string(name)] = clip;
     return clip;
 }
 
-std::vector<std::string> MainMobileFlowController::BuildAssemblyGuideVideoPreloadOrder(int center) const {
+std::vector<std::string> MobileAssemblyGuide::BuildAssemblyGuideVideoPreloadOrder(int center) const {
     const auto& slides = AssemblyGuideSlides();
     std::vector<std::string> order;
     for (int index : {center, center + 1, center - 1, center + 2}) {
@@ -66,22 +67,24 @@ std::vector<std::string> MainMobileFlowController::BuildAssemblyGuideVideoPreloa
     return order;
 }
 
-void MainMobileFlowController::StartAssemblyGuideVideoPreload() {
-    GameObject* page = PageObject(Page::AssemblyGuide);
+void MobileAssemblyGuide::StartAssemblyGuideVideoPreload() {
+    engine::GameObject* page = scene_.page.Get();
     if (!page || !page->activeInHierarchy() || AssemblyGuideSlides().empty()) return;
     StopAssemblyGuideVideoPreload();
     // Nothing left to fetch: a routine would end inside its start and leave a stale handle.
     bool pending = false;
-    for (const auto& name : BuildAssemblyGuideVideoPreloadOrder(assemblyGuideSlideIndex))
+    for (const auto& name : BuildAssemblyGuideVideoPreloadOrder(assemblyGuideSlideIndex_))
         pending = pending || !assemblyGuideVideoCache_.count(name);
     if (!pending) return;
-    assemblyGuideVideoPreloadRoutine_ = StartCoroutine(PreloadAssemblyGuideVideoClips(assemblyGuideSlideIndex));
+    assemblyGuideVideoPreloadRoutine_ = flow_.StartCoroutine(PreloadAssemblyGuideVideoClips(assemblyGuideSlideIndex_));
 }
 
-void MainMobileFlowController::StopAssemblyGuideVideoPreload() { StopRoutine(assemblyGuideVideoPreloadRoutine_); }
+void MobileAssemblyGuide::StopAssemblyGuideVideoPreload() {
+    if (assemblyGuideVideoPreloadRoutine_) flow_.StopCoroutine(assemblyGuideVideoPreloadRoutine_);
+    assemblyGuideVideoPreloadRoutine_ = {};
+}
 
-engine::Routine MainMobileFlowController::PreloadAssemblyGuideVideoClips(int center) {
-    // Clips load one per frame; the shown slide's own clip is already in the cache.
+engine::Routine MobileAssemblyGuide::PreloadAssemblyGuideVideoClips(int center) {
     for (const auto& name : BuildAssemblyGuideVideoPreloadOrder(center)) {
         if (engine::text::Trim(name).empty() || assemblyGuideVideoCache_.count(name)) continue;
         ResolveAssemblyGuideVideoClip(name);
@@ -90,12 +93,12 @@ engine::Routine MainMobileFlowController::PreloadAssemblyGuideVideoClips(int cen
     assemblyGuideVideoPreloadRoutine_ = {};
 }
 
-void MainMobileFlowController::ReleaseAssemblyGuideActiveVideoResources() {
+void MobileAssemblyGuide::ReleaseAssemblyGuideActiveVideoResources() {
     StopAssemblyGuideVideoPreload();
-    if (assemblyGuideVideoPlayer) assemblyGuideVideoPlayer->ReleasePlaybackResources(true);
-    if (assemblyGuideMediaImage) {
-        assemblyGuideMediaImage->sprite = nullptr;
-        assemblyGuideMediaImage->SetEnabled(false);
+    if (scene_.videoPlayer) scene_.videoPlayer->ReleasePlaybackResources(true);
+    if (auto* image = scene_.mediaImage.Get()) {
+        image->sprite = nullptr;
+        image->SetEnabled(false);
     }
     assemblyGuideSpriteCache_.clear();
     assemblyGuideVideoCache_.clear();

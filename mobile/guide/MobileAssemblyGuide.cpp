@@ -2,8 +2,12 @@
 // looping muted clip over each slide's picture and a pager for each section.
 #include <cmath>
 
+#include "mobile/guide/MobileAssemblyGuide.h"
+
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MobileSceneLookup.h"
 #include "mobile/pages/MobileOnboardingFrame.h"
+#include "platform/engine/Log.h"
 #include "platform/media/VideoClip.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -21,8 +25,12 @@ namespace {
 using F = MobileOnboardingFrame;
 using K = MobileUiKit;
 using C = MainMobileFlowController;
-using Slide = C::MobileAssemblyGuideSlide;
-using Layout = C::MobileAssemblyGuideBodyLayout;
+using L = MobileSceneLookup;
+using Slide = MobileAssemblyGuide::Slide;
+using Layout = MobileAssemblyGuide::BodyLayout;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
 using ui::RectTransform;
 using engine::Color;
 
@@ -112,22 +120,33 @@ void MarkerRow(const C& c, RectTransform* parent, std::string_view marker, std::
     F::AddPreferredSize(Rect(body), std::max(0.0f, 343 - markerIndent - markerWidth), rowHeight);
 }
 
+template <class T>
+bool Take(Transform& node, engine::Ref<T>& slot) {
+    slot = node.gameObject().GetComponent<T>();
+    return static_cast<bool>(slot);
+}
+
+bool TakeRect(Transform& node, engine::Ref<RectTransform>& slot) {
+    slot = RectTransform::Of(node.gameObject());
+    return static_cast<bool>(slot);
+}
+
 void SetPreferredHeight(RectTransform* rect, float height) {
     if (rect) F::AddPreferredHeight(rect, height);
 }
 
 }  // namespace
 
-const std::vector<MainMobileFlowController::MobileAssemblyGuideSlide>& MainMobileFlowController::AssemblyGuideSlides() {
-    static const std::vector<MobileAssemblyGuideSlide> slides = BuildSlides();
+const std::vector<Slide>& MobileAssemblyGuide::AssemblyGuideSlides() {
+    static const std::vector<Slide> slides = BuildSlides();
     return slides;
 }
 
-GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* parent) {
-    auto* root = F::CreateOnboardingPageRoot("Mobile Screen Assembly Guide", parent, referenceResolution,
-                                             ConnectedPageBackgroundColor);
+GameObject* MobileAssemblyGuide::CreateAssemblyGuidePage(RectTransform* parent) {
+    auto* root = F::CreateOnboardingPageRoot(std::string(PageName), parent, flow_.referenceResolution,
+                                             C::ConnectedPageBackgroundColor);
     if (!root) return nullptr;
-    const auto s = TypographySettings();
+    const auto s = flow_.TypographySettings();
     // The swipe surface lies under everything and catches no taps; swipes come from the polled input.
     auto* surface = K::CreateUiRect("Assembly Guide Swipe Surface", root);
     K::StretchToFill(surface);
@@ -137,16 +156,13 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     auto* swipe = surface->gameObject().AddComponent<views::MobileSwipeGestureController>();
     swipe->Configure(true, true, true, true, true, true, true, AssemblyGuideSwipeThresholdPixels, 0.08f, 220, 1, 0.65f, 48,
                      0.08f, 96, true);
-    swipe->SwipeDetected.Add(*this, [this](const views::SwipeEvent& e) { HandleAssemblyGuideSwipeDetected(e); });
-    assemblyGuideSwipeController = swipe;
 
     auto* main = F::CreateOnboardingMainContent(root, 58, 88);
     F::ConfigureVerticalLayout(main, 24, 0, 0, 0, 0, true);
     auto* header = K::CreateUiRect("Header", main);
     F::AddPreferredHeight(header, 59);
-    assemblyGuideHeaderRect = header;
     auto* title = K::CreateRuntimeText(s, "Text Header", header, "", 20, ui::FontStyle::Normal,
-                                       MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+                                       MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
     title->overflowMode = ui::TextOverflow::Overflow;
     auto* titleRect = Rect(title);
     titleRect->anchorMin = {0, 1};
@@ -154,11 +170,9 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     titleRect->pivot = {0, 1};
     titleRect->SetOffsetMin({0, -25});
     titleRect->SetOffsetMax({-42, 0});
-    assemblyGuideTitleText = title;
     auto* subtitle = K::CreateRuntimeText(s, "Text Subheader", header, "", 16, ui::FontStyle::Normal,
-                                          MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+                                          MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
     subtitle->overflowMode = ui::TextOverflow::Overflow;
-    assemblyGuideSubtitleText = subtitle;
     auto* close = K::CreateUiRect("btn - Assembly Guide Close", header);
     close->anchorMin = close->anchorMax = {1, 1};
     close->pivot = {0.5f, 0.5f};
@@ -170,64 +184,56 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     auto* closeButton = close->gameObject().AddComponent<ui::Button>();
     closeButton->targetGraphic = catcher;
     closeButton->navigation = ui::Selectable::NavigationMode::None;
-    assemblyGuideCloseBtn = closeButton;
     auto* icon = K::CreateUiRect("Icon close", close);
     F::NormalizeRectTransform(icon, {24, 24});
     for (int i = 1; i <= 2; ++i) {
         auto* bar = K::CreateUiRect("Stroke " + std::to_string(i), icon);
         F::NormalizeRectTransform(bar, {16.5f, 3});
         bar->transform().localRotation = engine::Quaternion::Euler(0, 0, i == 1 ? 45.0f : -45.0f);
-        K::AddRoundedRectImage(bar->gameObject(), PermissionAccentColor, 1.5f, false);
+        K::AddRoundedRectImage(bar->gameObject(), C::PermissionAccentColor, 1.5f, false);
     }
 
     auto* content = K::CreateUiRect("Content", main);
     F::ConfigureVerticalLayout(content, 24, 0, 0, 0, 0, true);
     auto* card = K::CreateUiRect("Image", content);
     F::AddPreferredHeight(card, kMediaCardSize.y);
-    K::AddRoundedRectImage(card->gameObject(), ConnectedInnerCardColor, 8, false);
+    K::AddRoundedRectImage(card->gameObject(), C::ConnectedInnerCardColor, 8, false);
     card->gameObject().AddComponent<ui::RectMask>();
-    assemblyGuideMediaCardRect = card;
     auto* frame = K::CreateUiRect("img - Assembly Guide Frame", card);
     F::NormalizeRectTransform(frame, kDefaultSize);
     frame->anchoredPosition = kDefaultOffset;
     auto* picture = frame->gameObject().AddComponent<ui::Image>();
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    assemblyGuideMediaImageRect = frame;
-    assemblyGuideMediaImage = picture;
     auto* player = frame->gameObject().AddComponent<views::AssemblyGuideVideoPlayer>();
     player->EnsureUi(frame);
     player->ApplyFlowState(false, false, false);
-    assemblyGuideVideoPlayer = player;
 
-    auto* body = BodyText(*this, "Text Body", content, "", MobileTypographyWeight::Regular);
+    auto* body = BodyText(flow_, "Text Body", content, "", MobileTypographyWeight::Regular);
     F::AddPreferredHeight(Rect(body), 72);
-    assemblyGuideBodyText = body;
 
     auto* ordered = K::CreateUiRect("Text Body Ordered List", content);
     F::ConfigureVerticalLayout(ordered, 14, 0, 0, 0, 0, true);
     F::AddPreferredHeight(ordered, 110);
-    F::AddPreferredHeight(Rect(BodyText(*this, "Text Body Lead", ordered, kIntroBody, MobileTypographyWeight::Regular)), 48);
+    F::AddPreferredHeight(Rect(BodyText(flow_, "Text Body Lead", ordered, kIntroBody, MobileTypographyWeight::Regular)), 48);
     auto* list = K::CreateUiRect("Ordered List", ordered);
     F::ConfigureVerticalLayout(list, 0, 0, 0, 0, 0, true);
     F::AddPreferredHeight(list, 24.0f * std::size(AssemblyGuideIntroItems));
     for (size_t i = 0; i < std::size(AssemblyGuideIntroItems); ++i)
-        MarkerRow(*this, list, std::to_string(i + 1) + ".", AssemblyGuideIntroItems[i], 24, 24, 0);
+        MarkerRow(flow_, list, std::to_string(i + 1) + ".", AssemblyGuideIntroItems[i], 24, 24, 0);
     ordered->gameObject().SetActive(false);
-    assemblyGuideOrderedBodyRoot = ordered;
 
     auto* recommendations = K::CreateUiRect("Text Body Recommendations", content);
     F::ConfigureVerticalLayout(recommendations, 14, 0, 0, 0, 0, true);
     F::AddPreferredHeight(recommendations, 246);
     F::AddPreferredHeight(
-        Rect(BodyText(*this, "Text Body Heading", recommendations, "Recommendations:", MobileTypographyWeight::Medium)), 24);
+        Rect(BodyText(flow_, "Text Body Heading", recommendations, "Recommendations:", MobileTypographyWeight::Medium)), 24);
     auto* bullets = K::CreateUiRect("Recommendations List", recommendations);
     F::ConfigureVerticalLayout(bullets, 8, 0, 0, 0, 0, true);
     F::AddPreferredHeight(bullets, 208);
     for (size_t i = 0; i < std::size(AssemblyGuideRecommendationItems); ++i)
-        MarkerRow(*this, bullets, "•", AssemblyGuideRecommendationItems[i], kRecommendationHeights[std::min<size_t>(i, 2)], 16, 8);
+        MarkerRow(flow_, bullets, "•", AssemblyGuideRecommendationItems[i], kRecommendationHeights[std::min<size_t>(i, 2)], 16, 8);
     recommendations->gameObject().SetActive(false);
-    assemblyGuideRecommendationsBodyRoot = recommendations;
 
     auto* dots = K::CreateUiRect("Pagination Dots", root);
     dots->anchorMin = dots->anchorMax = {0.5f, 0};
@@ -239,13 +245,10 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     F::ConfigureHorizontalLayout(dots, 12, 0, 0, 0, 0);
     if (auto* layout = dots->gameObject().GetComponent<ui::HorizontalLayoutGroup>())
         layout->childAlignment = ui::TextAnchor::MiddleCenter;
-    assemblyGuideDotRects.clear();
-    assemblyGuideDotImages.clear();
     for (int i = 0; i < mostPages; ++i) {
         auto* dot = K::CreateUiRect("Dot", dots);
         F::AddPreferredSize(dot, 8, 8);
-        assemblyGuideDotRects.emplace_back(dot);
-        assemblyGuideDotImages.emplace_back(K::AddCircleImage(dot->gameObject(), ConnectedProgressFillColor, false));
+        K::AddCircleImage(dot->gameObject(), C::ConnectedProgressFillColor, false);
     }
 
     auto* tip = K::CreateUiRect("Content / Speech Bubble Tip", root);
@@ -267,101 +270,154 @@ GameObject* MainMobileFlowController::CreateAssemblyGuidePage(RectTransform* par
     shadow->effectColor = Color(0.35f, 0.34f, 0.45f, 0.18f);
     shadow->effectDistance = {0, -3};
     auto* tipText = K::CreateRuntimeText(s, "Text / Body / Mobile Pagination Tip (Swipe)", tip, "Swipe to go next!", 14,
-                                         ui::FontStyle::Normal, MobileTypographyWeight::Medium, ConnectedTextSecondaryColor);
+                                         ui::FontStyle::Normal, MobileTypographyWeight::Medium, C::ConnectedTextSecondaryColor);
     tipText->alignment = ui::TextAlignment::Center;
     tipText->overflowMode = ui::TextOverflow::Overflow;
     K::StretchToFill(Rect(tipText));
-    assemblyGuideSwipeTipRect = tip;
 
     auto* group = F::CreateBottomButtonGroup(root, 52);
-    assemblyGuideContinueBtn = K::CreateOnboardingButton(s, group, "btn - Assembly Guide Continue", "Exit", true);
-    assemblyGuideContinueBtn->gameObject().SetActive(false);
+    K::CreateOnboardingButton(s, group, "btn - Assembly Guide Continue", "Exit", true)->gameObject().SetActive(false);
+    Bind(&root->gameObject());
     RefreshAssemblyGuideSlide();
     return &root->gameObject();
 }
 
-void MainMobileFlowController::RefreshAssemblyGuideSlide() {
+void MobileAssemblyGuide::Bind(GameObject* page) {
+    if (page && scene_.page.Get() == page) return;
+    scene_ = {};
+    swipeSubscription_.Reset();
+    if (!page) return;
+    scene_.page = page;
+    Transform* root = &page->transform();
+    using Binder = bool (*)(Transform& node, Scene& scene);
+    const std::pair<std::string_view, Binder> names[] = {
+        {"Assembly Guide Swipe Surface", [](Transform& n, Scene& s) { return Take(n, s.swipeController); }},
+        {"Header", [](Transform& n, Scene& s) { return TakeRect(n, s.headerRect); }},
+        {"Text Header", [](Transform& n, Scene& s) { return Take(n, s.titleText); }},
+        {"Text Subheader", [](Transform& n, Scene& s) { return Take(n, s.subtitleText); }},
+        {"btn - Assembly Guide Close", [](Transform& n, Scene& s) { return Take(n, s.closeBtn); }},
+        {"Image", [](Transform& n, Scene& s) { return TakeRect(n, s.mediaCardRect); }},
+        {"img - Assembly Guide Frame",
+         [](Transform& n, Scene& s) {
+             const bool rect = TakeRect(n, s.mediaImageRect), image = Take(n, s.mediaImage);
+             return Take(n, s.videoPlayer) && rect && image;
+         }},
+        {"Text Body", [](Transform& n, Scene& s) { return Take(n, s.bodyText); }},
+        {"Text Body Ordered List", [](Transform& n, Scene& s) { return TakeRect(n, s.orderedBodyRoot); }},
+        {"Text Body Recommendations", [](Transform& n, Scene& s) { return TakeRect(n, s.recommendationsBodyRoot); }},
+        {"Pagination Dots",
+         [](Transform& n, Scene& s) {
+             std::vector<Transform*> dots;
+             L::FindChildrenByExactName(&n, "Dot", &dots);
+             for (Transform* dot : dots) {
+                 s.dotRects.emplace_back(RectTransform::Of(dot->gameObject()));
+                 s.dotImages.emplace_back(dot->gameObject().GetComponent<ui::RoundedImage>());
+             }
+             return !dots.empty();
+         }},
+        {"Content / Speech Bubble Tip", [](Transform& n, Scene& s) { return TakeRect(n, s.swipeTipRect); }},
+        {"btn - Assembly Guide Continue", [](Transform& n, Scene& s) { return Take(n, s.continueBtn); }},
+    };
+    std::string missing;
+    for (const auto& [name, bind] : names) {
+        Transform* node = L::FindDeepExact(root, name);
+        if (node && bind(*node, scene_)) continue;
+        missing += (missing.empty() ? "" : ", ") + std::string(name);
+    }
+    if (!missing.empty())
+        engine::Debug::LogWarning("[MobileAssemblyGuide] Objects not found on the assembly guide page: " + missing, &flow_);
+    if (auto* swipe = scene_.swipeController.Get())
+        swipeSubscription_ =
+            swipe->SwipeDetected.Subscribe(flow_, [this](const views::SwipeEvent& e) { HandleAssemblyGuideSwipeDetected(e); });
+}
+
+void MobileAssemblyGuide::ReleasePage() {
+    ReleaseAssemblyGuideActiveVideoResources();
+    swipeSubscription_.Reset();
+    scene_ = {};
+}
+
+void MobileAssemblyGuide::RefreshAssemblyGuideSlide() {
     const auto& slides = AssemblyGuideSlides();
     if (slides.empty()) return;
-    assemblyGuideSlideIndex = std::clamp(assemblyGuideSlideIndex, 0, static_cast<int>(slides.size()) - 1);
-    const Slide& slide = slides[static_cast<size_t>(assemblyGuideSlideIndex)];
+    assemblyGuideSlideIndex_ = std::clamp(assemblyGuideSlideIndex_, 0, static_cast<int>(slides.size()) - 1);
+    const Slide& slide = slides[static_cast<size_t>(assemblyGuideSlideIndex_)];
     const float headerHeight = slide.mediaVisible ? 59 : 81;
-    SetPreferredHeight(assemblyGuideHeaderRect.Get(), headerHeight);
-    if (assemblyGuideTitleText) assemblyGuideTitleText->text = slide.title;
-    if (assemblyGuideSubtitleText) {
-        assemblyGuideSubtitleText->text = slide.subtitle;
-        auto* rect = Rect(assemblyGuideSubtitleText.Get());
+    SetPreferredHeight(scene_.headerRect.Get(), headerHeight);
+    if (scene_.titleText) scene_.titleText->text = slide.title;
+    if (scene_.subtitleText) {
+        scene_.subtitleText->text = slide.subtitle;
+        auto* rect = Rect(scene_.subtitleText.Get());
         rect->anchorMin = {0, 1};
         rect->anchorMax = {1, 1};
         rect->pivot = {0, 1};
         rect->SetOffsetMin({0, -headerHeight});
         rect->SetOffsetMax({-42, -37});
     }
-    if (assemblyGuideMediaCardRect) assemblyGuideMediaCardRect->gameObject().SetActive(slide.mediaVisible);
+    if (scene_.mediaCardRect) scene_.mediaCardRect->gameObject().SetActive(slide.mediaVisible);
     if (!slide.mediaVisible) {
         RefreshAssemblyGuideVideo(nullptr, false);
-    } else if (assemblyGuideMediaImageRect) {
+    } else if (scene_.mediaImageRect) {
         auto sprite = ResolveAssemblyGuideSprite(slide.imageResource);
         auto clip = ResolveAssemblyGuideVideoClip(slide.videoResource);
-        if (auto* image = assemblyGuideMediaImage.Get()) {
+        if (auto* image = scene_.mediaImage.Get()) {
             image->sprite = sprite;
             image->preserveAspect = static_cast<bool>(sprite);
-            image->color = sprite ? Color::white : ConnectedBorderColor;
+            image->color = sprite ? Color::white : C::ConnectedBorderColor;
             image->SetEnabled(static_cast<bool>(sprite));
         }
         // A clip is shown whole and centred in the card; a picture keeps its designed frame.
         if (clip) {
-            assemblyGuideMediaImageRect->sizeDelta =
+            scene_.mediaImageRect->sizeDelta =
                 CalculateAssemblyGuideFitSize(kMediaCardSize, float(clip->width()), float(clip->height()));
-            assemblyGuideMediaImageRect->anchoredPosition = {};
+            scene_.mediaImageRect->anchoredPosition = {};
         } else {
-            assemblyGuideMediaImageRect->sizeDelta =
+            scene_.mediaImageRect->sizeDelta =
                 sprite ? CalculateAssemblyGuideCoverSize(slide.imageSize, sprite->rect.width, sprite->rect.height)
                        : slide.imageSize;
-            assemblyGuideMediaImageRect->anchoredPosition = slide.imageOffset;
+            scene_.mediaImageRect->anchoredPosition = slide.imageOffset;
         }
         RefreshAssemblyGuideVideo(clip, static_cast<bool>(clip));
     }
-    if (assemblyGuideBodyText) {
-        assemblyGuideBodyText->gameObject().SetActive(slide.bodyLayout == Layout::StandardText);
+    if (scene_.bodyText) {
+        scene_.bodyText->gameObject().SetActive(slide.bodyLayout == Layout::StandardText);
         if (slide.bodyLayout == Layout::StandardText) {
-            assemblyGuideBodyText->text = slide.body;
-            SetPreferredHeight(Rect(assemblyGuideBodyText.Get()), slide.bodyHeight);
+            scene_.bodyText->text = slide.body;
+            SetPreferredHeight(Rect(scene_.bodyText.Get()), slide.bodyHeight);
         }
     }
-    if (auto* ordered = assemblyGuideOrderedBodyRoot.Get()) {
+    if (auto* ordered = scene_.orderedBodyRoot.Get()) {
         ordered->gameObject().SetActive(slide.bodyLayout == Layout::OrderedList);
         if (slide.bodyLayout == Layout::OrderedList) SetPreferredHeight(ordered, slide.bodyHeight);
     }
-    if (auto* recommendations = assemblyGuideRecommendationsBodyRoot.Get()) {
+    if (auto* recommendations = scene_.recommendationsBodyRoot.Get()) {
         recommendations->gameObject().SetActive(slide.bodyLayout == Layout::RecommendationList);
         if (slide.bodyLayout == Layout::RecommendationList) SetPreferredHeight(recommendations, slide.bodyHeight);
     }
-    if (assemblyGuideSwipeTipRect) assemblyGuideSwipeTipRect->gameObject().SetActive(slide.showSwipeTip);
-    if (assemblyGuideContinueBtn) assemblyGuideContinueBtn->gameObject().SetActive(!slide.mediaVisible);
+    if (scene_.swipeTipRect) scene_.swipeTipRect->gameObject().SetActive(slide.showSwipeTip);
+    if (scene_.continueBtn) scene_.continueBtn->gameObject().SetActive(!slide.mediaVisible);
     RefreshAssemblyGuideDots(slide.dotIndex, slide.dotCount);
 }
 
-// One dot for each page of the section; a section of one page has no pager.
-void MainMobileFlowController::RefreshAssemblyGuideDots(int activeIndex, int count) {
-    for (size_t i = 0; i < assemblyGuideDotRects.size(); ++i) {
+void MobileAssemblyGuide::RefreshAssemblyGuideDots(int activeIndex, int count) {
+    for (size_t i = 0; i < scene_.dotRects.size(); ++i) {
         const bool active = static_cast<int>(i) == activeIndex;
-        if (auto* dot = assemblyGuideDotRects[i].Get()) {
+        if (auto* dot = scene_.dotRects[i].Get()) {
             dot->gameObject().SetActive(count > 1 && static_cast<int>(i) < count);
             F::AddPreferredSize(dot, active ? 12 : 8, active ? 12 : 8);
         }
-        if (i < assemblyGuideDotImages.size() && assemblyGuideDotImages[i])
-            assemblyGuideDotImages[i]->color = active ? PermissionAccentColor : ConnectedProgressFillColor;
+        if (i < scene_.dotImages.size() && scene_.dotImages[i])
+            scene_.dotImages[i]->color = active ? C::PermissionAccentColor : C::ConnectedProgressFillColor;
     }
-    if (!assemblyGuideDotRects.empty() && assemblyGuideDotRects[0])
-        if (auto* parent = assemblyGuideDotRects[0]->transform().parent())
+    if (!scene_.dotRects.empty() && scene_.dotRects[0])
+        if (auto* parent = scene_.dotRects[0]->transform().parent())
             if (auto* rect = RectTransform::Of(parent->gameObject())) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
 }
 
-void MainMobileFlowController::RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay) {
-    auto* player = assemblyGuideVideoPlayer.Get();
+void MobileAssemblyGuide::RefreshAssemblyGuideVideo(const std::shared_ptr<const media::VideoClip>& clip, bool shouldPlay) {
+    auto* player = scene_.videoPlayer.Get();
     if (!player) return;
-    if (!clip || !shouldPlay || !assemblyGuideMediaCardRect || !assemblyGuideMediaCardRect->gameObject().activeInHierarchy()) {
+    if (!clip || !shouldPlay || !scene_.mediaCardRect || !scene_.mediaCardRect->gameObject().activeInHierarchy()) {
         player->ApplyFlowState(false, false, false);
         return;
     }
@@ -370,19 +426,19 @@ void MainMobileFlowController::RefreshAssemblyGuideVideo(const std::shared_ptr<c
     player->ApplyFlowState(true, false, true);
 }
 
-void MainMobileFlowController::HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe) {
+void MobileAssemblyGuide::HandleAssemblyGuideSwipeDetected(const views::SwipeEvent& swipe) {
     if (swipe.Direction() == views::SwipeDirection::Left)
         MoveAssemblyGuideSlide(1);
     else if (swipe.Direction() == views::SwipeDirection::Right)
         MoveAssemblyGuideSlide(-1);
 }
 
-void MainMobileFlowController::MoveAssemblyGuideSlide(int direction) {
+void MobileAssemblyGuide::MoveAssemblyGuideSlide(int direction) {
     if (direction == 0) return;
     const int count = static_cast<int>(AssemblyGuideSlides().size());
-    const int target = std::clamp(assemblyGuideSlideIndex + direction, 0, count - 1);
-    if (target == assemblyGuideSlideIndex) return;
-    assemblyGuideSlideIndex = target;
+    const int target = std::clamp(assemblyGuideSlideIndex_ + direction, 0, count - 1);
+    if (target == assemblyGuideSlideIndex_) return;
+    assemblyGuideSlideIndex_ = target;
     RefreshAssemblyGuideSlide();
     StartAssemblyGuideVideoPreload();
 }

@@ -71,6 +71,7 @@ MobileFirmwareInstaller* MainMobileFlowController::ResolveMobileFirmwareInstalle
     };
     installer->onEnded = [this](const MobileFirmwareInstallOutcome& outcome) {
         mobileFirmwareRestart_.expectedVersion = outcome.expectedVersion;
+        mobileFirmwareRestartVerifier_.SetExpectedVersion(outcome.expectedVersion);
         mobileFirmwareRestart_.alreadyUpToDate = outcome.end == MobileFirmwareInstallEnd::UpToDate;
         switch (outcome.end) {
             case MobileFirmwareInstallEnd::Installed:
@@ -128,10 +129,10 @@ void MainMobileFlowController::HandleMobileFirmwareDownloadCancelPressed() {
 }
 
 void MainMobileFlowController::HandleMobileUpdateCompleteGotItPressed() {
-    StopRoutine(mobileFirmwareRestart_.autoAdvanceRoutine);
-    if (mobileFirmwareRestart_.simulation) {
+    mobileFirmwareRestartVerifier_.StopAutoAdvance();
+    if (mobileFirmwareRestartVerifier_.simulation()) {
         BeginSimulatedMobileFirmwareRestartWait();
-    } else if (mobileFirmwareRestartExpected_) {
+    } else if (mobileFirmwareRestartExpected()) {
         BeginMobileFirmwareRestartWait();
     } else {
         ApplyMobilePreferencesFirmwareCompletionIfPossible(mobileFirmwareRestart_.expectedVersion);
@@ -196,13 +197,13 @@ void MainMobileFlowController::CompleteMobileFirmwareUpdateRoutine(Page next, co
     mobileFirmwareSimulationRoutine_ = {};
     if (auto* view = preferencesView()) view->SetFirmwareInstallInProgress(false);
     if (next == Page::MobileUpdateComplete) {
-        mobileFirmwareRestart_.simulation = simulated;
+        mobileFirmwareRestartVerifier_.SetSimulation(simulated);
         if (simulated) {
             CaptureSimulatedMobileFirmwareRestartExpectation();
             VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "complete");
         }
         SetPage(Page::MobileUpdateComplete, true);
-        if (mobileFirmwareRestart_.simulation || mobileFirmwareRestartExpected_) {
+        if (mobileFirmwareRestartVerifier_.simulation() || mobileFirmwareRestartExpected()) {
             // The screen stays awake until the restart flow leaves the install pages.
             mobileFirmwareRestart_.wakeLock.Acquire();
             ScheduleMobileFirmwareRestartAutoAdvance();
@@ -268,7 +269,7 @@ void MainMobileFlowController::EnterMobileFirmwarePage(Page page) {
             break;
         case Page::MobileUpdateComplete:
             if (auto* gotIt = mobileUpdateCompleteGotItBtn.Get()) {
-                const bool shown = !mobileFirmwareRestart_.simulation && !mobileFirmwareRestartExpected_;
+                const bool shown = !mobileFirmwareRestartVerifier_.simulation() && !mobileFirmwareRestartExpected();
                 gotIt->gameObject().SetActive(shown);
                 FitDialogToButtonRow(gotIt, shown);
             }

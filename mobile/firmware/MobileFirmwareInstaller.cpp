@@ -1,7 +1,6 @@
 #include "mobile/firmware/MobileFirmwareInstaller.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "firmware/release/QimUploadManager.h"
@@ -47,7 +46,6 @@ MobileFirmwareInstallOutcome Outcome(MobileFirmwareInstallEnd end, MobileFirmwar
 void MobileFirmwareInstaller::Reset() {
     running_ = true;
     cancelled_ = false;
-    restartRequested_ = false;
     stage_ = firmware::MCUBootDfuStage::Preparing;
     failure_ = DefaultMobileFirmwareFailureCopy();
     wakeLock_.Acquire();
@@ -78,7 +76,7 @@ void MobileFirmwareInstaller::Stop(bool cancelled) {
     running_ = false;
     // A transfer under way keeps the over-the-air flag until its own end.
     if (!transferRunning_) {
-        Unsubscribe();
+        driver_.StopListening();
         SetOta(false);
     }
     wakeLock_.Release();
@@ -86,14 +84,14 @@ void MobileFirmwareInstaller::Stop(bool cancelled) {
 
 void MobileFirmwareInstaller::OnDisable() {
     Stop(true);
-    Unsubscribe();
+    driver_.StopListening();
     wakeLock_.Release();
 }
 
 void MobileFirmwareInstaller::Complete(MobileFirmwareInstallOutcome outcome) {
     routine_ = {};
     running_ = false;
-    if (!transferRunning_) Unsubscribe();
+    if (!transferRunning_) driver_.StopListening();
     wakeLock_.Release();
     if (onEnded) onEnded(outcome);
 }
@@ -120,65 +118,56 @@ engine::Routine MobileFirmwareInstaller::InstallRoutine() {
 
     VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "started", "");
     if (onDownloadProgress) onDownloadProgress(0, 0);
-    QimUploadManager* releases = QimUploadManager::Instance();
-    if (!releases) releases = engine::FindObjectOfType<QimUploadManager>(false);
+    QimUploadManager* releases = firmware::FirmwareInstallDriver::FindReleaseService();
     if (!releases) {
         engine::Debug::LogWarning(std::string(kLogPrefix) + "QimUploadManager unavailable; cannot download mobile firmware.");
         VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "failed", "upload_manager_unavailable");
         Complete(Outcome(MobileFirmwareInstallEnd::NoInternet));
         co_return;
     }
-    struct Download {
-        std::optional<QimUploadManager::Bytes> bytes;
-        std::string error;
-        bool upToDate = false;
+    firmware::FirmwareDownloadOptions options;
+    options.onProgress = [this](float p) {
+        if (running_ && onDownloadProgress) onDownloadProgress(p, assetSizeBytes_);
     };
-    auto download = std::make_shared<Download>();
-    engine::Routine fetch = releases->DownloadLatestFirmwareBytes(
-        [download](const QimUploadManager::Bytes& bytes) { download->bytes = bytes; },
-        [this](float p) {
-            if (running_ && onDownloadProgress) onDownloadProgress(p, assetSizeBytes_);
-        },
-        [download](const std::string& e) { download->error = e; },
-        [download](bool upToDate) { download->upToDate = upToDate; }, false, false, true,
-        [this](const session::VirelFirmwareReleaseMetadata& release) {
-            assetSizeBytes_ = std::max<int64_t>(release.assetSizeBytes, 0);
-            const std::string version = engine::text::Trim(release.version);
-            expectedVersion_ = version.empty() ? engine::text::Trim(release.assetName) : version;
-            if (running_ && onDownloadProgress) onDownloadProgress(0, assetSizeBytes_);
-        });
+    options.onReleaseFound = [this](const firmware::FirmwareDownload& found) {
+        assetSizeBytes_ = found.assetSizeBytes;
+        expectedVersion_ = found.expectedVersion;
+        if (running_ && onDownloadProgress) onDownloadProgress(0, assetSizeBytes_);
+    };
+    engine::Routine fetch = driver_.Download(*releases, std::move(options));
     co_await std::move(fetch);
     // A cancel recorded its own result; the download's is dropped.
     if (cancelled_) co_return;
 
-    if (download->upToDate) {
+    firmware::FirmwareDownload& download = driver_.download();
+    if (download.upToDate) {
         VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "skipped", "already_up_to_date");
         VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "success", "already_up_to_date");
         Complete(Outcome(MobileFirmwareInstallEnd::UpToDate));
         co_return;
     }
-    if (!download->error.empty()) {
-        if (engine::text::StartsWithIgnoreCase(download->error, FirmwareIntegrityErrorPrefix)) {
+    if (!download.error.empty()) {
+        if (engine::text::StartsWithIgnoreCase(download.error, FirmwareIntegrityErrorPrefix)) {
             VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "failed", "firmware_integrity_error");
             Complete(Outcome(MobileFirmwareInstallEnd::Failed, FirmwareVerificationFailureCopy()));
         } else {
             engine::Debug::LogWarning(std::string(kLogPrefix) + "Mobile firmware download failed: " +
-                                      engine::LogSafe(download->error));
+                                      engine::LogSafe(download.error));
             VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "failed", "network_or_api_error");
             Complete(Outcome(MobileFirmwareInstallEnd::NoInternet));
         }
         co_return;
     }
-    if (!download->bytes || download->bytes->empty()) {
+    if (!download.hasImage()) {
         engine::Debug::LogWarning(std::string(kLogPrefix) + "Mobile firmware download returned no bytes.");
         VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "failed", "empty_payload");
         Complete(Outcome(MobileFirmwareInstallEnd::Failed, DefaultMobileFirmwareFailureCopy()));
         co_return;
     }
     if (onDownloadProgress) onDownloadProgress(1, assetSizeBytes_);
-    cachedImage_ = *download->bytes;
+    cachedImage_ = *download.image;
     VirelAnalyticsService::RecordFirmwareDownloadResult(surface, "success", "");
-    engine::Routine transfer = TransferStep(std::move(*download->bytes));
+    engine::Routine transfer = TransferStep(std::move(*download.image));
     co_await std::move(transfer);
 }
 
@@ -210,19 +199,18 @@ engine::Routine MobileFirmwareInstaller::TransferStep(std::vector<uint8_t> image
     StartCoroutine(TransferRoutine(std::move(image)));
     co_await engine::WaitWhile{[this] { return transferRunning_; }};
 
-    if (!finishedReceived_) {
-        dfuError_ = "DFU did not report completion.";
-        succeeded_ = false;
-    }
-    if (!succeeded_ && !dfuError_.empty())
+    const bool succeeded = driver_.finishedReceived() && driver_.succeeded();
+    if (!driver_.finishedReceived()) dfuError_ = "DFU did not report completion.";
+    if (!succeeded && !dfuError_.empty())
         engine::Debug::LogWarning(std::string(kLogPrefix) + "Mobile firmware update failed: " + engine::LogSafe(dfuError_));
-    if (succeeded_) {
+    if (succeeded) {
+        const bool restartRequested = driver_.restartRequested();
         VirelAnalyticsService::RecordFirmwareUpdateResult(
-            surface, restartRequested_ ? "transferred" : "success",
-            restartRequested_ ? "restart_validation_pending" : "image_already_installed");
+            surface, restartRequested ? "transferred" : "success",
+            restartRequested ? "restart_validation_pending" : "image_already_installed");
         cachedImage_.clear();
         MobileFirmwareInstallOutcome installed = Outcome(MobileFirmwareInstallEnd::Installed);
-        installed.restartExpected = restartRequested_;
+        installed.restartExpected = restartRequested;
         installed.expectedVersion = expectedVersion_;
         Complete(std::move(installed));
     } else {
@@ -254,11 +242,9 @@ engine::Routine MobileFirmwareInstaller::DeviceBatteryRoutine(std::optional<int>
 
 engine::Routine MobileFirmwareInstaller::TransferRoutine(std::vector<uint8_t> image) {
     transferRunning_ = true;
-    finishedReceived_ = false;
-    succeeded_ = false;
-    ignoreRefusedFinish_ = false;
+    driver_.BeginTransfer();
     dfuError_.clear();
-    Subscribe();
+    Listen();
     SetOta(true);
     MCUBootDFU* installer = MCUBootDFU::EnsureInstance();
     engine::Routine send = installer->PerformDFU(std::move(image));
@@ -268,51 +254,29 @@ engine::Routine MobileFirmwareInstaller::TransferRoutine(std::vector<uint8_t> im
     if (!running_) {
         // The install was stopped meanwhile (a page change, the link dropping): the transfer's end
         // is recorded as the cancel it was, and the owner offers the update again.
-        Unsubscribe();
+        driver_.StopListening();
         VirelAnalyticsService::RecordFirmwareUpdateResult(surface, "cancelled", "user_cancelled");
         if (onStoppedTransferEnded) onStoppedTransferEnded();
     }
 }
 
-void MobileFirmwareInstaller::Subscribe() {
-    if (!listeners_.empty()) return;
-    listeners_.push_back(MCUBootDFU::OnDfuProgress.Add(*this, [this](float p) {
+void MobileFirmwareInstaller::Listen() {
+    firmware::FirmwareTransferEvents events;
+    events.onProgress = [this](float p) {
         if (running_ && onDfuProgress) onDfuProgress(stage_, p);
-    }));
-    listeners_.push_back(MCUBootDFU::OnDfuStageChanged.Add(*this, [this](firmware::MCUBootDfuStage stage) {
+    };
+    events.onStageChanged = [this](firmware::MCUBootDfuStage stage) {
         stage_ = stage;
         if (running_ && onDfuProgress) onDfuProgress(stage, 0);
-    }));
-    listeners_.push_back(MCUBootDFU::OnDfuFinished.Add(*this, [this](bool ok) {
-        // The finished(false) after a refused second request belongs to that request.
-        if (std::exchange(ignoreRefusedFinish_, false) && !ok) return;
-        finishedReceived_ = true;
-        succeeded_ = ok;
-    }));
-    listeners_.push_back(MCUBootDFU::OnDfuFailed.Add(*this, [this](const std::string& error) {
-        if (error == "DfuAlreadyInProgress") {
-            ignoreRefusedFinish_ = true;
-            return;
-        }
+    };
+    events.onFailed = [this](const std::string& error) {
         dfuError_ = error;
-        succeeded_ = false;
         if (auto copy = ResolveMobileDfuFailureCopy(error)) failure_ = *copy;
-    }));
-    listeners_.push_back(MCUBootDFU::OnDfuRestartRequested.Add(*this, [this] {
-        restartRequested_ = true;
+    };
+    events.onRestartRequested = [this] {
         if (running_ && onRestartRequested) onRestartRequested();
-    }));
-}
-
-void MobileFirmwareInstaller::Unsubscribe() {
-    for (engine::ListenerId id : listeners_) {
-        MCUBootDFU::OnDfuProgress.Remove(id);
-        MCUBootDFU::OnDfuStageChanged.Remove(id);
-        MCUBootDFU::OnDfuFinished.Remove(id);
-        MCUBootDFU::OnDfuFailed.Remove(id);
-        MCUBootDFU::OnDfuRestartRequested.Remove(id);
-    }
-    listeners_.clear();
+    };
+    driver_.Listen(*this, std::move(events));
 }
 
 void MobileFirmwareInstaller::Caption(const std::string& text) {

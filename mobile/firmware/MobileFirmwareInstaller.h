@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "firmware/dfu/MCUBootDFU.h"
+#include "firmware/install/FirmwareInstallDriver.h"
 #include "mobile/firmware/MobileFirmwareInstallText.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -63,14 +64,12 @@ private:
     engine::Routine TransferStep(std::vector<uint8_t> image);
     void Reset();
     void Complete(MobileFirmwareInstallOutcome outcome);
-    void Subscribe();
-    void Unsubscribe();
+    void Listen();
     void Caption(const std::string& text);
 
     engine::Coroutine routine_;
-    std::vector<engine::ListenerId> listeners_;
+    firmware::FirmwareInstallDriver driver_;
     bool running_ = false, cancelled_ = false, transferRunning_ = false;
-    bool finishedReceived_ = false, succeeded_ = false, restartRequested_ = false, ignoreRefusedFinish_ = false;
     std::string dfuError_, expectedVersion_;
     std::vector<uint8_t> cachedImage_;
     MobileFirmwareFailureCopy failure_;

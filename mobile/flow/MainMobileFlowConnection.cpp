@@ -69,7 +69,7 @@ void MainMobileFlowController::RememberConnectedDeviceForScanningFilter() {
 
 void MainMobileFlowController::HandleNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device) {
     if (!device) return;
-    if (mobileFirmwareRestartExpected_ && TryHandleMobileFirmwareRestartDeviceFound(device)) return;
+    if (mobileFirmwareRestartExpected() && TryHandleMobileFirmwareRestartDeviceFound(device)) return;
     std::string key = BuildDeviceKey(device.get());
     if (ShouldSuppressConnectedDeviceScanResult(*device, key) || discoveredKeys_.contains(key)) return;
     discoveredKeys_.insert(key);
@@ -155,7 +155,7 @@ void MainMobileFlowController::ResetDeviceStatusForNewBleConnection() {
 }
 
 void MainMobileFlowController::HandleBleConnected() {
-    if (mobileFirmwareRestartExpected_) {
+    if (mobileFirmwareRestartExpected()) {
         HandleMobileFirmwareRestartConnected();
         return;
     }
@@ -261,7 +261,7 @@ void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
         return;
     }
     ReleaseMobileHomeReadinessBlocker("device_init_failed");
-    if (mobileFirmwareRestartExpected_) return;
+    if (mobileFirmwareRestartExpected()) return;
     bool gateWasOpen = waitingForBleDeviceReadiness_;
     bool showFailure = gateWasOpen || currentPage_ == Page::Home || currentPage_ == Page::ScentLab ||
                        currentPage_ == Page::DeviceSelect || currentPage_ == Page::Connected;
@@ -277,7 +277,7 @@ void MainMobileFlowController::HandleDeviceInitComplete(bool success) {
 }
 
 void MainMobileFlowController::HandleBleConnectionAttemptFailed(const std::string& reason) {
-    if (mobileFirmwareRestartExpected_) return;
+    if (mobileFirmwareRestartExpected()) return;
     // The failure page's own search ended; it starts the next one on its schedule.
     if (savedDeviceRescan_ && currentPage_ == Page::PairingFailed) {
         savedDeviceRescanAttempt_ = false;
@@ -355,7 +355,7 @@ void MainMobileFlowController::HandleBleDisconnected() {
     waitingForBleDeviceReadiness_ = false;
     bleConnectedSuccessHoldComplete_ = false;
     openHomeAfterBleDeviceReadiness_ = false;
-    if (mobileFirmwareRestartExpected_) {
+    if (mobileFirmwareRestartExpected()) {
         HandleMobileFirmwareRestartDisconnected();
         return;
     }

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/firmware/MobileFirmwareRestartState.h"
@@ -127,7 +128,7 @@ struct DetectedDeviceList {
     std::vector<DetectedDeviceRow> rows;
 };
 
-class MainMobileFlowController final : public engine::Component {
+class MainMobileFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
     VIREL_COMPONENT("MainMobileFlowController")
 public:
     // ---- constants ----
@@ -607,8 +608,8 @@ public:
     void NotifyMobileFirmwareRestartExpected();
     void BeginMobileFirmwareRestartWait();
     void StopMobileFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
-    bool mobileFirmwareRestartExpected() const { return mobileFirmwareRestartExpected_; }
-    const MobileFirmwareRestartState& mobileFirmwareRestart() const { return mobileFirmwareRestart_; }
+    bool mobileFirmwareRestartExpected() const { return mobileFirmwareRestartVerifier_.expected(); }
+    const firmware::FirmwareRestartState& mobileFirmwareRestart() const { return mobileFirmwareRestartVerifier_.state(); }
     void NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view preferencesStatus);
     Page ResolveMobileFirmwareExitPage(Page onboardingDestination) const;
     MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return mobileFirmwareUpdateOrigin_; }
@@ -956,7 +957,6 @@ private:
     bool pendingScentLabNavigationAfterProtocolRevalidation_ = false;
     bool mobileFirmwareWakeLockHeld_ = false;
     bool mobileFirmwarePausedWhileActive_ = false;
-    bool mobileFirmwareRestartExpected_ = false;
     double connectUiTimeoutUntil_ = -1;
     double suppressDisconnectNavigationUntil_ = -1;
     double nextRefreshTime_ = 0;
@@ -1067,20 +1067,39 @@ private:
     engine::Routine SimulateMobileFirmwareUpdateRoutine();
     engine::Routine SimulatedMobileFirmwareRestartWaitRoutine();
     void BeginSimulatedMobileFirmwareRestartWait();
-    void BeginMobileFirmwareRestartRecord(const std::string& owner);
     void StartMobileFirmwareRestartScan();
     void StopMobileFirmwareRestartScan();
     bool TryHandleMobileFirmwareRestartDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
     bool IsExpectedMobileFirmwareRestartDevice(const Kyt::CrossPlatformDevice& device) const;
     void HandleMobileFirmwareRestartConnected();
     void HandleMobileFirmwareRestartDisconnected();
-    void CompleteMobileFirmwareRestartWait(const std::string& version);
-    void HandleMobileFirmwareRestartValidationFailure(const std::string& actual, const std::string& expected);
-    void HandleMobileFirmwareRestartTimeout(const std::string& reason);
+    void CompleteMobileFirmwareRestartWait(const std::string& version, bool simulated);
+    void HandleMobileFirmwareRestartValidationFailure(const std::string& reason);
+    void HandleMobileFirmwareRestartTimeout();
     void ReturnToMobileScanAfterFirmwareUpdate();
     void ApplyMobilePreferencesFirmwareCompletionIfPossible(std::string version);
     std::string MobileFirmwareUpdateSurface() const;
     MobileFirmwareRestartState mobileFirmwareRestart_;
+    firmware::FirmwareRestartVerifier mobileFirmwareRestartVerifier_{*this, *this, FirmwareRestartVerifierOptions()};
+    // The restart verifier's view of this flow.
+    static firmware::FirmwareRestartOptions FirmwareRestartVerifierOptions();
+    bool CanStartRestartRoutines() const override { return ComponentEnabledAndActive(); }
+    bool IsOnUpdateCompletePage() const override { return currentPage_ == Page::MobileUpdateComplete; }
+    bool IsOnRestartingPage() const override { return currentPage_ == Page::MobileFirmwareRestarting; }
+    void ShowRestartingPage() override { SetPage(Page::MobileFirmwareRestarting, true); }
+    void StopRestartingProgress() override;
+    firmware::FirmwareRestartTuning RestartTuning() const override;
+    std::string RestartSurface() const override { return MobileFirmwareUpdateSurface(); }
+    std::string SimulationRecordOwner() const override { return MobileFirmwareUpdateSimulationSurface(); }
+    Kyt::ConnectionManager* LinkForRestartScan() override { return GetManager(); }
+    void ResetDeviceStatusForReconnect() override { ResetDeviceStatusForNewBleConnection(); }
+    void OnRestartNotRequired() override;
+    void OnRestartVerified(const std::string& version, bool simulated) override {
+        CompleteMobileFirmwareRestartWait(version, simulated);
+    }
+    void OnRestartVersionMismatch(const std::string& reason) override { HandleMobileFirmwareRestartValidationFailure(reason); }
+    void OnRestartTimedOut() override { HandleMobileFirmwareRestartTimeout(); }
+    void OnSimulatedRestartComplete() override;
     engine::Coroutine mobileFirmwareSimulationRoutine_;
     std::string MobileFirmwareUpdateSimulationSurface() const;
     void CaptureSimulatedMobileFirmwareRestartExpectation();

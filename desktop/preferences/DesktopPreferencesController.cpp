@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/text/RichText.h"
+#include "session/errors/VirelDeviceErrorCatalog.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
@@ -67,7 +68,7 @@ void Prefs::OnDisable() {
     }
     if (appFeedbackSubmitRoutine) StopCoroutine(appFeedbackSubmitRoutine);
     appFeedbackSubmitRoutine = {};
-    appFeedbackSubmitInProgress = false;
+    appFeedbackForm.Abandon();
     CancelFeedbackStatusDismissal();
     ClearAppPreferencesStatus();
     UnhookEvents();
@@ -476,14 +477,10 @@ void Prefs::ShowFeedbackSection() {
 void Prefs::ApplyPendingNotificationFeedbackPrefill() {
     std::optional<notifications::VirelNotificationFeedbackPrefill> prefill;
     if (!notifications::VirelNotificationFeedbackContext::TryConsume(prefill) || !prefill) return;
-    appFeedbackType = AppFeedbackType::BugReport;
-    appFeedbackSeverity = AppFeedbackSeverity::Medium;
+    appFeedbackForm.ApplyDeviceErrorPrefill(prefill->ErrorCode, prefill->Prompt);
     appFeedbackTopics.erase("Device Experience");
-    appFeedbackTopics.insert(prefill->ErrorCode >= 113 && prefill->ErrorCode <= 120 ? "Bluetooth" : "Scent Playback");
-    if (text::IsBlank(appFeedbackHappenedDraft)) appFeedbackHappenedDraft = prefill->Prompt;
-    if (text::IsBlank(appFeedbackExpectedDraft))
-        appFeedbackExpectedDraft =
-            "Virel should continue operating without reporting Error " + std::to_string(prefill->ErrorCode) + ".";
+    appFeedbackTopics.insert(session::VirelDeviceErrorCatalog::IsBluetoothCode(prefill->ErrorCode) ? "Bluetooth"
+                                                                                                  : "Scent Playback");
     RebuildLayoutPreservingScroll();
     RefreshFeedbackControls();
 }

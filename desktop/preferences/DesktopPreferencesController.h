@@ -26,6 +26,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
+#include "services/feedback/VirelFeedbackForm.h"
 #include "services/feedback/VirelFeedbackSubmission.h"
 #include "services/links/VirelExternalLinks.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
@@ -49,12 +50,12 @@ class DesktopSetupFlowController;
 
 enum class DesktopTypographyWeight : int { Regular = 0, Medium = 1, SemiBold = 2, Bold = 3 };
 
-class DesktopPreferencesController final : public engine::Component {
+class DesktopPreferencesController final : public engine::Component, private services::VirelFeedbackFormHost {
     VIREL_COMPONENT("DesktopPreferencesController")
 public:
     enum class PreferencesTab : int { DeviceSettings = 0, AppPreferences = 1 };
-    enum class AppFeedbackType : int { BugReport = 0, FeatureRequest = 1, GeneralFeedback = 2, Compliment = 3 };
-    enum class AppFeedbackSeverity : int { Low = 0, Medium = 1, High = 2, Critical = 3 };
+    using AppFeedbackType = services::VirelFeedbackKind;
+    using AppFeedbackSeverity = services::VirelFeedbackSeverity;
     enum class AppPreferenceIconKind : int {
         Bell = 0, Package = 1, Sparkles = 2, Megaphone = 3, Globe = 4, Share = 5, Document = 6, Analytics = 7, Crash = 8,
         Info = 9
@@ -148,11 +149,9 @@ public:
     std::optional<session::VirelFirmwareCheckResult> latestFirmwareCheckResult;
     engine::Ref<ui::Label> calibrationWarningText;
     // The feedback form's state; it survives every rebuild.
-    AppFeedbackType appFeedbackType = AppFeedbackType::BugReport;
-    AppFeedbackSeverity appFeedbackSeverity = AppFeedbackSeverity::Medium;
+    services::VirelFeedbackForm appFeedbackForm{*this, "[DesktopPreferencesController] Feedback submit",
+                                                services::VirelFeedbackSeverity::Medium, this};
     std::set<std::string> appFeedbackTopics{"Crashes / Freezes"};
-    std::string appFeedbackHappenedDraft, appFeedbackExpectedDraft, appFeedbackStepsDraft,
-        appComplimentEnjoyedDraft, appComplimentAdditionalDraft;
     std::string appPreferencesStatusTitle, appPreferencesStatusDetails, supportId;
 
     // --- Entry points (the main-menu tabs call them after showing the root) ---
@@ -401,7 +400,6 @@ public:
     void RefreshAppColorSchemeDropdown();
 
     // --- Send Feedback (DesktopPreferencesFeedback.cpp) ---
-    bool includeFeedbackSystemInfo = false, appFeedbackSubmitInProgress = false;
     engine::Coroutine appFeedbackSubmitRoutine;
     engine::Ref<ui::InputField> appFeedbackHappenedInput, appFeedbackExpectedInput, appFeedbackStepsInput;
     engine::Ref<ui::Button> appFeedbackSubmitButton;
@@ -417,7 +415,7 @@ public:
                                  float x, float y);
     ui::InputField* AddFeedbackTextArea(engine::Transform* parent, const std::string& label,
                                         const std::string& placeholder, float x, float y, float width, float height);
-    void ConfigureFeedbackInput(ui::InputField* input, const std::string& draft, std::string* store);
+    void ConfigureFeedbackInput(ui::InputField* input, services::VirelFeedbackText draft);
     void AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y);
     static std::string BuildFeedbackTypeLabel(AppFeedbackType type);
     static std::string BuildFeedbackSeverityLabel(AppFeedbackSeverity severity);
@@ -432,6 +430,8 @@ public:
     engine::Routine SubmitFeedbackRoutine();
     void CompleteFeedbackSubmission(std::optional<services::VirelFeedbackSubmitResult> result);
     engine::Routine DismissFeedbackSuccessStatusAfterDelay(int statusRevision);
+    void OnFeedbackSubmitStarted() override;
+    void OnFeedbackSubmitCompleted(const services::VirelFeedbackSubmitResult& result) override;
 
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }

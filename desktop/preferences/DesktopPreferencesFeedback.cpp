@@ -17,6 +17,7 @@ namespace virel::desktop {
 using engine::Color;
 using Prefs = DesktopPreferencesController;
 using Weight = DesktopTypographyWeight;
+using Draft = services::VirelFeedbackText;
 using services::VirelFeedbackSubmitResult;
 namespace text = engine::text;
 
@@ -46,56 +47,22 @@ constexpr std::array<std::string_view, 8> kTopicOrder = {"Crashes / Freezes", "D
                                                          "Scent Playback",    "UI / Display",      "Performance / Speed",
                                                          "Data Sync",         "Installation / Updates"};
 
-std::string FaultTypeName(const std::exception_ptr& error) {
-    if (!error) return "Unknown";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return engine::ExceptionTypeName(e);
-    } catch (...) {
-        return "Unknown";
-    }
-}
-
-std::string StatusName(services::VirelFeedbackSubmitStatus status) {
-    switch (status) {
-        case services::VirelFeedbackSubmitStatus::Submitted: return "Submitted";
-        case services::VirelFeedbackSubmitStatus::Invalid: return "Invalid";
-        case services::VirelFeedbackSubmitStatus::NotConfigured: return "NotConfigured";
-        case services::VirelFeedbackSubmitStatus::Failed: return "Failed";
-    }
-    return "Failed";
-}
-
 }  // namespace
 
 // ---- labels ----
 
-std::string Prefs::BuildFeedbackTypeLabel(AppFeedbackType type) {
-    switch (type) {
-        case AppFeedbackType::FeatureRequest: return "Feature Request";
-        case AppFeedbackType::GeneralFeedback: return "General Feedback";
-        case AppFeedbackType::Compliment: return "Compliment";
-        default: return "Bug Report";
-    }
-}
+std::string Prefs::BuildFeedbackTypeLabel(AppFeedbackType type) { return services::VirelFeedbackForm::KindLabel(type); }
 
 std::string Prefs::BuildFeedbackSeverityLabel(AppFeedbackSeverity severity) {
-    switch (severity) {
-        case AppFeedbackSeverity::Low: return "Low";
-        case AppFeedbackSeverity::High: return "High";
-        case AppFeedbackSeverity::Critical: return "Critical";
-        default: return "Medium";
-    }
+    return services::VirelFeedbackForm::SeverityLabel(severity);
 }
 
 std::string Prefs::BuildSendFeedbackButtonLabel(AppFeedbackType type) {
-    switch (type) {
-        case AppFeedbackType::FeatureRequest: return "Send Feature Request";
-        case AppFeedbackType::GeneralFeedback: return "Send Feedback";
-        case AppFeedbackType::Compliment: return "Send Compliment";
-        default: return "Send Bug Report";
-    }
+    return services::VirelFeedbackForm::SubmitButtonLabel(type);
+}
+
+std::string Prefs::GetFeedbackTypeIconResourceName(AppFeedbackType type) {
+    return services::VirelFeedbackForm::KindIconResourceName(type);
 }
 
 // ---- widgets ----
@@ -167,11 +134,11 @@ void Prefs::AddFeedbackSeverityCard(engine::Transform* parent, AppFeedbackSeveri
     binding.SelectedBorderColor = binding.SelectedLabelColor = AccentColor;
     binding.UnselectedBorderColor = BorderColor;
     binding.UnselectedLabelColor = TextPrimary;
-    binding.IsSelected = [this, severity] { return appFeedbackSeverity == severity; };
-    binding.Select = [this, severity] { appFeedbackSeverity = severity; };
+    binding.IsSelected = [this, severity] { return appFeedbackForm.Severity() == severity; };
+    binding.Select = [this, severity] { appFeedbackForm.SetSeverity(severity); };
     choiceBindings.push_back(std::move(binding));
     button->onClick.Add(*this, [this, severity] {
-        appFeedbackSeverity = severity;
+        appFeedbackForm.SetSeverity(severity);
         Refresh();
     });
 }
@@ -203,11 +170,11 @@ ui::InputField* Prefs::AddFeedbackTextArea(engine::Transform* parent, const std:
     return field;
 }
 
-void Prefs::ConfigureFeedbackInput(ui::InputField* input, const std::string& draft, std::string* store) {
+void Prefs::ConfigureFeedbackInput(ui::InputField* input, services::VirelFeedbackText draft) {
     if (!input) return;
-    input->SetTextWithoutNotify(draft);
-    input->onValueChanged.Add(*this, [this, store](const std::string& value) {
-        *store = value;
+    input->SetTextWithoutNotify(appFeedbackForm.Draft(draft));
+    input->onValueChanged.Add(*this, [this, draft](const std::string& value) {
+        appFeedbackForm.Draft(draft) = value;
         RefreshFeedbackControls();
     });
     auto* relay = input->gameObject().GetComponent<views::ScrollRectWheelRelay>();
@@ -241,10 +208,10 @@ void Prefs::AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y)
                      11, TextSecondary, ui::FontStyle::Normal, Weight::Regular),
           690, 28, 39, 35);
     switchBindings.push_back(SwitchBinding{nullptr, nullptr, check,
-                                           [this] { return includeFeedbackSystemInfo; },
-                                           [this](bool on) { includeFeedbackSystemInfo = on; }});
+                                           [this] { return appFeedbackForm.IncludeSystemInfo(); },
+                                           [this](bool on) { appFeedbackForm.SetIncludeSystemInfo(on); }});
     button->onClick.Add(*this, [this] {
-        includeFeedbackSystemInfo = !includeFeedbackSystemInfo;
+        appFeedbackForm.SetIncludeSystemInfo(!appFeedbackForm.IncludeSystemInfo());
         Refresh();
     });
 }
@@ -255,7 +222,7 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
     const float h = AddSectionHeader(parent, y, "Send Feedback",
                                      "Help us improve Virel by sharing your thoughts, reporting issues, or requesting "
                                      "new features");
-    const bool compliment = appFeedbackType == AppFeedbackType::Compliment;
+    const bool compliment = appFeedbackForm.IsCompliment();
     ui::RectTransform* form =
         CreateRect("Feedback Form", parent, ContentWidth, compliment ? 596.3515625f : 885.3515625f, 0, h + 16);
     engine::Transform* f = &form->transform();
@@ -274,7 +241,8 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
         const AppFeedbackType type = t.type;
         const std::string label = BuildFeedbackTypeLabel(type);
         AddSelectablePill(f, "Feedback Type " + label, label, t.x, 24, t.width, 34,
-                          [this, type] { return appFeedbackType == type; }, [this, type] { SelectFeedbackType(type); },
+                          [this, type] { return appFeedbackForm.Kind() == type; },
+                          [this, type] { SelectFeedbackType(type); },
                           GetFeedbackTypeIconResourceName(type), true);
     }
     const float shift = compliment ? -176 : 0;
@@ -305,8 +273,8 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
         appFeedbackExpectedInput = AddFeedbackTextArea(f, "Anything else? (optional)", "Share any additional thoughts...",
                                                        0, 374, 760, 71);
         appFeedbackStepsInput.Reset();
-        ConfigureFeedbackInput(appFeedbackHappenedInput.Get(), appComplimentEnjoyedDraft, &appComplimentEnjoyedDraft);
-        ConfigureFeedbackInput(appFeedbackExpectedInput.Get(), appComplimentAdditionalDraft, &appComplimentAdditionalDraft);
+        ConfigureFeedbackInput(appFeedbackHappenedInput.Get(), Draft::ComplimentEnjoyed);
+        ConfigureFeedbackInput(appFeedbackExpectedInput.Get(), Draft::ComplimentAdditional);
     } else {
         appFeedbackHappenedInput = AddFeedbackTextArea(f, "What happened? *", "Describe the issue you encountered...", 0,
                                                        413, 760, 93);
@@ -314,15 +282,15 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
                                                        "What should have happened instead...", 0, 550, 760, 71);
         appFeedbackStepsInput = AddFeedbackTextArea(f, "Steps to reproduce (optional)",
                                                     "1. Go to...\n2. Click on...\n3. Notice that...", 0, 665, 760, 93);
-        ConfigureFeedbackInput(appFeedbackHappenedInput.Get(), appFeedbackHappenedDraft, &appFeedbackHappenedDraft);
-        ConfigureFeedbackInput(appFeedbackExpectedInput.Get(), appFeedbackExpectedDraft, &appFeedbackExpectedDraft);
-        ConfigureFeedbackInput(appFeedbackStepsInput.Get(), appFeedbackStepsDraft, &appFeedbackStepsDraft);
+        ConfigureFeedbackInput(appFeedbackHappenedInput.Get(), Draft::WhatHappened);
+        ConfigureFeedbackInput(appFeedbackExpectedInput.Get(), Draft::Expected);
+        ConfigureFeedbackInput(appFeedbackStepsInput.Get(), Draft::Steps);
     }
     const float bottom = compliment ? 489 : 778;
     AddFeedbackSystemInfoCheckboxRow(f, bottom);
     AddAppPreferencesStatusNotice(f, bottom + kFeedbackNoticeOffset);
 
-    ui::Button* send = CreateSmallButton(f, "Send Feedback Button", BuildSendFeedbackButtonLabel(appFeedbackType), 593,
+    ui::Button* send = CreateSmallButton(f, "Send Feedback Button", BuildSendFeedbackButtonLabel(appFeedbackForm.Kind()), 593,
                                          bottom + kFeedbackNoticeOffset, 167, 40, ButtonRole::Primary);
     appFeedbackSubmitButton = send;
     AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send", {16, 16}, {24, 12},
@@ -355,9 +323,9 @@ void Prefs::PlaceFeedbackSendButton() {
 // ---- choices ----
 
 void Prefs::SelectFeedbackType(AppFeedbackType type) {
-    if (type == appFeedbackType) return;
+    if (type == appFeedbackForm.Kind()) return;
     appFeedbackTopics.erase(type == AppFeedbackType::Compliment ? "Crashes / Freezes" : "Device Experience");
-    appFeedbackType = type;
+    appFeedbackForm.SetKind(type);
     RebuildLayoutPreservingScroll();
 }
 
@@ -367,18 +335,16 @@ void Prefs::ToggleFeedbackTopic(const std::string& label) {
 
 bool Prefs::CanSubmitFeedback() const {
     const ui::InputField* first = appFeedbackHappenedInput.Get();
-    if (!first || text::IsBlank(first->text())) return false;
-    if (appFeedbackType == AppFeedbackType::Compliment) return true;
     const ui::InputField* second = appFeedbackExpectedInput.Get();
-    return second && !text::IsBlank(second->text());
+    return appFeedbackForm.CanSubmit(first ? first->text() : "", second ? second->text() : "");
 }
 
 void Prefs::RefreshFeedbackControls() {
     ui::Button* button = appFeedbackSubmitButton.Get();
     if (!button) return;
-    const bool enabled = !appFeedbackSubmitInProgress && CanSubmitFeedback();
-    SetText(appFeedbackSubmitLabelText.Get(),
-            appFeedbackSubmitInProgress ? "Sending..." : BuildSendFeedbackButtonLabel(appFeedbackType));
+    const bool sending = appFeedbackForm.SubmitInProgress();
+    const bool enabled = !sending && CanSubmitFeedback();
+    SetText(appFeedbackSubmitLabelText.Get(), sending ? "Sending..." : BuildSendFeedbackButtonLabel(appFeedbackForm.Kind()));
     button->SetInteractable(enabled);
     StyleButton(button, ButtonRole::Primary);
 }
@@ -387,9 +353,9 @@ void Prefs::RefreshFeedbackControls() {
 
 services::VirelFeedbackSubmission Prefs::BuildFeedbackSubmission() const {
     services::VirelFeedbackSubmission s;
-    const bool compliment = appFeedbackType == AppFeedbackType::Compliment;
-    s.FeedbackType = BuildFeedbackTypeLabel(appFeedbackType);
-    s.Severity = compliment ? "" : BuildFeedbackSeverityLabel(appFeedbackSeverity);
+    const bool compliment = appFeedbackForm.IsCompliment();
+    s.FeedbackType = BuildFeedbackTypeLabel(appFeedbackForm.Kind());
+    s.Severity = compliment ? "" : BuildFeedbackSeverityLabel(appFeedbackForm.Severity());
     std::vector<std::string> topics;
     for (std::string_view label : kTopicOrder)
         if (appFeedbackTopics.count(std::string(label))) topics.emplace_back(label);
@@ -400,15 +366,15 @@ services::VirelFeedbackSubmission Prefs::BuildFeedbackSubmission() const {
     s.ExpectedBehavior = appFeedbackExpectedInput ? appFeedbackExpectedInput->text() : "";
     s.StepsToReproduce = compliment || !appFeedbackStepsInput ? "" : appFeedbackStepsInput->text();
     s.Surface = "desktop_app_preferences";
-    s.IncludeSystemInfo = includeFeedbackSystemInfo;
+    s.IncludeSystemInfo = appFeedbackForm.IncludeSystemInfo();
     return s;
 }
 
 void Prefs::HandleSendFeedbackClicked() {
-    if (appFeedbackSubmitInProgress) return;
+    if (appFeedbackForm.SubmitInProgress()) return;
     if (!CanSubmitFeedback()) {
         ShowAppPreferencesStatus("Feedback needs more detail",
-                                 appFeedbackType == AppFeedbackType::Compliment
+                                 appFeedbackForm.IsCompliment()
                                      ? "Tell us what you enjoyed before sending your compliment."
                                      : "Add what happened and what you expected before sending feedback.");
         return;
@@ -416,64 +382,29 @@ void Prefs::HandleSendFeedbackClicked() {
     if (isActiveAndEnabled()) appFeedbackSubmitRoutine = StartCoroutine(SubmitFeedbackRoutine());
 }
 
-engine::Routine Prefs::SubmitFeedbackRoutine() {
-    appFeedbackSubmitInProgress = true;
-    ShowAppPreferencesStatus("Sending feedback...", "Submitting your report through the configured feedback service.");
-    RefreshFeedbackControls();
-    // Held outside the frame's temporaries: awaited expressions are kept in named variables.
-    auto task = std::make_shared<std::optional<engine::Task<VirelFeedbackSubmitResult>>>();
-    try {
-        *task = services::VirelFeedbackService::SubmitAsync(BuildFeedbackSubmission());
-    } catch (const std::exception& e) {
-        engine::Debug::LogWarning("[DesktopPreferencesController] Feedback submit could not start. exception=" +
-                                      engine::ExceptionTypeName(e),
-                                  this);
-    }
-    if (!*task) {
-        CompleteFeedbackSubmission(VirelFeedbackSubmitResult::Failed("The feedback service could not start."));
-        co_return;
-    }
-    engine::WaitUntil finished{[task] { return (*task)->IsCompleted(); }};
-    co_await std::move(finished);
-    const engine::Task<VirelFeedbackSubmitResult>& done = **task;
-    if (!done.IsCompletedSuccessfully()) {
-        engine::Debug::LogWarning("[DesktopPreferencesController] Feedback submit failed. exception=" +
-                                      FaultTypeName(done.Exception()),
-                                  this);
-        CompleteFeedbackSubmission(VirelFeedbackSubmitResult::Failed("The feedback service could not submit the report."));
-        co_return;
-    }
-    CompleteFeedbackSubmission(done.Result());
-}
+engine::Routine Prefs::SubmitFeedbackRoutine() { return appFeedbackForm.Submit(BuildFeedbackSubmission()); }
 
 void Prefs::CompleteFeedbackSubmission(std::optional<VirelFeedbackSubmitResult> result) {
-    if (!result) result = VirelFeedbackSubmitResult::Failed("The feedback service returned no result. Try again later.");
-    appFeedbackSubmitInProgress = false;
-    appFeedbackSubmitRoutine = {};
-    if (!result->Success())
-        engine::Debug::LogWarning("[DesktopPreferencesController] Feedback submit completed without success. status=" +
-                                      StatusName(result->Status()),
-                                  this);
-    ShowAppPreferencesStatus(result->Title(), result->Details());
+    appFeedbackForm.Complete(std::move(result));
+}
+
+void Prefs::OnFeedbackSubmitStarted() {
+    ShowAppPreferencesStatus("Sending feedback...", "Submitting your report through the configured feedback service.");
     RefreshFeedbackControls();
-    if (result->Success() && isActiveAndEnabled())
+}
+
+void Prefs::OnFeedbackSubmitCompleted(const VirelFeedbackSubmitResult& result) {
+    appFeedbackSubmitRoutine = {};
+    ShowAppPreferencesStatus(result.Title(), result.Details());
+    RefreshFeedbackControls();
+    if (result.Success() && isActiveAndEnabled())
         appFeedbackStatusDismissRoutine = StartCoroutine(DismissFeedbackSuccessStatusAfterDelay(appFeedbackStatusRevision));
 }
 
 engine::Routine Prefs::DismissFeedbackSuccessStatusAfterDelay(int statusRevision) {
-    co_await engine::WaitForSecondsRealtime{5};
+    co_await engine::WaitForSecondsRealtime{services::VirelFeedbackService::SuccessNoticeDurationSeconds};
     appFeedbackStatusDismissRoutine = {};
     if (appFeedbackStatusRevision == statusRevision) ClearAppPreferencesStatus();
-}
-
-std::string Prefs::GetFeedbackTypeIconResourceName(AppFeedbackType type) {
-    switch (type) {
-        case AppFeedbackType::BugReport: return "feedback_bug";
-        case AppFeedbackType::FeatureRequest: return "feedback_feature";
-        case AppFeedbackType::GeneralFeedback: return "feedback_general";
-        case AppFeedbackType::Compliment: return "feedback_compliment";
-    }
-    return {};
 }
 
 }  // namespace virel::desktop

@@ -1,8 +1,6 @@
 #include "desktop/setup/MainDesktopScene.h"
 
-#include <charconv>
-#include <functional>
-#include <map>
+#include <variant>
 
 #include "desktop/home/DesktopHomeScene.h"
 #include "desktop/setup/GlobalAutoConnectBleHandler.h"
@@ -20,6 +18,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/scene/SceneDescription.h"
+#include "platform/ui/scene/SceneSettings.h"
 #include "platform/ui/text/RichText.h"
 #include "triggers/gamelink/GameLinkStatusScene.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
@@ -35,228 +34,132 @@ namespace {
 constexpr std::string_view kAsset = "scenes/MainDesktop";
 std::vector<std::pair<std::string, std::string>> g_overrides;
 
-// One settable field: from a JSON value (the scene's block) and from text (the command line).
-struct Field {
-    std::function<bool(Flow&, const json&)> fromJson;
-    std::function<bool(Flow&, const std::string&)> fromText;
-};
+using Settings = ui::SceneSettings<Flow>;
 
-std::optional<double> Number(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
+// The page copy records: a list of { "state", "mainTitle", "mainDescription" }.
+std::optional<Settings::Apply> ReadCopyRecords(const json& value) {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<Flow::DesktopSetupPageCopy> records;
+    for (const json& item : value) {
+        Flow::DesktopSetupPageCopy record;
+        if (!item.is_object() || !Flow::TryParseState(item.value("state", ""), record.state)) return std::nullopt;
+        record.mainTitle = item.value("mainTitle", "");
+        record.mainDescription = item.value("mainDescription", "");
+        records.push_back(std::move(record));
+    }
+    return [records = std::move(records)](Flow& f) { f.copyByState = records; };
 }
 
-template <class T>
-Field NumberField(T Flow::*member) {
-    return {[member](Flow& f, const json& v) {
-                if (!v.is_number()) return false;
-                f.*member = v.get<T>();
-                return true;
-            },
-            [member](Flow& f, const std::string& t) {
-                auto n = Number(t);
-                if (!n) return false;
-                if constexpr (std::is_integral_v<T>)
-                    if (*n != static_cast<double>(static_cast<T>(*n))) return false;
-                f.*member = static_cast<T>(*n);
-                return true;
-            }};
-}
-
-Field BoolField(bool Flow::*member) {
-    return {[member](Flow& f, const json& v) {
-                if (!v.is_boolean()) return false;
-                f.*member = v.get<bool>();
-                return true;
-            },
-            [member](Flow& f, const std::string& t) {
-                if (t != "true" && t != "false") return false;
-                f.*member = t == "true";
-                return true;
-            }};
-}
-
-Field TextField(std::string Flow::*member) {
-    return {[member](Flow& f, const json& v) {
-                if (!v.is_string()) return false;
-                f.*member = v.get<std::string>();
-                return true;
-            },
-            [member](Flow& f, const std::string& t) {
-                f.*member = t;
-                return true;
-            }};
-}
-
-Field StateField(Flow::DesktopSetupState Flow::*member) {
-    auto parse = [member](Flow& f, const std::string& t) {
+Settings::Reader StateReader(Flow::DesktopSetupState Flow::*member) {
+    return [member](const json& value) -> std::optional<Settings::Apply> {
         Flow::DesktopSetupState state;
-        if (!Flow::TryParseState(t, state)) return false;
-        f.*member = state;
-        return true;
+        if (!value.is_string() || !Flow::TryParseState(value.get<std::string>(), state)) return std::nullopt;
+        return [member, state](Flow& f) { f.*member = state; };
     };
-    return {[parse](Flow& f, const json& v) { return v.is_string() && parse(f, v.get<std::string>()); }, parse};
 }
 
-Field ColorField(engine::Color Flow::*member) {
-    auto parse = [member](Flow& f, const std::string& t) {
-        if (t.size() != 9 || t[0] != '#') return false;
-        auto color = ui::ParseColor(t);
-        if (!color) return false;
-        f.*member = *color;
-        return true;
-    };
-    return {[parse](Flow& f, const json& v) { return v.is_string() && parse(f, v.get<std::string>()); }, parse};
+// A sprite under the built-in resources, by its path there.
+std::optional<Settings::Apply> ReadPlayIconSprite(const json& value) {
+    if (!value.is_string()) return std::nullopt;
+    auto sprite = ui::Sprite::LoadResource(value.get<std::string>());
+    if (!sprite) return std::nullopt;
+    return [sprite](Flow& f) { f.assemblyPlayIconSprite = sprite; };
 }
 
-Field VectorField(engine::Vector2 Flow::*member) {
-    return {[member](Flow& f, const json& v) {
-                if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-                f.*member = {v[0].get<float>(), v[1].get<float>()};
-                return true;
-            },
-            [member](Flow& f, const std::string& t) {
-                const auto comma = t.find(',');
-                if (comma == std::string::npos) return false;
-                auto x = Number(t.substr(0, comma));
-                auto y = Number(t.substr(comma + 1));
-                if (!x || !y) return false;
-                f.*member = {static_cast<float>(*x), static_cast<float>(*y)};
-                return true;
-            }};
-}
-
-// The page copy records: only from the scene's block.
-Field CopyField() {
-    return {[](Flow& f, const json& v) {
-                if (!v.is_array()) return false;
-                std::vector<Flow::DesktopSetupPageCopy> records;
-                for (const json& item : v) {
-                    Flow::DesktopSetupPageCopy record;
-                    if (!item.is_object() || !Flow::TryParseState(item.value("state", ""), record.state)) return false;
-                    record.mainTitle = item.value("mainTitle", "");
-                    record.mainDescription = item.value("mainDescription", "");
-                    records.push_back(std::move(record));
-                }
-                f.copyByState = std::move(records);
-                return true;
-            },
-            {}};
-}
-
-const std::map<std::string, Field>& Fields() {
-    static const std::map<std::string, Field> fields = [] {
-        std::map<std::string, Field> m;
-#define VIREL_BOOL(name) m[#name] = BoolField(&Flow::name)
-#define VIREL_NUM(name) m[#name] = NumberField(&Flow::name)
-#define VIREL_TEXT(name) m[#name] = TextField(&Flow::name)
-        VIREL_BOOL(startInReconnectFallbackMode);
-        VIREL_BOOL(skipDesktopOnboardingWhenComplete);
-        VIREL_BOOL(replayDesktopOnboardingOnStartForTesting);
-        VIREL_NUM(promptDelaySeconds);
-        VIREL_BOOL(serialOnlyForZento);
-        for (auto [name, member] : std::initializer_list<std::pair<const char*, bool Flow::*>>{
-                 {"showConnectButtonOnBase", &Flow::showConnectButtonOnBase},
-                 {"showConnectButtonOnConnecting", &Flow::showConnectButtonOnConnecting},
-                 {"showConnectButtonOnConnected", &Flow::showConnectButtonOnConnected},
-                 {"showConnectButtonOnFailure", &Flow::showConnectButtonOnFailure},
-                 {"showDeviceNameOnBase", &Flow::showDeviceNameOnBase},
-                 {"showDeviceNameOnConnecting", &Flow::showDeviceNameOnConnecting},
-                 {"showDeviceNameOnConnected", &Flow::showDeviceNameOnConnected},
-                 {"showDeviceNameOnPersonalize", &Flow::showDeviceNameOnPersonalize},
-                 {"showDeviceNameOnPermissions", &Flow::showDeviceNameOnPermissions},
-                 {"showDfuCheckOnChecking", &Flow::showDfuCheckOnChecking},
-                 {"showActionsPrimaryConnectOnNoNetwork", &Flow::showActionsPrimaryConnectOnNoNetwork},
-                 {"showActionsSecondaryOnBase", &Flow::showActionsSecondaryOnBase},
-                 {"showActionsSecondaryOnPersonalize", &Flow::showActionsSecondaryOnPersonalize},
-                 {"showActionsSecondaryOnPermissions", &Flow::showActionsSecondaryOnPermissions},
-                 {"showActionsSecondaryOnFailure", &Flow::showActionsSecondaryOnFailure},
-                 {"showButtons2OnPersonalize", &Flow::showButtons2OnPersonalize},
-                 {"showButtons2OnPermissions", &Flow::showButtons2OnPermissions},
-                 {"showRightActionsPrimaryOnPersonalize", &Flow::showRightActionsPrimaryOnPersonalize},
-                 {"showRightActionsPrimaryOnPermissions", &Flow::showRightActionsPrimaryOnPermissions},
-                 {"showRightContentBodyOnPersonalize", &Flow::showRightContentBodyOnPersonalize},
-                 {"showRightContentBodyOnPermissions", &Flow::showRightContentBodyOnPermissions},
-                 {"showRightContentSecondaryOnPersonalize", &Flow::showRightContentSecondaryOnPersonalize},
-                 {"showRightContentSecondaryOnPermissions", &Flow::showRightContentSecondaryOnPermissions},
-                 {"keepBaseCopyWhileConnecting", &Flow::keepBaseCopyWhileConnecting},
-                 {"keepPermissionsCopyOnNoNetwork", &Flow::keepPermissionsCopyOnNoNetwork},
-                 {"manualBleSelectionEnabled", &Flow::manualBleSelectionEnabled},
-                 {"useManualBleSelectionForReconnectFallback", &Flow::useManualBleSelectionForReconnectFallback},
-                 {"showFailureOnTimeout", &Flow::showFailureOnTimeout},
-                 {"disconnectConnectedDesktopDeviceBeforeNewConnect", &Flow::disconnectConnectedDesktopDeviceBeforeNewConnect},
-                 {"showBluetoothPromptOnConnect", &Flow::showBluetoothPromptOnConnect},
-                 {"openWindowsBluetoothSettingsOnPrompt", &Flow::openWindowsBluetoothSettingsOnPrompt},
-                 {"demoModeAutoConnectOnLaunch", &Flow::demoModeAutoConnectOnLaunch},
-                 {"demoModeSkipOnboardingAfterAutoConnect", &Flow::demoModeSkipOnboardingAfterAutoConnect},
-                 {"demoModeAutoRetryWhileDisconnected", &Flow::demoModeAutoRetryWhileDisconnected},
-                 {"useUsbFallbackWhenBleUnavailable", &Flow::useUsbFallbackWhenBleUnavailable},
-                 {"useUsbFallbackWhenBluetoothDeclined", &Flow::useUsbFallbackWhenBluetoothDeclined},
-                 {"showUsbFallbackDetectedDeviceRow", &Flow::showUsbFallbackDetectedDeviceRow},
-                 {"useLightweightDeviceNameFetchOnOnboarding", &Flow::useLightweightDeviceNameFetchOnOnboarding},
-                 {"skipDeviceInit", &Flow::skipDeviceInit},
-                 {"showNotificationsPromptOnConnect", &Flow::showNotificationsPromptOnConnect},
-                 {"skipFirmwareCheck", &Flow::skipFirmwareCheck},
-                 {"skipToNextScreenWhenUpToDate", &Flow::skipToNextScreenWhenUpToDate},
-                 {"desktopCalibrationEnabled", &Flow::desktopCalibrationEnabled}})
-            m[name] = BoolField(member);
-        for (auto [name, member] : std::initializer_list<std::pair<const char*, float Flow::*>>{
-                 {"connectTimeoutSeconds", &Flow::connectTimeoutSeconds},
-                 {"desktopDeviceSwitchDisconnectTimeoutSeconds", &Flow::desktopDeviceSwitchDisconnectTimeoutSeconds},
-                 {"desktopDeviceSwitchDisconnectSettleSeconds", &Flow::desktopDeviceSwitchDisconnectSettleSeconds},
-                 {"demoModeRetryDelaySeconds", &Flow::demoModeRetryDelaySeconds},
-                 {"serialOnlyConnectTimeoutSeconds", &Flow::serialOnlyConnectTimeoutSeconds},
-                 {"detectedDevicesTopGap", &Flow::detectedDevicesTopGap},
-                 {"detectedDevicesBottomPadding", &Flow::detectedDevicesBottomPadding},
-                 {"detectedDevicesHeaderGap", &Flow::detectedDevicesHeaderGap},
-                 {"detectedDevicesRowGap", &Flow::detectedDevicesRowGap},
-                 {"deviceNameFetchTimeoutSeconds", &Flow::deviceNameFetchTimeoutSeconds},
-                 {"manualBlePairedMinimumSeconds", &Flow::manualBlePairedMinimumSeconds},
-                 {"initDelaySeconds", &Flow::initDelaySeconds},
-                 {"firmwareVersionTimeoutSeconds", &Flow::firmwareVersionTimeoutSeconds}})
-            m[name] = NumberField(member);
-        VIREL_NUM(onboardingProgressTotalSteps);
-        VIREL_NUM(deviceNameMaxLength);
-        for (auto [name, member] : std::initializer_list<std::pair<const char*, std::string Flow::*>>{
-                 {"permissionsTitle", &Flow::permissionsTitle},
-                 {"permissionsDescription", &Flow::permissionsDescription},
-                 {"firmwareRestartTitle", &Flow::firmwareRestartTitle},
-                 {"firmwareRestartDescription", &Flow::firmwareRestartDescription},
-                 {"manualBleSelectionTitle", &Flow::manualBleSelectionTitle},
-                 {"manualBleSelectionDescription", &Flow::manualBleSelectionDescription},
-                 {"manualBleSelectionStatusTitle", &Flow::manualBleSelectionStatusTitle},
-                 {"manualBleSelectionStatusDescription", &Flow::manualBleSelectionStatusDescription},
-                 {"manualBlePairingStatusTitle", &Flow::manualBlePairingStatusTitle},
-                 {"manualBlePairingStatusDescription", &Flow::manualBlePairingStatusDescription},
-                 {"manualBlePairedStatusTitle", &Flow::manualBlePairedStatusTitle},
-                 {"manualBlePairedStatusDescription", &Flow::manualBlePairedStatusDescription},
-                 {"windowsBluetoothSettingsUri", &Flow::windowsBluetoothSettingsUri},
-                 {"bluetoothDeclineUsbFallbackButtonText", &Flow::bluetoothDeclineUsbFallbackButtonText},
-                 {"usbFallbackDetectedDeviceName", &Flow::usbFallbackDetectedDeviceName},
-                 {"detectedDevicesHeading", &Flow::detectedDevicesHeading}})
-            m[name] = TextField(member);
-        m["initialState"] = StateField(&Flow::initialState);
-        m["nextStateAfterUpdateCheck"] = StateField(&Flow::nextStateAfterUpdateCheck);
-        m["stateAfterUpToDate"] = StateField(&Flow::stateAfterUpToDate);
-        m["deviceNameInputFetchingColor"] = ColorField(&Flow::deviceNameInputFetchingColor);
-        m["detectedDevicesPreferredSize"] = VectorField(&Flow::detectedDevicesPreferredSize);
-        m["copyByState"] = CopyField();
-        // A sprite under the built-in resources, by its path there.
-        m["assemblyPlayIconSprite"] = {[](Flow& f, const json& v) {
-                                           if (!v.is_string()) return false;
-                                           f.assemblyPlayIconSprite = ui::Sprite::LoadResource(v.get<std::string>());
-                                           return f.assemblyPlayIconSprite != nullptr;
-                                       },
-                                       nullptr};
-#undef VIREL_BOOL
-#undef VIREL_NUM
-#undef VIREL_TEXT
+const Settings& FlowSettings() {
+    static const Settings settings = [] {
+        Settings m;
+#define VIREL_FIELD(name) m.Field(#name, &Flow::name)
+        VIREL_FIELD(startInReconnectFallbackMode);
+        VIREL_FIELD(skipDesktopOnboardingWhenComplete);
+        VIREL_FIELD(replayDesktopOnboardingOnStartForTesting);
+        VIREL_FIELD(promptDelaySeconds);
+        VIREL_FIELD(serialOnlyForZento);
+        VIREL_FIELD(showConnectButtonOnBase);
+        VIREL_FIELD(showConnectButtonOnConnecting);
+        VIREL_FIELD(showConnectButtonOnConnected);
+        VIREL_FIELD(showConnectButtonOnFailure);
+        VIREL_FIELD(showDeviceNameOnBase);
+        VIREL_FIELD(showDeviceNameOnConnecting);
+        VIREL_FIELD(showDeviceNameOnConnected);
+        VIREL_FIELD(showDeviceNameOnPersonalize);
+        VIREL_FIELD(showDeviceNameOnPermissions);
+        VIREL_FIELD(showDfuCheckOnChecking);
+        VIREL_FIELD(showActionsPrimaryConnectOnNoNetwork);
+        VIREL_FIELD(showActionsSecondaryOnBase);
+        VIREL_FIELD(showActionsSecondaryOnPersonalize);
+        VIREL_FIELD(showActionsSecondaryOnPermissions);
+        VIREL_FIELD(showActionsSecondaryOnFailure);
+        VIREL_FIELD(showButtons2OnPersonalize);
+        VIREL_FIELD(showButtons2OnPermissions);
+        VIREL_FIELD(showRightActionsPrimaryOnPersonalize);
+        VIREL_FIELD(showRightActionsPrimaryOnPermissions);
+        VIREL_FIELD(showRightContentBodyOnPersonalize);
+        VIREL_FIELD(showRightContentBodyOnPermissions);
+        VIREL_FIELD(showRightContentSecondaryOnPersonalize);
+        VIREL_FIELD(showRightContentSecondaryOnPermissions);
+        VIREL_FIELD(keepBaseCopyWhileConnecting);
+        VIREL_FIELD(keepPermissionsCopyOnNoNetwork);
+        VIREL_FIELD(manualBleSelectionEnabled);
+        VIREL_FIELD(useManualBleSelectionForReconnectFallback);
+        VIREL_FIELD(showFailureOnTimeout);
+        VIREL_FIELD(disconnectConnectedDesktopDeviceBeforeNewConnect);
+        VIREL_FIELD(showBluetoothPromptOnConnect);
+        VIREL_FIELD(openWindowsBluetoothSettingsOnPrompt);
+        VIREL_FIELD(demoModeAutoConnectOnLaunch);
+        VIREL_FIELD(demoModeSkipOnboardingAfterAutoConnect);
+        VIREL_FIELD(demoModeAutoRetryWhileDisconnected);
+        VIREL_FIELD(useUsbFallbackWhenBleUnavailable);
+        VIREL_FIELD(useUsbFallbackWhenBluetoothDeclined);
+        VIREL_FIELD(showUsbFallbackDetectedDeviceRow);
+        VIREL_FIELD(useLightweightDeviceNameFetchOnOnboarding);
+        VIREL_FIELD(skipDeviceInit);
+        VIREL_FIELD(showNotificationsPromptOnConnect);
+        VIREL_FIELD(skipFirmwareCheck);
+        VIREL_FIELD(skipToNextScreenWhenUpToDate);
+        VIREL_FIELD(desktopCalibrationEnabled);
+        VIREL_FIELD(connectTimeoutSeconds);
+        VIREL_FIELD(desktopDeviceSwitchDisconnectTimeoutSeconds);
+        VIREL_FIELD(desktopDeviceSwitchDisconnectSettleSeconds);
+        VIREL_FIELD(demoModeRetryDelaySeconds);
+        VIREL_FIELD(serialOnlyConnectTimeoutSeconds);
+        VIREL_FIELD(detectedDevicesTopGap);
+        VIREL_FIELD(detectedDevicesBottomPadding);
+        VIREL_FIELD(detectedDevicesHeaderGap);
+        VIREL_FIELD(detectedDevicesRowGap);
+        VIREL_FIELD(deviceNameFetchTimeoutSeconds);
+        VIREL_FIELD(manualBlePairedMinimumSeconds);
+        VIREL_FIELD(initDelaySeconds);
+        VIREL_FIELD(firmwareVersionTimeoutSeconds);
+        VIREL_FIELD(onboardingProgressTotalSteps);
+        VIREL_FIELD(deviceNameMaxLength);
+        VIREL_FIELD(permissionsTitle);
+        VIREL_FIELD(permissionsDescription);
+        VIREL_FIELD(firmwareRestartTitle);
+        VIREL_FIELD(firmwareRestartDescription);
+        VIREL_FIELD(manualBleSelectionTitle);
+        VIREL_FIELD(manualBleSelectionDescription);
+        VIREL_FIELD(manualBleSelectionStatusTitle);
+        VIREL_FIELD(manualBleSelectionStatusDescription);
+        VIREL_FIELD(manualBlePairingStatusTitle);
+        VIREL_FIELD(manualBlePairingStatusDescription);
+        VIREL_FIELD(manualBlePairedStatusTitle);
+        VIREL_FIELD(manualBlePairedStatusDescription);
+        VIREL_FIELD(windowsBluetoothSettingsUri);
+        VIREL_FIELD(bluetoothDeclineUsbFallbackButtonText);
+        VIREL_FIELD(usbFallbackDetectedDeviceName);
+        VIREL_FIELD(detectedDevicesHeading);
+        VIREL_FIELD(deviceNameInputFetchingColor);
+        VIREL_FIELD(detectedDevicesPreferredSize);
+#undef VIREL_FIELD
+        m.Custom("initialState", StateReader(&Flow::initialState));
+        m.Custom("nextStateAfterUpdateCheck", StateReader(&Flow::nextStateAfterUpdateCheck));
+        m.Custom("stateAfterUpToDate", StateReader(&Flow::stateAfterUpToDate));
+        m.BlockOnly("copyByState", ReadCopyRecords);
+        m.BlockOnly("assemblyPlayIconSprite", ReadPlayIconSprite);
         return m;
     }();
-    return fields;
+    return settings;
 }
 
 GameObject* Part(GameObject& root, std::string_view path) {
@@ -268,8 +171,10 @@ GameObject* Part(GameObject& root, std::string_view path) {
 void ApplyFlowSettings(Flow& flow, const json& block) {
     if (!block.is_object()) return;
     for (const auto& [name, value] : block.items()) {
-        auto it = Fields().find(name);
-        if (it == Fields().end() || !it->second.fromJson(flow, value))
+        Settings::Parsed parsed = FlowSettings().Parse(name, value);
+        if (auto* apply = std::get_if<Settings::Apply>(&parsed))
+            (*apply)(flow);
+        else
             engine::Debug::LogWarning("[MainDesktop] Setting " + name + " of DesktopSetupFlowController was not applied.");
     }
 }
@@ -363,20 +268,19 @@ void SetDesktopSettingOverrides(std::vector<std::pair<std::string, std::string>>
 }
 
 bool ApplyDesktopSetting(Flow& flow, const std::string& name, const std::string& value, std::string& error) {
-    auto it = Fields().find(name);
-    if (it == Fields().end()) {
-        error = "DesktopSetupFlowController has no setting '" + name + "'";
-        return false;
+    Settings::Parsed parsed = FlowSettings().ParseText(name, value);
+    if (auto* apply = std::get_if<Settings::Apply>(&parsed)) {
+        (*apply)(flow);
+        return true;
     }
-    if (!it->second.fromText) {
-        error = "the setting '" + name + "' cannot be set from the command line";
-        return false;
+    switch (std::get<Settings::Refusal>(parsed)) {
+        case Settings::Refusal::UnknownName: error = "DesktopSetupFlowController has no setting '" + name + "'"; break;
+        case Settings::Refusal::NotSettableHere:
+            error = "the setting '" + name + "' cannot be set from the command line";
+            break;
+        case Settings::Refusal::BadValue: error = "bad value '" + value + "' for the setting '" + name + "'"; break;
     }
-    if (!it->second.fromText(flow, value)) {
-        error = "bad value '" + value + "' for the setting '" + name + "'";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace virel::desktop

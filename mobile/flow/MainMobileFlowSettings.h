@@ -1,7 +1,7 @@
 #pragma once
 // The controller's tuning fields by name, for the scene's shipped settings block and the host's
-// --mobile-setting NAME=VALUE: numbers, booleans, strings, colours "#RRGGBBAA" and 2-vectors "x,y".
-// Font and sprite fields are not settable by text.
+// --mobile-setting NAME=VALUE, in the scenes' one settings format (platform/ui/scene/SceneSettings.h).
+// Font fields are settable neither way.
 #include <functional>
 #include <string>
 #include <string_view>

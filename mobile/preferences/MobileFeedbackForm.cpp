@@ -1,9 +1,7 @@
 #include <algorithm>
-#include <typeinfo>
 
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "notifications/panel/VirelNotificationFeedbackContext.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Selectable.h"
@@ -16,81 +14,39 @@ namespace virel::mobile {
 using View = MainMobileFlowController::MobilePreferencesRuntimeView;
 using services::VirelFeedbackSubmitResult;
 
-namespace {
-
-constexpr std::string_view kLog = "[MainMobileFlowController] ";
-
-// The type name of an exception, for the log: never its message, which may quote what was typed.
-std::string ExceptionTypeName(const std::exception_ptr& error) {
-    if (!error) return "Unknown";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return typeid(e).name();
-    } catch (...) {
-        return "Unknown";
-    }
-}
-
-std::string_view StatusName(services::VirelFeedbackSubmitStatus status) {
-    switch (status) {
-        case services::VirelFeedbackSubmitStatus::Submitted: return "Submitted";
-        case services::VirelFeedbackSubmitStatus::Invalid: return "Invalid";
-        case services::VirelFeedbackSubmitStatus::NotConfigured: return "NotConfigured";
-        case services::VirelFeedbackSubmitStatus::Failed: return "Failed";
-    }
-    return "Unknown";
-}
-
-}  // namespace
+using services::VirelFeedbackForm;
+using Draft = services::VirelFeedbackText;
 
 // ---- labels ----
 
-std::string View::BuildFeedbackTypeLabel() const {
-    switch (feedbackType_) {
-        case MobileFeedbackType::Feature: return "Feature Request";
-        case MobileFeedbackType::Feedback: return "General Feedback";
-        case MobileFeedbackType::Compliment: return "Compliment";
-        default: return "Bug Report";
-    }
-}
+std::string View::BuildFeedbackTypeLabel() const { return VirelFeedbackForm::KindLabel(feedbackForm_.Kind()); }
 
 std::string View::BuildFeedbackSubmitLabel() const {
-    switch (feedbackType_) {
-        case MobileFeedbackType::Feature: return "Send Feature Request";
-        case MobileFeedbackType::Feedback: return "Send Feedback";
-        case MobileFeedbackType::Compliment: return "Send Compliment";
-        default: return "Send Bug Report";
-    }
+    return VirelFeedbackForm::SubmitButtonLabel(feedbackForm_.Kind());
 }
 
 std::string View::BuildFeedbackSeverityLabel() const {
-    switch (feedbackSeverity_) {
-        case MobileFeedbackSeverity::Medium: return "Medium";
-        case MobileFeedbackSeverity::High: return "High";
-        case MobileFeedbackSeverity::Critical: return "Critical";
-        default: return "Low";
-    }
+    return VirelFeedbackForm::SeverityLabel(feedbackForm_.Severity());
 }
 
 // ---- section ----
 
 float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
-    const bool compliment = feedbackType_ == MobileFeedbackType::Compliment;
+    const bool compliment = feedbackForm_.IsCompliment();
     const float f = InnerContentWidth();
     AddAppSectionLabel(parent, y, "SEND FEEDBACK");
     auto* card = AddCard(parent, "Send Feedback Card", 0, y + 43, contentWidth_, compliment ? 620 : 689, 12);
-    AddFeedbackTypePill(card, MobileFeedbackType::Bug, "Bug", "feedback_bug", 16, 20, 68);
-    AddFeedbackTypePill(card, MobileFeedbackType::Feature, "Feature", "feedback_feature", 92, 20, 90);
-    AddFeedbackTypePill(card, MobileFeedbackType::Feedback, "Feedback", "feedback_general", 190, 20, 103);
-    AddFeedbackTypePill(card, MobileFeedbackType::Compliment, "Compliment", "feedback_compliment", 16, 68, 115);
+    AddFeedbackTypePill(card, MobileFeedbackType::Bug, "Bug", 16, 20, 68);
+    AddFeedbackTypePill(card, MobileFeedbackType::Feature, "Feature", 92, 20, 90);
+    AddFeedbackTypePill(card, MobileFeedbackType::Feedback, "Feedback", 190, 20, 103);
+    AddFeedbackTypePill(card, MobileFeedbackType::Compliment, "Compliment", 16, 68, 115);
     feedbackWhatHappenedInput_.Reset();
     feedbackStepsInput_.Reset();
     feedbackWhatCounterText_.Reset();
     feedbackStepsCounterText_.Reset();
     float firstY = 110, systemY = 424, sendY = 547;
-    std::string* whatStore = &complimentWhatDraft_;
-    std::string* additionalStore = &complimentAdditionalDraft_;
+    Draft whatDraft = Draft::ComplimentEnjoyed;
+    Draft additionalDraft = Draft::ComplimentAdditional;
     if (!compliment) {
         auto* severity = AddText(card, "Severity Label", "Severity", MobileTypographyWeight::Regular, 16, 110, 120, 16, 12,
                                  TextTertiaryColor);
@@ -103,8 +59,8 @@ float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
         firstY = 188;
         systemY = 502;
         sendY = 616;
-        whatStore = &feedbackWhatDraft_;
-        additionalStore = &feedbackAdditionalDraft_;
+        whatDraft = Draft::WhatHappened;
+        additionalDraft = Draft::Steps;
     }
     auto counter = [&](const char* name, float cy) {
         auto* label = AddText(card, name, "0 / 1000", MobileTypographyWeight::Regular, 16, cy, f, 16, 12, TextTertiaryColor);
@@ -113,15 +69,15 @@ float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
     feedbackWhatHappenedInput_ = AddFeedbackTextArea(
         card, compliment ? "What did you enjoy?*" : "What happened?*",
         compliment ? "Tell us what you enjoyed..." : "A brief description of the issue...", 16, firstY, f, 123,
-        [whatStore](const std::string& text) { *whatStore = text; });
+        [this, whatDraft](const std::string& text) { feedbackForm_.Draft(whatDraft) = text; });
     feedbackWhatCounterText_ = counter(compliment ? "What Did You Enjoy Counter" : "What Happened Counter", firstY + 129);
     feedbackStepsInput_ = AddFeedbackTextArea(
         card, compliment ? "Anything else? (optional)" : "Steps to reproduce*",
         compliment ? "Share any additional thoughts..." : "1. Open the app\n2. Navigate to...", 16, firstY + 165, f, 123,
-        [additionalStore](const std::string& text) { *additionalStore = text; });
+        [this, additionalDraft](const std::string& text) { feedbackForm_.Draft(additionalDraft) = text; });
     feedbackStepsCounterText_ = counter(compliment ? "Anything Else Counter" : "Steps Counter", firstY + 294);
-    feedbackWhatHappenedInput_->SetTextWithoutNotify(*whatStore);
-    feedbackStepsInput_->SetTextWithoutNotify(*additionalStore);
+    feedbackWhatHappenedInput_->SetTextWithoutNotify(feedbackForm_.Draft(whatDraft));
+    feedbackStepsInput_->SetTextWithoutNotify(feedbackForm_.Draft(additionalDraft));
     AddSystemInfoCheckbox(card, systemY,
                           "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.");
     auto* send = AddRoundedRect(card, "Send Feedback Button", true, 16, sendY, f, 52, ControlBorderColor, 2);
@@ -139,13 +95,13 @@ float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
     return y + (compliment ? 706 : 775);
 }
 
-void View::AddFeedbackTypePill(ui::RectTransform* parent, MobileFeedbackType type, std::string_view label,
-                               std::string_view iconName, float x, float y, float width) {
+void View::AddFeedbackTypePill(ui::RectTransform* parent, MobileFeedbackType type, std::string_view label, float x,
+                               float y, float width) {
     auto* pill = AddRoundedRect(parent, "Feedback Type " + std::string(label), true, x, y, width, 32, NeutralSoftColor, 16);
     SetOutline(pill, ControlBorderColor, 1);
     feedbackTypeImages_[type] = pill->gameObject().GetComponent<ui::RoundedImage>();
     AddButton(pill, [this, type] { SelectFeedbackType(type); });
-    auto* icon = AddImageIcon(pill, "Icon", LoadPreferencesIconSprite(iconName), Vector2(14, 14), "", 13, 9, 14, 14,
+    auto* icon = AddImageIcon(pill, "Icon", LoadPreferencesIconSprite(VirelFeedbackForm::KindIconResourceName(type)), Vector2(14, 14), "", 13, 9, 14, 14,
                               Color(1, 1, 1, 0), TextTertiaryColor);
     if (icon->transform().childCount() > 0)
         feedbackTypeIconGraphics_[type] = icon->transform().GetChild(0)->gameObject().GetComponent<ui::Graphic>();
@@ -237,11 +193,9 @@ int View::CountInputCharacters(const ui::InputField* field) {
 }
 
 bool View::CanSubmitFeedback() const {
-    auto* what = feedbackWhatHappenedInput_.Get();
-    if (!what || engine::text::IsBlank(what->text())) return false;
-    if (feedbackType_ == MobileFeedbackType::Compliment) return true;
-    auto* steps = feedbackStepsInput_.Get();
-    return steps && !engine::text::IsBlank(steps->text());
+    const auto* what = feedbackWhatHappenedInput_.Get();
+    const auto* steps = feedbackStepsInput_.Get();
+    return feedbackForm_.CanSubmit(what ? what->text() : "", steps ? steps->text() : "");
 }
 
 services::VirelFeedbackSubmission View::BuildFeedbackSubmission() const {
@@ -252,8 +206,8 @@ services::VirelFeedbackSubmission View::BuildFeedbackSubmission() const {
     submission.Topic = "Mobile App Preferences";
     submission.WhatHappened = what;
     submission.Surface = "mobile_app_preferences";
-    submission.IncludeSystemInfo = includeFeedbackSystemInfo_;
-    if (feedbackType_ == MobileFeedbackType::Compliment) {
+    submission.IncludeSystemInfo = feedbackForm_.IncludeSystemInfo();
+    if (feedbackForm_.IsCompliment()) {
         submission.ExpectedBehavior = second;
     } else {
         submission.Severity = BuildFeedbackSeverityLabel();
@@ -264,81 +218,83 @@ services::VirelFeedbackSubmission View::BuildFeedbackSubmission() const {
 }
 
 void View::SelectFeedbackType(MobileFeedbackType type) {
-    if (type == feedbackType_) return;
-    feedbackType_ = type;
+    if (type == feedbackForm_.Kind()) return;
+    feedbackForm_.SetKind(type);
     RebuildAppPreferencesContentPreservingScroll();
     RefreshFeedbackControls();
 }
 
 void View::SelectFeedbackSeverity(MobileFeedbackSeverity severity) {
-    feedbackSeverity_ = severity;
+    feedbackForm_.SetSeverity(severity);
     RefreshFeedbackControls();
 }
 
 void View::ToggleFeedbackSystemInfo() {
-    includeFeedbackSystemInfo_ = !includeFeedbackSystemInfo_;
+    feedbackForm_.SetIncludeSystemInfo(!feedbackForm_.IncludeSystemInfo());
     RefreshFeedbackControls();
 }
 
 void View::ApplyPendingNotificationFeedbackPrefill() {
     std::optional<notifications::VirelNotificationFeedbackPrefill> prefill;
     if (!notifications::VirelNotificationFeedbackContext::TryConsume(prefill) || !prefill) return;
-    feedbackType_ = MobileFeedbackType::Bug;
-    feedbackSeverity_ = MobileFeedbackSeverity::Medium;
-    if (engine::text::IsBlank(feedbackWhatDraft_)) feedbackWhatDraft_ = prefill->Prompt;
+    feedbackForm_.ApplyDeviceErrorPrefill(prefill->ErrorCode, prefill->Prompt);
     RebuildAppPreferencesContentPreservingScroll();
     RefreshFeedbackControls();
 }
 
 void View::RefreshFeedbackControls() {
+    const MobileFeedbackType feedbackType = feedbackForm_.Kind();
+    const MobileFeedbackSeverity feedbackSeverity = feedbackForm_.Severity();
+    const bool includeSystemInfo = feedbackForm_.IncludeSystemInfo();
+    const bool sending = feedbackForm_.SubmitInProgress();
     for (auto& [type, image] : feedbackTypeImages_) {
         if (!image) continue;
-        const bool selected = type == feedbackType_;
+        const bool selected = type == feedbackType;
         image->color = selected ? AccentColor : NeutralSoftColor;
         image->outlineColor = selected ? AccentColor : BorderColor;
         image->outlineWidth = 1;
     }
     for (auto& [type, text] : feedbackTypeTexts_)
-        if (text) text->color = type == feedbackType_ ? Color::white : TextTertiaryColor;
+        if (text) text->color = type == feedbackType ? Color::white : TextTertiaryColor;
     for (auto& [type, icon] : feedbackTypeIconGraphics_)
-        if (icon) icon->color = type == feedbackType_ ? Color::white : TextTertiaryColor;
+        if (icon) icon->color = type == feedbackType ? Color::white : TextTertiaryColor;
     for (auto& [severity, image] : feedbackSeverityImages_) {
         if (!image) continue;
-        const bool selected = severity == feedbackSeverity_;
+        const bool selected = severity == feedbackSeverity;
         image->color = selected ? SeveritySelectedColor : NeutralSoftColor;
         image->outlineColor = selected ? SeveritySelectedColor : ControlBorderColor;
         image->outlineWidth = 1;
     }
     for (auto& [severity, text] : feedbackSeverityTexts_)
-        if (text) text->color = severity == feedbackSeverity_ ? Color::white : TextTertiaryColor;
+        if (text) text->color = severity == feedbackSeverity ? Color::white : TextTertiaryColor;
     SetText(feedbackWhatCounterText_.Get(),
             std::to_string(CountInputCharacters(feedbackWhatHappenedInput_.Get())) + " / 1000");
     SetText(feedbackStepsCounterText_.Get(), std::to_string(CountInputCharacters(feedbackStepsInput_.Get())) + " / 1000");
-    const bool sendable = CanSubmitFeedback() && !feedbackSubmitInProgress_;
+    const bool sendable = CanSubmitFeedback() && !sending;
     if (auto* button = feedbackSubmitButton_.Get()) button->SetInteractable(sendable);
     if (auto* image = feedbackSubmitImage_.Get()) {
         image->color = sendable ? AccentColor : ControlBorderColor;
         image->outlineWidth = 0;
     }
-    SetText(feedbackSubmitText_.Get(), feedbackSubmitInProgress_ ? "Sending..." : BuildFeedbackSubmitLabel());
+    SetText(feedbackSubmitText_.Get(), sending ? "Sending..." : BuildFeedbackSubmitLabel());
     if (auto* text = feedbackSubmitText_.Get()) text->color = sendable ? Color::white : TextTertiaryColor;
     if (auto* icon = feedbackSubmitIconGraphic_.Get()) icon->color = sendable ? Color::white : TextTertiaryColor;
     if (auto* box = feedbackSystemInfoCheckboxImage_.Get()) {
-        box->color = includeFeedbackSystemInfo_ ? AccentColor : SurfaceColor;
-        box->outlineColor = includeFeedbackSystemInfo_ ? AccentColor : TextTertiaryColor;
+        box->color = includeSystemInfo ? AccentColor : SurfaceColor;
+        box->outlineColor = includeSystemInfo ? AccentColor : TextTertiaryColor;
         box->outlineWidth = 1;
     }
     if (auto* mark = feedbackSystemInfoCheckMark_.Get())
-        if (mark->activeSelf() != includeFeedbackSystemInfo_)
-            mark->SetActive(includeFeedbackSystemInfo_);
+        if (mark->activeSelf() != includeSystemInfo)
+            mark->SetActive(includeSystemInfo);
 }
 
 // ---- submission ----
 
 void View::HandleSendFeedbackClicked() {
-    if (feedbackSubmitInProgress_) return;
+    if (feedbackForm_.SubmitInProgress()) return;
     if (!CanSubmitFeedback()) {
-        ShowAppStatus(feedbackType_ == MobileFeedbackType::Compliment
+        ShowAppStatus(feedbackForm_.IsCompliment()
                           ? "Tell us what you enjoyed before sending your compliment."
                           : "Add what happened and the steps to reproduce before sending feedback.");
         return;
@@ -347,41 +303,19 @@ void View::HandleSendFeedbackClicked() {
     feedbackSubmitRoutine_ = ownerRef_->StartCoroutine(SubmitFeedbackRoutine());
 }
 
-engine::Routine View::SubmitFeedbackRoutine() {
-    feedbackSubmitInProgress_ = true;
-    ShowAppStatus("Sending feedback...");
-    RefreshFeedbackControls();
-    engine::Task<VirelFeedbackSubmitResult> task;
-    bool started = true;
-    try {
-        task = services::VirelFeedbackService::SubmitAsync(BuildFeedbackSubmission());
-    } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string(kLog) + "Mobile feedback submit could not start. exception=" +
-                                  typeid(e).name());
-        started = false;
-    }
-    if (!started || !task.Valid()) {
-        CompleteFeedbackSubmission(VirelFeedbackSubmitResult::Failed("The feedback service could not start."));
-        co_return;
-    }
-    while (!task.IsCompleted()) co_await engine::NextFrame{};
-    if (task.IsFaulted() || task.Exception()) {
-        engine::Debug::LogWarning(std::string(kLog) + "Mobile feedback submit failed. exception=" +
-                                  ExceptionTypeName(task.Exception()));
-        CompleteFeedbackSubmission(VirelFeedbackSubmitResult::Failed("The feedback service could not submit the report."));
-        co_return;
-    }
-    CompleteFeedbackSubmission(task.Result());
+engine::Routine View::SubmitFeedbackRoutine() { return feedbackForm_.Submit(BuildFeedbackSubmission()); }
+
+void View::CompleteFeedbackSubmission(const std::optional<VirelFeedbackSubmitResult>& result) {
+    feedbackForm_.Complete(result);
 }
 
-void View::CompleteFeedbackSubmission(const std::optional<VirelFeedbackSubmitResult>& given) {
-    const VirelFeedbackSubmitResult result =
-        given ? *given : VirelFeedbackSubmitResult::Failed("The feedback service returned no result. Try again later.");
-    feedbackSubmitInProgress_ = false;
+void View::OnFeedbackSubmitStarted() {
+    ShowAppStatus("Sending feedback...");
+    RefreshFeedbackControls();
+}
+
+void View::OnFeedbackSubmitCompleted(const VirelFeedbackSubmitResult& result) {
     feedbackSubmitRoutine_ = {};
-    if (!result.Success())
-        engine::Debug::LogWarning(std::string(kLog) + "Mobile feedback submit completed without success. status=" +
-                                  std::string(StatusName(result.Status())));
     ShowAppStatus(result.Title() + ": " + result.Details());
     RefreshFeedbackControls();
     // The status line lies under the form, below the fold: bring it into view so the result is seen.
@@ -402,7 +336,7 @@ void View::CancelFeedbackStatusDismissal() { StopOwnerRoutine(feedbackStatusDism
 
 void View::ResetActiveFeedbackSubmitForDisable() {
     StopOwnerRoutine(feedbackSubmitRoutine_);
-    feedbackSubmitInProgress_ = false;
+    feedbackForm_.Abandon();
     const bool dismissalPending = static_cast<bool>(feedbackStatusDismissRoutine_);
     CancelFeedbackStatusDismissal();
     if (dismissalPending) {

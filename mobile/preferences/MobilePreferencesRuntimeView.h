@@ -20,6 +20,7 @@
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "platform/engine/Routine.h"
 #include "services/build/VirelAppReleaseInfo.h"
+#include "services/feedback/VirelFeedbackForm.h"
 #include "services/feedback/VirelFeedbackSubmission.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
@@ -40,10 +41,10 @@ class VirelPreferencesService;
 
 namespace virel::mobile {
 
-class MainMobileFlowController::MobilePreferencesRuntimeView {
+class MainMobileFlowController::MobilePreferencesRuntimeView : private services::VirelFeedbackFormHost {
 public:
-    enum class MobileFeedbackType { Bug = 0, Feature = 1, Feedback = 2, Compliment = 3 };
-    enum class MobileFeedbackSeverity { Low = 0, Medium = 1, High = 2, Critical = 3 };
+    using MobileFeedbackType = services::VirelFeedbackKind;
+    using MobileFeedbackSeverity = services::VirelFeedbackSeverity;
 
     // ---- measures ----
     static constexpr float PageWidth = 375;
@@ -192,9 +193,9 @@ public:
     services::VirelFeedbackSubmission BuildFeedbackSubmission() const;
     void HandleSendFeedbackClicked();
     void RefreshFeedbackControls();
-    MobileFeedbackType feedbackType() const { return feedbackType_; }
-    MobileFeedbackSeverity feedbackSeverity() const { return feedbackSeverity_; }
-    bool feedbackSubmitInProgress() const { return feedbackSubmitInProgress_; }
+    MobileFeedbackType feedbackType() const { return feedbackForm_.Kind(); }
+    MobileFeedbackSeverity feedbackSeverity() const { return feedbackForm_.Severity(); }
+    bool feedbackSubmitInProgress() const { return feedbackForm_.SubmitInProgress(); }
     ui::InputField* feedbackWhatHappenedInput() const { return feedbackWhatHappenedInput_.Get(); }
     ui::InputField* feedbackStepsInput() const { return feedbackStepsInput_.Get(); }
 
@@ -344,8 +345,8 @@ private:
 
     // ---- feedback form ----
     float AddFeedbackSection(ui::RectTransform* parent, float y);
-    void AddFeedbackTypePill(ui::RectTransform* parent, MobileFeedbackType type, std::string_view label,
-                             std::string_view iconName, float x, float y, float width);
+    void AddFeedbackTypePill(ui::RectTransform* parent, MobileFeedbackType type, std::string_view label, float x,
+                             float y, float width);
     void AddFeedbackSeverityButton(ui::RectTransform* parent, MobileFeedbackSeverity severity, std::string_view label,
                                    float x, float y, float width);
     ui::InputField* AddFeedbackTextArea(ui::RectTransform* parent, std::string_view label,
@@ -356,6 +357,8 @@ private:
     void CompleteFeedbackSubmission(const std::optional<services::VirelFeedbackSubmitResult>& result);
     engine::Routine DismissFeedbackSuccessStatusAfterDelay(int revision);
     void CancelFeedbackStatusDismissal();
+    void OnFeedbackSubmitStarted() override;
+    void OnFeedbackSubmitCompleted(const services::VirelFeedbackSubmitResult& result) override;
     void StopOwnerRoutine(engine::Coroutine& slot);
     bool OwnerCanRun() const;
 
@@ -410,10 +413,8 @@ private:
     engine::Coroutine supportIdCopiedRoutine_, appUpdateCheckRoutine_, supportIdLoadRoutine_, supportIdCopyWaitRoutine_;
 
     // Feedback form.
-    MobileFeedbackType feedbackType_ = MobileFeedbackType::Bug;
-    MobileFeedbackSeverity feedbackSeverity_ = MobileFeedbackSeverity::Low;
-    bool includeFeedbackSystemInfo_ = false;
-    std::string feedbackWhatDraft_, feedbackAdditionalDraft_, complimentWhatDraft_, complimentAdditionalDraft_;
+    services::VirelFeedbackForm feedbackForm_{*this, "[MainMobileFlowController] Mobile feedback submit",
+                                              services::VirelFeedbackSeverity::Low};
     Ref<ui::InputField> feedbackWhatHappenedInput_, feedbackStepsInput_;
     Ref<Label> feedbackWhatCounterText_, feedbackStepsCounterText_, feedbackSubmitText_;
     Ref<ui::Button> feedbackSubmitButton_;
@@ -425,7 +426,6 @@ private:
     std::map<MobileFeedbackType, Ref<ui::Graphic>> feedbackTypeIconGraphics_;
     std::map<MobileFeedbackSeverity, Ref<ui::RoundedImage>> feedbackSeverityImages_;
     std::map<MobileFeedbackSeverity, Ref<Label>> feedbackSeverityTexts_;
-    bool feedbackSubmitInProgress_ = false;
     engine::Coroutine feedbackSubmitRoutine_, feedbackStatusDismissRoutine_;
     int feedbackStatusRevision_ = 0;
 };

@@ -79,6 +79,10 @@ bool VirelDeviceErrorCatalog::IsDepletedChannelCode(int code) {
     return code >= FirstDepletedChannelCode && code <= LastDepletedChannelCode;
 }
 
+bool VirelDeviceErrorCatalog::IsBluetoothCode(int code) {
+    return code >= FirstBluetoothCode && code <= LastBluetoothCode;
+}
+
 bool VirelDeviceErrorCatalog::TryParseNotificationErrorCode(std::string_view notificationId, int& code) {
     code = 0;
     if (Trim(notificationId).empty() || !StartsWithIgnoreCase(notificationId, NotificationEventIdPrefix))

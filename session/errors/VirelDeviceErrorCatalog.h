@@ -20,6 +20,8 @@ public:
     static constexpr int LightSleepCode = 2;
     static constexpr int FirstDepletedChannelCode = 201;
     static constexpr int LastDepletedChannelCode = 216;
+    static constexpr int FirstBluetoothCode = 113;
+    static constexpr int LastBluetoothCode = 120;
     static constexpr std::string_view DeviceSettingsRoute = "preferences/device_settings";
     static constexpr std::string_view FeedbackRoute = "preferences/feedback";
     static constexpr std::string_view ScentLabRoute = "scent_lab";
@@ -34,6 +36,8 @@ public:
     // Above 0 and either not in the table or registered as reportable.
     static bool IsReportable(int code);
     static bool IsDepletedChannelCode(int code);
+    // The faults of the device's radio link, reported under the feedback topic "Bluetooth".
+    static bool IsBluetoothCode(int code);
     // Inverse of the notification id "local_device_error_" + lower-case hex code. Sets code to 0
     // first; false for an id without the prefix or whose tail is not a hex number that fits an int.
     static bool TryParseNotificationErrorCode(std::string_view notificationId, int& code);

@@ -12,7 +12,9 @@
 // fields set on the node at that path below the instance; the component is added when missing).
 // A node placed in 3D has instead "transform": { "position": [x, y, z], "rotation": [x, y, z]
 // (Euler degrees), "scale": [x, y, z] } and no rectangle. A description file holds { "root": node }
-// and may hold a "settings" block that the scene's own code reads. Component fields are named as the components' own
+// and may hold a "settings" block that the scene's own code reads, { "Controller": { "field": value } },
+// with its values in the one format of SceneSettings.h (booleans true/false, numbers, texts,
+// colours "#RRGGBBAA", vectors [x, y]). Component fields are named as the components' own
 // fields (colours as "#RRGGBB[AA]" or [r, g, b, a]; enumerations by their names; sprites, textures
 // and fonts by asset name); fields that refer to other nodes ("targetGraphic", "content", ...) are
 // paths from the instantiated root ("List/Viewport/Content"; "." is the root). Unknown component

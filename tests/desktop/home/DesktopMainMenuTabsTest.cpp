@@ -167,15 +167,17 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     ASSERT_TRUE(notifications::VirelNotificationFeedbackContext::PrepareFromNotification(&error));
     page->appFeedbackTopics = {"Device Experience", "Crashes / Freezes"};
     ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/app_preferences"));
-    EXPECT_TRUE(page->appFeedbackHappenedDraft.empty());
+    const services::VirelFeedbackForm& form = page->appFeedbackForm;
+    EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).empty());
     // The notification layer reaches the same handler through its desktop host.
     notifications::VirelDesktopNotificationHost* host = notifications::VirelNotificationFlowHosts::Desktop();
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());
     EXPECT_TRUE(host->TryOpenDesktopNotificationRoute("preferences/feedback"));
     EXPECT_EQ(page->selectedTab, PrefTab::AppPreferences);
-    EXPECT_TRUE(page->appFeedbackHappenedDraft.starts_with("Virel reported Error 113: "));
-    EXPECT_EQ(page->appFeedbackExpectedDraft, "Virel should continue operating without reporting Error 113.");
+    EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).starts_with("Virel reported Error 113: "));
+    EXPECT_EQ(form.Draft(services::VirelFeedbackText::Expected),
+              "Virel should continue operating without reporting Error 113.");
     EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Bluetooth", "Crashes / Freezes"}));
 
     // The setup flow's returns: the firmware outcome reaches the banner's override.

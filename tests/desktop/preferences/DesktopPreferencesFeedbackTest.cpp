@@ -44,7 +44,7 @@ TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSe
     EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Send Bug Report");
 
     Click("Feedback Form/Feedback Type Compliment");
-    ASSERT_EQ(page->appFeedbackType, Prefs::AppFeedbackType::Compliment);
+    ASSERT_EQ(page->appFeedbackForm.Kind(), Prefs::AppFeedbackType::Compliment);
     EXPECT_EQ(page->appFeedbackTopics.count("Crashes / Freezes"), 0u);
     EXPECT_NE(Find("Feedback Form/Feedback Topic Device Experience"), nullptr);
     EXPECT_EQ(Find("Feedback Form/Feedback Severity Low"), nullptr);
@@ -106,11 +106,11 @@ TEST_F(DesktopPreferencesFeedbackTest, TheSendReportsItsOutcomeAndASuccessHidesA
     page->appFeedbackHappenedInput->SetText("It froze");
     page->appFeedbackExpectedInput->SetText("Keep going");
     Click("Feedback Form/Send Feedback Button");
-    EXPECT_TRUE(page->appFeedbackSubmitInProgress);
+    EXPECT_TRUE(page->appFeedbackForm.SubmitInProgress());
     EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Sending feedback...");
     EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Sending...");
     EXPECT_FALSE(SendClickable());
-    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->appFeedbackSubmitInProgress; }, std::chrono::seconds(30),
+    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->appFeedbackForm.SubmitInProgress(); }, std::chrono::seconds(30),
                                           [] { Step(); }));
     ::unsetenv("VIREL_FEEDBACK_ENDPOINT");
     // The service's failure shows, and the form stays filled.

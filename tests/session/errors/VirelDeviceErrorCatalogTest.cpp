@@ -90,6 +90,17 @@ TEST(VirelDeviceErrorCatalogTest, DepletedChannelsAreTwoHundredOneToTwoHundredSi
     }
 }
 
+TEST(VirelDeviceErrorCatalogTest, TheBluetoothCodesAreOneHundredThirteenToOneHundredTwenty) {
+    const struct {
+        int code;
+        bool bluetooth;
+    } cases[] = {{112, false}, {113, true}, {116, true}, {120, true}, {121, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(VirelDeviceErrorCatalog::IsBluetoothCode(c.code), c.bluetooth);
+    }
+}
+
 TEST(VirelDeviceErrorCatalogTest, GetOrCreateUnknownNeverReturnsEmpty) {
     VirelDeviceErrorDefinitionPtr registered;
     ASSERT_TRUE(VirelDeviceErrorCatalog::TryGet(101, registered));

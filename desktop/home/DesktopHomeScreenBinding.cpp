@@ -430,11 +430,9 @@ void Home::EnsureDismissLayer() {
 }
 
 void Home::WireButtons() {
-    for (auto& [button, id] : wired_)
-        if (button) button->onClick.Remove(id);
-    wired_.clear();
+    wiredClicks_.Clear();
     auto wire = [this](ui::Button* button, std::function<void()> handler) {
-        if (button) wired_.emplace_back(button, button->onClick.Add(*this, std::move(handler)));
+        if (button) wiredClicks_.Add(button->onClick.Subscribe(*this, std::move(handler)));
     };
     wire(currentDeviceButton_.Get(), [this] { ToggleDeviceSelectionOverlay(); });
     wire(topRightButton_.Get(), [this] { HandleNotificationsClicked(); });

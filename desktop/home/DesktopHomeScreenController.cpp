@@ -77,31 +77,35 @@ void Home::OnEnable() {
     SetActive(homeScentIntensitySelector_.Get(), showHomeScentIntensitySelector);
 
     if (!preferences_) preferences_ = session::VirelPreferencesService::EnsureInstance();
-    if (session::VirelPreferencesService* preferences = preferences_.Get()) {
-        preferences->PreferencesChanged.Remove(preferencesListener_);
-        preferencesListener_ = preferences->PreferencesChanged.Add(*this, [this] {
+    if (session::VirelPreferencesService* preferences = preferences_.Get())
+        preferencesChanged_ = preferences->PreferencesChanged.Subscribe(*this, [this] {
             RefreshDeviceNameLabels();
             RefreshStatus();
             RefreshUnreadIndicator();
         });
-    }
     notifications::VirelNotificationInboxService* inbox = notifications::VirelNotificationInboxService::EnsureInstance();
     if (inbox != inbox_.Get()) {
-        if (inbox_) inbox_->InboxChanged.Remove(inboxListener_);
         inbox_ = inbox;
-        inboxListener_ = inbox ? inbox->InboxChanged.Add(*this, [this] { RefreshUnreadIndicator(); }) : 0;
+        inboxChanged_ = inbox ? inbox->InboxChanged.Subscribe(*this, [this] { RefreshUnreadIndicator(); })
+                              : engine::Subscription{};
     }
     RefreshUnreadIndicator();
 
-    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { RefreshDeviceNameLabels(); });
-    initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool) {
+    enabledSubscriptions_.Add(
+        DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string&) { RefreshDeviceNameLabels(); }));
+    enabledSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool) {
         RefreshDeviceNameLabels();
         RefreshBatteryLabels();
         RefreshStatus();
-    });
-    batteryListener_ = DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float) { RefreshBatteryLabels(); });
+    }));
+    enabledSubscriptions_.Add(
+        DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [this](float) { RefreshBatteryLabels(); }));
+    // A link that appears, is replaced or goes is picked up as it happens.
+    enabledSubscriptions_.Add(
+        ConnectionManager::InstanceChanged.Subscribe(*this, [this](ConnectionManager*) { HookConnectionEvents(); }));
     HookConnectionEvents();
-    modalListener_ = views::ScentLabScentInfoModalController::ModalVisibilityChanged.Add(*this, [this] { RefreshDesktopOverlay(); });
+    enabledSubscriptions_.Add(views::ScentLabScentInfoModalController::ModalVisibilityChanged.Subscribe(
+        *this, [this] { RefreshDesktopOverlay(); }));
 
     RefreshDeviceNameLabels();
     RefreshBatteryLabels();
@@ -111,20 +115,12 @@ void Home::OnEnable() {
     RefreshDesktopOverlay();
 }
 
-void Home::Update() { HookConnectionEvents(); }
-
 void Home::OnDisable() {
     Debug::Log(Log("OnDisable."), this);
-    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
-    DeviceStatus::OnInitComplete.Remove(initListener_);
-    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
-    views::ScentLabScentInfoModalController::ModalVisibilityChanged.Remove(modalListener_);
-    nameListener_ = initListener_ = batteryListener_ = modalListener_ = 0;
-    if (inbox_) inbox_->InboxChanged.Remove(inboxListener_);
+    enabledSubscriptions_.Clear();
+    inboxChanged_.Reset();
     inbox_.Reset();
-    inboxListener_ = 0;
-    if (preferences_) preferences_->PreferencesChanged.Remove(preferencesListener_);
-    preferencesListener_ = 0;
+    preferencesChanged_.Reset();
     UnhookConnectionEvents();
     hasLoggedMissingConnectionManager_ = false;
 }
@@ -153,10 +149,9 @@ void Home::HookConnectionEvents() {
                    std::to_string(link->GetInstanceID()) + " activeInHierarchy=" +
                    Bool(link->gameObject().activeInHierarchy()) + " isConnected=" + Bool(link->isConnected)),
                this);
-    link->OnBLEConnected.Remove(connectedListener_);
-    link->OnBLEDisconnected.Remove(disconnectedListener_);
-    connectedListener_ = link->OnBLEConnected.Add(*this, [this] { HandleBleConnected(); });
-    disconnectedListener_ = link->OnBLEDisconnected.Add(*this, [this] { HandleBleDisconnected(); });
+    linkSubscriptions_.Clear();
+    linkSubscriptions_.Add(link->OnBLEConnected.Subscribe(*this, [this] { HandleBleConnected(); }));
+    linkSubscriptions_.Add(link->OnBLEDisconnected.Subscribe(*this, [this] { HandleBleDisconnected(); }));
     hookedConnectionManager_ = link;
     if (link->isConnected) hasObservedConnectedSession_ = true;
     RefreshTransportIcons();
@@ -174,10 +169,8 @@ void Home::UnhookConnectionEvents() {
         Debug::Log(Log("UnhookConnectionEvents from manager '" + link->gameObject().name() + "' id=" +
                        std::to_string(link->GetInstanceID())),
                    this);
-        link->OnBLEConnected.Remove(connectedListener_);
-        link->OnBLEDisconnected.Remove(disconnectedListener_);
     }
-    connectedListener_ = disconnectedListener_ = 0;
+    linkSubscriptions_.Clear();
     hookedConnectionManager_.Reset();
 }
 

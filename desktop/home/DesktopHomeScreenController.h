@@ -180,7 +180,6 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
-    void Update() override;
     void OnDisable() override;
 
 private:
@@ -226,15 +225,16 @@ private:
     std::vector<engine::Ref<ui::Label>> deviceNameLabels_, batteryLabels_, statusLabels_, readinessLabels_;
 
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
-    engine::ListenerId connectedListener_ = 0, disconnectedListener_ = 0;
+    engine::SubscriptionGroup linkSubscriptions_;
     engine::Ref<DesktopMainMenuTabsController> tabs_;
     engine::Ref<session::VirelPreferencesService> preferences_;
-    engine::ListenerId preferencesListener_ = 0;
+    engine::Subscription preferencesChanged_;
     engine::Ref<notifications::VirelNotificationInboxService> inbox_;
-    engine::ListenerId inboxListener_ = 0;
-    engine::ListenerId nameListener_ = 0, initListener_ = 0, batteryListener_ = 0, modalListener_ = 0;
+    engine::Subscription inboxChanged_;
+    // The device status, link-change and modal events, held while enabled.
+    engine::SubscriptionGroup enabledSubscriptions_;
     // Every wired click, so a second wiring removes the first.
-    std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> wired_;
+    engine::SubscriptionGroup wiredClicks_;
     bool hasObservedConnectedSession_ = false;
     bool hasLoggedMissingConnectionManager_ = false;
     bool linkSeen_ = false;

@@ -321,10 +321,10 @@ void Tabs::Awake() {
     AutoAssignReferences();
     ApplyTabBackgrounds();
     if (!listenersBound) {
-        if (ui::Button* b = myDeviceButton.Get()) myDeviceListener_ = b->onClick.Add(*this, [this] { OnMyDeviceClicked(); });
-        if (ui::Button* b = scentLabButton.Get()) scentLabListener_ = b->onClick.Add(*this, [this] { OnScentLabClicked(); });
+        if (ui::Button* b = myDeviceButton.Get()) tabClicks_.Add(b->onClick.Subscribe(*this, [this] { OnMyDeviceClicked(); }));
+        if (ui::Button* b = scentLabButton.Get()) tabClicks_.Add(b->onClick.Subscribe(*this, [this] { OnScentLabClicked(); }));
         if (ui::Button* b = preferencesButton.Get())
-            preferencesListener_ = b->onClick.Add(*this, [this] { OnPreferencesClicked(); });
+            tabClicks_.Add(b->onClick.Subscribe(*this, [this] { OnPreferencesClicked(); }));
         listenersBound = true;
     }
     if (!notifications::VirelNotificationFlowHosts::Desktop())
@@ -333,10 +333,7 @@ void Tabs::Awake() {
 }
 
 void Tabs::OnDestroy() {
-    if (ui::Button* b = myDeviceButton.Get()) b->onClick.Remove(myDeviceListener_);
-    if (ui::Button* b = scentLabButton.Get()) b->onClick.Remove(scentLabListener_);
-    if (ui::Button* b = preferencesButton.Get()) b->onClick.Remove(preferencesListener_);
-    myDeviceListener_ = scentLabListener_ = preferencesListener_ = 0;
+    tabClicks_.Clear();
     listenersBound = false;
     bool another = false;
     for (Tabs* tabs : engine::FindObjectsOfType<Tabs>(true)) another = another || (tabs != this && !tabs->gameObject().destroyPending());

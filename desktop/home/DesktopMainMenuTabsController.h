@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/controls/Selectable.h"
@@ -88,7 +89,7 @@ private:
     DesktopPreferencesController* PreparePreferences();
 
     TabId selectedTab_ = TabId::MyDevice;
-    engine::ListenerId myDeviceListener_ = 0, scentLabListener_ = 0, preferencesListener_ = 0;
+    engine::SubscriptionGroup tabClicks_;
 };
 
 }  // namespace virel::desktop

@@ -118,11 +118,6 @@ const std::vector<Slide> DesktopSetupFlowController::DesktopAssemblyGuideSlides 
      "stand_adjustment"},
 };
 
-bool DesktopSetupFlowController::IsAssemblyGuideState(State state) {
-    const int s = static_cast<int>(state);
-    return s >= 14 && s <= 17;
-}
-
 // --- Entering, moving, leaving ---
 
 void DesktopSetupFlowController::HandleAssemblyGuideClicked() {
@@ -322,7 +317,8 @@ void DesktopSetupFlowController::ApplyAssemblyPaginationButtonChrome(ui::Button*
     image->outlineColor = AssemblyGuidePaginationSecondaryBorderColor;
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
-    button->colors = ButtonTintColors(*button, base, 0.06f, 0.16f, LiftedDisabledColor(*button, base, 0.45f));
+    button->colors = SetupButtonChrome::TintColors(*button, base, 0.06f, 0.16f,
+                                                   SetupButtonChrome::LiftedDisabledColor(*button, base, 0.45f));
 }
 
 void DesktopSetupFlowController::ApplyAssemblyGuideEntryButtonChrome(ui::Button* button) {

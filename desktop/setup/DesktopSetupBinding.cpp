@@ -1,5 +1,5 @@
 // Binding to the designed screen by object name and path, what each page shows, its copy, the
-// progress bar, the overlay order and the buttons' looks.
+// progress bar, the overlay order and which look each button gets (the looks: SetupButtonChrome).
 #include <algorithm>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
@@ -7,7 +7,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/graphics/Image.h"
-#include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/preferences/reconnect/VirelBleConnectionFailurePolicy.h"
@@ -34,7 +33,73 @@ void SetActive(const engine::Ref<GameObject>& object, bool active) {
     if (object && object->activeSelf() != active) object->SetActive(active);
 }
 
-bool IsGuide(State s) { return static_cast<int>(s) >= 14 && static_cast<int>(s) <= 17; }
+using Flow = DesktopSetupFlowController;
+
+// A page that shows an object, with the scene setting that can hide it there (none: always shown).
+struct ShownOn {
+    State state;
+    bool Flow::*setting = nullptr;
+};
+
+bool IsShownOn(const Flow& flow, const std::vector<ShownOn>& pages, State state) {
+    for (const ShownOn& page : pages)
+        if (page.state == state) return !page.setting || flow.*page.setting;
+    return false;
+}
+
+// Which bound object each page shows; an object is hidden on every page not listed for it.
+struct PageElement {
+    engine::Ref<GameObject> Flow::*element;
+    std::vector<ShownOn> shownOn;
+};
+
+const std::vector<PageElement>& PageElements() {
+    static const std::vector<PageElement> elements = {
+        {&Flow::connectingCard, {{State::Connecting}}},
+        {&Flow::actionsSecondary,
+         {{State::Base, &Flow::showActionsSecondaryOnBase},
+          {State::Personalize, &Flow::showActionsSecondaryOnPersonalize},
+          {State::Permissions, &Flow::showActionsSecondaryOnPermissions},
+          {State::Failure, &Flow::showActionsSecondaryOnFailure}}},
+        {&Flow::actionsPrimaryInput,
+         {{State::Base, &Flow::showDeviceNameOnBase},
+          {State::Connecting, &Flow::showDeviceNameOnConnecting},
+          {State::Connected, &Flow::showDeviceNameOnConnected},
+          {State::Personalize, &Flow::showDeviceNameOnPersonalize},
+          {State::Permissions, &Flow::showDeviceNameOnPermissions}}},
+        {&Flow::actionsPrimaryButtons2,
+         {{State::Personalize, &Flow::showButtons2OnPersonalize},
+          {State::Permissions, &Flow::showButtons2OnPermissions}}},
+        {&Flow::rightActionsPrimary,
+         {{State::Personalize, &Flow::showRightActionsPrimaryOnPersonalize},
+          {State::Permissions, &Flow::showRightActionsPrimaryOnPermissions},
+          {State::Failure}}},
+        {&Flow::rightContentBody,
+         {{State::Personalize, &Flow::showRightContentBodyOnPersonalize},
+          {State::Permissions, &Flow::showRightContentBodyOnPermissions}}},
+        {&Flow::rightContentSecondary,
+         {{State::Personalize, &Flow::showRightContentSecondaryOnPersonalize},
+          {State::Permissions, &Flow::showRightContentSecondaryOnPermissions}}},
+        {&Flow::actionsPrimaryConnect, {{State::NoNetwork, &Flow::showActionsPrimaryConnectOnNoNetwork}}},
+        {&Flow::contentPrimaryDfuCheck, {{State::CheckingForUpdates, &Flow::showDfuCheckOnChecking}}},
+        {&Flow::contentFirmwareDownloading, {{State::FirmwareDownloading}}},
+        {&Flow::contentFirmwareUpdating, {{State::FirmwareUpdating}}},
+        {&Flow::contentFirmwareUpdateFailed, {{State::FirmwareUpdateFailed}}},
+        {&Flow::contentFirmwareUpdateComplete, {{State::FirmwareUpdateComplete}}},
+        {&Flow::contentVirelConnected, {{State::VirelConnected}}},
+        {&Flow::contentFirmwareRestarting, {{State::FirmwareRestarting}}},
+    };
+    return elements;
+}
+
+// The connect button is a button, not a bound object; the guide hides it again on its own pages.
+const std::vector<ShownOn>& ConnectButtonShownOn() {
+    static const std::vector<ShownOn> pages = {{State::Base, &Flow::showConnectButtonOnBase},
+                                               {State::Connecting, &Flow::showConnectButtonOnConnecting},
+                                               {State::Connected, &Flow::showConnectButtonOnConnected},
+                                               {State::Failure, &Flow::showConnectButtonOnFailure}};
+    return pages;
+}
 
 }  // namespace
 
@@ -229,16 +294,7 @@ void DesktopSetupFlowController::ApplyDeviceNameInputConstraints() {
 }
 
 void DesktopSetupFlowController::WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)()) {
-    if (!button) return;
-    for (auto it = buttonListeners_.begin(); it != buttonListeners_.end();) {
-        if (it->first.Get() == button) {
-            button->onClick.Remove(it->second);
-            it = buttonListeners_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    buttonListeners_.push_back({button, button->onClick.Add(*this, [this, handler] { (this->*handler)(); })});
+    buttonClicks_.Wire(button, *this, [this, handler] { (this->*handler)(); });
 }
 
 void DesktopSetupFlowController::WireButtons() {
@@ -272,11 +328,9 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(assemblyPaginationForwardButton.Get(), &C::HandleAssemblyForwardClicked);
     WireButton(assemblyPlayButton.Get(), &C::HandleAssemblyPlayClicked);
 
-    if (ui::InputField* input = deviceNameInput.Get()) {
-        if (nameInputListener_) input->onValueChanged.Remove(nameInputListener_);
-        nameInputListener_ =
-            input->onValueChanged.Add(*this, [this](const std::string& text) { HandleDeviceNameInputChanged(text); });
-    }
+    if (ui::InputField* input = deviceNameInput.Get())
+        nameInputChanged_ = input->onValueChanged.Subscribe(
+            *this, [this](const std::string& text) { HandleDeviceNameInputChanged(text); });
 
     for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
                     &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &noNetworkRetryButton,
@@ -299,7 +353,7 @@ void DesktopSetupFlowController::WireButtons() {
     SetButtonText(finalSkipButton.Get(), "Skip Calibration");
     DesktopButtonStyle::Apply(finalCalibrateButton.Get(), DesktopButtonStyle::Role::Primary);
     DesktopButtonStyle::Apply(finalSkipButton.Get(), DesktopButtonStyle::Role::Secondary);
-    AddTrailingChevron(finalCalibrateButton.Get(), Color::white);
+    SetupButtonChrome::AddTrailingChevron(finalCalibrateButton.Get(), Color::white);
     ApplyDesktopCalibrationFinalActionLayout();
 }
 
@@ -310,36 +364,11 @@ void DesktopSetupFlowController::ApplyVisibility() {
     if (m == Modal::BluetoothPrompt && modalBluetooth) modalBluetooth->transform().SetAsLastSibling();
     if (m == Modal::NotificationsPrompt && modalNotifications) modalNotifications->transform().SetAsLastSibling();
 
-    SetActive(connectingCard, s == State::Connecting);
-    SetActive(actionsSecondary, (s == State::Base && showActionsSecondaryOnBase) ||
-                                    (s == State::Personalize && showActionsSecondaryOnPersonalize) ||
-                                    (s == State::Permissions && showActionsSecondaryOnPermissions) ||
-                                    (s == State::Failure && showActionsSecondaryOnFailure));
-    SetActive(actionsPrimaryInput, (s == State::Base && showDeviceNameOnBase) ||
-                                       (s == State::Connecting && showDeviceNameOnConnecting) ||
-                                       (s == State::Connected && showDeviceNameOnConnected) ||
-                                       (s == State::Personalize && showDeviceNameOnPersonalize) ||
-                                       (s == State::Permissions && showDeviceNameOnPermissions));
-    SetActive(actionsPrimaryButtons2, (s == State::Personalize && showButtons2OnPersonalize) ||
-                                          (s == State::Permissions && showButtons2OnPermissions));
-    SetActive(rightActionsPrimary, (s == State::Personalize && showRightActionsPrimaryOnPersonalize) ||
-                                       (s == State::Permissions && showRightActionsPrimaryOnPermissions) ||
-                                       s == State::Failure);
-    SetActive(rightContentBody, (s == State::Personalize && showRightContentBodyOnPersonalize) ||
-                                    (s == State::Permissions && showRightContentBodyOnPermissions));
-    SetActive(rightContentSecondary, (s == State::Personalize && showRightContentSecondaryOnPersonalize) ||
-                                         (s == State::Permissions && showRightContentSecondaryOnPermissions));
-    SetActive(actionsPrimaryConnect, s == State::NoNetwork && showActionsPrimaryConnectOnNoNetwork);
-    SetActive(contentPrimaryDfuCheck, s == State::CheckingForUpdates && showDfuCheckOnChecking);
+    for (const PageElement& row : PageElements()) SetActive(this->*row.element, IsShownOn(*this, row.shownOn, s));
+    // The update offer has a serial variant; the plain one stands in when the scene has none.
     SetActive(contentFirmwareUpdateAvailable,
               s == State::FirmwareUpdateAvailable && (IsBleConnection() || !contentFirmwareUpdateAvailableSerial));
     SetActive(contentFirmwareUpdateAvailableSerial, s == State::FirmwareUpdateAvailable && !IsBleConnection());
-    SetActive(contentFirmwareDownloading, s == State::FirmwareDownloading);
-    SetActive(contentFirmwareUpdating, s == State::FirmwareUpdating);
-    SetActive(contentFirmwareUpdateFailed, s == State::FirmwareUpdateFailed);
-    SetActive(contentFirmwareUpdateComplete, s == State::FirmwareUpdateComplete);
-    SetActive(contentVirelConnected, s == State::VirelConnected);
-    SetActive(contentFirmwareRestarting, s == State::FirmwareRestarting);
     SetActive(modalBluetooth, m == Modal::BluetoothPrompt);
     SetActive(modalNotifications, m == Modal::NotificationsPrompt);
     SetActive(overlayBackdrop, m != Modal::None);
@@ -348,12 +377,8 @@ void DesktopSetupFlowController::ApplyVisibility() {
         SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()),
                   s == State::FirmwareUpdateComplete && !firmwareRestartExpected && !firmwareRestartSimulation);
     if (ui::Button* connect = connectButton.Get()) {
-        const bool shown = ((s == State::Base && showConnectButtonOnBase) ||
-                            (s == State::Connecting && showConnectButtonOnConnecting) ||
-                            (s == State::Connected && showConnectButtonOnConnected) ||
-                            (s == State::Failure && showConnectButtonOnFailure));
-        SetActive(engine::Ref<GameObject>(&connect->gameObject()), shown);
-        connect->SetInteractable(s == State::Base || IsGuide(s));
+        SetActive(engine::Ref<GameObject>(&connect->gameObject()), IsShownOn(*this, ConnectButtonShownOn(), s));
+        connect->SetInteractable(s == State::Base || IsAssemblyGuideState(s));
     }
 
     const bool listShown = s == State::Connecting && manualBleListVisible && ShouldUseManualBleSelectionForCurrentFlow();
@@ -361,10 +386,9 @@ void DesktopSetupFlowController::ApplyVisibility() {
         EnsureDetectedDevicesUi();
         UpdateDetectedDevicesLayout();
     }
-    if (detectedDevicesRootRect) SetActive(engine::Ref<GameObject>(&detectedDevicesRootRect->gameObject()), listShown);
-    ApplyAssemblyGuideVisibility(IsGuide(s));
-    ApplyDesktopCalibrationVisibility(desktopCalibrationEnabled &&
-                                      (s == State::CalibrationPositioning || s == State::CalibrationIntensity));
+    detectedDeviceList_.SetShown(listShown);
+    ApplyAssemblyGuideVisibility(IsAssemblyGuideState(s));
+    ApplyDesktopCalibrationVisibility(desktopCalibrationEnabled && IsCalibrationState(s));
 }
 
 void DesktopSetupFlowController::SetTextIfNotEmpty(ui::Label* label, std::string_view value) {
@@ -387,7 +411,7 @@ const DesktopSetupFlowController::DesktopSetupPageCopy* DesktopSetupFlowControll
 }
 
 void DesktopSetupFlowController::ApplyCopyForState(State state) {
-    if (IsGuide(state)) {
+    if (IsAssemblyGuideState(state)) {
         ApplyAssemblyGuideCopyForState(state);
         return;
     }
@@ -503,113 +527,23 @@ void DesktopSetupFlowController::EnsureOverlayOrder() {
 }
 
 ui::Graphic* DesktopSetupFlowController::ResolveButtonFeedbackGraphic(ui::Button* button) {
-    if (!button) return nullptr;
-    if (auto* own = button->gameObject().GetComponent<ui::Graphic>()) return own;
-    return button->targetGraphic.Get();
+    return SetupButtonChrome::FeedbackGraphic(button);
 }
 
 Color DesktopSetupFlowController::CreateButtonStateColor(Color color, float amount) {
-    amount = std::clamp(amount, 0.0f, 1.0f);
-    const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
-    const float target = luminance < 0.38f ? 1.0f : 0.0f;
-    return {color.r + amount * (target - color.r), color.g + amount * (target - color.g),
-            color.b + amount * (target - color.b), color.a};
-}
-
-float DesktopSetupFlowController::ButtonFadeDuration(const ui::Button& button) {
-    const float present = button.colors.fadeDuration;
-    return std::min(present > 0 ? present : 0.08f, 0.08f);
-}
-
-ui::Selectable::ColorBlock DesktopSetupFlowController::ButtonTintColors(const ui::Button& button, Color base, float hover,
-                                                                       float pressed, Color disabled) {
-    ui::Selectable::ColorBlock block;
-    block.normalColor = base;
-    block.highlightedColor = block.selectedColor = CreateButtonStateColor(base, hover);
-    block.pressedColor = CreateButtonStateColor(base, pressed);
-    block.disabledColor = disabled;
-    block.colorMultiplier = 1;
-    block.fadeDuration = ButtonFadeDuration(button);
-    return block;
-}
-
-Color DesktopSetupFlowController::LiftedDisabledColor(const ui::Button& button, Color base, float fallbackAlpha) {
-    const auto lift = [](float c) { return c + (1 - c) * 0.18f; };
-    const float alpha = button.colors.disabledColor.a > 0 ? button.colors.disabledColor.a : fallbackAlpha;
-    return {lift(base.r), lift(base.g), lift(base.b), std::clamp(alpha, 0.0f, 1.0f)};
+    return SetupButtonChrome::StateColor(color, amount);
 }
 
 void DesktopSetupFlowController::ApplyRuntimeButtonFeedback(ui::Button* button) {
-    ui::Graphic* graphic = ResolveButtonFeedbackGraphic(button);
-    if (!graphic) return;
-    // Once applied, the colour lives in the block (a second pass finds the graphic white).
-    const bool applied = button->transition == ui::Selectable::Transition::ColorTint &&
-                         button->targetGraphic.Get() == graphic && graphic->color == Color::white;
-    const Color base = applied ? button->colors.normalColor : graphic->color;
-    button->transition = ui::Selectable::Transition::ColorTint;
-    button->targetGraphic = graphic;
-    button->colors = ButtonTintColors(*button, base, 0.05f, 0.14f, LiftedDisabledColor(*button, base, 0.5f));
-    // The tint multiplies the graphic's own colour: the block carries the colour, the graphic white,
-    // or a dark button would be drawn in its colour squared.
-    graphic->color = Color::white;
+    SetupButtonChrome::ApplyPressFeedback(button);
 }
 
 void DesktopSetupFlowController::ApplySecondaryButtonChrome(ui::Button* button) {
-    if (!button) return;
-    auto* graphic = button->gameObject().GetComponent<ui::Graphic>();
-    if (!graphic) return;
-    button->transition = ui::Selectable::Transition::ColorTint;
-    button->targetGraphic = graphic;
-    graphic->color = Color::white;  // the block below carries the fill (the tint multiplies)
-    if (auto* shaped = dynamic_cast<ui::RoundedImage*>(graphic)) {
-        // Its own outline follows the rounded corners.
-        shaped->outlineWidth = 1;
-        shaped->outlineColor = DesktopButtonStyle::SecondaryOutline;
-    } else {
-        auto* outline = button->gameObject().GetComponent<ui::Outline>();
-        if (!outline) outline = button->gameObject().AddComponent<ui::Outline>();
-        outline->effectColor = DesktopButtonStyle::SecondaryOutline;
-        outline->effectDistance = {1, 1};
-        outline->useGraphicAlpha = false;
-    }
-    ui::Selectable::ColorBlock block;
-    block.normalColor = DesktopButtonStyle::SecondaryFill;
-    block.highlightedColor = block.selectedColor = DesktopButtonStyle::SecondaryHighlightedFill;
-    block.pressedColor = DesktopButtonStyle::SecondaryPressedFill;
-    block.disabledColor = {DesktopButtonStyle::SecondaryFill.r, DesktopButtonStyle::SecondaryFill.g,
-                           DesktopButtonStyle::SecondaryFill.b, 0.01f};
-    block.colorMultiplier = 1;
-    block.fadeDuration = ButtonFadeDuration(*button);
-    button->colors = block;
-}
-
-void DesktopSetupFlowController::AddTrailingChevron(ui::Button* button, Color color) {
-    if (!button) return;
-    const std::string name = "Icon / chevron_right";
-    ui::Label* label = button->gameObject().GetComponentInChildren<ui::Label>(true);
-    if (!label || button->transform().Find(name)) return;
-    auto* icon = ui::RectTransform::Create(name, ui::RectTransform::Of(button->gameObject()));
-    icon->anchorMin = icon->anchorMax = icon->pivot = {1, 0.5f};
-    icon->anchoredPosition = {-14, 0};
-    icon->sizeDelta = {16, 16};
-    auto* image = icon->gameObject().AddComponent<ui::Image>();
-    image->sprite = ui::Sprite::LoadResource(ChevronRightSprite);
-    image->preserveAspect = true;
-    image->color = color;
-    image->raycastTarget = false;
-    // The caption makes room for the chevron on its right.
-    ui::RectTransform* caption = ui::RectTransform::Of(label->gameObject());
-    caption->anchorMin = {0, 0};
-    caption->anchorMax = {1, 1};
-    caption->sizeDelta = {-22, 0};
-    caption->anchoredPosition = {-7, 0};
+    SetupButtonChrome::ApplySecondary(button);
 }
 
 void DesktopSetupFlowController::SetButtonText(ui::Button* button, std::string_view text) {
-    if (!button || text.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
-    ui::Label* label = button->gameObject().GetComponentInChildren<ui::RichTextLabel>(true);
-    if (!label) label = button->gameObject().GetComponentInChildren<ui::TextLabel>(true);
-    if (label && label->text != text) label->text = std::string(text);
+    SetupButtonChrome::SetCaption(button, text);
 }
 
 }  // namespace virel::desktop

@@ -34,8 +34,6 @@ std::string Seconds(double value) {
     return text;
 }
 
-bool IsGuide(State s) { return static_cast<int>(s) >= 14 && static_cast<int>(s) <= 17; }
-
 bool HasBleTransport() {
     // The desktop pairs over the Windows transport; Linux and macOS have none in this build.
     switch (engine::Application::Platform()) {
@@ -93,7 +91,7 @@ void DesktopSetupFlowController::ShowNoBleTransportPromptCopy() {
 }
 
 void DesktopSetupFlowController::HandleConnectClicked() {
-    if (IsGuide(currentPageState)) {
+    if (IsAssemblyGuideState(currentPageState)) {
         HandleAssemblyForwardClicked();
         return;
     }

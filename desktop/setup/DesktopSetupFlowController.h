@@ -2,9 +2,10 @@
 // The desktop app's setup screen: the page machine of the first run and of the reconnect and
 // add-device runs, bound by object name to the designed screen "Desktop Screen Set Up - Plexo St".
 // Files by role: pages, start-up and hand-over (DesktopSetupPages.cpp), binding, visibility, copy
-// and button looks (DesktopSetupBinding.cpp), discovery and connection (DesktopSetupConnecting.cpp),
-// naming, permission and completion (DesktopSetupNaming.cpp), the detected-device list
-// (DesktopSetupDeviceList.cpp), the firmware check and update (DesktopSetupFirmware.cpp) and the
+// and which look each button gets (DesktopSetupBinding.cpp; the looks are SetupButtonChrome),
+// discovery and connection (DesktopSetupConnecting.cpp), naming, permission and completion
+// (DesktopSetupNaming.cpp), the detected devices (DesktopSetupDeviceList.cpp; the list on the page
+// is DesktopDetectedDeviceList), the firmware check and update (DesktopSetupFirmware.cpp) and the
 // restart verification (DesktopSetupFirmwareRestart.cpp) and the calibration pages
 // (DesktopSetupCalibration.cpp).
 #include <functional>
@@ -16,12 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/setup/ButtonClickWiring.h"
+#include "desktop/setup/DesktopCalibrationPages.h"
+#include "desktop/setup/DesktopDetectedDeviceList.h"
+#include "desktop/style/SetupButtonChrome.h"
 #include "link/connection/ConnectionManager.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/controls/InputField.h"
-#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/graphics/Image.h"
@@ -83,7 +88,7 @@ public:
     static constexpr std::string_view DeviceNameErrorValue = "ERROR";
     static constexpr std::string_view DeviceNameFetchingText = "Fetching...";
     static constexpr std::string_view DeviceNameNearbyHintText = "Keep Virel nearby";
-    static constexpr std::string_view ChevronRightSprite = "DesktopPreferencesIcons/chevron_right";
+    static constexpr std::string_view ChevronRightSprite = SetupButtonChrome::ChevronRightSprite;
     static constexpr std::string_view ChevronLeftSprite = "DesktopPreferencesIcons/chevron_left";
     static constexpr std::string_view DeviceNameRequiredText = "Enter a name, up to 6 characters";
     static constexpr double DeviceNameNearbyHintDelaySeconds = 8;
@@ -190,30 +195,26 @@ public:
     float firmwareRestartConnectAttemptTimeoutSeconds = 12;
     float firmwareRestartMetadataTimeoutSeconds = 15;
 
-    // One level card of the calibration's intensity page.
-    struct DesktopCalibrationIntensityCard {
-        int level = 1;
-        engine::Ref<ui::Button> button;
-        engine::Ref<ui::RoundedImage> cardImage, selectorImage;
-        engine::Ref<ui::Label> labelText;
-        engine::Ref<engine::GameObject> selectionBorderRoot;
-        std::vector<engine::Ref<ui::Graphic>> pipGraphics;
-    };
-    static constexpr std::string_view DesktopCalibrationRootName = "Desktop Calibration Flow";
-    static constexpr std::string_view DesktopCalibrationSpriteResourcePrefix = "MobileCalibration/";
-    static constexpr std::string_view DesktopCalibrationSharedIntensityPrefKey = "virel_scent_intensity_level";
-    static constexpr std::string_view DesktopCalibrationMobileIntensityPrefKey = "virel_mobile_scent_intensity_level";
-    static constexpr std::string_view DesktopCalibrationFlowerOdorKey = "Floral";
-    static constexpr std::string_view DesktopCalibrationIntensityOdorKey = "Sweet";
-    static constexpr int DesktopCalibrationDefaultIntensityLevel = 4;
-    static constexpr double DesktopCalibrationPreviewReadyTimeoutSeconds = 2.5;
-    static const engine::Color DesktopCalibrationSurfaceColor;
-    static const engine::Color DesktopCalibrationBlockedSurfaceColor;
-    static const engine::Color DesktopCalibrationNeutral300Color;
-    static const engine::Color DesktopCalibrationPrimary500Color;
-    static const engine::Color DesktopCalibrationPrimary700Color;
-    static const engine::Color DesktopCalibrationTextPrimaryColor;
-    static const engine::Color DesktopCalibrationTextDisabledColor;
+    // --- Calibration (the pages are DesktopCalibrationPages) ---
+    using DesktopCalibrationIntensityCard = DesktopCalibrationPages::IntensityCard;
+    static constexpr std::string_view DesktopCalibrationRootName = DesktopCalibrationPages::RootName;
+    static constexpr std::string_view DesktopCalibrationSpriteResourcePrefix = DesktopCalibrationPages::SpriteResourcePrefix;
+    static constexpr std::string_view DesktopCalibrationSharedIntensityPrefKey =
+        DesktopCalibrationPages::SharedIntensityPrefKey;
+    static constexpr std::string_view DesktopCalibrationMobileIntensityPrefKey =
+        DesktopCalibrationPages::MobileIntensityPrefKey;
+    static constexpr std::string_view DesktopCalibrationFlowerOdorKey = DesktopCalibrationPages::FlowerOdorKey;
+    static constexpr std::string_view DesktopCalibrationIntensityOdorKey = DesktopCalibrationPages::IntensityOdorKey;
+    static constexpr int DesktopCalibrationDefaultIntensityLevel = DesktopCalibrationPages::DefaultIntensityLevel;
+    static constexpr double DesktopCalibrationPreviewReadyTimeoutSeconds =
+        DesktopCalibrationPages::PreviewReadyTimeoutSeconds;
+    static constexpr engine::Color DesktopCalibrationSurfaceColor = DesktopCalibrationPages::SurfaceColor;
+    static constexpr engine::Color DesktopCalibrationBlockedSurfaceColor = DesktopCalibrationPages::BlockedSurfaceColor;
+    static constexpr engine::Color DesktopCalibrationNeutral300Color = DesktopCalibrationPages::Neutral300Color;
+    static constexpr engine::Color DesktopCalibrationPrimary500Color = DesktopCalibrationPages::Primary500Color;
+    static constexpr engine::Color DesktopCalibrationPrimary700Color = DesktopCalibrationPages::Primary700Color;
+    static constexpr engine::Color DesktopCalibrationTextPrimaryColor = DesktopCalibrationPages::TextPrimaryColor;
+    static constexpr engine::Color DesktopCalibrationTextDisabledColor = DesktopCalibrationPages::TextDisabledColor;
     bool desktopCalibrationEnabled = true;
 
     // --- Assembly guide ---
@@ -344,15 +345,7 @@ public:
         connectingStatusDescriptionText, assemblyGuideLinkText;
     engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
     engine::Ref<ui::InputField> deviceNameInput;
-    engine::Ref<engine::GameObject> desktopCalibrationRoot, desktopCalibrationPositioningRoot,
-        desktopCalibrationIntensityRoot, desktopCalibrationFlowerPlayOverlay;
-    engine::Ref<ui::Button> desktopCalibrationPositioningExitButton, desktopCalibrationIntensityExitButton,
-        desktopCalibrationPositioningProceedButton, desktopCalibrationFlowerPlayButton,
-        desktopCalibrationAssemblyGuideLinkButton, desktopCalibrationIntensityProceedButton;
-    engine::Ref<ui::Image> desktopCalibrationFlowerImage;
-    engine::Ref<views::AssemblyGuideVideoPlayer> desktopCalibrationDistanceVideoPlayer,
-        desktopCalibrationHeightVideoPlayer;
-    std::vector<DesktopCalibrationIntensityCard> desktopCalibrationIntensityCards;
+    const DesktopCalibrationPages& CalibrationPages() const { return calibrationPages_; }
 
     // --- Run-time state ---
     DesktopSetupState currentPageState = DesktopSetupState::Base;
@@ -381,19 +374,14 @@ public:
     std::set<std::string> discoveredBleDeviceKeys;
     bool returnToPreferencesAfterFirmwareUpdate = false;
     bool returnToPreferencesAfterCalibration = false;
-    int desktopCalibrationSelectedIntensityLevel = DesktopCalibrationDefaultIntensityLevel;
-    bool desktopCalibrationPositioningPreviewActive = false, desktopCalibrationPositioningPreviewComplete = false;
     bool firmwareRestartExpected = false, firmwareRestartSimulation = false, firmwareRestartDisconnectObserved = false,
          firmwareRestartConnectionObserved = false, firmwareRestartScanActive = false,
          firmwareRestartScanDeferred = false, firmwareRestartConnectAttemptActive = false;
     double firmwareRestartConnectAttemptStartedAt = -1;
     std::string firmwareRestartExpectedDeviceId, firmwareRestartExpectedDeviceName, firmwareRestartExpectedVersion;
     session::VirelFirmwareRestartRecoverySession firmwareRestartRecovery;
-    std::vector<engine::Ref<views::MobileDetectedDeviceRowView>> detectedDeviceRows;
     std::optional<std::string> connectedDetectedDeviceKey;
-    engine::Ref<ui::RectTransform> detectedDevicesRootRect, detectedDevicesContentRect, detectedDevicesViewportRect;
-    engine::Ref<ui::Label> detectedDevicesHeadingText;
-    engine::Ref<ui::ScrollRect> detectedDevicesScrollRect;
+    const DesktopDetectedDeviceList& DetectedDeviceList() const { return detectedDeviceList_; }
 
     // --- Static members ---
     static DesktopSetupFlowController* Instance();
@@ -402,6 +390,7 @@ public:
     static bool SuppressSharedPostConnectDeviceSettingsForDesktopOnboarding();
     static bool IsConnectedDeviceReady();
     static bool IsFirmwareUpdateFlowState(DesktopSetupState state);
+    static bool IsCalibrationState(DesktopSetupState state);
     static const char* StateName(DesktopSetupState state);
     static bool TryParseState(std::string_view name, DesktopSetupState& state);
     static int GetProgressStepForState(DesktopSetupState state);
@@ -443,16 +432,7 @@ public:
     static void ApplyRuntimeButtonFeedback(ui::Button* button);
     static void ApplySecondaryButtonChrome(ui::Button* button);
     static void SetButtonText(ui::Button* button, std::string_view text);
-    // A drawn chevron at the right end of a button that leads on (once).
-    static void AddTrailingChevron(ui::Button* button, engine::Color color);
     static engine::Color CreateButtonStateColor(engine::Color color, float amount);
-    // The button's fade, at most 0.08 s (0.08 s when it has none).
-    static float ButtonFadeDuration(const ui::Button& button);
-    // A colour tint on base: hover and press shift it by their amounts, the button's own fade.
-    static ui::Selectable::ColorBlock ButtonTintColors(const ui::Button& button, engine::Color base, float hover,
-                                                       float pressed, engine::Color disabled);
-    // Base lifted towards white at the button's disabled alpha (fallbackAlpha when it has none).
-    static engine::Color LiftedDisabledColor(const ui::Button& button, engine::Color base, float fallbackAlpha);
     static ui::Graphic* ResolveButtonFeedbackGraphic(ui::Button* button);
     static void SetTextIfNotEmpty(ui::Label* label, std::string_view value);
     const DesktopSetupPageCopy* FindCopyForState(DesktopSetupState state) const;
@@ -496,7 +476,6 @@ public:
     void EnsureDetectedDevicesUi();
     bool EnsureDetectedDeviceRowTemplate();
     void UpdateDetectedDevicesLayout();
-    void EnsureDetectedDeviceRowCapacity(int targetCount);
     void RefreshDetectedDeviceRows(bool revealNewestDevice);
     static std::string GetDetectedDeviceDisplayName(const Kyt::CrossPlatformDevice* device);
     static std::string BuildDetectedDeviceKey(const Kyt::CrossPlatformDevice* device);
@@ -645,6 +624,7 @@ private:
     bool ApplyReconnectCopyForState(DesktopSetupState state, bool pairing);
     std::string SavedDeviceDisplayName() const;
     void HookEvents();
+    void HookLinkEvents(Kyt::ConnectionManager* link);
     void UnhookEvents();
     void LeaveConnecting();
     void StopRoutine(engine::Coroutine& handle);
@@ -701,11 +681,6 @@ private:
     void ReturnToOnboardingConnectStartAfterDfu();
     void BeginRecoveryRecord(std::string_view owner);
 
-    // Calibration.
-    engine::Routine DesktopCalibrationPreviewReadyRoutine();
-    std::shared_ptr<ui::Sprite> LoadDesktopCalibrationSprite(const std::string& name);
-    void WireCalibrationButton(ui::Button* button, std::function<void()> handler);
-
     bool startupDecisionPending_ = false;
     bool deviceNameInputColorCaptured_ = false;
     engine::Color deviceNameInputNormalColor_;
@@ -714,18 +689,14 @@ private:
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
-        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_,
-        desktopCalibrationProceedEnableRoutine_;
-    std::map<std::string, std::shared_ptr<ui::Sprite>> desktopCalibrationSpriteCache_;
-    std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> calibrationButtonListeners_;
+        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_;
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> firmwareRestartMetadataGateScope_;
-    std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> buttonListeners_;
-    engine::ListenerId nameInputListener_{};
-    struct Hook {
-        std::function<void()> remove;
-    };
-    std::vector<Hook> hooks_;
-    engine::Ref<Kyt::ConnectionManager> hookedManager_;
+    ButtonClickWiring buttonClicks_;
+    DesktopDetectedDeviceList detectedDeviceList_;
+    DesktopCalibrationPages calibrationPages_{*this};
+    engine::Subscription nameInputChanged_;
+    // The device status events and the link's coming and going; the live link's own events.
+    engine::SubscriptionGroup eventSubscriptions_, linkSubscriptions_;
 };
 
 using DesktopSetupState = DesktopSetupFlowController::DesktopSetupState;

@@ -25,12 +25,60 @@ namespace {
 
 engine::Ref<DesktopSetupFlowController> g_instance;
 
-constexpr const char* kStateNames[] = {
-    "Base", "Connecting", "Connected", "Personalize", "Permissions", "CheckingForUpdates", "NoNetwork",
-    "FirmwareUpdateAvailable", "FirmwareDownloading", "FirmwareUpdating", "FirmwareUpdateFailed",
-    "FirmwareUpdateComplete", "VirelConnected", "Failure", "AssemblyVideoTutorial", "AssemblyVideoPressPlay",
-    "AssemblyVideoPlaying", "AssemblyRecommendations", "CalibrationPositioning", "CalibrationIntensity",
-    "FirmwareRestarting"};
+// The pages fall in at most one of these groups.
+enum class PageGroup { None, FirmwareFlow, AssemblyGuide, Calibration };
+
+// Every page, in the order of its number: its name (logs, analytics, scene values), its step on the
+// progress bar, its group, and whether it is one of the first run's pages from connecting to the
+// end of the update, where the session holds back its own post-connect device settings.
+struct PageTraits {
+    State state;
+    const char* name;
+    int progressStep;
+    PageGroup group;
+    bool holdsSharedDeviceSettings;
+};
+
+constexpr PageTraits kPages[] = {
+    {State::Base, "Base", 1, PageGroup::None, false},
+    {State::Connecting, "Connecting", 1, PageGroup::None, true},
+    {State::Connected, "Connected", 1, PageGroup::None, true},
+    {State::Personalize, "Personalize", 2, PageGroup::None, true},
+    {State::Permissions, "Permissions", 3, PageGroup::None, true},
+    {State::CheckingForUpdates, "CheckingForUpdates", 4, PageGroup::FirmwareFlow, true},
+    {State::NoNetwork, "NoNetwork", 4, PageGroup::FirmwareFlow, true},
+    {State::FirmwareUpdateAvailable, "FirmwareUpdateAvailable", 4, PageGroup::FirmwareFlow, true},
+    {State::FirmwareDownloading, "FirmwareDownloading", 4, PageGroup::FirmwareFlow, true},
+    {State::FirmwareUpdating, "FirmwareUpdating", 4, PageGroup::FirmwareFlow, true},
+    {State::FirmwareUpdateFailed, "FirmwareUpdateFailed", 4, PageGroup::FirmwareFlow, true},
+    {State::FirmwareUpdateComplete, "FirmwareUpdateComplete", 4, PageGroup::FirmwareFlow, true},
+    {State::VirelConnected, "VirelConnected", 4, PageGroup::None, true},
+    {State::Failure, "Failure", 1, PageGroup::None, false},
+    {State::AssemblyVideoTutorial, "AssemblyVideoTutorial", 1, PageGroup::AssemblyGuide, false},
+    {State::AssemblyVideoPressPlay, "AssemblyVideoPressPlay", 1, PageGroup::AssemblyGuide, false},
+    {State::AssemblyVideoPlaying, "AssemblyVideoPlaying", 1, PageGroup::AssemblyGuide, false},
+    {State::AssemblyRecommendations, "AssemblyRecommendations", 1, PageGroup::AssemblyGuide, false},
+    {State::CalibrationPositioning, "CalibrationPositioning", 5, PageGroup::Calibration, false},
+    {State::CalibrationIntensity, "CalibrationIntensity", 5, PageGroup::Calibration, false},
+    {State::FirmwareRestarting, "FirmwareRestarting", 4, PageGroup::FirmwareFlow, true},
+};
+
+constexpr bool PagesInNumberOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(kPages)); ++i)
+        if (static_cast<int>(kPages[i].state) != i) return false;
+    return true;
+}
+static_assert(PagesInNumberOrder(), "kPages is looked up by page number");
+
+const PageTraits* FindPage(State state) {
+    const int i = static_cast<int>(state);
+    return i >= 0 && i < static_cast<int>(std::size(kPages)) ? &kPages[i] : nullptr;
+}
+
+bool InGroup(State state, PageGroup group) {
+    const PageTraits* page = FindPage(state);
+    return page && page->group == group;
+}
 
 // The session reads the desktop flags through this provider.
 class DesktopFlowFlags final : public session::VirelOnboardingFlow {
@@ -49,14 +97,14 @@ const bool g_reset = engine::StaticReset::Register([] { g_instance = nullptr; })
 }  // namespace
 
 const char* DesktopSetupFlowController::StateName(State state) {
-    const int i = static_cast<int>(state);
-    return i >= 0 && i < static_cast<int>(std::size(kStateNames)) ? kStateNames[i] : "Unknown";
+    const PageTraits* page = FindPage(state);
+    return page ? page->name : "Unknown";
 }
 
 bool DesktopSetupFlowController::TryParseState(std::string_view name, State& state) {
-    for (int i = 0; i < static_cast<int>(std::size(kStateNames)); ++i)
-        if (name == kStateNames[i]) {
-            state = static_cast<State>(i);
+    for (const PageTraits& page : kPages)
+        if (name == page.name) {
+            state = page.state;
             return true;
         }
     return false;
@@ -82,8 +130,8 @@ bool DesktopSetupFlowController::SuppressSharedPostConnectDeviceSettingsForDeskt
     const DesktopSetupFlowController* flow = g_instance.Get();
     if (!flow || !flow->isActiveAndEnabled()) return false;
     if (flow->runtimeMode != Mode::FirstRun || flow->IsDesktopOnboardingComplete()) return false;
-    const int s = static_cast<int>(flow->currentPageState);
-    return (s >= 1 && s <= 12) || s == 20;
+    const PageTraits* page = FindPage(flow->currentPageState);
+    return page && page->holdsSharedDeviceSettings;
 }
 
 bool DesktopSetupFlowController::IsConnectedDeviceReady() {
@@ -93,18 +141,16 @@ bool DesktopSetupFlowController::IsConnectedDeviceReady() {
 }
 
 bool DesktopSetupFlowController::IsFirmwareUpdateFlowState(State state) {
-    const int s = static_cast<int>(state);
-    return (s >= 5 && s <= 11) || s == 20;
+    return InGroup(state, PageGroup::FirmwareFlow);
 }
 
+bool DesktopSetupFlowController::IsAssemblyGuideState(State state) { return InGroup(state, PageGroup::AssemblyGuide); }
+
+bool DesktopSetupFlowController::IsCalibrationState(State state) { return InGroup(state, PageGroup::Calibration); }
+
 int DesktopSetupFlowController::GetProgressStepForState(State state) {
-    const int s = static_cast<int>(state);
-    if (s <= 2) return 1;
-    if (state == State::Personalize) return 2;
-    if (state == State::Permissions) return 3;
-    if ((s >= 5 && s <= 12) || s == 20) return 4;
-    if (s == 18 || s == 19) return 5;
-    return 1;
+    const PageTraits* page = FindPage(state);
+    return page ? page->progressStep : 1;
 }
 
 bool DesktopSetupFlowController::IsManagerConnected() {
@@ -380,10 +426,6 @@ void DesktopSetupFlowController::Update() {
         UpdateDesktopCalibrationIntensitySelectionVisuals();
     else if (currentPageState == State::CalibrationPositioning)
         UpdateDesktopCalibrationPositioningVisualState();
-    if (hookedManager_.Get() != ConnectionManager::instance()) {
-        UnhookEvents();
-        HookEvents();
-    }
 }
 
 void DesktopSetupFlowController::OnDisable() {
@@ -409,40 +451,38 @@ void DesktopSetupFlowController::OnDestroy() {
 
 void DesktopSetupFlowController::HookEvents() {
     UnhookEvents();
-    if (ConnectionManager* link = ConnectionManager::instance()) {
-        hookedManager_ = link;
-        auto add = [this, link](auto& event, auto handler) {
-            const engine::ListenerId id = event.Add(*this, handler);
-            // The event lives on the link: removed only while the link does.
-            hooks_.push_back({[&event, id, alive = engine::Ref<ConnectionManager>(link)] {
-                if (alive) event.Remove(id);
-            }});
-        };
-        add(link->OnNewDeviceFound, [this](const ConnectionManager::DevicePtr& d) {
-            if (firmwareRestartScanActive && currentPageState == State::FirmwareRestarting)
-                HandleFirmwareRestartDeviceFound(d);
-            else
-                HandleDetectedDeviceFound(d);
-        });
-        add(link->OnBLEConnected, [this] { HandleBleConnected(); });
-        add(link->OnBLEDisconnected, [this] { HandleBleDisconnected(); });
-        add(link->OnBLEConnectionAttemptFailed, [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); });
-        add(link->OnBLEAvailabilityUnavailable, [this](const std::string& s) { HandleBleAvailabilityUnavailable(s); });
-        add(link->OnSerialAutoConnectFailed, [this](const std::string& r) { HandleSerialAutoConnectFailed(r); });
-        add(link->HandleBLEOnGlobalConnect, [this] { HandleBleFallbackRequested(); });
-    }
-    const engine::ListenerId nameId =
-        DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string& n) { HandleDeviceNameChanged(n); });
-    hooks_.push_back({[nameId] { DeviceStatus::OnDeviceNameChanged.Remove(nameId); }});
-    const engine::ListenerId initId =
-        DeviceStatus::OnInitComplete.Add(*this, [this](bool ok) { HandleDeviceInitComplete(ok); });
-    hooks_.push_back({[initId] { DeviceStatus::OnInitComplete.Remove(initId); }});
+    // The link comes and goes with its scene: follow the live one as it changes.
+    eventSubscriptions_.Add(ConnectionManager::InstanceChanged.Subscribe(
+        *this, [this](ConnectionManager* live) { HookLinkEvents(live); }));
+    eventSubscriptions_.Add(
+        DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string& n) { HandleDeviceNameChanged(n); }));
+    eventSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool ok) { HandleDeviceInitComplete(ok); }));
+    HookLinkEvents(ConnectionManager::instance());
+}
+
+void DesktopSetupFlowController::HookLinkEvents(ConnectionManager* link) {
+    linkSubscriptions_.Clear();
+    if (!link) return;
+    linkSubscriptions_.Add(link->OnNewDeviceFound.Subscribe(*this, [this](const ConnectionManager::DevicePtr& d) {
+        if (firmwareRestartScanActive && currentPageState == State::FirmwareRestarting)
+            HandleFirmwareRestartDeviceFound(d);
+        else
+            HandleDetectedDeviceFound(d);
+    }));
+    linkSubscriptions_.Add(link->OnBLEConnected.Subscribe(*this, [this] { HandleBleConnected(); }));
+    linkSubscriptions_.Add(link->OnBLEDisconnected.Subscribe(*this, [this] { HandleBleDisconnected(); }));
+    linkSubscriptions_.Add(link->OnBLEConnectionAttemptFailed.Subscribe(
+        *this, [this](const std::string& r) { HandleBleConnectionAttemptFailed(r); }));
+    linkSubscriptions_.Add(link->OnBLEAvailabilityUnavailable.Subscribe(
+        *this, [this](const std::string& s) { HandleBleAvailabilityUnavailable(s); }));
+    linkSubscriptions_.Add(link->OnSerialAutoConnectFailed.Subscribe(
+        *this, [this](const std::string& r) { HandleSerialAutoConnectFailed(r); }));
+    linkSubscriptions_.Add(link->HandleBLEOnGlobalConnect.Subscribe(*this, [this] { HandleBleFallbackRequested(); }));
 }
 
 void DesktopSetupFlowController::UnhookEvents() {
-    for (auto& hook : hooks_) hook.remove();
-    hooks_.clear();
-    hookedManager_ = nullptr;
+    eventSubscriptions_.Clear();
+    linkSubscriptions_.Clear();
 }
 
 }  // namespace virel::desktop

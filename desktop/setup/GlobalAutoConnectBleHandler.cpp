@@ -7,26 +7,17 @@ namespace virel::desktop {
 using Kyt::ConnectionManager;
 
 void GlobalAutoConnectBleHandler::OnEnable() {
-    ConnectionManager* link = ConnectionManager::instance();
-    if (!link) return;
-    link_ = link;
-    requestListener_ = link->HandleBLEOnGlobalConnect.Add(*this, [this] { OnGlobalConnectFallback(); });
+    if (ConnectionManager* link = ConnectionManager::instance())
+        fallbackRequest_ = link->HandleBLEOnGlobalConnect.Subscribe(*this, [this] { OnGlobalConnectFallback(); });
 }
 
 void GlobalAutoConnectBleHandler::OnDisable() {
-    if (ConnectionManager* link = link_.Get()) {
-        link->HandleBLEOnGlobalConnect.Remove(requestListener_);
-        link->OnNewDeviceFound.Remove(foundListener_);
-    }
-    requestListener_ = foundListener_ = {};
-    link_ = nullptr;
+    fallbackRequest_.Reset();
+    StopListeningForDevices();
     awaitingDevice = false;
 }
 
-void GlobalAutoConnectBleHandler::StopListeningForDevices() {
-    if (ConnectionManager* link = link_.Get()) link->OnNewDeviceFound.Remove(foundListener_);
-    foundListener_ = {};
-}
+void GlobalAutoConnectBleHandler::StopListeningForDevices() { deviceFound_.Reset(); }
 
 void GlobalAutoConnectBleHandler::OnGlobalConnectFallback() {
     ConnectionManager* link = ConnectionManager::instance();
@@ -38,8 +29,8 @@ void GlobalAutoConnectBleHandler::OnGlobalConnectFallback() {
     }
     if (autoConnectFirst && !awaitingDevice) {
         awaitingDevice = true;
-        link_ = link;
-        foundListener_ = link->OnNewDeviceFound.Add(*this, [this](const ConnectionManager::DevicePtr& d) { OnNewDeviceFound(d); });
+        deviceFound_ =
+            link->OnNewDeviceFound.Subscribe(*this, [this](const ConnectionManager::DevicePtr& d) { OnNewDeviceFound(d); });
     }
     link->ONBLEStartScan.Raise();
     link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);

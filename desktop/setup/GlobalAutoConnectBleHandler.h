@@ -2,6 +2,7 @@
 // Answers the link's global auto-connect request by scanning and connecting the first supported
 // device found.
 #include "link/connection/ConnectionManager.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
 namespace virel::desktop {
@@ -22,9 +23,7 @@ protected:
 private:
     void StopListeningForDevices();
 
-    engine::Ref<Kyt::ConnectionManager> link_;
-    engine::ListenerId requestListener_{};
-    engine::ListenerId foundListener_{};
+    engine::Subscription fallbackRequest_, deviceFound_;
 };
 
 }  // namespace virel::desktop

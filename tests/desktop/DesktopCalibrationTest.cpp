@@ -60,7 +60,7 @@ protected:
         return out;
     }
     const Flow::DesktopCalibrationIntensityCard& Card(int level) const {
-        return flow->desktopCalibrationIntensityCards.at(static_cast<std::size_t>(level - 1));
+        return flow->CalibrationPages().Refs().intensityCards.at(static_cast<std::size_t>(level - 1));
     }
     static float Alpha(const Flow::DesktopCalibrationIntensityCard& card) {
         auto* group = card.button->gameObject().GetComponent<ui::CanvasGroup>();
@@ -68,9 +68,9 @@ protected:
     }
     // On the positioning page after the test scent, Proceed pressed.
     void OnIntensityPage() {
-        Click(flow->desktopCalibrationFlowerPlayButton.Get());
-        ASSERT_TRUE(RunUntil([&] { return flow->desktopCalibrationPositioningPreviewComplete; }, 5));
-        Click(flow->desktopCalibrationPositioningProceedButton.Get());
+        Click(flow->CalibrationPages().Refs().flowerPlayButton.Get());
+        ASSERT_TRUE(RunUntil([&] { return flow->CalibrationPages().PreviewComplete(); }, 5));
+        Click(flow->CalibrationPages().Refs().positioningProceedButton.Get());
         ASSERT_EQ(flow->currentPageState, State::CalibrationIntensity);
         ASSERT_TRUE(RunUntil([&] { return !flow->IsDesktopCalibrationIntensityPreviewBlocked(); }, 5));
         device->ClearRecords();
@@ -81,16 +81,16 @@ TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksPr
     OnClosingScreen();
     Click(flow->finalCalibrateButton.Get());
     ASSERT_EQ(flow->currentPageState, State::CalibrationPositioning);
-    EXPECT_TRUE(flow->desktopCalibrationRoot->activeSelf());
-    EXPECT_TRUE(flow->desktopCalibrationPositioningRoot->activeSelf());
-    EXPECT_FALSE(flow->desktopCalibrationIntensityRoot->activeSelf());
+    EXPECT_TRUE(flow->CalibrationPages().Refs().root->activeSelf());
+    EXPECT_TRUE(flow->CalibrationPages().Refs().positioningRoot->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().intensityRoot->activeSelf());
     EXPECT_FALSE(flow->nextScreenRoot->activeSelf());
-    EXPECT_FALSE(flow->desktopCalibrationPositioningProceedButton->interactable());
-    EXPECT_TRUE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().positioningProceedButton->interactable());
+    EXPECT_TRUE(flow->CalibrationPages().Refs().flowerPlayOverlay->activeSelf());
     // Both positioning clips play, muted and looping, once their first frame is there.
     Run(0.5);
-    for (auto [video, clip] : {std::pair{flow->desktopCalibrationDistanceVideoPlayer.Get(), "distance"},
-                               std::pair{flow->desktopCalibrationHeightVideoPlayer.Get(), "stand_adjustment"}}) {
+    for (auto [video, clip] : {std::pair{flow->CalibrationPages().Refs().distanceVideoPlayer.Get(), "distance"},
+                               std::pair{flow->CalibrationPages().Refs().heightVideoPlayer.Get(), "stand_adjustment"}}) {
         ASSERT_NE(video, nullptr) << clip;
         ASSERT_NE(video->videoClip, nullptr) << clip;
         EXPECT_EQ(video->videoClip->name(), std::string("MobileAssemblyGuideVideos/") + clip);
@@ -100,24 +100,24 @@ TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksPr
     }
 
     EXPECT_FALSE(views::ScentLabScentCardController::IsGlobalPlaybackBlocked());
-    Click(flow->desktopCalibrationFlowerPlayButton.Get());
-    EXPECT_TRUE(flow->desktopCalibrationPositioningPreviewActive);
+    Click(flow->CalibrationPages().Refs().flowerPlayButton.Get());
+    EXPECT_TRUE(flow->CalibrationPages().PreviewActive());
     // The scent-lab cards start their shared cooldown.
     EXPECT_TRUE(views::ScentLabScentCardController::IsGlobalPlaybackBlocked());
-    EXPECT_FALSE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().flowerPlayOverlay->activeSelf());
     // A second press while the scent plays is ignored.
     flow->HandleDesktopCalibrationFlowerPlayClicked();
-    ASSERT_TRUE(RunUntil([&] { return flow->desktopCalibrationPositioningPreviewComplete; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return flow->CalibrationPages().PreviewComplete(); }, 5));
     EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{0xFF, "Floral"}}));
     EXPECT_EQ(Previews(), (std::vector<std::string>{"desktop_calibration/"}));
-    EXPECT_TRUE(flow->desktopCalibrationPositioningProceedButton->interactable());
-    EXPECT_TRUE(flow->desktopCalibrationFlowerPlayOverlay->activeSelf());
+    EXPECT_TRUE(flow->CalibrationPages().Refs().positioningProceedButton->interactable());
+    EXPECT_TRUE(flow->CalibrationPages().Refs().flowerPlayOverlay->activeSelf());
     EXPECT_FALSE(Logged("readiness timed out"));
 
-    Click(flow->desktopCalibrationPositioningProceedButton.Get());
+    Click(flow->CalibrationPages().Refs().positioningProceedButton.Get());
     ASSERT_EQ(flow->currentPageState, State::CalibrationIntensity);
-    EXPECT_FALSE(flow->desktopCalibrationDistanceVideoPlayer->Player()->isPlaying());
-    EXPECT_FALSE(flow->desktopCalibrationHeightVideoPlayer->Player()->isPlaying());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().distanceVideoPlayer->Player()->isPlaying());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().heightVideoPlayer->Player()->isPlaying());
 }
 
 TEST_F(DesktopCalibrationTest, ADeviceThatStaysBusyStillUnlocksProceedAfterTheWaitWhileConnected) {
@@ -127,28 +127,28 @@ TEST_F(DesktopCalibrationTest, ADeviceThatStaysBusyStillUnlocksProceedAfterTheWa
     OnClosingScreen(busy);
     flow->HandleFinalCalibrate();
     flow->HandleDesktopCalibrationFlowerPlayClicked();
-    ASSERT_TRUE(flow->desktopCalibrationPositioningPreviewActive);
+    ASSERT_TRUE(flow->CalibrationPages().PreviewActive());
     Run(2.4);
     EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{0xFF, "Floral"}}));
-    EXPECT_FALSE(flow->desktopCalibrationPositioningPreviewComplete);
-    EXPECT_FALSE(flow->desktopCalibrationPositioningProceedButton->interactable());
+    EXPECT_FALSE(flow->CalibrationPages().PreviewComplete());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().positioningProceedButton->interactable());
     Run(0.2);
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Calibration scent preview readiness timed out after 2.5s. "
                        "Restoring replay controls."));
-    EXPECT_TRUE(flow->desktopCalibrationPositioningProceedButton->interactable());
+    EXPECT_TRUE(flow->CalibrationPages().Refs().positioningProceedButton->interactable());
     // Busy, so the flower stays off.
-    EXPECT_FALSE(flow->desktopCalibrationFlowerPlayButton->interactable());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().flowerPlayButton->interactable());
 }
 
 TEST_F(DesktopCalibrationTest, LevelsPreviewSweetScaledAndSaveStoresTheChosenLevelThenGoesHome) {
     OnClosingScreen();
     flow->HandleFinalCalibrate();
     OnIntensityPage();
-    EXPECT_EQ(flow->desktopCalibrationSelectedIntensityLevel, 4);  // nothing stored yet
+    EXPECT_EQ(flow->CalibrationPages().SelectedLevel(), 4);  // nothing stored yet
     EXPECT_TRUE(Card(4).selectionBorderRoot->activeSelf());
 
     Click(Card(2).button.Get());
-    EXPECT_EQ(flow->desktopCalibrationSelectedIntensityLevel, 2);
+    EXPECT_EQ(flow->CalibrationPages().SelectedLevel(), 2);
     ASSERT_TRUE(RunUntil([&] { return !OdorPackets().empty(); }, 5));
     EXPECT_EQ(OdorPackets(), (std::vector<OdorPacket>{{127, "Sweet"}}));
     ASSERT_TRUE(RunUntil([&] { return !flow->IsDesktopCalibrationIntensityPreviewBlocked(); }, 5));
@@ -165,7 +165,7 @@ TEST_F(DesktopCalibrationTest, LevelsPreviewSweetScaledAndSaveStoresTheChosenLev
     EXPECT_FLOAT_EQ(Alpha(Card(3)), 0.55f);
     EXPECT_FALSE(Card(3).button->interactable());
     flow->HandleDesktopCalibrationIntensityLevelClicked(3);
-    EXPECT_EQ(flow->desktopCalibrationSelectedIntensityLevel, 2);
+    EXPECT_EQ(flow->CalibrationPages().SelectedLevel(), 2);
     Run(0.5);
     EXPECT_EQ(OdorPackets().size(), 1u);
     link->bIsDeviceReadyLocal = true;
@@ -174,12 +174,12 @@ TEST_F(DesktopCalibrationTest, LevelsPreviewSweetScaledAndSaveStoresTheChosenLev
 
     auto* preferences = session::VirelPreferencesService::EnsureInstance();
     const auto before = preferences->LastCalibrationUtcTicks();
-    Click(flow->desktopCalibrationIntensityProceedButton.Get());
+    Click(flow->CalibrationPages().Refs().intensityProceedButton.Get());
     EXPECT_EQ(Prefs::GetInt(kSharedKey), 2);
     EXPECT_EQ(Prefs::GetInt(kMobileKey), 2);
     EXPECT_EQ(preferences->CalibrationIntensityLevel(), 2);
     EXPECT_GT(preferences->LastCalibrationUtcTicks(), before);
-    EXPECT_FALSE(flow->desktopCalibrationRoot->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_EQ(flow->currentPageState, State::Base);
@@ -190,11 +190,11 @@ TEST_F(DesktopCalibrationTest, ExitFromTheLevelsSavesNothingAndShowsTheClosingSc
     flow->HandleFinalCalibrate();
     OnIntensityPage();
     Click(Card(1).button.Get());
-    Click(flow->desktopCalibrationIntensityExitButton.Get());
+    Click(flow->CalibrationPages().Refs().intensityExitButton.Get());
     EXPECT_FALSE(Prefs::HasKey(kSharedKey));
     EXPECT_FALSE(Prefs::HasKey(kMobileKey));
     EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
-    EXPECT_FALSE(flow->desktopCalibrationRoot->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
 }
 
@@ -211,7 +211,7 @@ TEST_P(DesktopCalibrationStoredLevelTest, TheStoredLevelIsShownClampedAndSavedCl
     Prefs::SetInt(kSharedKey, GetParam().stored);
     flow->HandleFinalCalibrate();
     OnIntensityPage();
-    EXPECT_EQ(flow->desktopCalibrationSelectedIntensityLevel, GetParam().shown);
+    EXPECT_EQ(flow->CalibrationPages().SelectedLevel(), GetParam().shown);
     EXPECT_TRUE(Card(GetParam().shown).selectionBorderRoot->activeSelf());
     flow->HandleDesktopCalibrationIntensityProceedClicked();
     EXPECT_EQ(Prefs::GetInt(kSharedKey), GetParam().shown);
@@ -227,7 +227,7 @@ TEST_F(DesktopCalibrationTest, FromPreferencesTheLevelStartsFromTheServiceAndSav
     ASSERT_TRUE(flow->OpenCalibrationFromPreferences());
     EXPECT_TRUE(flow->returnToPreferencesAfterCalibration);
     OnIntensityPage();
-    EXPECT_EQ(flow->desktopCalibrationSelectedIntensityLevel, 3);
+    EXPECT_EQ(flow->CalibrationPages().SelectedLevel(), 3);
     flow->HandleDesktopCalibrationIntensityProceedClicked();
     EXPECT_FALSE(flow->returnToPreferencesAfterCalibration);
     EXPECT_EQ(Prefs::GetInt(kSharedKey), 3);
@@ -245,12 +245,12 @@ TEST_F(DesktopCalibrationTest, FromPreferencesAnUnreadyDeviceRoutesThroughReconn
     ASSERT_TRUE(flow->OpenCalibrationFromPreferences());
     // The link stays up, but the status data is no longer loaded.
     session::DeviceStatus::instance()->initDataLoaded = false;
-    Click(flow->desktopCalibrationPositioningExitButton.Get());
+    Click(flow->CalibrationPages().Refs().positioningExitButton.Get());
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Calibration could not return to Preferences because the device "
                        "session is no longer ready; routing through reconnect."));
     EXPECT_FALSE(Logged("DesktopMainMenuTabsController was not found"));
     EXPECT_FALSE(Prefs::HasKey(kSharedKey));
-    EXPECT_FALSE(flow->desktopCalibrationRoot->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
     EXPECT_EQ(flow->currentPageState, State::Connecting);
     EXPECT_TRUE(flow->gameObject().activeSelf());
 }
@@ -263,7 +263,7 @@ TEST_F(DesktopCalibrationTest, DisabledCalibrationRefusesPreferencesAndCalibrate
                        "calibration flow."));
     flow->HandleFinalCalibrate();
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
-    EXPECT_FALSE(flow->desktopCalibrationRoot->activeSelf());
+    EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
 }
 
 TEST_F(DesktopCalibrationTest, TheClosingButtonsAre122And139Wide8ApartOnOneTopEdge) {

@@ -54,7 +54,7 @@ protected:
 
     std::vector<std::string> RowNames() const {
         std::vector<std::string> names;
-        for (const auto& row : flow->detectedDeviceRows)
+        for (const auto& row : flow->DetectedDeviceList().Rows())
             if (row && row->DeviceNameText()) names.push_back(row->DeviceNameText()->text);
         return names;
     }

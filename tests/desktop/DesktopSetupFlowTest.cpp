@@ -89,9 +89,9 @@ TEST_F(DesktopSetupTest, FourDevicesCountInTheHeadingAndCancelDuringAPickKeepsTh
     LoadDesktop();
     OpenList(4);
     Step();
-    EXPECT_EQ(flow->detectedDevicesHeadingText->text, "Detected Devices (4)");
+    EXPECT_EQ(flow->DetectedDeviceList().Heading()->text, "Detected Devices (4)");
     EXPECT_EQ(RowNames().size(), 4u);
-    EXPECT_TRUE(flow->detectedDevicesRootRect->gameObject().activeInHierarchy());
+    EXPECT_TRUE(flow->DetectedDeviceList().Root()->gameObject().activeInHierarchy());
 
     device->SetConnectNeverCompletes(true);
     flow->HandleDetectedDeviceSelected(0);
@@ -127,6 +127,15 @@ TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsTheP
     EXPECT_FALSE(flow->switchingDesktopDeviceBeforeConnect);
     // The reconnect run validates the new device, then opens Home.
     ASSERT_TRUE(RunUntil([&] { return flow->homeScreenRoot->activeSelf(); }, 30));
+}
+
+TEST_F(DesktopSetupTest, ALinkThatReplacesTheOldOneIsHeardBeforeTheNextFrame) {
+    OpenScene();
+    OpenList();
+    engine::DestroyImmediate(&link->gameObject());
+    CreateLink();
+    link->OnBLEAvailabilityUnavailable.Raise("PoweredOff");
+    EXPECT_EQ(flow->currentModalState, Flow::DesktopSetupModal::BluetoothPrompt);
 }
 
 // Binding on a small screen built by hand: what the designed scene would hide.

@@ -91,7 +91,7 @@ TEST_F(DesktopGoldenTest, TheCalibrationPagesMatchTheirGoldens) {
     flow->HandleFinalCalibrate();
     Expect("MainDesktopCalibrationPositioning");
     flow->HandleDesktopCalibrationFlowerPlayClicked();
-    ASSERT_TRUE(RunUntil([&] { return flow->desktopCalibrationPositioningPreviewComplete; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return flow->CalibrationPages().PreviewComplete(); }, 5));
     flow->HandleDesktopCalibrationPositioningProceedClicked();
     ASSERT_TRUE(RunUntil([&] { return !flow->IsDesktopCalibrationIntensityPreviewBlocked(); }, 5));
     flow->HandleDesktopCalibrationIntensityLevelClicked(2);

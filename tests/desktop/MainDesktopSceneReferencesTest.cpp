@@ -90,14 +90,15 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, mainTextsGroupRect);
     EXPECT_FOUND(flow, deviceNameInput);
     // The calibration pages.
-    EXPECT_FOUND(flow, desktopCalibrationPositioningRoot);
-    EXPECT_FOUND(flow, desktopCalibrationIntensityRoot);
-    EXPECT_FOUND(flow, desktopCalibrationFlowerPlayButton);
-    EXPECT_FOUND(flow, desktopCalibrationPositioningProceedButton);
-    EXPECT_FOUND(flow, desktopCalibrationPositioningExitButton);
-    EXPECT_FOUND(flow, desktopCalibrationIntensityProceedButton);
-    EXPECT_FOUND(flow, desktopCalibrationIntensityExitButton);
-    EXPECT_FOUND(flow, desktopCalibrationAssemblyGuideLinkButton);
+    const DesktopCalibrationPages::References* calibration = &flow->CalibrationPages().Refs();
+    EXPECT_FOUND(calibration, positioningRoot);
+    EXPECT_FOUND(calibration, intensityRoot);
+    EXPECT_FOUND(calibration, flowerPlayButton);
+    EXPECT_FOUND(calibration, positioningProceedButton);
+    EXPECT_FOUND(calibration, positioningExitButton);
+    EXPECT_FOUND(calibration, intensityProceedButton);
+    EXPECT_FOUND(calibration, intensityExitButton);
+    EXPECT_FOUND(calibration, assemblyGuideLinkButton);
 
     // The firmware installer: both pages' bars, and the image installer itself.
     OnboardingDfuController* installer = flow->onboardingDfuController.Get();

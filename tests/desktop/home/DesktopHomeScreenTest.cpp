@@ -305,6 +305,16 @@ TEST_F(DesktopHomeTest, RepeatedEnablingLeavesOneOfEachRuntimeObjectAndListener)
     EXPECT_TRUE(RunUntil([&] { return TextOf(home->BatteryLabels()) == "51%"; }));
 }
 
+TEST_F(DesktopHomeTest, ALinkThatReplacesTheOldOneIsHeardBeforeTheNextFrame) {
+    OpenHome();
+    engine::DestroyImmediate(&link->gameObject());
+    CreateLink();
+    EXPECT_TRUE(Logged("[DesktopHomeScreenController] HookConnectionEvents binding to manager 'ConnectionManager'"));
+    log->Clear();
+    link->OnBLEConnected.Raise();
+    EXPECT_TRUE(Logged("[DesktopHomeScreenController] HandleBleConnected invoked."));
+}
+
 // How a disconnect ends, by what the link and the setup flow report.
 enum class Drop { Manual, ManualWhileSleeping, Sleep, NeverSeenConnected, FlowAlreadyReconnecting, Lost };
 struct DropCase {

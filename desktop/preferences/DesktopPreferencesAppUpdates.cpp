@@ -1,6 +1,8 @@
 // The App Updates section: the banner that checks the release manifest or opens the download page,
 // the latest release card, the release-text cleaning shared with the firmware card, and the info
 // card and full-width divider other sections reuse.
+#include "desktop/preferences/DesktopPreferencesAppUpdates.h"
+
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Text.h"
 #include "services/build/VirelBuildVersion.h"
@@ -10,12 +12,15 @@ namespace virel::desktop {
 
 using engine::Color;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesAppUpdatesSection;
 using Weight = DesktopTypographyWeight;
 using services::VirelAppReleaseInfoProvider;
 using services::VirelAppUpdateCheckResult;
 using services::VirelAppUpdateCheckStatus;
 using services::VirelAppUpdateService;
-using Release = services::VirelAppReleaseInfo::AppReleaseEntry;
+using Release = Section::AppRelease;
+using NoticeTone = Prefs::NoticeTone;
+using ButtonRole = Prefs::ButtonRole;
 namespace text = engine::text;
 
 namespace {
@@ -70,9 +75,9 @@ void Prefs::AddFullWidthDivider(engine::Transform* parent, std::string name, flo
     image->raycastTarget = false;
 }
 
-Release Prefs::ResolveLatestAppRelease() {
-    if (!latestAppRelease) latestAppRelease = VirelAppReleaseInfoProvider::LatestRelease();
-    return *latestAppRelease;
+Release Section::ResolveLatestRelease() {
+    if (!latestRelease_) latestRelease_ = VirelAppReleaseInfoProvider::LatestRelease();
+    return *latestRelease_;
 }
 
 std::string Prefs::BuildAppUpdateVersionText(const Release* release) {
@@ -107,91 +112,91 @@ std::vector<std::string> Prefs::BuildAppUpdateBulletLines(const Release* release
     return lines;
 }
 
-float Prefs::AddAppUpdatesSection(engine::Transform* parent, float y) {
-    const float h = AddSectionHeader(parent, y, "App Updates", "Manage how Virel Aromadesk receives and installs updates");
-    ui::RectTransform* banner = CreateNoticeCard(parent, "App Update Notice Banner", h + 15.59375f, 73, AccentColor);
+float Section::Build(engine::Transform* parent, float y) {
+    const float h = page_.AddSectionHeader(parent, y, "App Updates", "Manage how Virel Aromadesk receives and installs updates");
+    ui::RectTransform* banner = page_.CreateNoticeCard(parent, "App Update Notice Banner", h + 15.59375f, 73, Prefs::AccentColor);
     engine::Transform* b = &banner->transform();
-    appUpdateBannerBackgroundImage = banner->gameObject().GetComponent<ui::Image>();
-    appUpdateBannerMarkerImage = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
-    appUpdateBannerSuccessIconRoot = CreateCheckCircleIcon(b, "App Update Success Icon", {16, 24.5f}, SuccessColor);
-    appUpdateBannerTitleText = CreateText("App Update Banner Title", b, "Check for app updates", 14, TextPrimary,
+    bannerBackgroundImage_ = banner->gameObject().GetComponent<ui::Image>();
+    bannerMarkerImage_ = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
+    bannerSuccessIconRoot_ = Prefs::CreateCheckCircleIcon(b, "App Update Success Icon", {16, 24.5f}, Prefs::SuccessColor);
+    bannerTitleText_ = page_.CreateText("App Update Banner Title", b, "Check for app updates", 14, Prefs::TextPrimary,
                                           ui::FontStyle::Normal, Weight::Medium);
-    Place(appUpdateBannerTitleText.Get(), 420, 20, 52, 17);
-    appUpdateBannerDetailsText = CreateText("App Update Banner Details", b,
-                                            VirelAppReleaseInfoProvider::BuildDisplayVersionLine(), 12, TextSecondary,
+    Place(bannerTitleText_.Get(), 420, 20, 52, 17);
+    bannerDetailsText_ = page_.CreateText("App Update Banner Details", b,
+                                            VirelAppReleaseInfoProvider::BuildDisplayVersionLine(), 12, Prefs::TextSecondary,
                                             ui::FontStyle::Normal, Weight::Regular);
-    Place(appUpdateBannerDetailsText.Get(), 420, 18, 52, 39);
-    appUpdateCheckButton =
-        CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
-    engine::Transform* button = &appUpdateCheckButton->transform();
-    appUpdateCheckButtonText = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    appUpdateCheckButtonText->fontSize = 12;
-    appUpdateCheckButtonText->alignment = ui::TextAlignment::Left;
-    Place(appUpdateCheckButtonText.Get(), 116, 18, 47, 11);
-    appUpdateCheckButton->onClick.Add(*this, [this] { HandleAppUpdateCheckClicked(); });
+    Place(bannerDetailsText_.Get(), 420, 18, 52, 39);
+    checkButton_ =
+        page_.CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
+    engine::Transform* button = &checkButton_->transform();
+    checkButtonText_ = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
+    checkButtonText_->fontSize = 12;
+    checkButtonText_->alignment = ui::TextAlignment::Left;
+    Place(checkButtonText_.Get(), 116, 18, 47, 11);
+    checkButton_->onClick.Add(page_, [this] { HandleCheckClicked(); });
 
-    ui::Label* history = CreateText("Recent App Update History Header", parent, "Latest App Update Details", 14,
-                                    TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* history = page_.CreateText("Recent App Update History Header", parent, "Latest App Update Details", 14,
+                                    Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(history, 760, 20, 0, h + 104.59375f);
-    const Release release = ResolveLatestAppRelease();
-    AddAppUpdateInfoCard(parent, h + 136.1875f, &release, appUpdateDetailsExpanded);
-    RefreshAppUpdateBanner();
-    return h + 136.1875f + (appUpdateDetailsExpanded ? AppUpdateCardOpenHeight : AppUpdateCardFoldedHeight);
+    const Release release = ResolveLatestRelease();
+    AddInfoCard(parent, h + 136.1875f, &release, detailsExpanded_);
+    RefreshBanner();
+    return h + 136.1875f + (detailsExpanded_ ? AppUpdateCardOpenHeight : AppUpdateCardFoldedHeight);
 }
 
-void Prefs::AddAppUpdateInfoCard(engine::Transform* parent, float y, const Release* release, bool expanded) {
-    ui::RectTransform* card = CreateInfoCard(parent, "App Update Info Card", y,
+void Section::AddInfoCard(engine::Transform* parent, float y, const Release* release, bool expanded) {
+    ui::RectTransform* card = page_.CreateInfoCard(parent, "App Update Info Card", y,
                                              expanded ? AppUpdateCardOpenHeight : AppUpdateCardFoldedHeight);
     engine::Transform* c = &card->transform();
-    ui::RectTransform* badge = CreateRect("App Update Check Badge", c, 20, 20, 16, 21);
-    AddCircleImage(badge->gameObject(), SuccessColor, false);
-    ui::Label* version = CreateText("App Update Version", c, BuildAppUpdateVersionText(release), 14, TextPrimary,
+    ui::RectTransform* badge = Prefs::CreateRect("App Update Check Badge", c, 20, 20, 16, 21);
+    Prefs::AddCircleImage(badge->gameObject(), Prefs::SuccessColor, false);
+    ui::Label* version = page_.CreateText("App Update Version", c, Prefs::BuildAppUpdateVersionText(release), 14, Prefs::TextPrimary,
                                     ui::FontStyle::Normal, Weight::Medium);
     Place(version, 185, 20, 48, 13);
-    ui::Label* title = CreateText("App Update Details", c, BuildAppUpdateTitleText(release), 12, InfoIconColor,
+    ui::Label* title = page_.CreateText("App Update Details", c, Prefs::BuildAppUpdateTitleText(release), 12, Prefs::InfoIconColor,
                                   ui::FontStyle::Normal, Weight::Regular);
     Place(title, 360, 18, 48, 34);
-    ui::Label* date = CreateText("App Update Date", c, BuildAppUpdateDateText(release), 12, InfoIconColor,
+    ui::Label* date = page_.CreateText("App Update Date", c, Prefs::BuildAppUpdateDateText(release), 12, Prefs::InfoIconColor,
                                  ui::FontStyle::Normal, Weight::Regular);
     Place(date, 112, 18, 604, 23);
     date->alignment = ui::TextAlignment::Left;
-    ui::RectTransform* toggle = CreateRect("App Update Header Toggle", c, ContentWidth, AppUpdateCardFoldedHeight, 0, 0);
-    auto* button = AddClearButton(*toggle, ui::Selectable::Transition::None);
-    button->onClick.Add(*this, [this] { ToggleAppUpdateDetailsExpanded(); });
+    ui::RectTransform* toggle = Prefs::CreateRect("App Update Header Toggle", c, Prefs::ContentWidth, AppUpdateCardFoldedHeight, 0, 0);
+    auto* button = Prefs::AddClearButton(*toggle, ui::Selectable::Transition::None);
+    button->onClick.Add(page_, [this] { page_.ToggleAppUpdateDetailsExpanded(); });
     if (!expanded) return;
-    AddFullWidthDivider(c, "App Update Details Divider", 62);
-    ui::Label* meta = CreateText("App Update Meta", c, BuildAppUpdateMetaText(release), 12, InfoIconColor,
+    Prefs::AddFullWidthDivider(c, "App Update Details Divider", 62);
+    ui::Label* meta = page_.CreateText("App Update Meta", c, Prefs::BuildAppUpdateMetaText(release), 12, Prefs::InfoIconColor,
                                  ui::FontStyle::Normal, Weight::Regular);
     Place(meta, 520, 18, 17, 83);
-    const std::vector<std::string> lines = BuildAppUpdateBulletLines(release);
+    const std::vector<std::string> lines = Prefs::BuildAppUpdateBulletLines(release);
     // One row per note: a release with one note draws no empty bullets under it.
-    for (std::size_t i = 0; i < lines.size(); ++i) AddAppUpdateBullet(c, 116 + 24.0f * static_cast<float>(i), lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) AddBullet(c, 116 + 24.0f * static_cast<float>(i), lines[i]);
 }
 
-void Prefs::AddAppUpdateBullet(engine::Transform* parent, float y, const std::string& line) {
-    ui::RectTransform* row = CreateRect("App Update Bullet Row", parent, ContentWidth, 18, 0, y);
-    ui::RectTransform* dot = CreateRect("App Update Bullet", &row->transform(), 5, 5, 17, 6);
-    AddCircleImage(dot->gameObject(), AccentColor, false);
-    ui::Label* label = CreateText("App Update Bullet Text", &row->transform(), line, 12, InfoIconColor,
+void Section::AddBullet(engine::Transform* parent, float y, const std::string& line) {
+    ui::RectTransform* row = Prefs::CreateRect("App Update Bullet Row", parent, Prefs::ContentWidth, 18, 0, y);
+    ui::RectTransform* dot = Prefs::CreateRect("App Update Bullet", &row->transform(), 5, 5, 17, 6);
+    Prefs::AddCircleImage(dot->gameObject(), Prefs::AccentColor, false);
+    ui::Label* label = page_.CreateText("App Update Bullet Text", &row->transform(), line, 12, Prefs::InfoIconColor,
                                   ui::FontStyle::Normal, Weight::Regular);
     Place(label, 690, 18, 33, 0);
 }
 
-void Prefs::RefreshAppUpdateBanner() {
-    ui::Label* title = appUpdateBannerTitleText.Get();
-    ui::Label* details = appUpdateBannerDetailsText.Get();
+void Section::RefreshBanner() {
+    ui::Label* title = bannerTitleText_.Get();
+    ui::Label* details = bannerDetailsText_.Get();
     if (!title || !details) return;
     const std::string v = VirelAppReleaseInfoProvider::BuildDisplayVersionLine();
     std::string t, d, label;
     NoticeTone tone = NoticeTone::Neutral;
-    if (appUpdateCheckInProgress) {
+    if (checkInProgress_) {
         t = "Checking for app updates...", d = v, label = "Checking...";
-    } else if (!latestAppUpdateCheckResult) {
+    } else if (!latestCheckResult_) {
         t = VirelAppUpdateService::IsConfigured() ? "Not checked for updates yet" : "No app update source", d = v;
         label = "Check for updates";
     } else {
         // A failure's own message goes on the banner, where the user looks.
-        const VirelAppUpdateCheckResult& r = *latestAppUpdateCheckResult;
+        const VirelAppUpdateCheckResult& r = *latestCheckResult_;
         switch (r.Status()) {
             case VirelAppUpdateCheckStatus::NotConfigured:
                 t = "No app update source", d = v, label = "Check again";
@@ -211,60 +216,74 @@ void Prefs::RefreshAppUpdateBanner() {
                 break;
         }
     }
-    SetText(title, t);
-    SetText(details, d);
-    ApplyNoticeTone(appUpdateBannerBackgroundImage.Get(), appUpdateBannerMarkerImage.Get(), tone);
-    if (ui::Graphic* dot = appUpdateBannerMarkerImage.Get()) dot->gameObject().SetActive(tone != NoticeTone::Success);
-    if (ui::RectTransform* icon = appUpdateBannerSuccessIconRoot.Get())
+    Prefs::SetText(title, t);
+    Prefs::SetText(details, d);
+    Prefs::ApplyNoticeTone(bannerBackgroundImage_.Get(), bannerMarkerImage_.Get(), tone);
+    if (ui::Graphic* dot = bannerMarkerImage_.Get()) dot->gameObject().SetActive(tone != NoticeTone::Success);
+    if (ui::RectTransform* icon = bannerSuccessIconRoot_.Get())
         icon->gameObject().SetActive(tone == NoticeTone::Success);
-    SetText(appUpdateCheckButtonText.Get(), label);
-    if (ui::Button* button = appUpdateCheckButton.Get()) {
-        button->SetInteractable(!appUpdateCheckInProgress);
-        StyleButton(button, ButtonRole::Secondary);
+    Prefs::SetText(checkButtonText_.Get(), label);
+    if (ui::Button* button = checkButton_.Get()) {
+        button->SetInteractable(!checkInProgress_);
+        Prefs::StyleButton(button, ButtonRole::Secondary);
     }
 }
 
-void Prefs::HandleAppUpdateCheckClicked() {
-    if (appUpdateCheckInProgress) return;
-    if (latestAppUpdateCheckResult && latestAppUpdateCheckResult->CanOpenDownloadPage()) {
-        if (VirelAppUpdateService::TryOpenDownloadPage(&*latestAppUpdateCheckResult))
-            ShowAppPreferencesStatus("Opening the app update page",
+void Section::HandleCheckClicked() {
+    if (checkInProgress_) return;
+    if (latestCheckResult_ && latestCheckResult_->CanOpenDownloadPage()) {
+        if (VirelAppUpdateService::TryOpenDownloadPage(&*latestCheckResult_))
+            page_.ShowAppPreferencesStatus("Opening the app update page",
                                      "The operating system or public download page will handle installation.");
         return;
     }
-    appUpdateCheckInProgress = true;
-    RefreshAppUpdateBanner();
-    engine::Ref<Prefs> self = engine::MakeRef(this);
+    checkInProgress_ = true;
+    RefreshBanner();
+    // The section lives as long as its page.
+    engine::Ref<Prefs> page = engine::MakeRef(&page_);
     VirelAppUpdateService::CheckForUpdatesAsync().ContinueWith(
-        [self](const engine::Task<VirelAppUpdateCheckResult>& task) {
-            if (self) self->CompleteAppUpdateCheck(task);
+        [page, this](const engine::Task<VirelAppUpdateCheckResult>& task) {
+            if (page) CompleteCheck(task);
         });
 }
 
-void Prefs::CompleteAppUpdateCheck(const engine::Task<VirelAppUpdateCheckResult>& task) {
-    appUpdateCheckInProgress = false;
+void Section::CompleteCheck(const engine::Task<VirelAppUpdateCheckResult>& task) {
+    checkInProgress_ = false;
     if (!task.IsCompletedSuccessfully()) {
-        RebuildLayoutPreservingScroll();
-        Refresh();
-        ShowAppPreferencesStatus("Unable to check for updates",
+        page_.RebuildLayoutPreservingScroll();
+        page_.Refresh();
+        page_.ShowAppPreferencesStatus("Unable to check for updates",
                                  "The update check did not return a result. Please try again later.");
         return;
     }
-    latestAppUpdateCheckResult = task.Result();
-    if (latestAppUpdateCheckResult->ReleaseInfo()) latestAppRelease = *latestAppUpdateCheckResult->ReleaseInfo();
-    RebuildLayoutPreservingScroll();
-    Refresh();
-    switch (latestAppUpdateCheckResult->Status()) {
+    latestCheckResult_ = task.Result();
+    if (latestCheckResult_->ReleaseInfo()) latestRelease_ = *latestCheckResult_->ReleaseInfo();
+    page_.RebuildLayoutPreservingScroll();
+    page_.Refresh();
+    switch (latestCheckResult_->Status()) {
         case VirelAppUpdateCheckStatus::UpToDate:
         case VirelAppUpdateCheckStatus::NotConfigured:  // the banner says so; nothing failed
             break;
         case VirelAppUpdateCheckStatus::UpdateAvailable:
-            ShowAppPreferencesStatus("App update available", "Select Get update to open the public download or store page.");
+            page_.ShowAppPreferencesStatus("App update available", "Select Get update to open the public download or store page.");
             break;
         default:
-            ShowAppPreferencesStatus("Unable to check for updates", latestAppUpdateCheckResult->Message());
+            page_.ShowAppPreferencesStatus("Unable to check for updates", latestCheckResult_->Message());
             break;
     }
 }
+
+// The page's names for the section, kept for its callers.
+
+float Prefs::AddAppUpdatesSection(engine::Transform* parent, float y) { return appUpdates_.Build(parent, y); }
+void Prefs::AddAppUpdateInfoCard(engine::Transform* parent, float y, const AppRelease* release, bool expanded) {
+    appUpdates_.AddInfoCard(parent, y, release, expanded);
+}
+void Prefs::AddAppUpdateBullet(engine::Transform* parent, float y, const std::string& line) {
+    appUpdates_.AddBullet(parent, y, line);
+}
+void Prefs::RefreshAppUpdateBanner() { appUpdates_.RefreshBanner(); }
+void Prefs::HandleAppUpdateCheckClicked() { appUpdates_.HandleCheckClicked(); }
+Release Prefs::ResolveLatestAppRelease() { return appUpdates_.ResolveLatestRelease(); }
 
 }  // namespace virel::desktop

@@ -1,5 +1,5 @@
-// The app colour-scheme drop-down ("Match system", "Light", "Dark"). No section places it yet; the
-// refresh keeps it in step with the stored scheme once one is built.
+#include "desktop/preferences/DesktopPreferencesColorScheme.h"
+
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/ui/rect/Canvas.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -8,6 +8,7 @@ namespace virel::desktop {
 
 using engine::Color;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesColorSchemeSection;
 using Weight = DesktopTypographyWeight;
 using session::VirelAppColorScheme;
 
@@ -33,10 +34,10 @@ VirelAppColorScheme Prefs::DropdownIndexToAppColorScheme(int index) {
     }
 }
 
-ui::Label* Prefs::CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value, float width,
+ui::Label* Section::CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value, float width,
                                      float height, float x, float y) {
-    ui::Label* label = CreateText(std::move(name), parent, value, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
-    SetTopLeft(*ui::RectTransform::Of(label->gameObject()), width, height, x, y);
+    ui::Label* label = page_.CreateText(std::move(name), parent, value, 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), width, height, x, y);
     label->wordWrapping = false;
     label->overflowMode = ui::TextOverflow::Ellipsis;
     label->raycastTarget = false;
@@ -44,14 +45,14 @@ ui::Label* Prefs::CreateDropdownText(std::string name, engine::Transform* parent
     return label;
 }
 
-ui::RectTransform* Prefs::CreateDropdownTemplate(engine::Transform* dropdown, float width, float height,
+ui::RectTransform* Section::CreateDropdownTemplate(engine::Transform* dropdown, float width, float height,
                                                  engine::Ref<ui::Label>& itemLabel) {
-    ui::RectTransform* templ = CreateRect("Template", dropdown, width, 104, 0, height + 4);
+    ui::RectTransform* templ = Prefs::CreateRect("Template", dropdown, width, 104, 0, height + 4);
     auto* background = templ->gameObject().AddComponent<ui::Image>();
     background->color = Color::white;
     background->raycastTarget = true;
     auto* outline = templ->gameObject().AddComponent<ui::Outline>();
-    outline->effectColor = BorderColor;
+    outline->effectColor = Prefs::BorderColor;
     outline->effectDistance = {1, -1};
     auto* group = templ->gameObject().AddComponent<ui::CanvasGroup>();
     group->alpha = 1;
@@ -61,25 +62,25 @@ ui::RectTransform* Prefs::CreateDropdownTemplate(engine::Transform* dropdown, fl
     scroll->vertical = true;
     scroll->movementType = ui::ScrollRect::MovementType::Clamped;
 
-    ui::RectTransform* viewport = CreateRect("Viewport", &templ->transform(), width, 104, 0, 0);
+    ui::RectTransform* viewport = Prefs::CreateRect("Viewport", &templ->transform(), width, 104, 0, 0);
     auto* viewportImage = viewport->gameObject().AddComponent<ui::Image>();
     viewportImage->color = Color(1, 1, 1, 0.001f);
     viewportImage->raycastTarget = true;
     viewport->gameObject().AddComponent<ui::RectMask>();
-    ui::RectTransform* content = CreateRect("Content", &viewport->transform(), width, 34, 0, 0);
+    ui::RectTransform* content = Prefs::CreateRect("Content", &viewport->transform(), width, 34, 0, 0);
     scroll->viewport = viewport;
     scroll->content = content;
 
-    ui::RectTransform* row = CreateRect("Item", &content->transform(), width, 34, 0, 0);
+    ui::RectTransform* row = Prefs::CreateRect("Item", &content->transform(), width, 34, 0, 0);
     auto* rowImage = row->gameObject().AddComponent<ui::Image>();
     rowImage->color = Color::white;
     rowImage->raycastTarget = true;
     auto* toggle = row->gameObject().AddComponent<ui::Toggle>();
     toggle->targetGraphic = rowImage;
     toggle->transition = ui::Selectable::Transition::ColorTint;
-    ui::RectTransform* check = CreateRect("Item Checkmark", &row->transform(), 8, 8, 14, 13);
+    ui::RectTransform* check = Prefs::CreateRect("Item Checkmark", &row->transform(), 8, 8, 14, 13);
     auto* checkImage = check->gameObject().AddComponent<ui::Image>();
-    checkImage->color = AccentColor;
+    checkImage->color = Prefs::AccentColor;
     checkImage->raycastTarget = false;
     toggle->graphic = checkImage;
     itemLabel = CreateDropdownText("Item Label", &row->transform(), "Option", width - 40, 34, 34, 0);
@@ -87,25 +88,24 @@ ui::RectTransform* Prefs::CreateDropdownTemplate(engine::Transform* dropdown, fl
     return templ;
 }
 
-ui::Dropdown* Prefs::CreateAppColorSchemeDropdown(engine::Transform* parent, float x, float y, float width,
-                                                  float height) {
-    ui::RectTransform* rect = CreateRect("App Color Scheme Dropdown", parent, width, height, x, y);
-    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), Color::white, 4, true);
+ui::Dropdown* Section::CreateDropdown(engine::Transform* parent, float x, float y, float width, float height) {
+    ui::RectTransform* rect = Prefs::CreateRect("App Color Scheme Dropdown", parent, width, height, x, y);
+    ui::RoundedImage* image = Prefs::AddRoundedRectImage(rect->gameObject(), Color::white, 4, true);
     image->outlineWidth = 1;
     image->outlineColor = Color(0.69f, 0.55f, 1, 0.5f);
     auto* dropdown = rect->gameObject().AddComponent<ui::Dropdown>();
     dropdown->targetGraphic = image;
     dropdown->transition = ui::Selectable::Transition::ColorTint;
-    const session::VirelPreferencesService* service = preferencesService_.Get();
+    const session::VirelPreferencesService* service = page_.preferencesService();
     ui::Label* caption = CreateDropdownText("Label", &rect->transform(),
                                             service ? service->BuildAppColorSchemeSummary() : "", width - 56, height,
                                             16, 0);
-    appColorSchemeValueText = caption;
-    ui::RectTransform* arrow = CreateRect("Dropdown Arrow Button", &rect->transform(), 32, 32, width - 40, 8);
-    ui::RoundedImage* arrowImage = AddRoundedRectImage(arrow->gameObject(), Rgb(244, 237, 255), 2, false);
+    valueText_ = caption;
+    ui::RectTransform* arrow = Prefs::CreateRect("Dropdown Arrow Button", &rect->transform(), 32, 32, width - 40, 8);
+    ui::RoundedImage* arrowImage = Prefs::AddRoundedRectImage(arrow->gameObject(), Rgb(244, 237, 255), 2, false);
     arrowImage->outlineWidth = 1;
-    arrowImage->outlineColor = AccentColor;
-    CreateDropdownArrowIcon(&arrow->transform());
+    arrowImage->outlineColor = Prefs::AccentColor;
+    Prefs::CreateDropdownArrowIcon(&arrow->transform());
 
     engine::Ref<ui::Label> itemLabel;
     dropdown->templateRect = CreateDropdownTemplate(&rect->transform(), width, height, itemLabel);
@@ -113,25 +113,39 @@ ui::Dropdown* Prefs::CreateAppColorSchemeDropdown(engine::Transform* parent, flo
     dropdown->itemText = itemLabel;
     dropdown->AddOptions({"Match system", "Light", "Dark"});
     dropdown->SetValueWithoutNotify(
-        AppColorSchemeToDropdownIndex(service ? service->AppColorScheme() : VirelAppColorScheme::MatchSystem));
-    dropdown->onValueChanged.Add(*this, [this](int index) {
-        if (session::VirelPreferencesService* s = preferencesService_.Get())
-            s->SetAppColorScheme(DropdownIndexToAppColorScheme(index));
-        Refresh();
+        Prefs::AppColorSchemeToDropdownIndex(service ? service->AppColorScheme() : VirelAppColorScheme::MatchSystem));
+    dropdown->onValueChanged.Add(page_, [this](int index) {
+        if (session::VirelPreferencesService* s = page_.preferencesService())
+            s->SetAppColorScheme(Prefs::DropdownIndexToAppColorScheme(index));
+        page_.Refresh();
     });
     return dropdown;
 }
 
-void Prefs::RefreshAppColorSchemeDropdown() {
-    const session::VirelPreferencesService* service = preferencesService_.Get();
+void Section::Refresh() {
+    const session::VirelPreferencesService* service = page_.preferencesService();
     if (!service) return;
-    ui::Dropdown* dropdown = appColorSchemeDropdown.Get();
+    ui::Dropdown* dropdown = dropdown_.Get();
     if (dropdown) {
-        const int index = AppColorSchemeToDropdownIndex(service->AppColorScheme());
+        const int index = Prefs::AppColorSchemeToDropdownIndex(service->AppColorScheme());
         if (dropdown->value() != index) dropdown->SetValueWithoutNotify(index);
     }
-    SetText(appColorSchemeValueText.Get(), service->BuildAppColorSchemeSummary());
+    Prefs::SetText(valueText_.Get(), service->BuildAppColorSchemeSummary());
     if (dropdown) dropdown->RefreshShownValue();
 }
+
+ui::Dropdown* Prefs::CreateAppColorSchemeDropdown(engine::Transform* parent, float x, float y, float width,
+                                                  float height) {
+    return colorScheme_.CreateDropdown(parent, x, y, width, height);
+}
+ui::Label* Prefs::CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value, float width,
+                                     float height, float x, float y) {
+    return colorScheme_.CreateDropdownText(std::move(name), parent, value, width, height, x, y);
+}
+ui::RectTransform* Prefs::CreateDropdownTemplate(engine::Transform* dropdown, float width, float height,
+                                                 engine::Ref<ui::Label>& itemLabel) {
+    return colorScheme_.CreateDropdownTemplate(dropdown, width, height, itemLabel);
+}
+void Prefs::RefreshAppColorSchemeDropdown() { colorScheme_.Refresh(); }
 
 }  // namespace virel::desktop

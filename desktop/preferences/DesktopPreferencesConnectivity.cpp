@@ -141,7 +141,7 @@ void Prefs::HandleForgetSavedDeviceClicked() {
     session::VirelPreferencesService* service = preferencesService_.Get();
     if (service && service->HasSavedConnection()) service->ForgetSavedDevice();
     connectedDeviceStatusOverride = "Saved device forgotten.";
-    pairNewDeviceAttemptInProgress = false;
+    calibration_.EndPairingAttempt();
     Refresh();
 }
 
@@ -214,7 +214,7 @@ void Prefs::HandleConnectionActionClicked() {
         return;
     }
     connectedDeviceStatusOverride = "Disconnecting device.";
-    pairNewDeviceAttemptInProgress = false;
+    calibration_.EndPairingAttempt();
     explicitReconnectDeviceInitPending = false;
     if (session::VirelPreferencesService* service = preferencesService_.Get()) service->SuppressAutoReconnectForCurrentSession();
     link->CancelGlobalAutoConnect();
@@ -223,7 +223,7 @@ void Prefs::HandleConnectionActionClicked() {
 }
 
 void Prefs::HandleReconnectClicked() {
-    pairNewDeviceAttemptInProgress = false;
+    calibration_.EndPairingAttempt();
     explicitReconnectDeviceInitPending = false;
     session::VirelPreferencesService* service = preferencesService_.Get();
     if (service) service->ResumeAutoReconnectForCurrentSession();

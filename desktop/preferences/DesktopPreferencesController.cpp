@@ -45,7 +45,6 @@ void Prefs::OnEnable() {
 }
 
 void Prefs::Update() {
-    HookConnectionManager();
     ConnectionManager* link = ConnectionManager::instance();
     const session::VirelPreferencesService* service = preferencesService_.Get();
     const int facts = (link && link->isConnected ? 1 : 0) | (link && link->IsConnectingInProgress() ? 2 : 0) |
@@ -75,80 +74,48 @@ void Prefs::OnDisable() {
 }
 
 void Prefs::HookEvents() {
+    UnhookEvents();
     if (session::VirelPreferencesService* service = preferencesService_.Get()) {
-        service->PreferencesChanged.Remove(preferencesListener_);
-        service->DeviceSettingsChanged.Remove(deviceSettingsListener_);
-        preferencesListener_ = service->PreferencesChanged.Add(*this, [this] { HandlePreferencesChanged(); });
-        deviceSettingsListener_ = service->DeviceSettingsChanged.Add(*this, [this] { Refresh(); });
+        eventSubscriptions_.Add(service->PreferencesChanged.Subscribe(*this, [this] { HandlePreferencesChanged(); }));
+        eventSubscriptions_.Add(service->DeviceSettingsChanged.Subscribe(*this, [this] { Refresh(); }));
     }
-    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
-    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
-    DeviceStatus::OnInitComplete.Remove(initListener_);
-    nameListener_ = DeviceStatus::OnDeviceNameChanged.Add(*this, [this](const std::string&) { Refresh(); });
-    batteryListener_ = DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float) { Refresh(); });
-    initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool) { Refresh(); });
-    if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get()) bridge->StatusChanged.Remove(bridgeListener_);
+    eventSubscriptions_.Add(DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string&) { Refresh(); }));
+    eventSubscriptions_.Add(DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [this](float) { Refresh(); }));
+    eventSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool) { Refresh(); }));
     hookedGameLinkBridge = engine::FindObjectOfType<triggers::VirelWebSocketBridge>(true);
     if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get())
-        bridgeListener_ = bridge->StatusChanged.Add(*this, [this] { Refresh(); });
-    HookConnectionManager();
+        eventSubscriptions_.Add(bridge->StatusChanged.Subscribe(*this, [this] { Refresh(); }));
+    eventSubscriptions_.Add(
+        ConnectionManager::InstanceChanged.Subscribe(*this, [this](ConnectionManager* live) { HookConnectionManager(live); }));
+    HookConnectionManager(ConnectionManager::instance());
 }
 
 void Prefs::UnhookEvents() {
-    if (session::VirelPreferencesService* service = preferencesService_.Get()) {
-        service->PreferencesChanged.Remove(preferencesListener_);
-        service->DeviceSettingsChanged.Remove(deviceSettingsListener_);
-    }
-    preferencesListener_ = deviceSettingsListener_ = 0;
-    DeviceStatus::OnDeviceNameChanged.Remove(nameListener_);
-    DeviceStatus::OnBatteryLevelChanged.Remove(batteryListener_);
-    DeviceStatus::OnInitComplete.Remove(initListener_);
-    nameListener_ = batteryListener_ = initListener_ = 0;
-    if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get()) bridge->StatusChanged.Remove(bridgeListener_);
+    eventSubscriptions_.Clear();
     hookedGameLinkBridge.Reset();
-    bridgeListener_ = 0;
-    UnhookConnectionManager();
+    linkSubscriptions_.Clear();
 }
 
-void Prefs::HookConnectionManager() {
-    ConnectionManager* link = ConnectionManager::instance();
-    if (!link || link == hookedConnectionManager_.Get()) return;
-    UnhookConnectionManager();
-    hookedConnectionManager_ = link;
-    linkListeners_ = {
-        link->OnBLEConnected.Add(*this, [this] { HandleBleConnected(); }),
-        link->OnBLEDisconnected.Add(*this, [this] { HandleBleDisconnected(); }),
-        link->OnBLEConnectionAttemptFailed.Add(*this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }),
-        link->OnSerialAutoConnectFailed.Add(*this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }),
-        link->OnCompanionBridgeConnected.Add(*this, [this] { Refresh(); }),
-        link->OnCompanionBridgeDisconnected.Add(*this, [this] { Refresh(); }),
-        link->OnCompanionBridgeUnavailable.Add(*this, [this](const std::string&) { Refresh(); }),
-        link->OnCompanionBridgeFallbackToNative.Add(*this, [this] { Refresh(); }),
-    };
-}
-
-void Prefs::UnhookConnectionManager() {
-    if (ConnectionManager* link = hookedConnectionManager_.Get(); link && linkListeners_.size() == 8) {
-        link->OnBLEConnected.Remove(linkListeners_[0]);
-        link->OnBLEDisconnected.Remove(linkListeners_[1]);
-        link->OnBLEConnectionAttemptFailed.Remove(linkListeners_[2]);
-        link->OnSerialAutoConnectFailed.Remove(linkListeners_[3]);
-        link->OnCompanionBridgeConnected.Remove(linkListeners_[4]);
-        link->OnCompanionBridgeDisconnected.Remove(linkListeners_[5]);
-        link->OnCompanionBridgeUnavailable.Remove(linkListeners_[6]);
-        link->OnCompanionBridgeFallbackToNative.Remove(linkListeners_[7]);
-    }
-    linkListeners_.clear();
-    hookedConnectionManager_.Reset();
+void Prefs::HookConnectionManager(ConnectionManager* link) {
+    linkSubscriptions_.Clear();
+    if (!link) return;
+    linkSubscriptions_.Add(link->OnBLEConnected.Subscribe(*this, [this] { HandleBleConnected(); }));
+    linkSubscriptions_.Add(link->OnBLEDisconnected.Subscribe(*this, [this] { HandleBleDisconnected(); }));
+    linkSubscriptions_.Add(link->OnBLEConnectionAttemptFailed.Subscribe(
+        *this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }));
+    linkSubscriptions_.Add(link->OnSerialAutoConnectFailed.Subscribe(
+        *this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }));
+    linkSubscriptions_.Add(link->OnCompanionBridgeConnected.Subscribe(*this, [this] { Refresh(); }));
+    linkSubscriptions_.Add(link->OnCompanionBridgeDisconnected.Subscribe(*this, [this] { Refresh(); }));
+    linkSubscriptions_.Add(link->OnCompanionBridgeUnavailable.Subscribe(*this, [this](const std::string&) { Refresh(); }));
+    linkSubscriptions_.Add(link->OnCompanionBridgeFallbackToNative.Subscribe(*this, [this] { Refresh(); }));
 }
 
 // ---- events ----
 
 void Prefs::HandlePreferencesChanged() {
     connectedDeviceStatusOverride.clear();
-    pairNewDeviceDetailsOverride.clear();
-    pairNewDeviceDetailsOverrideIsWarning = false;
-    pairNewDeviceAttemptInProgress = false;
+    calibration_.ClearPairingNotice();
     appPreferencesStatusTitle.clear();
     appPreferencesStatusDetails.clear();
     Refresh();
@@ -157,9 +124,7 @@ void Prefs::HandlePreferencesChanged() {
 void Prefs::HandleBleConnected() {
     ResetFirmwareCheckStateForConnectionChange();
     connectedDeviceStatusOverride.clear();
-    pairNewDeviceDetailsOverride.clear();
-    pairNewDeviceDetailsOverrideIsWarning = false;
-    pairNewDeviceAttemptInProgress = false;
+    calibration_.ClearPairingNotice();
     if (explicitReconnectDeviceInitPending) {
         explicitReconnectDeviceInitPending = false;
         DeviceStatus* status = DeviceStatus::instance();
@@ -181,23 +146,16 @@ void Prefs::HandleConnectionAttemptFailed(const std::string& rawReason) {
     explicitReconnectDeviceInitPending = false;
     const std::string reason =
         text::IsBlank(rawReason) || text::EqualsIgnoreCase(text::Trim(rawReason), "ERROR") ? "" : text::Trim(rawReason);
-    const bool pairing = pairNewDeviceAttemptInProgress;
+    const bool pairing = calibration_.PairingAttemptInProgress();
     const std::string verb = pairing ? "Pairing failed" : "Reconnect failed";
     connectedDeviceStatusOverride = reason.empty() ? verb + ". Try again." : verb + ": " + reason;
-    if (pairing) {
-        pairNewDeviceDetailsOverride = connectedDeviceStatusOverride;
-        pairNewDeviceDetailsOverrideIsWarning = true;
-        pairNewDeviceAttemptInProgress = false;
-    }
+    if (pairing) calibration_.ShowPairingFailure(connectedDeviceStatusOverride);
     Refresh();
 }
 
 // ---- build ----
 
-bool Prefs::ComputeSleepTimerExpanded() const {
-    const session::VirelPreferencesService* service = preferencesService_.Get();
-    return !service || service->SleepTimerEnabled();
-}
+bool Prefs::ComputeSleepTimerExpanded() const { return ledSleep_.SleepTimerExpanded(); }
 
 void Prefs::BuildIfNeeded() {
     if (built) return;
@@ -214,7 +172,7 @@ void Prefs::BuildIfNeeded() {
     renderedSleepTimerExpanded = ComputeSleepTimerExpanded();
     renderedShowDeviceModel = ShouldShowReportedDeviceModel();
     renderedFirmwareHistoryExpanded = firmwareHistoryExpanded;
-    renderedAppUpdateDetailsExpanded = appUpdateDetailsExpanded;
+    renderedAppUpdateDetailsExpanded = appUpdates_.DetailsExpanded();
     BuildHeader();
     BuildTabs();
     BuildDeviceSettings();
@@ -295,7 +253,7 @@ void Prefs::RebuildDynamicLayoutIfNeeded() {
     if (ComputeSleepTimerExpanded() != renderedSleepTimerExpanded ||
         ShouldShowReportedDeviceModel() != renderedShowDeviceModel ||
         firmwareHistoryExpanded != renderedFirmwareHistoryExpanded ||
-        appUpdateDetailsExpanded != renderedAppUpdateDetailsExpanded)
+        appUpdates_.DetailsExpanded() != renderedAppUpdateDetailsExpanded)
         RebuildLayoutPreservingScroll();
 }
 
@@ -328,7 +286,7 @@ void Prefs::ToggleFirmwareHistoryExpanded() {
 }
 
 void Prefs::ToggleAppUpdateDetailsExpanded() {
-    appUpdateDetailsExpanded = !appUpdateDetailsExpanded;
+    appUpdates_.ToggleDetailsExpanded();
     RebuildLayoutPreservingScroll();
     Refresh();
 }
@@ -337,13 +295,6 @@ void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::strin
     firmwareStatusOverride = title;
     firmwareDetailsOverride = details;
     firmwareBannerTone = tone;
-}
-
-void Prefs::SetCalibrationWarning(const std::string& details, bool warning) {
-    ui::Label* note = calibrationWarningText.Get();
-    if (!note) return;
-    note->text = text::IsBlank(details) ? std::string(CalibrationWarningDefaultDetails) : details;
-    note->color = warning ? WarningColor : InfoIconColor;
 }
 
 void Prefs::ApplySelectedTabVisuals() {

@@ -13,7 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/preferences/DesktopPreferencesAppUpdates.h"
+#include "desktop/preferences/DesktopPreferencesCalibration.h"
+#include "desktop/preferences/DesktopPreferencesColorScheme.h"
+#include "desktop/preferences/DesktopPreferencesDeviceInformation.h"
+#include "desktop/preferences/DesktopPreferencesLedSleep.h"
 #include "desktop/style/DesktopButtonStyle.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/controls/Dropdown.h"
@@ -127,7 +133,6 @@ public:
     std::vector<ChoiceBinding> choiceBindings;
     std::vector<FirmwareBulletBinding> latestFirmwareBulletBindings;
     bool firmwareHistoryExpanded = false;
-    bool appUpdateDetailsExpanded = true;
     bool renderedSleepTimerExpanded = false, renderedShowDeviceModel = false, renderedFirmwareHistoryExpanded = false,
          renderedAppUpdateDetailsExpanded = false;
     engine::Ref<ui::RectTransform> deviceSettingsRoot, appPreferencesRoot;
@@ -143,11 +148,9 @@ public:
     enum class NoticeTone { Neutral, Success, Failure };
     NoticeTone firmwareBannerTone = NoticeTone::Neutral;
     std::string connectedDeviceStatusOverride;
-    std::string pairNewDeviceDetailsOverride;
-    bool pairNewDeviceDetailsOverrideIsWarning = false, pairNewDeviceAttemptInProgress = false,
-         explicitReconnectDeviceInitPending = false;
+    bool explicitReconnectDeviceInitPending = false;
     std::optional<session::VirelFirmwareCheckResult> latestFirmwareCheckResult;
-    engine::Ref<ui::Label> calibrationWarningText;
+    const engine::Ref<ui::Label>& calibrationWarningText() const { return calibration_.WarningText(); }
     // The feedback form's state; it survives every rebuild.
     services::VirelFeedbackForm appFeedbackForm{*this, "[DesktopPreferencesController] Feedback submit",
                                                 services::VirelFeedbackSeverity::Medium, this};
@@ -224,13 +227,23 @@ public:
     void ResetFirmwareCheckStateForConnectionChange();
 
     // --- Device Information (DesktopPreferencesDeviceInformation.cpp) ---
-    bool renameEditMode = false;
-    engine::Ref<ui::Label> deviceNameValueText, deviceModelValueText, deviceSerialValueText, firmwareVersionValueText,
-        lastConnectedValueText, regulatoryCertificationsStatusText;
-    engine::Ref<ui::RectTransform> renameDisplayRoot, renameEditorRoot;
-    engine::Ref<ui::Label> deviceNameDisplayText;
-    engine::Ref<ui::InputField> deviceNameInput;
-    engine::Ref<ui::Button> renameEditButton, renameSaveButton;
+    bool renameEditMode() const { return deviceInformation_.RenameEditMode(); }
+    const engine::Ref<ui::Label>& deviceNameValueText() const { return deviceInformation_.DeviceNameValueText(); }
+    const engine::Ref<ui::Label>& deviceModelValueText() const { return deviceInformation_.DeviceModelValueText(); }
+    const engine::Ref<ui::Label>& deviceSerialValueText() const { return deviceInformation_.DeviceSerialValueText(); }
+    const engine::Ref<ui::Label>& firmwareVersionValueText() const {
+        return deviceInformation_.FirmwareVersionValueText();
+    }
+    const engine::Ref<ui::Label>& lastConnectedValueText() const { return deviceInformation_.LastConnectedValueText(); }
+    const engine::Ref<ui::Label>& regulatoryCertificationsStatusText() const {
+        return deviceInformation_.RegulatoryCertificationsStatusText();
+    }
+    const engine::Ref<ui::RectTransform>& renameDisplayRoot() const { return deviceInformation_.RenameDisplayRoot(); }
+    const engine::Ref<ui::RectTransform>& renameEditorRoot() const { return deviceInformation_.RenameEditorRoot(); }
+    const engine::Ref<ui::Label>& deviceNameDisplayText() const { return deviceInformation_.DeviceNameDisplayText(); }
+    const engine::Ref<ui::InputField>& deviceNameInput() const { return deviceInformation_.DeviceNameInput(); }
+    const engine::Ref<ui::Button>& renameEditButton() const { return deviceInformation_.RenameEditButton(); }
+    const engine::Ref<ui::Button>& renameSaveButton() const { return deviceInformation_.RenameSaveButton(); }
 
     float AddDeviceInformationSection(engine::Transform* parent, float y);
     ui::Label* AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind iconKind);
@@ -286,7 +299,12 @@ public:
 
     // --- Calibration and Device Management (DesktopPreferencesCalibration.cpp) ---
     enum class ActionRowIconKind : int { Restart = 0, Pair = 1, Reset = 2 };
-    engine::Ref<ui::Label> calibrationStatusText, calibrationIntensityValueText, pairNewDeviceDetailsText;
+    const engine::Ref<ui::Label>& calibrationStatusText() const { return calibration_.StatusText(); }
+    const engine::Ref<ui::Label>& calibrationIntensityValueText() const { return calibration_.IntensityValueText(); }
+    const engine::Ref<ui::Label>& pairNewDeviceDetailsText() const { return calibration_.PairNewDeviceDetailsText(); }
+    const std::string& pairNewDeviceDetailsOverride() const { return calibration_.PairNewDeviceDetailsOverride(); }
+    bool pairNewDeviceDetailsOverrideIsWarning() const { return calibration_.PairNewDeviceDetailsOverrideIsWarning(); }
+    bool pairNewDeviceAttemptInProgress() const { return calibration_.PairingAttemptInProgress(); }
 
     float AddCalibrationSection(engine::Transform* parent, float y);
     ui::RectTransform* CreateRoundedCard(engine::Transform* parent, std::string name, float y, float height,
@@ -304,8 +322,10 @@ public:
 
     // --- LED and Sleep Timer (DesktopPreferencesLedSleep.cpp) ---
     enum class LedChoiceIconKind : int { None = 0, Off = 1, Dim = 2, On = 3 };
-    engine::Ref<ui::Graphic> ledStatusDotImage;
-    engine::Ref<ui::Label> ledModeValueText, ledBrightnessValueText, sleepTimerValueText;
+    const engine::Ref<ui::Graphic>& ledStatusDotImage() const { return ledSleep_.LedStatusDotImage(); }
+    const engine::Ref<ui::Label>& ledModeValueText() const { return ledSleep_.LedModeValueText(); }
+    const engine::Ref<ui::Label>& ledBrightnessValueText() const { return ledSleep_.LedBrightnessValueText(); }
+    const engine::Ref<ui::Label>& sleepTimerValueText() const { return ledSleep_.SleepTimerValueText(); }
 
     float AddLedSection(engine::Transform* parent, float y);
     float AddSleepTimerSection(engine::Transform* parent, float y);
@@ -322,15 +342,24 @@ public:
     void RefreshLedAndSleepValues();
 
     // --- App Updates (DesktopPreferencesAppUpdates.cpp) ---
-    using AppRelease = services::VirelAppReleaseInfo::AppReleaseEntry;
-    bool appUpdateCheckInProgress = false;
-    std::optional<services::VirelAppUpdateCheckResult> latestAppUpdateCheckResult;
-    std::optional<AppRelease> latestAppRelease;
-    engine::Ref<ui::Label> appUpdateBannerTitleText, appUpdateBannerDetailsText, appUpdateCheckButtonText;
-    engine::Ref<ui::Image> appUpdateBannerBackgroundImage;
-    engine::Ref<ui::Graphic> appUpdateBannerMarkerImage;
-    engine::Ref<ui::RectTransform> appUpdateBannerSuccessIconRoot;
-    engine::Ref<ui::Button> appUpdateCheckButton;
+    // The section owns its state; these read it.
+    using AppRelease = DesktopPreferencesAppUpdatesSection::AppRelease;
+    DesktopPreferencesAppUpdatesSection& appUpdatesSection() { return appUpdates_; }
+    bool appUpdateCheckInProgress() const { return appUpdates_.CheckInProgress(); }
+    bool appUpdateDetailsExpanded() const { return appUpdates_.DetailsExpanded(); }
+    const std::optional<services::VirelAppUpdateCheckResult>& latestAppUpdateCheckResult() const {
+        return appUpdates_.LatestCheckResult();
+    }
+    const std::optional<AppRelease>& latestAppRelease() const { return appUpdates_.LatestRelease(); }
+    const engine::Ref<ui::Label>& appUpdateBannerTitleText() const { return appUpdates_.BannerTitleText(); }
+    const engine::Ref<ui::Label>& appUpdateBannerDetailsText() const { return appUpdates_.BannerDetailsText(); }
+    const engine::Ref<ui::Label>& appUpdateCheckButtonText() const { return appUpdates_.CheckButtonText(); }
+    const engine::Ref<ui::Image>& appUpdateBannerBackgroundImage() const { return appUpdates_.BannerBackgroundImage(); }
+    const engine::Ref<ui::Graphic>& appUpdateBannerMarkerImage() const { return appUpdates_.BannerMarkerImage(); }
+    const engine::Ref<ui::RectTransform>& appUpdateBannerSuccessIconRoot() const {
+        return appUpdates_.BannerSuccessIconRoot();
+    }
+    const engine::Ref<ui::Button>& appUpdateCheckButton() const { return appUpdates_.CheckButton(); }
     int appFeedbackStatusRevision = 0;
 
     float AddAppUpdatesSection(engine::Transform* parent, float y);
@@ -388,8 +417,8 @@ public:
     void CancelFeedbackStatusDismissal();
 
     // --- Colour-scheme drop-down, placed by no section yet (DesktopPreferencesColorScheme.cpp) ---
-    engine::Ref<ui::Dropdown> appColorSchemeDropdown;  // never assigned while no section places one
-    engine::Ref<ui::Label> appColorSchemeValueText;
+    const engine::Ref<ui::Dropdown>& appColorSchemeDropdown() const { return colorScheme_.Dropdown(); }
+    const engine::Ref<ui::Label>& appColorSchemeValueText() const { return colorScheme_.ValueText(); }
     ui::Dropdown* CreateAppColorSchemeDropdown(engine::Transform* parent, float x, float y, float width, float height);
     ui::Label* CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value, float width,
                                   float height, float x, float y);
@@ -432,6 +461,8 @@ public:
     engine::Routine DismissFeedbackSuccessStatusAfterDelay(int statusRevision);
     void OnFeedbackSubmitStarted() override;
     void OnFeedbackSubmitCompleted(const services::VirelFeedbackSubmitResult& result) override;
+
+    session::VirelPreferencesService* preferencesService() const { return preferencesService_.Get(); }
 
     // How many times the page was built (read by tests and the benchmark).
     int BuildCount() const { return buildCount_; }
@@ -556,24 +587,27 @@ private:
     bool ComputeSleepTimerExpanded() const;
     void HookEvents();
     void UnhookEvents();
-    void HookConnectionManager();
-    void UnhookConnectionManager();
+    // Follows the live link: called on enable and whenever the live instance changes.
+    void HookConnectionManager(Kyt::ConnectionManager* link);
     void HandlePreferencesChanged();
     engine::Routine FirmwareCheckRoutine();
     engine::Routine CopySupportIdOnceLoaded();
     void CopySupportId();
-    void CompleteAppUpdateCheck(const engine::Task<services::VirelAppUpdateCheckResult>& task);
     void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
 
     engine::Ref<session::VirelPreferencesService> preferencesService_;
-    engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
-    std::vector<engine::ListenerId> linkListeners_;
+    // Held while enabled: the service, the device status, the Game Link bridge and the link's arrivals.
+    engine::SubscriptionGroup eventSubscriptions_;
+    // The live link's events, replaced when the live instance changes.
+    engine::SubscriptionGroup linkSubscriptions_;
     // The link facts the Reconnect button follows; a change repaints it (no event tells of all).
     int reconnectButtonFacts_ = -1;
-    engine::ListenerId bridgeListener_ = 0;
-    engine::ListenerId preferencesListener_ = 0, deviceSettingsListener_ = 0;
-    engine::ListenerId nameListener_ = 0, batteryListener_ = 0, initListener_ = 0;
     int buildCount_ = 0;
+    DesktopPreferencesAppUpdatesSection appUpdates_{*this};
+    DesktopPreferencesColorSchemeSection colorScheme_{*this};
+    DesktopPreferencesLedSleepSection ledSleep_{*this};
+    DesktopPreferencesCalibrationSection calibration_{*this};
+    DesktopPreferencesDeviceInformationSection deviceInformation_{*this};
 };
 
 }  // namespace virel::desktop

@@ -1,5 +1,7 @@
 // The Device Information section: the info rows, the rename editor and the regulatory request, and
 // the repaint of the device values of the Device Settings tab.
+#include "desktop/preferences/DesktopPreferencesDeviceInformation.h"
+
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
@@ -15,6 +17,9 @@ namespace virel::desktop {
 using engine::Color;
 using Kyt::ConnectionManager;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesDeviceInformationSection;
+using ButtonRole = Prefs::ButtonRole;
+using InfoRowIconKind = Prefs::InfoRowIconKind;
 using Weight = DesktopTypographyWeight;
 using session::DeviceStatus;
 namespace text = engine::text;
@@ -29,6 +34,161 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 }
 
 }  // namespace
+
+void Section::Refresh() {
+    DeviceStatus* status = DeviceStatus::instance();
+    ConnectionManager* link = ConnectionManager::instance();
+    const bool connected = link && link->isConnected;
+    const std::string name = page_.ResolveCurrentDeviceName(link, status, true);
+    Prefs::SetText(deviceNameDisplayText_.Get(), ui::EscapeRichText(Prefs::Clean(name, "Device name")));
+    if (ui::InputField* input = deviceNameInput_.Get(); input && !input->isFocused()) input->SetTextWithoutNotify(name);
+    const bool known = connected && status;
+    Prefs::SetText(deviceModelValueText_.Get(), ui::EscapeRichText(Prefs::Clean(known ? status->deviceVersion : "", "Not reported")));
+    Prefs::SetText(deviceSerialValueText_.Get(), ui::EscapeRichText(Prefs::Clean(known ? status->deviceSerial : "", "Not reported")));
+    Prefs::SetText(firmwareVersionValueText_.Get(), ui::EscapeRichText(Prefs::Clean(known ? status->firmwareVersion : "", "Not reported")));
+    if (const session::VirelPreferencesService* service = page_.preferencesService())
+        Prefs::SetText(lastConnectedValueText_.Get(), service->BuildLastConnectedSummary());
+    RefreshRenameControls();
+}
+
+float Section::Build(engine::Transform* parent, float y) {
+    const float t = page_.AddSectionHeader(parent, y, "Device Information", "Device details") + 16;
+    const float height = page_.renderedShowDeviceModel ? 301 : 252;
+    ui::RectTransform* card = page_.CreateCard(parent, "Device Information Container", t, height);
+    engine::Transform* c = &card->transform();
+    deviceModelValueText_.Reset();
+    float row = 0;
+    deviceNameValueText_ = page_.AddInfoRow(c, row, "Device Name", InfoRowIconKind::DeviceName);
+    deviceNameValueText_->gameObject().SetActive(false);  // the rename editor stands in its place
+    auto next = [&] {
+        row = row == 0 ? 56 : row + kRowHeight;
+        page_.AddDivider(c, row - 3.5f);
+        return row;
+    };
+    if (page_.renderedShowDeviceModel) deviceModelValueText_ = page_.AddInfoRow(c, next(), "Model", InfoRowIconKind::Model);
+    deviceSerialValueText_ = page_.AddInfoRow(c, next(), "Serial Number", InfoRowIconKind::SerialNumber);
+    firmwareVersionValueText_ = page_.AddInfoRow(c, next(), "Firmware Version", InfoRowIconKind::FirmwareVersion);
+    lastConnectedValueText_ = page_.AddInfoRow(c, next(), "Last Connected", InfoRowIconKind::LastConnected);
+    regulatoryCertificationsStatusText_ = AddRegulatoryRequestRow(c, next());
+    CreateRenameEditor(c, 416.5f, 14, 309.5f, 26.1875f);
+    return t + height;
+}
+
+void Section::CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h) {
+    const float nw = w - kRenameButtonWidth - 8;
+    renameDisplayRoot_ = Prefs::CreateRect("Device Name Rename Display", parent, w, h, x, y);
+    ui::Label* display = page_.CreateText("Device Name Display", &renameDisplayRoot_->transform(), "Device name", 14,
+                                    Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Place(display, nw, 20, 0, 3);
+    display->wordWrapping = false;
+    deviceNameDisplayText_ = display;
+    ui::Button* edit = page_.CreateSmallButton(&renameDisplayRoot_->transform(), "Rename Edit Button", "Rename", nw + 8, 0,
+                                         kRenameButtonWidth, h, ButtonRole::Secondary);
+    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) caption->fontSize = 12;
+    edit->onClick.Add(page_, [this] { HandleRenameEditClicked(); });
+    renameEditButton_ = edit;
+
+    renameEditorRoot_ = Prefs::CreateRect("Device Name Rename Editor", parent, w, h, x, y);
+    ui::InputField* input = page_.CreateInputField(&renameEditorRoot_->transform(), "Device Name Rename Input", "Device name",
+                                             0, 0, nw, h, 6);
+    input->onValueChanged.Add(page_, [this](const std::string&) { RefreshRenameControls(); });
+    deviceNameInput_ = input;
+    ui::Button* save = page_.CreateSmallButton(&renameEditorRoot_->transform(), "Rename Save Button", "Save", nw + 8, 0,
+                                         kRenameButtonWidth, h, ButtonRole::Primary);
+    save->onClick.Add(page_, [this] { HandleRenameSaveClicked(); });
+    renameSaveButton_ = save;
+    renameEditorRoot_->gameObject().SetActive(false);
+}
+
+ui::Label* Section::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row = Prefs::CreateRect("InfoActionRow Regulatory & Certifications", parent, Prefs::ContentWidth, kRowHeight, 0, y);
+    Prefs::AddInfoIcon(&row->transform(), InfoRowIconKind::Regulatory);
+    ui::Label* label = page_.CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14, Prefs::InfoIconColor,
+                                  ui::FontStyle::Normal, Weight::Regular);
+    Place(label, 360, 18, 53, 5);
+    ui::Label* status = page_.CreateText("Info Action Status", &row->transform(),
+                                   "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(), 11,
+                                   Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(status, 590, 16, 53, 27);
+    page_.CreateInlineActionButton(&row->transform(), "Email Button", "Email", 654, 10, 72, 28,
+                             [this] { HandleRegulatoryCertificationsClicked(); });
+    return status;
+}
+
+void Section::RefreshRenameControls() {
+    if (!renameEditButton_ && !renameSaveButton_) return;
+    ConnectionManager* link = ConnectionManager::instance();
+    DeviceStatus* status = DeviceStatus::instance();
+    const std::string typed = Prefs::Clean(deviceNameInput_ ? deviceNameInput_->text() : "", "");
+    const std::string current = page_.ResolveCurrentDeviceName(link, status, false);
+    const bool editable = link && link->isConnected && status;
+    if (!editable) renameEditMode_ = false;
+    if (ui::RectTransform* display = renameDisplayRoot_.Get(); display && display->gameObject().activeSelf() == renameEditMode_)
+        display->gameObject().SetActive(!renameEditMode_);
+    if (ui::RectTransform* editor = renameEditorRoot_.Get(); editor && editor->gameObject().activeSelf() != renameEditMode_)
+        editor->gameObject().SetActive(renameEditMode_);
+    if (ui::Button* edit = renameEditButton_.Get()) {
+        edit->SetInteractable(editable);
+        Prefs::StyleButton(edit, ButtonRole::Secondary);
+    }
+    if (ui::Button* save = renameSaveButton_.Get()) {
+        save->SetInteractable(editable && renameEditMode_ && !text::IsBlank(typed) && typed != current);
+        Prefs::StyleButton(save, ButtonRole::Primary);
+    }
+}
+
+void Section::HandleRenameEditClicked() {
+    ConnectionManager* link = ConnectionManager::instance();
+    DeviceStatus* status = DeviceStatus::instance();
+    ui::InputField* input = deviceNameInput_.Get();
+    if (!link || !link->isConnected || !status || !input) {
+        renameEditMode_ = false;
+        RefreshRenameControls();
+        return;
+    }
+    input->SetTextWithoutNotify(Prefs::Clean(page_.ResolveCurrentDeviceName(link, status, true), ""));
+    renameEditMode_ = true;
+    RefreshRenameControls();
+    input->Select();
+    input->ActivateInputField();
+}
+
+void Section::HandleRenameSaveClicked() {
+    ConnectionManager* link = ConnectionManager::instance();
+    DeviceStatus* status = DeviceStatus::instance();
+    ui::InputField* input = deviceNameInput_.Get();
+    if (!link || !link->isConnected || !status || !input) {
+        engine::Debug::LogWarning("[DesktopPreferencesController] Cannot rename device because no connected device is "
+                                  "available.",
+                                  &page_);
+        RefreshRenameControls();
+        return;
+    }
+    std::string newName = Prefs::Clean(input->text(), "");
+    if (text::IsBlank(newName)) {
+        RefreshRenameControls();
+        return;
+    }
+    newName = session::CutDeviceName(newName);
+    if (newName == page_.ResolveCurrentDeviceName(link, status, false)) {
+        RefreshRenameControls();
+        return;
+    }
+    input->SetTextWithoutNotify(newName);
+    status->SetDeviceName(newName);
+    if (Prefs::IsConnectedNativeBle(link))
+        if (session::VirelPreferencesService* service = page_.preferencesService()) service->SaveConnectedBleDeviceName(newName);
+    renameEditMode_ = false;
+    page_.Refresh();
+}
+
+void Section::HandleRegulatoryCertificationsClicked() {
+    if (services::VirelExternalLinks::TryOpenUrl(services::VirelExternalLinks::RegulatoryEmailUrl())) return;
+    Prefs::SetActionRowStatus(regulatoryCertificationsStatusText_.Get(),
+                       "Email " + services::VirelExternalLinks::RegulatoryEmailAddress() + " to request certifications.");
+    engine::Debug::LogWarning("[DesktopPreferencesController] Regulatory certification email destination is unavailable.",
+                              &page_);
+}
 
 std::string Prefs::Clean(std::string_view value, std::string_view fallback) {
     if (text::IsBlank(value) || value == "ERROR") return std::string(fallback);
@@ -74,30 +234,7 @@ void Prefs::SetActionRowDetails(ui::Label* label, const std::string& details, Co
 
 void Prefs::SetActionRowStatus(ui::Label* label, const std::string& details) { SetActionRowDetails(label, details, WarningColor); }
 
-// ---- layout ----
-
-float Prefs::AddDeviceInformationSection(engine::Transform* parent, float y) {
-    const float t = AddSectionHeader(parent, y, "Device Information", "Device details") + 16;
-    const float height = renderedShowDeviceModel ? 301 : 252;
-    ui::RectTransform* card = CreateCard(parent, "Device Information Container", t, height);
-    engine::Transform* c = &card->transform();
-    deviceModelValueText.Reset();
-    float row = 0;
-    deviceNameValueText = AddInfoRow(c, row, "Device Name", InfoRowIconKind::DeviceName);
-    deviceNameValueText->gameObject().SetActive(false);  // the rename editor stands in its place
-    auto next = [&] {
-        row = row == 0 ? 56 : row + kRowHeight;
-        AddDivider(c, row - 3.5f);
-        return row;
-    };
-    if (renderedShowDeviceModel) deviceModelValueText = AddInfoRow(c, next(), "Model", InfoRowIconKind::Model);
-    deviceSerialValueText = AddInfoRow(c, next(), "Serial Number", InfoRowIconKind::SerialNumber);
-    firmwareVersionValueText = AddInfoRow(c, next(), "Firmware Version", InfoRowIconKind::FirmwareVersion);
-    lastConnectedValueText = AddInfoRow(c, next(), "Last Connected", InfoRowIconKind::LastConnected);
-    regulatoryCertificationsStatusText = AddRegulatoryRequestRow(c, next());
-    CreateRenameEditor(c, 416.5f, 14, 309.5f, 26.1875f);
-    return t + height;
-}
+// ---- rows and inputs of the page ----
 
 void Prefs::AddDivider(engine::Transform* parent, float y) {
     ui::RectTransform* line = CreateRect("Horizontal Divider", parent, 726, 1, 17, y);
@@ -143,47 +280,6 @@ ui::InputField* Prefs::CreateInputField(engine::Transform* parent, std::string n
     return field;
 }
 
-void Prefs::CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h) {
-    const float nw = w - kRenameButtonWidth - 8;
-    renameDisplayRoot = CreateRect("Device Name Rename Display", parent, w, h, x, y);
-    ui::Label* display = CreateText("Device Name Display", &renameDisplayRoot->transform(), "Device name", 14,
-                                    TextPrimary, ui::FontStyle::Normal, Weight::Medium);
-    Place(display, nw, 20, 0, 3);
-    display->wordWrapping = false;
-    deviceNameDisplayText = display;
-    ui::Button* edit = CreateSmallButton(&renameDisplayRoot->transform(), "Rename Edit Button", "Rename", nw + 8, 0,
-                                         kRenameButtonWidth, h, ButtonRole::Secondary);
-    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) caption->fontSize = 12;
-    edit->onClick.Add(*this, [this] { HandleRenameEditClicked(); });
-    renameEditButton = edit;
-
-    renameEditorRoot = CreateRect("Device Name Rename Editor", parent, w, h, x, y);
-    ui::InputField* input = CreateInputField(&renameEditorRoot->transform(), "Device Name Rename Input", "Device name",
-                                             0, 0, nw, h, 6);
-    input->onValueChanged.Add(*this, [this](const std::string&) { RefreshRenameControls(); });
-    deviceNameInput = input;
-    ui::Button* save = CreateSmallButton(&renameEditorRoot->transform(), "Rename Save Button", "Save", nw + 8, 0,
-                                         kRenameButtonWidth, h, ButtonRole::Primary);
-    save->onClick.Add(*this, [this] { HandleRenameSaveClicked(); });
-    renameSaveButton = save;
-    renameEditorRoot->gameObject().SetActive(false);
-}
-
-ui::Label* Prefs::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = CreateRect("InfoActionRow Regulatory & Certifications", parent, ContentWidth, kRowHeight, 0, y);
-    AddInfoIcon(&row->transform(), InfoRowIconKind::Regulatory);
-    ui::Label* label = CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14, InfoIconColor,
-                                  ui::FontStyle::Normal, Weight::Regular);
-    Place(label, 360, 18, 53, 5);
-    ui::Label* status = CreateText("Info Action Status", &row->transform(),
-                                   "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(), 11,
-                                   TextSecondary, ui::FontStyle::Normal, Weight::Regular);
-    Place(status, 590, 16, 53, 27);
-    CreateInlineActionButton(&row->transform(), "Email Button", "Email", 654, 10, 72, 28,
-                             [this] { HandleRegulatoryCertificationsClicked(); });
-    return status;
-}
-
 ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::string name, const std::string& label,
                                             float x, float y, float w, float h, std::function<void()> handler) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, w, h, x, y);
@@ -201,101 +297,27 @@ ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::stri
 
 void Prefs::RefreshDeviceValues() {
     RefreshFirmwareBanner();
-    DeviceStatus* status = DeviceStatus::instance();
-    ConnectionManager* link = ConnectionManager::instance();
-    const bool connected = link && link->isConnected;
-    const std::string name = ResolveCurrentDeviceName(link, status, true);
-    SetText(deviceNameDisplayText.Get(), ui::EscapeRichText(Clean(name, "Device name")));
-    if (ui::InputField* input = deviceNameInput.Get(); input && !input->isFocused()) input->SetTextWithoutNotify(name);
-    const bool known = connected && status;
-    SetText(deviceModelValueText.Get(), ui::EscapeRichText(Clean(known ? status->deviceVersion : "", "Not reported")));
-    SetText(deviceSerialValueText.Get(), ui::EscapeRichText(Clean(known ? status->deviceSerial : "", "Not reported")));
-    SetText(firmwareVersionValueText.Get(), ui::EscapeRichText(Clean(known ? status->firmwareVersion : "", "Not reported")));
-    if (const session::VirelPreferencesService* service = preferencesService_.Get())
-        SetText(lastConnectedValueText.Get(), service->BuildLastConnectedSummary());
-    RefreshRenameControls();
+    deviceInformation_.Refresh();
     RefreshConnectivityValues();
     RefreshGameLinkValues();
     RefreshLedAndSleepValues();
-    if (const session::VirelPreferencesService* service = preferencesService_.Get())
-        SetText(calibrationIntensityValueText.Get(), service->BuildCalibrationIntensitySummary());
-    SetText(calibrationStatusText.Get(), BuildDesktopLastCalibrationSummary());
-    RefreshPairNewDeviceDetails();
+    calibration_.Refresh();
 }
 
-void Prefs::RefreshRenameControls() {
-    if (!renameEditButton && !renameSaveButton) return;
-    ConnectionManager* link = ConnectionManager::instance();
-    DeviceStatus* status = DeviceStatus::instance();
-    const std::string typed = Clean(deviceNameInput ? deviceNameInput->text() : "", "");
-    const std::string current = ResolveCurrentDeviceName(link, status, false);
-    const bool editable = link && link->isConnected && status;
-    if (!editable) renameEditMode = false;
-    if (ui::RectTransform* display = renameDisplayRoot.Get(); display && display->gameObject().activeSelf() == renameEditMode)
-        display->gameObject().SetActive(!renameEditMode);
-    if (ui::RectTransform* editor = renameEditorRoot.Get(); editor && editor->gameObject().activeSelf() != renameEditMode)
-        editor->gameObject().SetActive(renameEditMode);
-    if (ui::Button* edit = renameEditButton.Get()) {
-        edit->SetInteractable(editable);
-        StyleButton(edit, ButtonRole::Secondary);
-    }
-    if (ui::Button* save = renameSaveButton.Get()) {
-        save->SetInteractable(editable && renameEditMode && !text::IsBlank(typed) && typed != current);
-        StyleButton(save, ButtonRole::Primary);
-    }
-}
+// The page's names for the section, kept for its callers.
 
-void Prefs::HandleRenameEditClicked() {
-    ConnectionManager* link = ConnectionManager::instance();
-    DeviceStatus* status = DeviceStatus::instance();
-    ui::InputField* input = deviceNameInput.Get();
-    if (!link || !link->isConnected || !status || !input) {
-        renameEditMode = false;
-        RefreshRenameControls();
-        return;
-    }
-    input->SetTextWithoutNotify(Clean(ResolveCurrentDeviceName(link, status, true), ""));
-    renameEditMode = true;
-    RefreshRenameControls();
-    input->Select();
-    input->ActivateInputField();
+float Prefs::AddDeviceInformationSection(engine::Transform* parent, float y) {
+    return deviceInformation_.Build(parent, y);
 }
-
-void Prefs::HandleRenameSaveClicked() {
-    ConnectionManager* link = ConnectionManager::instance();
-    DeviceStatus* status = DeviceStatus::instance();
-    ui::InputField* input = deviceNameInput.Get();
-    if (!link || !link->isConnected || !status || !input) {
-        engine::Debug::LogWarning("[DesktopPreferencesController] Cannot rename device because no connected device is "
-                                  "available.",
-                                  this);
-        RefreshRenameControls();
-        return;
-    }
-    std::string newName = Clean(input->text(), "");
-    if (text::IsBlank(newName)) {
-        RefreshRenameControls();
-        return;
-    }
-    newName = session::CutDeviceName(newName);
-    if (newName == ResolveCurrentDeviceName(link, status, false)) {
-        RefreshRenameControls();
-        return;
-    }
-    input->SetTextWithoutNotify(newName);
-    status->SetDeviceName(newName);
-    if (IsConnectedNativeBle(link))
-        if (session::VirelPreferencesService* service = preferencesService_.Get()) service->SaveConnectedBleDeviceName(newName);
-    renameEditMode = false;
-    Refresh();
+void Prefs::CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h) {
+    deviceInformation_.CreateRenameEditor(parent, x, y, w, h);
 }
-
-void Prefs::HandleRegulatoryCertificationsClicked() {
-    if (services::VirelExternalLinks::TryOpenUrl(services::VirelExternalLinks::RegulatoryEmailUrl())) return;
-    SetActionRowStatus(regulatoryCertificationsStatusText.Get(),
-                       "Email " + services::VirelExternalLinks::RegulatoryEmailAddress() + " to request certifications.");
-    engine::Debug::LogWarning("[DesktopPreferencesController] Regulatory certification email destination is unavailable.",
-                              this);
+ui::Label* Prefs::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
+    return deviceInformation_.AddRegulatoryRequestRow(parent, y);
 }
+void Prefs::RefreshRenameControls() { deviceInformation_.RefreshRenameControls(); }
+void Prefs::HandleRenameEditClicked() { deviceInformation_.HandleRenameEditClicked(); }
+void Prefs::HandleRenameSaveClicked() { deviceInformation_.HandleRenameSaveClicked(); }
+void Prefs::HandleRegulatoryCertificationsClicked() { deviceInformation_.HandleRegulatoryCertificationsClicked(); }
 
 }  // namespace virel::desktop

@@ -1,5 +1,7 @@
 // The LED Light Settings and Device Sleep Timer sections, the selectable widgets they are made of
 // (choice button, time-out tile) and the notice card and status dot other sections reuse.
+#include "desktop/preferences/DesktopPreferencesLedSleep.h"
+
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "session/preferences/VirelPreferencesService.h"
 
@@ -8,6 +10,8 @@ namespace virel::desktop {
 using engine::Color;
 using engine::Vector2;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesLedSleepSection;
+using LedChoiceIconKind = Prefs::LedChoiceIconKind;
 using Weight = DesktopTypographyWeight;
 using session::VirelLedPreset;
 using Images = std::vector<engine::Ref<ui::Graphic>>;
@@ -31,19 +35,19 @@ std::function<void()> ChooseThenRefresh(Prefs* page, std::function<bool()> isSel
 
 }  // namespace
 
-float Prefs::AddLedSection(engine::Transform* parent, float y) {
-    const float h = AddSectionHeader(parent, y, "LED Light Settings", "Control the indicator light on your Virel device");
-    ui::RectTransform* card = CreateCard(parent, "LED Light Settings Container", h + 16, 144);
+float Section::BuildLed(engine::Transform* parent, float y) {
+    const float h = page_.AddSectionHeader(parent, y, "LED Light Settings", "Control the indicator light on your Virel device");
+    ui::RectTransform* card = page_.CreateCard(parent, "LED Light Settings Container", h + 16, 144);
     engine::Transform* c = &card->transform();
-    ui::RectTransform* dot = CreateRect("LED Status Dot", c, 36, 36, 21, 22);
-    ledStatusDotImage = AddCircleImage(dot->gameObject(), AccentColor, false);
-    ledModeValueText = CreateText("LED Mode Label", c, "LED is on", 14, TextPrimary, ui::FontStyle::Normal, Weight::Regular);
-    Place(ledModeValueText.Get(), 260, 20, 71, 20);
-    ledBrightnessValueText = CreateText("LED Mode Details", c, "LED brightness for low-light conditions.", 12,
-                                        TextSecondary, ui::FontStyle::Normal, Weight::Regular);
-    Place(ledBrightnessValueText.Get(), 430, 18, 71, 45);
-    ui::RectTransform* control = CreateRect("LED Preset Segmented Control", c, 718, 44, 21, 80);
-    AddRoundedRectImage(control->gameObject(), ActionRowBorder, 4, false);
+    ui::RectTransform* dot = Prefs::CreateRect("LED Status Dot", c, 36, 36, 21, 22);
+    ledStatusDotImage_ = Prefs::AddCircleImage(dot->gameObject(), Prefs::AccentColor, false);
+    ledModeValueText_ = page_.CreateText("LED Mode Label", c, "LED is on", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Regular);
+    Place(ledModeValueText_.Get(), 260, 20, 71, 20);
+    ledBrightnessValueText_ = page_.CreateText("LED Mode Details", c, "LED brightness for low-light conditions.", 12,
+                                        Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(ledBrightnessValueText_.Get(), 430, 18, 71, 45);
+    ui::RectTransform* control = Prefs::CreateRect("LED Preset Segmented Control", c, 718, 44, 21, 80);
+    Prefs::AddRoundedRectImage(control->gameObject(), Prefs::ActionRowBorder, 4, false);
     struct Choice {
         const char* label;
         float x, w;
@@ -54,32 +58,32 @@ float Prefs::AddLedSection(engine::Transform* parent, float y) {
                                  Choice{"Dim", 240, 237, LedChoiceIconKind::Dim, VirelLedPreset::Dim},
                                  Choice{"On", 477, 238, LedChoiceIconKind::On, VirelLedPreset::On}}) {
         const VirelLedPreset preset = choice.preset;
-        AddChoiceButton(
+        page_.AddChoiceButton(
             &control->transform(), choice.label, {choice.x, 3}, {choice.w, 38},
             [this, preset] {
-                const session::VirelPreferencesService* service = preferencesService_.Get();
+                const session::VirelPreferencesService* service = page_.preferencesService();
                 return service && service->GetLedPreset() == preset;
             },
             [this, preset] {
-                if (session::VirelPreferencesService* service = preferencesService_.Get()) service->SetLedPreset(preset, true);
+                if (session::VirelPreferencesService* service = page_.preferencesService()) service->SetLedPreset(preset, true);
             },
             choice.icon);
     }
     return h + 160;
 }
 
-float Prefs::AddSleepTimerSection(engine::Transform* parent, float y) {
-    const float h = AddSectionHeader(parent, y, "Device Sleep Timer",
+float Section::BuildSleepTimer(engine::Transform* parent, float y) {
+    const float h = page_.AddSectionHeader(parent, y, "Device Sleep Timer",
                                      "Automatically put your Virel to sleep after a period of inactivity to conserve power");
-    const bool expanded = ComputeSleepTimerExpanded();
-    ui::RectTransform* card = CreateCard(parent, "Sleep Timer Container", h + 16, expanded ? 210 : 73);
-    card->gameObject().GetComponent<ui::Image>()->color = PageBackground;
-    sleepTimerValueText.Reset();
+    const bool expanded = SleepTimerExpanded();
+    ui::RectTransform* card = page_.CreateCard(parent, "Sleep Timer Container", h + 16, expanded ? 210 : 73);
+    card->gameObject().GetComponent<ui::Image>()->color = Prefs::PageBackground;
+    sleepTimerValueText_.Reset();
     AddSleepTimerToggleRow(&card->transform());
     if (!expanded) return h + 88;
-    ui::RectTransform* divider = CreateRect("Sleep Timer Divider", &card->transform(), ContentWidth, 1, 0, 71);
+    ui::RectTransform* divider = Prefs::CreateRect("Sleep Timer Divider", &card->transform(), Prefs::ContentWidth, 1, 0, 71);
     auto* line = divider->gameObject().AddComponent<ui::Image>();
-    line->color = BorderColor;
+    line->color = Prefs::BorderColor;
     line->raycastTarget = false;
     AddSleepTimeoutSummaryRow(&card->transform());
     struct Tile {
@@ -89,68 +93,92 @@ float Prefs::AddSleepTimerSection(engine::Transform* parent, float y) {
     };
     for (const Tile& tile : {Tile{"5 min", 20, 5}, Tile{"15 min", 201, 15}, Tile{"30 min", 383, 30}, Tile{"1 hour", 565, 60}}) {
         const int minutes = tile.minutes;
-        AddSleepTimeoutChoiceTile(
+        page_.AddSleepTimeoutChoiceTile(
             &card->transform(), tile.label, {tile.x, 126}, {173, 64},
             [this, minutes] {
-                const session::VirelPreferencesService* service = preferencesService_.Get();
+                const session::VirelPreferencesService* service = page_.preferencesService();
                 return service && service->SleepTimeoutMinutes() == minutes;
             },
             [this, minutes] {
-                if (session::VirelPreferencesService* service = preferencesService_.Get())
+                if (session::VirelPreferencesService* service = page_.preferencesService())
                     service->SetSleepTimeoutMinutes(minutes, true);
             });
     }
     return h + 226;
 }
 
-void Prefs::AddSleepTimerToggleRow(engine::Transform* card) {
-    ui::RectTransform* row = CreateRect("ToggleRow Enable Sleep Timer", card, ContentWidth, 71, 0, 0);
-    auto* button = AddClearButton(*row, ui::Selectable::Transition::None);
+void Section::AddSleepTimerToggleRow(engine::Transform* card) {
+    ui::RectTransform* row = Prefs::CreateRect("ToggleRow Enable Sleep Timer", card, Prefs::ContentWidth, 71, 0, 0);
+    auto* button = Prefs::AddClearButton(*row, ui::Selectable::Transition::None);
     engine::Transform* r = &row->transform();
-    AddSleepMoonIcon(r, "Sleep Timer Icon", {20, 16}, AccentColor, PageBackground);
-    ui::Label* title = CreateText("Toggle Text", r, "Enable Sleep Timer", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Prefs::AddSleepMoonIcon(r, "Sleep Timer Icon", {20, 16}, Prefs::AccentColor, Prefs::PageBackground);
+    ui::Label* title = page_.CreateText("Toggle Text", r, "Enable Sleep Timer", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(title, 308, 20, 52, 17);
-    ui::Label* details = CreateText("Toggle Details", r, "Device sleeps when no scent activity is detected", 12,
-                                    InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* details = page_.CreateText("Toggle Details", r, "Device sleeps when no scent activity is detected", 12,
+                                    Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(details, 420, 18, 52, 39);
     details->overflowMode = ui::TextOverflow::Overflow;
-    ui::RectTransform* trackRect = CreateRect("Toggle Switch", r, RowSwitchTrackWidth, RowSwitchTrackHeight, 698, 24);
-    ui::RoundedImage* track = AddRoundedRectImage(trackRect->gameObject(), SwitchOffColor, 11, false);
-    ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
-    AddCircleImage(knob->gameObject(), Color::white, false);
-    engine::GameObject* check = CreateSwitchCheckmark(&knob->transform(), RowSwitchKnobSize, AccentColor);
-    switchBindings.push_back(SwitchBinding{
+    ui::RectTransform* trackRect = Prefs::CreateRect("Toggle Switch", r, Prefs::RowSwitchTrackWidth, Prefs::RowSwitchTrackHeight, 698, 24);
+    ui::RoundedImage* track = Prefs::AddRoundedRectImage(trackRect->gameObject(), Prefs::SwitchOffColor, 11, false);
+    ui::RectTransform* knob = Prefs::CreateRect("Toggle Knob", &trackRect->transform(), Prefs::RowSwitchKnobSize, Prefs::RowSwitchKnobSize, 2, 2);
+    Prefs::AddCircleImage(knob->gameObject(), Color::white, false);
+    engine::GameObject* check = Prefs::CreateSwitchCheckmark(&knob->transform(), Prefs::RowSwitchKnobSize, Prefs::AccentColor);
+    page_.switchBindings.push_back(Prefs::SwitchBinding{
         track, knob, check,
         [this] {
-            const session::VirelPreferencesService* service = preferencesService_.Get();
+            const session::VirelPreferencesService* service = page_.preferencesService();
             return service && service->SleepTimerEnabled();
         },
         [this](bool value) {
-            if (session::VirelPreferencesService* service = preferencesService_.Get()) service->SetSleepTimer(value, true);
+            if (session::VirelPreferencesService* service = page_.preferencesService()) service->SetSleepTimer(value, true);
         }});
-    button->onClick.Add(*this, [this] {
-        if (session::VirelPreferencesService* service = preferencesService_.Get())
+    button->onClick.Add(page_, [this] {
+        if (session::VirelPreferencesService* service = page_.preferencesService())
             service->SetSleepTimer(!service->SleepTimerEnabled(), true);
-        Refresh();
+        page_.Refresh();
     });
 }
 
-void Prefs::AddSleepTimeoutSummaryRow(engine::Transform* card) {
-    ui::RectTransform* row = CreateRect("Sleep Timeout Summary Row", card, 718, 21, 20, 89);
+void Section::AddSleepTimeoutSummaryRow(engine::Transform* card) {
+    ui::RectTransform* row = Prefs::CreateRect("Sleep Timeout Summary Row", card, 718, 21, 20, 89);
     engine::Transform* r = &row->transform();
-    AddSleepClockIcon(r, "Sleep Timeout Summary Icon", {0, 2}, InfoIconColor);
-    ui::Label* label = CreateText("Sleep Timeout Label", r, "Sleep after inactivity of", 14, TextPrimary,
+    Prefs::AddSleepClockIcon(r, "Sleep Timeout Summary Icon", {0, 2}, Prefs::InfoIconColor);
+    ui::Label* label = page_.CreateText("Sleep Timeout Label", r, "Sleep after inactivity of", 14, Prefs::TextPrimary,
                                   ui::FontStyle::Normal, Weight::Medium);
     Place(label, 160, 20, 24, 0);
-    ui::RectTransform* badge = CreateRect("Sleep Timeout Value Badge", r, 72, 20, 188, 0);
-    AddRoundedRectImage(badge->gameObject(), Rgb(239, 234, 255), 10, false);
-    const session::VirelPreferencesService* service = preferencesService_.Get();
-    sleepTimerValueText = CreateText("Sleep Timeout Value", &badge->transform(),
-                                     service ? service->BuildSleepTimeoutSummary() : "Off", 12, AccentColor,
+    ui::RectTransform* badge = Prefs::CreateRect("Sleep Timeout Value Badge", r, 72, 20, 188, 0);
+    Prefs::AddRoundedRectImage(badge->gameObject(), Rgb(239, 234, 255), 10, false);
+    const session::VirelPreferencesService* service = page_.preferencesService();
+    sleepTimerValueText_ = page_.CreateText("Sleep Timeout Value", &badge->transform(),
+                                     service ? service->BuildSleepTimeoutSummary() : "Off", 12, Prefs::AccentColor,
                                      ui::FontStyle::Normal, Weight::SemiBold);
-    Place(sleepTimerValueText.Get(), 72, 18, 0, 2);
-    sleepTimerValueText->alignment = ui::TextAlignment::Center;
+    Place(sleepTimerValueText_.Get(), 72, 18, 0, 2);
+    sleepTimerValueText_->alignment = ui::TextAlignment::Center;
 }
+
+void Section::Refresh() {
+    const session::VirelPreferencesService* service = page_.preferencesService();
+    if (!service) return;
+    Prefs::SetText(ledModeValueText_.Get(), service->BuildLedPresetSummary());
+    Prefs::SetText(ledBrightnessValueText_.Get(), service->BuildLedPresetDetails());
+    if (ui::Graphic* dot = ledStatusDotImage_.Get()) {
+        switch (service->GetLedPreset()) {
+            case VirelLedPreset::Off: dot->color = Prefs::TextSecondary; break;
+            case VirelLedPreset::Dim: dot->color = Rgb(185, 166, 255); break;
+            case VirelLedPreset::On: dot->color = Prefs::AccentColor; break;
+        }
+    }
+    Prefs::SetText(sleepTimerValueText_.Get(), service->BuildSleepTimeoutSummary());
+}
+
+bool Section::SleepTimerExpanded() const {
+    const session::VirelPreferencesService* service = page_.preferencesService();
+    return !service || service->SleepTimerEnabled();
+}
+
+
+
+
 
 ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const std::string& label, Vector2 position,
                                              Vector2 size, std::function<bool()> isSelected, std::function<void()> select) {
@@ -258,19 +286,13 @@ ui::RoundedImage* Prefs::CreateDot(engine::Transform* parent, Vector2 position, 
     return AddCircleImage(dot->gameObject(), color, false);
 }
 
-void Prefs::RefreshLedAndSleepValues() {
-    const session::VirelPreferencesService* service = preferencesService_.Get();
-    if (!service) return;
-    SetText(ledModeValueText.Get(), service->BuildLedPresetSummary());
-    SetText(ledBrightnessValueText.Get(), service->BuildLedPresetDetails());
-    if (ui::Graphic* dot = ledStatusDotImage.Get()) {
-        switch (service->GetLedPreset()) {
-            case VirelLedPreset::Off: dot->color = TextSecondary; break;
-            case VirelLedPreset::Dim: dot->color = Rgb(185, 166, 255); break;
-            case VirelLedPreset::On: dot->color = AccentColor; break;
-        }
-    }
-    SetText(sleepTimerValueText.Get(), service->BuildSleepTimeoutSummary());
-}
+
+// The page's names for the sections, kept for its callers.
+
+float Prefs::AddLedSection(engine::Transform* parent, float y) { return ledSleep_.BuildLed(parent, y); }
+float Prefs::AddSleepTimerSection(engine::Transform* parent, float y) { return ledSleep_.BuildSleepTimer(parent, y); }
+void Prefs::AddSleepTimerToggleRow(engine::Transform* card) { ledSleep_.AddSleepTimerToggleRow(card); }
+void Prefs::AddSleepTimeoutSummaryRow(engine::Transform* card) { ledSleep_.AddSleepTimeoutSummaryRow(card); }
+void Prefs::RefreshLedAndSleepValues() { ledSleep_.Refresh(); }
 
 }  // namespace virel::desktop

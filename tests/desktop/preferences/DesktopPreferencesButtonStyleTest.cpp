@@ -68,17 +68,17 @@ TEST_F(DesktopPreferencesButtonStyleTest, EveryButtonOfBothTabsIsOfTheSharedSet)
         const char* name;
     } buttons[] = {
         {page->checkUpdatesButton.Get(), Role::Secondary, "Check for updates (firmware)"},
-        {page->renameEditButton.Get(), Role::Secondary, "Rename"},
-        {page->renameSaveButton.Get(), Role::Primary, "Save"},
+        {page->renameEditButton().Get(), Role::Secondary, "Rename"},
+        {page->renameSaveButton().Get(), Role::Primary, "Save"},
         {calibrate->gameObject().GetComponent<ui::Button>(), Role::Secondary, "Calibrate"},
         {page->reconnectButton.Get(), Role::Secondary, "Disconnect"},
-        {page->appUpdateCheckButton.Get(), Role::Secondary, "Check for updates (app)"},
+        {page->appUpdateCheckButton().Get(), Role::Secondary, "Check for updates (app)"},
         {page->appFeedbackSubmitButton.Get(), Role::Primary, "Send Bug Report"},
     };
     for (const auto& b : buttons) ExpectInSet(b.button, b.role, b.name);
     // An empty form and an unopened editor cannot be sent or saved, and look it.
     EXPECT_FALSE(page->appFeedbackSubmitButton->interactable());
-    EXPECT_FALSE(page->renameSaveButton->interactable());
+    EXPECT_FALSE(page->renameSaveButton()->interactable());
 }
 
 TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
@@ -103,8 +103,8 @@ TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
     Run(0.5);
     ASSERT_FALSE(page->reconnectButton->interactable());
     ExpectInSet(page->reconnectButton.Get(), Role::Secondary, "Reconnect, unavailable");
-    ASSERT_FALSE(page->renameEditButton->interactable());
-    ExpectInSet(page->renameEditButton.Get(), Role::Secondary, "Rename, disconnected");
+    ASSERT_FALSE(page->renameEditButton()->interactable());
+    ExpectInSet(page->renameEditButton().Get(), Role::Secondary, "Rename, disconnected");
 }
 
 }  // namespace

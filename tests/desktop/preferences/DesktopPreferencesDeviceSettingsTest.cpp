@@ -67,16 +67,16 @@ protected:
 TEST_F(DesktopDeviceSettingsTest, LedChoicesRepaintAndReachTheDevice) {
     ASSERT_NE(OpenPreferences(), nullptr);
     ASSERT_EQ(preferences->GetLedPreset(), VirelLedPreset::On);
-    EXPECT_EQ(Text(page->ledModeValueText), "LED is on");
+    EXPECT_EQ(Text(page->ledModeValueText()), "LED is on");
     EXPECT_EQ(C32(Find("LED Light Settings Container/LED Preset Segmented Control/On Choice")->gameObject()
                       .GetComponent<ui::Image>()->color),
               Rgb(242, 243, 247));
 
     Click("LED Light Settings Container/LED Preset Segmented Control/Dim Choice");
     EXPECT_EQ(preferences->GetLedPreset(), VirelLedPreset::Dim);
-    EXPECT_EQ(Text(page->ledModeValueText), "LED is dimmed");
-    EXPECT_EQ(Text(page->ledBrightnessValueText), "Reduced brightness for low-light environments");
-    EXPECT_EQ(C32(page->ledStatusDotImage->color), Rgb(185, 166, 255));
+    EXPECT_EQ(Text(page->ledModeValueText()), "LED is dimmed");
+    EXPECT_EQ(Text(page->ledBrightnessValueText()), "Reduced brightness for low-light environments");
+    EXPECT_EQ(C32(page->ledStatusDotImage()->color), Rgb(185, 166, 255));
     auto* dim = Find("LED Light Settings Container/LED Preset Segmented Control/Dim Choice");
     auto* on = Find("LED Light Settings Container/LED Preset Segmented Control/On Choice");
     EXPECT_EQ(C32(dim->gameObject().GetComponent<ui::Image>()->color), Rgb(242, 243, 247));
@@ -97,8 +97,8 @@ TEST_F(DesktopDeviceSettingsTest, LedChoicesRepaintAndReachTheDevice) {
 
     Click("LED Light Settings Container/LED Preset Segmented Control/Off Choice");
     EXPECT_TRUE(RunUntil([&] { return device->Memory().ledDarkMode; }, 5));
-    EXPECT_EQ(Text(page->ledModeValueText), "LED is off");
-    EXPECT_EQ(C32(page->ledStatusDotImage->color), C32(Prefs::TextSecondary));
+    EXPECT_EQ(Text(page->ledModeValueText()), "LED is off");
+    EXPECT_EQ(C32(page->ledStatusDotImage()->color), C32(Prefs::TextSecondary));
 }
 
 TEST_F(DesktopDeviceSettingsTest, TheSleepSwitchRebuildsTheCardAndTheTilesSetTheDevicesTimeout) {
@@ -110,7 +110,7 @@ TEST_F(DesktopDeviceSettingsTest, TheSleepSwitchRebuildsTheCardAndTheTilesSetThe
 
     Click("Sleep Timer Container/1 hour Sleep Timeout Choice");
     EXPECT_EQ(preferences->SleepTimeoutMinutes(), 60);
-    EXPECT_EQ(Text(page->sleepTimerValueText), "1 hour");
+    EXPECT_EQ(Text(page->sleepTimerValueText()), "1 hour");
     EXPECT_EQ(OutlineOf(Find("Sleep Timer Container/1 hour Sleep Timeout Choice")), C32(Prefs::AccentColor));
     EXPECT_EQ(OutlineOf(Find("Sleep Timer Container/5 min Sleep Timeout Choice")), C32(Prefs::ActionRowBorder));
     EXPECT_TRUE(RunUntil([&] { return device->Memory().sleepTimeoutMinutes == 60; }, 5));
@@ -118,7 +118,7 @@ TEST_F(DesktopDeviceSettingsTest, TheSleepSwitchRebuildsTheCardAndTheTilesSetThe
     // A stored time-out no tile offers selects none and still shows on the badge.
     preferences->SetSleepTimeoutMinutes(45, false);
     Step();
-    EXPECT_EQ(Text(page->sleepTimerValueText), "45 min");
+    EXPECT_EQ(Text(page->sleepTimerValueText()), "45 min");
     for (const char* tile : {"5 min", "15 min", "30 min", "1 hour"})
         EXPECT_EQ(OutlineOf(Find(std::string("Sleep Timer Container/") + tile + " Sleep Timeout Choice")),
                   C32(Prefs::ActionRowBorder))
@@ -134,7 +134,7 @@ TEST_F(DesktopDeviceSettingsTest, TheSleepSwitchRebuildsTheCardAndTheTilesSetThe
     EXPECT_EQ(page->BuildCount(), builds + 1);
     EXPECT_EQ(Find("Sleep Timer Container")->sizeDelta.y, 73);
     EXPECT_EQ(Find("Sleep Timer Container/1 hour Sleep Timeout Choice"), nullptr);
-    EXPECT_FALSE(page->sleepTimerValueText);
+    EXPECT_FALSE(page->sleepTimerValueText());
     EXPECT_NEAR(page->deviceSettingsRoot->anchoredPosition.y, scroll, 0.5f);
     ui::RectTransform* knob = Find("Sleep Timer Container/ToggleRow Enable Sleep Timer/Toggle Switch/Toggle Knob");
     EXPECT_EQ(knob->anchoredPosition.x, 2);
@@ -155,14 +155,14 @@ TEST_F(DesktopDeviceSettingsTest, ALevelTileStoresTheDefaultIntensityAndPushesTh
     ASSERT_NE(OpenPreferences(), nullptr);
     preferences->SetCalibrationIntensityLevel(4);
     Run(1);
-    EXPECT_EQ(Text(page->calibrationIntensityValueText), "Default intensity level is Level 4.");
+    EXPECT_EQ(Text(page->calibrationIntensityValueText()), "Default intensity level is Level 4.");
     EXPECT_EQ(OutlineOf(Find("Calibration Function/Level 4 Calibration Choice")), C32(Prefs::AccentColor));
-    EXPECT_EQ(Text(page->calibrationStatusText), "Last full calibration: <color=#1E2030>not recorded</color>");
+    EXPECT_EQ(Text(page->calibrationStatusText()), "Last full calibration: <color=#1E2030>not recorded</color>");
 
     device->ClearRecords();
     Click("Calibration Function/Level 2 Calibration Choice");
     EXPECT_EQ(preferences->CalibrationIntensityLevel(), 2);
-    EXPECT_EQ(Text(page->calibrationIntensityValueText), "Default intensity level is Level 2.");
+    EXPECT_EQ(Text(page->calibrationIntensityValueText()), "Default intensity level is Level 2.");
     EXPECT_EQ(OutlineOf(Find("Calibration Function/Level 2 Calibration Choice")), C32(Prefs::AccentColor));
     EXPECT_EQ(OutlineOf(Find("Calibration Function/Level 4 Calibration Choice")), C32(Prefs::ActionRowBorder));
     // Every channel's volume follows the new level on the device.
@@ -178,47 +178,47 @@ TEST_F(DesktopDeviceSettingsTest, CalibrateOpensTheSetupFlowsCalibrationOrSaysIt
     ASSERT_NE(OpenPreferences(), nullptr);
     flow->desktopCalibrationEnabled = false;
     Click("Calibration Function/Calibrate Button");
-    EXPECT_EQ(Text(page->calibrationWarningText), "Calibration flow is unavailable in this scene.");
-    EXPECT_EQ(C32(page->calibrationWarningText->color), C32(Prefs::WarningColor));
+    EXPECT_EQ(Text(page->calibrationWarningText()), "Calibration flow is unavailable in this scene.");
+    EXPECT_EQ(C32(page->calibrationWarningText()->color), C32(Prefs::WarningColor));
     EXPECT_FALSE(flow->returnToPreferencesAfterCalibration);
 
     flow->desktopCalibrationEnabled = true;
     Click("Calibration Function/Calibrate Button");
     EXPECT_TRUE(flow->returnToPreferencesAfterCalibration);
-    EXPECT_EQ(Text(page->calibrationWarningText), "Opening calibration flow.");
-    EXPECT_EQ(C32(page->calibrationWarningText->color), C32(Prefs::InfoIconColor));
+    EXPECT_EQ(Text(page->calibrationWarningText()), "Opening calibration flow.");
+    EXPECT_EQ(C32(page->calibrationWarningText()->color), C32(Prefs::InfoIconColor));
 
     // Leaving the calibration without a change comes back to this section with its message.
     flow->HandleDesktopCalibrationExitClicked();
     EXPECT_FALSE(flow->gameObject().activeSelf());
-    EXPECT_EQ(Text(page->calibrationWarningText), "Calibration not changed.");
+    EXPECT_EQ(Text(page->calibrationWarningText()), "Calibration not changed.");
 
     // A rebuild restores the default note.
     page->RebuildLayoutPreservingScroll();
-    EXPECT_EQ(Text(page->calibrationWarningText), std::string(Prefs::CalibrationWarningDefaultDetails));
+    EXPECT_EQ(Text(page->calibrationWarningText()), std::string(Prefs::CalibrationWarningDefaultDetails));
 }
 
 TEST_F(DesktopDeviceSettingsTest, PairANewDeviceReportsWhyItDidNotStartOrLooksForAnother) {
     ASSERT_NE(OpenPreferences(), nullptr);
-    EXPECT_EQ(Text(page->pairNewDeviceDetailsText), "Connect to a different Virel");
-    EXPECT_EQ(C32(page->pairNewDeviceDetailsText->color), C32(Prefs::TextSecondary));
+    EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Connect to a different Virel");
+    EXPECT_EQ(C32(page->pairNewDeviceDetailsText()->color), C32(Prefs::TextSecondary));
 
     // Connected: refused, with the link's reason or the generic one.
     log->Clear();
     Click("Device Management Container/ActionRow Pair a New Device");
-    EXPECT_FALSE(page->pairNewDeviceAttemptInProgress);
-    EXPECT_EQ(C32(page->pairNewDeviceDetailsText->color), C32(Prefs::WarningColor));
-    EXPECT_FALSE(Text(page->pairNewDeviceDetailsText).empty());
+    EXPECT_FALSE(page->pairNewDeviceAttemptInProgress());
+    EXPECT_EQ(C32(page->pairNewDeviceDetailsText()->color), C32(Prefs::WarningColor));
+    EXPECT_FALSE(Text(page->pairNewDeviceDetailsText()).empty());
     EXPECT_TRUE(log->Contains("[DesktopPreferencesController] New device pairing was not started. " +
-                              Text(page->pairNewDeviceDetailsText)));
+                              Text(page->pairNewDeviceDetailsText())));
 
     // Nearby off: its reason, before and after a click.
     preferences->SetNearbyPermissionEnabled(false);
     Step();
-    EXPECT_EQ(Text(page->pairNewDeviceDetailsText), "Nearby is off in App Preferences.");
+    EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Nearby is off in App Preferences.");
     Click("Device Management Container/ActionRow Pair a New Device");
-    EXPECT_EQ(Text(page->pairNewDeviceDetailsText), "Nearby is off in App Preferences.");
-    EXPECT_EQ(C32(page->pairNewDeviceDetailsText->color), C32(Prefs::WarningColor));
+    EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Nearby is off in App Preferences.");
+    EXPECT_EQ(C32(page->pairNewDeviceDetailsText()->color), C32(Prefs::WarningColor));
     preferences->SetNearbyPermissionEnabled(true);
     Step();
 
@@ -228,13 +228,13 @@ TEST_F(DesktopDeviceSettingsTest, PairANewDeviceReportsWhyItDidNotStartOrLooksFo
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     Step();
     Click("Device Management Container/ActionRow Pair a New Device");
-    ASSERT_TRUE(page->pairNewDeviceAttemptInProgress);
-    EXPECT_EQ(Text(page->pairNewDeviceDetailsText), "Looking for a different Virel.");
+    ASSERT_TRUE(page->pairNewDeviceAttemptInProgress());
+    EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Looking for a different Virel.");
     EXPECT_EQ(page->connectedDeviceStatusOverride, "Starting new device pairing.");
     page->HandleConnectionAttemptFailed("Device not found");
-    EXPECT_EQ(Text(page->pairNewDeviceDetailsText), "Pairing failed: Device not found");
+    EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Pairing failed: Device not found");
     EXPECT_EQ(page->connectedDeviceStatusOverride, "Pairing failed: Device not found");
-    EXPECT_EQ(C32(page->pairNewDeviceDetailsText->color), C32(Prefs::WarningColor));
+    EXPECT_EQ(C32(page->pairNewDeviceDetailsText()->color), C32(Prefs::WarningColor));
 }
 
 TEST_F(DesktopDeviceSettingsTest, DisconnectHoldsTheLinkDownAndReconnectFollowsThePreferredConnection) {

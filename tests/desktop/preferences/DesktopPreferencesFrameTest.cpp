@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/preferences/DesktopPreferencesController.h"
+#include "link/connection/ConnectionManager.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/rect/Canvas.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -175,13 +176,13 @@ TEST_F(DesktopPreferencesFrameTest, TheColorSchemeDropdownOpensAtTheStoredScheme
     EXPECT_EQ(dropdown->options[2].text, "Dark");
     EXPECT_EQ(dropdown->value(), 2);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(page->appColorSchemeValueText->text, preferences->BuildAppColorSchemeSummary());
+    EXPECT_EQ(page->appColorSchemeValueText()->text, preferences->BuildAppColorSchemeSummary());
     EXPECT_FALSE(dropdown->templateRect->gameObject().activeSelf());
 
     dropdown->SetValue(1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(preferences->AppColorScheme(), session::VirelAppColorScheme::Light);
-    EXPECT_EQ(page->appColorSchemeValueText->text, preferences->BuildAppColorSchemeSummary());
+    EXPECT_EQ(page->appColorSchemeValueText()->text, preferences->BuildAppColorSchemeSummary());
 
     const struct { int index; session::VirelAppColorScheme scheme; } mapping[] = {
         {0, session::VirelAppColorScheme::MatchSystem}, {1, session::VirelAppColorScheme::Light},
@@ -347,6 +348,31 @@ TEST_F(DesktopPreferencesFrameTest, WithoutFontsABoldLabelKeepsItsFlagAndWithThe
     page->figmaInterMediumFont = ui::FontAsset::Load("Inter-Medium");
     EXPECT_EQ(page->ResolveRuntimeTypographyFont(ui::FontStyle::Normal, Weight::Bold), page->figmaInterMediumFont);
     EXPECT_EQ(page->ResolveRuntimeTypographyFont(ui::FontStyle::Normal, Weight::Regular), page->figmaInterMediumFont);
+}
+
+// The page listens to whichever link is live while it is enabled, a link arriving after it opened
+// or replacing another included, and to none while it is disabled.
+TEST_F(DesktopPreferencesFrameTest, ThePageFollowsTheLiveLinkWhileEnabled) {
+    OpenPage();
+    auto* first = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
+    ASSERT_EQ(Kyt::ConnectionManager::instance(), first);
+    first->OnBLEConnectionAttemptFailed.Raise("Timed out");
+    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: Timed out");
+
+    engine::Destroy(&first->gameObject());
+    engine::Engine::Step();
+    ASSERT_EQ(Kyt::ConnectionManager::instance(), nullptr);
+    auto* second = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
+    ASSERT_EQ(Kyt::ConnectionManager::instance(), second);
+    second->OnSerialAutoConnectFailed.Raise("No ports");
+    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: No ports");
+
+    page->SetEnabled(false);
+    second->OnBLEConnectionAttemptFailed.Raise("While hidden");
+    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: No ports");
+    page->SetEnabled(true);
+    second->OnBLEConnectionAttemptFailed.Raise("Shown again");
+    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: Shown again");
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ void World::Untrack(Component& c) {
     const auto slot = componentSlots_.find(&c);
     if (slot == componentSlots_.end()) return;
     components_[slot->second] = nullptr;
+    frameWork_[slot->second] = 0;
     componentSlots_.erase(slot);
     componentGaps_ = true;
 }
@@ -117,6 +118,8 @@ void World::RegisterComponent(Component& c) {
     c.creationOrder_ = nextCreationOrder_++;
     componentSlots_[&c] = components_.size();
     components_.push_back(&c);
+    frameWork_.push_back(kAwaitsStart);
+    RefreshMayRun(c);
     if (!c.gameObject_->activeInHierarchy()) return;
     c.awoken_ = true;
     Guarded(c, [&] { c.Awake(); });
@@ -137,6 +140,7 @@ void World::Activate(GameObject& object) {
             c.onEnabled_ = true;
             Guarded(c, [&] { c.OnEnable(); });
         }
+        RefreshMayRun(c);
     }
 }
 
@@ -148,12 +152,24 @@ void World::Deactivate(GameObject& object) {
             c.onEnabled_ = false;
             Guarded(c, [&] { c.OnDisable(); });
         }
+        RefreshMayRun(c);
     }
+}
+
+void World::RefreshMayRun(const Component& c) {
+    const auto slot = componentSlots_.find(&c);
+    if (slot == componentSlots_.end()) return;
+    uint8_t& work = frameWork_[slot->second];
+    if (c.enabled_ && c.gameObject_->activeInHierarchy())
+        work |= kMayRun;
+    else
+        work &= ~kMayRun;
 }
 
 void World::SetComponentEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
+    RefreshMayRun(c);
     if (!c.gameObject_->activeInHierarchy()) return;
     if (enabled && !c.onEnabled_) {
         if (!c.awoken_) {
@@ -269,9 +285,11 @@ void World::ProcessDestroys() {
         Component* c = components_[i];
         if (!c) continue;
         if (kept != i) componentSlots_[c] = kept;
+        frameWork_[kept] = frameWork_[i];
         components_[kept++] = c;
     }
     components_.resize(kept);
+    frameWork_.resize(kept);
 }
 
 std::vector<GameObject*> World::AllRoots() const {
@@ -495,14 +513,17 @@ void World::Frame(double dt) {
     phase_ = FramePhase::Start;
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
+        if ((frameWork_[i] & (kAwaitsStart | kMayRun)) != (kAwaitsStart | kMayRun)) continue;
         Component* c = components_[i];
         if (c && !c->started_ && c->awoken_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
             c->started_ = true;
+            frameWork_[i] &= ~kAwaitsStart;
             Guarded(*c, [&] { c->Start(); });
         }
     }
     phase_ = FramePhase::Update;
     for (size_t i = 0; i < count; ++i) {
+        if (!(frameWork_[i] & kMayRun)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) Guarded(*c, [&] { c->Update(); });
     }
@@ -510,6 +531,7 @@ void World::Frame(double dt) {
     ResumeDue(false);
     phase_ = FramePhase::LateUpdate;
     for (size_t i = 0; i < components_.size(); ++i) {
+        if (!(frameWork_[i] & kMayRun)) continue;
         Component* c = components_[i];
         if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy())
             Guarded(*c, [&] { c->LateUpdate(); });

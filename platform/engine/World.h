@@ -127,6 +127,12 @@ private:
     // components and requests leave null slots, which ProcessDestroys closes.
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // Beside each of components_, what the frame passes may have to do with it, so that a frame
+    // skips without touching them the many components of inactive objects and those long started.
+    // kMayRun is clear only while the component is disabled or its object inactive.
+    enum FrameWork : uint8_t { kAwaitsStart = 1, kMayRun = 2 };
+    std::vector<uint8_t> frameWork_;
+    void RefreshMayRun(const Component& component);
     std::unordered_map<const Component*, size_t> componentSlots_;
     bool componentGaps_ = false;
     uint64_t nextCreationOrder_ = 1;

@@ -1,7 +1,11 @@
 #include "platform/ui/layout/Layout.h"
 
 #include <climits>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/engine/StaticReset.h"
+#include "platform/ui/layout/LayoutState.h"
 
 namespace virel::ui {
 
@@ -102,6 +106,45 @@ void FindRoots(RectTransform& rect, bool parentHasGroup, std::vector<RectTransfo
     ForActiveChildren(rect, [&](RectTransform& child) { FindRoots(child, group, roots); });
 }
 
+// Roots whose last rebuild changed nothing, with the state it left them in.
+struct SettledRoot {
+    engine::Ref<RectTransform> root;  // a root destroyed and another made at its address is not it
+    LayoutState state;
+};
+std::unordered_map<const RectTransform*, SettledRoot> g_settled;
+size_t g_settledAtLastSweep = 0;
+LayoutState g_before, g_after;
+bool g_rebuilding = false;
+
+[[maybe_unused]] const bool kSettledReset = engine::StaticReset::Register([] {
+    g_settled.clear();
+    g_settledAtLastSweep = 0;
+});
+
+void ForgetDestroyedRoots() {
+    if (g_settled.size() < 2 * g_settledAtLastSweep + 64) return;
+    std::erase_if(g_settled, [](const auto& entry) { return !entry.second.root; });
+    g_settledAtLastSweep = g_settled.size();
+}
+
+// Rebuilds a root unless it is as its last rebuild left it and that rebuild changed nothing: the
+// same state rebuilds to the same placement.
+void RebuildUnlessSettled(RectTransform& root) {
+    g_before.Gather(root);
+    const auto settled = g_settled.find(&root);
+    const bool known = settled != g_settled.end() && settled->second.root == &root;
+    if (known && g_before.comparable() && settled->second.state == g_before) return;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+    if (g_before.comparable()) g_after.Gather(root);
+    if (!g_before.comparable() || !(g_after == g_before)) {
+        if (settled != g_settled.end()) g_settled.erase(settled);
+        return;
+    }
+    SettledRoot& entry = g_settled[&root];
+    entry.root = &root;
+    std::swap(entry.state, g_after);
+}
+
 }  // namespace
 
 namespace LayoutUtility {
@@ -146,7 +189,17 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
 void LayoutRebuilder::RebuildAll(RectTransform& root) {
     std::vector<RectTransform*> roots;
     FindRoots(root, false, roots);
-    for (RectTransform* r : roots) ForceRebuildLayoutImmediate(*r);
+    // A rebuild that updates the canvases (a controller asking for them) rebuilds in full.
+    if (g_rebuilding) {
+        for (RectTransform* r : roots) ForceRebuildLayoutImmediate(*r);
+        return;
+    }
+    struct Rebuilding {
+        Rebuilding() { g_rebuilding = true; }
+        ~Rebuilding() { g_rebuilding = false; }
+    } rebuilding;
+    for (RectTransform* r : roots) RebuildUnlessSettled(*r);
+    ForgetDestroyedRoots();
 }
 
 }  // namespace virel::ui

@@ -27,6 +27,14 @@ std::vector<Canvas*> g_canvases;
     g_canvases.clear();
 });
 
+// The enabled canvas on an object, or null; a UI node's comes from its cached components, as this
+// runs for every ancestor of every canvas in every canvas update.
+Canvas* EnabledCanvasOn(const GameObject& object) {
+    const RectTransform* rect = RectTransform::Of(object);
+    Canvas* canvas = rect ? NodeComponents::Of(*rect).canvas : object.GetComponent<Canvas>();
+    return canvas && canvas->isActiveAndEnabled() ? canvas : nullptr;
+}
+
 }  // namespace
 
 void Canvas::Awake() {
@@ -46,21 +54,21 @@ const std::vector<Canvas*>& Canvas::EnabledCanvases() { return g_canvases; }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* p = transform().parent(); p; p = p->parent())
-        if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (EnabledCanvasOn(p->gameObject())) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* p = transform().parent(); p; p = p->parent())
-        if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) root = c;
+        if (Canvas* c = EnabledCanvasOn(p->gameObject())) root = c;
     return root;
 }
 
 Canvas* Canvas::sortingCanvas() {
     if (overrideSorting) return this;
     for (Transform* p = transform().parent(); p; p = p->parent())
-        if (Canvas* c = p->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled())
+        if (Canvas* c = EnabledCanvasOn(p->gameObject()))
             if (c->overrideSorting || c->isRootCanvas()) return c;
     return this;
 }

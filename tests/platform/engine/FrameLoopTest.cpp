@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,51 @@ TEST_F(FrameLoopTest, LifecycleOfAddedComponents) {
     // Creation order: "h" was created before "late".
     EXPECT_EQ(g_trace, (std::vector<std::string>{"h.Start", "late.Start", "a.Update", "h.Update", "late.Update",
                                                  "a.LateUpdate", "h.LateUpdate", "late.LateUpdate"}));
+}
+
+TEST_F(FrameLoopTest, ShowingOrHidingDuringAFrameTakesEffectForLaterComponentsOfThatFrame) {
+    // "a" comes first in creation order and changes the others before their turn.
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>("a");
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", &parent->transform());
+    auto* b = child->AddComponent<Recorder>("b");
+    auto* c = GameObject::Create("c")->AddComponent<Recorder>("c");
+    Engine::Step();  // all started
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // between frames
+        std::function<void()> during;  // in a's Update
+        std::vector<std::string> updated;
+    } cases[] = {
+        {"parent hidden", nullptr, [&] { parent->SetActive(false); }, {"a.Update", "c.Update"}},
+        {"parent shown again", [&] { parent->SetActive(false); }, [&] { parent->SetActive(true); },
+         {"a.Update", "b.Update", "c.Update"}},
+        {"disabled", nullptr, [&] { c->SetEnabled(false); }, {"a.Update", "b.Update"}},
+        {"enabled again", [&] { c->SetEnabled(false); }, [&] { c->SetEnabled(true); },
+         {"a.Update", "b.Update", "c.Update"}},
+        {"enabled while hidden, then shown", [&] {
+             b->SetEnabled(false);
+             parent->SetActive(false);
+             b->SetEnabled(true);
+         },
+         [&] { parent->SetActive(true); }, {"a.Update", "b.Update", "c.Update"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        parent->SetActive(true);
+        b->SetEnabled(true);
+        c->SetEnabled(true);
+        if (k.before) k.before();
+        a->onUpdate = [&](Recorder&) { k.during(); };
+        g_trace.clear();
+        Engine::Step();
+        std::vector<std::string> updated;
+        for (const std::string& entry : g_trace)
+            if (entry.ends_with(".Update")) updated.push_back(entry);
+        EXPECT_EQ(updated, k.updated);
+        a->onUpdate = nullptr;
+    }
 }
 
 TEST_F(FrameLoopTest, DeactivatingStopsRoutinesButDisablingDoesNot) {

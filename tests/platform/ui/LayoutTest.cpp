@@ -1,8 +1,12 @@
 // Layout groups and fitters against hand-computed placements.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/text/Label.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace virel::ui::testing {
@@ -189,6 +193,85 @@ TEST_F(LayoutTest, ContentSizeFitterTakesTheGroupsPreferredSize) {
     list->gameObject().GetComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::MinSize;
     Canvas::ForceUpdateCanvases();
     EXPECT_NEAR(list->rect().height, 8 + 4 * 10 + 3 * 4 + 8, 1e-3);
+}
+
+// The canvas update leaves roots alone while nothing they depend on changed; each change below
+// must still reach the layout at the next update, as a full rebuild places it.
+TEST_F(LayoutTest, SettledLayoutFollowsEveryKindOfChangeAtTheNextCanvasUpdate) {
+    struct Fixture {
+        RectTransform *frame, *list, *row, *hidden, *text, *nested;
+        LayoutElement* rowSizes;
+        VerticalLayoutGroup* group;
+        RichTextLabel* label;
+    };
+    // frame (300 wide) > list: a vertical group sized to its rows; one row holds a nested layout
+    // root of its own, hidden until shown.
+    auto build = [this] {
+        Fixture f{};
+        f.frame = Node("frame");
+        f.frame->sizeDelta = {300, 600};
+        f.list = Node("list", f.frame);
+        f.list->anchorMin = {0, 1};
+        f.list->anchorMax = {1, 1};
+        f.list->pivot = {0.5f, 1};
+        f.list->sizeDelta = {0, 0};
+        f.group = f.list->gameObject().AddComponent<VerticalLayoutGroup>();
+        f.group->childForceExpandHeight = false;
+        f.list->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        f.row = Node("row", f.list);
+        f.rowSizes = Sizes(f.row, -1, -1, -1, -1, 30);
+        f.text = Node("text", f.list);
+        f.label = f.text->gameObject().AddComponent<RichTextLabel>();
+        f.label->text = "one";
+        f.label->fontSize = 20;
+        f.hidden = Node("hidden", f.list);
+        Sizes(f.hidden, -1, -1, -1, -1, 40);
+        f.nested = Node("nested", f.hidden);
+        f.nested->gameObject().AddComponent<HorizontalLayoutGroup>();
+        f.nested->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+        Sizes(Node("cell", f.nested), -1, 70, -1);
+        f.hidden->gameObject().SetActive(false);
+        return f;
+    };
+    // Sizes and top-left corners of the list, its rows and the nested root.
+    auto placement = [](const Fixture& f) {
+        std::vector<float> out;
+        for (RectTransform* r : {f.list, f.row, f.text, f.hidden, f.nested}) {
+            const Vector2 at = TopLeftIn(r);
+            out.insert(out.end(), {r->rect().width, r->rect().height, at.x, at.y});
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> change;
+    } cases[] = {
+        {"parent resized", [](Fixture& f) { f.frame->sizeDelta.x = 200; }},
+        {"element size", [](Fixture& f) { f.rowSizes->preferredHeightValue = 50; }},
+        {"element disabled", [](Fixture& f) { f.rowSizes->SetEnabled(false); }},
+        {"group setting", [](Fixture& f) { f.group->spacing = 10; }},
+        {"text", [](Fixture& f) { f.label->text = "one\ntwo"; }},
+        {"font size", [](Fixture& f) { f.label->fontSize = 30; }},
+        {"row shown", [](Fixture& f) { f.hidden->gameObject().SetActive(true); }},
+        {"row hidden", [](Fixture& f) { f.row->gameObject().SetActive(false); }},
+        {"row added", [this](Fixture& f) { Sizes(Node("added", f.list), -1, -1, -1, -1, 25); }},
+        {"rows reordered", [](Fixture& f) { f.row->transform().SetSiblingIndex(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f = build();
+        for (int i = 0; i < 3; ++i) Canvas::ForceUpdateCanvases();  // laid out and settled
+        const std::vector<float> before = placement(f);
+        c.change(f);
+        Canvas::ForceUpdateCanvases();
+        const std::vector<float> after = placement(f);
+        EXPECT_NE(after, before);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*f.list);
+        if (f.nested->gameObject().activeInHierarchy()) LayoutRebuilder::ForceRebuildLayoutImmediate(*f.nested);
+        EXPECT_EQ(placement(f), after);
+        engine::DestroyImmediate(&f.frame->gameObject());
+    }
 }
 
 TEST_F(LayoutTest, AspectRatioFitterModes) {

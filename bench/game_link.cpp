@@ -11,6 +11,12 @@
 // GameLinkBystanderWhileFlooding: one client floods legacy messages as fast as its socket takes them
 // while another, on a thread of its own, says hello 20 ms after each reply. Measures the
 // bystander's reply times and how long the frames' work took.
+//
+// GameLinkScentDuringStartupReads: on the virtual clock with the whole session (status model, app
+// manager and preferences, whose post-connect reads follow each pairing), a client asks for a scent
+// k frames after the device paired, k over the reads' first second, once per fresh pairing.
+// Measures, on the engine's clock, the time from the ask to its odor frame reaching the device; an
+// ask that is refused or never arrives counts as too late.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -28,6 +36,7 @@
 #include <unistd.h>
 
 #include "bench/support/Figures.h"
+#include "bench/support/SimulatedPhone.h"
 #include "link/connection/ConnectionManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "platform/android/AndroidSystem.h"
@@ -37,8 +46,13 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/net/WebSocketClient.h"
+#include "platform/net/WebSocketServer.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/catalog/OdorCatalogDatabase.h"
+#include "session/preferences/VirelPreferencesService.h"
+#include "session/preferences/reconnect/VirelSharedAutoReconnect.h"
+#include "session/status/DeviceStatus.h"
+#include "session/supervisor/VirelAppManager.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
@@ -355,5 +369,118 @@ void GameLinkBystanderWhileFlooding(benchmark::State& state) {
     bystander.Close(1000, "done");
 }
 BENCHMARK(GameLinkBystanderWhileFlooding)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames on the virtual clock until the condition holds, giving the socket threads real time
+// between them; false after realSeconds.
+bool StepUntil(const std::function<bool()>& condition, double realSeconds, double frame) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        engine::Engine::Step(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool IsOdorFrame(const sim::GattRecord& record) {
+    return record.direction == sim::Direction::Received && record.bytes.size() > 1 && record.bytes[1] == 20;
+}
+
+void GameLinkScentDuringStartupReads(benchmark::State& state) {
+    constexpr double kVirtualFrame = 1.0 / 60;
+    constexpr int kPairings = 120;
+    constexpr int kAskFramesSpread = 60;  // the first second after pairing
+    constexpr double kTargetMs = 250;
+    auto phone = bench::BootSimulatedPhone(1080, 2340, "virel-game-link-startup-bench");
+    const auto device = phone.radio->Devices().front();
+    auto* link = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
+    engine::GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
+    engine::GameObject::Create("App Manager")->AddComponent<session::VirelAppManager>();
+    session::VirelSharedAutoReconnect::Install();
+    session::VirelPreferencesService::EnsureInstance();
+    auto* object = engine::GameObject::Create("Game Link");
+    object->SetActive(false);
+    auto* catalog = object->AddComponent<session::OdorCatalogDatabase>();
+    auto* bridge = object->AddComponent<triggers::VirelWebSocketBridge>();
+    bridge->port = FreePort();
+    bridge->verboseLogs = false;
+    bridge->odorCatalogDatabase = catalog;
+    object->SetActive(true);
+    engine::Engine::Step(kVirtualFrame);
+
+    net::WebSocketClient client;
+    client.Connect(bridge->WebSocketUrl());
+    if (!StepUntil([&] { return client.State() == net::WebSocketState::Open && bridge->ConnectedGameClientCount() == 1; },
+                   10, kVirtualFrame))
+        return state.SkipWithError("the client was not let in");
+    constexpr int clientId = 1;  // the bridge numbers its clients from 1
+    link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
+    if (!engine::Engine::RunUntil([&] { return !link->GetDiscoveredDevices().empty(); }, 5, kVirtualFrame))
+        return state.SkipWithError("no device found");
+    const auto deviceRef = link->GetDiscoveredDevices().front()->nativeDeviceRef;
+
+    std::vector<double> latenciesMs;
+    int refused = 0, lost = 0;
+    for (auto _ : state) {
+        for (int pairing = 0; pairing < kPairings; ++pairing) {
+            link->ConnectToDevice(deviceRef);
+            if (!engine::Engine::RunUntil([&] { return link->isConnected; }, 10, kVirtualFrame))
+                return state.SkipWithError("the device did not pair");
+            engine::Engine::RunFrames(pairing % kAskFramesSpread, kVirtualFrame);
+            device->ClearRecords();
+            client.TakeEvents();
+            client.SendText(kLegacyMessage);
+            // The ask is in the bridge's queue before the frame that handles it.
+            const auto waitUntil = Clock::now() + std::chrono::seconds(10);
+            while (bridge->ClientBacklog(clientId).queued == 0 && Clock::now() < waitUntil)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            const double asked = engine::Time::Realtime();
+            engine::Engine::RunUntil(
+                [&] {
+                    const auto records = device->Records();
+                    return std::any_of(records.begin(), records.end(), IsOdorFrame);
+                },
+                2, kVirtualFrame);
+            const auto records = device->Records();
+            const auto odor = std::find_if(records.begin(), records.end(), IsOdorFrame);
+            bool answered = false, dispatched = false;
+            const auto replyDeadline = Clock::now() + std::chrono::seconds(5);
+            while (!answered && Clock::now() < replyDeadline) {
+                for (const auto& event : client.TakeEvents()) {
+                    if (event.kind != net::WebSocketClientEventKind::Binary) continue;
+                    answered = true;
+                    dispatched = event.data.find("\"ok\":true") != std::string::npos;
+                }
+                if (!answered) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (answered && !dispatched) {
+                ++refused;
+                latenciesMs.push_back(std::numeric_limits<double>::infinity());
+            } else if (odor == records.end()) {
+                ++lost;
+                latenciesMs.push_back(std::numeric_limits<double>::infinity());
+            } else {
+                latenciesMs.push_back((odor->time - asked) * 1000);
+            }
+            link->Disconnect();
+            engine::Engine::RunUntil([&] { return !link->isConnected; }, 5, kVirtualFrame);
+            engine::Engine::RunFor(0.5, kVirtualFrame);
+        }
+    }
+    const double p50 = Percentile(latenciesMs, 0.5), p99 = Percentile(latenciesMs, 0.99);
+    const auto late = std::count_if(latenciesMs.begin(), latenciesMs.end(), [&](double ms) { return ms >= kTargetMs; });
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+    state.counters["refused"] = refused;
+    state.counters["lost"] = lost;
+    std::printf(
+        "game_link scent asked 0-%d frames after pairing, during the start-up reads (%zu pairings): ask to device "
+        "p50 %.1f ms p99 %.1f ms (target p99 < %.0f ms; inf when more than 1%% never arrived), %td at or over the "
+        "target, refused %d, never arrived %d\n",
+        kAskFramesSpread - 1, latenciesMs.size(), p50, p99, kTargetMs, late, refused, lost);
+    client.Close(1000, "done");
+    bench::ShutDownSimulatedPhone(phone);
+}
+BENCHMARK(GameLinkScentDuringStartupReads)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

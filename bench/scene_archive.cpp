@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin/data/AddSceneButton.h"
@@ -121,7 +122,14 @@ void BM_ExportAndImport(benchmark::State& state) {
             fixture.Boot();
             auto* button = virel::engine::GameObject::Create("Import")->AddComponent<virel::admin::AddSceneButton>();
             button->OnSuccessImport({(fixture.root() / "data" / "Big Scene.omf").string()});
-            return virel::admin::SavedDataManager::Instance()->MyScenes.size() == 1;
+            // The extraction runs beside the frame loop, which finishes the import.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            const auto imported = [] { return virel::admin::SavedDataManager::Instance()->MyScenes.size() == 1; };
+            while (!imported() && std::chrono::steady_clock::now() < deadline) {
+                virel::engine::Engine::Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return imported();
         });
         std::printf("import: %.1f MiB/s, %.1f MiB added\n", (kMediaBytes / 1048576.0) / imported.seconds,
                     imported.addedMiB);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -143,6 +144,16 @@ std::vector<ZipEntry> ReadEntries(zip_t* archive) {
     return entries;
 }
 
+// Media formats that are compressed already: deflating them again costs time and saves nothing.
+bool IsCompressedMedia(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static constexpr std::array<std::string_view, 13> kCompressed = {
+        ".png", ".jpg", ".jpeg", ".gif", ".webp", ".mp4", ".m4v", ".mov", ".webm", ".mp3", ".m4a", ".aac", ".ogg"};
+    return std::find(kCompressed.begin(), kCompressed.end(), extension) != kCompressed.end();
+}
+
 }  // namespace
 
 bool CreateZipFromFolder(const fs::path& folder, const fs::path& archive, std::string* error) {
@@ -171,8 +182,9 @@ bool CreateZipFromFolder(const fs::path& folder, const fs::path& archive, std::s
             zip_source_free(source);
             return Fail(error, "cannot add " + file.filename().string() + ": " + zip_strerror(handle.get()));
         }
-        if (zip_set_file_compression(handle.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0)
-            return Fail(error, "cannot deflate " + file.filename().string() + ": " + zip_strerror(handle.get()));
+        const zip_int32_t method = IsCompressedMedia(file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(handle.get(), static_cast<zip_uint64_t>(index), method, 0) != 0)
+            return Fail(error, "cannot compress " + file.filename().string() + ": " + zip_strerror(handle.get()));
     }
     if (zip_close(handle.get()) != 0) {
         const std::string reason = zip_strerror(handle.get());

@@ -27,8 +27,9 @@ struct ZipLimits {
     std::uint64_t ratioFloorBytes = std::uint64_t{1} << 20;
 };
 
-// Zips the folder's regular files (not its subfolders or links) as deflated entries at the
-// archive's root, sorted by name. The archive is written under a temporary name beside its target
+// Zips the folder's regular files (not its subfolders or links) at the archive's root, sorted by
+// name: compressed media (PNG, JPEG, MP4 and the like, by extension) stored as they are, the
+// others deflated. The archive is written under a temporary name beside its target
 // and renamed over it once complete, so a failed run leaves an existing archive as it was. Files
 // are read in chunks while the archive is written.
 bool CreateZipFromFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,

@@ -276,7 +276,7 @@ void VirelWebSocketBridge::Update() {
         current->ProcessEvents([this](const net::WebSocketServerEvent& event) { ProcessServerEvent(event); },
                                [this, deadline] { return !isActiveAndEnabled() || Time::Realtime() >= deadline; });
     }
-    EndRefusalBursts();
+    EndExpiredRefusalBursts();
     ExpirePendingGattSubscribes();
     RefreshBridgeConnectionVisualIfStateChanged();
     if (!autoStart || !isActiveAndEnabled()) return;
@@ -347,6 +347,7 @@ void VirelWebSocketBridge::HandleClientConnected(int connectionId, std::string_v
 
 void VirelWebSocketBridge::HandleClientDisconnected(int connectionId) {
     const bool wasAdmitted = allowedClientIds.count(connectionId) > 0;
+    EndRefusalBurst(connectionId);
     EndBridgeAnalyticsSession(connectionId, "socket_disconnected");
     RemoveConnectionFromGattSubscriptions(connectionId);
     connectedClients.erase(connectionId);

@@ -190,10 +190,11 @@ private:
     void Log(std::string_view message) const;
     void Warn(std::string_view message) const;
 
-    // The refused legacy messages of one client in one frame that repeat the refusal before them
-    // (the same text, refused for the same reason): the first is logged, recorded and answered as
-    // any message, the repeats are only counted and get the same answer, and the frame's end logs
-    // one line with their number. A flood of refusals so costs a few lines and records a frame.
+    // The refused legacy messages of one client that repeat the refusal before them (the same
+    // text, refused for the same reason), for up to RefusalBurstSeconds: the first is logged,
+    // recorded and answered as any message, the repeats are only counted and get the same answer,
+    // and the burst's end logs one line with their number. A flood of refusals so costs a line and
+    // a record a second, not a frame.
     struct RefusalBurst {
         std::string message;  // the client's text
         ParsedOdorCommand parsed;  // what it reads as (the same for each repeat)
@@ -201,13 +202,15 @@ private:
         std::string reason;  // its analytics reason
         std::string error;
         std::string reply;   // the wire text of its answer
+        double beganRealtime = 0;
         int repeats = 0;
     };
+    static constexpr double RefusalBurstSeconds = 1.0;
 
     // --- Protocol (VirelWebSocketBridgeProtocol.cpp) ---
     void HandleClientData(int connectionId, const std::string& data);
-    // repeatsRefusal: the text is the one this frame's refusal burst of the client began with (its
-    // RX line is held back until the outcome differs).
+    // repeatsRefusal: the text is the one the client's refusal burst began with (its RX line is
+    // held back until the outcome differs).
     void HandleLegacyOdorCommand(int connectionId, std::string_view text, bool repeatsRefusal);
     void RefuseLegacyMessage(int connectionId, std::string_view text, const ParsedOdorCommand& parsed,
                              bool repeatsRefusal, const TrackedOdorCommand& command, std::string_view reason,
@@ -218,6 +221,8 @@ private:
     // Logs how many repeats the client's burst absorbed and forgets it.
     void EndRefusalBurst(int connectionId);
     void EndRefusalBursts();
+    // Ends the bursts that began RefusalBurstSeconds ago or longer.
+    void EndExpiredRefusalBursts();
     void HandleTypedMessage(int connectionId, const Json& root, const std::string& type, const std::optional<Json>& id);
     void HandleTypedHello(int connectionId, const Json& root, const std::optional<Json>& id);
     void HandleTypedDeviceStatus(int connectionId, const std::optional<Json>& id);
@@ -273,7 +278,7 @@ private:
     std::map<int, std::string> requestPathByClientId;
     std::map<std::string, std::set<int>, IgnoreCaseLess> gattSubscriptionsByCharacteristic;
     std::map<int, BridgeAnalyticsSession> analyticsSessionsByClientId;
-    std::map<int, RefusalBurst> refusalBurstsByClientId;  // this frame's
+    std::map<int, RefusalBurst> refusalBurstsByClientId;
     std::vector<PendingGattSubscribe> pendingGattSubscribes;
     engine::Ref<Kyt::ConnectionManager> rawNotificationManager;
     engine::ListenerId rawNotificationListener = 0;

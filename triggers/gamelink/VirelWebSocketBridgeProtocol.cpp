@@ -8,6 +8,7 @@
 #include "platform/engine/Base64.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
 #include "platform/net/WebSocketServer.h"
 #include "session/catalog/OdorCatalogDatabase.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
@@ -184,7 +185,8 @@ void VirelWebSocketBridge::RefuseLegacyMessage(int connectionId, std::string_vie
     RecordBridgeScentCommand(connectionId, command, false, reason);
     std::string reply = SendError(connectionId, error);
     refusalBurstsByClientId[connectionId] =
-        RefusalBurst{std::string(text), parsed, command, std::string(reason), std::string(error), std::move(reply), 0};
+        RefusalBurst{std::string(text), parsed, command, std::string(reason), std::string(error), std::move(reply),
+                     engine::Time::Realtime(), 0};
 }
 
 void VirelWebSocketBridge::EndRefusalBurst(int connectionId) {
@@ -199,6 +201,14 @@ void VirelWebSocketBridge::EndRefusalBurst(int connectionId) {
 
 void VirelWebSocketBridge::EndRefusalBursts() {
     while (!refusalBurstsByClientId.empty()) EndRefusalBurst(refusalBurstsByClientId.begin()->first);
+}
+
+void VirelWebSocketBridge::EndExpiredRefusalBursts() {
+    const double now = engine::Time::Realtime();
+    std::vector<int> expired;
+    for (const auto& [id, burst] : refusalBurstsByClientId)
+        if (now - burst.beganRealtime >= RefusalBurstSeconds - engine::kTimeEpsilon) expired.push_back(id);
+    for (int id : expired) EndRefusalBurst(id);
 }
 
 void VirelWebSocketBridge::HandleTypedMessage(int connectionId, const Json& root, const std::string& type,

@@ -56,7 +56,7 @@ protected:
     virel::testing::TempFolder temp_{"zip-test"};
 };
 
-TEST_F(ZipArchiveTest, OurArchiveHoldsTheFolderFilesAtItsRootDeflated) {
+TEST_F(ZipArchiveTest, OurArchiveHoldsTheFolderFilesAtItsRootDeflatedAndTheMediaStored) {
     const fs::path staging = temp_ / "Temp" / "Forest Walk";
     ASSERT_TRUE(engine::CreateFolders(staging / "sub"));
     const std::string media = RandomBytes(300 * 1024, 1);
@@ -86,7 +86,7 @@ with zipfile.ZipFile('Forest Walk.omf') as z:
     };
     const std::string omd = "{\"OMDSceneName\":\"Forest Walk\"}";
     EXPECT_EQ(report, "Forest Walk.omd 8 " + std::to_string(omd.size()) + " " + digest(omd) + "\n" +
-                          "Forest_Stream.mp4 8 " + std::to_string(media.size()) + " " + digest(media) + "\n");
+                          "Forest_Stream.mp4 0 " + std::to_string(media.size()) + " " + digest(media) + "\n");
 
     const auto entries = ListZipEntries(temp_ / "Forest Walk.omf", &error);
     ASSERT_TRUE(entries) << error;

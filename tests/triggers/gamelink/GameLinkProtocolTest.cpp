@@ -80,9 +80,9 @@ TEST_F(GameLinkLegacyTest, RefusedMessagesGetTheirErrorTextAndCountAsFailedComma
     EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] Unknown odor 'Nope'."));
 }
 
-// A client that repeats a refused message within a frame gets every answer, but the repeats cost a
+// A client that repeats a refused message gets every answer, but the repeats within a second cost a
 // line and a count, not the lines and the analytics record of their own.
-TEST_F(GameLinkLegacyTest, RepeatsOfARefusalInAFrameAreAnsweredEachAndLoggedAndRecordedOnce) {
+TEST_F(GameLinkLegacyTest, RepeatsOfARefusalWithinASecondAreAnsweredEachAndLoggedAndRecordedOnce) {
     ConnectReady();
     CreateBridge();
     net::WebSocketClient client;
@@ -119,10 +119,18 @@ TEST_F(GameLinkLegacyTest, RepeatsOfARefusalInAFrameAreAnsweredEachAndLoggedAndR
     EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] 2 more messages from id=1 refused the same way: PlayOdor was not "
                               "dispatched (device may be disconnected or not ready)."));
 
-    // The next frame starts afresh.
-    client.SendText(nope);
-    ASSERT_TRUE(PollUntil([&] { return bridge->ClientBacklog(clientId).queued == 1; }, 10s));
-    Step();
+    // The burst the last message began goes on in the next frame, and a second after it began the
+    // same message starts afresh.
+    const auto sendNope = [&] {
+        client.SendText(nope);
+        ASSERT_TRUE(PollUntil([&] { return bridge->ClientBacklog(clientId).queued == 1; }, 10s));
+        Step();
+    };
+    sendNope();
+    EXPECT_EQ(log->CountContaining("[VirelWebSocketBridge] Unknown odor 'Nope'."), 2u);
+    engine::Engine::RunFor(1.0);
+    EXPECT_TRUE(log->Contains("[VirelWebSocketBridge] 1 more message from id=1 refused the same way: Unknown odor 'Nope'."));
+    sendNope();
     client.Close(1000, "done");
     ASSERT_TRUE(PollUntil([&] { return bridge->ConnectedGameClientCount() == 0; }, 10s, [] { Step(); }));
     EXPECT_EQ(log->CountContaining("[VirelWebSocketBridge] Unknown odor 'Nope'."), 3u);
@@ -133,7 +141,7 @@ TEST_F(GameLinkLegacyTest, RepeatsOfARefusalInAFrameAreAnsweredEachAndLoggedAndR
                                     "command|sweet|26_50|false|device_not_ready",
                                     "command|unknown|76_100|false|unknown_odor",
                                     "command|unknown|76_100|false|unknown_odor",
-                                    "ended|legacy_odor_json|legacy_client|0|9|1|8|socket_disconnected",
+                                    "ended|legacy_odor_json|legacy_client|0|10|1|9|socket_disconnected",
                                 }));
 }
 

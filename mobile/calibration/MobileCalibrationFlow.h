@@ -94,7 +94,6 @@ public:
 
     Page calibrationCompletionPage() const { return calibrationCompletionPage_; }
     Page calibrationExitPage() const { return calibrationExitPage_; }
-    bool calibrationPositioningVideoPageActive() const { return calibrationPositioningVideoPageActive_; }
     const std::vector<CalibrationPositioningVideoBinding>& calibrationPositioningVideoBindings() const {
         return calibrationPositioningVideoBindings_;
     }

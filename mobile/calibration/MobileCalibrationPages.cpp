@@ -306,7 +306,6 @@ GameObject* MobileCalibrationFlow::CreateCalibrationIntensityPage(RectTransform*
     auto* cards = K::CreateUiRect("IntensityCards", main);
     F::AddPreferredHeight(cards, 448);
     F::ConfigureVerticalLayout(cards, 8, 0, 0, 0, 0, true);
-    calibrationIntensityButtons_.clear();
     for (int row = 0; row < 2; ++row) {
         auto* line = K::CreateUiRect(row == 0 ? "FirstRow" : "SecondRow", cards);
         F::AddPreferredHeight(line, 220);
@@ -321,7 +320,6 @@ GameObject* MobileCalibrationFlow::CreateCalibrationIntensityPage(RectTransform*
             button->transition = ui::Selectable::Transition::ColorTint;
             button->navigation = ui::Selectable::NavigationMode::None;
             button->targetGraphic = shape;
-            calibrationIntensityButtons_.emplace_back(button);
             auto* icon = K::CreateUiRect("Visual / ScentTriggerIcon", card);
             K::PositionTopLeft(icon, 0, 0, 167.5f, 100);
             K::AddRoundedRectImage(icon->gameObject(), Hex(0xE5BEBA), 9, false);

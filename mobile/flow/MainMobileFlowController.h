@@ -674,7 +674,6 @@ public:
     static constexpr float CalibrationNavigationTotalHeight = MobileCalibrationFlow::CalibrationNavigationTotalHeight;
     static constexpr float CalibrationIntensityContentDesignHeight = MobileCalibrationFlow::CalibrationIntensityContentDesignHeight;
     static constexpr float CalibrationIntensityViewportBottomReserve = MobileCalibrationFlow::CalibrationIntensityViewportBottomReserve;
-    MobileCalibrationFlow& calibration() { return calibration_; }
     const MobileCalibrationFlow& calibration() const { return calibration_; }
     // The level shared by Home's selector and calibration's cards, kept within 1 to 4.
     void SelectIntensity(int level) { selectedIntensity_ = std::clamp(level, 1, 4); }
@@ -722,9 +721,7 @@ public:
     static const std::vector<MobileAssemblyGuideSlide>& AssemblyGuideSlides() { return MobileAssemblyGuide::AssemblyGuideSlides(); }
     static constexpr const auto& AssemblyGuideIntroItems = MobileAssemblyGuide::AssemblyGuideIntroItems;
     static constexpr const auto& AssemblyGuideRecommendationItems = MobileAssemblyGuide::AssemblyGuideRecommendationItems;
-    MobileAssemblyGuide& assemblyGuide() { return assemblyGuide_; }
     const MobileAssemblyGuide& assemblyGuide() const { return assemblyGuide_; }
-    int assemblyGuideSlideIndex() const { return assemblyGuide_.assemblyGuideSlideIndex(); }
     ui::Button* assemblyGuideCloseBtn() const { return assemblyGuide_.assemblyGuideCloseBtn(); }
     ui::Button* assemblyGuideContinueBtn() const { return assemblyGuide_.assemblyGuideContinueBtn(); }
     GameObject* CreateAssemblyGuidePage(ui::RectTransform* parent) { return assemblyGuide_.CreateAssemblyGuidePage(parent); }

@@ -371,6 +371,27 @@ TEST_F(MainMobileFlowTest, ADesignedAndABuiltOnboardingButtonOfOneNameBothWork) 
     }
 }
 
+// The scene's own guide and calibration pages are empty here: each unit names what it could not
+// bind, once, instead of failing silently on the first press.
+TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBinding) {
+    auto* flow = Start({.allPages = true});
+    ASSERT_TRUE(flow);
+    flow->SetPage(Page::AssemblyGuide, true);
+    flow->SetPage(Page::CalibrationPositioning, true);
+    const struct {
+        std::string_view report, firstName;
+    } cases[] = {
+        {"Objects not found on the assembly guide page", "btn - Assembly Guide Close"},
+        {"Objects not found on the calibration pages", "btn - Calibration Positioning Close"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(log_->CountContaining(c.report), 1u) << c.report;
+        EXPECT_EQ(log_->CountContaining(c.firstName), 1u) << c.report;
+    }
+    EXPECT_EQ(flow->assemblyGuideCloseBtn(), nullptr);
+    EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
+}
+
 TEST_F(MainMobileFlowTest, CassetteExitButtonGetsAnInvisibleHitArea) {
     auto* flow = Start();
     ASSERT_TRUE(flow);

@@ -2,6 +2,7 @@
 // range over the real link.
 #include <gtest/gtest.h>
 
+#include "platform/engine/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/graphics/Image.h"
 #include "session/supervisor/VirelOnboardingFlows.h"
@@ -177,6 +178,21 @@ TEST_F(DesktopBindingTest, AMovedConnectButtonIsFoundByNameAForeignOneIsReplaced
     flow->WireButtons();
     EXPECT_EQ(moved->onClick.Count(), 1u);
     EXPECT_EQ(outside->onClick.Count(), 0u);
+}
+
+TEST_F(DesktopBindingTest, ACalibrationObjectTheSceneLacksIsLoggedOnceAndTheOthersStillBind) {
+    engine::ScopedLogCapture log;
+    auto* canvas = engine::GameObject::Create("Canvas");
+    ui::Button* exit = MakeButton("Desktop Calibration Flow/Page Calibration Positioning/btn - Calibration Exit",
+                                  &canvas->transform(), engine::Color::white);
+    engine::GameObject* setup = Make("Desktop Screen Set Up - Plexo St", &canvas->transform());
+    auto* flow = setup->AddComponent<Flow>();
+    flow->CacheReferences();
+    flow->CacheReferences();
+    EXPECT_EQ(flow->CalibrationPages().Refs().positioningExitButton.Get(), exit);
+    EXPECT_EQ(log->CountContaining("Calibration object not found: 'Page Calibration Intensity'"), 1u);
+    EXPECT_EQ(log->CountContaining("Calibration object not found: 'Page Calibration Positioning/btn - Calibration Exit'"),
+              0u);
 }
 
 TEST_F(DesktopBindingTest, PressColoursLightenDarkButtonsAndDarkenLightOnes) {

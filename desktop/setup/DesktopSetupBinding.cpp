@@ -346,7 +346,7 @@ void DesktopSetupFlowController::ApplyVisibility() {
     // No restart is ever expected before the firmware step exists.
     if (proceedDfuButton)
         SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()),
-                  s == State::FirmwareUpdateComplete && !firmwareRestartExpected && !firmwareRestartSimulation);
+                  s == State::FirmwareUpdateComplete && !firmwareRestart.expected() && !firmwareRestart.simulation());
     if (ui::Button* connect = connectButton.Get()) {
         const bool shown = ((s == State::Base && showConnectButtonOnBase) ||
                             (s == State::Connecting && showConnectButtonOnConnecting) ||

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -51,7 +52,7 @@ namespace virel::desktop {
 
 class OnboardingDfuController;
 
-class DesktopSetupFlowController final : public engine::Component {
+class DesktopSetupFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
     VIREL_COMPONENT("DesktopSetupFlowController")
 public:
     enum class DesktopSetupState : std::int32_t {
@@ -383,12 +384,8 @@ public:
     bool returnToPreferencesAfterCalibration = false;
     int desktopCalibrationSelectedIntensityLevel = DesktopCalibrationDefaultIntensityLevel;
     bool desktopCalibrationPositioningPreviewActive = false, desktopCalibrationPositioningPreviewComplete = false;
-    bool firmwareRestartExpected = false, firmwareRestartSimulation = false, firmwareRestartDisconnectObserved = false,
-         firmwareRestartConnectionObserved = false, firmwareRestartScanActive = false,
-         firmwareRestartScanDeferred = false, firmwareRestartConnectAttemptActive = false;
-    double firmwareRestartConnectAttemptStartedAt = -1;
-    std::string firmwareRestartExpectedDeviceId, firmwareRestartExpectedDeviceName, firmwareRestartExpectedVersion;
-    session::VirelFirmwareRestartRecoverySession firmwareRestartRecovery;
+    // The restart after an update: expectation, wait, same-device scan and simulation.
+    firmware::FirmwareRestartVerifier firmwareRestart{*this, *this, FirmwareRestartVerifierOptions()};
     std::vector<engine::Ref<views::MobileDetectedDeviceRowView>> detectedDeviceRows;
     std::optional<std::string> connectedDetectedDeviceKey;
     engine::Ref<ui::RectTransform> detectedDevicesRootRect, detectedDevicesContentRect, detectedDevicesViewportRect;
@@ -587,7 +584,7 @@ public:
     void StartFirmwareRestartScan();
     void StopFirmwareRestartScan();
     bool ShouldAutomaticallyReconnectAfterFirmwareUpdate() const {
-        return firmwareRestartSimulation || firmwareRestartExpected;
+        return firmwareRestart.simulation() || firmwareRestart.expected();
     }
     void StopFirmwareRestartAutoAdvance();
     void StopFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
@@ -691,15 +688,34 @@ private:
     engine::Routine FirmwareRestartWaitRoutine();
     engine::Routine SimulatedRestartCycle();
     engine::Routine SimulatedRestartDisconnectRoutine();
-    static bool UsesActualSimulatedRestartDisconnect();
-    std::string SimulationRecoveryOwner() const;
-    void BeginFirmwareRestartMetadataGate();
-    void EndFirmwareRestartMetadataGate();
-    void CompleteFirmwareRestartWait(const std::string& version);
-    void HandleFirmwareRestartValidationFailure(const std::string& actual, const std::string& expected);
-    void HandleFirmwareRestartTimeout(const std::string& reason);
+    void BeginFirmwareRestartMetadataGate() { firmwareRestart.BeginMetadataHold(); }
+    void EndFirmwareRestartMetadataGate() { firmwareRestart.EndMetadataHold(); }
+    void CompleteFirmwareRestartWait(const std::string& version, bool simulated);
+    void HandleFirmwareRestartValidationFailure(const std::string& reason);
+    void HandleFirmwareRestartTimeout();
     void ReturnToOnboardingConnectStartAfterDfu();
-    void BeginRecoveryRecord(std::string_view owner);
+    // The restart verifier's view of this flow.
+    static firmware::FirmwareRestartOptions FirmwareRestartVerifierOptions();
+    bool CanStartRestartRoutines() const override;
+    bool IsOnUpdateCompletePage() const override;
+    bool IsOnRestartingPage() const override;
+    void ShowRestartingPage() override { ShowFirmwareRestartingPage(); }
+    void StopRestartingProgress() override;
+    firmware::FirmwareRestartTuning RestartTuning() const override;
+    std::string RestartSurface() const override { return FirmwareUpdateSurface(); }
+    std::string SimulationRecordOwner() const override;
+    Kyt::ConnectionManager* LinkForRestartScan() override;
+    bool CanScanForRestart() override;
+    void OnRestartScanStarting(Kyt::ConnectionManager& link) override;
+    void ResetDeviceStatusForReconnect() override { ResetDeviceStatusForNewDesktopConnection(); }
+    void OnRestartReconnected() override { StopConnectTimeout(); }
+    void OnRestartNotRequired() override;
+    void OnRestartVerified(const std::string& version, bool simulated) override {
+        CompleteFirmwareRestartWait(version, simulated);
+    }
+    void OnRestartVersionMismatch(const std::string& reason) override { HandleFirmwareRestartValidationFailure(reason); }
+    void OnRestartTimedOut() override { HandleFirmwareRestartTimeout(); }
+    void OnSimulatedRestartComplete() override;
 
     // Calibration.
     engine::Routine DesktopCalibrationPreviewReadyRoutine();
@@ -714,11 +730,10 @@ private:
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
-        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_,
+        allowNotificationsRoutine_, firmwareCheckRoutine_,
         desktopCalibrationProceedEnableRoutine_;
     std::map<std::string, std::shared_ptr<ui::Sprite>> desktopCalibrationSpriteCache_;
     std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> calibrationButtonListeners_;
-    std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> firmwareRestartMetadataGateScope_;
     std::vector<std::pair<engine::Ref<ui::Button>, engine::ListenerId>> buttonListeners_;
     engine::ListenerId nameInputListener_{};
     struct Hook {

@@ -419,7 +419,7 @@ void DesktopSetupFlowController::HookEvents() {
             }});
         };
         add(link->OnNewDeviceFound, [this](const ConnectionManager::DevicePtr& d) {
-            if (firmwareRestartScanActive && currentPageState == State::FirmwareRestarting)
+            if (firmwareRestart.state().scanActive && currentPageState == State::FirmwareRestarting)
                 HandleFirmwareRestartDeviceFound(d);
             else
                 HandleDetectedDeviceFound(d);

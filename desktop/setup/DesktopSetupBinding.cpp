@@ -375,7 +375,7 @@ void DesktopSetupFlowController::ApplyVisibility() {
     // No restart is ever expected before the firmware step exists.
     if (proceedDfuButton)
         SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()),
-                  s == State::FirmwareUpdateComplete && !firmwareRestartExpected && !firmwareRestartSimulation);
+                  s == State::FirmwareUpdateComplete && !firmwareRestart.expected() && !firmwareRestart.simulation());
     if (ui::Button* connect = connectButton.Get()) {
         SetActive(engine::Ref<GameObject>(&connect->gameObject()), IsShownOn(*this, ConnectButtonShownOn(), s));
         connect->SetInteractable(s == State::Base || IsAssemblyGuideState(s));

@@ -354,7 +354,7 @@ void DesktopSetupFlowController::ShowFirmwareUpdateFailed() {
 void DesktopSetupFlowController::ShowFirmwareUpdateComplete(bool restartExpected) {
     if (DeviceStatus* status = DeviceStatus::instance()) status->isFirmwareUpdating = false;
     if (restartExpected) {
-        if (!firmwareRestartExpected) NotifyFirmwareRestartExpected({});
+        if (!firmwareRestart.expected()) NotifyFirmwareRestartExpected({});
         RecordFirmwareUpdateResult("transferred", "restart_validation_pending");
     } else {
         StopFirmwareRestartFlow(true, "restart_not_required");
@@ -366,11 +366,11 @@ void DesktopSetupFlowController::ShowFirmwareUpdateComplete(bool restartExpected
 
 void DesktopSetupFlowController::HandleProceedDfu() {
     if (currentPageState == State::FirmwareUpdateComplete) {
-        if (firmwareRestartSimulation) {
+        if (firmwareRestart.simulation()) {
             BeginSimulatedFirmwareRestartWait();
             return;
         }
-        if (firmwareRestartExpected) {
+        if (firmwareRestart.expected()) {
             BeginFirmwareRestartWait();
             return;
         }

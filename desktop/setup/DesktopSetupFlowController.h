@@ -21,6 +21,7 @@
 #include "desktop/setup/DesktopCalibrationPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
 #include "desktop/style/SetupButtonChrome.h"
+#include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -56,7 +57,7 @@ namespace virel::desktop {
 
 class OnboardingDfuController;
 
-class DesktopSetupFlowController final : public engine::Component {
+class DesktopSetupFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
     VIREL_COMPONENT("DesktopSetupFlowController")
 public:
     enum class DesktopSetupState : std::int32_t {
@@ -374,12 +375,8 @@ public:
     std::set<std::string> discoveredBleDeviceKeys;
     bool returnToPreferencesAfterFirmwareUpdate = false;
     bool returnToPreferencesAfterCalibration = false;
-    bool firmwareRestartExpected = false, firmwareRestartSimulation = false, firmwareRestartDisconnectObserved = false,
-         firmwareRestartConnectionObserved = false, firmwareRestartScanActive = false,
-         firmwareRestartScanDeferred = false, firmwareRestartConnectAttemptActive = false;
-    double firmwareRestartConnectAttemptStartedAt = -1;
-    std::string firmwareRestartExpectedDeviceId, firmwareRestartExpectedDeviceName, firmwareRestartExpectedVersion;
-    session::VirelFirmwareRestartRecoverySession firmwareRestartRecovery;
+    // The restart after an update: expectation, wait, same-device scan and simulation.
+    firmware::FirmwareRestartVerifier firmwareRestart{*this, *this, FirmwareRestartVerifierOptions()};
     std::optional<std::string> connectedDetectedDeviceKey;
     const DesktopDetectedDeviceList& DetectedDeviceList() const { return detectedDeviceList_; }
 
@@ -566,7 +563,7 @@ public:
     void StartFirmwareRestartScan();
     void StopFirmwareRestartScan();
     bool ShouldAutomaticallyReconnectAfterFirmwareUpdate() const {
-        return firmwareRestartSimulation || firmwareRestartExpected;
+        return firmwareRestart.simulation() || firmwareRestart.expected();
     }
     void StopFirmwareRestartAutoAdvance();
     void StopFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
@@ -671,15 +668,34 @@ private:
     engine::Routine FirmwareRestartWaitRoutine();
     engine::Routine SimulatedRestartCycle();
     engine::Routine SimulatedRestartDisconnectRoutine();
-    static bool UsesActualSimulatedRestartDisconnect();
-    std::string SimulationRecoveryOwner() const;
-    void BeginFirmwareRestartMetadataGate();
-    void EndFirmwareRestartMetadataGate();
-    void CompleteFirmwareRestartWait(const std::string& version);
-    void HandleFirmwareRestartValidationFailure(const std::string& actual, const std::string& expected);
-    void HandleFirmwareRestartTimeout(const std::string& reason);
+    void BeginFirmwareRestartMetadataGate() { firmwareRestart.BeginMetadataHold(); }
+    void EndFirmwareRestartMetadataGate() { firmwareRestart.EndMetadataHold(); }
+    void CompleteFirmwareRestartWait(const std::string& version, bool simulated);
+    void HandleFirmwareRestartValidationFailure(const std::string& reason);
+    void HandleFirmwareRestartTimeout();
     void ReturnToOnboardingConnectStartAfterDfu();
-    void BeginRecoveryRecord(std::string_view owner);
+    // The restart verifier's view of this flow.
+    static firmware::FirmwareRestartOptions FirmwareRestartVerifierOptions();
+    bool CanStartRestartRoutines() const override;
+    bool IsOnUpdateCompletePage() const override;
+    bool IsOnRestartingPage() const override;
+    void ShowRestartingPage() override { ShowFirmwareRestartingPage(); }
+    void StopRestartingProgress() override;
+    firmware::FirmwareRestartTuning RestartTuning() const override;
+    std::string RestartSurface() const override { return FirmwareUpdateSurface(); }
+    std::string SimulationRecordOwner() const override;
+    Kyt::ConnectionManager* LinkForRestartScan() override;
+    bool CanScanForRestart() override;
+    void OnRestartScanStarting(Kyt::ConnectionManager& link) override;
+    void ResetDeviceStatusForReconnect() override { ResetDeviceStatusForNewDesktopConnection(); }
+    void OnRestartReconnected() override { StopConnectTimeout(); }
+    void OnRestartNotRequired() override;
+    void OnRestartVerified(const std::string& version, bool simulated) override {
+        CompleteFirmwareRestartWait(version, simulated);
+    }
+    void OnRestartVersionMismatch(const std::string& reason) override { HandleFirmwareRestartValidationFailure(reason); }
+    void OnRestartTimedOut() override { HandleFirmwareRestartTimeout(); }
+    void OnSimulatedRestartComplete() override;
 
     bool startupDecisionPending_ = false;
     bool deviceNameInputColorCaptured_ = false;
@@ -689,8 +705,7 @@ private:
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
-        allowNotificationsRoutine_, firmwareCheckRoutine_, firmwareRestartAutoAdvanceRoutine_, firmwareRestartRoutine_;
-    std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> firmwareRestartMetadataGateScope_;
+        allowNotificationsRoutine_, firmwareCheckRoutine_;
     ButtonClickWiring buttonClicks_;
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};

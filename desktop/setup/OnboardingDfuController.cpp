@@ -1,7 +1,6 @@
 #include "desktop/setup/OnboardingDfuController.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
@@ -57,20 +56,16 @@ void OnboardingDfuController::DisableLoopingWhenSliderPresent() {
 }
 
 void OnboardingDfuController::OnEnable() {
-    listeners_.push_back(MCUBootDFU::OnDfuProgress.Add(*this, [this](float p) { HandleDfuProgress(p); }));
-    listeners_.push_back(MCUBootDFU::OnDfuFinished.Add(*this, [this](bool ok) { HandleDfuFinished(ok); }));
-    listeners_.push_back(MCUBootDFU::OnDfuFailed.Add(*this, [this](const std::string& e) { HandleDfuFailed(e); }));
-    listeners_.push_back(MCUBootDFU::OnDfuRestartRequested.Add(*this, [this] { HandleDfuRestartRequested(); }));
+    firmware::FirmwareTransferEvents events;
+    events.onProgress = [this](float p) { HandleDfuProgress(p); };
+    events.onFinished = [this](bool ok) { HandleDfuFinished(ok); };
+    events.onFailed = [this](const std::string& e) { HandleDfuFailed(e); };
+    events.onRestartRequested = [this] { HandleDfuRestartRequested(); };
+    driver_.Listen(*this, std::move(events));
 }
 
 void OnboardingDfuController::OnDisable() {
-    for (engine::ListenerId id : listeners_) {
-        MCUBootDFU::OnDfuProgress.Remove(id);
-        MCUBootDFU::OnDfuFinished.Remove(id);
-        MCUBootDFU::OnDfuFailed.Remove(id);
-        MCUBootDFU::OnDfuRestartRequested.Remove(id);
-    }
-    listeners_.clear();
+    driver_.StopListening();
     if (isRunning)
         Cleanup(true);
     else
@@ -87,7 +82,7 @@ void OnboardingDfuController::BeginFirmwareUpdate(DesktopSetupFlowController* fl
 
 engine::Routine OnboardingDfuController::FirmwareUpdateRoutine() {
     isRunning = true;
-    ignoreRefusedFinish_ = false;
+    driver_.BeginTransfer();
     finishedReceived = false;
     downloadComplete = false;
     restartRequested = false;
@@ -99,35 +94,26 @@ engine::Routine OnboardingDfuController::FirmwareUpdateRoutine() {
         co_return;
     }
     SetOta(true);
-    QimUploadManager* releases = uploadManager ? uploadManager.Get() : QimUploadManager::Instance();
-    if (!releases) releases = engine::FindObjectOfType<QimUploadManager>(false);
+    QimUploadManager* releases = firmware::FirmwareInstallDriver::FindReleaseService(uploadManager.Get());
     if (!releases) {
         FailAndCleanup("QimUploadManager not found in the scene.");
         co_return;
     }
-    struct Download {
-        std::optional<QimUploadManager::Bytes> bytes;
-        std::string error;
-        bool upToDate = false;
+    firmware::FirmwareDownloadOptions options;
+    options.onProgress = [this](float p) { SetDownloadProgress(p); };
+    options.onReleaseFound = [this](const firmware::FirmwareDownload& found) {
+        expectedFirmwareVersion = found.expectedVersion;
     };
-    auto download = std::make_shared<Download>();
-    engine::Routine fetch = releases->DownloadLatestFirmwareBytes(
-        [download](const QimUploadManager::Bytes& bytes) { download->bytes = bytes; },
-        [this](float p) { SetDownloadProgress(p); }, [download](const std::string& e) { download->error = e; },
-        [download](bool upToDate) { download->upToDate = upToDate; }, false, false, true,
-        [this](const session::VirelFirmwareReleaseMetadata& release) {
-            // What the device must report after the reset: the version, else the asset's name.
-            const std::string version = engine::text::Trim(release.version);
-            expectedFirmwareVersion = version.empty() ? engine::text::Trim(release.assetName) : version;
-        });
+    engine::Routine fetch = driver_.Download(*releases, std::move(options));
     co_await std::move(fetch);
-    if (download->upToDate) {
+    firmware::FirmwareDownload& download = driver_.download();
+    if (download.upToDate) {
         if (flowController) flowController->ShowFirmwareUpdateComplete(false);
         Cleanup(true);
         co_return;
     }
-    if (!download->bytes || download->bytes->empty()) {
-        FailAndCleanup(download->error.empty() ? std::string("Firmware download failed.") : download->error);
+    if (!download.hasImage()) {
+        FailAndCleanup(download.error.empty() ? std::string("Firmware download failed.") : download.error);
         co_return;
     }
     downloadComplete = true;
@@ -139,7 +125,7 @@ engine::Routine OnboardingDfuController::FirmwareUpdateRoutine() {
         FailAndCleanup("MCUBootDFU not found in the scene.");
         co_return;
     }
-    engine::Routine install = installer->PerformDFU(std::move(*download->bytes));
+    engine::Routine install = installer->PerformDFU(std::move(*download.image));
     co_await std::move(install);
     if (!finishedReceived) FailAndCleanup("DFU did not report completion.");
 }
@@ -187,7 +173,6 @@ void OnboardingDfuController::HandleDfuRestartRequested() {
 void OnboardingDfuController::HandleDfuFinished(bool success) {
     // A finished event while no run of ours is waiting (a refused second request) is not ours.
     if (!isRunning || finishedReceived) return;
-    if (std::exchange(ignoreRefusedFinish_, false) && !success) return;
     finishedReceived = true;
     if (flowController) {
         if (success)
@@ -201,10 +186,6 @@ void OnboardingDfuController::HandleDfuFinished(bool success) {
 // The failure is shown once, by the finished(false) event that follows or the routine's end.
 void OnboardingDfuController::HandleDfuFailed(const std::string& error) {
     if (!isRunning || finishedReceived) return;
-    if (error == "DfuAlreadyInProgress") {
-        ignoreRefusedFinish_ = true;
-        return;
-    }
     engine::Debug::LogWarning("[OnboardingDfuController] Installer reported: " + engine::LogSafe(error), this);
 }
 

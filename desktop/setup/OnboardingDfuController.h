@@ -5,15 +5,12 @@
 // debug simulation both phases are timed progress.
 #include <string>
 
+#include "firmware/install/FirmwareInstallDriver.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Slider.h"
 #include "views/widgets/LoopingProgressBar.h"
 #include "platform/engine/ScreenWakeLock.h"
-
-namespace virel::firmware {
-class QimUploadManager;
-}
 
 namespace virel::desktop {
 
@@ -72,9 +69,7 @@ private:
     void DisableLoopingWhenSliderPresent();
 
     engine::Coroutine routine_;
-    // The installer refused another caller's request; the finished(false) that follows is that call's.
-    bool ignoreRefusedFinish_ = false;
-    std::vector<engine::ListenerId> listeners_;
+    firmware::FirmwareInstallDriver driver_;
 };
 
 }  // namespace virel::desktop

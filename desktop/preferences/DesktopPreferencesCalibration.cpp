@@ -155,11 +155,11 @@ void Section::HandlePairNewDeviceClicked() {
         const ConnectionManager* link = ConnectionManager::instance();
         if (link && link->isConnected) {
             pairingAttemptInProgress_ = false;
-            page_.connectedDeviceStatusOverride.clear();
+            page_.connectivitySection().ClearStatusOverride();
             pairingNotice_.clear();
         } else {
             pairingAttemptInProgress_ = true;
-            page_.connectedDeviceStatusOverride = "Starting new device pairing.";
+            page_.connectivitySection().SetStatusOverride("Starting new device pairing.");
             pairingNotice_ = "Looking for a different Virel.";
         }
         pairingNoticeIsWarning_ = false;

@@ -82,8 +82,9 @@ void Prefs::HookEvents() {
     eventSubscriptions_.Add(DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string&) { Refresh(); }));
     eventSubscriptions_.Add(DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [this](float) { Refresh(); }));
     eventSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool) { Refresh(); }));
-    hookedGameLinkBridge = engine::FindObjectOfType<triggers::VirelWebSocketBridge>(true);
-    if (triggers::VirelWebSocketBridge* bridge = hookedGameLinkBridge.Get())
+    triggers::VirelWebSocketBridge* bridge = engine::FindObjectOfType<triggers::VirelWebSocketBridge>(true);
+    connectivity_.SetGameLinkBridge(bridge);
+    if (bridge)
         eventSubscriptions_.Add(bridge->StatusChanged.Subscribe(*this, [this] { Refresh(); }));
     eventSubscriptions_.Add(
         ConnectionManager::InstanceChanged.Subscribe(*this, [this](ConnectionManager* live) { HookConnectionManager(live); }));
@@ -92,7 +93,7 @@ void Prefs::HookEvents() {
 
 void Prefs::UnhookEvents() {
     eventSubscriptions_.Clear();
-    hookedGameLinkBridge.Reset();
+    connectivity_.SetGameLinkBridge(nullptr);
     linkSubscriptions_.Clear();
 }
 
@@ -114,7 +115,7 @@ void Prefs::HookConnectionManager(ConnectionManager* link) {
 // ---- events ----
 
 void Prefs::HandlePreferencesChanged() {
-    connectedDeviceStatusOverride.clear();
+    connectivity_.ClearStatusOverride();
     calibration_.ClearPairingNotice();
     appPreferencesStatusTitle.clear();
     appPreferencesStatusDetails.clear();
@@ -123,10 +124,9 @@ void Prefs::HandlePreferencesChanged() {
 
 void Prefs::HandleBleConnected() {
     ResetFirmwareCheckStateForConnectionChange();
-    connectedDeviceStatusOverride.clear();
+    connectivity_.ClearStatusOverride();
     calibration_.ClearPairingNotice();
-    if (explicitReconnectDeviceInitPending) {
-        explicitReconnectDeviceInitPending = false;
+    if (connectivity_.TakeReconnectInitPending()) {
         DeviceStatus* status = DeviceStatus::instance();
         if (!status || !status->EnsureInitializedForCurrentConnection(false))
             engine::Debug::LogWarning("[DesktopPreferencesController] Reconnected, but DeviceStatus could not start "
@@ -138,18 +138,19 @@ void Prefs::HandleBleConnected() {
 
 void Prefs::HandleBleDisconnected() {
     ResetFirmwareCheckStateForConnectionChange();
-    if (connectedDeviceStatusOverride == "Disconnecting device.") connectedDeviceStatusOverride = "Device disconnected.";
+    if (connectivity_.StatusOverride() == "Disconnecting device.") connectivity_.SetStatusOverride("Device disconnected.");
     Refresh();
 }
 
 void Prefs::HandleConnectionAttemptFailed(const std::string& rawReason) {
-    explicitReconnectDeviceInitPending = false;
+    connectivity_.CancelReconnectInit();
     const std::string reason =
         text::IsBlank(rawReason) || text::EqualsIgnoreCase(text::Trim(rawReason), "ERROR") ? "" : text::Trim(rawReason);
     const bool pairing = calibration_.PairingAttemptInProgress();
     const std::string verb = pairing ? "Pairing failed" : "Reconnect failed";
-    connectedDeviceStatusOverride = reason.empty() ? verb + ". Try again." : verb + ": " + reason;
-    if (pairing) calibration_.ShowPairingFailure(connectedDeviceStatusOverride);
+    const std::string status = reason.empty() ? verb + ". Try again." : verb + ": " + reason;
+    connectivity_.SetStatusOverride(status);
+    if (pairing) calibration_.ShowPairingFailure(status);
     Refresh();
 }
 

@@ -4,7 +4,9 @@
 // view per tab. Values are repainted from bindings on every Refresh; the page is rebuilt, keeping
 // both scroll positions, only when one of its shape inputs changed.
 // Files by role: the frame, refresh, navigation and events (DesktopPreferencesController.cpp); the
-// widget kit, palette and typography (DesktopPreferencesKit.cpp).
+// widget kit, palette and typography (DesktopPreferencesKit.cpp). A section that keeps state is a
+// unit of its own (DesktopPreferences<Section>.h) owned by the page: it owns its widgets and flags,
+// and the page's methods and reads of that section delegate to it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "desktop/preferences/DesktopPreferencesAppUpdates.h"
 #include "desktop/preferences/DesktopPreferencesCalibration.h"
 #include "desktop/preferences/DesktopPreferencesColorScheme.h"
+#include "desktop/preferences/DesktopPreferencesConnectivity.h"
 #include "desktop/preferences/DesktopPreferencesDeviceInformation.h"
 #include "desktop/preferences/DesktopPreferencesLedSleep.h"
 #include "desktop/style/DesktopButtonStyle.h"
@@ -147,8 +150,8 @@ public:
     // failure, plain otherwise.
     enum class NoticeTone { Neutral, Success, Failure };
     NoticeTone firmwareBannerTone = NoticeTone::Neutral;
-    std::string connectedDeviceStatusOverride;
-    bool explicitReconnectDeviceInitPending = false;
+    const std::string& connectedDeviceStatusOverride() const { return connectivity_.StatusOverride(); }
+    bool explicitReconnectDeviceInitPending() const { return connectivity_.ReconnectInitPending(); }
     std::optional<session::VirelFirmwareCheckResult> latestFirmwareCheckResult;
     const engine::Ref<ui::Label>& calibrationWarningText() const { return calibration_.WarningText(); }
     // The feedback form's state; it survives every rebuild.
@@ -270,18 +273,35 @@ public:
 
     // --- Connectivity and the Game Link card (DesktopPreferencesConnectivity.cpp) ---
     enum class ToggleRowIconKind : int { None = 0, Bluetooth = 1, AutoReconnect = 2 };
-    engine::Ref<ui::Graphic> connectedDeviceDot, bridgeDot;
-    engine::Ref<ui::Label> connectedDeviceTitleText, connectedDeviceDetailsText, reconnectButtonLabelText,
-        bridgeTitleText, bridgeDetailsText, bridgeStatusBadgeText;
-    engine::Ref<ui::Button> reconnectButton;
-    engine::Ref<ui::RoundedImage> bridgeStatusBadgeBackground;
-    std::vector<engine::Ref<ui::Graphic>> bridgeStatusBadgeIconImages;
-    engine::Ref<triggers::VirelWebSocketBridge> hookedGameLinkBridge;
+    const engine::Ref<ui::Graphic>& connectedDeviceDot() const { return connectivity_.ConnectedDeviceDot(); }
+    const engine::Ref<ui::Graphic>& bridgeDot() const { return connectivity_.BridgeDot(); }
+    const engine::Ref<ui::Label>& connectedDeviceTitleText() const { return connectivity_.ConnectedDeviceTitleText(); }
+    const engine::Ref<ui::Label>& connectedDeviceDetailsText() const {
+        return connectivity_.ConnectedDeviceDetailsText();
+    }
+    const engine::Ref<ui::Label>& reconnectButtonLabelText() const { return connectivity_.ReconnectButtonLabelText(); }
+    const engine::Ref<ui::Label>& bridgeTitleText() const { return connectivity_.BridgeTitleText(); }
+    const engine::Ref<ui::Label>& bridgeDetailsText() const { return connectivity_.BridgeDetailsText(); }
+    const engine::Ref<ui::Label>& bridgeStatusBadgeText() const { return connectivity_.BridgeStatusBadgeText(); }
+    const engine::Ref<ui::Button>& reconnectButton() const { return connectivity_.ReconnectButton(); }
+    const engine::Ref<ui::RoundedImage>& bridgeStatusBadgeBackground() const {
+        return connectivity_.BridgeStatusBadgeBackground();
+    }
+    const std::vector<engine::Ref<ui::Graphic>>& bridgeStatusBadgeIconImages() const {
+        return connectivity_.BridgeStatusBadgeIconImages();
+    }
+    const engine::Ref<triggers::VirelWebSocketBridge>& hookedGameLinkBridge() const {
+        return connectivity_.GameLinkBridge();
+    }
 
     float AddConnectivitySection(engine::Transform* parent, float y);
     // Connection Defaults: built on request only, the tab does not place it.
-    engine::Ref<ui::Label> preferredConnectionValueText;
-    engine::Ref<ui::Button> forgetSavedConnectionButton;
+    const engine::Ref<ui::Label>& preferredConnectionValueText() const {
+        return connectivity_.PreferredConnectionValueText();
+    }
+    const engine::Ref<ui::Button>& forgetSavedConnectionButton() const {
+        return connectivity_.ForgetSavedConnectionButton();
+    }
     float AddPreferredConnectionSection(engine::Transform* parent, float y);
     void HandleForgetSavedDeviceClicked();
     void AddToggleRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
@@ -305,6 +325,8 @@ public:
     const std::string& pairNewDeviceDetailsOverride() const { return calibration_.PairNewDeviceDetailsOverride(); }
     bool pairNewDeviceDetailsOverrideIsWarning() const { return calibration_.PairNewDeviceDetailsOverrideIsWarning(); }
     bool pairNewDeviceAttemptInProgress() const { return calibration_.PairingAttemptInProgress(); }
+    DesktopPreferencesCalibrationSection& calibrationSection() { return calibration_; }
+    DesktopPreferencesConnectivitySection& connectivitySection() { return connectivity_; }
 
     float AddCalibrationSection(engine::Transform* parent, float y);
     ui::RectTransform* CreateRoundedCard(engine::Transform* parent, std::string name, float y, float height,
@@ -342,9 +364,7 @@ public:
     void RefreshLedAndSleepValues();
 
     // --- App Updates (DesktopPreferencesAppUpdates.cpp) ---
-    // The section owns its state; these read it.
     using AppRelease = DesktopPreferencesAppUpdatesSection::AppRelease;
-    DesktopPreferencesAppUpdatesSection& appUpdatesSection() { return appUpdates_; }
     bool appUpdateCheckInProgress() const { return appUpdates_.CheckInProgress(); }
     bool appUpdateDetailsExpanded() const { return appUpdates_.DetailsExpanded(); }
     const std::optional<services::VirelAppUpdateCheckResult>& latestAppUpdateCheckResult() const {
@@ -608,6 +628,7 @@ private:
     DesktopPreferencesLedSleepSection ledSleep_{*this};
     DesktopPreferencesCalibrationSection calibration_{*this};
     DesktopPreferencesDeviceInformationSection deviceInformation_{*this};
+    DesktopPreferencesConnectivitySection connectivity_{*this};
 };
 
 }  // namespace virel::desktop

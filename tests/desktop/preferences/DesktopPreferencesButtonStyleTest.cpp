@@ -71,7 +71,7 @@ TEST_F(DesktopPreferencesButtonStyleTest, EveryButtonOfBothTabsIsOfTheSharedSet)
         {page->renameEditButton().Get(), Role::Secondary, "Rename"},
         {page->renameSaveButton().Get(), Role::Primary, "Save"},
         {calibrate->gameObject().GetComponent<ui::Button>(), Role::Secondary, "Calibrate"},
-        {page->reconnectButton.Get(), Role::Secondary, "Disconnect"},
+        {page->reconnectButton().Get(), Role::Secondary, "Disconnect"},
         {page->appUpdateCheckButton().Get(), Role::Secondary, "Check for updates (app)"},
         {page->appFeedbackSubmitButton.Get(), Role::Primary, "Send Bug Report"},
     };
@@ -92,17 +92,17 @@ TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
     // Disconnected and Bluetooth off: Reconnect cannot start anything and turns grey; Rename too.
     home->useOnboardingAsReconnectFallback = false;
     float y = 0;  // the button scrolled into view, as the owner would
-    for (engine::Transform* t = &page->reconnectButton->transform(); t != &page->deviceSettingsRoot->transform();
+    for (engine::Transform* t = &page->reconnectButton()->transform(); t != &page->deviceSettingsRoot->transform();
          t = t->parent())
         y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
     page->ScrollDeviceSettingsTo(y - 100);
     Step();
-    Press(page->reconnectButton.Get());
+    Press(page->reconnectButton().Get());
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     preferences->SetBluetoothEnabled(false);
     Run(0.5);
-    ASSERT_FALSE(page->reconnectButton->interactable());
-    ExpectInSet(page->reconnectButton.Get(), Role::Secondary, "Reconnect, unavailable");
+    ASSERT_FALSE(page->reconnectButton()->interactable());
+    ExpectInSet(page->reconnectButton().Get(), Role::Secondary, "Reconnect, unavailable");
     ASSERT_FALSE(page->renameEditButton()->interactable());
     ExpectInSet(page->renameEditButton().Get(), Role::Secondary, "Rename, disconnected");
 }

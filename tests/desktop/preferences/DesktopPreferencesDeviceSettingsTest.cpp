@@ -230,10 +230,10 @@ TEST_F(DesktopDeviceSettingsTest, PairANewDeviceReportsWhyItDidNotStartOrLooksFo
     Click("Device Management Container/ActionRow Pair a New Device");
     ASSERT_TRUE(page->pairNewDeviceAttemptInProgress());
     EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Looking for a different Virel.");
-    EXPECT_EQ(page->connectedDeviceStatusOverride, "Starting new device pairing.");
+    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Starting new device pairing.");
     page->HandleConnectionAttemptFailed("Device not found");
     EXPECT_EQ(Text(page->pairNewDeviceDetailsText()), "Pairing failed: Device not found");
-    EXPECT_EQ(page->connectedDeviceStatusOverride, "Pairing failed: Device not found");
+    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Pairing failed: Device not found");
     EXPECT_EQ(C32(page->pairNewDeviceDetailsText()->color), C32(Prefs::WarningColor));
 }
 
@@ -241,40 +241,40 @@ TEST_F(DesktopDeviceSettingsTest, DisconnectHoldsTheLinkDownAndReconnectFollowsT
     ASSERT_NE(OpenPreferences(), nullptr);
     const std::string id = link->GetActiveDeviceId();
     ASSERT_FALSE(id.empty());
-    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
-    EXPECT_EQ(Text(page->reconnectButtonLabelText), "Disconnect");
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText()), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
+    EXPECT_EQ(Text(page->reconnectButtonLabelText()), "Disconnect");
     // No bridge in this scene: the Game Link card reads offline.
-    EXPECT_EQ(Text(page->bridgeTitleText), "Game Link \xC2\xB7 Offline");
-    EXPECT_EQ(Text(page->bridgeDetailsText), "WebSocket \xC2\xB7 Server offline");
+    EXPECT_EQ(Text(page->bridgeTitleText()), "Game Link \xC2\xB7 Offline");
+    EXPECT_EQ(Text(page->bridgeDetailsText()), "WebSocket \xC2\xB7 Server offline");
 
     home->useOnboardingAsReconnectFallback = false;
     Click("Connected Device Container/Reconnect Button");
     // The simulated link reports the disconnection within the click's frame, turning "Disconnecting device.".
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     Step();
-    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Device disconnected.");
-    EXPECT_EQ(Text(page->reconnectButtonLabelText), "Reconnect");
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText()), "Device disconnected.");
+    EXPECT_EQ(Text(page->reconnectButtonLabelText()), "Reconnect");
     Run(5);
     EXPECT_FALSE(link->isConnected) << "no background reconnect after a manual disconnect";
-    EXPECT_TRUE(page->reconnectButton->interactable()) << "Reconnect offered once the link is down";
+    EXPECT_TRUE(page->reconnectButton()->interactable()) << "Reconnect offered once the link is down";
 
     // Bluetooth off makes the preferred connection manual: Reconnect cannot start anything.
     Click("Connectivity Toggles/ToggleRow Bluetooth");
     EXPECT_FALSE(preferences->BluetoothEnabled());
-    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Preferred connection is set to Manual.");
-    EXPECT_FALSE(page->reconnectButton->interactable());
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText()), "Preferred connection is set to Manual.");
+    EXPECT_FALSE(page->reconnectButton()->interactable());
     Click("Connectivity Toggles/ToggleRow Bluetooth");
     ASSERT_TRUE(preferences->BluetoothEnabled());
-    EXPECT_TRUE(page->reconnectButton->interactable());
+    EXPECT_TRUE(page->reconnectButton()->interactable());
 
     // Reconnect scans for the saved device and comes back connected.
     Click("Connected Device Container/Reconnect Button");
-    EXPECT_TRUE(page->explicitReconnectDeviceInitPending || link->isConnected);
-    EXPECT_TRUE(Text(page->connectedDeviceDetailsText).starts_with("Starting reconnect: ") || link->isConnected);
+    EXPECT_TRUE(page->explicitReconnectDeviceInitPending() || link->isConnected);
+    EXPECT_TRUE(Text(page->connectedDeviceDetailsText()).starts_with("Starting reconnect: ") || link->isConnected);
     ASSERT_TRUE(RunUntil([&] { return link->isConnected; }, 10));
     Step();
-    EXPECT_EQ(Text(page->reconnectButtonLabelText), "Disconnect");
-    EXPECT_EQ(Text(page->connectedDeviceDetailsText), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
+    EXPECT_EQ(Text(page->reconnectButtonLabelText()), "Disconnect");
+    EXPECT_EQ(Text(page->connectedDeviceDetailsText()), "Bluetooth \xC2\xB7 Connected \xC2\xB7 " + id);
 }
 
 TEST_F(DesktopDeviceSettingsTest, AToggleRowFlipsItsPreferenceFromAnywhereOnTheRow) {

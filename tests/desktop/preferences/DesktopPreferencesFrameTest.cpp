@@ -156,11 +156,11 @@ TEST_F(DesktopPreferencesFrameTest, TheUnplacedConnectionDefaultsSectionOffersTh
     preferences->SaveConnectedBleDeviceName("Prefs1");
     page->Refresh();
     ASSERT_TRUE(preferences->HasSavedConnection());
-    EXPECT_TRUE(page->forgetSavedConnectionButton->interactable());
-    page->forgetSavedConnectionButton->onClick.Raise();
+    EXPECT_TRUE(page->forgetSavedConnectionButton()->interactable());
+    page->forgetSavedConnectionButton()->onClick.Raise();
     EXPECT_FALSE(preferences->HasSavedConnection());
-    EXPECT_EQ(page->connectedDeviceDetailsText->text, "Saved device forgotten.");
-    EXPECT_FALSE(page->forgetSavedConnectionButton->interactable());
+    EXPECT_EQ(page->connectedDeviceDetailsText()->text, "Saved device forgotten.");
+    EXPECT_FALSE(page->forgetSavedConnectionButton()->interactable());
 }
 
 TEST_F(DesktopPreferencesFrameTest, TheColorSchemeDropdownOpensAtTheStoredSchemeAndStoresTheChoice) {
@@ -357,7 +357,7 @@ TEST_F(DesktopPreferencesFrameTest, ThePageFollowsTheLiveLinkWhileEnabled) {
     auto* first = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
     ASSERT_EQ(Kyt::ConnectionManager::instance(), first);
     first->OnBLEConnectionAttemptFailed.Raise("Timed out");
-    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: Timed out");
+    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: Timed out");
 
     engine::Destroy(&first->gameObject());
     engine::Engine::Step();
@@ -365,14 +365,14 @@ TEST_F(DesktopPreferencesFrameTest, ThePageFollowsTheLiveLinkWhileEnabled) {
     auto* second = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
     ASSERT_EQ(Kyt::ConnectionManager::instance(), second);
     second->OnSerialAutoConnectFailed.Raise("No ports");
-    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: No ports");
+    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: No ports");
 
     page->SetEnabled(false);
     second->OnBLEConnectionAttemptFailed.Raise("While hidden");
-    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: No ports");
+    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: No ports");
     page->SetEnabled(true);
     second->OnBLEConnectionAttemptFailed.Raise("Shown again");
-    EXPECT_EQ(page->connectedDeviceStatusOverride, "Reconnect failed: Shown again");
+    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: Shown again");
 }
 
 }  // namespace

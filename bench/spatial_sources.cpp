@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -75,6 +76,9 @@ void BM_SpatialSources(benchmark::State& state) {
         state.counters["worst_frame_ms"] = worst;
         state.counters["ticks"] = ticks;
         state.counters["allocations_per_tick"] = ticks ? static_cast<double>(allocations) / ticks : 0;
+        std::printf("spatial_sources: %d source ticks over 600 frames, %ld heap allocations (target 0), mean frame "
+                    "%.3f ms, worst %.3f ms\n",
+                    ticks, allocations, total / 600, worst);
         Engine::Shutdown();
     }
 }

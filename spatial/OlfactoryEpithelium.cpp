@@ -64,6 +64,9 @@ void OlfactoryEpithelium::OnEnable() {
         throw Exceptions::MultipleOlfactoryException("More than one OlfactoryEpithelium constructed.");
     }
     Instance = this;
+    // Room for a full frame up front, so no frame's commands allocate.
+    _odorantCommands.reserve(kMaxOdorantsPerFrame);
+    batch_.reserve(kMaxOdorantsPerFrame);
 }
 
 void OlfactoryEpithelium::OnDisable() {

@@ -113,21 +113,24 @@ std::vector<std::string> Prefs::BuildAppUpdateBulletLines(const Release* release
 }
 
 float Section::Build(engine::Transform* parent, float y) {
-    const float h = page_.AddSectionHeader(parent, y, "App Updates", "Manage how Virel Aromadesk receives and installs updates");
-    ui::RectTransform* banner = page_.CreateNoticeCard(parent, "App Update Notice Banner", h + 15.59375f, 73, Prefs::AccentColor);
+    const float h =
+        page_.AddSectionHeader(parent, y, "App Updates", "Manage how Virel Aromadesk receives and installs updates");
+    ui::RectTransform* banner =
+        page_.CreateNoticeCard(parent, "App Update Notice Banner", h + 15.59375f, 73, Prefs::AccentColor);
     engine::Transform* b = &banner->transform();
     bannerBackgroundImage_ = banner->gameObject().GetComponent<ui::Image>();
     bannerMarkerImage_ = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
-    bannerSuccessIconRoot_ = Prefs::CreateCheckCircleIcon(b, "App Update Success Icon", {16, 24.5f}, Prefs::SuccessColor);
+    bannerSuccessIconRoot_ =
+        Prefs::CreateCheckCircleIcon(b, "App Update Success Icon", {16, 24.5f}, Prefs::SuccessColor);
     bannerTitleText_ = page_.CreateText("App Update Banner Title", b, "Check for app updates", 14, Prefs::TextPrimary,
-                                          ui::FontStyle::Normal, Weight::Medium);
+                                        ui::FontStyle::Normal, Weight::Medium);
     Place(bannerTitleText_.Get(), 420, 20, 52, 17);
-    bannerDetailsText_ = page_.CreateText("App Update Banner Details", b,
-                                            VirelAppReleaseInfoProvider::BuildDisplayVersionLine(), 12, Prefs::TextSecondary,
-                                            ui::FontStyle::Normal, Weight::Regular);
+    bannerDetailsText_ =
+        page_.CreateText("App Update Banner Details", b, VirelAppReleaseInfoProvider::BuildDisplayVersionLine(), 12,
+                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(bannerDetailsText_.Get(), 420, 18, 52, 39);
-    checkButton_ =
-        page_.CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
+    checkButton_ = page_.CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40,
+                                           ButtonRole::Secondary);
     engine::Transform* button = &checkButton_->transform();
     checkButtonText_ = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
     checkButtonText_->fontSize = 12;
@@ -136,7 +139,7 @@ float Section::Build(engine::Transform* parent, float y) {
     checkButton_->onClick.Add(page_, [this] { HandleCheckClicked(); });
 
     ui::Label* history = page_.CreateText("Recent App Update History Header", parent, "Latest App Update Details", 14,
-                                    Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(history, 760, 20, 0, h + 104.59375f);
     const Release release = ResolveLatestRelease();
     AddInfoCard(parent, h + 136.1875f, &release, detailsExpanded_);
@@ -146,27 +149,28 @@ float Section::Build(engine::Transform* parent, float y) {
 
 void Section::AddInfoCard(engine::Transform* parent, float y, const Release* release, bool expanded) {
     ui::RectTransform* card = page_.CreateInfoCard(parent, "App Update Info Card", y,
-                                             expanded ? AppUpdateCardOpenHeight : AppUpdateCardFoldedHeight);
+                                                   expanded ? AppUpdateCardOpenHeight : AppUpdateCardFoldedHeight);
     engine::Transform* c = &card->transform();
     ui::RectTransform* badge = Prefs::CreateRect("App Update Check Badge", c, 20, 20, 16, 21);
     Prefs::AddCircleImage(badge->gameObject(), Prefs::SuccessColor, false);
-    ui::Label* version = page_.CreateText("App Update Version", c, Prefs::BuildAppUpdateVersionText(release), 14, Prefs::TextPrimary,
-                                    ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* version = page_.CreateText("App Update Version", c, Prefs::BuildAppUpdateVersionText(release), 14,
+                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(version, 185, 20, 48, 13);
-    ui::Label* title = page_.CreateText("App Update Details", c, Prefs::BuildAppUpdateTitleText(release), 12, Prefs::InfoIconColor,
-                                  ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* title = page_.CreateText("App Update Details", c, Prefs::BuildAppUpdateTitleText(release), 12,
+                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(title, 360, 18, 48, 34);
-    ui::Label* date = page_.CreateText("App Update Date", c, Prefs::BuildAppUpdateDateText(release), 12, Prefs::InfoIconColor,
-                                 ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* date = page_.CreateText("App Update Date", c, Prefs::BuildAppUpdateDateText(release), 12,
+                                       Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(date, 112, 18, 604, 23);
     date->alignment = ui::TextAlignment::Left;
-    ui::RectTransform* toggle = Prefs::CreateRect("App Update Header Toggle", c, Prefs::ContentWidth, AppUpdateCardFoldedHeight, 0, 0);
+    ui::RectTransform* toggle =
+        Prefs::CreateRect("App Update Header Toggle", c, Prefs::ContentWidth, AppUpdateCardFoldedHeight, 0, 0);
     auto* button = Prefs::AddClearButton(*toggle, ui::Selectable::Transition::None);
     button->onClick.Add(page_, [this] { page_.ToggleAppUpdateDetailsExpanded(); });
     if (!expanded) return;
     Prefs::AddFullWidthDivider(c, "App Update Details Divider", 62);
-    ui::Label* meta = page_.CreateText("App Update Meta", c, Prefs::BuildAppUpdateMetaText(release), 12, Prefs::InfoIconColor,
-                                 ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* meta = page_.CreateText("App Update Meta", c, Prefs::BuildAppUpdateMetaText(release), 12,
+                                       Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(meta, 520, 18, 17, 83);
     const std::vector<std::string> lines = Prefs::BuildAppUpdateBulletLines(release);
     // One row per note: a release with one note draws no empty bullets under it.
@@ -178,7 +182,7 @@ void Section::AddBullet(engine::Transform* parent, float y, const std::string& l
     ui::RectTransform* dot = Prefs::CreateRect("App Update Bullet", &row->transform(), 5, 5, 17, 6);
     Prefs::AddCircleImage(dot->gameObject(), Prefs::AccentColor, false);
     ui::Label* label = page_.CreateText("App Update Bullet Text", &row->transform(), line, 12, Prefs::InfoIconColor,
-                                  ui::FontStyle::Normal, Weight::Regular);
+                                        ui::FontStyle::Normal, Weight::Regular);
     Place(label, 690, 18, 33, 0);
 }
 
@@ -234,7 +238,7 @@ void Section::HandleCheckClicked() {
     if (latestCheckResult_ && latestCheckResult_->CanOpenDownloadPage()) {
         if (VirelAppUpdateService::TryOpenDownloadPage(&*latestCheckResult_))
             page_.ShowAppPreferencesStatus("Opening the app update page",
-                                     "The operating system or public download page will handle installation.");
+                                           "The operating system or public download page will handle installation.");
         return;
     }
     checkInProgress_ = true;
@@ -253,7 +257,7 @@ void Section::CompleteCheck(const engine::Task<VirelAppUpdateCheckResult>& task)
         page_.RebuildLayoutPreservingScroll();
         page_.Refresh();
         page_.ShowAppPreferencesStatus("Unable to check for updates",
-                                 "The update check did not return a result. Please try again later.");
+                                       "The update check did not return a result. Please try again later.");
         return;
     }
     latestCheckResult_ = task.Result();
@@ -265,11 +269,10 @@ void Section::CompleteCheck(const engine::Task<VirelAppUpdateCheckResult>& task)
         case VirelAppUpdateCheckStatus::NotConfigured:  // the banner says so; nothing failed
             break;
         case VirelAppUpdateCheckStatus::UpdateAvailable:
-            page_.ShowAppPreferencesStatus("App update available", "Select Get update to open the public download or store page.");
+            page_.ShowAppPreferencesStatus("App update available",
+                                           "Select Get update to open the public download or store page.");
             break;
-        default:
-            page_.ShowAppPreferencesStatus("Unable to check for updates", latestCheckResult_->Message());
-            break;
+        default: page_.ShowAppPreferencesStatus("Unable to check for updates", latestCheckResult_->Message()); break;
     }
 }
 

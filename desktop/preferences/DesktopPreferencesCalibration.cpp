@@ -31,24 +31,27 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 }  // namespace
 
 float Section::BuildCalibration(engine::Transform* parent, float y) {
-    const float a = page_.AddSectionHeader(parent, y, "Calibration Settings",
-                                     "Select the level and click calibrate. If you can smell every level, your Virel is "
-                                     "calibrated.");
+    const float a =
+        page_.AddSectionHeader(parent, y, "Calibration Settings",
+                               "Select the level and click calibrate. If you can smell every level, your Virel is "
+                               "calibrated.");
     ui::RectTransform* status = page_.CreateIconNoticeCard(parent, "Calibration Status", a + 16, true);
     statusText_ = page_.CreateText("Calibration Date", &status->transform(), BuildLastCalibrationSummary(), 12,
-                                       Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+                                   Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     statusText_->richText = true;
     Place(statusText_.Get(), 690, 18, 47, 19);
 
-    ui::RectTransform* card = page_.CreateRoundedCard(parent, "Calibration Function", a + 86, 163, 12, Prefs::PageBackground, Prefs::ActionRowBorder);
+    ui::RectTransform* card = page_.CreateRoundedCard(parent, "Calibration Function", a + 86, 163, 12,
+                                                      Prefs::PageBackground, Prefs::ActionRowBorder);
     engine::Transform* c = &card->transform();
     Prefs::AddCalibrationHeaderIcon(c);
-    ui::Label* title = page_.CreateText("Calibration Title", c, "Scent Intensity", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* title = page_.CreateText("Calibration Title", c, "Scent Intensity", 14, Prefs::TextPrimary,
+                                        ui::FontStyle::Normal, Weight::Medium);
     Place(title, 560, 20, 70, 20);
     const session::VirelPreferencesService* service = page_.preferencesService();
     intensityValueText_ =
-        page_.CreateText("Calibration Body", c, service ? service->BuildCalibrationIntensitySummary() : "", 12, Prefs::TextSecondary,
-                   ui::FontStyle::Normal, Weight::Regular);
+        page_.CreateText("Calibration Body", c, service ? service->BuildCalibrationIntensitySummary() : "", 12,
+                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(intensityValueText_.Get(), 560, 18, 70, 43);
     CreateCalibrationButton(c);
     const float xs[] = {20, 201.5f, 383, 564.5f};
@@ -60,21 +63,22 @@ float Section::BuildCalibration(engine::Transform* parent, float y) {
                 return s && s->CalibrationIntensityLevel() == level;
             },
             [this, level] {
-                if (session::VirelPreferencesService* s = page_.preferencesService()) s->SetCalibrationIntensityLevel(level);
+                if (session::VirelPreferencesService* s = page_.preferencesService())
+                    s->SetCalibrationIntensityLevel(level);
             });
     }
 
     ui::RectTransform* warning = page_.CreateIconNoticeCard(parent, "Calibration Warning", a + 265, false);
     warningText_ = page_.CreateText("Calibration Warning Text", &warning->transform(),
-                                        std::string(Prefs::CalibrationWarningDefaultDetails), 12, Prefs::InfoIconColor,
-                                        ui::FontStyle::Normal, Weight::Regular);
+                                    std::string(Prefs::CalibrationWarningDefaultDetails), 12, Prefs::InfoIconColor,
+                                    ui::FontStyle::Normal, Weight::Regular);
     Place(warningText_.Get(), 690, 18, 47, 19);
     return a + 319;
 }
 
 ui::Button* Section::CreateCalibrationButton(engine::Transform* parent) {
-    ui::Button* button = page_.CreateSmallButton(parent, "Calibrate Button", "Calibrate", 643.5f, 21, 95.5f, 30,
-                                           ButtonRole::Secondary);
+    ui::Button* button =
+        page_.CreateSmallButton(parent, "Calibrate Button", "Calibrate", 643.5f, 21, 95.5f, 30, ButtonRole::Secondary);
     Prefs::AddCalibrationButtonIcon(&button->transform(), DesktopButtonStyle::SecondaryLabel);
     ui::Label* label = button->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
     label->fontSize = 12;
@@ -86,7 +90,8 @@ ui::Button* Section::CreateCalibrationButton(engine::Transform* parent) {
 ui::Button* Section::AddLevelTile(engine::Transform* parent, int level, float x, float y, float w, float h,
                                   std::function<bool()> isSelected, std::function<void()> select) {
     const int n = std::clamp(level, 1, 4);
-    ui::RectTransform* rect = Prefs::CreateRect("Level " + std::to_string(n) + " Calibration Choice", parent, w, h, x, y);
+    ui::RectTransform* rect =
+        Prefs::CreateRect("Level " + std::to_string(n) + " Calibration Choice", parent, w, h, x, y);
     ui::RoundedImage* image = Prefs::AddRoundedRectImage(rect->gameObject(), Prefs::PageBackground, 4, true);
     image->outlineWidth = 1;
     image->outlineColor = Prefs::ActionRowBorder;
@@ -94,8 +99,8 @@ ui::Button* Section::AddLevelTile(engine::Transform* parent, int level, float x,
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::None;
     Prefs::AddCalibrationLevelIcon(&rect->transform(), level, {(w - 42) / 2, 13});
-    ui::Label* label = page_.CreateText("Button Label", &rect->transform(), "Level " + std::to_string(n), 12, Prefs::TextPrimary,
-                                  ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* label = page_.CreateText("Button Label", &rect->transform(), "Level " + std::to_string(n), 12,
+                                        Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Regular);
     Place(label, w, 18, 0, 39);
     label->alignment = ui::TextAlignment::Center;
     Prefs::ChoiceBinding binding;
@@ -117,11 +122,13 @@ ui::Button* Section::AddLevelTile(engine::Transform* parent, int level, float x,
 }
 
 float Section::BuildDeviceManagement(engine::Transform* parent, float y) {
-    const float a = page_.AddSectionHeader(parent, y, "Device Management", "Advanced options for managing your Virel device");
-    ui::RectTransform* container = Prefs::CreateRect("Device Management Container", parent, Prefs::ContentWidth, 68, 0, a + 16);
-    pairNewDeviceDetailsText_ = page_.AddActionRow(&container->transform(), 0, "Pair a New Device",
-                                            std::string(Prefs::PairNewDeviceDefaultDetails),
-                                            [this] { HandlePairNewDeviceClicked(); }, Prefs::ActionRowIconKind::Pair, false);
+    const float a =
+        page_.AddSectionHeader(parent, y, "Device Management", "Advanced options for managing your Virel device");
+    ui::RectTransform* container =
+        Prefs::CreateRect("Device Management Container", parent, Prefs::ContentWidth, 68, 0, a + 16);
+    pairNewDeviceDetailsText_ = page_.AddActionRow(
+        &container->transform(), 0, "Pair a New Device", std::string(Prefs::PairNewDeviceDefaultDetails),
+        [this] { HandlePairNewDeviceClicked(); }, Prefs::ActionRowIconKind::Pair, false);
     return a + 84;
 }
 
@@ -138,9 +145,10 @@ void Section::HandleCalibrationClicked() {
     DesktopSetupFlowController* flow = engine::FindObjectOfType<DesktopSetupFlowController>(true);
     if (!flow) {
         SetWarning(std::string(kCalibrationUnavailable), true);
-        engine::Debug::LogWarning("[DesktopPreferencesController] Cannot open calibration because "
-                                  "DesktopSetupFlowController was not found.",
-                                  &page_);
+        engine::Debug::LogWarning(
+            "[DesktopPreferencesController] Cannot open calibration because "
+            "DesktopSetupFlowController was not found.",
+            &page_);
         return;
     }
     if (flow->OpenCalibrationFromPreferences())
@@ -188,7 +196,7 @@ void Section::RefreshPairNewDeviceDetails() {
         return;
     }
     Prefs::SetActionRowDetails(details, pairingNotice_,
-                        pairingNoticeIsWarning_ ? Prefs::WarningColor : Prefs::TextSecondary);
+                               pairingNoticeIsWarning_ ? Prefs::WarningColor : Prefs::TextSecondary);
 }
 
 void Section::SetWarning(const std::string& details, bool warning) {
@@ -217,7 +225,6 @@ void Section::ShowPairingFailure(const std::string& message) {
     pairingAttemptInProgress_ = false;
 }
 
-
 ui::RectTransform* Prefs::CreateRoundedCard(engine::Transform* parent, std::string name, float y, float height,
                                             float radius, Color fill, Color border) {
     ui::RectTransform* card = CreateRect(std::move(name), parent, ContentWidth, height, 0, y);
@@ -226,9 +233,6 @@ ui::RectTransform* Prefs::CreateRoundedCard(engine::Transform* parent, std::stri
     image->outlineColor = border;
     return card;
 }
-
-
-
 
 ui::Label* Prefs::AddActionRow(engine::Transform* parent, float y, const std::string& label, const std::string& details,
                                std::function<void()> handler, ActionRowIconKind iconKind, bool danger) {
@@ -243,27 +247,27 @@ ui::Label* Prefs::AddActionRow(engine::Transform* parent, float y, const std::st
     const Color iconColor = danger ? ActionRowDangerColor : InfoIconColor;
     AddActionIcon(&rect->transform(), iconKind, iconColor);
     AddExpandMoreIcon(&rect->transform(), iconColor);
-    ui::Label* title = CreateText("Button Label", &rect->transform(), label, 14, danger ? ActionRowDangerColor : TextPrimary,
-                                  ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* title = CreateText("Button Label", &rect->transform(), label, 14,
+                                  danger ? ActionRowDangerColor : TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(title, 320, 20, 53, 15);
-    ui::Label* detailsText =
-        CreateText("Button Details", &rect->transform(), details, 12, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* detailsText = CreateText("Button Details", &rect->transform(), details, 12, InfoIconColor,
+                                        ui::FontStyle::Normal, Weight::Regular);
     Place(detailsText, 620, 18, 53, 40);
     if (handler) button->onClick.Add(*this, std::move(handler));
     return detailsText;
 }
 
-
-
-
-
 // The page's names for the sections, kept for its callers.
 
-float Prefs::AddCalibrationSection(engine::Transform* parent, float y) { return calibration_.BuildCalibration(parent, y); }
+float Prefs::AddCalibrationSection(engine::Transform* parent, float y) {
+    return calibration_.BuildCalibration(parent, y);
+}
 float Prefs::AddDeviceManagementSection(engine::Transform* parent, float y) {
     return calibration_.BuildDeviceManagement(parent, y);
 }
-ui::Button* Prefs::CreateCalibrationButton(engine::Transform* parent) { return calibration_.CreateCalibrationButton(parent); }
+ui::Button* Prefs::CreateCalibrationButton(engine::Transform* parent) {
+    return calibration_.CreateCalibrationButton(parent);
+}
 ui::Button* Prefs::AddCalibrationLevelTile(engine::Transform* parent, int level, float x, float y, float w, float h,
                                            std::function<bool()> isSelected, std::function<void()> select) {
     return calibration_.AddLevelTile(parent, level, x, y, w, h, std::move(isSelected), std::move(select));
@@ -272,6 +276,8 @@ std::string Prefs::BuildDesktopLastCalibrationSummary() const { return calibrati
 void Prefs::HandleCalibrationClicked() { calibration_.HandleCalibrationClicked(); }
 void Prefs::HandlePairNewDeviceClicked() { calibration_.HandlePairNewDeviceClicked(); }
 void Prefs::RefreshPairNewDeviceDetails() { calibration_.RefreshPairNewDeviceDetails(); }
-void Prefs::SetCalibrationWarning(const std::string& details, bool warning) { calibration_.SetWarning(details, warning); }
+void Prefs::SetCalibrationWarning(const std::string& details, bool warning) {
+    calibration_.SetWarning(details, warning);
+}
 
 }  // namespace virel::desktop

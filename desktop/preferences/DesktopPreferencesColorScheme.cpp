@@ -34,9 +34,10 @@ VirelAppColorScheme Prefs::DropdownIndexToAppColorScheme(int index) {
     }
 }
 
-ui::Label* Section::CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value, float width,
-                                     float height, float x, float y) {
-    ui::Label* label = page_.CreateText(std::move(name), parent, value, 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+ui::Label* Section::CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value,
+                                       float width, float height, float x, float y) {
+    ui::Label* label =
+        page_.CreateText(std::move(name), parent, value, 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), width, height, x, y);
     label->wordWrapping = false;
     label->overflowMode = ui::TextOverflow::Ellipsis;
@@ -46,7 +47,7 @@ ui::Label* Section::CreateDropdownText(std::string name, engine::Transform* pare
 }
 
 ui::RectTransform* Section::CreateDropdownTemplate(engine::Transform* dropdown, float width, float height,
-                                                 engine::Ref<ui::Label>& itemLabel) {
+                                                   engine::Ref<ui::Label>& itemLabel) {
     ui::RectTransform* templ = Prefs::CreateRect("Template", dropdown, width, 104, 0, height + 4);
     auto* background = templ->gameObject().AddComponent<ui::Image>();
     background->color = Color::white;

@@ -33,7 +33,8 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 }  // namespace
 
 float Section::Build(engine::Transform* parent, float y) {
-    const float a = page_.AddSectionHeader(parent, y, "Connectivity", "Configure how your Virel device connects and communicates");
+    const float a =
+        page_.AddSectionHeader(parent, y, "Connectivity", "Configure how your Virel device connects and communicates");
     ui::RectTransform* toggles = page_.CreateCard(parent, "Connectivity Toggles", a + 16, 132);
     Prefs::SetConnectivityTogglesSurface(toggles);
     engine::Transform* t = &toggles->transform();
@@ -58,13 +59,14 @@ float Section::Build(engine::Transform* parent, float y) {
     ui::RectTransform* card = page_.CreateCard(parent, "Connected Device Container", a + 164, 132);
     engine::Transform* c = &card->transform();
     connectedDeviceDot_ = Prefs::CreateDot(c, {16, 28}, Prefs::SuccessColor);
-    connectedDeviceTitleText_ =
-        page_.CreateText("Connected Device", c, "Connected Device", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    connectedDeviceTitleText_ = page_.CreateText("Connected Device", c, "Connected Device", 14, Prefs::TextPrimary,
+                                                 ui::FontStyle::Normal, Weight::Medium);
     Place(connectedDeviceTitleText_.Get(), 500, 20, 40, 14);
-    connectedDeviceDetailsText_ = page_.CreateText("Connection Details", c, "No device connected", 12, Prefs::InfoIconColor,
-                                            ui::FontStyle::Normal, Weight::Regular);
+    connectedDeviceDetailsText_ = page_.CreateText("Connection Details", c, "No device connected", 12,
+                                                   Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(connectedDeviceDetailsText_.Get(), 560, 18, 40, 39);
-    reconnectButton_ = page_.CreateSmallButton(c, "Reconnect Button", "Reconnect", 632, 17, 108, 31, ButtonRole::Secondary);
+    reconnectButton_ =
+        page_.CreateSmallButton(c, "Reconnect Button", "Reconnect", 632, 17, 108, 31, ButtonRole::Secondary);
     reconnectButtonLabelText_ = reconnectButton_->transform().GetChild(0)->gameObject().GetComponent<ui::Label>();
     Place(reconnectButtonLabelText_.Get(), 72, 16, 31, 7);
     reconnectButtonLabelText_->fontSize = 12;
@@ -74,25 +76,25 @@ float Section::Build(engine::Transform* parent, float y) {
     page_.AddDivider(c, 66);
 
     bridgeDot_ = Prefs::CreateDot(c, {16, 94}, Prefs::TextSecondary);
-    bridgeTitleText_ = page_.CreateText("Bridge Connection", c, "Bridge - Not Connected", 14, Prefs::TextPrimary, ui::FontStyle::Normal,
-                                 Weight::Medium);
+    bridgeTitleText_ = page_.CreateText("Bridge Connection", c, "Bridge - Not Connected", 14, Prefs::TextPrimary,
+                                        ui::FontStyle::Normal, Weight::Medium);
     Place(bridgeTitleText_.Get(), 500, 20, 40, 80);
     bridgeDetailsText_ = page_.CreateText("Bridge Details", c, "WebSocket - Not connected", 12, Prefs::InfoIconColor,
-                                   ui::FontStyle::Normal, Weight::Regular);
+                                          ui::FontStyle::Normal, Weight::Regular);
     Place(bridgeDetailsText_.Get(), 500, 18, 40, 105);
     ui::RectTransform* badge = Prefs::CreateRect("Bridge Status Badge", c, 88, 24, 654, 86);
     bridgeStatusBadgeBackground_ = Prefs::AddRoundedRectImage(badge->gameObject(), Prefs::MutedSurface, 12, false);
     bridgeStatusBadgeIconImages_ = Prefs::AddBridgeStatusIcon(&badge->transform());
-    bridgeStatusBadgeText_ = page_.CreateText("Bridge Status Badge Text", &badge->transform(), "Offline", 12, Prefs::TextSecondary,
-                                       ui::FontStyle::Normal, Weight::Medium);
+    bridgeStatusBadgeText_ = page_.CreateText("Bridge Status Badge Text", &badge->transform(), "Offline", 12,
+                                              Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Medium);
     Place(bridgeStatusBadgeText_.Get(), 88, 18, 0, 4);
     bridgeStatusBadgeText_->alignment = ui::TextAlignment::Center;
 
     ui::RectTransform* warning = page_.CreateIconNoticeCard(parent, "Connection Warning", a + 312, false);
     ui::Label* note = page_.CreateText("Connection Warning Text", &warning->transform(),
-                                 "Fully quit the game that is linked now before connecting "
-                                 "a new one.",
-                                 12, Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+                                       "Fully quit the game that is linked now before connecting "
+                                       "a new one.",
+                                       12, Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(note, 690, 18, 47, 19);
     return a + 366;
 }
@@ -101,16 +103,16 @@ float Section::Build(engine::Transform* parent, float y) {
 float Section::BuildPreferredConnection(engine::Transform* parent, float y) {
     using session::VirelPreferredTransport;
     const float a = page_.AddSectionHeader(parent, y, "Connection Defaults",
-                                     "Choose how Virel should reconnect when the app starts.");
+                                           "Choose how Virel should reconnect when the app starts.");
     ui::RectTransform* card = page_.CreateCard(parent, "Preferred Connection Container", a + 16, 110);
     engine::Transform* c = &card->transform();
-    Place(page_.CreateText("Preferred Connection Title", c, "Preferred connection", 15, Prefs::TextPrimary, ui::FontStyle::Bold,
-                     Weight::Regular),
+    Place(page_.CreateText("Preferred Connection Title", c, "Preferred connection", 15, Prefs::TextPrimary,
+                           ui::FontStyle::Bold, Weight::Regular),
           240, 20, 17, 14);
     const session::VirelPreferencesService* current = page_.preferencesService();
     preferredConnectionValueText_ =
         page_.CreateText("Preferred Connection Value", c, current ? current->BuildPreferredConnectionSummary() : "", 13,
-                   Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(preferredConnectionValueText_.Get(), 350, 18, 17, 39);
     // Serial is not offered: the desktop build has no serial transport, so Manual takes its place.
     const struct { const char* label; float x, width; VirelPreferredTransport transport; } pills[] = {
@@ -131,8 +133,8 @@ float Section::BuildPreferredConnection(engine::Transform* parent, float y) {
             },
             LedChoiceIconKind::None);
     }
-    forgetSavedConnectionButton_ =
-        page_.CreateSmallButton(c, "Forget Saved Connection Button", "Forget saved", 618, 64, 122, 30, ButtonRole::Secondary);
+    forgetSavedConnectionButton_ = page_.CreateSmallButton(c, "Forget Saved Connection Button", "Forget saved", 618, 64,
+                                                           122, 30, ButtonRole::Secondary);
     forgetSavedConnectionButton_->onClick.Add(page_, [this] { HandleForgetSavedDeviceClicked(); });
     return a + 126;
 }
@@ -149,7 +151,8 @@ std::string Section::BuildDisconnectedDeviceDetails(const std::string& reason) c
     if (!text::IsBlank(reason)) return reason;
     const session::VirelPreferencesService* service = page_.preferencesService();
     const std::string summary = Prefs::Clean(service ? service->BuildPreferredConnectionSummary() : "", "");
-    if (summary.empty() || text::EqualsIgnoreCase(summary, "Last connected device")) return "No saved connection target";
+    if (summary.empty() || text::EqualsIgnoreCase(summary, "Last connected device"))
+        return "No saved connection target";
     if (text::EqualsIgnoreCase(summary, "Manual connection")) return summary;
     return "Last connection: " + summary;
 }
@@ -163,7 +166,8 @@ void Section::HandleConnectionActionClicked() {
     statusOverride_ = "Disconnecting device.";
     page_.calibrationSection().EndPairingAttempt();
     reconnectInitPending_ = false;
-    if (session::VirelPreferencesService* service = page_.preferencesService()) service->SuppressAutoReconnectForCurrentSession();
+    if (session::VirelPreferencesService* service = page_.preferencesService())
+        service->SuppressAutoReconnectForCurrentSession();
     link->CancelGlobalAutoConnect();
     link->Disconnect();
     page_.Refresh();
@@ -192,15 +196,18 @@ void Section::Refresh() {
     ConnectionManager* link = ConnectionManager::instance();
     const bool connected = link && link->isConnected;
     const session::VirelPreferencesService* preferences = page_.preferencesService();
-    if (preferences) Prefs::SetText(preferredConnectionValueText_.Get(), preferences->BuildPreferredConnectionSummary());
+    if (preferences)
+        Prefs::SetText(preferredConnectionValueText_.Get(), preferences->BuildPreferredConnectionSummary());
     if (ui::Button* forget = forgetSavedConnectionButton_.Get()) {
         forget->SetInteractable(preferences && preferences->HasSavedConnection());
         Prefs::StyleButton(forget, ButtonRole::Secondary);
     }
-    if (ui::Graphic* dot = connectedDeviceDot_.Get()) dot->color = connected ? Prefs::SuccessColor : Prefs::TextSecondary;
+    if (ui::Graphic* dot = connectedDeviceDot_.Get())
+        dot->color = connected ? Prefs::SuccessColor : Prefs::TextSecondary;
     const std::string name = page_.ResolveCurrentDeviceName(link, session::DeviceStatus::instance(), true);
     Prefs::SetText(connectedDeviceTitleText_.Get(),
-            connected ? Prefs::Clean(name, "Virel") + std::string(Prefs::StatusSeparator) + "Connected" : "No device connected");
+                   connected ? Prefs::Clean(name, "Virel") + std::string(Prefs::StatusSeparator) + "Connected"
+                             : "No device connected");
     const session::VirelPreferencesService* service = page_.preferencesService();
     const std::string reason = service ? service->BuildPreferredConnectionUnavailableReason() : "";
     if (connected) {
@@ -208,13 +215,13 @@ void Section::Refresh() {
         Prefs::SetText(connectedDeviceDetailsText_.Get(), Prefs::BuildConnectedDeviceDetails(link));
     } else {
         Prefs::SetText(connectedDeviceDetailsText_.Get(),
-                statusOverride_.empty() ? BuildDisconnectedDeviceDetails(reason) : statusOverride_);
+                       statusOverride_.empty() ? BuildDisconnectedDeviceDetails(reason) : statusOverride_);
     }
     ui::Button* button = reconnectButton_.Get();
     if (!button) return;
     Prefs::SetText(reconnectButtonLabelText_.Get(), connected ? "Disconnect" : "Reconnect");
-    button->SetInteractable(connected || (link && !link->IsConnectingInProgress() && service &&
-                                          service->CanBeginPreferredConnection()));
+    button->SetInteractable(
+        connected || (link && !link->IsConnectingInProgress() && service && service->CanBeginPreferredConnection()));
     Prefs::StyleButton(button, ButtonRole::Secondary);
 }
 
@@ -224,7 +231,9 @@ void Section::RefreshGameLink() {
     const bool serverRunning = !live && bridge && bridge->IsServerRunning();
     // Three states, not two: a server that listens for a game is not off.
     const char* state = live ? "Live" : serverRunning ? "Listening" : "Offline";
-    const Color stateColor = live ? Prefs::GameLinkSuccessColor : serverRunning ? Prefs::AccentColor : Prefs::GameLinkOfflineColor;
+    const Color stateColor = live            ? Prefs::GameLinkSuccessColor
+                             : serverRunning ? Prefs::AccentColor
+                                             : Prefs::GameLinkOfflineColor;
     if (ui::Graphic* dot = bridgeDot_.Get()) dot->color = stateColor;
     Prefs::SetText(bridgeTitleText_.Get(), std::string("Game Link") + std::string(Prefs::StatusSeparator) + state);
     if (ui::RoundedImage* badge = bridgeStatusBadgeBackground_.Get())

@@ -79,15 +79,15 @@ void Prefs::HookEvents() {
         eventSubscriptions_.Add(service->PreferencesChanged.Subscribe(*this, [this] { HandlePreferencesChanged(); }));
         eventSubscriptions_.Add(service->DeviceSettingsChanged.Subscribe(*this, [this] { Refresh(); }));
     }
-    eventSubscriptions_.Add(DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string&) { Refresh(); }));
+    eventSubscriptions_.Add(
+        DeviceStatus::OnDeviceNameChanged.Subscribe(*this, [this](const std::string&) { Refresh(); }));
     eventSubscriptions_.Add(DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [this](float) { Refresh(); }));
     eventSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool) { Refresh(); }));
     triggers::VirelWebSocketBridge* bridge = engine::FindObjectOfType<triggers::VirelWebSocketBridge>(true);
     connectivity_.SetGameLinkBridge(bridge);
-    if (bridge)
-        eventSubscriptions_.Add(bridge->StatusChanged.Subscribe(*this, [this] { Refresh(); }));
-    eventSubscriptions_.Add(
-        ConnectionManager::InstanceChanged.Subscribe(*this, [this](ConnectionManager* live) { HookConnectionManager(live); }));
+    if (bridge) eventSubscriptions_.Add(bridge->StatusChanged.Subscribe(*this, [this] { Refresh(); }));
+    eventSubscriptions_.Add(ConnectionManager::InstanceChanged.Subscribe(
+        *this, [this](ConnectionManager* live) { HookConnectionManager(live); }));
     HookConnectionManager(ConnectionManager::instance());
 }
 
@@ -108,7 +108,8 @@ void Prefs::HookConnectionManager(ConnectionManager* link) {
         *this, [this](const std::string& r) { HandleConnectionAttemptFailed(r); }));
     linkSubscriptions_.Add(link->OnCompanionBridgeConnected.Subscribe(*this, [this] { Refresh(); }));
     linkSubscriptions_.Add(link->OnCompanionBridgeDisconnected.Subscribe(*this, [this] { Refresh(); }));
-    linkSubscriptions_.Add(link->OnCompanionBridgeUnavailable.Subscribe(*this, [this](const std::string&) { Refresh(); }));
+    linkSubscriptions_.Add(
+        link->OnCompanionBridgeUnavailable.Subscribe(*this, [this](const std::string&) { Refresh(); }));
     linkSubscriptions_.Add(link->OnCompanionBridgeFallbackToNative.Subscribe(*this, [this] { Refresh(); }));
 }
 
@@ -138,7 +139,8 @@ void Prefs::HandleBleConnected() {
 
 void Prefs::HandleBleDisconnected() {
     ResetFirmwareCheckStateForConnectionChange();
-    if (connectivity_.StatusOverride() == "Disconnecting device.") connectivity_.SetStatusOverride("Device disconnected.");
+    if (connectivity_.StatusOverride() == "Disconnecting device.")
+        connectivity_.SetStatusOverride("Device disconnected.");
     Refresh();
 }
 

@@ -43,9 +43,12 @@ void Section::Refresh() {
     Prefs::SetText(deviceNameDisplayText_.Get(), ui::EscapeRichText(Prefs::Clean(name, "Device name")));
     if (ui::InputField* input = deviceNameInput_.Get(); input && !input->isFocused()) input->SetTextWithoutNotify(name);
     const bool known = connected && status;
-    Prefs::SetText(deviceModelValueText_.Get(), ui::EscapeRichText(Prefs::Clean(known ? status->deviceVersion : "", "Not reported")));
-    Prefs::SetText(deviceSerialValueText_.Get(), ui::EscapeRichText(Prefs::Clean(known ? status->deviceSerial : "", "Not reported")));
-    Prefs::SetText(firmwareVersionValueText_.Get(), ui::EscapeRichText(Prefs::Clean(known ? status->firmwareVersion : "", "Not reported")));
+    Prefs::SetText(deviceModelValueText_.Get(),
+                   ui::EscapeRichText(Prefs::Clean(known ? status->deviceVersion : "", "Not reported")));
+    Prefs::SetText(deviceSerialValueText_.Get(),
+                   ui::EscapeRichText(Prefs::Clean(known ? status->deviceSerial : "", "Not reported")));
+    Prefs::SetText(firmwareVersionValueText_.Get(),
+                   ui::EscapeRichText(Prefs::Clean(known ? status->firmwareVersion : "", "Not reported")));
     if (const session::VirelPreferencesService* service = page_.preferencesService())
         Prefs::SetText(lastConnectedValueText_.Get(), service->BuildLastConnectedSummary());
     RefreshRenameControls();
@@ -65,7 +68,8 @@ float Section::Build(engine::Transform* parent, float y) {
         page_.AddDivider(c, row - 3.5f);
         return row;
     };
-    if (page_.renderedShowDeviceModel) deviceModelValueText_ = page_.AddInfoRow(c, next(), "Model", InfoRowIconKind::Model);
+    if (page_.renderedShowDeviceModel)
+        deviceModelValueText_ = page_.AddInfoRow(c, next(), "Model", InfoRowIconKind::Model);
     deviceSerialValueText_ = page_.AddInfoRow(c, next(), "Serial Number", InfoRowIconKind::SerialNumber);
     firmwareVersionValueText_ = page_.AddInfoRow(c, next(), "Firmware Version", InfoRowIconKind::FirmwareVersion);
     lastConnectedValueText_ = page_.AddInfoRow(c, next(), "Last Connected", InfoRowIconKind::LastConnected);
@@ -78,40 +82,41 @@ void Section::CreateRenameEditor(engine::Transform* parent, float x, float y, fl
     const float nw = w - kRenameButtonWidth - 8;
     renameDisplayRoot_ = Prefs::CreateRect("Device Name Rename Display", parent, w, h, x, y);
     ui::Label* display = page_.CreateText("Device Name Display", &renameDisplayRoot_->transform(), "Device name", 14,
-                                    Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(display, nw, 20, 0, 3);
     display->wordWrapping = false;
     deviceNameDisplayText_ = display;
-    ui::Button* edit = page_.CreateSmallButton(&renameDisplayRoot_->transform(), "Rename Edit Button", "Rename", nw + 8, 0,
-                                         kRenameButtonWidth, h, ButtonRole::Secondary);
+    ui::Button* edit = page_.CreateSmallButton(&renameDisplayRoot_->transform(), "Rename Edit Button", "Rename", nw + 8,
+                                               0, kRenameButtonWidth, h, ButtonRole::Secondary);
     if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) caption->fontSize = 12;
     edit->onClick.Add(page_, [this] { HandleRenameEditClicked(); });
     renameEditButton_ = edit;
 
     renameEditorRoot_ = Prefs::CreateRect("Device Name Rename Editor", parent, w, h, x, y);
-    ui::InputField* input = page_.CreateInputField(&renameEditorRoot_->transform(), "Device Name Rename Input", "Device name",
-                                             0, 0, nw, h, 6);
+    ui::InputField* input = page_.CreateInputField(&renameEditorRoot_->transform(), "Device Name Rename Input",
+                                                   "Device name", 0, 0, nw, h, 6);
     input->onValueChanged.Add(page_, [this](const std::string&) { RefreshRenameControls(); });
     deviceNameInput_ = input;
     ui::Button* save = page_.CreateSmallButton(&renameEditorRoot_->transform(), "Rename Save Button", "Save", nw + 8, 0,
-                                         kRenameButtonWidth, h, ButtonRole::Primary);
+                                               kRenameButtonWidth, h, ButtonRole::Primary);
     save->onClick.Add(page_, [this] { HandleRenameSaveClicked(); });
     renameSaveButton_ = save;
     renameEditorRoot_->gameObject().SetActive(false);
 }
 
 ui::Label* Section::AddRegulatoryRequestRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = Prefs::CreateRect("InfoActionRow Regulatory & Certifications", parent, Prefs::ContentWidth, kRowHeight, 0, y);
+    ui::RectTransform* row =
+        Prefs::CreateRect("InfoActionRow Regulatory & Certifications", parent, Prefs::ContentWidth, kRowHeight, 0, y);
     Prefs::AddInfoIcon(&row->transform(), InfoRowIconKind::Regulatory);
-    ui::Label* label = page_.CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14, Prefs::InfoIconColor,
-                                  ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* label = page_.CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14,
+                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(label, 360, 18, 53, 5);
     ui::Label* status = page_.CreateText("Info Action Status", &row->transform(),
-                                   "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(), 11,
-                                   Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+                                         "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(),
+                                         11, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(status, 590, 16, 53, 27);
     page_.CreateInlineActionButton(&row->transform(), "Email Button", "Email", 654, 10, 72, 28,
-                             [this] { HandleRegulatoryCertificationsClicked(); });
+                                   [this] { HandleRegulatoryCertificationsClicked(); });
     return status;
 }
 
@@ -123,9 +128,11 @@ void Section::RefreshRenameControls() {
     const std::string current = page_.ResolveCurrentDeviceName(link, status, false);
     const bool editable = link && link->isConnected && status;
     if (!editable) renameEditMode_ = false;
-    if (ui::RectTransform* display = renameDisplayRoot_.Get(); display && display->gameObject().activeSelf() == renameEditMode_)
+    if (ui::RectTransform* display = renameDisplayRoot_.Get();
+        display && display->gameObject().activeSelf() == renameEditMode_)
         display->gameObject().SetActive(!renameEditMode_);
-    if (ui::RectTransform* editor = renameEditorRoot_.Get(); editor && editor->gameObject().activeSelf() != renameEditMode_)
+    if (ui::RectTransform* editor = renameEditorRoot_.Get();
+        editor && editor->gameObject().activeSelf() != renameEditMode_)
         editor->gameObject().SetActive(renameEditMode_);
     if (ui::Button* edit = renameEditButton_.Get()) {
         edit->SetInteractable(editable);
@@ -158,9 +165,10 @@ void Section::HandleRenameSaveClicked() {
     DeviceStatus* status = DeviceStatus::instance();
     ui::InputField* input = deviceNameInput_.Get();
     if (!link || !link->isConnected || !status || !input) {
-        engine::Debug::LogWarning("[DesktopPreferencesController] Cannot rename device because no connected device is "
-                                  "available.",
-                                  &page_);
+        engine::Debug::LogWarning(
+            "[DesktopPreferencesController] Cannot rename device because no connected device is "
+            "available.",
+            &page_);
         RefreshRenameControls();
         return;
     }
@@ -177,17 +185,19 @@ void Section::HandleRenameSaveClicked() {
     input->SetTextWithoutNotify(newName);
     status->SetDeviceName(newName);
     if (Prefs::IsConnectedNativeBle(link))
-        if (session::VirelPreferencesService* service = page_.preferencesService()) service->SaveConnectedBleDeviceName(newName);
+        if (session::VirelPreferencesService* service = page_.preferencesService())
+            service->SaveConnectedBleDeviceName(newName);
     renameEditMode_ = false;
     page_.Refresh();
 }
 
 void Section::HandleRegulatoryCertificationsClicked() {
     if (services::VirelExternalLinks::TryOpenUrl(services::VirelExternalLinks::RegulatoryEmailUrl())) return;
-    Prefs::SetActionRowStatus(regulatoryCertificationsStatusText_.Get(),
-                       "Email " + services::VirelExternalLinks::RegulatoryEmailAddress() + " to request certifications.");
-    engine::Debug::LogWarning("[DesktopPreferencesController] Regulatory certification email destination is unavailable.",
-                              &page_);
+    Prefs::SetActionRowStatus(
+        regulatoryCertificationsStatusText_.Get(),
+        "Email " + services::VirelExternalLinks::RegulatoryEmailAddress() + " to request certifications.");
+    engine::Debug::LogWarning(
+        "[DesktopPreferencesController] Regulatory certification email destination is unavailable.", &page_);
 }
 
 std::string Prefs::Clean(std::string_view value, std::string_view fallback) {

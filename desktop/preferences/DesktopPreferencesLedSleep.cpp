@@ -36,15 +36,17 @@ std::function<void()> ChooseThenRefresh(Prefs* page, std::function<bool()> isSel
 }  // namespace
 
 float Section::BuildLed(engine::Transform* parent, float y) {
-    const float h = page_.AddSectionHeader(parent, y, "LED Light Settings", "Control the indicator light on your Virel device");
+    const float h =
+        page_.AddSectionHeader(parent, y, "LED Light Settings", "Control the indicator light on your Virel device");
     ui::RectTransform* card = page_.CreateCard(parent, "LED Light Settings Container", h + 16, 144);
     engine::Transform* c = &card->transform();
     ui::RectTransform* dot = Prefs::CreateRect("LED Status Dot", c, 36, 36, 21, 22);
     ledStatusDotImage_ = Prefs::AddCircleImage(dot->gameObject(), Prefs::AccentColor, false);
-    ledModeValueText_ = page_.CreateText("LED Mode Label", c, "LED is on", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Regular);
+    ledModeValueText_ = page_.CreateText("LED Mode Label", c, "LED is on", 14, Prefs::TextPrimary,
+                                         ui::FontStyle::Normal, Weight::Regular);
     Place(ledModeValueText_.Get(), 260, 20, 71, 20);
     ledBrightnessValueText_ = page_.CreateText("LED Mode Details", c, "LED brightness for low-light conditions.", 12,
-                                        Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+                                               Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(ledBrightnessValueText_.Get(), 430, 18, 71, 45);
     ui::RectTransform* control = Prefs::CreateRect("LED Preset Segmented Control", c, 718, 44, 21, 80);
     Prefs::AddRoundedRectImage(control->gameObject(), Prefs::ActionRowBorder, 4, false);
@@ -65,7 +67,8 @@ float Section::BuildLed(engine::Transform* parent, float y) {
                 return service && service->GetLedPreset() == preset;
             },
             [this, preset] {
-                if (session::VirelPreferencesService* service = page_.preferencesService()) service->SetLedPreset(preset, true);
+                if (session::VirelPreferencesService* service = page_.preferencesService())
+                    service->SetLedPreset(preset, true);
             },
             choice.icon);
     }
@@ -73,15 +76,17 @@ float Section::BuildLed(engine::Transform* parent, float y) {
 }
 
 float Section::BuildSleepTimer(engine::Transform* parent, float y) {
-    const float h = page_.AddSectionHeader(parent, y, "Device Sleep Timer",
-                                     "Automatically put your Virel to sleep after a period of inactivity to conserve power");
+    const float h =
+        page_.AddSectionHeader(parent, y, "Device Sleep Timer",
+                               "Automatically put your Virel to sleep after a period of inactivity to conserve power");
     const bool expanded = SleepTimerExpanded();
     ui::RectTransform* card = page_.CreateCard(parent, "Sleep Timer Container", h + 16, expanded ? 210 : 73);
     card->gameObject().GetComponent<ui::Image>()->color = Prefs::PageBackground;
     sleepTimerValueText_.Reset();
     AddSleepTimerToggleRow(&card->transform());
     if (!expanded) return h + 88;
-    ui::RectTransform* divider = Prefs::CreateRect("Sleep Timer Divider", &card->transform(), Prefs::ContentWidth, 1, 0, 71);
+    ui::RectTransform* divider =
+        Prefs::CreateRect("Sleep Timer Divider", &card->transform(), Prefs::ContentWidth, 1, 0, 71);
     auto* line = divider->gameObject().AddComponent<ui::Image>();
     line->color = Prefs::BorderColor;
     line->raycastTarget = false;
@@ -112,26 +117,31 @@ void Section::AddSleepTimerToggleRow(engine::Transform* card) {
     auto* button = Prefs::AddClearButton(*row, ui::Selectable::Transition::None);
     engine::Transform* r = &row->transform();
     Prefs::AddSleepMoonIcon(r, "Sleep Timer Icon", {20, 16}, Prefs::AccentColor, Prefs::PageBackground);
-    ui::Label* title = page_.CreateText("Toggle Text", r, "Enable Sleep Timer", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* title = page_.CreateText("Toggle Text", r, "Enable Sleep Timer", 14, Prefs::TextPrimary,
+                                        ui::FontStyle::Normal, Weight::Medium);
     Place(title, 308, 20, 52, 17);
     ui::Label* details = page_.CreateText("Toggle Details", r, "Device sleeps when no scent activity is detected", 12,
-                                    Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+                                          Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(details, 420, 18, 52, 39);
     details->overflowMode = ui::TextOverflow::Overflow;
-    ui::RectTransform* trackRect = Prefs::CreateRect("Toggle Switch", r, Prefs::RowSwitchTrackWidth, Prefs::RowSwitchTrackHeight, 698, 24);
+    ui::RectTransform* trackRect =
+        Prefs::CreateRect("Toggle Switch", r, Prefs::RowSwitchTrackWidth, Prefs::RowSwitchTrackHeight, 698, 24);
     ui::RoundedImage* track = Prefs::AddRoundedRectImage(trackRect->gameObject(), Prefs::SwitchOffColor, 11, false);
-    ui::RectTransform* knob = Prefs::CreateRect("Toggle Knob", &trackRect->transform(), Prefs::RowSwitchKnobSize, Prefs::RowSwitchKnobSize, 2, 2);
+    ui::RectTransform* knob = Prefs::CreateRect("Toggle Knob", &trackRect->transform(), Prefs::RowSwitchKnobSize,
+                                                Prefs::RowSwitchKnobSize, 2, 2);
     Prefs::AddCircleImage(knob->gameObject(), Color::white, false);
-    engine::GameObject* check = Prefs::CreateSwitchCheckmark(&knob->transform(), Prefs::RowSwitchKnobSize, Prefs::AccentColor);
-    page_.switchBindings.push_back(Prefs::SwitchBinding{
-        track, knob, check,
-        [this] {
-            const session::VirelPreferencesService* service = page_.preferencesService();
-            return service && service->SleepTimerEnabled();
-        },
-        [this](bool value) {
-            if (session::VirelPreferencesService* service = page_.preferencesService()) service->SetSleepTimer(value, true);
-        }});
+    engine::GameObject* check =
+        Prefs::CreateSwitchCheckmark(&knob->transform(), Prefs::RowSwitchKnobSize, Prefs::AccentColor);
+    page_.switchBindings.push_back(
+        Prefs::SwitchBinding{track, knob, check,
+                             [this] {
+                                 const session::VirelPreferencesService* service = page_.preferencesService();
+                                 return service && service->SleepTimerEnabled();
+                             },
+                             [this](bool value) {
+                                 if (session::VirelPreferencesService* service = page_.preferencesService())
+                                     service->SetSleepTimer(value, true);
+                             }});
     button->onClick.Add(page_, [this] {
         if (session::VirelPreferencesService* service = page_.preferencesService())
             service->SetSleepTimer(!service->SleepTimerEnabled(), true);
@@ -144,14 +154,14 @@ void Section::AddSleepTimeoutSummaryRow(engine::Transform* card) {
     engine::Transform* r = &row->transform();
     Prefs::AddSleepClockIcon(r, "Sleep Timeout Summary Icon", {0, 2}, Prefs::InfoIconColor);
     ui::Label* label = page_.CreateText("Sleep Timeout Label", r, "Sleep after inactivity of", 14, Prefs::TextPrimary,
-                                  ui::FontStyle::Normal, Weight::Medium);
+                                        ui::FontStyle::Normal, Weight::Medium);
     Place(label, 160, 20, 24, 0);
     ui::RectTransform* badge = Prefs::CreateRect("Sleep Timeout Value Badge", r, 72, 20, 188, 0);
     Prefs::AddRoundedRectImage(badge->gameObject(), Rgb(239, 234, 255), 10, false);
     const session::VirelPreferencesService* service = page_.preferencesService();
     sleepTimerValueText_ = page_.CreateText("Sleep Timeout Value", &badge->transform(),
-                                     service ? service->BuildSleepTimeoutSummary() : "Off", 12, Prefs::AccentColor,
-                                     ui::FontStyle::Normal, Weight::SemiBold);
+                                            service ? service->BuildSleepTimeoutSummary() : "Off", 12,
+                                            Prefs::AccentColor, ui::FontStyle::Normal, Weight::SemiBold);
     Place(sleepTimerValueText_.Get(), 72, 18, 0, 2);
     sleepTimerValueText_->alignment = ui::TextAlignment::Center;
 }
@@ -175,10 +185,6 @@ bool Section::SleepTimerExpanded() const {
     const session::VirelPreferencesService* service = page_.preferencesService();
     return !service || service->SleepTimerEnabled();
 }
-
-
-
-
 
 ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const std::string& label, Vector2 position,
                                              Vector2 size, std::function<bool()> isSelected, std::function<void()> select) {
@@ -285,7 +291,6 @@ ui::RoundedImage* Prefs::CreateDot(engine::Transform* parent, Vector2 position, 
     ui::RectTransform* dot = CreateRect("Status Dot", parent, 8, 8, position.x, position.y);
     return AddCircleImage(dot->gameObject(), color, false);
 }
-
 
 // The page's names for the sections, kept for its callers.
 

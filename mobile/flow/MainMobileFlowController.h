@@ -37,6 +37,7 @@
 #include "mobile/firmware/MobileFirmwareRestartState.h"
 #include "mobile/flow/MainMobilePageTable.h"
 #include "mobile/flow/MobileSceneLookup.h"
+#include "mobile/flow/MobileWindowChrome.h"
 #include "mobile/guide/MobileAssemblyGuide.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/pages/MobileUiKit.h"
@@ -96,19 +97,6 @@ constexpr Color Hex(uint32_t rgb, float alpha = 1) {
 }
 
 enum class MobileFirmwareUpdateOrigin { Onboarding = 0, Preferences = 1 };
-
-// The bar style handed to the Android UI thread; the UI-thread work reads only this record.
-struct AndroidSystemBarStyle {
-    int32_t statusBarColor = 0;
-    int32_t navigationBarColor = 0;
-    int statusBarFallbackHeight = 0;
-    bool shouldClearFullscreen = true;
-    bool applyStatusBar = true;
-    bool useDarkStatusBarIcons = true;
-    bool drawStatusBarBackgroundForEdgeToEdge = true;
-    bool applyNavigationBar = true;
-    bool useDarkNavigationBarIcons = true;
-};
 
 // One bound row of a detected-device list; a list is rebuilt, never edited in place.
 struct DetectedDeviceRow {
@@ -783,8 +771,11 @@ public:
     void ApplyMobileFramePacing();
     void ConfigureCanvas();
     void ConfigureCameraBackground();
-    static void ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& style);
-    static int32_t ToAndroidColor(Color color);
+    static void ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& style) {
+        MobileWindowChrome::ApplyAndroidSystemBarStyleOnUiThread(style);
+    }
+    static int32_t ToAndroidColor(Color color) { return MobileWindowChrome::ToAndroidColor(color); }
+    MobileWindowSettings WindowSettings() const;
     static void ApplyButtonTouchTargetPadding(ui::Button* button, float padding);
     static ui::Graphic* EnsureButtonHitGraphic(ui::Button* button);
     static ui::Image* EnsureGraphicRaycastSurface(GameObject* object);
@@ -885,9 +876,10 @@ public:
     // The desktop links raise it; the Android link never does, so on a phone it stays idle.
     void HandleBleAvailabilityUnavailable(const std::string& state);
     static constexpr int32_t AndroidBluetoothEnableRequestCode = 4102;
-    // The platform's SDK level; 0 when the platform does not answer.
-    static int GetAndroidSdkInt();
-    static int32_t SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled);
+    static int GetAndroidSdkInt() { return MobileWindowChrome::GetAndroidSdkInt(); }
+    static int32_t SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled) {
+        return MobileWindowChrome::SetAndroidSystemUiFlag(visibility, flag, enabled);
+    }
     bool ShouldShowBluetoothOffBranch() const;
     bool ShouldShowLocationOffBranch() const;
     bool TryOpenAndroidBluetoothEnablePrompt();
@@ -1013,12 +1005,7 @@ private:
     engine::Routine ScrollMobileAppPreferencesToAnchorNextFrame(MobileAppPreferencesAnchor anchor);
 
     // Applied state of the window passes.
-    bool appliedFullscreenPreference_ = false;
-    bool appliedAndroidSystemBarStyle_ = false;
-    AndroidSystemBarStyle lastAppliedAndroidStyle_;
-    // The runnable last posted to the Android UI thread, kept alive until the next one.
-    std::shared_ptr<void> androidStyleRunnable_;
-    int lastAppliedScreenWidth_ = -1, lastAppliedScreenHeight_ = -1;
+    MobileWindowChrome windowChrome_;
     engine::Rect lastTopInsetSafeArea_{-1, -1, -1, -1};
     int lastTopInsetScreenWidth_ = -1, lastTopInsetScreenHeight_ = -1;
     int baseHomeContainerTopPadding_ = 0;

@@ -2,10 +2,13 @@
 // (the simulated device paired where the scene needs one), each frame's whole engine step timed
 // from one frame start to the next once the scene has settled. Then the phone's Home on the steady
 // clock, paced to 60 fps as a user's phone runs it, for the share of a core the process takes.
+// Beside each frame's wall time the bench keeps the time the main thread spent on the CPU in it:
+// where the two part at the p99, the slow frames were waits for a core (a loaded machine), not work.
 // Targets (release build): an idle Home frame under 50 us on the phone and on the desktop,
 // AdminApp under 80 us, Minigames under 500 us; idle Home under 1 % of a core.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,9 +33,16 @@ using Clock = std::chrono::steady_clock;
 
 struct IdleRun {
     std::vector<double> frameUs;  // whole engine steps, frame start to frame start
+    std::vector<double> frameCpuUs;  // the main thread's CPU time over the same spans
     double cpuSeconds = 0, wallSeconds = 0;  // over the measured frames
     size_t layoutsBuilt = 0;  // text layouts shaped during the measured frames
 };
+
+double ThreadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 double CpuSeconds() {
     rusage usage{};
@@ -52,13 +62,16 @@ IdleRun RunIdle(app::RunOptions options, double settle, double measure, const st
     IdleRun run;
     bool measuring = false;
     Clock::time_point last;
+    double lastCpuUs = 0;
     double cpuAtStart = 0;
     size_t layoutsAtStart = 0;
     Clock::time_point wallAtStart;
     engine::FrameHooks::Register(engine::FrameHookPoint::FrameStart, [&] {
         const auto now = Clock::now();
+        const double cpuUs = ThreadCpuMicroseconds();
         if (measuring) {
             run.frameUs.push_back(bench::Microseconds(now - last));
+            run.frameCpuUs.push_back(cpuUs - lastCpuUs);
             run.cpuSeconds = CpuSeconds() - cpuAtStart;
             run.wallSeconds = std::chrono::duration<double>(now - wallAtStart).count();
             run.layoutsBuilt = ui::TextLayoutsBuilt() - layoutsAtStart;
@@ -73,6 +86,7 @@ IdleRun RunIdle(app::RunOptions options, double settle, double measure, const st
             measuring = false;
         }
         last = now;
+        lastCpuUs = cpuUs;
     });
     app::RunApp(options);
     engine::StaticReset::RunAll();  // forgets the hook
@@ -108,8 +122,10 @@ void Report(benchmark::State& state, const char* name, const IdleRun& run, doubl
     const double p50 = bench::Percentile(run.frameUs, 0.5), p99 = bench::Percentile(run.frameUs, 0.99);
     state.counters[std::string(name) + "_p50_us"] = p50;
     std::printf("idle_frames: %-13s idle frame p50 %8.1f us, p99 %8.1f us, mean %8.1f us over %zu frames "
-                "(target < %.0f us); %.2f text layouts shaped per frame\n",
+                "(target < %.0f us); on the thread's CPU p50 %.1f us, p99 %.1f us; %.2f text layouts shaped per "
+                "frame\n",
                 name, p50, p99, bench::Mean(run.frameUs), run.frameUs.size(), targetUs,
+                bench::Percentile(run.frameCpuUs, 0.5), bench::Percentile(run.frameCpuUs, 0.99),
                 static_cast<double>(run.layoutsBuilt) / static_cast<double>(run.frameUs.size()));
 }
 

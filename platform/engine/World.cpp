@@ -1,6 +1,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -95,8 +96,8 @@ void World::Untrack(Component& c) {
     const auto slot = componentSlots_.find(&c);
     if (slot == componentSlots_.end()) return;
     components_[slot->second] = nullptr;
-    frameWork_[slot->second] = 0;
     componentSlots_.erase(slot);
+    Unrun(c);
     componentGaps_ = true;
 }
 
@@ -118,8 +119,7 @@ void World::RegisterComponent(Component& c) {
     c.creationOrder_ = nextCreationOrder_++;
     componentSlots_[&c] = components_.size();
     components_.push_back(&c);
-    frameWork_.push_back(kAwaitsStart);
-    RefreshMayRun(c);
+    RefreshRunnable(c);
     if (!c.gameObject_->activeInHierarchy()) return;
     c.awoken_ = true;
     Guarded(c, [&] { c.Awake(); });
@@ -140,7 +140,7 @@ void World::Activate(GameObject& object) {
             c.onEnabled_ = true;
             Guarded(c, [&] { c.OnEnable(); });
         }
-        RefreshMayRun(c);
+        RefreshRunnable(c);
     }
 }
 
@@ -152,24 +152,52 @@ void World::Deactivate(GameObject& object) {
             c.onEnabled_ = false;
             Guarded(c, [&] { c.OnDisable(); });
         }
-        RefreshMayRun(c);
+        RefreshRunnable(c);
     }
 }
 
-void World::RefreshMayRun(const Component& c) {
-    const auto slot = componentSlots_.find(&c);
-    if (slot == componentSlots_.end()) return;
-    uint8_t& work = frameWork_[slot->second];
-    if (c.enabled_ && c.gameObject_->activeInHierarchy())
-        work |= kMayRun;
+std::vector<Component*>::iterator World::RunnablePosition(uint64_t creationOrder) {
+    return std::lower_bound(runnable_.begin(), runnable_.end(), creationOrder,
+                            [](const Component* c, uint64_t order) { return c->creationOrder_ < order; });
+}
+
+void World::RefreshRunnable(Component& c) {
+    const bool runnable = c.enabled_ && c.gameObject_->activeInHierarchy() && componentSlots_.contains(&c);
+    const auto at = RunnablePosition(c.creationOrder_);
+    const bool listed = at != runnable_.end() && *at == &c;
+    if (runnable == listed) return;
+    if (runnable)
+        runnable_.insert(at, &c);
     else
-        work &= ~kMayRun;
+        runnable_.erase(at);
+    ++runnableRevision_;
+}
+
+void World::Unrun(const Component& c) {
+    const auto at = RunnablePosition(c.creationOrder_);
+    if (at == runnable_.end() || *at != &c) return;
+    runnable_.erase(at);
+    ++runnableRevision_;
+}
+
+template <class F>
+void World::ForEachRunnable(uint64_t beforeOrder, F&& f) {
+    size_t i = 0;
+    while (i < runnable_.size()) {
+        Component* c = runnable_[i];
+        const uint64_t order = c->creationOrder_;
+        if (order >= beforeOrder) return;
+        const uint64_t revision = runnableRevision_;
+        f(c);
+        // The list changed under us: go on after the one just visited (it may be gone).
+        i = revision == runnableRevision_ ? i + 1 : RunnablePosition(order + 1) - runnable_.begin();
+    }
 }
 
 void World::SetComponentEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
-    RefreshMayRun(c);
+    RefreshRunnable(c);
     if (!c.gameObject_->activeInHierarchy()) return;
     if (enabled && !c.onEnabled_) {
         if (!c.awoken_) {
@@ -285,11 +313,9 @@ void World::ProcessDestroys() {
         Component* c = components_[i];
         if (!c) continue;
         if (kept != i) componentSlots_[c] = kept;
-        frameWork_[kept] = frameWork_[i];
         components_[kept++] = c;
     }
     components_.resize(kept);
-    frameWork_.resize(kept);
 }
 
 std::vector<GameObject*> World::AllRoots() const {
@@ -511,31 +537,24 @@ void World::Frame(double dt) {
     FrameHooks::Run(FrameHookPoint::FrameStart);
 
     phase_ = FramePhase::Start;
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if ((frameWork_[i] & (kAwaitsStart | kMayRun)) != (kAwaitsStart | kMayRun)) continue;
-        Component* c = components_[i];
-        if (c && !c->started_ && c->awoken_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
+    // Components added from here on start and update from the next frame.
+    const uint64_t existing = nextCreationOrder_;
+    ForEachRunnable(existing, [&](Component* c) {
+        if (!c->started_ && c->awoken_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
             c->started_ = true;
-            frameWork_[i] &= ~kAwaitsStart;
             Guarded(*c, [&] { c->Start(); });
         }
-    }
+    });
     phase_ = FramePhase::Update;
-    for (size_t i = 0; i < count; ++i) {
-        if (!(frameWork_[i] & kMayRun)) continue;
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) Guarded(*c, [&] { c->Update(); });
-    }
+    ForEachRunnable(existing, [&](Component* c) {
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) Guarded(*c, [&] { c->Update(); });
+    });
     phase_ = FramePhase::Routines;
     ResumeDue(false);
     phase_ = FramePhase::LateUpdate;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (!(frameWork_[i] & kMayRun)) continue;
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-            Guarded(*c, [&] { c->LateUpdate(); });
-    }
+    ForEachRunnable(std::numeric_limits<uint64_t>::max(), [&](Component* c) {
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) Guarded(*c, [&] { c->LateUpdate(); });
+    });
     phase_ = FramePhase::Render;
     detail::RenderPhase();
     phase_ = FramePhase::EndOfFrame;

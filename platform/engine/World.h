@@ -127,12 +127,17 @@ private:
     // components and requests leave null slots, which ProcessDestroys closes.
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
-    // Beside each of components_, what the frame passes may have to do with it, so that a frame
-    // skips without touching them the many components of inactive objects and those long started.
-    // kMayRun is clear only while the component is disabled or its object inactive.
-    enum FrameWork : uint8_t { kAwaitsStart = 1, kMayRun = 2 };
-    std::vector<uint8_t> frameWork_;
-    void RefreshMayRun(const Component& component);
+    // The components that are enabled on active objects, in creation order: the frame passes visit
+    // only these, not the many components of hidden objects.
+    std::vector<Component*> runnable_;
+    uint64_t runnableRevision_ = 0;  // bumped on every change to runnable_
+    std::vector<Component*>::iterator RunnablePosition(uint64_t creationOrder);  // first at or after it
+    void RefreshRunnable(Component& component);
+    void Unrun(const Component& component);
+    // Calls f for each runnable component created before beforeOrder, in creation order; those
+    // becoming runnable meanwhile are visited if their turn has not passed.
+    template <class F>
+    void ForEachRunnable(uint64_t beforeOrder, F&& f);
     std::unordered_map<const Component*, size_t> componentSlots_;
     bool componentGaps_ = false;
     uint64_t nextCreationOrder_ = 1;

@@ -126,6 +126,8 @@ TEST_F(FrameLoopTest, ShowingOrHidingDuringAFrameTakesEffectForLaterComponentsOf
              b->SetEnabled(true);
          },
          [&] { parent->SetActive(true); }, {"a.Update", "b.Update", "c.Update"}},
+        // Last: b is gone after it.
+        {"destroyed at once", nullptr, [&] { DestroyImmediate(b); }, {"a.Update", "c.Update"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -375,20 +375,15 @@ void CassetteGaugePanelController::BindAppManager() {
     if (!manager) manager = engine::FindObjectOfType<session::VirelAppManager>(true);
     rt_.cachedAppManager = manager;
     if (manager)
-        rt_.swapListener = manager->CartridgeRefreshEvent.Add(*this, [this] {
+        rt_.listeners.Add(manager->CartridgeRefreshEvent.Subscribe(*this, [this] {
             rt_.isDirty = true;
             rt_.needsUIRefresh = true;
-        });
+        }));
 }
 
 void CassetteGaugePanelController::UnbindListeners() {
-    DeviceStatus::OnInitComplete.Remove(rt_.initListener);
-    Kyt::MessageQueueManager::OnHandleResponse.Remove(rt_.responseListener);
-    Kyt::KytMessage::OnScentNameReceived.Remove(rt_.nameListener);
-    if (session::VirelAppManager* manager = rt_.cachedAppManager.Get())
-        manager->CartridgeRefreshEvent.Remove(rt_.swapListener);
+    rt_.listeners.Clear();
     rt_.cachedAppManager.Reset();
-    rt_.initListener = rt_.responseListener = rt_.nameListener = rt_.swapListener = 0;
 }
 
 void CassetteGaugePanelController::OnCloned(const engine::CloneMap& map) {
@@ -411,11 +406,11 @@ void CassetteGaugePanelController::Awake() {
 void CassetteGaugePanelController::OnEnable() {
     FindCatalog();
     if (markDirtyOnInitComplete)
-        rt_.initListener = DeviceStatus::OnInitComplete.Add(*this, [this](bool ok) { HandleInitComplete(ok); });
-    rt_.responseListener =
-        Kyt::MessageQueueManager::OnHandleResponse.Add(*this, [this](const Kyt::Frame& frame) { HandleResponse(frame); });
-    rt_.nameListener = Kyt::KytMessage::OnScentNameReceived.Add(
-        *this, [this](const std::string& name, int channel) { HandleScentName(name, channel); });
+        rt_.listeners.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool ok) { HandleInitComplete(ok); }));
+    rt_.listeners.Add(Kyt::MessageQueueManager::OnHandleResponse.Subscribe(
+        *this, [this](const Kyt::Frame& frame) { HandleResponse(frame); }));
+    rt_.listeners.Add(Kyt::KytMessage::OnScentNameReceived.Subscribe(
+        *this, [this](const std::string& name, int channel) { HandleScentName(name, channel); }));
     BindAppManager();
     if (refreshOnEnable) TryRefresh(false);
     PrepareRows();

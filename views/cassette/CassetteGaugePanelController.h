@@ -18,6 +18,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/text/Label.h"
+#include "views/widgets/ViewSubscriptions.h"
 #include "views/cassette/ScentGaugeStatusItem.h"
 
 namespace virel::session {
@@ -166,7 +167,7 @@ private:
         bool mobileContext = false;
         bool blockerShown = false;
         engine::Coroutine refreshDispatchRoutine, bestByRefreshRoutine;
-        engine::ListenerId initListener = 0, responseListener = 0, nameListener = 0, swapListener = 0;
+        ViewSubscriptions listeners;
     };
     Runtime rt_;
 };

@@ -330,8 +330,8 @@ void CassetteStatusCardController::Awake() {
 }
 
 void CassetteStatusCardController::OnEnable() {
-    rt_.initListener = DeviceStatus::OnInitComplete.Add(*this, [this](bool) { RefreshStatus(); });
-    rt_.responseListener = Kyt::MessageQueueManager::OnHandleResponse.Add(*this, [this](const Kyt::Frame& frame) {
+    rt_.listeners.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool) { RefreshStatus(); }));
+    rt_.listeners.Add(Kyt::MessageQueueManager::OnHandleResponse.Subscribe(*this, [this](const Kyt::Frame& frame) {
         if (frame.size() < 2) return;
         switch (static_cast<Type>(frame[1])) {
             case Type::CARTRIDGE_BURST_COUNT_RESPONSE:
@@ -340,11 +340,11 @@ void CassetteStatusCardController::OnEnable() {
             case Type::CARTRIDGE_FIRST_USE_DATE_RESPONSE: RefreshStatus(); break;
             default: break;
         }
-    });
+    }));
     session::VirelAppManager* manager = session::VirelAppManager::Instance();
     if (!manager) manager = engine::FindObjectOfType<session::VirelAppManager>(true);
     rt_.appManager = manager;
-    if (manager) rt_.swapListener = manager->CartridgeRefreshEvent.Add(*this, [this] { HandleSwap(); });
+    if (manager) rt_.listeners.Add(manager->CartridgeRefreshEvent.Subscribe(*this, [this] { HandleSwap(); }));
     StartCoroutine(EvaluateAfterTwoFrames());
     StartCoroutine(RebuildLayoutAtEndOfFrame());
 }
@@ -369,11 +369,8 @@ void CassetteStatusCardController::Update() {
 }
 
 void CassetteStatusCardController::OnDisable() {
-    DeviceStatus::OnInitComplete.Remove(rt_.initListener);
-    Kyt::MessageQueueManager::OnHandleResponse.Remove(rt_.responseListener);
-    if (session::VirelAppManager* manager = rt_.appManager.Get()) manager->CartridgeRefreshEvent.Remove(rt_.swapListener);
+    rt_.listeners.Clear();
     rt_.appManager.Reset();
-    rt_.initListener = rt_.responseListener = rt_.swapListener = 0;
     if (rt_.delayedSwapRefreshRoutine) StopCoroutine(rt_.delayedSwapRefreshRoutine);
     if (rt_.swapDataRefreshRoutine) StopCoroutine(rt_.swapDataRefreshRoutine);
     rt_.delayedSwapRefreshRoutine = rt_.swapDataRefreshRoutine = {};

@@ -14,6 +14,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/text/Label.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::session {
 class VirelAppManager;
@@ -99,7 +100,7 @@ private:
         std::vector<engine::Ref<ui::Button>> cassetteDetailButtons;
         std::map<const ui::Button*, bool> cassetteDetailButtonInitialVisibility;
         std::optional<CassetteStatus> shown;
-        engine::ListenerId initListener = 0, responseListener = 0, swapListener = 0;
+        ViewSubscriptions listeners;
     };
     Runtime rt_;
 };

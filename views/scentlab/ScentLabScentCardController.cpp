@@ -57,25 +57,24 @@ void ScentLabScentCardController::FindParts() {
 
 void ScentLabScentCardController::HookButtons() {
     if (playScentButton && (!isButtonHooked_ || hookedPlayButton_ != playScentButton)) {
-        if (hookedPlayButton_) hookedPlayButton_->onClick.Remove(playListener_);
-        playListener_ = playScentButton->onClick.Add(*this, [this] { PlayPreview(); });
+        playListener_.Clear();
+        playListener_.Add(playScentButton->onClick.Subscribe(*this, [this] { PlayPreview(); }));
         hookedPlayButton_ = playScentButton;
         isButtonHooked_ = true;
     }
     if (enableInfoButton && scentInfoButton && (!isInfoButtonHooked_ || hookedInfoButton_ != scentInfoButton)) {
-        if (hookedInfoButton_) hookedInfoButton_->onClick.Remove(infoListener_);
-        infoListener_ = scentInfoButton->onClick.Add(*this, [this] { OpenInfoModal(); });
+        infoListener_.Clear();
+        infoListener_.Add(scentInfoButton->onClick.Subscribe(*this, [this] { OpenInfoModal(); }));
         hookedInfoButton_ = scentInfoButton;
         isInfoButtonHooked_ = true;
     }
 }
 
 void ScentLabScentCardController::UnhookButtons() {
-    if (hookedPlayButton_) hookedPlayButton_->onClick.Remove(playListener_);
-    if (hookedInfoButton_) hookedInfoButton_->onClick.Remove(infoListener_);
+    playListener_.Clear();
+    infoListener_.Clear();
     hookedPlayButton_.Reset();
     hookedInfoButton_.Reset();
-    playListener_ = infoListener_ = 0;
     isButtonHooked_ = isInfoButtonHooked_ = false;
 }
 
@@ -95,9 +94,8 @@ void ScentLabScentCardController::ApplyInfoButtonMode() {
     if (enableInfoButton) {
         HookButtons();
     } else if (hookedInfoButton_) {
-        hookedInfoButton_->onClick.Remove(infoListener_);
+        infoListener_.Clear();
         hookedInfoButton_.Reset();
-        infoListener_ = 0;
         isInfoButtonHooked_ = false;
     }
 }
@@ -206,17 +204,16 @@ void ScentLabScentCardController::ApplyVisualState() {
 
 void ScentLabScentCardController::ListenToPreferences() {
     VirelPreferencesService* current = VirelPreferencesService::Instance();
-    if (hookedPreferences_.Get() == current && (current == nullptr) == (preferencesListener_ == 0)) return;
+    if (hookedPreferences_.Get() == current && (current == nullptr) == preferencesListener_.Empty()) return;
     StopListeningToPreferences();
     if (!current) return;
-    preferencesListener_ = current->DeviceSettingsChanged.Add(*this, [this] { ApplyVisualState(); });
+    preferencesListener_.Add(current->DeviceSettingsChanged.Subscribe(*this, [this] { ApplyVisualState(); }));
     hookedPreferences_ = current;
 }
 
 void ScentLabScentCardController::StopListeningToPreferences() {
-    if (VirelPreferencesService* old = hookedPreferences_.Get()) old->DeviceSettingsChanged.Remove(preferencesListener_);
+    preferencesListener_.Clear();
     hookedPreferences_.Reset();
-    preferencesListener_ = 0;
 }
 
 void ScentLabScentCardController::RequestChannelState() {
@@ -249,7 +246,6 @@ void ScentLabScentCardController::OnCloned(const engine::CloneMap& map) {
     hookedPreferences_.Reset();
     hookedPlayButton_.Reset();
     hookedInfoButton_.Reset();
-    preferencesListener_ = playListener_ = infoListener_ = 0;
     nextChannelStateRequestRealtime_ = 0;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/text/Label.h"
 #include "session/catalog/OdorCatalogTypes.h"
 #include "views/scentlab/ScentPreviewLock.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::session {
 class VirelPreferencesService;
@@ -160,9 +161,9 @@ private:
     engine::Ref<ScentLabScentInfoModalController> scentInfoModal_;
     engine::Ref<ui::RectTransform> scentInfoIconRect_;
     engine::Ref<session::VirelPreferencesService> hookedPreferences_;
-    engine::ListenerId preferencesListener_ = 0;
+    ViewSubscriptions preferencesListener_;
     engine::Ref<ui::Button> hookedPlayButton_, hookedInfoButton_;
-    engine::ListenerId playListener_ = 0, infoListener_ = 0;
+    ViewSubscriptions playListener_, infoListener_;
     double nextChannelStateRequestRealtime_ = 0;
 };
 

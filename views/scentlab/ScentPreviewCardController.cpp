@@ -161,17 +161,16 @@ void ScentPreviewCardController::Wire() {
     EnsureOdorAssetResolved();
     if (playScentButton) missingButtonWarningLogged_ = false;
     if (playScentButton && (!isButtonHooked_ || hookedButton_ != playScentButton)) {
-        if (hookedButton_) hookedButton_->onClick.Remove(clickListener_);
-        clickListener_ = playScentButton->onClick.Add(*this, [this] { PlayPreview(); });
+        clickListener_.Clear();
+        clickListener_.Add(playScentButton->onClick.Subscribe(*this, [this] { PlayPreview(); }));
         hookedButton_ = playScentButton;
         isButtonHooked_ = true;
     }
 }
 
 void ScentPreviewCardController::Unhook() {
-    if (hookedButton_) hookedButton_->onClick.Remove(clickListener_);
+    clickListener_.Clear();
     hookedButton_.Reset();
-    clickListener_ = 0;
     isButtonHooked_ = false;
 }
 
@@ -272,7 +271,6 @@ void ScentPreviewCardController::OnCloned(const engine::CloneMap& map) {
     layoutGroupSearched_ = false;
     layoutDirty_ = true;
     hookedButton_.Reset();
-    clickListener_ = 0;
     hasAppliedVisualState_ = false;
 }
 

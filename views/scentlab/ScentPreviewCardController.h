@@ -12,6 +12,7 @@
 #include "platform/ui/text/Label.h"
 #include "session/catalog/OdorCatalogTypes.h"
 #include "views/scentlab/ScentPreviewLock.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::session {
 class OdorCatalogDatabase;
@@ -82,7 +83,7 @@ private:
     bool layoutGroupSearched_ = false;
     bool layoutDirty_ = true;
     engine::Ref<ui::Button> hookedButton_;
-    engine::ListenerId clickListener_ = 0;
+    ViewSubscriptions clickListener_;
     bool hasAppliedVisualState_ = false;
     bool lastAppliedBlockedState_ = false;
     bool lastAppliedHasConnectionState_ = false;

@@ -79,25 +79,25 @@ void AssemblyGuideVideoPlayer::EnsurePlayerComponents() {
         player->audioOutputMode = media::VideoAudioOutputMode::AudioSource;
         videoPlayer_ = player;
         RemovePlayerHandlers();
-        preparedListener_ = player->prepareCompleted.Add(*this, [this](VideoPlayer& p) {
+        playerListeners_.Add(player->prepareCompleted.Subscribe(*this, [this](VideoPlayer& p) {
             if (p.isPlaying()) {
                 if (placeholderImage) placeholderImage->gameObject().SetActive(false);
             } else {
                 p.StepForward();  // a prepared preview shows its first frame
             }
-        });
-        frameListener_ = player->frameReady.Add(*this, [this](VideoPlayer& p, long) {
+        }));
+        playerListeners_.Add(player->frameReady.Subscribe(*this, [this](VideoPlayer& p, long) {
             if (&p == videoPlayer_.Get() && waitingForFirstFrame_) firstFrameReady_ = true;
-        });
-        errorListener_ = player->errorReceived.Add(*this, [this](VideoPlayer&, const std::string& message) {
+        }));
+        playerListeners_.Add(player->errorReceived.Subscribe(*this, [this](VideoPlayer&, const std::string& message) {
             Debug::LogWarning("[AssemblyGuideVideoPlayer] Video playback error: " + engine::LogSafe(message), this);
             if (placeholderImage) placeholderImage->gameObject().SetActive(true);
-        });
-        loopListener_ = player->loopPointReached.Add(*this, [this](VideoPlayer&) {
+        }));
+        playerListeners_.Add(player->loopPointReached.Subscribe(*this, [this](VideoPlayer&) {
             if (loop) return;
             playbackCompleted_ = true;
             if (playOverlayRoot) playOverlayRoot->SetActive(true);
-        });
+        }));
     }
     if (!audioSource_) {
         audio::AudioSource* source = gameObject().GetComponent<audio::AudioSource>();
@@ -476,15 +476,7 @@ void AssemblyGuideVideoPlayer::ReleasePlaybackResources(bool releaseRenderTextur
     }
 }
 
-void AssemblyGuideVideoPlayer::RemovePlayerHandlers() {
-    if (VideoPlayer* player = videoPlayer_.Get()) {
-        player->prepareCompleted.Remove(preparedListener_);
-        player->frameReady.Remove(frameListener_);
-        player->errorReceived.Remove(errorListener_);
-        player->loopPointReached.Remove(loopListener_);
-    }
-    preparedListener_ = frameListener_ = errorListener_ = loopListener_ = 0;
-}
+void AssemblyGuideVideoPlayer::RemovePlayerHandlers() { playerListeners_.Clear(); }
 
 void AssemblyGuideVideoPlayer::OnDestroy() {
     RemovePlayerHandlers();

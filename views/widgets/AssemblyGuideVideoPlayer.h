@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::ui {
 class Button;
@@ -112,7 +112,7 @@ private:
     engine::Ref<audio::AudioSource> audioSource_;
     std::shared_ptr<ui::Texture2D> runtimeRenderTexture_;
     engine::Coroutine displayFrameRoutine_;
-    engine::ListenerId preparedListener_ = 0, frameListener_ = 0, errorListener_ = 0, loopListener_ = 0;
+    ViewSubscriptions playerListeners_;
     bool sourceApplied_ = false;
     bool uiReady_ = false;
     bool playbackCompleted_ = false;

@@ -20,7 +20,6 @@ OpenExternalUrlOnClick::OpenExternalUrlOnClick(const OpenExternalUrlOnClick& oth
 
 void OpenExternalUrlOnClick::OnCloned(const engine::CloneMap&) {
     button_.Reset();
-    listener_ = 0;
     buttonListenerBound_ = false;
 }
 
@@ -72,14 +71,13 @@ void OpenExternalUrlOnClick::BindButtonListener() {
     UnbindButtonListener();
     if (!current) return;
     button_ = current;
-    listener_ = current->onClick.Add(*this, [this] { Open(); });
+    buttonListener_.Add(current->onClick.Subscribe(*this, [this] { Open(); }));
     buttonListenerBound_ = true;
 }
 
 void OpenExternalUrlOnClick::UnbindButtonListener() {
-    if (ui::Button* previous = button_.Get(); previous && listener_) previous->onClick.Remove(listener_);
+    buttonListener_.Clear();
     button_.Reset();
-    listener_ = 0;
     buttonListenerBound_ = false;
 }
 

@@ -4,9 +4,9 @@
 // "https://" put in front; one with it opens unchanged (the addresses are the flows' own settings).
 #include <string>
 
-#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/events/EventData.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::ui {
 class Button;
@@ -47,7 +47,7 @@ private:
     void UnbindButtonListener();
 
     engine::Ref<ui::Button> button_;
-    engine::ListenerId listener_ = 0;
+    ViewSubscriptions buttonListener_;
     bool buttonListenerBound_ = false;
 };
 

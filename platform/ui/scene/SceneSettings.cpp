@@ -72,9 +72,11 @@ bool ReadSettingValue(const json& value, engine::Color& out) {
         out = engine::Color(channels[0], channels[1], channels[2], channels[3]);
         return true;
     }
-    // Only the hex forms: a colour's name is no setting value.
-    if (!value.is_string() || !value.get_ref<const std::string&>().starts_with('#')) return false;
-    const std::optional<engine::Color> parsed = ParseColor(value.get_ref<const std::string&>());
+    // Only the full hex form, so a colour written without its alpha is caught.
+    if (!value.is_string()) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() != 9 || !text.starts_with('#')) return false;
+    const std::optional<engine::Color> parsed = ParseColor(text);
     if (!parsed) return false;
     out = *parsed;
     return true;

@@ -6,7 +6,7 @@
 //   booleans  true, false              "true", "false", "1", "0", 1, 0
 //   numbers   0.5                      "0.5"; whole-number fields take whole numbers only
 //   texts     "any text"
-//   colours   "#RRGGBBAA"              "#RRGGBB", "#RGB", "#RGBA", [r, g, b] or [r, g, b, a] (0 .. 1)
+//   colours   "#RRGGBBAA"              [r, g, b] or [r, g, b, a] (0 .. 1)
 //   vectors   [x, y]                   "x,y"
 // A command-line value arrives as the JSON string of its text, so every field with a text form
 // takes it.

@@ -120,6 +120,9 @@ void MainMobileFlowController::CompleteMobileFirmwareRestartWait(const std::stri
         services::VirelAnalyticsService::RecordFirmwareUpdateResult(MobileFirmwareUpdateSurface(), "success",
                                                                     "target_version_verified_after_restart");
     }
+    engine::Debug::Log("[MainMobileFlowController] Firmware restart verified. firmwareVersion='" +
+                           engine::LogSafe(version) + "', surface=" + MobileFirmwareUpdateSurface() + ".",
+                       this);
     NavigateAfterMobileFirmwareUpdate(Page::AlmostThere, "Firmware update installed and verified.");
 }
 

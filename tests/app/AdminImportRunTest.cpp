@@ -36,15 +36,19 @@ protected:
         return path;
     }
     // Taps the panel's import button once per picked file, reading the notice after each.
+    // A scene archive is extracted on a worker thread whose real time does not follow the virtual
+    // clock: noticeAfterWorker runs enough frames for a loaded machine's worker to finish first.
     std::vector<nlohmann::json> Import(const std::string& tab, const std::string& button,
-                                       const std::vector<std::filesystem::path>& files) {
+                                       const std::vector<std::filesystem::path>& files, bool noticeAfterWorker = false) {
         std::vector<std::string> lines = {R"({"op":"advance","seconds":1})",
                                           R"({"op":"click","target":{"name":")" + tab + R"("}})",
                                           R"({"op":"advance","seconds":1})"};
         for (const auto& file : files) {
             options.pickFiles.push_back(file.string());
             lines.push_back(R"({"op":"click","target":{"name":")" + button + R"("}})");
-            lines.push_back(R"({"op":"advance","seconds":0.5})");
+            lines.push_back(noticeAfterWorker
+                                ? R"({"op":"advance","seconds":3})"
+                                : R"({"op":"advance","seconds":0.5})");
             lines.push_back(R"({"op":"get_element","target":{"name":"NoticeText"}})");
             lines.push_back(R"({"op":"click","target":{"name":"NoticeOkButton"}})");
         }
@@ -124,7 +128,7 @@ TEST_F(AdminImportRunTest, AnArchiveThatCannotBeImportedIsRefusedOnScreen) {
         Zip("noscene.omf", {{"other.omd", "{}"}}),
         Zip("broken.omf", {{"broken.omd", "{not json"}}),
     };
-    const auto notices = Import("Nav My Scenes", "AddSceneButton", files);
+    const auto notices = Import("Nav My Scenes", "AddSceneButton", files, true);
     ASSERT_EQ(notices.size(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         ASSERT_TRUE(notices[i].is_string()) << files[i];

@@ -190,5 +190,25 @@ TEST_F(ScentLabCardListTest, OnChannelVolumeFirmwareARefreshOnlyReadsTheVolumesB
     EXPECT_EQ(device->Memory().channels[0].volume, 255);
 }
 
+// A link that replaces the old one is heard at once, not from the next frame, and only once.
+TEST_F(ScentLabCardListTest, AReplacingLinkIsHeardAtOnceUntilTheListIsDisabled) {
+    OpenLabOn(sim::DefaultDeviceDescription());
+    ScentLabCardListController* list = List();
+    ASSERT_NE(list, nullptr);
+    engine::DestroyImmediate(&link->gameObject());
+    Step();  // a frame without any link
+    CreateLink();
+    const auto listeners = [&] {
+        return std::vector<size_t>{link->OnBLEConnected.Count(), link->OnDeviceReadyStateChanged.Count(),
+                                   link->ConnectedDeviceModelChanged.Count()};
+    };
+    const std::vector<size_t> heard = listeners();
+    list->SetEnabled(false);
+    const std::vector<size_t> unheard = listeners();
+    for (size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(unheard[i] + 1, heard[i]) << "event " << i;
+    list->SetEnabled(true);
+    EXPECT_EQ(listeners(), heard);
+}
+
 }  // namespace
 }  // namespace virel::views::testing

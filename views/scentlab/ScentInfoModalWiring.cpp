@@ -237,19 +237,11 @@ void Modal::BindControls() {
     AutoWireReferences();
     auto bindClick = [this](ui::Button* button, std::function<void()> handler) {
         if (!button) return;
-        const engine::ListenerId id = button->onClick.Add(*this, std::move(handler));
-        engine::Ref<ui::Button> ref(button);
-        unbinders_.push_back([ref, id] {
-            if (ref) ref->onClick.Remove(id);
-        });
+        controlSubscriptions_.Add(button->onClick.Subscribe(*this, std::move(handler)));
     };
     auto bindToggle = [this](ui::Toggle* toggle, std::function<void(bool)> handler) {
         if (!toggle) return;
-        const engine::ListenerId id = toggle->onValueChanged.Add(*this, std::move(handler));
-        engine::Ref<ui::Toggle> ref(toggle);
-        unbinders_.push_back([ref, id] {
-            if (ref) ref->onValueChanged.Remove(id);
-        });
+        controlSubscriptions_.Add(toggle->onValueChanged.Subscribe(*this, std::move(handler)));
     };
     bindClick(smellButton.Get(), [this] { HandleSmellPressed(); });
     bindClick(closeButton.Get(), [this] { Close(); });
@@ -267,19 +259,18 @@ void Modal::BindControls() {
             disableScentConfirmDontShowToggle->interactable())
             disableScentConfirmDontShowToggle->SetIsOn(!disableScentConfirmDontShowToggle->isOn());
     });
-    if (ScentIntensityLevelController* selector = intensityLevelController.Get()) {
-        if (hookedSelector_ && selectorListener_) hookedSelector_->UserLevelChanged.Remove(selectorListener_);
-        selectorListener_ = selector->UserLevelChanged.Add(*this, [this](int level) { HandleIntensityLevelChangedByUser(level); });
-        hookedSelector_ = selector;
-    }
+    if (ScentIntensityLevelController* selector = intensityLevelController.Get()) HookIntensitySelector(*selector);
+}
+
+void Modal::HookIntensitySelector(ScentIntensityLevelController& selector) {
+    intensitySelectorSubscription_.Clear();
+    intensitySelectorSubscription_.Add(
+        selector.UserLevelChanged.Subscribe(*this, [this](int level) { HandleIntensityLevelChangedByUser(level); }));
 }
 
 void Modal::UnbindControls() {
-    for (auto& unbind : unbinders_) unbind();
-    unbinders_.clear();
-    if (hookedSelector_ && selectorListener_) hookedSelector_->UserLevelChanged.Remove(selectorListener_);
-    hookedSelector_.Reset();
-    selectorListener_ = 0;
+    controlSubscriptions_.Clear();
+    intensitySelectorSubscription_.Clear();
 }
 
 void Modal::SetupTouchTargets() {

@@ -40,8 +40,10 @@ public:
     }
 
 protected:
-    void OnEnable() override { listener_ = Modal::ModalVisibilityChanged.Add(*this, [this] { Refresh(); }); }
-    void OnDisable() override { Modal::ModalVisibilityChanged.Remove(listener_); }
+    void OnEnable() override {
+        modalVisibility_ = Modal::ModalVisibilityChanged.Subscribe(*this, [this] { Refresh(); });
+    }
+    void OnDisable() override { modalVisibility_.Reset(); }
 
 private:
     void Refresh() {
@@ -49,7 +51,7 @@ private:
     }
     engine::Ref<GameObject> overlay_;
     engine::Ref<Modal> modal_;
-    engine::ListenerId listener_ = 0;
+    engine::Subscription modalVisibility_;
 };
 
 GameObject* BuildScene(const char* asset, const char* prefabRootName) {

@@ -134,21 +134,14 @@ void ScentIntensityLevelController::BindClicks() {
         ui::Button* button = ButtonOf(i).Get();
         if (!button) continue;
         const int level = i + 1;
-        clickListeners_[i] = button->onClick.Add(*this, [this, level] {
+        clickSubscriptions_.Add(button->onClick.Subscribe(*this, [this, level] {
             ApplyLevel(level, true);
             UserLevelChanged.Raise(currentLevel_);
-        });
-        boundButtons_[i] = button;
+        }));
     }
 }
 
-void ScentIntensityLevelController::UnbindClicks() {
-    for (int i = 0; i < LevelCount; ++i) {
-        if (ui::Button* button = boundButtons_[i].Get()) button->onClick.Remove(clickListeners_[i]);
-        boundButtons_[i].Reset();
-        clickListeners_[i] = 0;
-    }
-}
+void ScentIntensityLevelController::UnbindClicks() { clickSubscriptions_.Clear(); }
 
 // ---- levels ----
 
@@ -192,8 +185,6 @@ engine::Routine ScentIntensityLevelController::ApplySavedLevelAfterTwoFrames() {
 void ScentIntensityLevelController::OnCloned(const engine::CloneMap& map) {
     for (int i = 0; i < LevelCount; ++i) map.Remap(ButtonOf(i));
     deferredApplyRoutine_ = {};
-    boundButtons_ = {};
-    clickListeners_ = {};
 }
 
 void ScentIntensityLevelController::Awake() {

@@ -2,7 +2,6 @@
 // A row of four buttons that picks a scent intensity level from 1 (lowest) to 4 (highest). The
 // level is stored at once under a settable key of the key-value store; by default the app-wide
 // level "virel_scent_intensity_level". The selector never talks to the device.
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Sprite.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::views {
 
@@ -68,8 +68,7 @@ private:
 
     int currentLevel_ = 4;
     engine::Coroutine deferredApplyRoutine_;
-    std::array<engine::Ref<ui::Button>, LevelCount> boundButtons_;
-    std::array<engine::ListenerId, LevelCount> clickListeners_{};
+    ViewSubscriptions clickSubscriptions_;
 };
 
 }  // namespace virel::views

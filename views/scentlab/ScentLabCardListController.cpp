@@ -308,49 +308,41 @@ void ScentLabCardListController::HandleReadinessChange(bool ready) {
 }
 
 void ScentLabCardListController::BindListeners() {
-    if (!listenersBound_) {
-        nameListener_ = Kyt::KytMessage::OnScentNameReceived.Add(
-            *this, [this](const std::string& name, int channel) { OnScentNameReceived(name, channel); });
-        initListener_ = DeviceStatus::OnInitComplete.Add(*this, [this](bool ok) { OnInitComplete(ok); });
-        listenersBound_ = true;
-    }
-    session::VirelAppManager* manager = session::VirelAppManager::Instance();
-    if (manager != boundAppManager_.Get()) {
-        if (session::VirelAppManager* old = boundAppManager_.Get()) old->CartridgeRefreshEvent.Remove(refreshListener_);
-        refreshListener_ = manager ? manager->CartridgeRefreshEvent.Add(*this, [this] { OnCartridgeRefresh(); }) : 0;
-        boundAppManager_ = manager;
-    }
-    Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
-    if (link != boundConnectionManager_.Get()) {
-        if (Kyt::ConnectionManager* old = boundConnectionManager_.Get()) {
-            old->OnBLEConnected.Remove(connectedListener_);
-            old->OnDeviceReadyStateChanged.Remove(readyListener_);
-            old->ConnectedDeviceModelChanged.Remove(modelListener_);
-        }
-        connectedListener_ = readyListener_ = modelListener_ = 0;
-        if (link) {
-            connectedListener_ = link->OnBLEConnected.Add(*this, [this] { OnConnected(); });
-            readyListener_ = link->OnDeviceReadyStateChanged.Add(*this, [this](bool ready) { HandleReadinessChange(ready); });
-            modelListener_ = link->ConnectedDeviceModelChanged.Add(*this, [this](const std::string&) { OnModelChanged(); });
-            lastKnownReadyState_ = link->CanAcceptNextOdorCommand();
-        }
-        boundConnectionManager_ = link;
-    }
+    UnbindListeners();
+    enabledSubscriptions_.Add(Kyt::KytMessage::OnScentNameReceived.Subscribe(
+        *this, [this](const std::string& name, int channel) { OnScentNameReceived(name, channel); }));
+    enabledSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool ok) { OnInitComplete(ok); }));
+    enabledSubscriptions_.Add(Kyt::ConnectionManager::InstanceChanged.Subscribe(
+        *this, [this](Kyt::ConnectionManager* live) { HookLink(live); }));
+    HookAppManager();
+    HookLink(Kyt::ConnectionManager::instance());
 }
 
 void ScentLabCardListController::UnbindListeners() {
-    Kyt::KytMessage::OnScentNameReceived.Remove(nameListener_);
-    DeviceStatus::OnInitComplete.Remove(initListener_);
-    if (session::VirelAppManager* manager = boundAppManager_.Get()) manager->CartridgeRefreshEvent.Remove(refreshListener_);
-    if (Kyt::ConnectionManager* link = boundConnectionManager_.Get()) {
-        link->OnBLEConnected.Remove(connectedListener_);
-        link->OnDeviceReadyStateChanged.Remove(readyListener_);
-        link->ConnectedDeviceModelChanged.Remove(modelListener_);
-    }
+    enabledSubscriptions_.Clear();
+    appManagerSubscription_.Clear();
     boundAppManager_.Reset();
-    boundConnectionManager_.Reset();
-    nameListener_ = initListener_ = refreshListener_ = connectedListener_ = readyListener_ = modelListener_ = 0;
-    listenersBound_ = false;
+    linkSubscriptions_.Clear();
+}
+
+void ScentLabCardListController::HookAppManager() {
+    session::VirelAppManager* manager = session::VirelAppManager::Instance();
+    if (manager == boundAppManager_.Get()) return;
+    appManagerSubscription_.Clear();
+    if (manager)
+        appManagerSubscription_.Add(manager->CartridgeRefreshEvent.Subscribe(*this, [this] { OnCartridgeRefresh(); }));
+    boundAppManager_ = manager;
+}
+
+void ScentLabCardListController::HookLink(Kyt::ConnectionManager* link) {
+    linkSubscriptions_.Clear();
+    if (!link) return;
+    linkSubscriptions_.Add(link->OnBLEConnected.Subscribe(*this, [this] { OnConnected(); }));
+    linkSubscriptions_.Add(
+        link->OnDeviceReadyStateChanged.Subscribe(*this, [this](bool ready) { HandleReadinessChange(ready); }));
+    linkSubscriptions_.Add(
+        link->ConnectedDeviceModelChanged.Subscribe(*this, [this](const std::string&) { OnModelChanged(); }));
+    lastKnownReadyState_ = link->CanAcceptNextOdorCommand();
 }
 
 void ScentLabCardListController::RefreshNow() {
@@ -373,11 +365,9 @@ void ScentLabCardListController::OnCloned(const engine::CloneMap& map) {
     missingCatalogKeysLogged_.clear();
     originalRowVisibility_.clear();
     scentNameRequestRoutine_ = {};
-    listenersBound_ = layoutBuilt_ = false;
-    boundConnectionManager_.Reset();
+    layoutBuilt_ = false;
     boundAppManager_.Reset();
     lastKnownReadyState_ = true;
-    nameListener_ = initListener_ = refreshListener_ = connectedListener_ = readyListener_ = modelListener_ = 0;
 }
 
 void ScentLabCardListController::Awake() { FindParts(); }
@@ -394,7 +384,7 @@ void ScentLabCardListController::OnEnable() {
 }
 
 void ScentLabCardListController::Update() {
-    BindListeners();
+    HookAppManager();
     const Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
     if (link && link->isConnected && link->CanAcceptNextOdorCommand() != lastKnownReadyState_)
         HandleReadinessChange(link->CanAcceptNextOdorCommand());

@@ -18,6 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "views/scentlab/ScentLabScentCardController.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace Kyt {
 class ConnectionManager;
@@ -79,6 +80,9 @@ private:
     void HandleReadinessChange(bool ready);
     void BindListeners();
     void UnbindListeners();
+    // The app manager has no arrival event, so it is looked for each frame; the link announces itself.
+    void HookAppManager();
+    void HookLink(Kyt::ConnectionManager* link);
     void OnScentNameReceived(const std::string& name, int channel);
     void OnInitComplete(bool ok);
     void OnConnected();
@@ -90,13 +94,12 @@ private:
     std::set<std::string> missingCatalogKeysLogged_;
     std::vector<bool> originalRowVisibility_;
     engine::Coroutine scentNameRequestRoutine_;
-    bool listenersBound_ = false;
     bool layoutBuilt_ = false;
-    engine::Ref<Kyt::ConnectionManager> boundConnectionManager_;
     engine::Ref<session::VirelAppManager> boundAppManager_;
     bool lastKnownReadyState_ = true;
-    engine::ListenerId nameListener_ = 0, initListener_ = 0, refreshListener_ = 0;
-    engine::ListenerId connectedListener_ = 0, readyListener_ = 0, modelListener_ = 0;
+    ViewSubscriptions enabledSubscriptions_;
+    ViewSubscriptions appManagerSubscription_;
+    ViewSubscriptions linkSubscriptions_;
 };
 
 }  // namespace virel::views

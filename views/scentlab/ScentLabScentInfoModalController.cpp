@@ -94,11 +94,7 @@ void ScentLabScentInfoModalController::OnCloned(const engine::CloneMap& map) {
     pendingDisableConfirmDecision_ = false;
     disableConfirmPreferenceLoaded_ = false;
     hookedPreferences_.Reset();
-    preferencesListener_ = 0;
     runtimeInitialized_ = false;
-    unbinders_.clear();
-    selectorListener_ = 0;
-    hookedSelector_.Reset();
     defaultSmellLook_ = {};
     rememberedGroup_ = {};
 }
@@ -159,13 +155,13 @@ void ScentLabScentInfoModalController::HookPreferences() {
     UnhookPreferences();
     if (!current) return;
     hookedPreferences_ = current;
-    preferencesListener_ = current->DeviceSettingsChanged.Add(*this, [this] { HandleDeviceSettingsChanged(); });
+    preferencesSubscription_.Add(
+        current->DeviceSettingsChanged.Subscribe(*this, [this] { HandleDeviceSettingsChanged(); }));
 }
 
 void ScentLabScentInfoModalController::UnhookPreferences() {
-    if (VirelPreferencesService* old = hookedPreferences_.Get()) old->DeviceSettingsChanged.Remove(preferencesListener_);
+    preferencesSubscription_.Clear();
     hookedPreferences_.Reset();
-    preferencesListener_ = 0;
 }
 
 void ScentLabScentInfoModalController::Update() {
@@ -545,9 +541,7 @@ void ScentLabScentInfoModalController::ConfigureIntensitySelector() {
     AutoWireReferences();
     ScentIntensityLevelController* selector = intensityLevelController.Get();
     if (!selector) return;
-    if (hookedSelector_ && selectorListener_) hookedSelector_->UserLevelChanged.Remove(selectorListener_);
-    selectorListener_ = selector->UserLevelChanged.Add(*this, [this](int level) { HandleIntensityLevelChangedByUser(level); });
-    hookedSelector_ = selector;
+    HookIntensitySelector(*selector);
     const int channel = ResolveCurrentChannelIndex();
     const bool valid = IsChannelValid(channel);
     selector->SetLevelStoreKey(valid ? VirelPreferencesService::BuildScentLabChannelIntensityPreferenceKey(channel)

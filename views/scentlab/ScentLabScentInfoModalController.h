@@ -7,9 +7,7 @@
 // Files: ScentLabScentInfoModalController.cpp (states, opening, preview, switching, levels),
 // ScentInfoModalWiring.cpp (name searches, bindings, touch targets), ScentInfoModalVisuals.cpp
 // (content, looks, gradient backdrop, confirmation layout, fading).
-#include <functional>
 #include <map>
-#include <vector>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +18,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "session/catalog/OdorCatalogTypes.h"
+#include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::ui {
 class Button;
@@ -210,6 +209,8 @@ private:
     void AutoWireDisableScentConfirmReferences();
     void BindControls();
     void UnbindControls();
+    // One selector at a time: hooking another drops the previous one.
+    void HookIntensitySelector(ScentIntensityLevelController& selector);
     void SetupTouchTargets();
 
     // Visuals (ScentInfoModalVisuals.cpp)
@@ -243,12 +244,11 @@ private:
     bool disableConfirmDontShowAgain_ = false;
     bool disableConfirmPreferenceLoaded_ = false;
     engine::Ref<session::VirelPreferencesService> hookedPreferences_;
-    engine::ListenerId preferencesListener_ = 0;
+    ViewSubscriptions preferencesSubscription_;
     bool runtimeInitialized_ = false;
 
-    std::vector<std::function<void()>> unbinders_;
-    engine::ListenerId selectorListener_ = 0;
-    engine::Ref<ScentIntensityLevelController> hookedSelector_;
+    ViewSubscriptions controlSubscriptions_;
+    ViewSubscriptions intensitySelectorSubscription_;
 
     struct SmellButtonLook {
         bool taken = false;

@@ -11,12 +11,15 @@
 //   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
 //   MainMobileFlowRows.cpp         the detected-device rows of Scanning, Pairing and DeviceSelect
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
-//   MainMobileFlowWindow.cpp       top safe area, Android system bars, canvas, touch targets
+//   MainMobileFlowWindow.cpp       top safe area, canvas, touch targets; MobileWindowChrome
+//                                  owns full screen, frame pacing and the Android system bars
 //   MainMobileFlowLayout.cpp       responsive and phone-width passes, bottom navigation state
 //   mobile/onboarding/             the onboarding handlers: pairing readiness and permissions,
 //                                  naming, the notification ask, the firmware check, the finish,
 //                                  and the critical-metadata phase with the silent warm load
 //   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
+//   mobile/calibration/, mobile/guide/  the calibration and assembly guide units it owns
+//   mobile/firmware/               the firmware install and restart, over firmware/'s shared flows
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
 #include <algorithm>

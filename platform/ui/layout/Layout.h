@@ -6,7 +6,8 @@
 // A rebuild of a layout root (a node with controllers whose parent has no layout group) runs four
 // passes: the horizontal inputs bottom-up (children before parents), the horizontal placement
 // top-down (self controllers before groups on each node), then the same two for the vertical axis.
-// Every canvas update rebuilds every layout root of the canvas, so hierarchy, activation and
+// Each canvas update rebuilds the layout roots of the canvas whose LayoutState changed since their
+// last rebuild (or that reach a layout component of another kind), so hierarchy, activation and
 // property changes take effect at the next canvas update; ForceRebuildLayoutImmediate applies them
 // to one subtree at once.
 //

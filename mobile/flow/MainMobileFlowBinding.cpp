@@ -4,8 +4,6 @@
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
-#include "platform/ui/layout/Fitters.h"
-#include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "services/links/VirelExternalLinks.h"
@@ -194,51 +192,32 @@ void MainMobileFlowController::ResolveReferences() {
     ResolveConnectedLabels();
     // 14. Layout nodes.
     homeContainerRect = Rect(L::FindDeepExact(home, "Container Mobile Home Screen"));
-    homeContainerLayout = homeContainerRect ? homeContainerRect->gameObject().GetComponent<ui::VerticalLayoutGroup>() : nullptr;
-    scentLabContentRootRect = Rect(L::FindDeepExact(lab, "Content Mobile Scent Lab"));
+    responsiveLayout_.Bind();
     if (Transform* battery = L::FindDeepContains(home, "Text Body Batter"))
         batteryLabel = battery->gameObject().GetComponent<ui::RichTextLabel>();
     if (Transform* icon = L::FindDeepExact(home, "Icon battery")) batteryIcon = icon->gameObject().GetComponent<ui::Image>();
     if (Transform* icon = L::FindDeepContains(home, "Icon bluetooth_connected"))
         connectionIcon = icon->gameObject().GetComponent<ui::Image>();
-    topNavigationRect = Rect(L::FindDeepExact(home, "Navigation Top Navigation Mobile"));
-    scentLabTopNavigationRect = Rect(L::FindDeepExact(lab, "Navigation Top Navigation Mobile"));
-    topNavigationContentRect = Rect(L::FindDeepExact(Tr(topNavigationRect), "Container Mobile Top Navigation"));
-    scentLabTopNavigationContentRect =
-        Rect(L::FindDeepExact(Tr(scentLabTopNavigationRect), "Container Mobile Top Navigation"));
-    topNavigationLeftButtonRect = Rect(L::FindDeepExact(Tr(topNavigationContentRect), "btn - Button Device Selector"));
+    Transform* topNavigationContent = Tr(responsiveLayout_.topNavigationContentRect());
+    Transform* labTopNavigationContent = Tr(responsiveLayout_.scentLabTopNavigationContentRect());
+    topNavigationLeftButtonRect = Rect(L::FindDeepExact(topNavigationContent, "btn - Button Device Selector"));
     EnsureDeviceOverlayDismissLayer();
-    topNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(Tr(topNavigationContentRect)));
-    scentLabTopNavigationLeftButtonRect =
-        Rect(L::FindDeepExact(Tr(scentLabTopNavigationContentRect), "btn - Button Device Selector"));
-    scentLabTopNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(Tr(scentLabTopNavigationContentRect)));
+    topNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(topNavigationContent));
+    scentLabTopNavigationRightButtonRect = Rect(FindMobileTopNavigationNotificationButton(labTopNavigationContent));
     ConfigureMobileTopNavigationNotificationButton(topNavigationRightButtonRect.Get());
     ConfigureMobileTopNavigationNotificationButton(scentLabTopNavigationRightButtonRect.Get());
     if (topNavigationRightButtonRect)
         if (auto* bell = topNavigationRightButtonRect->gameObject().GetComponent<ui::Button>()) deviceSettingsBtn = bell;
-    topNavigationHostLayout = topNavigationRect ? topNavigationRect->gameObject().GetComponent<ui::HorizontalLayoutGroup>() : nullptr;
-    topNavigationHostFitter = topNavigationRect ? topNavigationRect->gameObject().GetComponent<ui::ContentSizeFitter>() : nullptr;
-    topNavigationContentLayout =
-        topNavigationContentRect ? topNavigationContentRect->gameObject().GetComponent<ui::HorizontalLayoutGroup>() : nullptr;
-    homeScrollRect = Rect(L::FindDeepContains(home, "scroll - ScrollView Mobile Home"));
-    Transform* labScroll = L::FindDeepContains(home, "scroll - ScrollView Mobile Scent");
-    scentLabScrollRect = Rect(labScroll ? labScroll : L::FindDeepContains(lab, "scroll - ScrollView Mobile Scent"));
-    homeContentScrollRect = homeScrollRect ? homeScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
-    scentLabContentScrollRect = scentLabScrollRect ? scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
-    homeScrollContentRootRect = Rect(L::FindDeepExact(Tr(homeScrollRect), "Content Mobile Home Screen"));
+    ui::RectTransform* homeScroll = responsiveLayout_.homeScrollRect();
+    ui::RectTransform* labScroll = responsiveLayout_.scentLabScrollRect();
+    homeContentScrollRect = homeScroll ? homeScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    scentLabContentScrollRect = labScroll ? labScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    homeScrollContentRootRect = Rect(L::FindDeepExact(Tr(homeScroll), "Content Mobile Home Screen"));
     ConfigureHomeScrollRect();
-    EnsureScrollGestureSurface(homeScrollRect.Get());
-    EnsureScrollGestureSurface(scentLabScrollRect.Get());
+    EnsureScrollGestureSurface(homeScroll);
+    EnsureScrollGestureSurface(labScroll);
     bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
-    heroSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Hero Visual and"));
-    homeCardsSectionRect = Rect(L::FindDeepContains(home, "Container Mobile Home Screen Fun"));
-    scentIntensityCardRect = Rect(L::FindDeepContains(home, "Card Container Mobile Scent Inte"));
-    scentIntensityContentRect = Rect(L::FindDeepContains(home, "Card Content Scent Intensity Sel"));
     ApplyHomeScentIntensitySelectorVisibility();
-    cassetteStatusGreenRect = Rect(L::FindDeepContains(home, "Card Cassette Status Green Mobil"));
-    cassetteStatusYellowRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Yell"));
-    cassetteStatusRedRect = Rect(L::FindDeepContains(home, "Card Cassette Action Status Red"));
-    topScentsCardRect = Rect(L::FindDeepContains(home, "Card Mobile Top Scents"));
     EnsureTopScentsController();
     {
         Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
@@ -289,14 +268,16 @@ ui::Button* MainMobileFlowController::ResolveBackdropButton(GameObject* backdrop
 }
 
 void MainMobileFlowController::ApplyHomeScentIntensitySelectorVisibility() {
-    if (scentIntensityCardRect && scentIntensityCardRect->gameObject().activeSelf() != showHomeScentIntensitySelector)
-        scentIntensityCardRect->gameObject().SetActive(showHomeScentIntensitySelector);
+    ui::RectTransform* card = responsiveLayout_.scentIntensityCardRect();
+    if (card && card->gameObject().activeSelf() != showHomeScentIntensitySelector)
+        card->gameObject().SetActive(showHomeScentIntensitySelector);
 }
 
 void MainMobileFlowController::EnsureTopScentsController() {
     topScentsController = nullptr;
-    if (!topScentsCardRect) return;
-    auto& card = topScentsCardRect->gameObject();
+    ui::RectTransform* cardRect = responsiveLayout_.topScentsCardRect();
+    if (!cardRect) return;
+    auto& card = cardRect->gameObject();
     auto* top = card.GetComponent<views::TopScentsController>();
     if (!top) top = card.AddComponent<views::TopScentsController>();
     topScentsController = top;

@@ -11,9 +11,10 @@
 //   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
 //   MainMobileFlowRows.cpp         the detected-device rows of Scanning, Pairing and DeviceSelect
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
-//   MainMobileFlowWindow.cpp       top safe area, canvas, touch targets; MobileWindowChrome
-//                                  owns full screen, frame pacing and the Android system bars
-//   MainMobileFlowLayout.cpp       responsive and phone-width passes, bottom navigation state
+//   MainMobileFlowWindow.cpp       touch targets; MobileWindowChrome owns full screen, frame
+//                                  pacing, the Android system bars, the canvas and loading blocker
+//   MobileResponsiveLayout         the top safe area, responsive and phone-width passes
+//   MainMobileFlowLayout.cpp       Home scroll layout, scroll views, bottom navigation state
 //   mobile/onboarding/             the onboarding handlers: pairing readiness and permissions,
 //                                  naming, the notification ask, the firmware check, the finish,
 //                                  and the critical-metadata phase with the silent warm load
@@ -39,6 +40,7 @@
 #include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/firmware/MobileFirmwareRestartState.h"
 #include "mobile/flow/MainMobilePageTable.h"
+#include "mobile/flow/MobileResponsiveLayout.h"
 #include "mobile/flow/MobileSceneLookup.h"
 #include "mobile/flow/MobileWindowChrome.h"
 #include "mobile/guide/MobileAssemblyGuide.h"
@@ -52,18 +54,10 @@
 #include "session/bootstrap/VirelDeviceMetadataResult.h"
 
 namespace virel::ui {
-class CanvasScaler;
-class ContentSizeFitter;
 class InputField;
-class HorizontalLayoutGroup;
 class RectTransform;
 class ScrollRect;
-class VerticalLayoutGroup;
 }  // namespace virel::ui
-
-namespace virel::engine {
-class Camera;
-}
 
 namespace virel::media {
 class VideoClip;
@@ -158,7 +152,7 @@ public:
     static constexpr std::string_view ScanningRowResourcePath = "Mobile/DetectedDeviceRow_Scanning";
     static constexpr std::string_view PairingRowResourcePath = "Mobile/DetectedDeviceRow_Pairing";
     static constexpr std::string_view SelectRowResourcePath = "Mobile/DetectedDeviceRow_Select";
-    static constexpr Vector2 DefaultMobilePageSize{375, 786};
+    static constexpr Vector2 DefaultMobilePageSize = MobileResponsiveLayout::DefaultMobilePageSize;
     static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
     static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
     static constexpr Vector2 AssemblyGuideCloseButtonVisualSize{44, 44};
@@ -749,36 +743,39 @@ public:
     static void ConfigureVerticalScrollRect(ui::ScrollRect* scroll);
     static void EnsureScrollGestureSurface(ui::RectTransform* scrollRect);
     // Layout passes over the designed scene (responsive fit, phone width), off unless asked for.
-    void NormalizeMobileLayout();
-    void ApplyResponsiveLayoutIfNeeded(bool force);
-    void ApplyHomeLayoutIfNeeded(bool force);
+    const MobileResponsiveLayout& responsiveLayout() const { return responsiveLayout_; }
+    void NormalizeMobileLayout() { responsiveLayout_.NormalizeMobileLayout(); }
+    void ApplyResponsiveLayoutIfNeeded(bool force) { responsiveLayout_.ApplyResponsiveLayoutIfNeeded(force); }
+    void ApplyHomeLayoutIfNeeded(bool force) { responsiveLayout_.ApplyHomeLayoutIfNeeded(force); }
     void ApplyHomeScreenPhoneWidthAdjustments(engine::Rect safeArea);
     void RefreshHomeScrollLayout();
-    engine::Rect ResolveTargetSafeArea() const;
-    Vector2 ResolveMobilePageSize() const;
-    Vector2 mobilePageSize() const { return mobilePageSize_; }
+    engine::Rect ResolveTargetSafeArea() const { return responsiveLayout_.ResolveTargetSafeArea(); }
+    Vector2 ResolveMobilePageSize() const { return responsiveLayout_.ResolveMobilePageSize(); }
+    Vector2 mobilePageSize() const { return responsiveLayout_.mobilePageSize(); }
     static bool RectApproximatelyEqual(engine::Rect a, engine::Rect b);
     static void ApplyRootFit(ui::RectTransform* rect, Vector2 designSize, engine::Rect safeArea);
     static void ApplyRectFullWidthToSafeArea(ui::RectTransform* rect, engine::Rect safeArea);
-    static void ApplyRectWidth(ui::RectTransform* rect, float width);
+    static void ApplyRectWidth(ui::RectTransform* rect, float width) { MobileResponsiveLayout::ApplyRectWidth(rect, width); }
     static void ApplyRectWidthToParent(ui::RectTransform* rect, float inset);
     static float GetHorizontalLayoutPadding(ui::RectTransform* rect);
     float ResolveHomeContentLaneWidth(engine::Rect safeArea, float inset) const;
-    void FixRectInversionsInHomeScreen();
-    void ApplyTopNavigationContentFit();
-    void ApplyHomeContentInsets(engine::Rect safeArea);
-    void ApplyTopSafeAreaIfNeeded(bool force);
+    void FixRectInversionsInHomeScreen() { responsiveLayout_.FixRectInversionsInHomeScreen(); }
+    void ApplyTopNavigationContentFit() { responsiveLayout_.ApplyTopNavigationContentFit(); }
+    void ApplyHomeContentInsets(engine::Rect safeArea) { responsiveLayout_.ApplyHomeContentInsets(safeArea); }
+    void ApplyTopSafeAreaIfNeeded(bool force) { responsiveLayout_.ApplyTopSafeAreaIfNeeded(force); }
     void CaptureTopSafeAreaBaseLayout();
-    void ApplyMobileFullscreenPreference();
-    void ApplyAndroidSystemBarStyle();
-    void ApplyMobileFramePacing();
-    void ConfigureCanvas();
-    void ConfigureCameraBackground();
+    const MobileWindowChrome& windowChrome() const { return windowChrome_; }
+    void ApplyMobileFullscreenPreference() { windowChrome_.ApplyFullscreenPreference(WindowSettings()); }
+    void ApplyAndroidSystemBarStyle() { windowChrome_.ApplyAndroidSystemBarStyle(WindowSettings(), this); }
+    void ApplyMobileFramePacing() { MobileWindowChrome::ApplyFramePacing(WindowSettings()); }
+    void ConfigureCanvas() { windowChrome_.ConfigureCanvas(CanvasSettings(), TypographySettings()); }
+    void ConfigureCameraBackground() { windowChrome_.ConfigureCameraBackground(CanvasSettings()); }
+    void EnsureGlobalLoadingBlocker(Transform* canvasRoot);
+    void ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* canvasRoot, bool applyDefaultVisuals);
     static void ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& style) {
         MobileWindowChrome::ApplyAndroidSystemBarStyleOnUiThread(style);
     }
     static int32_t ToAndroidColor(Color color) { return MobileWindowChrome::ToAndroidColor(color); }
-    MobileWindowSettings WindowSettings() const;
     static void ApplyButtonTouchTargetPadding(ui::Button* button, float padding);
     static ui::Graphic* EnsureButtonHitGraphic(ui::Button* button);
     static ui::Image* EnsureGraphicRaycastSurface(GameObject* object);
@@ -790,9 +787,7 @@ public:
     void ApplyBottomNavigationTouchTargetPadding();
 
     // Scene references (bound by ResolveReferences; each may be missing).
-    Ref<GameObject> homeRoot, scentLabRoot, bleRoot, canvasRoot;
-    Ref<ui::CanvasScaler> canvasScaler;
-    Ref<engine::Camera> sceneCamera;
+    Ref<GameObject> homeRoot, scentLabRoot, bleRoot;
     Ref<GameObject> pages[PageCount];
     Ref<GameObject> permissionPromptOverlay, notificationPromptOverlay;
     Ref<GameObject> homeBackdrop, deviceOverlay, cassetteModal, scentLabBaseContainer, scentLabOverlay,
@@ -809,17 +804,10 @@ public:
     Ref<views::OpenExternalUrlOnClick> scentScienceLearnMoreLink;
     Ref<ui::RichTextLabel> batteryLabel;
     Ref<ui::Image> batteryIcon, connectionIcon;
-    Ref<ui::RectTransform> homeContainerRect, scentLabContentRootRect, topNavigationRect, scentLabTopNavigationRect,
-        topNavigationContentRect, scentLabTopNavigationContentRect, topNavigationLeftButtonRect,
-        topNavigationRightButtonRect, scentLabTopNavigationLeftButtonRect, scentLabTopNavigationRightButtonRect,
-        homeScrollRect, scentLabScrollRect, homeScrollContentRootRect, bottomNavigationRect, topScentsCardRect,
-        homeTopSafeAreaFillRect, scentLabTopSafeAreaFillRect;
-    Ref<ui::VerticalLayoutGroup> homeContainerLayout;
-    Ref<ui::HorizontalLayoutGroup> topNavigationHostLayout, topNavigationContentLayout;
-    Ref<ui::ContentSizeFitter> topNavigationHostFitter;
+    // The other layout nodes are the responsive layout's.
+    Ref<ui::RectTransform> homeContainerRect, topNavigationLeftButtonRect, topNavigationRightButtonRect,
+        scentLabTopNavigationRightButtonRect, homeScrollContentRootRect, bottomNavigationRect, heroImageRect;
     Ref<ui::ScrollRect> homeContentScrollRect, scentLabContentScrollRect, cassetteDetailsScrollRect, scentDetailsScrollRect;
-    Ref<ui::RectTransform> heroSectionRect, homeCardsSectionRect, scentIntensityCardRect, scentIntensityContentRect,
-        cassetteStatusGreenRect, cassetteStatusYellowRect, cassetteStatusRedRect, heroImageRect;
     struct BottomNavigationItem {
         Ref<ui::Image> icon;
         Ref<ui::Label> label;
@@ -861,8 +849,6 @@ public:
     void ConfigureHomeScrollRect();
     void ConfigureCassetteDetailsScrollRect();
     void ConfigureScentDetailsScrollRect();
-    void EnsureGlobalLoadingBlocker(Transform* canvasRoot);
-    void ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* canvasRoot, bool applyDefaultVisuals);
     static constexpr std::string_view WelcomePageName = "Mobile Screen Welcome";
     static constexpr float OnboardingOuterHorizontalPadding = 16;
     static constexpr float OnboardingOuterVerticalPadding = 34;
@@ -923,8 +909,8 @@ private:
     void EnterPage(Page page);
     void ResetLayersForPage(Page page);
     friend class MainMobilePageTable;  // its enter and leave steps reach the page routines
-    void ApplyHomeTopSafeArea(float topInsetPixels);
-    void ApplyScentLabTopSafeArea(float topInsetPixels);
+    void ApplyHomeTopSafeArea(float topInsetPixels) { responsiveLayout_.ApplyHomeTopSafeArea(topInsetPixels); }
+    void ApplyScentLabTopSafeArea(float topInsetPixels) { responsiveLayout_.ApplyScentLabTopSafeArea(topInsetPixels); }
     void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button);
 
     Page currentPage_ = Page::Home;
@@ -988,9 +974,6 @@ private:
     int lastRenderedDiscoveredCount_ = -1;
     int lastRenderedSelectedDeviceIndex_ = std::numeric_limits<int>::min();
     bool lastRenderedConnectingSelected_ = false;
-    Vector2 mobilePageSize_ = DefaultMobilePageSize;
-    engine::Rect lastSafeArea_{-1, -1, -1, -1};
-    int lastScreenWidth_ = -1, lastScreenHeight_ = -1;
     // Each hooked service with the subscriptions held on it, dropped together when it goes.
     Ref<Kyt::ConnectionManager> managerHook_;
     engine::SubscriptionGroup managerSubscriptions_;
@@ -1007,13 +990,12 @@ private:
     engine::Routine MobilePreferencesFirmwareCheckRoutine(bool showStatus);
     engine::Routine ScrollMobileAppPreferencesToAnchorNextFrame(MobileAppPreferencesAnchor anchor);
 
-    // Applied state of the window passes.
+    // The window and layout passes, each with the state it last applied.
+    MobileWindowSettings WindowSettings() const;
+    MobileCanvasSettings CanvasSettings() const;
     MobileWindowChrome windowChrome_;
-    engine::Rect lastTopInsetSafeArea_{-1, -1, -1, -1};
-    int lastTopInsetScreenWidth_ = -1, lastTopInsetScreenHeight_ = -1;
-    int baseHomeContainerTopPadding_ = 0;
-    Vector2 homeScrollBaseOffsetMin_, homeScrollBaseOffsetMax_, scentLabScrollBaseOffsetMin_, scentLabScrollBaseOffsetMax_;
-    Vector2 scentLabContentBaseOffsetMin_, scentLabContentBaseOffsetMax_;
+    MobileResponsiveLayout responsiveLayout_{*this};
+    friend class MobileResponsiveLayout;  // it refreshes the bell's layout after the top bar's fit
 
     // The critical-metadata phase held open for the warm load and the name fetch; at most one.
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;

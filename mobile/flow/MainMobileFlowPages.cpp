@@ -109,8 +109,8 @@ void MainMobileFlowController::ShowPageRoots(Page page, bool resetPreferencesScr
     SetActive(homeRoot.Get(), row.Has(PageTrait::Shell));
     SetActive(scentLabRoot.Get(), page == Page::ScentLab);
     SetActive(scentLabBaseContainer.Get(), false);
-    if (homeScrollRect) SetActive(&homeScrollRect->gameObject(), page == Page::Home);
-    if (scentLabScrollRect) SetActive(&scentLabScrollRect->gameObject(), page == Page::ScentLab);
+    if (auto* scroll = responsiveLayout_.homeScrollRect()) SetActive(&scroll->gameObject(), page == Page::Home);
+    if (auto* scroll = responsiveLayout_.scentLabScrollRect()) SetActive(&scroll->gameObject(), page == Page::ScentLab);
     ShowMobilePreferencesViewForPage(page, resetPreferencesScroll);
     SetActive(bleRoot.Get(), !row.Has(PageTrait::Shell));
 }
@@ -142,14 +142,15 @@ void MainMobileFlowController::ResetLayersForPage(Page page) {
     if (page == Page::Home) {
         ResetScentLabTransientLayers();
         RefreshHomeScrollLayout();
-        if (homeScrollRect) ResetScrollRectToTop(homeScrollRect->gameObject().GetComponent<ui::ScrollRect>());
+        if (auto* scroll = responsiveLayout_.homeScrollRect()) ResetScrollRectToTop(scroll->gameObject().GetComponent<ui::ScrollRect>());
         StartHomeScrollLayoutRefreshRoutine();
         return;
     }
     SetDeviceOverlayOpen(false);
     SetActive(cassetteModal.Get(), false);
     if (page == Page::ScentLab) {
-        if (scentLabScrollRect) ResetScrollRectToTop(scentLabScrollRect->gameObject().GetComponent<ui::ScrollRect>());
+        if (auto* scroll = responsiveLayout_.scentLabScrollRect())
+            ResetScrollRectToTop(scroll->gameObject().GetComponent<ui::ScrollRect>());
         return;
     }
     ResetScentLabTransientLayers();

@@ -8,7 +8,14 @@
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Layout.h"
+#include "platform/ui/rect/Canvas.h"
+#include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/text/Label.h"
+#include "session/overlay/AppLoadingBlocker.h"
 
 namespace virel::mobile {
 namespace {
@@ -202,6 +209,100 @@ void MobileWindowChrome::ApplyAndroidSystemBarStyleOnUiThread(const AndroidSyste
             controller.Call("setSystemBarsAppearance", appearance, mask);
         }
     }
+}
+
+// ---- canvas, camera and the app-wide loading blocker ----
+
+void MobileWindowChrome::ConfigureCanvas(const MobileCanvasSettings& settings, const MobileTypographySettings& typography) {
+    engine::Transform* root = MobileSceneLookup::FindFirstByPath(MainMobileFlowController::CanvasRootPaths());
+    if (!root || !root->gameObject().GetComponent<ui::Canvas>()) return;
+    canvasRoot_ = &root->gameObject();
+    EnsureGlobalLoadingBlocker(root, typography);
+    auto* scaler = root->gameObject().GetComponent<ui::CanvasScaler>();
+    if (!scaler) scaler = root->gameObject().AddComponent<ui::CanvasScaler>();
+    canvasScaler_ = scaler;
+    if (!settings.overrideScaler) return;
+    using Match = ui::CanvasScaler::ScreenMatchMode;
+    scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = settings.referenceResolution;
+    scaler->screenMatchMode = static_cast<Match>(std::clamp(settings.screenMatchMode, 0, static_cast<int>(Match::Shrink)));
+    scaler->matchWidthOrHeight = settings.matchWidthOrHeight;
+}
+
+void MobileWindowChrome::ConfigureCameraBackground(const MobileCanvasSettings& settings) {
+    if (!sceneCamera_) {
+        engine::Camera* camera = engine::Camera::main();
+        if (!camera)
+            if (engine::GameObject* named = engine::GameObject::Find("Camera")) camera = named->GetComponent<engine::Camera>();
+        sceneCamera_ = camera;
+    }
+    if (!sceneCamera_) return;
+    sceneCamera_->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    sceneCamera_->backgroundColor = settings.cameraBackgroundColor;
+}
+
+void MobileWindowChrome::EnsureGlobalLoadingBlocker(engine::Transform* root, const MobileTypographySettings& typography) {
+    if (!root) return;
+    if (auto* existing = engine::FindObjectOfType<session::AppLoadingBlocker>(true)) {
+        ConfigureGlobalLoadingBlocker(&existing->gameObject(), root, false, typography);
+        return;
+    }
+    const std::string_view name = MainMobileFlowController::GlobalLoadingBlockerName;
+    engine::Transform* named = MobileSceneLookup::FindDeepExact(root, name);
+    engine::GameObject* blocker =
+        named ? &named->gameObject()
+              : &MobileUiKit::CreateUiRect(std::string(name), ui::RectTransform::Of(root->gameObject()))->gameObject();
+    ConfigureGlobalLoadingBlocker(blocker, root, true, typography);
+}
+
+void MobileWindowChrome::ConfigureGlobalLoadingBlocker(engine::GameObject* blocker, engine::Transform* root, bool defaults,
+                                                       const MobileTypographySettings& typography) {
+    if (!blocker || !root) return;
+    blocker->SetLayer(engine::UiLayer);
+    if (blocker->transform().parent() != root) blocker->transform().SetParent(root);
+    if (auto* rect = ui::RectTransform::Of(*blocker)) {
+        MobileUiKit::StretchToFill(rect);
+        rect->SetAnchoredPosition3D({});
+        rect->transform().localRotation = engine::Quaternion::identity;
+        rect->transform().localScale = {1, 1, 1};
+    }
+    auto* image = blocker->GetComponent<ui::Image>();
+    if (!image) image = blocker->AddComponent<ui::Image>();
+    if (defaults) image->color = engine::Color(0.5f, 0.5f, 0.5f, 0.75f);
+    image->raycastTarget = true;
+    auto* group = blocker->GetComponent<ui::CanvasGroup>();
+    if (!group) group = blocker->AddComponent<ui::CanvasGroup>();
+    group->alpha = 1;
+    group->blocksRaycasts = true;
+    group->interactable = true;
+    const std::string_view textName = MainMobileFlowController::GlobalLoadingBlockerTextName;
+    engine::Transform* textNode = MobileSceneLookup::FindDeepExact(&blocker->transform(), textName);
+    ui::RichTextLabel* label = nullptr;
+    if (!textNode) {
+        label = MobileUiKit::CreateRuntimeText(typography, std::string(textName), ui::RectTransform::Of(*blocker), "", 32,
+                                               ui::FontStyle::Normal, MobileTypographyWeight::Regular, engine::Color::white);
+    } else {
+        label = textNode->gameObject().GetComponent<ui::RichTextLabel>();
+        if (!label) label = textNode->gameObject().AddComponent<ui::RichTextLabel>();
+    }
+    if (auto* rect = ui::RectTransform::Of(label->gameObject())) {
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+        rect->sizeDelta = {340, 80};
+        rect->anchoredPosition = {};
+    }
+    if (defaults) {
+        if (label->text.empty()) label->text = "Loading Data";
+        if (label->fontSize <= 0) label->fontSize = 32;
+        label->alignment = ui::TextAlignment::Center;
+        label->color = engine::Color::white;
+    }
+    label->raycastTarget = false;
+    label->gameObject().SetLayer(engine::UiLayer);
+    if (!blocker->GetComponent<session::AppLoadingBlocker>()) {
+        if (defaults) blocker->SetActive(false);
+        blocker->AddComponent<session::AppLoadingBlocker>();
+    }
+    if (defaults) blocker->SetActive(false);
 }
 
 }  // namespace virel::mobile

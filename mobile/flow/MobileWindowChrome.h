@@ -1,14 +1,20 @@
 #pragma once
 // The window around the phone flow: full screen, frame pacing and the Android status and
-// navigation bars. Each pass runs every frame but applies again only when what it asks for, or the
+// navigation bars, and the canvas with its scaler, the scene camera and the app-wide loading
+// blocker. Each window pass runs every frame but applies again only when what it asks for, or the
 // screen's size, changed. The bar style goes to the Android UI thread as a complete value record.
 #include <cstdint>
 #include <memory>
 
+#include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
 
 namespace virel::engine {
-class Object;
+class Camera;
+}
+
+namespace virel::ui {
+class CanvasScaler;
 }
 
 namespace virel::mobile {
@@ -39,6 +45,17 @@ struct MobileWindowSettings {
     bool useDarkNavigationBarIcons = true;
 };
 
+// What the flow's settings ask of the canvas and the camera.
+struct MobileCanvasSettings {
+    bool overrideScaler = false;
+    engine::Vector2 referenceResolution;
+    int screenMatchMode = 0;  // counts as ui::CanvasScaler::ScreenMatchMode; clamped to its range
+    float matchWidthOrHeight = 0.5f;
+    engine::Color cameraBackgroundColor;
+};
+
+struct MobileTypographySettings;
+
 class MobileWindowChrome {
 public:
     void ApplyFullscreenPreference(const MobileWindowSettings& settings);
@@ -53,7 +70,24 @@ public:
     static int GetAndroidSdkInt();
     static int32_t SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled);
 
+    // Binds the canvas root, gives it a scaler (set from the settings only when overriding) and
+    // the loading blocker. A root without a canvas is left alone.
+    void ConfigureCanvas(const MobileCanvasSettings& settings, const MobileTypographySettings& typography);
+    // The main camera, else the object named "Camera", clears to the settings' colour.
+    void ConfigureCameraBackground(const MobileCanvasSettings& settings);
+    // The scene's loading blocker kept as it is designed, else one made under the canvas root.
+    static void EnsureGlobalLoadingBlocker(engine::Transform* canvasRoot, const MobileTypographySettings& typography);
+    static void ConfigureGlobalLoadingBlocker(engine::GameObject* blocker, engine::Transform* canvasRoot,
+                                              bool applyDefaultVisuals, const MobileTypographySettings& typography);
+
+    engine::GameObject* canvasRoot() const { return canvasRoot_.Get(); }
+    ui::CanvasScaler* canvasScaler() const { return canvasScaler_.Get(); }
+    engine::Camera* sceneCamera() const { return sceneCamera_.Get(); }
+
 private:
+    engine::Ref<engine::GameObject> canvasRoot_;
+    engine::Ref<ui::CanvasScaler> canvasScaler_;
+    engine::Ref<engine::Camera> sceneCamera_;
     bool appliedFullscreenPreference_ = false;
     bool appliedAndroidSystemBarStyle_ = false;
     AndroidSystemBarStyle lastAppliedAndroidStyle_;

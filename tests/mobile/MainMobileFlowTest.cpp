@@ -436,11 +436,12 @@ TEST_F(MainMobileFlowTest, TopInsetGrowsHomePaddingAndShowsTheFill) {
     ASSERT_TRUE(flow);
     auto* canvas = GameObject::Find("Canvas")->GetComponent<ui::Canvas>();
     canvas->SetScaleFactor(3);
-    flow->topNavigationRect->sizeDelta = {375, 52};
+    const MobileResponsiveLayout& layout = flow->responsiveLayout();
+    layout.topNavigationRect()->sizeDelta = {375, 52};
     flow->ApplyTopSafeAreaIfNeeded(true);
     // Bar 52 with 40-unit buttons leaves a 6-unit gap; designed padding 4: extra = 24 - 10.
-    EXPECT_EQ(flow->homeContainerLayout->padding.top, 4 + 14);
-    auto* fill = flow->homeTopSafeAreaFillRect.Get();
+    EXPECT_EQ(layout.homeContainerLayout()->padding.top, 4 + 14);
+    auto* fill = layout.homeTopSafeAreaFillRect();
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->gameObject().name(), "Safe Area Top Fill");
     EXPECT_TRUE(fill->gameObject().activeSelf());
@@ -448,7 +449,7 @@ TEST_F(MainMobileFlowTest, TopInsetGrowsHomePaddingAndShowsTheFill) {
 
     engine::Screen::SetSafeArea(engine::Rect(0, 0, 1125, 2436));
     flow->ApplyTopSafeAreaIfNeeded(false);
-    EXPECT_EQ(flow->homeContainerLayout->padding.top, 4) << "never below the designed padding";
+    EXPECT_EQ(layout.homeContainerLayout()->padding.top, 4) << "never below the designed padding";
     EXPECT_FALSE(fill->gameObject().activeSelf());
 }
 
@@ -633,10 +634,12 @@ TEST_F(MainMobileFlowTest, TheRootFitCentresTheDesignInTheSafeAreaAtOneScale) {
 }
 
 TEST_F(MainMobileFlowTest, ThePhoneWidthPassNarrowsHomeSectionsToTheLane) {
-    auto* flow = Start();
+    auto* flow = Start({}, [](MainMobileFlowController& c) {
+        Node("Container Mobile Home Screen Functions", Under(c, "Mobile Screen Home Screen - with"));
+    });
     ASSERT_TRUE(flow);
-    auto* cards = Node("Cards", ui::RectTransform::Of(*flow->homeRoot));
-    flow->homeCardsSectionRect = cards;
+    auto* cards = flow->responsiveLayout().homeCardsSectionRect();
+    ASSERT_TRUE(cards) << "bound by its cut name";
     const struct {
         float safeWidth, lane;
     } cases[] = {{375, 343}, {300, 268}, {420, 344.06f}, {10, 1}};
@@ -649,6 +652,20 @@ TEST_F(MainMobileFlowTest, ThePhoneWidthPassNarrowsHomeSectionsToTheLane) {
     EXPECT_FLOAT_EQ(cards->sizeDelta.x, 343);
     EXPECT_FLOAT_EQ(cards->sizeDelta.y, 60) << "an inverted height on equal anchors is made positive";
     EXPECT_FLOAT_EQ(cards->anchorMin.x, 0.5f);
+}
+
+// The test scene has the top bars and Home's scroll view but none of Home's sections or cards, and
+// no scroll view or device selector on Scent Lab.
+TEST_F(MainMobileFlowTest, LayoutNodesTheSceneLacksAreNamedOnceAtBinding) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(log_->CountContaining("Layout objects not found on Home or Scent Lab"), 1u);
+    for (const char* missing : {"Container Mobile Hero Visual and", "Card Mobile Top Scents",
+                                "scroll - ScrollView Mobile Scent", "btn - Button Device Selector"})
+        EXPECT_EQ(log_->CountContaining(missing), 1u) << missing;
+    for (const char* found : {"Navigation Top Navigation Mobile", "Container Mobile Top Navigation",
+                              "scroll - ScrollView Mobile Home", "Content Mobile Scent Lab"})
+        EXPECT_EQ(log_->CountContaining(found), 0u) << found;
 }
 
 TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
@@ -826,7 +843,7 @@ TEST_F(MainMobileFlowTest, TheSceneCameraClearsToTheFlowsBackground) {
             }
         });
         ASSERT_TRUE(flow);
-        EXPECT_EQ(flow->sceneCamera.Get(), camera);
+        EXPECT_EQ(flow->windowChrome().sceneCamera(), camera);
         EXPECT_EQ(camera->clearFlags, engine::Camera::ClearFlags::SolidColor);
         EXPECT_EQ(camera->backgroundColor, MainMobileFlowController::ConnectedPageBackgroundColor);
         if (tagged) {
@@ -842,18 +859,20 @@ TEST_F(MainMobileFlowTest, TheCanvasGetsTheFlowsScalerWhenAskedAndAnAppWideLoadi
         c.matchWidthOrHeight = 0.25f;
     });
     ASSERT_TRUE(flow);
-    ASSERT_TRUE(flow->canvasScaler) << "added to the canvas root when missing";
-    const auto& scaler = *flow->canvasScaler;
-    EXPECT_EQ(&scaler.gameObject(), flow->canvasRoot.Get());
+    const MobileWindowChrome& chrome = flow->windowChrome();
+    ASSERT_TRUE(chrome.canvasScaler()) << "added to the canvas root when missing";
+    const auto& scaler = *chrome.canvasScaler();
+    GameObject* canvasRoot = chrome.canvasRoot();
+    EXPECT_EQ(&scaler.gameObject(), canvasRoot);
     EXPECT_EQ(scaler.uiScaleMode, ui::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     EXPECT_EQ(scaler.referenceResolution, engine::Vector2(375, 812));
     EXPECT_EQ(scaler.screenMatchMode, ui::CanvasScaler::ScreenMatchMode::Shrink);
     EXPECT_FLOAT_EQ(scaler.matchWidthOrHeight, 0.25f);
 
     // No blocker in the scene: one is made on the UI layer, stretched over the canvas and hidden.
-    Transform* blocker = MobileSceneLookup::FindDeepExact(&flow->canvasRoot->transform(), "Global Loading Blocker");
+    Transform* blocker = MobileSceneLookup::FindDeepExact(&canvasRoot->transform(), "Global Loading Blocker");
     ASSERT_TRUE(blocker);
-    EXPECT_EQ(blocker->parent(), &flow->canvasRoot->transform());
+    EXPECT_EQ(blocker->parent(), &canvasRoot->transform());
     EXPECT_EQ(blocker->gameObject().layer(), engine::UiLayer);
     EXPECT_FALSE(blocker->gameObject().activeSelf());
     EXPECT_TRUE(blocker->gameObject().GetComponent<session::AppLoadingBlocker>());

@@ -69,7 +69,7 @@ void ExpectFlowReferencesFound(MainMobileFlowController& f) {
         {"homeRoot", Found(f.homeRoot)},
         {"scentLabRoot", Found(f.scentLabRoot)},
         {"bleRoot", Found(f.bleRoot)},
-        {"canvasRoot", Found(f.canvasRoot)},
+        {"canvasRoot", f.windowChrome().canvasRoot() != nullptr},
         {"homeBackdrop", Found(f.homeBackdrop)},
         {"deviceOverlay", Found(f.deviceOverlay)},
         {"cassetteModal", Found(f.cassetteModal)},

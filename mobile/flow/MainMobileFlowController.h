@@ -768,8 +768,8 @@ public:
     void ApplyMobileFullscreenPreference() { windowChrome_.ApplyFullscreenPreference(WindowSettings()); }
     void ApplyAndroidSystemBarStyle() { windowChrome_.ApplyAndroidSystemBarStyle(WindowSettings(), this); }
     void ApplyMobileFramePacing() { MobileWindowChrome::ApplyFramePacing(WindowSettings()); }
-    void ConfigureCanvas() { windowChrome_.ConfigureCanvas(CanvasSettings(), TypographySettings()); }
-    void ConfigureCameraBackground() { windowChrome_.ConfigureCameraBackground(CanvasSettings()); }
+    void ConfigureCanvas() { windowChrome_.ConfigureCanvas(WindowSettings(), TypographySettings()); }
+    void ConfigureCameraBackground() { windowChrome_.ConfigureCameraBackground(WindowSettings()); }
     void EnsureGlobalLoadingBlocker(Transform* canvasRoot);
     void ConfigureGlobalLoadingBlocker(GameObject* blocker, Transform* canvasRoot, bool applyDefaultVisuals);
     static void ApplyAndroidSystemBarStyleOnUiThread(const AndroidSystemBarStyle& style) {
@@ -992,7 +992,6 @@ private:
 
     // The window and layout passes, each with the state it last applied.
     MobileWindowSettings WindowSettings() const;
-    MobileCanvasSettings CanvasSettings() const;
     MobileWindowChrome windowChrome_;
     MobileResponsiveLayout responsiveLayout_{*this};
     friend class MobileResponsiveLayout;  // it refreshes the bell's layout after the top bar's fit

@@ -69,11 +69,8 @@ MobileWindowSettings MainMobileFlowController::WindowSettings() const {
             .drawStatusBarBackgroundForEdgeToEdge = androidDrawStatusBarBackgroundForEdgeToEdge,
             .styleNavigationBar = styleAndroidNavigationBar,
             .navigationBarColor = androidNavigationBarColor,
-            .useDarkNavigationBarIcons = androidUseDarkNavigationBarIcons};
-}
-
-MobileCanvasSettings MainMobileFlowController::CanvasSettings() const {
-    return {.overrideScaler = overrideCanvasScalerAtRuntime,
+            .useDarkNavigationBarIcons = androidUseDarkNavigationBarIcons,
+            .overrideCanvasScaler = overrideCanvasScalerAtRuntime,
             .referenceResolution = referenceResolution,
             .screenMatchMode = screenMatchMode,
             .matchWidthOrHeight = matchWidthOrHeight,

@@ -213,7 +213,7 @@ void MobileWindowChrome::ApplyAndroidSystemBarStyleOnUiThread(const AndroidSyste
 
 // ---- canvas, camera and the app-wide loading blocker ----
 
-void MobileWindowChrome::ConfigureCanvas(const MobileCanvasSettings& settings, const MobileTypographySettings& typography) {
+void MobileWindowChrome::ConfigureCanvas(const MobileWindowSettings& settings, const MobileTypographySettings& typography) {
     engine::Transform* root = MobileSceneLookup::FindFirstByPath(MainMobileFlowController::CanvasRootPaths());
     if (!root || !root->gameObject().GetComponent<ui::Canvas>()) return;
     canvasRoot_ = &root->gameObject();
@@ -221,7 +221,7 @@ void MobileWindowChrome::ConfigureCanvas(const MobileCanvasSettings& settings, c
     auto* scaler = root->gameObject().GetComponent<ui::CanvasScaler>();
     if (!scaler) scaler = root->gameObject().AddComponent<ui::CanvasScaler>();
     canvasScaler_ = scaler;
-    if (!settings.overrideScaler) return;
+    if (!settings.overrideCanvasScaler) return;
     using Match = ui::CanvasScaler::ScreenMatchMode;
     scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = settings.referenceResolution;
@@ -229,7 +229,7 @@ void MobileWindowChrome::ConfigureCanvas(const MobileCanvasSettings& settings, c
     scaler->matchWidthOrHeight = settings.matchWidthOrHeight;
 }
 
-void MobileWindowChrome::ConfigureCameraBackground(const MobileCanvasSettings& settings) {
+void MobileWindowChrome::ConfigureCameraBackground(const MobileWindowSettings& settings) {
     if (!sceneCamera_) {
         engine::Camera* camera = engine::Camera::main();
         if (!camera)

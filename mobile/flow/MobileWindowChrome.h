@@ -32,7 +32,7 @@ struct AndroidSystemBarStyle {
     bool useDarkNavigationBarIcons = true;
 };
 
-// What the flow's settings ask of the window.
+// What the flow's settings ask of the window, the canvas and the camera.
 struct MobileWindowSettings {
     bool useFullscreen = false;
     int targetFrameRate = 60;  // below 30 the engine's own pacing stays
@@ -43,11 +43,7 @@ struct MobileWindowSettings {
     bool styleNavigationBar = true;
     engine::Color navigationBarColor;
     bool useDarkNavigationBarIcons = true;
-};
-
-// What the flow's settings ask of the canvas and the camera.
-struct MobileCanvasSettings {
-    bool overrideScaler = false;
+    bool overrideCanvasScaler = false;
     engine::Vector2 referenceResolution;
     int screenMatchMode = 0;  // counts as ui::CanvasScaler::ScreenMatchMode; clamped to its range
     float matchWidthOrHeight = 0.5f;
@@ -72,9 +68,9 @@ public:
 
     // Binds the canvas root, gives it a scaler (set from the settings only when overriding) and
     // the loading blocker. A root without a canvas is left alone.
-    void ConfigureCanvas(const MobileCanvasSettings& settings, const MobileTypographySettings& typography);
+    void ConfigureCanvas(const MobileWindowSettings& settings, const MobileTypographySettings& typography);
     // The main camera, else the object named "Camera", clears to the settings' colour.
-    void ConfigureCameraBackground(const MobileCanvasSettings& settings);
+    void ConfigureCameraBackground(const MobileWindowSettings& settings);
     // The scene's loading blocker kept as it is designed, else one made under the canvas root.
     static void EnsureGlobalLoadingBlocker(engine::Transform* canvasRoot, const MobileTypographySettings& typography);
     static void ConfigureGlobalLoadingBlocker(engine::GameObject* blocker, engine::Transform* canvasRoot,

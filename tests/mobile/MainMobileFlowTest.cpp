@@ -885,6 +885,32 @@ TEST_F(MainMobileFlowTest, TheCanvasGetsTheFlowsScalerWhenAskedAndAnAppWideLoadi
     EXPECT_FALSE(label->raycastTarget);
 }
 
+// The scene's own blocker keeps its designed look and copy; it is only moved under the canvas.
+TEST_F(MainMobileFlowTest, TheScenesLoadingBlockerIsKeptAsDesignedUnderTheCanvas) {
+    const engine::Color designed(0.2f, 0.1f, 0.3f, 0.9f);
+    auto* flow = Start({}, [&](MainMobileFlowController&) {
+        auto* blocker = Node("Scene Loading Overlay", nullptr);
+        blocker->gameObject().AddComponent<ui::Image>()->color = designed;
+        Node("Loading Text", blocker)->gameObject().AddComponent<ui::RichTextLabel>()->text = "Waking";
+        blocker->gameObject().AddComponent<session::AppLoadingBlocker>();
+    });
+    ASSERT_TRUE(flow);
+    GameObject* canvasRoot = flow->windowChrome().canvasRoot();
+    ASSERT_TRUE(canvasRoot);
+    const auto blockers = engine::FindObjectsOfType<session::AppLoadingBlocker>(true);
+    ASSERT_EQ(blockers.size(), 1u) << "none made beside the scene's";
+    GameObject& blocker = blockers[0]->gameObject();
+    EXPECT_EQ(blocker.transform().parent(), &canvasRoot->transform());
+    EXPECT_EQ(blocker.GetComponent<ui::Image>()->color, designed);
+    EXPECT_TRUE(blocker.GetComponent<ui::Image>()->raycastTarget);
+    const auto* label = MobileSceneLookup::FindDeepExact(&blocker.transform(), "Loading Text")
+                            ->gameObject()
+                            .GetComponent<ui::RichTextLabel>();
+    EXPECT_EQ(label->text, "Waking");
+    EXPECT_FALSE(label->raycastTarget);
+    EXPECT_EQ(MobileSceneLookup::FindDeepExact(&canvasRoot->transform(), "Global Loading Blocker"), nullptr);
+}
+
 TEST_F(MainMobileFlowTest, TheDetectedDevicesHeadingIsFoundByItsCopy) {
     auto* page = Node("Page", nullptr);
     auto label = [&](const char* name, const char* text, bool active = true) {

@@ -52,35 +52,29 @@ void VirelLocalNotificationManager::OnEnable() {
     if (Instance() != this) return;
     activeHardwareErrors_.erase(DeviceSleepStatusCode);
     ClearEvent(BuildHardwareErrorEventId(DeviceSleepStatusCode));
-    ownListeners_ = {
-        DeviceStatus::OnBatteryLevelChanged.Add(*this, [](float level) { ApplyBatteryLevel(level); }),
-        DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleInitComplete(success); }),
-        engine::SceneManager::SceneLoaded.Add(*this,
-                                              [this](engine::Scene&, engine::LoadSceneMode) { EvaluateCurrentState(); }),
-        engine::Application::Quitting.Add(*this, [this] { MarkSessionClosed(); })};
+    ownSubscriptions_.Add(DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [](float level) { ApplyBatteryLevel(level); }));
+    ownSubscriptions_.Add(
+        DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool success) { HandleInitComplete(success); }));
+    ownSubscriptions_.Add(engine::SceneManager::SceneLoaded.Subscribe(
+        *this, [this](engine::Scene&, engine::LoadSceneMode) { EvaluateCurrentState(); }));
+    ownSubscriptions_.Add(engine::Application::Quitting.Subscribe(*this, [this] { MarkSessionClosed(); }));
+    // A new link or supervisor replaces the old hook; one that goes keeps it.
+    ownSubscriptions_.Add(Kyt::ConnectionManager::InstanceChanged.Subscribe(*this, [this](Kyt::ConnectionManager* live) {
+        if (live) HookConnectionManager();
+    }));
+    ownSubscriptions_.Add(session::VirelAppManager::InstanceChanged.Subscribe(
+        *this, [this](session::VirelAppManager* live) {
+            if (live) HookAppManager();
+        }));
     HookConnectionManager();
     HookAppManager();
     EvaluateCurrentState();
 }
 
 void VirelLocalNotificationManager::OnDisable() {
-    for (const engine::ListenerId id : ownListeners_) {
-        DeviceStatus::OnBatteryLevelChanged.Remove(id);
-        DeviceStatus::OnInitComplete.Remove(id);
-        engine::SceneManager::SceneLoaded.Remove(id);
-        engine::Application::Quitting.Remove(id);
-    }
-    ownListeners_.clear();
+    ownSubscriptions_.Clear();
     UnhookConnectionManager();
     UnhookAppManager();
-}
-
-void VirelLocalNotificationManager::Update() {
-    // A missing instance keeps the old hook; a new one replaces it.
-    Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
-    if (link && hookedConnectionManager_ != link) HookConnectionManager();
-    session::VirelAppManager* manager = session::VirelAppManager::Instance();
-    if (manager && hookedAppManager_ != manager) HookAppManager();
 }
 
 // --- Bindings ---
@@ -90,43 +84,30 @@ void VirelLocalNotificationManager::HookConnectionManager() {
     if (!link || hookedConnectionManager_ == link) return;
     UnhookConnectionManager();
     hookedConnectionManager_ = link;
-    connectionListeners_ = {
-        link->OnBLEConnected.Add(*this, [this] { EvaluateCurrentState(); }),
-        link->OnBLEDisconnected.Add(*this, [this] { ClearHardwareErrors(); }),
-        link->OnBatteryPercentChanged.Add(*this, [](int percent) { ApplyBatteryLevel(percent / 100.0f); }),
-        link->OnErrorUpdateResponse.Add(*this,
-                                        [this](const Kyt::Bytes& data) {
-                                            ApplyHardwareErrors(data);
-                                            EvaluateAppManagerState();
-                                        }),
-        link->OnCompanionBridgeConnected.Add(*this, [] { ClearEvent(BridgeUnavailableEventId); }),
-        link->OnCompanionBridgeDisconnected.Add(*this, [this] { HandleBridgeDisconnected(); }),
-        link->OnCompanionBridgeUnavailable.Add(*this,
-                                               [](const std::string& reason) {
-                                                   if (engine::text::ToLowerInvariant(reason).find("desktop-only") ==
-                                                       std::string::npos)
-                                                       RaiseBridgeUnavailable(reason);
-                                               }),
-        link->OnCompanionBridgeFallbackToNative.Add(*this, [] {
-            RaiseBridgeUnavailable("Using direct connection because the Companion bridge is unavailable.");
-        })};
+    connectionSubscriptions_.Add(link->OnBLEConnected.Subscribe(*this, [this] { EvaluateCurrentState(); }));
+    connectionSubscriptions_.Add(link->OnBLEDisconnected.Subscribe(*this, [this] { ClearHardwareErrors(); }));
+    connectionSubscriptions_.Add(
+        link->OnBatteryPercentChanged.Subscribe(*this, [](int percent) { ApplyBatteryLevel(percent / 100.0f); }));
+    connectionSubscriptions_.Add(link->OnErrorUpdateResponse.Subscribe(*this, [this](const Kyt::Bytes& data) {
+        ApplyHardwareErrors(data);
+        EvaluateAppManagerState();
+    }));
+    connectionSubscriptions_.Add(
+        link->OnCompanionBridgeConnected.Subscribe(*this, [] { ClearEvent(BridgeUnavailableEventId); }));
+    connectionSubscriptions_.Add(
+        link->OnCompanionBridgeDisconnected.Subscribe(*this, [this] { HandleBridgeDisconnected(); }));
+    connectionSubscriptions_.Add(link->OnCompanionBridgeUnavailable.Subscribe(*this, [](const std::string& reason) {
+        if (engine::text::ToLowerInvariant(reason).find("desktop-only") == std::string::npos)
+            RaiseBridgeUnavailable(reason);
+    }));
+    connectionSubscriptions_.Add(link->OnCompanionBridgeFallbackToNative.Subscribe(*this, [] {
+        RaiseBridgeUnavailable("Using direct connection because the Companion bridge is unavailable.");
+    }));
     EvaluateConnectionManagerState();
 }
 
 void VirelLocalNotificationManager::UnhookConnectionManager() {
-    // Listener ids are unique across lists, so each list drops only its own.
-    if (Kyt::ConnectionManager* old = hookedConnectionManager_.Get())
-        for (const engine::ListenerId id : connectionListeners_) {
-            old->OnBLEConnected.Remove(id);
-            old->OnBLEDisconnected.Remove(id);
-            old->OnBatteryPercentChanged.Remove(id);
-            old->OnErrorUpdateResponse.Remove(id);
-            old->OnCompanionBridgeConnected.Remove(id);
-            old->OnCompanionBridgeDisconnected.Remove(id);
-            old->OnCompanionBridgeUnavailable.Remove(id);
-            old->OnCompanionBridgeFallbackToNative.Remove(id);
-        }
-    connectionListeners_.clear();
+    connectionSubscriptions_.Clear();
     hookedConnectionManager_.Reset();
 }
 
@@ -135,13 +116,12 @@ void VirelLocalNotificationManager::HookAppManager() {
     if (!manager || hookedAppManager_ == manager) return;
     UnhookAppManager();
     hookedAppManager_ = manager;
-    cartridgeRefreshListener_ = manager->CartridgeRefreshEvent.Add(*this, [this] { HandleCartridgeRefresh(); });
+    appManagerSubscription_ = manager->CartridgeRefreshEvent.Subscribe(*this, [this] { HandleCartridgeRefresh(); });
     EvaluateAppManagerState();
 }
 
 void VirelLocalNotificationManager::UnhookAppManager() {
-    if (session::VirelAppManager* old = hookedAppManager_.Get()) old->CartridgeRefreshEvent.Remove(cartridgeRefreshListener_);
-    cartridgeRefreshListener_ = 0;
+    appManagerSubscription_.Reset();
     hookedAppManager_.Reset();
 }
 

@@ -82,7 +82,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
@@ -119,9 +118,10 @@ private:
 
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     engine::Ref<session::VirelAppManager> hookedAppManager_;
-    std::vector<engine::ListenerId> connectionListeners_;
-    engine::ListenerId cartridgeRefreshListener_ = 0;
-    std::vector<engine::ListenerId> ownListeners_;  // status model, scene loads, quitting
+    engine::SubscriptionGroup connectionSubscriptions_;
+    engine::Subscription appManagerSubscription_;
+    // The status model, scene loads, quitting and the two instances' coming and going.
+    engine::SubscriptionGroup ownSubscriptions_;
     std::set<int> activeHardwareErrors_;
     bool appQuitting_ = false;
 };

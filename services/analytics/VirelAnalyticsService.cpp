@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "link/connection/ConnectionManager.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/cloud/CloudServices.h"
 #include "platform/engine/Application.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Uuid.h"
 #include "session/preferences/VirelPreferencesService.h"
+#include "session/supervisor/VirelAppManager.h"
 
 namespace virel::services {
 
@@ -77,11 +79,22 @@ void VirelAnalyticsService::Awake() {
     HookConnectionManager();
     HookAppManager();
 
-    engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
-    sceneLoadedListener_ = engine::SceneManager::SceneLoaded.Add(
-        *this, [this](engine::Scene& scene, engine::LoadSceneMode mode) { HandleSceneLoaded(scene, mode); });
-    engine::Application::Quitting.Remove(quittingListener_);
-    quittingListener_ = engine::Application::Quitting.Add(*this, [this] { FinalizeAnalyticsSession(); });
+    serviceSubscriptions_.Clear();
+    serviceSubscriptions_.Add(engine::SceneManager::SceneLoaded.Subscribe(
+        *this, [this](engine::Scene& scene, engine::LoadSceneMode mode) { HandleSceneLoaded(scene, mode); }));
+    serviceSubscriptions_.Add(engine::Application::Quitting.Subscribe(*this, [this] { FinalizeAnalyticsSession(); }));
+    // A source created or replaced later is bound at once; one that goes keeps its old binding.
+    serviceSubscriptions_.Add(session::VirelPreferencesService::InstanceChanged.Subscribe(
+        *this, [this](session::VirelPreferencesService* live) {
+            if (live) HookPreferencesService();
+        }));
+    serviceSubscriptions_.Add(Kyt::ConnectionManager::InstanceChanged.Subscribe(*this, [this](Kyt::ConnectionManager* live) {
+        if (live) HookConnectionManager();
+    }));
+    serviceSubscriptions_.Add(session::VirelAppManager::InstanceChanged.Subscribe(
+        *this, [this](session::VirelAppManager* live) {
+            if (live) HookAppManager();
+        }));
 
     EnsurePlexoServicesInitializedAsync();
 }
@@ -98,14 +111,6 @@ void VirelAnalyticsService::Start() {
     if (Instance() != this) return;
     RecordInternal("vad_app_launch", nullptr, ResolveCurrentSurface());
     RecordInternal("vad_app_session_started", nullptr, ResolveCurrentSurface());
-}
-
-void VirelAnalyticsService::Update() {
-    if (Instance() != this) return;
-    // A source created or replaced later is bound within a frame.
-    HookPreferencesService();
-    HookConnectionManager();
-    HookAppManager();
 }
 
 void VirelAnalyticsService::LateUpdate() {
@@ -126,11 +131,10 @@ void VirelAnalyticsService::OnApplicationQuit() {
 void VirelAnalyticsService::OnDestroy() {
     if (Instance() != this) return;
     WriteSentEvents();  // a shutdown without a quit
-    engine::SceneManager::SceneLoaded.Remove(sceneLoadedListener_);
+    serviceSubscriptions_.Clear();
     UnhookPreferencesService();
     UnhookConnectionManager();
     UnhookAppManager();
-    engine::Application::Quitting.Remove(quittingListener_);
     Single::Release(this);
 }
 

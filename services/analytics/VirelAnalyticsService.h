@@ -204,7 +204,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void Update() override;
     void LateUpdate() override;
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
@@ -299,14 +298,14 @@ private:
     bool hasReadyState_ = false;
     bool lastReadyState_ = false;
     engine::Ref<session::VirelPreferencesService> preferencesService_;
-    std::vector<engine::ListenerId> preferenceListeners_;
+    engine::SubscriptionGroup preferenceSubscriptions_;
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
-    std::vector<engine::ListenerId> connectionListeners_;
+    engine::SubscriptionGroup connectionSubscriptions_;
     engine::Ref<session::VirelAppManager> hookedAppManager_;
-    engine::ListenerId cartridgeRefreshListener_ = 0;
-    std::vector<engine::ListenerId> deviceStatusListeners_;
-    engine::ListenerId sceneLoadedListener_ = 0;
-    engine::ListenerId quittingListener_ = 0;
+    engine::Subscription appManagerSubscription_;
+    engine::SubscriptionGroup deviceStatusSubscriptions_;
+    // Scene loads, quitting, and the sources' instances coming and going.
+    engine::SubscriptionGroup serviceSubscriptions_;
 };
 
 }  // namespace virel::services

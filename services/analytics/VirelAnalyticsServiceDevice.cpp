@@ -49,20 +49,15 @@ void VirelAnalyticsService::HookPreferencesService() {
     if (!service || preferencesService_ == service) return;
     UnhookPreferencesService();
     preferencesService_ = service;
-    preferenceListeners_ = {
-        service->PreferenceChangedDetailed.Add(
-            *this, [this](const session::VirelPreferenceChange& change) { HandlePreferenceChanged(change); }),
-        service->AutoReconnectAttemptStarted.Add(*this, [this] { HandleAutoReconnectAttemptStarted(); })};
+    preferenceSubscriptions_.Add(service->PreferenceChangedDetailed.Subscribe(
+        *this, [this](const session::VirelPreferenceChange& change) { HandlePreferenceChanged(change); }));
+    preferenceSubscriptions_.Add(
+        service->AutoReconnectAttemptStarted.Subscribe(*this, [this] { HandleAutoReconnectAttemptStarted(); }));
     ApplyAnalyticsConsentFromPreferences();
 }
 
 void VirelAnalyticsService::UnhookPreferencesService() {
-    if (session::VirelPreferencesService* old = preferencesService_.Get())
-        for (const engine::ListenerId id : preferenceListeners_) {
-            old->PreferenceChangedDetailed.Remove(id);
-            old->AutoReconnectAttemptStarted.Remove(id);
-        }
-    preferenceListeners_.clear();
+    preferenceSubscriptions_.Clear();
     preferencesService_.Reset();
 }
 
@@ -71,39 +66,26 @@ void VirelAnalyticsService::HookConnectionManager() {
     if (!link || hookedConnectionManager_ == link) return;
     UnhookConnectionManager();
     hookedConnectionManager_ = link;
-    connectionListeners_ = {
-        link->OnConnectionAttemptStarted.Add(
-            *this, [this](Kyt::API::DeviceState state, Kyt::API::BLEConnectionStyle style, const std::string& source) {
-                HandleConnectionAttemptStarted(state, style, source);
-            }),
-        link->OnBLEConnected.Add(*this, [this] { HandleConnected(); }),
-        link->OnBLEDisconnected.Add(*this, [this] { HandleDisconnected(); }),
-        link->OnBLEConnectionAttemptFailed.Add(
-            *this, [this](const std::string& reason) { HandleConnectionAttemptFailed(reason); }),
-        link->OnSerialAutoConnectFailed.Add(
-            *this, [this](const std::string& reason) { HandleSerialAutoConnectFailed(reason); }),
-        link->OnDeviceReadyStateChanged.Add(*this, [this](bool ready) { HandleDeviceReadyStateChanged(ready); }),
-        link->OnBatteryPercentChanged.Add(*this, [this](int percent) { HandleBatteryPercentChanged(percent); }),
-        link->OnErrorUpdateResponse.Add(*this, [this](const Kyt::Bytes& data) { HandleErrorUpdateResponse(data); }),
-        link->ConnectedDeviceModelChanged.Add(
-            *this, [this](const std::string& model) { HandleDeviceModelChanged(model); })};
+    auto add = [this](engine::Subscription subscription) { connectionSubscriptions_.Add(std::move(subscription)); };
+    add(link->OnConnectionAttemptStarted.Subscribe(
+        *this, [this](Kyt::API::DeviceState state, Kyt::API::BLEConnectionStyle style, const std::string& source) {
+            HandleConnectionAttemptStarted(state, style, source);
+        }));
+    add(link->OnBLEConnected.Subscribe(*this, [this] { HandleConnected(); }));
+    add(link->OnBLEDisconnected.Subscribe(*this, [this] { HandleDisconnected(); }));
+    add(link->OnBLEConnectionAttemptFailed.Subscribe(
+        *this, [this](const std::string& reason) { HandleConnectionAttemptFailed(reason); }));
+    add(link->OnSerialAutoConnectFailed.Subscribe(
+        *this, [this](const std::string& reason) { HandleSerialAutoConnectFailed(reason); }));
+    add(link->OnDeviceReadyStateChanged.Subscribe(*this, [this](bool ready) { HandleDeviceReadyStateChanged(ready); }));
+    add(link->OnBatteryPercentChanged.Subscribe(*this, [this](int percent) { HandleBatteryPercentChanged(percent); }));
+    add(link->OnErrorUpdateResponse.Subscribe(*this, [this](const Kyt::Bytes& data) { HandleErrorUpdateResponse(data); }));
+    add(link->ConnectedDeviceModelChanged.Subscribe(
+        *this, [this](const std::string& model) { HandleDeviceModelChanged(model); }));
 }
 
 void VirelAnalyticsService::UnhookConnectionManager() {
-    // Ids are unique across lists, so each list drops only its own.
-    if (Kyt::ConnectionManager* old = hookedConnectionManager_.Get())
-        for (const engine::ListenerId id : connectionListeners_) {
-            old->OnConnectionAttemptStarted.Remove(id);
-            old->OnBLEConnected.Remove(id);
-            old->OnBLEDisconnected.Remove(id);
-            old->OnBLEConnectionAttemptFailed.Remove(id);
-            old->OnSerialAutoConnectFailed.Remove(id);
-            old->OnDeviceReadyStateChanged.Remove(id);
-            old->OnBatteryPercentChanged.Remove(id);
-            old->OnErrorUpdateResponse.Remove(id);
-            old->ConnectedDeviceModelChanged.Remove(id);
-        }
-    connectionListeners_.clear();
+    connectionSubscriptions_.Clear();
     hookedConnectionManager_.Reset();
 }
 
@@ -112,40 +94,30 @@ void VirelAnalyticsService::HookAppManager() {
     if (!manager || hookedAppManager_ == manager) return;
     UnhookAppManager();
     hookedAppManager_ = manager;
-    cartridgeRefreshListener_ = manager->CartridgeRefreshEvent.Add(*this, [this] { HandleCartridgeRefresh(); });
+    appManagerSubscription_ = manager->CartridgeRefreshEvent.Subscribe(*this, [this] { HandleCartridgeRefresh(); });
 }
 
 void VirelAnalyticsService::UnhookAppManager() {
-    if (session::VirelAppManager* old = hookedAppManager_.Get()) old->CartridgeRefreshEvent.Remove(cartridgeRefreshListener_);
-    cartridgeRefreshListener_ = 0;
+    appManagerSubscription_.Reset();
     hookedAppManager_.Reset();
 }
 
 void VirelAnalyticsService::SubscribeDeviceStatusEvents() {
     UnsubscribeDeviceStatusEvents();
-    deviceStatusListeners_ = {
-        DeviceStatus::OnInitComplete.Add(*this, [this](bool success) { HandleDeviceInitComplete(success); }),
-        DeviceStatus::OnBatteryLevelChanged.Add(*this, [this](float level) { HandleDeviceBatteryChanged(level); }),
-        DeviceStatus::OnDeviceSerialObserved.Add(
-            *this, [this](const std::string& serial) { HandleDeviceSerialObserved(serial); }),
-        DeviceStatus::OnCartridgeSerialObserved.Add(
-            *this, [this](const std::string& serial) { HandleCartridgeSerialObserved(serial); }),
-        DeviceStatus::OnCartridgeBurstCountObserved.Add(
-            *this, [this](const std::string& serial, int channel, int burstCount) {
-                HandleCartridgeBurstCountObserved(serial, channel, burstCount);
-            })};
+    auto add = [this](engine::Subscription subscription) { deviceStatusSubscriptions_.Add(std::move(subscription)); };
+    add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool success) { HandleDeviceInitComplete(success); }));
+    add(DeviceStatus::OnBatteryLevelChanged.Subscribe(*this, [this](float level) { HandleDeviceBatteryChanged(level); }));
+    add(DeviceStatus::OnDeviceSerialObserved.Subscribe(
+        *this, [this](const std::string& serial) { HandleDeviceSerialObserved(serial); }));
+    add(DeviceStatus::OnCartridgeSerialObserved.Subscribe(
+        *this, [this](const std::string& serial) { HandleCartridgeSerialObserved(serial); }));
+    add(DeviceStatus::OnCartridgeBurstCountObserved.Subscribe(
+        *this, [this](const std::string& serial, int channel, int burstCount) {
+            HandleCartridgeBurstCountObserved(serial, channel, burstCount);
+        }));
 }
 
-void VirelAnalyticsService::UnsubscribeDeviceStatusEvents() {
-    for (const engine::ListenerId id : deviceStatusListeners_) {
-        DeviceStatus::OnInitComplete.Remove(id);
-        DeviceStatus::OnBatteryLevelChanged.Remove(id);
-        DeviceStatus::OnDeviceSerialObserved.Remove(id);
-        DeviceStatus::OnCartridgeSerialObserved.Remove(id);
-        DeviceStatus::OnCartridgeBurstCountObserved.Remove(id);
-    }
-    deviceStatusListeners_.clear();
-}
+void VirelAnalyticsService::UnsubscribeDeviceStatusEvents() { deviceStatusSubscriptions_.Clear(); }
 
 // --- Preferences ---
 

@@ -36,6 +36,7 @@ void VirelPreferencesService::Awake() {
     if (!Single::Claim(this, engine::DuplicatePolicy::DestroyGameObject)) return;
     engine::DontDestroyOnLoad(&gameObject());
     Load();
+    InstanceChanged.Raise(this);
 }
 
 void VirelPreferencesService::OnEnable() {
@@ -65,7 +66,11 @@ bool VirelPreferencesService::ApplyPreferencesToConnectedDevice() {
     return link && link->IsConnected() && sync_.ApplyDesiredDeviceSettings(link, true, true);
 }
 
-void VirelPreferencesService::OnDestroy() { Single::Release(this); }
+void VirelPreferencesService::OnDestroy() {
+    if (Instance() != this) return;
+    Single::Release(this);
+    InstanceChanged.Raise(nullptr);
+}
 
 void VirelPreferencesService::StopLedAndSleepRoutines() {
     StopLedBrightnessApplyRoutine();

@@ -49,6 +49,9 @@ public:
     // The registered instance; else one found among the scene's objects, else a new persistent
     // object "Virel Preferences Service" holding a new one. A newly registered one is loaded.
     static VirelPreferencesService* EnsureInstance();
+    // Raised when an instance registers, once it is loaded, and when the registered one goes (with
+    // nullptr), so holders of its events re-subscribe then rather than polling Instance() every frame.
+    static inline engine::Callback<VirelPreferencesService, VirelPreferencesService*> InstanceChanged;
 
     // Raised after a change has been saved.
     engine::Callback<VirelPreferencesService> PreferencesChanged;

@@ -37,7 +37,9 @@ VirelAppManager* VirelAppManager::Instance() { return Single::Instance(); }
 
 // --- Lifecycle ---
 
-void VirelAppManager::Awake() { Single::Claim(this, engine::DuplicatePolicy::DestroyGameObject); }
+void VirelAppManager::Awake() {
+    if (Single::Claim(this, engine::DuplicatePolicy::DestroyGameObject)) InstanceChanged.Raise(this);
+}
 
 void VirelAppManager::OnEnable() {
     if (Instance() != this) return;
@@ -75,6 +77,7 @@ void VirelAppManager::OnDestroy() {
     scentNameListener_ = 0;
     EndCartridgeLoading(true);
     Single::Release(this);
+    InstanceChanged.Raise(nullptr);
 }
 
 // --- The link ---

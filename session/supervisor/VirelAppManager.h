@@ -28,6 +28,9 @@ public:
     static constexpr std::string_view FirmwareMissingCartridgeSerial = "12345678";
 
     static VirelAppManager* Instance();
+    // Raised when an instance registers and when the registered one goes (with nullptr), so holders
+    // of its events re-subscribe then rather than polling Instance() every frame.
+    static inline engine::Callback<VirelAppManager, VirelAppManager*> InstanceChanged;
 
     engine::Event<> CartridgeRefreshEvent;
 

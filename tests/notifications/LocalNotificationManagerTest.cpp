@@ -61,8 +61,7 @@ TEST_F(LocalNotificationManagerTest, ARunInTheEditorNeverReportsACrash) {
 TEST_F(LocalNotificationManagerTest, TheBridgeEventIsRaisedOnlyOnADesktopSurface) {
     StartRun(RuntimePlatform::WindowsPlayer);
     auto* object = engine::GameObject::Create("ConnectionManager");
-    auto* link = object->AddComponent<Kyt::ConnectionManager>();
-    engine::Engine::Step();  // the manager hooks the new link
+    auto* link = object->AddComponent<Kyt::ConnectionManager>();  // hooked at once, not on the next frame
     link->OnCompanionBridgeFallbackToNative.Raise();
     ASSERT_TRUE(Has(Manager::BridgeUnavailableEventId));
     EXPECT_TRUE(Logged("[VirelLocalNotificationManager] Companion bridge local notification raised. reason=Using "
@@ -81,7 +80,6 @@ TEST_F(LocalNotificationManagerTest, TheBridgeEventIsRaisedOnlyOnADesktopSurface
     StartRun(RuntimePlatform::Android);
     EXPECT_FALSE(Has(Manager::BridgeUnavailableEventId));
     auto* phoneLink = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
-    engine::Engine::Step();
     phoneLink->OnCompanionBridgeFallbackToNative.Raise();
     EXPECT_FALSE(Has(Manager::BridgeUnavailableEventId));
 }

@@ -210,5 +210,25 @@ TEST_F(ScentLabCardListTest, AReplacingLinkIsHeardAtOnceUntilTheListIsDisabled) 
     EXPECT_EQ(listeners(), heard);
 }
 
+// A replacing app manager or preferences service is heard by the list and its cards at once.
+TEST_F(ScentLabCardListTest, AReplacingAppManagerAndPreferencesServiceAreHeardAtOnce) {
+    OpenLabOn(sim::DefaultDeviceDescription());
+    ScentLabCardListController* list = List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(Cards().empty());
+    Card* card = Cards().front();
+
+    engine::DestroyImmediate(&manager->gameObject());
+    engine::DestroyImmediate(&preferences->gameObject());
+    manager = engine::GameObject::Create("App Manager")->AddComponent<session::VirelAppManager>();
+    preferences = session::VirelPreferencesService::EnsureInstance();
+    const size_t refreshListeners = manager->CartridgeRefreshEvent.Count();
+    const size_t settingsListeners = preferences->DeviceSettingsChanged.Count();
+    list->SetEnabled(false);
+    card->SetEnabled(false);
+    EXPECT_EQ(manager->CartridgeRefreshEvent.Count() + 1, refreshListeners);
+    EXPECT_EQ(preferences->DeviceSettingsChanged.Count() + 1, settingsListeners);
+}
+
 }  // namespace
 }  // namespace virel::views::testing

@@ -314,6 +314,8 @@ void ScentLabCardListController::BindListeners() {
     enabledSubscriptions_.Add(DeviceStatus::OnInitComplete.Subscribe(*this, [this](bool ok) { OnInitComplete(ok); }));
     enabledSubscriptions_.Add(Kyt::ConnectionManager::InstanceChanged.Subscribe(
         *this, [this](Kyt::ConnectionManager* live) { HookLink(live); }));
+    enabledSubscriptions_.Add(session::VirelAppManager::InstanceChanged.Subscribe(
+        *this, [this](session::VirelAppManager*) { HookAppManager(); }));
     HookAppManager();
     HookLink(Kyt::ConnectionManager::instance());
 }
@@ -384,7 +386,6 @@ void ScentLabCardListController::OnEnable() {
 }
 
 void ScentLabCardListController::Update() {
-    HookAppManager();
     const Kyt::ConnectionManager* link = Kyt::ConnectionManager::instance();
     if (link && link->isConnected && link->CanAcceptNextOdorCommand() != lastKnownReadyState_)
         HandleReadinessChange(link->CanAcceptNextOdorCommand());

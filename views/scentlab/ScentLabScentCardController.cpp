@@ -257,6 +257,8 @@ void ScentLabScentCardController::Awake() {
 
 void ScentLabScentCardController::OnEnable() {
     WireCard();
+    preferencesInstanceSubscription_.Add(VirelPreferencesService::InstanceChanged.Subscribe(
+        *this, [this](VirelPreferencesService*) { ListenToPreferences(); }));
     ListenToPreferences();
     SharedLock().Register(*this);
     RequestChannelState();
@@ -273,7 +275,6 @@ void ScentLabScentCardController::Start() {
 }
 
 void ScentLabScentCardController::Update() {
-    ListenToPreferences();
     const double now = engine::Time::Realtime();
     if (now >= nextChannelStateRequestRealtime_) {
         nextChannelStateRequestRealtime_ = now + 1;
@@ -283,12 +284,14 @@ void ScentLabScentCardController::Update() {
 }
 
 void ScentLabScentCardController::OnDisable() {
+    preferencesInstanceSubscription_.Clear();
     StopListeningToPreferences();
     UnhookButtons();
     SharedLock().Unregister(*this);
 }
 
 void ScentLabScentCardController::OnDestroy() {
+    preferencesInstanceSubscription_.Clear();
     StopListeningToPreferences();
     UnhookButtons();
     SharedLock().Unregister(*this);

@@ -162,6 +162,7 @@ private:
     engine::Ref<ui::RectTransform> scentInfoIconRect_;
     engine::Ref<session::VirelPreferencesService> hookedPreferences_;
     ViewSubscriptions preferencesListener_;
+    ViewSubscriptions preferencesInstanceSubscription_;
     engine::Ref<ui::Button> hookedPlayButton_, hookedInfoButton_;
     ViewSubscriptions playListener_, infoListener_;
     double nextChannelStateRequestRealtime_ = 0;

@@ -113,10 +113,13 @@ void ScentLabScentInfoModalController::OnEnable() {
     InitializeOnce();
     BindControls();
     SetupTouchTargets();
+    preferencesInstanceSubscription_.Add(VirelPreferencesService::InstanceChanged.Subscribe(
+        *this, [this](VirelPreferencesService*) { HookPreferences(); }));
     HookPreferences();
 }
 
 void ScentLabScentInfoModalController::OnDisable() {
+    preferencesInstanceSubscription_.Clear();
     UnhookPreferences();
     UnbindControls();
 }
@@ -165,7 +168,6 @@ void ScentLabScentInfoModalController::UnhookPreferences() {
 }
 
 void ScentLabScentInfoModalController::Update() {
-    HookPreferences();
     if (!IsMainModalVisible()) return;
     const bool blocked = ScentLabScentCardController::IsGlobalPlaybackBlocked();
     if (blocked && currentState_ == ModalState::Default && IsCurrentScentEnabled()) {

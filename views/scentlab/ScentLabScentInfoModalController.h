@@ -245,6 +245,7 @@ private:
     bool disableConfirmPreferenceLoaded_ = false;
     engine::Ref<session::VirelPreferencesService> hookedPreferences_;
     ViewSubscriptions preferencesSubscription_;
+    ViewSubscriptions preferencesInstanceSubscription_;
     bool runtimeInitialized_ = false;
 
     ViewSubscriptions controlSubscriptions_;

@@ -323,10 +323,8 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(updateFailedMaybeLaterButton.Get(), &C::HandleUpdateFailedMaybeLater);
     WireButton(proceedDfuButton.Get(), &C::HandleProceedDfu);
     WireButton(assemblyGuideButton.Get(), &C::HandleAssemblyGuideClicked);
-    WireButton(assemblyExitButton.Get(), &C::ExitAssemblyGuide);
-    WireButton(assemblyPaginationBackButton.Get(), &C::HandleAssemblyBackClicked);
-    WireButton(assemblyPaginationForwardButton.Get(), &C::HandleAssemblyForwardClicked);
-    WireButton(assemblyPlayButton.Get(), &C::HandleAssemblyPlayClicked);
+    assemblyGuide_.WireButtons({[this] { ExitAssemblyGuide(); }, [this] { HandleAssemblyBackClicked(); },
+                                [this] { HandleAssemblyForwardClicked(); }, [this] { HandleAssemblyPlayClicked(); }});
 
     if (ui::InputField* input = deviceNameInput.Get())
         nameInputChanged_ = input->onValueChanged.Subscribe(
@@ -339,14 +337,12 @@ void DesktopSetupFlowController::WireButtons() {
                     &updateAvailableUpdateButton, &updateAvailableSerialMaybeLaterButton,
                     &updateFailedMaybeLaterButton, &updateFailedRetryButton, &proceedDfuButton,
                     &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
-                    &assemblyGuideButton, &assemblyExitButton, &assemblyPlayButton})
+                    &assemblyGuideButton})
         ApplyRuntimeButtonFeedback(b->Get());
-    ApplyAssemblyPaginationButtonChrome(assemblyPaginationBackButton.Get(), false);
-    ApplyAssemblyPaginationButtonChrome(assemblyPaginationForwardButton.Get(), true);
     for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &noNetworkSkipButton,
                     &noNetworkContactSupportButton,
                     &dfuCancelButton, &updateAvailableMaybeLaterButton, &updateAvailableSerialMaybeLaterButton,
-                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &assemblyExitButton})
+                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton})
         ApplySecondaryButtonChrome(b->Get());
     ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
     SetButtonText(finalCalibrateButton.Get(), "Calibrate");

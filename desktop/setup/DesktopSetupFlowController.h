@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop/setup/ButtonClickWiring.h"
+#include "desktop/setup/DesktopAssemblyGuide.h"
 #include "desktop/setup/DesktopCalibrationPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
 #include "desktop/style/SetupButtonChrome.h"
@@ -218,12 +219,7 @@ public:
     static constexpr engine::Color DesktopCalibrationTextDisabledColor = DesktopCalibrationPages::TextDisabledColor;
     bool desktopCalibrationEnabled = true;
 
-    // --- Assembly guide ---
-    struct DesktopAssemblyGuideSlide {
-        DesktopAssemblyGuideSlide(std::string t, std::string s, std::string b, std::string v)
-            : title(std::move(t)), subtitle(std::move(s)), body(std::move(b)), videoResource(std::move(v)) {}
-        std::string title, subtitle, body, videoResource;
-    };
+    // --- Assembly guide (its widgets, slides and clips are DesktopAssemblyGuide) ---
     static const std::vector<DesktopAssemblyGuideSlide> DesktopAssemblyGuideSlides;
     static constexpr std::string_view AssemblyGuidePrimaryTitle = "Let\u2019s put stuff together";
     static constexpr std::string_view LegacyAssemblyGuideBackButtonName = "Assembly Guide Back";
@@ -251,7 +247,6 @@ public:
     static const engine::Color AssemblyGuidePaginationSecondaryIconColor;
     static const engine::Color AssemblyGuideRecommendationsBodyColor;
     bool assemblyGuideEnabled = true;
-    int assemblyGuideSlideIndex = 0;
     DesktopSetupState assemblyGuideReturnState = DesktopSetupState::Base;
     bool assemblyVideoStopWhenHidden = true;
     std::shared_ptr<ui::Sprite> assemblyPlayIconSprite;
@@ -270,15 +265,7 @@ public:
         "\u2022 The Virel can be rotated side to side on the Magnetic Bracket.\n"
         "\u2022 Included wire management clips snap on to stand arms and go over USB C cable.";
     std::string assemblyGuideLinkDefaultText = "Assembly Guide";
-    std::map<std::string, std::shared_ptr<const media::VideoClip>> assemblyGuideVideoCache;
-    engine::Ref<engine::GameObject> assemblyRuntimeControlsRoot, assemblyPlayOverlayRoot;
-    engine::Ref<ui::RectTransform> assemblyPaginationButtonsRoot, assemblyRecommendationsTextRoot,
-        assemblyRecommendationsListRoot, assemblyTextTopSpacerRect;
-    engine::Ref<ui::Label> assemblyRecommendationsSubtitleText, assemblyRecommendationsHeadingText;
-    std::vector<engine::Ref<ui::Label>> assemblyRecommendationBodyTexts;
-    engine::Ref<ui::Button> assemblyExitButton, assemblyPaginationBackButton, assemblyPaginationForwardButton,
-        assemblyPlayButton;
-    engine::Ref<views::AssemblyGuideVideoPlayer> assemblyVideoPlayer;
+    float assemblyGuideTextDownOffset = 88;
 
     static bool IsAssemblyGuideState(DesktopSetupState state);
     void HandleAssemblyGuideClicked();
@@ -288,43 +275,24 @@ public:
     void HandleAssemblyBackClicked();
     void HandleAssemblyForwardClicked();
     void HandleAssemblyPlayClicked();
-    const DesktopAssemblyGuideSlide* GetCurrentAssemblyGuideSlide();
-    void EnsureAssemblyGuideRuntimeUi();
-    void ApplyAssemblyGuideVisibility(bool showAssemblyGuide);
-    void UpdateAssemblyPaginationButtons(bool show);
+    const DesktopAssemblyGuideSlide* GetCurrentAssemblyGuideSlide() { return assemblyGuide_.GetCurrentAssemblyGuideSlide(); }
+    void EnsureAssemblyGuideRuntimeUi() { assemblyGuide_.EnsureAssemblyGuideRuntimeUi(); }
+    void ApplyAssemblyGuideVisibility(bool show) { assemblyGuide_.ApplyAssemblyGuideVisibility(show); }
     void ApplyAssemblyGuideCopyForState(DesktopSetupState state);
-    static void ApplyAssemblyGuideEntryButtonChrome(ui::Button* button);
-    static void ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary);
-    void EnsureAssemblyPaginationControls();
-    ui::Button* CreateAssemblyPaginationButton(std::string name, bool primary);
-    void EnsureAssemblyVideoPlayer();
-    void EnsureAssemblyRecommendationsTextRoot();
-    void RebuildAssemblyRecommendationRows();
-    void ApplyAssemblyRecommendationsCopy();
-    void HideAssemblyRecommendations();
-    void ConfigureAssemblyGuideMainTextLayout(bool show);
-    void CaptureAssemblyTextLayoutOriginals();
-    void RestoreAssemblyTextLayoutOriginals();
-    void PlaceAssemblyExitButton(bool recommendationsSlot);
-    std::shared_ptr<ui::FontAsset> ResolveAssemblyGuideFont() const;
-    static void SetTextAllowEmpty(ui::Label* text, const std::string& value);
-    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name);
-    void PollAssemblyGuideKeys();
-    void ApplyAssemblyGuideTextOffset(bool show);
-    float assemblyGuideTextDownOffset = 88;
-    // The texts group's own layout, kept while the guide moves it.
-    struct AssemblyTextLayout {
-        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        bool fitterEnabled = false;
-        int horizontalFit = 0, verticalFit = 0;
-        bool layoutEnabled = false;
-        ui::RectOffset padding;
-        float spacing = 0;
-        int alignment = 0;
-        bool childControlWidth = false, childControlHeight = false, childForceExpandWidth = false,
-             childForceExpandHeight = false;
-    };
-    std::optional<AssemblyTextLayout> assemblyTextOriginalLayout;
+    static void ApplyAssemblyGuideEntryButtonChrome(ui::Button* button) {
+        DesktopAssemblyGuide::ApplyAssemblyGuideEntryButtonChrome(button);
+    }
+    static void ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary) {
+        DesktopAssemblyGuide::ApplyAssemblyPaginationButtonChrome(button, primary);
+    }
+    static void SetTextAllowEmpty(ui::Label* text, const std::string& value) {
+        DesktopAssemblyGuide::SetTextAllowEmpty(text, value);
+    }
+    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name) {
+        return assemblyGuide_.ResolveAssemblyGuideVideoClip(name);
+    }
+    DesktopAssemblyGuide& AssemblyGuide() { return assemblyGuide_; }
+    const DesktopAssemblyGuide& AssemblyGuide() const { return assemblyGuide_; }
 
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
@@ -625,6 +593,8 @@ private:
     void UnhookEvents();
     void LeaveConnecting();
     void StopRoutine(engine::Coroutine& handle);
+    // The arrow keys move the guide's slides while it is shown.
+    void PollAssemblyGuideKeys();
 
     // Binding.
     void WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)());
@@ -709,6 +679,7 @@ private:
     ButtonClickWiring buttonClicks_;
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};
+    DesktopAssemblyGuide assemblyGuide_{*this};
     engine::Subscription nameInputChanged_;
     // The device status events and the link's coming and going; the live link's own events.
     engine::SubscriptionGroup eventSubscriptions_, linkSubscriptions_;

@@ -132,7 +132,7 @@ TEST_F(MainDesktopSceneReferencesTest, NoTextStandsInForAnIcon) {
     OpenScene();
     flow->homeScreenRoot->SetActive(true);
     Step();
-    ASSERT_TRUE(flow->assemblyPaginationForwardButton);  // the guide's own controls are built too
+    ASSERT_TRUE(Guide().assemblyPaginationForwardButton);  // the guide's own controls are built too
     const auto glyph = [](const std::string& text) {
         for (const char* alone : {"<", ">", "i", "\u25B6", "\u203A", "\u2039"})
             if (text == alone) return true;

@@ -371,7 +371,7 @@ void DesktopSetupFlowController::ApplyVisibility() {
     // No restart is ever expected before the firmware step exists.
     if (proceedDfuButton)
         SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()),
-                  s == State::FirmwareUpdateComplete && !firmwareRestart.expected() && !firmwareRestart.simulation());
+                  s == State::FirmwareUpdateComplete && !FirmwareRestart().expected() && !FirmwareRestart().simulation());
     if (ui::Button* connect = connectButton.Get()) {
         SetActive(engine::Ref<GameObject>(&connect->gameObject()), IsShownOn(*this, ConnectButtonShownOn(), s));
         connect->SetInteractable(s == State::Base || IsAssemblyGuideState(s));

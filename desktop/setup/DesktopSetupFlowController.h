@@ -21,8 +21,8 @@
 #include "desktop/setup/DesktopAssemblyGuide.h"
 #include "desktop/setup/DesktopCalibrationPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
+#include "desktop/setup/DesktopFirmwareRestartHost.h"
 #include "desktop/style/SetupButtonChrome.h"
-#include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -58,7 +58,7 @@ namespace virel::desktop {
 
 class OnboardingDfuController;
 
-class DesktopSetupFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
+class DesktopSetupFlowController final : public engine::Component {
     VIREL_COMPONENT("DesktopSetupFlowController")
 public:
     enum class DesktopSetupState : std::int32_t {
@@ -343,8 +343,6 @@ public:
     std::set<std::string> discoveredBleDeviceKeys;
     bool returnToPreferencesAfterFirmwareUpdate = false;
     bool returnToPreferencesAfterCalibration = false;
-    // The restart after an update: expectation, wait, same-device scan and simulation.
-    firmware::FirmwareRestartVerifier firmwareRestart{*this, *this, FirmwareRestartVerifierOptions()};
     std::optional<std::string> connectedDetectedDeviceKey;
     const DesktopDetectedDeviceList& DetectedDeviceList() const { return detectedDeviceList_; }
 
@@ -531,7 +529,7 @@ public:
     void StartFirmwareRestartScan();
     void StopFirmwareRestartScan();
     bool ShouldAutomaticallyReconnectAfterFirmwareUpdate() const {
-        return firmwareRestart.simulation() || firmwareRestart.expected();
+        return FirmwareRestart().simulation() || FirmwareRestart().expected();
     }
     void StopFirmwareRestartAutoAdvance();
     void StopFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
@@ -582,6 +580,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The restart's ends and the page it shows are this flow's.
+    friend class DesktopFirmwareRestartHost;
+
     // Pages.
     void RunStartupDecision();
     // The reconnect run's own copy (looking for the saved device, not found, not connected); false
@@ -593,6 +594,8 @@ private:
     void UnhookEvents();
     void LeaveConnecting();
     void StopRoutine(engine::Coroutine& handle);
+    firmware::FirmwareRestartVerifier& FirmwareRestart() { return firmwareRestartHost_.Verifier(); }
+    const firmware::FirmwareRestartVerifier& FirmwareRestart() const { return firmwareRestartHost_.Verifier(); }
     // The arrow keys move the guide's slides while it is shown.
     void PollAssemblyGuideKeys();
 
@@ -638,34 +641,12 @@ private:
     engine::Routine FirmwareRestartWaitRoutine();
     engine::Routine SimulatedRestartCycle();
     engine::Routine SimulatedRestartDisconnectRoutine();
-    void BeginFirmwareRestartMetadataGate() { firmwareRestart.BeginMetadataHold(); }
-    void EndFirmwareRestartMetadataGate() { firmwareRestart.EndMetadataHold(); }
+    void BeginFirmwareRestartMetadataGate() { FirmwareRestart().BeginMetadataHold(); }
+    void EndFirmwareRestartMetadataGate() { FirmwareRestart().EndMetadataHold(); }
     void CompleteFirmwareRestartWait(const std::string& version, bool simulated);
     void HandleFirmwareRestartValidationFailure(const std::string& reason);
     void HandleFirmwareRestartTimeout();
     void ReturnToOnboardingConnectStartAfterDfu();
-    // The restart verifier's view of this flow.
-    static firmware::FirmwareRestartOptions FirmwareRestartVerifierOptions();
-    bool CanStartRestartRoutines() const override;
-    bool IsOnUpdateCompletePage() const override;
-    bool IsOnRestartingPage() const override;
-    void ShowRestartingPage() override { ShowFirmwareRestartingPage(); }
-    void StopRestartingProgress() override;
-    firmware::FirmwareRestartTuning RestartTuning() const override;
-    std::string RestartSurface() const override { return FirmwareUpdateSurface(); }
-    std::string SimulationRecordOwner() const override;
-    Kyt::ConnectionManager* LinkForRestartScan() override;
-    bool CanScanForRestart() override;
-    void OnRestartScanStarting(Kyt::ConnectionManager& link) override;
-    void ResetDeviceStatusForReconnect() override { ResetDeviceStatusForNewDesktopConnection(); }
-    void OnRestartReconnected() override { StopConnectTimeout(); }
-    void OnRestartNotRequired() override;
-    void OnRestartVerified(const std::string& version, bool simulated) override {
-        CompleteFirmwareRestartWait(version, simulated);
-    }
-    void OnRestartVersionMismatch(const std::string& reason) override { HandleFirmwareRestartValidationFailure(reason); }
-    void OnRestartTimedOut() override { HandleFirmwareRestartTimeout(); }
-    void OnSimulatedRestartComplete() override;
 
     bool startupDecisionPending_ = false;
     bool deviceNameInputColorCaptured_ = false;
@@ -680,6 +661,8 @@ private:
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};
     DesktopAssemblyGuide assemblyGuide_{*this};
+    // The restart after an update: expectation, wait, same-device scan and simulation.
+    DesktopFirmwareRestartHost firmwareRestartHost_{*this};
     engine::Subscription nameInputChanged_;
     // The device status events and the link's coming and going; the live link's own events.
     engine::SubscriptionGroup eventSubscriptions_, linkSubscriptions_;

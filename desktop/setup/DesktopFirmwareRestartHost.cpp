@@ -44,7 +44,7 @@ bool DesktopFirmwareRestartHost::IsOnRestartingPage() const {
 void DesktopFirmwareRestartHost::ShowRestartingPage() { flow_.ShowFirmwareRestartingPage(); }
 
 void DesktopFirmwareRestartHost::StopRestartingProgress() {
-    if (flow_.firmwareRestartProgressBar) flow_.firmwareRestartProgressBar->StopLoop();
+    flow_.firmwarePages_.StopRestartProgress();
 }
 
 firmware::FirmwareRestartTuning DesktopFirmwareRestartHost::RestartTuning() const {

@@ -70,10 +70,7 @@ void DesktopSetupFlowController::ShowFirmwareRestartingPage() {
     currentModalState = Modal::None;
     ApplyVisibility();
     SetPageState(State::FirmwareRestarting, true);
-    if (firmwareRestartProgressBar) {
-        firmwareRestartProgressBar->SetEnabled(true);
-        firmwareRestartProgressBar->StartLoop();
-    }
+    firmwarePages_.StartRestartProgress();
 }
 
 // --- The ends ---

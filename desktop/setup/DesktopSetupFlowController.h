@@ -22,6 +22,7 @@
 #include "desktop/setup/DesktopCalibrationPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
 #include "desktop/setup/DesktopFirmwareRestartHost.h"
+#include "desktop/setup/DesktopSetupFirmwarePages.h"
 #include "desktop/style/SetupButtonChrome.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Event.h"
@@ -296,25 +297,18 @@ public:
 
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
-        actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, actionsPrimaryConnect,
-        contentPrimaryDfuCheck, contentFirmwareUpdateAvailable, contentFirmwareUpdateAvailableSerial,
-        contentFirmwareDownloading, contentFirmwareUpdating, contentFirmwareUpdateFailed, contentFirmwareUpdateComplete,
-        contentFirmwareRestarting, contentVirelConnected, nextScreenRoot, homeScreenRoot, modalBluetooth,
-        modalNotifications, overlayBackdrop;
-    engine::Ref<views::LoopingProgressBar> firmwareRestartProgressBar;
+        actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, contentVirelConnected,
+        nextScreenRoot, homeScreenRoot, modalBluetooth, modalNotifications, overlayBackdrop;
     engine::Ref<ui::Slider> onboardingProgressSlider;
     engine::Ref<ui::Button> connectButton, onwardButton, retryButton, cancelButton, grantPermissionsButton,
-        skipPermissionsButton, noNetworkRetryButton, noNetworkSkipButton, noNetworkContactSupportButton,
-        dfuCancelButton,
-        updateAvailableMaybeLaterButton, updateAvailableUpdateButton, updateAvailableSerialMaybeLaterButton,
-        updateFailedMaybeLaterButton, updateFailedRetryButton, proceedDfuButton, finalCalibrateButton, finalSkipButton,
-        turnBluetoothOnButton, turnBluetoothOffButton, notificationsAllowButton, notificationsDontAllowButton,
-        assemblyGuideButton;
+        skipPermissionsButton, finalCalibrateButton, finalSkipButton, turnBluetoothOnButton, turnBluetoothOffButton,
+        notificationsAllowButton, notificationsDontAllowButton, assemblyGuideButton;
     engine::Ref<ui::Label> mainTitleText, mainDescriptionText, connectingStatusTitleText,
         connectingStatusDescriptionText, assemblyGuideLinkText;
     engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
     engine::Ref<ui::InputField> deviceNameInput;
     const DesktopCalibrationPages& CalibrationPages() const { return calibrationPages_; }
+    const DesktopSetupFirmwarePages& FirmwarePages() const { return firmwarePages_; }
 
     // --- Run-time state ---
     DesktopSetupState currentPageState = DesktopSetupState::Base;
@@ -660,6 +654,7 @@ private:
     ButtonClickWiring buttonClicks_;
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};
+    DesktopSetupFirmwarePages firmwarePages_{*this};
     DesktopAssemblyGuide assemblyGuide_{*this};
     // The restart after an update: expectation, wait, same-device scan and simulation.
     DesktopFirmwareRestartHost firmwareRestartHost_{*this};

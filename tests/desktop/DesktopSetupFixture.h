@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
     }
 
+    const DesktopSetupFirmwarePages::References& Firmware() const { return flow->FirmwarePages().Refs(); }
     // The assembly guide's run-time widgets.
     const DesktopAssemblyGuide::References& Guide() const { return flow->AssemblyGuide().Refs(); }
 

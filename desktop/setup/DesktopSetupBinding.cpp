@@ -80,14 +80,7 @@ const std::vector<PageElement>& PageElements() {
         {&Flow::rightContentSecondary,
          {{State::Personalize, &Flow::showRightContentSecondaryOnPersonalize},
           {State::Permissions, &Flow::showRightContentSecondaryOnPermissions}}},
-        {&Flow::actionsPrimaryConnect, {{State::NoNetwork, &Flow::showActionsPrimaryConnectOnNoNetwork}}},
-        {&Flow::contentPrimaryDfuCheck, {{State::CheckingForUpdates, &Flow::showDfuCheckOnChecking}}},
-        {&Flow::contentFirmwareDownloading, {{State::FirmwareDownloading}}},
-        {&Flow::contentFirmwareUpdating, {{State::FirmwareUpdating}}},
-        {&Flow::contentFirmwareUpdateFailed, {{State::FirmwareUpdateFailed}}},
-        {&Flow::contentFirmwareUpdateComplete, {{State::FirmwareUpdateComplete}}},
         {&Flow::contentVirelConnected, {{State::VirelConnected}}},
-        {&Flow::contentFirmwareRestarting, {{State::FirmwareRestarting}}},
     };
     return elements;
 }
@@ -133,20 +126,12 @@ void DesktopSetupFlowController::ClearForeignReferences() {
         if (ref && !IsDescendant(&ref->transform())) ref = nullptr;
     };
     for (auto* r : {&containerPrimary, &connectingCard, &actionsSecondary, &actionsPrimaryInput, &actionsPrimaryButtons2,
-                    &rightActionsPrimary, &rightContentBody, &rightContentSecondary, &actionsPrimaryConnect,
-                    &contentPrimaryDfuCheck, &contentFirmwareUpdateAvailable, &contentFirmwareUpdateAvailableSerial,
-                    &contentFirmwareDownloading, &contentFirmwareUpdating, &contentFirmwareUpdateFailed,
-                    &contentFirmwareUpdateComplete, &contentFirmwareRestarting, &contentVirelConnected, &nextScreenRoot,
-                    &homeScreenRoot, &modalBluetooth, &modalNotifications, &overlayBackdrop})
+                    &rightActionsPrimary, &rightContentBody, &rightContentSecondary, &contentVirelConnected,
+                    &nextScreenRoot, &homeScreenRoot, &modalBluetooth, &modalNotifications, &overlayBackdrop})
         clear(*r);
-    clear(firmwareRestartProgressBar);
     clear(onboardingProgressSlider);
     for (auto* r : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &noNetworkRetryButton, &noNetworkSkipButton, &noNetworkContactSupportButton,
-                    &dfuCancelButton,
-                    &updateAvailableMaybeLaterButton, &updateAvailableUpdateButton,
-                    &updateAvailableSerialMaybeLaterButton, &updateFailedMaybeLaterButton, &updateFailedRetryButton,
-                    &proceedDfuButton, &finalSkipButton, &turnBluetoothOnButton, &turnBluetoothOffButton,
+                    &skipPermissionsButton, &finalSkipButton, &turnBluetoothOnButton, &turnBluetoothOffButton,
                     &notificationsAllowButton, &notificationsDontAllowButton, &assemblyGuideButton})
         clear(*r);
     for (auto* r : {&mainTitleText, &mainDescriptionText, &connectingStatusTitleText, &connectingStatusDescriptionText,
@@ -186,17 +171,7 @@ void DesktopSetupFlowController::CacheReferences() {
     object(rightActionsPrimary, P(kCS, "Actions Primary"));
     object(rightContentBody, P(kCS, "Content Body"));
     object(rightContentSecondary, P(kCS, "Content Secondary"));
-    object(actionsPrimaryConnect, P(kCS, "Actions Primary Connect"));
-    object(contentPrimaryDfuCheck, P(kCS, "Content Primary DFU Check"));
-    object(contentFirmwareUpdateAvailable, P(kCS, "Content Firmware Update Available"));
-    object(contentFirmwareUpdateAvailableSerial, P(kCS, "Content Firmware Update Available Serial"));
-    object(contentFirmwareDownloading, P(kCS, "Content Downloading Firmware Upd"));
-    object(contentFirmwareUpdating, P(kCS, "Content Updating Firmware DO NOT"));
-    object(contentFirmwareUpdateFailed, P(kCS, "Content Firmware Update Failed"));
-    object(contentFirmwareUpdateComplete, P(kCS, "Content Firmware Update Complete"));
-    object(contentFirmwareRestarting, P(kCS, "Content Restarting Device"));
-    if (!firmwareRestartProgressBar && contentFirmwareRestarting)
-        firmwareRestartProgressBar = contentFirmwareRestarting->GetComponentInChildren<views::LoopingProgressBar>(true);
+    firmwarePages_.Bind();
     object(contentVirelConnected, P(kCS, "Content Virel Connected"));
     engine::Transform* parent = transform().parent();
     if (parent) {
@@ -231,22 +206,6 @@ void DesktopSetupFlowController::CacheReferences() {
     button(cancelButton, P(kCS, "Content Primary/Content Body/btn - Secondary Cancel"));
     button(grantPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Primary Grant Permission ("));
     button(skipPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Secondary Skip"));
-    button(noNetworkRetryButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Primary Retry"));
-    button(noNetworkSkipButton, P(kCS, "Actions Primary Connect/Actions Primary/btn - Secondary Skip For Now"));
-    button(noNetworkContactSupportButton,
-           P(kCS, "Actions Primary Connect/Actions Primary/btn - Secondary Contact Support"));
-    button(dfuCancelButton, P(kCS, "Content Primary DFU Check/Content Body/btn - Secondary Cancel"));
-    button(updateAvailableMaybeLaterButton,
-           P(kCS, "Content Firmware Update Available/Actions Button Group/btn - Button Secondary Maybe Lat"));
-    button(updateAvailableUpdateButton,
-           P(kCS, "Content Firmware Update Available/Actions Button Group/btn - Button Primary Update"));
-    button(updateAvailableSerialMaybeLaterButton,
-           P(kCS, "Content Firmware Update Available Serial/Actions Button Group/btn - Button Secondary Maybe Lat"));
-    button(updateFailedMaybeLaterButton,
-           P(kCS, "Content Firmware Update Failed/Retry Firmware Update Actions/btn - Button Maybe Later"));
-    button(updateFailedRetryButton,
-           P(kCS, "Content Firmware Update Failed/Retry Firmware Update Actions/btn - Button Retry Firmware Upda"));
-    button(proceedDfuButton, P(kCP, "Content Primary/btn - Primary Proceed DFU"));
     if (parent && nextScreenRoot) {
         const std::string base = "Container Almost There Ending Se/Optional Calibrate Actions Butto/";
         if (!finalCalibrateButton)
@@ -307,46 +266,30 @@ void DesktopSetupFlowController::WireButtons() {
     WireButton(skipPermissionsButton.Get(), &C::HandleSkipPermissionsClicked);
     WireButton(turnBluetoothOnButton.Get(), &C::HandleBluetoothOnClicked);
     WireButton(turnBluetoothOffButton.Get(), &C::HandleBluetoothDeclined);
-    WireButton(noNetworkRetryButton.Get(), &C::HandleNoNetworkRetry);
-    WireButton(noNetworkSkipButton.Get(), &C::HandleNoNetworkSkip);
-    WireButton(noNetworkContactSupportButton.Get(), &C::HandleContactSupportClicked);
     WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
     WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
     WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
     WireButton(finalCalibrateButton.Get(), &C::HandleFinalCalibrate);
     if (desktopCalibrationEnabled) WireDesktopCalibrationButtons();
-    WireButton(updateAvailableUpdateButton.Get(), &C::HandleUpdateAvailableStart);
-    WireButton(updateAvailableMaybeLaterButton.Get(), &C::HandleUpdateAvailableMaybeLater);
-    WireButton(updateAvailableSerialMaybeLaterButton.Get(), &C::HandleUpdateAvailableMaybeLater);
-    WireButton(dfuCancelButton.Get(), &C::HandleDfuCancel);
-    WireButton(updateFailedRetryButton.Get(), &C::HandleUpdateFailedRetry);
-    WireButton(updateFailedMaybeLaterButton.Get(), &C::HandleUpdateFailedMaybeLater);
-    WireButton(proceedDfuButton.Get(), &C::HandleProceedDfu);
+    const auto call = [this](void (C::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+    firmwarePages_.WireButtons({call(&C::HandleNoNetworkRetry), call(&C::HandleNoNetworkSkip),
+                                call(&C::HandleContactSupportClicked), call(&C::HandleDfuCancel),
+                                call(&C::HandleUpdateAvailableStart), call(&C::HandleUpdateAvailableMaybeLater),
+                                call(&C::HandleUpdateFailedRetry), call(&C::HandleUpdateFailedMaybeLater),
+                                call(&C::HandleProceedDfu)});
     WireButton(assemblyGuideButton.Get(), &C::HandleAssemblyGuideClicked);
-    WireButton(assemblyExitButton.Get(), &C::ExitAssemblyGuide);
-    WireButton(assemblyPaginationBackButton.Get(), &C::HandleAssemblyBackClicked);
-    WireButton(assemblyPaginationForwardButton.Get(), &C::HandleAssemblyForwardClicked);
-    WireButton(assemblyPlayButton.Get(), &C::HandleAssemblyPlayClicked);
+    assemblyGuide_.WireButtons({[this] { ExitAssemblyGuide(); }, [this] { HandleAssemblyBackClicked(); },
+                                [this] { HandleAssemblyForwardClicked(); }, [this] { HandleAssemblyPlayClicked(); }});
 
     if (ui::InputField* input = deviceNameInput.Get())
         nameInputChanged_ = input->onValueChanged.Subscribe(
             *this, [this](const std::string& text) { HandleDeviceNameInputChanged(text); });
 
     for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &noNetworkRetryButton,
-                    &noNetworkSkipButton, &noNetworkContactSupportButton, &dfuCancelButton,
-                    &updateAvailableMaybeLaterButton,
-                    &updateAvailableUpdateButton, &updateAvailableSerialMaybeLaterButton,
-                    &updateFailedMaybeLaterButton, &updateFailedRetryButton, &proceedDfuButton,
-                    &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
-                    &assemblyGuideButton, &assemblyExitButton, &assemblyPlayButton})
+                    &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
+                    &assemblyGuideButton})
         ApplyRuntimeButtonFeedback(b->Get());
-    ApplyAssemblyPaginationButtonChrome(assemblyPaginationBackButton.Get(), false);
-    ApplyAssemblyPaginationButtonChrome(assemblyPaginationForwardButton.Get(), true);
-    for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &noNetworkSkipButton,
-                    &noNetworkContactSupportButton,
-                    &dfuCancelButton, &updateAvailableMaybeLaterButton, &updateAvailableSerialMaybeLaterButton,
-                    &updateFailedMaybeLaterButton, &notificationsDontAllowButton, &assemblyExitButton})
+    for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &notificationsDontAllowButton})
         ApplySecondaryButtonChrome(b->Get());
     ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
     SetButtonText(finalCalibrateButton.Get(), "Calibrate");
@@ -365,17 +308,22 @@ void DesktopSetupFlowController::ApplyVisibility() {
     if (m == Modal::NotificationsPrompt && modalNotifications) modalNotifications->transform().SetAsLastSibling();
 
     for (const PageElement& row : PageElements()) SetActive(this->*row.element, IsShownOn(*this, row.shownOn, s));
-    // The update offer has a serial variant; the plain one stands in when the scene has none.
-    SetActive(contentFirmwareUpdateAvailable,
-              s == State::FirmwareUpdateAvailable && (IsBleConnection() || !contentFirmwareUpdateAvailableSerial));
-    SetActive(contentFirmwareUpdateAvailableSerial, s == State::FirmwareUpdateAvailable && !IsBleConnection());
     SetActive(modalBluetooth, m == Modal::BluetoothPrompt);
     SetActive(modalNotifications, m == Modal::NotificationsPrompt);
     SetActive(overlayBackdrop, m != Modal::None);
-    // No restart is ever expected before the firmware step exists.
-    if (proceedDfuButton)
-        SetActive(engine::Ref<GameObject>(&proceedDfuButton->gameObject()),
-                  s == State::FirmwareUpdateComplete && !firmwareRestart.expected() && !firmwareRestart.simulation());
+    const bool offer = s == State::FirmwareUpdateAvailable;
+    firmwarePages_.Show({.noNetworkActions = s == State::NoNetwork && showActionsPrimaryConnectOnNoNetwork,
+                         .checking = s == State::CheckingForUpdates && showDfuCheckOnChecking,
+                         .offer = offer && IsBleConnection(),
+                         .serialOffer = offer && !IsBleConnection(),
+                         .downloading = s == State::FirmwareDownloading,
+                         .updating = s == State::FirmwareUpdating,
+                         .failed = s == State::FirmwareUpdateFailed,
+                         .complete = s == State::FirmwareUpdateComplete,
+                         .restarting = s == State::FirmwareRestarting,
+                         // No restart is ever expected before the firmware step exists.
+                         .proceed = s == State::FirmwareUpdateComplete && !FirmwareRestart().expected() &&
+                                    !FirmwareRestart().simulation()});
     if (ui::Button* connect = connectButton.Get()) {
         SetActive(engine::Ref<GameObject>(&connect->gameObject()), IsShownOn(*this, ConnectButtonShownOn(), s));
         connect->SetInteractable(s == State::Base || IsAssemblyGuideState(s));

@@ -409,7 +409,7 @@ void DesktopSetupFlowController::HandleBleDisconnected() {
 }
 
 void DesktopSetupFlowController::HandleBleConnectionAttemptFailed(const std::string& rawReason) {
-    if (firmwareRestart.expected() || currentPageState != State::Connecting) return;
+    if (FirmwareRestart().expected() || currentPageState != State::Connecting) return;
     const std::string reason = session::VirelBleConnectionFailurePolicy::NormalizeReason(rawReason);
     if (runtimeMode == Mode::ReconnectFallback && reconnectFlowUsesSavedPreferences && !manualBleConnectInProgress &&
         ShouldUseManualBleSelectionForCurrentFlow()) {

@@ -354,7 +354,7 @@ void DesktopSetupFlowController::ShowFirmwareUpdateFailed() {
 void DesktopSetupFlowController::ShowFirmwareUpdateComplete(bool restartExpected) {
     if (DeviceStatus* status = DeviceStatus::instance()) status->isFirmwareUpdating = false;
     if (restartExpected) {
-        if (!firmwareRestart.expected()) NotifyFirmwareRestartExpected({});
+        if (!FirmwareRestart().expected()) NotifyFirmwareRestartExpected({});
         RecordFirmwareUpdateResult("transferred", "restart_validation_pending");
     } else {
         StopFirmwareRestartFlow(true, "restart_not_required");
@@ -366,11 +366,11 @@ void DesktopSetupFlowController::ShowFirmwareUpdateComplete(bool restartExpected
 
 void DesktopSetupFlowController::HandleProceedDfu() {
     if (currentPageState == State::FirmwareUpdateComplete) {
-        if (firmwareRestart.simulation()) {
+        if (FirmwareRestart().simulation()) {
             BeginSimulatedFirmwareRestartWait();
             return;
         }
-        if (firmwareRestart.expected()) {
+        if (FirmwareRestart().expected()) {
             BeginFirmwareRestartWait();
             return;
         }

@@ -1,5 +1,6 @@
-// The desktop side of the restart after an update: its pages, tuning and ends around the shared
-// restart verifier, and the debug simulation's completion page.
+// The setup flow's restart operations after an update, run by the shared restart verifier (its
+// host is DesktopFirmwareRestartHost): the restarting page, the ends of the wait and the debug
+// simulation's completion page.
 #include <optional>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
@@ -12,127 +13,67 @@
 namespace virel::desktop {
 
 using engine::Debug;
-using Kyt::ConnectionManager;
 using session::DeviceStatus;
 using State = DesktopSetupFlowController::DesktopSetupState;
 using Modal = DesktopSetupFlowController::DesktopSetupModal;
 using Mode = DesktopSetupFlowController::SetupRuntimeMode;
 using firmware::VirelAppDebugSettings;
 
-namespace {
-
-std::string CurrentFirmwareVersion() {
-    const DeviceStatus* status = DeviceStatus::instance();
-    return status ? status->firmwareVersion : std::string();
-}
-
-}  // namespace
-
-firmware::FirmwareRestartOptions DesktopSetupFlowController::FirmwareRestartVerifierOptions() {
-    firmware::FirmwareRestartOptions options;
-    options.logPrefix = "[DesktopSetupFlowController] ";
-    options.metadataHoldName = "desktop_firmware_restart_hold";
-    options.metadataSource = "desktop_firmware_restart";
-    options.timeoutReturnPath = "the existing scan flow";
-    options.unnamedDeviceName = "Virel Device";
-    return options;
-}
-
 // --- The operations, run by the verifier ---
 
 void DesktopSetupFlowController::NotifyFirmwareRestartExpected(std::string_view expectedFirmwareVersion) {
-    firmwareRestart.NotifyExpected(expectedFirmwareVersion);
+    FirmwareRestart().NotifyExpected(expectedFirmwareVersion);
 }
 
-void DesktopSetupFlowController::StopFirmwareRestartAutoAdvance() { firmwareRestart.StopAutoAdvance(); }
-void DesktopSetupFlowController::ScheduleFirmwareRestartAutoAdvance() { firmwareRestart.ScheduleAutoAdvance(); }
-void DesktopSetupFlowController::BeginFirmwareRestartWait() { firmwareRestart.BeginWait(); }
-void DesktopSetupFlowController::BeginSimulatedFirmwareRestartWait() { firmwareRestart.BeginSimulatedWait(); }
-void DesktopSetupFlowController::StartFirmwareRestartScan() { firmwareRestart.StartScan(); }
-void DesktopSetupFlowController::StopFirmwareRestartScan() { firmwareRestart.StopScan(); }
-bool DesktopSetupFlowController::HandleFirmwareRestartConnected() { return firmwareRestart.HandleConnected(); }
-bool DesktopSetupFlowController::HandleFirmwareRestartDisconnected() { return firmwareRestart.HandleDisconnected(); }
+void DesktopSetupFlowController::StopFirmwareRestartAutoAdvance() { FirmwareRestart().StopAutoAdvance(); }
+void DesktopSetupFlowController::ScheduleFirmwareRestartAutoAdvance() { FirmwareRestart().ScheduleAutoAdvance(); }
+void DesktopSetupFlowController::BeginFirmwareRestartWait() { FirmwareRestart().BeginWait(); }
+void DesktopSetupFlowController::BeginSimulatedFirmwareRestartWait() { FirmwareRestart().BeginSimulatedWait(); }
+void DesktopSetupFlowController::StartFirmwareRestartScan() { FirmwareRestart().StartScan(); }
+void DesktopSetupFlowController::StopFirmwareRestartScan() { FirmwareRestart().StopScan(); }
+bool DesktopSetupFlowController::HandleFirmwareRestartConnected() { return FirmwareRestart().HandleConnected(); }
+bool DesktopSetupFlowController::HandleFirmwareRestartDisconnected() { return FirmwareRestart().HandleDisconnected(); }
 
 void DesktopSetupFlowController::StopFirmwareRestartFlow(bool clearExpectation, std::string_view reason) {
-    firmwareRestart.Stop(clearExpectation, reason);
+    FirmwareRestart().Stop(clearExpectation, reason);
 }
 
 void DesktopSetupFlowController::CaptureSimulatedFirmwareRestartExpectation() {
-    firmwareRestart.CaptureSimulatedExpectation();
+    FirmwareRestart().CaptureSimulatedExpectation();
 }
 
 bool DesktopSetupFlowController::TryBeginSimulatedFirmwareRestartDisconnectWait() {
-    return firmwareRestart.TryBeginSimulatedDisconnectWait();
+    return FirmwareRestart().TryBeginSimulatedDisconnectWait();
 }
 
 bool DesktopSetupFlowController::IsExpectedFirmwareRestartDevice(const Kyt::CrossPlatformDevice* device) const {
-    return device && firmwareRestart.IsExpectedDevice(*device);
+    return device && FirmwareRestart().IsExpectedDevice(*device);
 }
 
 void DesktopSetupFlowController::HandleFirmwareRestartDeviceFound(const std::shared_ptr<Kyt::CrossPlatformDevice>& device) {
-    firmwareRestart.HandleDeviceFound(device);
+    FirmwareRestart().HandleDeviceFound(device);
 }
 
 engine::Routine DesktopSetupFlowController::FirmwareRestartAutoAdvance(double delay, bool simulation) {
-    return firmwareRestart.AutoAdvanceRoutine(delay, simulation);
+    return FirmwareRestart().AutoAdvanceRoutine(delay, simulation);
 }
 
-engine::Routine DesktopSetupFlowController::FirmwareRestartWaitRoutine() { return firmwareRestart.WaitRoutine(); }
-engine::Routine DesktopSetupFlowController::SimulatedRestartCycle() { return firmwareRestart.SimulatedCycleRoutine(); }
+engine::Routine DesktopSetupFlowController::FirmwareRestartWaitRoutine() { return FirmwareRestart().WaitRoutine(); }
+engine::Routine DesktopSetupFlowController::SimulatedRestartCycle() { return FirmwareRestart().SimulatedCycleRoutine(); }
 
 engine::Routine DesktopSetupFlowController::SimulatedRestartDisconnectRoutine() {
-    return firmwareRestart.SimulatedDisconnectRoutine();
+    return FirmwareRestart().SimulatedDisconnectRoutine();
 }
-
-// --- What the verifier asks of this flow ---
-
-bool DesktopSetupFlowController::CanStartRestartRoutines() const { return gameObject().activeInHierarchy(); }
-bool DesktopSetupFlowController::IsOnUpdateCompletePage() const { return currentPageState == State::FirmwareUpdateComplete; }
-bool DesktopSetupFlowController::IsOnRestartingPage() const { return currentPageState == State::FirmwareRestarting; }
-
-void DesktopSetupFlowController::StopRestartingProgress() {
-    if (firmwareRestartProgressBar) firmwareRestartProgressBar->StopLoop();
-}
-
-firmware::FirmwareRestartTuning DesktopSetupFlowController::RestartTuning() const {
-    return {firmwareUpdateCompleteDisplaySeconds, firmwareRestartMinimumVisibleSeconds,
-            firmwareRestartReconnectTimeoutSeconds, firmwareRestartConnectAttemptTimeoutSeconds,
-            firmwareRestartMetadataTimeoutSeconds};
-}
-
-std::string DesktopSetupFlowController::SimulationRecordOwner() const {
-    return returnToPreferencesAfterFirmwareUpdate ? "desktop_preferences_simulation" : "desktop_onboarding_simulation";
-}
-
-ConnectionManager* DesktopSetupFlowController::LinkForRestartScan() {
-    EnsureConnectionManagerReady();
-    return ConnectionManager::instance();
-}
-
-bool DesktopSetupFlowController::CanScanForRestart() {
-    if (IsBleAvailable()) return true;
-    Debug::LogWarning("[DesktopSetupFlowController] BLE is unavailable while waiting for firmware restart reconnect.",
-                      this);
-    return false;
-}
-
-// Whoever follows scans starting (the loading logo) sees this one too.
-void DesktopSetupFlowController::OnRestartScanStarting(ConnectionManager& link) { link.ONBLEStartScan.Raise(); }
 
 // The restart page over every modal, its looping bar running.
 void DesktopSetupFlowController::ShowFirmwareRestartingPage() {
     currentModalState = Modal::None;
     ApplyVisibility();
     SetPageState(State::FirmwareRestarting, true);
-    if (firmwareRestartProgressBar) {
-        firmwareRestartProgressBar->SetEnabled(true);
-        firmwareRestartProgressBar->StartLoop();
-    }
+    firmwarePages_.StartRestartProgress();
 }
 
 // --- The ends ---
-
-void DesktopSetupFlowController::OnRestartNotRequired() { CompleteFirmwareUpdateNavigation(CurrentFirmwareVersion()); }
 
 void DesktopSetupFlowController::CompleteFirmwareRestartWait(const std::string& version, bool simulated) {
     if (!simulated) {
@@ -174,15 +115,11 @@ void DesktopSetupFlowController::ReturnToOnboardingConnectStartAfterDfu() {
     SetPageState(State::Base, true);
 }
 
-void DesktopSetupFlowController::OnSimulatedRestartComplete() {
-    CompleteFirmwareUpdateNavigation(CurrentFirmwareVersion());
-}
-
 // --- The simulation's completion page (nothing is downloaded or installed) ---
 
 void DesktopSetupFlowController::ShowSimulatedFirmwareUpdateComplete() {
     StopFirmwareRestartFlow(true, "simulated_update_complete");
-    firmwareRestart.SetSimulation(true);
+    FirmwareRestart().SetSimulation(true);
     CaptureSimulatedFirmwareRestartExpectation();
     if (DeviceStatus* status = DeviceStatus::instance()) status->isFirmwareUpdating = false;
     VirelAppDebugSettings::LogSimulation(FirmwareUpdateSurface(), "complete");

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "desktop/setup/ButtonClickWiring.h"
+#include "desktop/setup/DesktopAssemblyGuide.h"
 #include "desktop/setup/DesktopCalibrationPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
+#include "desktop/setup/DesktopFirmwareRestartHost.h"
+#include "desktop/setup/DesktopSetupFirmwarePages.h"
 #include "desktop/style/SetupButtonChrome.h"
-#include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -57,7 +59,7 @@ namespace virel::desktop {
 
 class OnboardingDfuController;
 
-class DesktopSetupFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
+class DesktopSetupFlowController final : public engine::Component {
     VIREL_COMPONENT("DesktopSetupFlowController")
 public:
     enum class DesktopSetupState : std::int32_t {
@@ -218,12 +220,7 @@ public:
     static constexpr engine::Color DesktopCalibrationTextDisabledColor = DesktopCalibrationPages::TextDisabledColor;
     bool desktopCalibrationEnabled = true;
 
-    // --- Assembly guide ---
-    struct DesktopAssemblyGuideSlide {
-        DesktopAssemblyGuideSlide(std::string t, std::string s, std::string b, std::string v)
-            : title(std::move(t)), subtitle(std::move(s)), body(std::move(b)), videoResource(std::move(v)) {}
-        std::string title, subtitle, body, videoResource;
-    };
+    // --- Assembly guide (its widgets, slides and clips are DesktopAssemblyGuide) ---
     static const std::vector<DesktopAssemblyGuideSlide> DesktopAssemblyGuideSlides;
     static constexpr std::string_view AssemblyGuidePrimaryTitle = "Let\u2019s put stuff together";
     static constexpr std::string_view LegacyAssemblyGuideBackButtonName = "Assembly Guide Back";
@@ -251,7 +248,6 @@ public:
     static const engine::Color AssemblyGuidePaginationSecondaryIconColor;
     static const engine::Color AssemblyGuideRecommendationsBodyColor;
     bool assemblyGuideEnabled = true;
-    int assemblyGuideSlideIndex = 0;
     DesktopSetupState assemblyGuideReturnState = DesktopSetupState::Base;
     bool assemblyVideoStopWhenHidden = true;
     std::shared_ptr<ui::Sprite> assemblyPlayIconSprite;
@@ -270,15 +266,7 @@ public:
         "\u2022 The Virel can be rotated side to side on the Magnetic Bracket.\n"
         "\u2022 Included wire management clips snap on to stand arms and go over USB C cable.";
     std::string assemblyGuideLinkDefaultText = "Assembly Guide";
-    std::map<std::string, std::shared_ptr<const media::VideoClip>> assemblyGuideVideoCache;
-    engine::Ref<engine::GameObject> assemblyRuntimeControlsRoot, assemblyPlayOverlayRoot;
-    engine::Ref<ui::RectTransform> assemblyPaginationButtonsRoot, assemblyRecommendationsTextRoot,
-        assemblyRecommendationsListRoot, assemblyTextTopSpacerRect;
-    engine::Ref<ui::Label> assemblyRecommendationsSubtitleText, assemblyRecommendationsHeadingText;
-    std::vector<engine::Ref<ui::Label>> assemblyRecommendationBodyTexts;
-    engine::Ref<ui::Button> assemblyExitButton, assemblyPaginationBackButton, assemblyPaginationForwardButton,
-        assemblyPlayButton;
-    engine::Ref<views::AssemblyGuideVideoPlayer> assemblyVideoPlayer;
+    float assemblyGuideTextDownOffset = 88;
 
     static bool IsAssemblyGuideState(DesktopSetupState state);
     void HandleAssemblyGuideClicked();
@@ -288,65 +276,39 @@ public:
     void HandleAssemblyBackClicked();
     void HandleAssemblyForwardClicked();
     void HandleAssemblyPlayClicked();
-    const DesktopAssemblyGuideSlide* GetCurrentAssemblyGuideSlide();
-    void EnsureAssemblyGuideRuntimeUi();
-    void ApplyAssemblyGuideVisibility(bool showAssemblyGuide);
-    void UpdateAssemblyPaginationButtons(bool show);
+    const DesktopAssemblyGuideSlide* GetCurrentAssemblyGuideSlide() { return assemblyGuide_.GetCurrentAssemblyGuideSlide(); }
+    void EnsureAssemblyGuideRuntimeUi() { assemblyGuide_.EnsureAssemblyGuideRuntimeUi(); }
+    void ApplyAssemblyGuideVisibility(bool show) { assemblyGuide_.ApplyAssemblyGuideVisibility(show); }
     void ApplyAssemblyGuideCopyForState(DesktopSetupState state);
-    static void ApplyAssemblyGuideEntryButtonChrome(ui::Button* button);
-    static void ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary);
-    void EnsureAssemblyPaginationControls();
-    ui::Button* CreateAssemblyPaginationButton(std::string name, bool primary);
-    void EnsureAssemblyVideoPlayer();
-    void EnsureAssemblyRecommendationsTextRoot();
-    void RebuildAssemblyRecommendationRows();
-    void ApplyAssemblyRecommendationsCopy();
-    void HideAssemblyRecommendations();
-    void ConfigureAssemblyGuideMainTextLayout(bool show);
-    void CaptureAssemblyTextLayoutOriginals();
-    void RestoreAssemblyTextLayoutOriginals();
-    void PlaceAssemblyExitButton(bool recommendationsSlot);
-    std::shared_ptr<ui::FontAsset> ResolveAssemblyGuideFont() const;
-    static void SetTextAllowEmpty(ui::Label* text, const std::string& value);
-    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name);
-    void PollAssemblyGuideKeys();
-    void ApplyAssemblyGuideTextOffset(bool show);
-    float assemblyGuideTextDownOffset = 88;
-    // The texts group's own layout, kept while the guide moves it.
-    struct AssemblyTextLayout {
-        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        bool fitterEnabled = false;
-        int horizontalFit = 0, verticalFit = 0;
-        bool layoutEnabled = false;
-        ui::RectOffset padding;
-        float spacing = 0;
-        int alignment = 0;
-        bool childControlWidth = false, childControlHeight = false, childForceExpandWidth = false,
-             childForceExpandHeight = false;
-    };
-    std::optional<AssemblyTextLayout> assemblyTextOriginalLayout;
+    static void ApplyAssemblyGuideEntryButtonChrome(ui::Button* button) {
+        DesktopAssemblyGuide::ApplyAssemblyGuideEntryButtonChrome(button);
+    }
+    static void ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary) {
+        DesktopAssemblyGuide::ApplyAssemblyPaginationButtonChrome(button, primary);
+    }
+    static void SetTextAllowEmpty(ui::Label* text, const std::string& value) {
+        DesktopAssemblyGuide::SetTextAllowEmpty(text, value);
+    }
+    std::shared_ptr<const media::VideoClip> ResolveAssemblyGuideVideoClip(const std::string& name) {
+        return assemblyGuide_.ResolveAssemblyGuideVideoClip(name);
+    }
+    DesktopAssemblyGuide& AssemblyGuide() { return assemblyGuide_; }
+    const DesktopAssemblyGuide& AssemblyGuide() const { return assemblyGuide_; }
 
     // --- Bound references ---
     engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
-        actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, actionsPrimaryConnect,
-        contentPrimaryDfuCheck, contentFirmwareUpdateAvailable, contentFirmwareUpdateAvailableSerial,
-        contentFirmwareDownloading, contentFirmwareUpdating, contentFirmwareUpdateFailed, contentFirmwareUpdateComplete,
-        contentFirmwareRestarting, contentVirelConnected, nextScreenRoot, homeScreenRoot, modalBluetooth,
-        modalNotifications, overlayBackdrop;
-    engine::Ref<views::LoopingProgressBar> firmwareRestartProgressBar;
+        actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, contentVirelConnected,
+        nextScreenRoot, homeScreenRoot, modalBluetooth, modalNotifications, overlayBackdrop;
     engine::Ref<ui::Slider> onboardingProgressSlider;
     engine::Ref<ui::Button> connectButton, onwardButton, retryButton, cancelButton, grantPermissionsButton,
-        skipPermissionsButton, noNetworkRetryButton, noNetworkSkipButton, noNetworkContactSupportButton,
-        dfuCancelButton,
-        updateAvailableMaybeLaterButton, updateAvailableUpdateButton, updateAvailableSerialMaybeLaterButton,
-        updateFailedMaybeLaterButton, updateFailedRetryButton, proceedDfuButton, finalCalibrateButton, finalSkipButton,
-        turnBluetoothOnButton, turnBluetoothOffButton, notificationsAllowButton, notificationsDontAllowButton,
-        assemblyGuideButton;
+        skipPermissionsButton, finalCalibrateButton, finalSkipButton, turnBluetoothOnButton, turnBluetoothOffButton,
+        notificationsAllowButton, notificationsDontAllowButton, assemblyGuideButton;
     engine::Ref<ui::Label> mainTitleText, mainDescriptionText, connectingStatusTitleText,
         connectingStatusDescriptionText, assemblyGuideLinkText;
     engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
     engine::Ref<ui::InputField> deviceNameInput;
     const DesktopCalibrationPages& CalibrationPages() const { return calibrationPages_; }
+    const DesktopSetupFirmwarePages& FirmwarePages() const { return firmwarePages_; }
 
     // --- Run-time state ---
     DesktopSetupState currentPageState = DesktopSetupState::Base;
@@ -375,8 +337,6 @@ public:
     std::set<std::string> discoveredBleDeviceKeys;
     bool returnToPreferencesAfterFirmwareUpdate = false;
     bool returnToPreferencesAfterCalibration = false;
-    // The restart after an update: expectation, wait, same-device scan and simulation.
-    firmware::FirmwareRestartVerifier firmwareRestart{*this, *this, FirmwareRestartVerifierOptions()};
     std::optional<std::string> connectedDetectedDeviceKey;
     const DesktopDetectedDeviceList& DetectedDeviceList() const { return detectedDeviceList_; }
 
@@ -563,7 +523,7 @@ public:
     void StartFirmwareRestartScan();
     void StopFirmwareRestartScan();
     bool ShouldAutomaticallyReconnectAfterFirmwareUpdate() const {
-        return firmwareRestart.simulation() || firmwareRestart.expected();
+        return FirmwareRestart().simulation() || FirmwareRestart().expected();
     }
     void StopFirmwareRestartAutoAdvance();
     void StopFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
@@ -614,6 +574,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The restart's ends and the page it shows are this flow's.
+    friend class DesktopFirmwareRestartHost;
+
     // Pages.
     void RunStartupDecision();
     // The reconnect run's own copy (looking for the saved device, not found, not connected); false
@@ -625,6 +588,10 @@ private:
     void UnhookEvents();
     void LeaveConnecting();
     void StopRoutine(engine::Coroutine& handle);
+    firmware::FirmwareRestartVerifier& FirmwareRestart() { return firmwareRestartHost_.Verifier(); }
+    const firmware::FirmwareRestartVerifier& FirmwareRestart() const { return firmwareRestartHost_.Verifier(); }
+    // The arrow keys move the guide's slides while it is shown.
+    void PollAssemblyGuideKeys();
 
     // Binding.
     void WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)());
@@ -668,34 +635,12 @@ private:
     engine::Routine FirmwareRestartWaitRoutine();
     engine::Routine SimulatedRestartCycle();
     engine::Routine SimulatedRestartDisconnectRoutine();
-    void BeginFirmwareRestartMetadataGate() { firmwareRestart.BeginMetadataHold(); }
-    void EndFirmwareRestartMetadataGate() { firmwareRestart.EndMetadataHold(); }
+    void BeginFirmwareRestartMetadataGate() { FirmwareRestart().BeginMetadataHold(); }
+    void EndFirmwareRestartMetadataGate() { FirmwareRestart().EndMetadataHold(); }
     void CompleteFirmwareRestartWait(const std::string& version, bool simulated);
     void HandleFirmwareRestartValidationFailure(const std::string& reason);
     void HandleFirmwareRestartTimeout();
     void ReturnToOnboardingConnectStartAfterDfu();
-    // The restart verifier's view of this flow.
-    static firmware::FirmwareRestartOptions FirmwareRestartVerifierOptions();
-    bool CanStartRestartRoutines() const override;
-    bool IsOnUpdateCompletePage() const override;
-    bool IsOnRestartingPage() const override;
-    void ShowRestartingPage() override { ShowFirmwareRestartingPage(); }
-    void StopRestartingProgress() override;
-    firmware::FirmwareRestartTuning RestartTuning() const override;
-    std::string RestartSurface() const override { return FirmwareUpdateSurface(); }
-    std::string SimulationRecordOwner() const override;
-    Kyt::ConnectionManager* LinkForRestartScan() override;
-    bool CanScanForRestart() override;
-    void OnRestartScanStarting(Kyt::ConnectionManager& link) override;
-    void ResetDeviceStatusForReconnect() override { ResetDeviceStatusForNewDesktopConnection(); }
-    void OnRestartReconnected() override { StopConnectTimeout(); }
-    void OnRestartNotRequired() override;
-    void OnRestartVerified(const std::string& version, bool simulated) override {
-        CompleteFirmwareRestartWait(version, simulated);
-    }
-    void OnRestartVersionMismatch(const std::string& reason) override { HandleFirmwareRestartValidationFailure(reason); }
-    void OnRestartTimedOut() override { HandleFirmwareRestartTimeout(); }
-    void OnSimulatedRestartComplete() override;
 
     bool startupDecisionPending_ = false;
     bool deviceNameInputColorCaptured_ = false;
@@ -709,6 +654,10 @@ private:
     ButtonClickWiring buttonClicks_;
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};
+    DesktopSetupFirmwarePages firmwarePages_{*this};
+    DesktopAssemblyGuide assemblyGuide_{*this};
+    // The restart after an update: expectation, wait, same-device scan and simulation.
+    DesktopFirmwareRestartHost firmwareRestartHost_{*this};
     engine::Subscription nameInputChanged_;
     // The device status events and the link's coming and going; the live link's own events.
     engine::SubscriptionGroup eventSubscriptions_, linkSubscriptions_;

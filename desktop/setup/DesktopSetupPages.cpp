@@ -464,7 +464,7 @@ void DesktopSetupFlowController::HookLinkEvents(ConnectionManager* link) {
     linkSubscriptions_.Clear();
     if (!link) return;
     linkSubscriptions_.Add(link->OnNewDeviceFound.Subscribe(*this, [this](const ConnectionManager::DevicePtr& d) {
-        if (firmwareRestart.state().scanActive && currentPageState == State::FirmwareRestarting)
+        if (FirmwareRestart().state().scanActive && currentPageState == State::FirmwareRestarting)
             HandleFirmwareRestartDeviceFound(d);
         else
             HandleDetectedDeviceFound(d);

@@ -41,59 +41,59 @@ protected:
 
 TEST_F(DesktopAssemblyGuideTest, TheLinkOpensSlideZeroWithItsCopyClipAndOnlyAForwardButton) {
     OpenGuideFromBase();
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 0);
     EXPECT_EQ(Title(), "Let\u2019s put stuff together");
     EXPECT_EQ(Description(), "<b>Desktop Stand Assembly</b>\n\nLet\u2019s get your Virel set up. First we\u2019ll "
                              "assemble the Desktop Stand, included in your Virel order.");
-    EXPECT_TRUE(Shown(flow->assemblyExitButton.Get()));
-    EXPECT_FALSE(Shown(flow->assemblyPaginationBackButton.Get()));
-    ASSERT_TRUE(Shown(flow->assemblyPaginationForwardButton.Get()));
-    EXPECT_EQ(flow->assemblyPaginationButtonsRoot->sizeDelta.x, 40);
+    EXPECT_TRUE(Shown(Guide().assemblyExitButton.Get()));
+    EXPECT_FALSE(Shown(Guide().assemblyPaginationBackButton.Get()));
+    ASSERT_TRUE(Shown(Guide().assemblyPaginationForwardButton.Get()));
+    EXPECT_EQ(Guide().assemblyPaginationButtonsRoot->sizeDelta.x, 40);
     EXPECT_FALSE(Shown(flow->connectButton.Get()));
-    ASSERT_NE(flow->assemblyVideoPlayer.Get(), nullptr);
-    ASSERT_NE(flow->assemblyVideoPlayer->videoClip, nullptr);
-    EXPECT_EQ(flow->assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/stand");
-    EXPECT_TRUE(flow->assemblyVideoPlayer->loop);
-    EXPECT_TRUE(flow->assemblyVideoPlayer->muted);
+    ASSERT_NE(Guide().assemblyVideoPlayer.Get(), nullptr);
+    ASSERT_NE(Guide().assemblyVideoPlayer->videoClip, nullptr);
+    EXPECT_EQ(Guide().assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/stand");
+    EXPECT_TRUE(Guide().assemblyVideoPlayer->loop);
+    EXPECT_TRUE(Guide().assemblyVideoPlayer->muted);
     // The scene's own play icon, not the player's built-in sign.
     ASSERT_NE(flow->assemblyPlayIconSprite, nullptr);
-    EXPECT_EQ(flow->assemblyVideoPlayer->playIconSprite, flow->assemblyPlayIconSprite);
+    EXPECT_EQ(Guide().assemblyVideoPlayer->playIconSprite, flow->assemblyPlayIconSprite);
     EXPECT_FALSE(log->Contains("Missing Assembly Guide video resource"));
 }
 
 TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommendationsAndBack) {
     OpenGuideFromBase();
-    Tap(flow->assemblyPaginationForwardButton->gameObject());
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 1);
-    EXPECT_TRUE(Shown(flow->assemblyPaginationBackButton.Get()));
-    EXPECT_TRUE(Shown(flow->assemblyPaginationForwardButton.Get()));
-    EXPECT_EQ(flow->assemblyPaginationButtonsRoot->sizeDelta.x, 88);
-    EXPECT_EQ(flow->assemblyPaginationForwardButton->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x -
-                  flow->assemblyPaginationBackButton->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x,
+    Tap(Guide().assemblyPaginationForwardButton->gameObject());
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 1);
+    EXPECT_TRUE(Shown(Guide().assemblyPaginationBackButton.Get()));
+    EXPECT_TRUE(Shown(Guide().assemblyPaginationForwardButton.Get()));
+    EXPECT_EQ(Guide().assemblyPaginationButtonsRoot->sizeDelta.x, 88);
+    EXPECT_EQ(Guide().assemblyPaginationForwardButton->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x -
+                  Guide().assemblyPaginationBackButton->gameObject().GetComponent<ui::RectTransform>()->anchoredPosition.x,
               48);
     EXPECT_EQ(Description(), "<b>Desktop Stand Assembly</b>\n\n<b>Step 1.</b> Open the Stand Legs to your preference.");
 
-    Tap(flow->assemblyPaginationBackButton->gameObject());
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
+    Tap(Guide().assemblyPaginationBackButton->gameObject());
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 0);
     PressKey(input::KeyCode::LeftArrow);  // nothing before the first slide
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 0);
 
     for (int i = 0; i < 13; ++i) PressKey(input::KeyCode::RightArrow);
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 13);
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 13);
     EXPECT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
-    EXPECT_EQ(flow->assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/distance");
+    EXPECT_EQ(Guide().assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/distance");
 
     PressKey(input::KeyCode::RightArrow);
     EXPECT_EQ(flow->currentPageState, State::AssemblyRecommendations);
     EXPECT_EQ(Title(), "Whew!");
     // The built block replaces the plain description.
     EXPECT_FALSE(Shown(flow->mainDescriptionText.Get()));
-    ASSERT_TRUE(Shown(flow->assemblyRecommendationsTextRoot.Get()));
-    EXPECT_EQ(flow->assemblyRecommendationBodyTexts.size(), 4u);
-    EXPECT_TRUE(Shown(flow->assemblyPaginationBackButton.Get()));
-    EXPECT_FALSE(Shown(flow->assemblyPaginationForwardButton.Get()));
+    ASSERT_TRUE(Shown(Guide().assemblyRecommendationsTextRoot.Get()));
+    EXPECT_EQ(Guide().assemblyRecommendationBodyTexts.size(), 4u);
+    EXPECT_TRUE(Shown(Guide().assemblyPaginationBackButton.Get()));
+    EXPECT_FALSE(Shown(Guide().assemblyPaginationForwardButton.Get()));
     PressKey(input::KeyCode::RightArrow);  // nothing past the last slide
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 14);
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 14);
 
     // Both arrows in one frame: Left wins.
     input::InputInjection::KeyDown(input::KeyCode::LeftArrow);
@@ -102,13 +102,13 @@ TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommenda
     input::InputInjection::KeyUp(input::KeyCode::LeftArrow);
     input::InputInjection::KeyUp(input::KeyCode::RightArrow);
     Step();
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 13);
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 13);
     EXPECT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     EXPECT_EQ(Title(), "Let\u2019s put stuff together");
     EXPECT_EQ(Description().rfind("<b>Virel Set Up</b>\n\n<b>Step 8.</b>", 0), 0u);
     EXPECT_TRUE(Shown(flow->mainDescriptionText.Get()));
-    EXPECT_FALSE(Shown(flow->assemblyRecommendationsTextRoot.Get()));
-    EXPECT_EQ(flow->assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/distance");
+    EXPECT_FALSE(Shown(Guide().assemblyRecommendationsTextRoot.Get()));
+    EXPECT_EQ(Guide().assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/distance");
 }
 
 TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExitInTheConnectButtonsPlace) {
@@ -116,10 +116,10 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
     flow->assemblyRecommendationItems[1] = "  ";  // a blank item gives no row; the others keep their numbers
     Run(0.5);
     Tap(flow->assemblyGuideButton->gameObject());
-    auto* exit = ui::RectTransform::Of(flow->assemblyExitButton->gameObject());
+    auto* exit = ui::RectTransform::Of(Guide().assemblyExitButton->gameObject());
     EXPECT_EQ(exit->sizeDelta.x, 92);
     EXPECT_EQ(exit->anchoredPosition.x, 46);
-    for (int i = 0; i < 14; ++i) Tap(flow->assemblyPaginationForwardButton->gameObject());
+    for (int i = 0; i < 14; ++i) Tap(Guide().assemblyPaginationForwardButton->gameObject());
     ASSERT_EQ(flow->currentPageState, State::AssemblyRecommendations);
     Step();  // the rows of earlier passes are gone at the end of the frame
 
@@ -128,43 +128,43 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
     EXPECT_EQ(exit->anchoredPosition.y, connect->anchoredPosition.y);
     EXPECT_EQ(exit->sizeDelta.x, connect->sizeDelta.x);
     EXPECT_EQ(exit->sizeDelta.y, connect->sizeDelta.y);
-    EXPECT_TRUE(Shown(flow->assemblyExitButton.Get()));
+    EXPECT_TRUE(Shown(Guide().assemblyExitButton.Get()));
     EXPECT_FALSE(Shown(flow->connectButton.Get()));
     // There it is the way on, in the Connect button's look.
-    const ui::Label* caption = flow->assemblyExitButton->gameObject().GetComponentInChildren<ui::Label>(true);
+    const ui::Label* caption = Guide().assemblyExitButton->gameObject().GetComponentInChildren<ui::Label>(true);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text, "Done");
-    EXPECT_EQ(flow->assemblyExitButton->colors.normalColor, flow->connectButton->colors.normalColor);
+    EXPECT_EQ(Guide().assemblyExitButton->colors.normalColor, flow->connectButton->colors.normalColor);
 
-    ASSERT_NE(flow->assemblyRecommendationsSubtitleText.Get(), nullptr);
-    EXPECT_EQ(flow->assemblyRecommendationsSubtitleText->text, "You got everything assembled, but before you go...");
-    EXPECT_EQ(flow->assemblyRecommendationsHeadingText->text, "Recommendations:");
+    ASSERT_NE(Guide().assemblyRecommendationsSubtitleText.Get(), nullptr);
+    EXPECT_EQ(Guide().assemblyRecommendationsSubtitleText->text, "You got everything assembled, but before you go...");
+    EXPECT_EQ(Guide().assemblyRecommendationsHeadingText->text, "Recommendations:");
     // The block follows the title in the texts group.
-    EXPECT_EQ(flow->assemblyRecommendationsTextRoot->transform().GetSiblingIndex(),
+    EXPECT_EQ(Guide().assemblyRecommendationsTextRoot->transform().GetSiblingIndex(),
               flow->mainTitleText->transform().GetSiblingIndex() + 1);
     std::vector<std::string> rows, items;
-    engine::Transform& list = flow->assemblyRecommendationsListRoot->transform();
+    engine::Transform& list = Guide().assemblyRecommendationsListRoot->transform();
     for (int i = 0; i < list.childCount(); ++i) {
         rows.push_back(list.GetChild(i)->gameObject().name());
         EXPECT_EQ(list.GetChild(i)->Find("Bullet")->gameObject().GetComponent<ui::TextLabel>()->text, "\u2022");
     }
-    for (const auto& label : flow->assemblyRecommendationBodyTexts) items.push_back(label->text);
+    for (const auto& label : Guide().assemblyRecommendationBodyTexts) items.push_back(label->text);
     EXPECT_EQ(rows, (std::vector<std::string>{"Recommendation Item 1", "Recommendation Item 3", "Recommendation Item 4"}));
     EXPECT_EQ(items, (std::vector<std::string>{
                          "When adjusting the stand, loosen only one knob at a time to make final adjustments.",
                          "The Virel can be rotated side to side on the Magnetic Bracket.",
                          "Included wire management clips snap on to stand arms and go over USB C cable."}));
     // Laid out: the rows stack downwards inside the 472 wide texts frame.
-    ASSERT_EQ(flow->assemblyRecommendationBodyTexts.size(), 3u);
-    const float first = ui::RectTransform::Of(flow->assemblyRecommendationBodyTexts[0]->gameObject())->transform().position().y;
-    const float second = ui::RectTransform::Of(flow->assemblyRecommendationBodyTexts[1]->gameObject())->transform().position().y;
+    ASSERT_EQ(Guide().assemblyRecommendationBodyTexts.size(), 3u);
+    const float first = ui::RectTransform::Of(Guide().assemblyRecommendationBodyTexts[0]->gameObject())->transform().position().y;
+    const float second = ui::RectTransform::Of(Guide().assemblyRecommendationBodyTexts[1]->gameObject())->transform().position().y;
     EXPECT_LT(second, first);
     // The back button stays clear of the Exit that took the corner.
     ASSERT_EQ(exit->anchorMin.y, 0);
-    EXPECT_GE(flow->assemblyPaginationButtonsRoot->anchoredPosition.y,
+    EXPECT_GE(Guide().assemblyPaginationButtonsRoot->anchoredPosition.y,
               exit->anchoredPosition.y + exit->sizeDelta.y * (1 - exit->pivot.y));
 
-    Tap(flow->assemblyPaginationBackButton->gameObject());
+    Tap(Guide().assemblyPaginationBackButton->gameObject());
     EXPECT_EQ(exit->sizeDelta.x, 92);
     EXPECT_EQ(exit->anchoredPosition.y, -20);
     EXPECT_EQ(caption->text, "Exit");
@@ -190,8 +190,8 @@ TEST_F(DesktopAssemblyGuideTest, RunTimeButtonsCarryTheirChromeAndAnOldBackButto
         float outline;
         engine::Color fill;
     };
-    for (const Case& c : {Case{flow->assemblyPaginationBackButton.Get(), 1, Flow::AssemblyGuidePaginationSecondaryFillColor},
-                          Case{flow->assemblyPaginationForwardButton.Get(), 0, Flow::AssemblyGuidePaginationPrimaryFillColor}}) {
+    for (const Case& c : {Case{Guide().assemblyPaginationBackButton.Get(), 1, Flow::AssemblyGuidePaginationSecondaryFillColor},
+                          Case{Guide().assemblyPaginationForwardButton.Get(), 0, Flow::AssemblyGuidePaginationPrimaryFillColor}}) {
         auto* image = c.button->gameObject().GetComponent<ui::RoundedImage>();
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->shape, ui::RoundedImage::Shape::Circle);
@@ -201,7 +201,7 @@ TEST_F(DesktopAssemblyGuideTest, RunTimeButtonsCarryTheirChromeAndAnOldBackButto
         EXPECT_NE(c.button->colors.pressedColor, c.fill);
         EXPECT_LT(c.button->colors.fadeDuration, 0.081f);
     }
-    EXPECT_EQ(flow->assemblyPaginationBackButton->gameObject().GetComponent<ui::RoundedImage>()->outlineColor,
+    EXPECT_EQ(Guide().assemblyPaginationBackButton->gameObject().GetComponent<ui::RoundedImage>()->outlineColor,
               Flow::AssemblyGuidePaginationSecondaryBorderColor);
     const ui::Selectable::ColorBlock& link = flow->assemblyGuideButton->colors;
     EXPECT_EQ(link.normalColor, Flow::AssemblyGuideEntryButtonNormalFillColor);
@@ -224,10 +224,10 @@ TEST_F(DesktopAssemblyGuideTest, WithoutAPlayerTheScenesOwnPlayOverlayShowsOnlyO
     Run(0.5);
     auto* overlay = engine::GameObject::Create("Scene Play Overlay", &flow->contentPrimaryRect->transform());
     flow->contentSecondaryRect = nullptr;
-    engine::Destroy(&flow->assemblyVideoPlayer->gameObject());
+    engine::Destroy(&Guide().assemblyVideoPlayer->gameObject());
     Step();
-    flow->assemblyVideoPlayer = nullptr;
-    flow->assemblyPlayOverlayRoot = overlay;
+    ASSERT_FALSE(Guide().assemblyVideoPlayer);
+    flow->AssemblyGuide().UseScenePlayOverlay(overlay);
     flow->SetPageState(State::AssemblyVideoPressPlay, true);
     EXPECT_TRUE(overlay->activeSelf());
     flow->SetPageState(State::AssemblyVideoTutorial, true);
@@ -251,7 +251,7 @@ TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuid
     EXPECT_FALSE(fitter->enabled());
     EXPECT_EQ(group->spacing, 8);
     PressKey(input::KeyCode::RightArrow);
-    Tap(flow->assemblyExitButton->gameObject());
+    Tap(Guide().assemblyExitButton->gameObject());
     EXPECT_EQ(flow->currentPageState, State::Base);
     EXPECT_TRUE(fitter->enabled());
     EXPECT_EQ(group->spacing, 16);
@@ -260,20 +260,20 @@ TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuid
     EXPECT_EQ(texts->anchoredPosition.y, basePosition.y);
     EXPECT_EQ(texts->sizeDelta.x, baseSize.x);
     EXPECT_EQ(texts->sizeDelta.y, baseSize.y);
-    EXPECT_FALSE(Shown(flow->assemblyExitButton.Get()));
-    EXPECT_FALSE(Shown(flow->assemblyPaginationButtonsRoot.Get()));
+    EXPECT_FALSE(Shown(Guide().assemblyExitButton.Get()));
+    EXPECT_FALSE(Shown(Guide().assemblyPaginationButtonsRoot.Get()));
     EXPECT_TRUE(Shown(flow->connectButton.Get()));
-    EXPECT_FALSE(flow->assemblyVideoPlayer->IsSurfaceVisible());
+    EXPECT_FALSE(Guide().assemblyVideoPlayer->IsSurfaceVisible());
     EXPECT_EQ(flow->assemblyGuideLinkText->text, "Assembly Guide");
     PressKey(input::KeyCode::RightArrow);
     EXPECT_EQ(flow->currentPageState, State::Base);
 
     // A second run starts on slide 0 again and builds no second set of widgets.
     Tap(flow->assemblyGuideButton->gameObject());
-    EXPECT_EQ(flow->assemblyGuideSlideIndex, 0);
+    EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 0);
     int exits = 0;
-    for (int i = 0; i < flow->assemblyRuntimeControlsRoot->transform().childCount(); ++i)
-        exits += flow->assemblyRuntimeControlsRoot->transform().GetChild(i)->gameObject().name() == "Assembly Guide Exit";
+    for (int i = 0; i < Guide().assemblyRuntimeControlsRoot->transform().childCount(); ++i)
+        exits += Guide().assemblyRuntimeControlsRoot->transform().GetChild(i)->gameObject().name() == "Assembly Guide Exit";
     EXPECT_EQ(exits, 1);
 }
 
@@ -283,7 +283,7 @@ TEST_F(DesktopAssemblyGuideTest, FromCalibrationExitReturnsToPositioning) {
     flow->SetPageState(State::CalibrationPositioning, true);
     flow->HandleDesktopCalibrationAssemblyGuideClicked();
     ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
-    Tap(flow->assemblyExitButton->gameObject());
+    Tap(Guide().assemblyExitButton->gameObject());
     EXPECT_EQ(flow->currentPageState, State::CalibrationPositioning);
     EXPECT_EQ(flow->assemblyGuideReturnState, State::Base);
 }

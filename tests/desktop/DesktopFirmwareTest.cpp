@@ -111,8 +111,8 @@ TEST_P(DesktopCheckTest, AnUpToDateDeviceGoesOnToTheNextScreenAndANewerReleaseIs
                        (c.offered ? "True" : "False") + ", error=''."));
     if (c.offered) {
         EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateAvailable);
-        EXPECT_TRUE(flow->contentFirmwareUpdateAvailable->activeInHierarchy());
-        EXPECT_FALSE(flow->contentFirmwareUpdateAvailableSerial->activeSelf());
+        EXPECT_TRUE(Firmware().contentFirmwareUpdateAvailable->activeInHierarchy());
+        EXPECT_FALSE(Firmware().contentFirmwareUpdateAvailableSerial->activeSelf());
     } else {
         EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
         EXPECT_FALSE(flow->gameObject().activeSelf());
@@ -129,13 +129,13 @@ TEST_F(DesktopFirmwareTest, AReleaseErrorShowsNoNetworkWhoseSkipForNowGoesOnToTh
     std::vector<std::string> reasons;
     for (const auto& p : Sent("vad_firmware_check_result")) reasons.push_back(p.value("reason", std::string()));
     EXPECT_EQ(reasons, (std::vector<std::string>{"network_or_api_error"}));
-    for (ui::Button* button : {flow->noNetworkRetryButton.Get(), flow->noNetworkSkipButton.Get(),
-                               flow->noNetworkContactSupportButton.Get()}) {
+    for (ui::Button* button : {Firmware().noNetworkRetryButton.Get(), Firmware().noNetworkSkipButton.Get(),
+                               Firmware().noNetworkContactSupportButton.Get()}) {
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->gameObject().activeInHierarchy()) << button->gameObject().name();
     }
-    ASSERT_TRUE(flow->noNetworkSkipButton->interactable());
-    flow->noNetworkSkipButton->onClick.Raise();
+    ASSERT_TRUE(Firmware().noNetworkSkipButton->interactable());
+    Firmware().noNetworkSkipButton->onClick.Raise();
     Step();
     EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
@@ -212,14 +212,14 @@ TEST_P(DesktopInstallTest, TheInstalledDeviceComesBackAndItsVersionDecides) {
     EXPECT_TRUE(Kyt::MessageQueueManager::bIsDoingOTA);
     ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateComplete; }, 60));
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware reset expected. deviceId='C8:4B:10:7F:3A:01'"));
-    EXPECT_FALSE(flow->proceedDfuButton->gameObject().activeSelf());
+    EXPECT_FALSE(Firmware().proceedDfuButton->gameObject().activeSelf());
     EXPECT_EQ(engine::Screen::SleepTimeout(), 30);
     EXPECT_FALSE(Kyt::MessageQueueManager::bIsDoingOTA);
     Run(1.9);
     EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateComplete);
     ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::FirmwareRestarting; }, 0.5));
-    EXPECT_TRUE(flow->contentFirmwareRestarting->activeInHierarchy());
-    EXPECT_TRUE(flow->firmwareRestartProgressBar->running());
+    EXPECT_TRUE(Firmware().contentFirmwareRestarting->activeInHierarchy());
+    EXPECT_TRUE(Firmware().firmwareRestartProgressBar->running());
     const double restartEntered = engine::Time::Realtime();
 
     // Verified: the next screen replaces the setup screen; a mismatch shows the failure page.

@@ -52,6 +52,10 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return flow->currentPageState == State::Personalize; }, 10));
     }
 
+    const DesktopSetupFirmwarePages::References& Firmware() const { return flow->FirmwarePages().Refs(); }
+    // The assembly guide's run-time widgets.
+    const DesktopAssemblyGuide::References& Guide() const { return flow->AssemblyGuide().Refs(); }
+
     std::vector<std::string> RowNames() const {
         std::vector<std::string> names;
         for (const auto& row : flow->DetectedDeviceList().Rows())

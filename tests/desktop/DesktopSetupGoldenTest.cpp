@@ -60,7 +60,7 @@ TEST_F(DesktopGoldenTest, TheFirstGuideSlideMatchesItsGolden) {
     Tap(flow->assemblyGuideButton->gameObject());
     ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     Expect("MainDesktopAssemblyGuideSlide0");
-    for (int i = 0; i < 14; ++i) Tap(flow->assemblyPaginationForwardButton->gameObject());
+    for (int i = 0; i < 14; ++i) Tap(Guide().assemblyPaginationForwardButton->gameObject());
     ASSERT_EQ(flow->currentPageState, State::AssemblyRecommendations);
     Expect("MainDesktopAssemblyGuideRecommendations");
 }

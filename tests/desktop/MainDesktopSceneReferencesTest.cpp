@@ -40,15 +40,6 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, rightActionsPrimary);
     EXPECT_FOUND(flow, rightContentBody);
     EXPECT_FOUND(flow, rightContentSecondary);
-    EXPECT_FOUND(flow, actionsPrimaryConnect);
-    EXPECT_FOUND(flow, contentPrimaryDfuCheck);
-    EXPECT_FOUND(flow, contentFirmwareUpdateAvailable);
-    EXPECT_FOUND(flow, contentFirmwareUpdateAvailableSerial);
-    EXPECT_FOUND(flow, contentFirmwareDownloading);
-    EXPECT_FOUND(flow, contentFirmwareUpdating);
-    EXPECT_FOUND(flow, contentFirmwareUpdateFailed);
-    EXPECT_FOUND(flow, contentFirmwareUpdateComplete);
-    EXPECT_FOUND(flow, contentFirmwareRestarting);
     EXPECT_FOUND(flow, contentVirelConnected);
     EXPECT_FOUND(flow, nextScreenRoot);
     EXPECT_FOUND(flow, homeScreenRoot);
@@ -56,7 +47,6 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, modalNotifications);
     EXPECT_FOUND(flow, overlayBackdrop);
     EXPECT_FOUND(flow, containerPrimary);
-    EXPECT_FOUND(flow, firmwareRestartProgressBar);
     EXPECT_FOUND(flow, onboardingProgressSlider);
     EXPECT_FOUND(flow, connectButton);
     EXPECT_FOUND(flow, onwardButton);
@@ -64,15 +54,6 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, cancelButton);
     EXPECT_FOUND(flow, grantPermissionsButton);
     EXPECT_FOUND(flow, skipPermissionsButton);
-    EXPECT_FOUND(flow, noNetworkRetryButton);
-    EXPECT_FOUND(flow, noNetworkSkipButton);
-    EXPECT_FOUND(flow, dfuCancelButton);
-    EXPECT_FOUND(flow, updateAvailableMaybeLaterButton);
-    EXPECT_FOUND(flow, updateAvailableUpdateButton);
-    EXPECT_FOUND(flow, updateAvailableSerialMaybeLaterButton);
-    EXPECT_FOUND(flow, updateFailedMaybeLaterButton);
-    EXPECT_FOUND(flow, updateFailedRetryButton);
-    EXPECT_FOUND(flow, proceedDfuButton);
     EXPECT_FOUND(flow, finalCalibrateButton);
     EXPECT_FOUND(flow, finalSkipButton);
     EXPECT_FOUND(flow, turnBluetoothOnButton);
@@ -89,6 +70,28 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, contentSecondaryRect);
     EXPECT_FOUND(flow, mainTextsGroupRect);
     EXPECT_FOUND(flow, deviceNameInput);
+    // The firmware pages.
+    const DesktopSetupFirmwarePages::References* firmware = &flow->FirmwarePages().Refs();
+    EXPECT_FOUND(firmware, actionsPrimaryConnect);
+    EXPECT_FOUND(firmware, contentPrimaryDfuCheck);
+    EXPECT_FOUND(firmware, contentFirmwareUpdateAvailableSerial);
+    EXPECT_FOUND(firmware, contentFirmwareUpdateAvailable);
+    EXPECT_FOUND(firmware, contentFirmwareDownloading);
+    EXPECT_FOUND(firmware, contentFirmwareUpdating);
+    EXPECT_FOUND(firmware, contentFirmwareUpdateFailed);
+    EXPECT_FOUND(firmware, contentFirmwareUpdateComplete);
+    EXPECT_FOUND(firmware, contentFirmwareRestarting);
+    EXPECT_FOUND(firmware, firmwareRestartProgressBar);
+    EXPECT_FOUND(firmware, noNetworkRetryButton);
+    EXPECT_FOUND(firmware, noNetworkSkipButton);
+    EXPECT_FOUND(firmware, noNetworkContactSupportButton);
+    EXPECT_FOUND(firmware, dfuCancelButton);
+    EXPECT_FOUND(firmware, updateAvailableMaybeLaterButton);
+    EXPECT_FOUND(firmware, updateAvailableUpdateButton);
+    EXPECT_FOUND(firmware, updateAvailableSerialMaybeLaterButton);
+    EXPECT_FOUND(firmware, updateFailedMaybeLaterButton);
+    EXPECT_FOUND(firmware, updateFailedRetryButton);
+    EXPECT_FOUND(firmware, proceedDfuButton);
     // The calibration pages.
     const DesktopCalibrationPages::References* calibration = &flow->CalibrationPages().Refs();
     EXPECT_FOUND(calibration, positioningRoot);
@@ -132,7 +135,7 @@ TEST_F(MainDesktopSceneReferencesTest, NoTextStandsInForAnIcon) {
     OpenScene();
     flow->homeScreenRoot->SetActive(true);
     Step();
-    ASSERT_TRUE(flow->assemblyPaginationForwardButton);  // the guide's own controls are built too
+    ASSERT_TRUE(Guide().assemblyPaginationForwardButton);  // the guide's own controls are built too
     const auto glyph = [](const std::string& text) {
         for (const char* alone : {"<", ">", "i", "\u25B6", "\u203A", "\u2039"})
             if (text == alone) return true;

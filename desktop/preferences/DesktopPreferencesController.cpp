@@ -9,7 +9,6 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/text/RichText.h"
-#include "session/errors/VirelDeviceErrorCatalog.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
@@ -53,21 +52,12 @@ void Prefs::Update() {
         reconnectButtonFacts_ = facts;
         RefreshConnectivityValues();
     }
-    ui::RectTransform* spinner = updateBannerSpinnerRoot.Get();
-    if (spinner && spinner->gameObject().activeInHierarchy())
-        spinner->transform().localRotation =
-            spinner->transform().localRotation *
-            engine::Quaternion::Euler(0, 0, static_cast<float>(-180 * engine::Time::UnscaledDelta()));
+    firmware_.SpinSpinner(static_cast<float>(-180 * engine::Time::UnscaledDelta()));
 }
 
 void Prefs::OnDisable() {
-    if (firmwareCheckInProgress || firmwareCheckRoutine) {
-        StopFirmwareCheckRoutine();
-        ClearFirmwareBannerOverride();
-    }
-    if (appFeedbackSubmitRoutine) StopCoroutine(appFeedbackSubmitRoutine);
-    appFeedbackSubmitRoutine = {};
-    appFeedbackForm.Abandon();
+    firmware_.ResetActiveCheckForDisable();
+    feedback_.AbandonSubmit();
     CancelFeedbackStatusDismissal();
     ClearAppPreferencesStatus();
     UnhookEvents();
@@ -118,8 +108,7 @@ void Prefs::HookConnectionManager(ConnectionManager* link) {
 void Prefs::HandlePreferencesChanged() {
     connectivity_.ClearStatusOverride();
     calibration_.ClearPairingNotice();
-    appPreferencesStatusTitle.clear();
-    appPreferencesStatusDetails.clear();
+    support_.ForgetStatus();
     Refresh();
 }
 
@@ -164,7 +153,7 @@ void Prefs::BuildIfNeeded() {
     if (built) return;
     switchBindings.clear();
     choiceBindings.clear();
-    latestFirmwareBulletBindings.clear();
+    firmware_.ForgetBulletRows();
     ClearChildren(transform());
     ui::RectTransform* root = ui::RectTransform::Of(gameObject());
     if (!root) gameObject().AddComponent<ui::RectTransform>();
@@ -174,7 +163,7 @@ void Prefs::BuildIfNeeded() {
     background->raycastTarget = false;
     renderedSleepTimerExpanded = ComputeSleepTimerExpanded();
     renderedShowDeviceModel = ShouldShowReportedDeviceModel();
-    renderedFirmwareHistoryExpanded = firmwareHistoryExpanded;
+    renderedFirmwareHistoryExpanded = firmware_.HistoryExpanded();
     renderedAppUpdateDetailsExpanded = appUpdates_.DetailsExpanded();
     BuildHeader();
     BuildTabs();
@@ -255,7 +244,7 @@ void Prefs::BuildAppPreferences() {
 void Prefs::RebuildDynamicLayoutIfNeeded() {
     if (ComputeSleepTimerExpanded() != renderedSleepTimerExpanded ||
         ShouldShowReportedDeviceModel() != renderedShowDeviceModel ||
-        firmwareHistoryExpanded != renderedFirmwareHistoryExpanded ||
+        firmware_.HistoryExpanded() != renderedFirmwareHistoryExpanded ||
         appUpdates_.DetailsExpanded() != renderedAppUpdateDetailsExpanded)
         RebuildLayoutPreservingScroll();
 }
@@ -283,7 +272,7 @@ void Prefs::Refresh() {
 }
 
 void Prefs::ToggleFirmwareHistoryExpanded() {
-    firmwareHistoryExpanded = !firmwareHistoryExpanded;
+    firmware_.ToggleHistoryExpanded();
     RebuildLayoutPreservingScroll();
     Refresh();
 }
@@ -292,12 +281,6 @@ void Prefs::ToggleAppUpdateDetailsExpanded() {
     appUpdates_.ToggleDetailsExpanded();
     RebuildLayoutPreservingScroll();
     Refresh();
-}
-
-void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::string& details, NoticeTone tone) {
-    firmwareStatusOverride = title;
-    firmwareDetailsOverride = details;
-    firmwareBannerTone = tone;
 }
 
 void Prefs::ApplySelectedTabVisuals() {
@@ -403,17 +386,7 @@ void Prefs::ShowFirmwareSectionAfterUpdate(const std::string& statusMessage, boo
                                            const std::string& verifiedFirmwareVersion) {
     SetSelectedTab(PreferencesTab::DeviceSettings);
     ScrollDeviceSettingsTo(0);
-    if (session::VirelPreferencesService::IsValidFirmwareVersion(verifiedFirmwareVersion)) {
-        latestFirmwareCheckResult = session::VirelFirmwareCheckResult::ForStatus(
-            session::VirelFirmwareCheckStatus::UpToDate, verifiedFirmwareVersion, "", latestFirmwareRelease);
-        const std::string details = text::IsBlank(statusMessage)
-                                        ? "Firmware " + text::Trim(verifiedFirmwareVersion) + " was installed and verified."
-                                        : statusMessage;
-        SetFirmwareBannerOverride("You're up to date", details, NoticeTone::Success);
-    } else if (!text::IsBlank(statusMessage)) {
-        SetFirmwareBannerOverride(isWarning ? "Firmware update needs attention" : "Firmware update available",
-                                  statusMessage, isWarning ? NoticeTone::Failure : NoticeTone::Neutral);
-    }
+    firmware_.ShowUpdateOutcome(statusMessage, isWarning, verifiedFirmwareVersion);
     Refresh();
 }
 
@@ -431,10 +404,7 @@ void Prefs::ShowFeedbackSection() {
 void Prefs::ApplyPendingNotificationFeedbackPrefill() {
     std::optional<notifications::VirelNotificationFeedbackPrefill> prefill;
     if (!notifications::VirelNotificationFeedbackContext::TryConsume(prefill) || !prefill) return;
-    appFeedbackForm.ApplyDeviceErrorPrefill(prefill->ErrorCode, prefill->Prompt);
-    appFeedbackTopics.erase("Device Experience");
-    appFeedbackTopics.insert(session::VirelDeviceErrorCatalog::IsBluetoothCode(prefill->ErrorCode) ? "Bluetooth"
-                                                                                                  : "Scent Playback");
+    feedback_.ApplyDeviceErrorPrefill(prefill->ErrorCode, prefill->Prompt);
     RebuildLayoutPreservingScroll();
     RefreshFeedbackControls();
 }

@@ -20,7 +20,10 @@
 #include "desktop/preferences/DesktopPreferencesColorScheme.h"
 #include "desktop/preferences/DesktopPreferencesConnectivity.h"
 #include "desktop/preferences/DesktopPreferencesDeviceInformation.h"
+#include "desktop/preferences/DesktopPreferencesFeedback.h"
+#include "desktop/preferences/DesktopPreferencesFirmware.h"
 #include "desktop/preferences/DesktopPreferencesLedSleep.h"
+#include "desktop/preferences/DesktopPreferencesSupport.h"
 #include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -59,7 +62,7 @@ class DesktopSetupFlowController;
 
 enum class DesktopTypographyWeight : int { Regular = 0, Medium = 1, SemiBold = 2, Bold = 3 };
 
-class DesktopPreferencesController final : public engine::Component, private services::VirelFeedbackFormHost {
+class DesktopPreferencesController final : public engine::Component {
     VIREL_COMPONENT("DesktopPreferencesController")
 public:
     enum class PreferencesTab : int { DeviceSettings = 0, AppPreferences = 1 };
@@ -92,10 +95,8 @@ public:
         std::function<bool()> IsSelected;
         std::function<void()> Select;
     };
-    struct FirmwareBulletBinding {
-        engine::Ref<ui::RectTransform> Row;
-        engine::Ref<ui::Label> Text;
-    };
+    using FirmwareBulletBinding = DesktopPreferencesFirmwareSection::BulletBinding;
+    using NoticeTone = DesktopPreferencesNoticeTone;
 
     // --- Palette ---
     static const engine::Color DesktopPreferencesRootBackground, PageBackground, TextPrimary, TextSecondary,
@@ -134,8 +135,6 @@ public:
     bool built = false;
     std::vector<SwitchBinding> switchBindings;
     std::vector<ChoiceBinding> choiceBindings;
-    std::vector<FirmwareBulletBinding> latestFirmwareBulletBindings;
-    bool firmwareHistoryExpanded = false;
     bool renderedSleepTimerExpanded = false, renderedShowDeviceModel = false, renderedFirmwareHistoryExpanded = false,
          renderedAppUpdateDetailsExpanded = false;
     engine::Ref<ui::RectTransform> deviceSettingsRoot, appPreferencesRoot;
@@ -145,20 +144,9 @@ public:
     engine::Ref<ui::Image> deviceSettingsTabUnderline, appPreferencesTabUnderline;
     std::vector<engine::Ref<ui::Graphic>> deviceSettingsTabIconImages, appPreferencesTabIconImages;
     float connectivitySectionY = 0, calibrationSectionY = 0, appFeedbackSectionY = 0;
-    std::string firmwareStatusOverride, firmwareDetailsOverride;
-    // How a status banner is coloured: green with a check only for a check that said so, red for a
-    // failure, plain otherwise.
-    enum class NoticeTone { Neutral, Success, Failure };
-    NoticeTone firmwareBannerTone = NoticeTone::Neutral;
     const std::string& connectedDeviceStatusOverride() const { return connectivity_.StatusOverride(); }
     bool explicitReconnectDeviceInitPending() const { return connectivity_.ReconnectInitPending(); }
-    std::optional<session::VirelFirmwareCheckResult> latestFirmwareCheckResult;
     const engine::Ref<ui::Label>& calibrationWarningText() const { return calibration_.WarningText(); }
-    // The feedback form's state; it survives every rebuild.
-    services::VirelFeedbackForm appFeedbackForm{*this, "[DesktopPreferencesController] Feedback submit",
-                                                services::VirelFeedbackSeverity::Medium, this};
-    std::set<std::string> appFeedbackTopics{"Crashes / Freezes"};
-    std::string appPreferencesStatusTitle, appPreferencesStatusDetails, supportId;
 
     // --- Entry points (the main-menu tabs call them after showing the root) ---
     void ShowDeviceSettingsTop();
@@ -198,15 +186,12 @@ public:
     using FirmwareRelease = session::VirelFirmwareReleaseMetadata;
     static constexpr float FirmwareVersionReadTimeoutSeconds = 3;
     static constexpr float FirmwareHistoryCollapsedHeight = 62.78125f, FirmwareHistoryExpandedHeight = 189;
-    bool firmwareCheckInProgress = false;
-    engine::Coroutine firmwareCheckRoutine;
-    std::optional<FirmwareRelease> latestFirmwareRelease;
-    engine::Ref<ui::Image> updateBannerBackgroundImage;
-    engine::Ref<ui::Graphic> updateBannerMarkerImage;
-    engine::Ref<ui::RectTransform> updateBannerSpinnerRoot, updateBannerSuccessIconRoot;
-    engine::Ref<ui::Label> updateBannerTitleText, updateBannerDetailsText, checkUpdatesButtonText,
-        latestFirmwareVersionText, latestFirmwareTitleText, latestFirmwareDateText, latestFirmwareMetaText;
-    engine::Ref<ui::Button> checkUpdatesButton;
+    bool firmwareCheckInProgress() const { return firmware_.CheckInProgress(); }
+    const std::optional<FirmwareRelease>& latestFirmwareRelease() const { return firmware_.LatestRelease(); }
+    const std::optional<session::VirelFirmwareCheckResult>& latestFirmwareCheckResult() const {
+        return firmware_.LatestCheckResult();
+    }
+    DesktopPreferencesFirmwareSection& firmwareSection() { return firmware_; }
 
     float AddFirmwareSection(engine::Transform* parent, float y);
     void AddFirmwareHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded);
@@ -221,9 +206,9 @@ public:
     std::vector<std::string> BuildLatestFirmwareBulletLines() const;
     static std::string FormatFirmwareAssetSize(int bytes);
     void RefreshLatestFirmwareDetailsCard();
-    void RefreshFirmwareBanner();
     void RefreshFirmwareBannerVisual();
     void StartFirmwareCheck();
+    engine::Routine FirmwareCheckRoutine();
     void HandleFirmwareActionClicked();
     void ClearFirmwareBannerOverride();
     void StopFirmwareCheckRoutine();
@@ -380,7 +365,6 @@ public:
         return appUpdates_.BannerSuccessIconRoot();
     }
     const engine::Ref<ui::Button>& appUpdateCheckButton() const { return appUpdates_.CheckButton(); }
-    int appFeedbackStatusRevision = 0;
 
     float AddAppUpdatesSection(engine::Transform* parent, float y);
     void AddAppUpdateInfoCard(engine::Transform* parent, float y, const AppRelease* release, bool expanded);
@@ -405,11 +389,7 @@ public:
                          bool cardBackground);
 
     // --- Support & Community, Privacy & Data, the status notice (DesktopPreferencesSupport.cpp) ---
-    bool supportIdLoadInProgress = false;
-    engine::Ref<ui::Label> supportIdValueText, supportIdActionText;
-    engine::Coroutine supportIdCopiedRoutine, appFeedbackStatusDismissRoutine;
-    engine::Ref<ui::RectTransform> appPreferencesStatusCard;
-    engine::Ref<ui::Label> appPreferencesStatusTitleText, appPreferencesStatusDetailsText;
+    DesktopPreferencesSupportSection& supportSection() { return support_; }
 
     float AddGeneralSettingsSection(engine::Transform* parent, float y);
     float AddPrivacyAndDataSection(engine::Transform* parent, float y);
@@ -449,13 +429,9 @@ public:
     void RefreshAppColorSchemeDropdown();
 
     // --- Send Feedback (DesktopPreferencesFeedback.cpp) ---
-    engine::Coroutine appFeedbackSubmitRoutine;
-    engine::Ref<ui::InputField> appFeedbackHappenedInput, appFeedbackExpectedInput, appFeedbackStepsInput;
-    engine::Ref<ui::Button> appFeedbackSubmitButton;
-    engine::Ref<ui::Label> appFeedbackSubmitLabelText;
+    DesktopPreferencesFeedbackSection& feedbackSection() { return feedback_; }
 
     float AddSendFeedbackSection(engine::Transform* parent, float y);
-    void PlaceFeedbackSendButton();
     ui::Button* AddSelectablePill(engine::Transform* parent, std::string name, const std::string& label, float x,
                                   float y, float width, float height, std::function<bool()> isSelected,
                                   std::function<void()> select, std::string_view iconResourceName,
@@ -479,8 +455,6 @@ public:
     engine::Routine SubmitFeedbackRoutine();
     void CompleteFeedbackSubmission(std::optional<services::VirelFeedbackSubmitResult> result);
     engine::Routine DismissFeedbackSuccessStatusAfterDelay(int statusRevision);
-    void OnFeedbackSubmitStarted() override;
-    void OnFeedbackSubmitCompleted(const services::VirelFeedbackSubmitResult& result) override;
 
     session::VirelPreferencesService* preferencesService() const { return preferencesService_.Get(); }
 
@@ -610,9 +584,6 @@ private:
     // Follows the live link: called on enable and whenever the live instance changes.
     void HookConnectionManager(Kyt::ConnectionManager* link);
     void HandlePreferencesChanged();
-    engine::Routine FirmwareCheckRoutine();
-    engine::Routine CopySupportIdOnceLoaded();
-    void CopySupportId();
     void ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY);
 
     engine::Ref<session::VirelPreferencesService> preferencesService_;
@@ -629,6 +600,9 @@ private:
     DesktopPreferencesCalibrationSection calibration_{*this};
     DesktopPreferencesDeviceInformationSection deviceInformation_{*this};
     DesktopPreferencesConnectivitySection connectivity_{*this};
+    DesktopPreferencesFirmwareSection firmware_{*this};
+    DesktopPreferencesSupportSection support_{*this};
+    DesktopPreferencesFeedbackSection feedback_{*this};
 };
 
 }  // namespace virel::desktop

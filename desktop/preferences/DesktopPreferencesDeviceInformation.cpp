@@ -306,7 +306,7 @@ ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::stri
 // ---- repaint ----
 
 void Prefs::RefreshDeviceValues() {
-    RefreshFirmwareBanner();
+    firmware_.RefreshBanner();
     deviceInformation_.Refresh();
     RefreshConnectivityValues();
     RefreshGameLinkValues();

@@ -165,9 +165,12 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     error.Id = std::string(session::VirelDeviceErrorCatalog::NotificationEventIdPrefix) + "71";  // error 113
     error.DeepLink = "preferences/feedback";
     ASSERT_TRUE(notifications::VirelNotificationFeedbackContext::PrepareFromNotification(&error));
-    page->appFeedbackTopics = {"Device Experience", "Crashes / Freezes"};
+    for (const std::string& topic : std::set<std::string>(page->feedbackSection().Topics()))
+        page->ToggleFeedbackTopic(topic);
+    page->ToggleFeedbackTopic("Device Experience");
+    page->ToggleFeedbackTopic("Crashes / Freezes");
     ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/app_preferences"));
-    const services::VirelFeedbackForm& form = page->appFeedbackForm;
+    const services::VirelFeedbackForm& form = page->feedbackSection().Form();
     EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).empty());
     // The notification layer reaches the same handler through its desktop host.
     notifications::VirelDesktopNotificationHost* host = notifications::VirelNotificationFlowHosts::Desktop();
@@ -178,16 +181,16 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).starts_with("Virel reported Error 113: "));
     EXPECT_EQ(form.Draft(services::VirelFeedbackText::Expected),
               "Virel should continue operating without reporting Error 113.");
-    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Bluetooth", "Crashes / Freezes"}));
+    EXPECT_EQ(page->feedbackSection().Topics(), (std::set<std::string>{"Bluetooth", "Crashes / Freezes"}));
 
     // The setup flow's returns: the firmware outcome reaches the banner's override.
     tabs->ShowPreferencesFirmwareSection("", false, "3.5.0");
     EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
-    EXPECT_EQ(page->firmwareStatusOverride, "You're up to date");
-    EXPECT_EQ(page->firmwareDetailsOverride, "Firmware 3.5.0 was installed and verified.");
+    EXPECT_EQ(page->firmwareSection().StatusOverride(), "You're up to date");
+    EXPECT_EQ(page->firmwareSection().DetailsOverride(), "Firmware 3.5.0 was installed and verified.");
     tabs->ShowPreferencesFirmwareSection("Install failed.", true, "");
-    EXPECT_EQ(page->firmwareStatusOverride, "Firmware update needs attention");
-    EXPECT_EQ(page->firmwareDetailsOverride, "Install failed.");
+    EXPECT_EQ(page->firmwareSection().StatusOverride(), "Firmware update needs attention");
+    EXPECT_EQ(page->firmwareSection().DetailsOverride(), "Install failed.");
     tabs->ShowPreferencesAppPreferences();
     tabs->ShowPreferencesCalibrationSection("Calibration skipped.", true);
     EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);

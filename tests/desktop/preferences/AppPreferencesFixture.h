@@ -28,7 +28,7 @@ protected:
         Step();
     }
     bool NoticeShown() const {
-        return page->appPreferencesStatusCard && page->appPreferencesStatusCard->gameObject().activeSelf();
+        return page->supportSection().StatusCard() && page->supportSection().StatusCard()->gameObject().activeSelf();
     }
 
     DesktopPreferencesController* page = nullptr;

@@ -111,17 +111,17 @@ TEST_F(DesktopAppUpdatesTest, CheckFindsAnUpdateAndGetUpdateOpensThePageOnce) {
                   ".");
     EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Get update");
     EXPECT_TRUE(page->appUpdateCheckButton()->interactable());
-    EXPECT_EQ(page->appPreferencesStatusTitle, "App update available");
-    EXPECT_EQ(page->appPreferencesStatusDetails, "Select Get update to open the public download or store page.");
+    EXPECT_EQ(page->supportSection().StatusTitle(), "App update available");
+    EXPECT_EQ(page->supportSection().StatusDetails(), "Select Get update to open the public download or store page.");
 
     const std::size_t opened = engine::Application::OpenedUrls().size();
-    const int revision = page->appFeedbackStatusRevision;
+    const int revision = page->supportSection().StatusRevision();
     Click("App Update Notice Banner/Check App Updates Button");
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_EQ(engine::Application::OpenedUrls().size(), opened + 1);
     EXPECT_EQ(engine::Application::OpenedUrls().back(), "https://downloads.virel.example/app");
-    EXPECT_EQ(page->appFeedbackStatusRevision, revision + 1);
-    EXPECT_EQ(page->appPreferencesStatusTitle, "Opening the app update page");
+    EXPECT_EQ(page->supportSection().StatusRevision(), revision + 1);
+    EXPECT_EQ(page->supportSection().StatusTitle(), "Opening the app update page");
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -140,18 +140,18 @@ TEST_F(DesktopAppUpdatesTest, FailedCheckOffersTryAgainAndUpToDateKeepsTheStatus
     EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Try again");
     EXPECT_TRUE(DrawnAs(Prefs::DangerColor));
     EXPECT_FALSE(SuccessIconShown());
-    EXPECT_EQ(page->appPreferencesStatusDetails, "The update server could not be reached. Please try again later.");
+    EXPECT_EQ(page->supportSection().StatusDetails(), "The update server could not be reached. Please try again later.");
 
     server.Respond(200, virel::testing::Manifest("1.2.3", 7, "https://downloads.virel.example/app"));
-    const int revision = page->appFeedbackStatusRevision;
+    const int revision = page->supportSection().StatusRevision();
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_TRUE(CheckCompletes());
     EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "You're up to date");
     EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Check again");
     EXPECT_TRUE(DrawnAs(Prefs::SuccessColor));
     EXPECT_TRUE(SuccessIconShown());
-    EXPECT_EQ(page->appFeedbackStatusRevision, revision);
-    EXPECT_EQ(page->appPreferencesStatusTitle, "Unable to check for updates");
+    EXPECT_EQ(page->supportSection().StatusRevision(), revision);
+    EXPECT_EQ(page->supportSection().StatusTitle(), "Unable to check for updates");
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 

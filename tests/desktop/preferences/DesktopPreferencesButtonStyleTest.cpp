@@ -67,28 +67,28 @@ TEST_F(DesktopPreferencesButtonStyleTest, EveryButtonOfBothTabsIsOfTheSharedSet)
         Role role;
         const char* name;
     } buttons[] = {
-        {page->checkUpdatesButton.Get(), Role::Secondary, "Check for updates (firmware)"},
+        {page->firmwareSection().CheckButton().Get(), Role::Secondary, "Check for updates (firmware)"},
         {page->renameEditButton().Get(), Role::Secondary, "Rename"},
         {page->renameSaveButton().Get(), Role::Primary, "Save"},
         {calibrate->gameObject().GetComponent<ui::Button>(), Role::Secondary, "Calibrate"},
         {page->reconnectButton().Get(), Role::Secondary, "Disconnect"},
         {page->appUpdateCheckButton().Get(), Role::Secondary, "Check for updates (app)"},
-        {page->appFeedbackSubmitButton.Get(), Role::Primary, "Send Bug Report"},
+        {page->feedbackSection().SubmitButton().Get(), Role::Primary, "Send Bug Report"},
     };
     for (const auto& b : buttons) ExpectInSet(b.button, b.role, b.name);
     // An empty form and an unopened editor cannot be sent or saved, and look it.
-    EXPECT_FALSE(page->appFeedbackSubmitButton->interactable());
+    EXPECT_FALSE(page->feedbackSection().SubmitButton()->interactable());
     EXPECT_FALSE(page->renameSaveButton()->interactable());
 }
 
 TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
     OpenPreferences();
     // The form filled: Send turns navy.
-    page->appFeedbackHappenedInput->SetText("The scent stopped mid-game");
-    page->appFeedbackExpectedInput->SetText("It keeps playing");
+    page->feedbackSection().HappenedInput()->SetText("The scent stopped mid-game");
+    page->feedbackSection().ExpectedInput()->SetText("It keeps playing");
     Step();
-    ASSERT_TRUE(page->appFeedbackSubmitButton->interactable());
-    ExpectInSet(page->appFeedbackSubmitButton.Get(), Role::Primary, "Send Bug Report, filled");
+    ASSERT_TRUE(page->feedbackSection().SubmitButton()->interactable());
+    ExpectInSet(page->feedbackSection().SubmitButton().Get(), Role::Primary, "Send Bug Report, filled");
     // Disconnected and Bluetooth off: Reconnect cannot start anything and turns grey; Rename too.
     home->useOnboardingAsReconnectFallback = false;
     float y = 0;  // the button scrolled into view, as the owner would

@@ -55,8 +55,7 @@ constexpr std::array<std::string_view, 8> kTopicOrder = {"Crashes / Freezes", "D
 }  // namespace
 
 Section::DesktopPreferencesFeedbackSection(Prefs& page)
-    : page_(page),
-      appFeedbackForm_(*this, "[DesktopPreferencesController] Feedback submit", Severity::Medium, &page) {}
+    : page_(page), appFeedbackForm_(*this, "[DesktopPreferencesController] Feedback submit", Severity::Medium, &page) {}
 
 // ---- labels ----
 
@@ -111,7 +110,7 @@ ui::Button* Prefs::AddSelectablePill(engine::Transform* parent, std::string name
     binding.UseRegularUnselectedLabel = true;
     binding.IsSelected = std::move(isSelected);
     binding.Select = select;
-    choiceBindings.push_back(std::move(binding));
+    bindings_.Add(std::move(binding));
     button->onClick.Add(*this, [this, select = std::move(select)] {
         select();
         Refresh();
@@ -129,11 +128,11 @@ void Section::AddSeverityCard(engine::Transform* parent, Severity severity, cons
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
-    ui::Label* name = page_.CreateText("Severity Title", &rect->transform(), title, 12, Prefs::TextPrimary, ui::FontStyle::Normal,
-                                 Weight::Medium);
+    ui::Label* name = page_.CreateText("Severity Title", &rect->transform(), title, 12, Prefs::TextPrimary,
+                                       ui::FontStyle::Normal, Weight::Medium);
     Place(name, 330, 16, 14, 12);
     ui::Label* body = page_.CreateText("Severity Details", &rect->transform(), details, 10, Prefs::TextSecondary,
-                                 ui::FontStyle::Normal, Weight::Regular);
+                                       ui::FontStyle::Normal, Weight::Regular);
     Place(body, 342, 28, 14, 34);
     Prefs::ChoiceBinding binding;
     binding.Background = image;
@@ -145,7 +144,7 @@ void Section::AddSeverityCard(engine::Transform* parent, Severity severity, cons
     binding.UnselectedLabelColor = Prefs::TextPrimary;
     binding.IsSelected = [this, severity] { return appFeedbackForm_.Severity() == severity; };
     binding.Select = [this, severity] { appFeedbackForm_.SetSeverity(severity); };
-    page_.choiceBindings.push_back(std::move(binding));
+    page_.bindings().Add(std::move(binding));
     button->onClick.Add(page_, [this, severity] {
         appFeedbackForm_.SetSeverity(severity);
         page_.Refresh();
@@ -188,11 +187,12 @@ void Section::ConfigureInput(ui::InputField* input, services::VirelFeedbackText 
     });
     auto* relay = input->gameObject().GetComponent<views::ScrollRectWheelRelay>();
     if (!relay) relay = input->gameObject().AddComponent<views::ScrollRectWheelRelay>();
-    relay->Configure(page_.appPreferencesScrollRect.Get());
+    relay->Configure(page_.tabShell().AppPreferencesScrollRect().Get());
 }
 
 void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = Prefs::CreateRect("Feedback System Info Checkbox Row", parent, Prefs::ContentWidth, 64, 0, y);
+    ui::RectTransform* row =
+        Prefs::CreateRect("Feedback System Info Checkbox Row", parent, Prefs::ContentWidth, 64, 0, y);
     ui::RoundedImage* image = Prefs::AddRoundedRectImage(row->gameObject(), Rgb(239, 234, 255), 4, true);
     image->outlineWidth = 1;
     image->outlineColor = Rgb(224, 214, 255);
@@ -201,24 +201,25 @@ void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
     button->transition = ui::Selectable::Transition::ColorTint;
     engine::Transform* r = &row->transform();
     ui::RectTransform* box = Prefs::CreateRect("System Info Checkbox", r, 18, 18, 12, 13);
-    ui::RoundedImage* outline = Prefs::AddRoundedRectImage(Prefs::CreateRect("System Info Checkbox Outline", &box->transform(), 18, 18, 0, 0)
-                                                        ->gameObject(),
-                                                    Rgb(239, 234, 255), 2, false);
+    ui::RoundedImage* outline = Prefs::AddRoundedRectImage(
+        Prefs::CreateRect("System Info Checkbox Outline", &box->transform(), 18, 18, 0, 0)->gameObject(),
+        Rgb(239, 234, 255), 2, false);
     outline->outlineWidth = 1.5f;
     outline->outlineColor = Prefs::AccentColor;
     outline->softEdge = 0.35f;
     engine::GameObject* check = Prefs::CreateCheckboxCheckmark(&box->transform(), 16, Prefs::AccentColor);
     Prefs::SetTopLeft(*ui::RectTransform::Of(*check), 16, 16, 1, 1);
-    Place(page_.CreateText("System Info Title", r, "Include system information", 12, Prefs::TextPrimary, ui::FontStyle::Normal,
-                     Weight::Medium),
+    Place(page_.CreateText("System Info Title", r, "Include system information", 12, Prefs::TextPrimary,
+                           ui::FontStyle::Normal, Weight::Medium),
           680, 16, 39, 12);
-    Place(page_.CreateText("System Info Details", r,
-                     "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.",
-                     11, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular),
+    Place(page_.CreateText(
+              "System Info Details", r,
+              "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.", 11,
+              Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular),
           690, 28, 39, 35);
-    page_.switchBindings.push_back(Prefs::SwitchBinding{nullptr, nullptr, check,
-                                           [this] { return appFeedbackForm_.IncludeSystemInfo(); },
-                                           [this](bool on) { appFeedbackForm_.SetIncludeSystemInfo(on); }});
+    page_.bindings().Add(Prefs::SwitchBinding{nullptr, nullptr, check,
+                                              [this] { return appFeedbackForm_.IncludeSystemInfo(); },
+                                              [this](bool on) { appFeedbackForm_.SetIncludeSystemInfo(on); }});
     button->onClick.Add(page_, [this] {
         appFeedbackForm_.SetIncludeSystemInfo(!appFeedbackForm_.IncludeSystemInfo());
         page_.Refresh();
@@ -228,15 +229,17 @@ void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
 // ---- the section ----
 
 float Section::Build(engine::Transform* parent, float y) {
-    const float h = page_.AddSectionHeader(parent, y, "Send Feedback",
-                                     "Help us improve Virel by sharing your thoughts, reporting issues, or requesting "
-                                     "new features");
+    const float h =
+        page_.AddSectionHeader(parent, y, "Send Feedback",
+                               "Help us improve Virel by sharing your thoughts, reporting issues, or requesting "
+                               "new features");
     const bool compliment = appFeedbackForm_.IsCompliment();
-    ui::RectTransform* form =
-        Prefs::CreateRect("Feedback Form", parent, Prefs::ContentWidth, compliment ? 596.3515625f : 885.3515625f, 0, h + 16);
+    ui::RectTransform* form = Prefs::CreateRect("Feedback Form", parent, Prefs::ContentWidth,
+                                                compliment ? 596.3515625f : 885.3515625f, 0, h + 16);
     engine::Transform* f = &form->transform();
     auto caption = [&](std::string name, const std::string& value, float at, Color color) {
-        Place(page_.CreateText(std::move(name), f, value, 12, color, ui::FontStyle::Normal, Weight::Regular), 760, 16, 0, at);
+        Place(page_.CreateText(std::move(name), f, value, 12, color, ui::FontStyle::Normal, Weight::Regular), 760, 16,
+              0, at);
     };
     caption("Feedback Type Label", "What kind of feedback is this?", 0, Prefs::TextSecondary);
     const struct {
@@ -249,10 +252,10 @@ float Section::Build(engine::Transform* parent, float y) {
     for (const auto& t : types) {
         const AppFeedbackType type = t.type;
         const std::string label = Prefs::BuildFeedbackTypeLabel(type);
-        page_.AddSelectablePill(f, "Feedback Type " + label, label, t.x, 24, t.width, 34,
-                          [this, type] { return appFeedbackForm_.Kind() == type; },
-                          [this, type] { SelectType(type); },
-                          Prefs::GetFeedbackTypeIconResourceName(type), true);
+        page_.AddSelectablePill(
+            f, "Feedback Type " + label, label, t.x, 24, t.width, 34,
+            [this, type] { return appFeedbackForm_.Kind() == type; }, [this, type] { SelectType(type); },
+            Prefs::GetFeedbackTypeIconResourceName(type), true);
     }
     const float shift = compliment ? -176 : 0;
     if (!compliment) {
@@ -262,13 +265,15 @@ float Section::Build(engine::Transform* parent, float y) {
         AddSeverityCard(f, AppFeedbackSeverity::High, "Major problem, blocks important features", 0, 171.75f);
         AddSeverityCard(f, AppFeedbackSeverity::Critical, "App crashes or data loss", 384, 171.75f);
     }
-    caption("Feedback Related Label", compliment ? "What is your compliment related to?" : "What is the issue related to?",
-            254 + shift, Prefs::TextSecondary);
+    caption("Feedback Related Label",
+            compliment ? "What is your compliment related to?" : "What is the issue related to?", 254 + shift,
+            Prefs::TextSecondary);
     caption("Feedback Related Helper", "Select all that apply", 277 + shift, Prefs::InfoIconColor);
     auto topic = [&](const std::string& label, float x, float at, float width) {
-        page_.AddSelectablePill(f, "Feedback Topic " + label, label, x, at, width, 30,
-                          [this, label] { return appFeedbackTopics_.count(label) > 0; },
-                          [this, label] { ToggleTopic(label); }, "", false);
+        page_.AddSelectablePill(
+            f, "Feedback Topic " + label, label, x, at, width, 30,
+            [this, label] { return appFeedbackTopics_.count(label) > 0; }, [this, label] { ToggleTopic(label); }, "",
+            false);
     };
     for (std::size_t i = 0; i < kTopicFirstRow.size(); ++i) {
         const Pill& p = kTopicFirstRow[i];
@@ -277,20 +282,20 @@ float Section::Build(engine::Transform* parent, float y) {
     topic(kTopicSecondRow.label, kTopicSecondRow.x, 338 + shift, kTopicSecondRow.width);
 
     if (compliment) {
-        appFeedbackHappenedInput_ = page_.AddFeedbackTextArea(f, "What did you enjoy? *", "Tell us what you enjoyed...", 0, 237,
-                                                       760, 93);
-        appFeedbackExpectedInput_ = page_.AddFeedbackTextArea(f, "Anything else? (optional)", "Share any additional thoughts...",
-                                                       0, 374, 760, 71);
+        appFeedbackHappenedInput_ =
+            page_.AddFeedbackTextArea(f, "What did you enjoy? *", "Tell us what you enjoyed...", 0, 237, 760, 93);
+        appFeedbackExpectedInput_ = page_.AddFeedbackTextArea(f, "Anything else? (optional)",
+                                                              "Share any additional thoughts...", 0, 374, 760, 71);
         appFeedbackStepsInput_.Reset();
         ConfigureInput(appFeedbackHappenedInput_.Get(), Draft::ComplimentEnjoyed);
         ConfigureInput(appFeedbackExpectedInput_.Get(), Draft::ComplimentAdditional);
     } else {
-        appFeedbackHappenedInput_ = page_.AddFeedbackTextArea(f, "What happened? *", "Describe the issue you encountered...", 0,
-                                                       413, 760, 93);
+        appFeedbackHappenedInput_ =
+            page_.AddFeedbackTextArea(f, "What happened? *", "Describe the issue you encountered...", 0, 413, 760, 93);
         appFeedbackExpectedInput_ = page_.AddFeedbackTextArea(f, "What did you expect to happen? *",
-                                                       "What should have happened instead...", 0, 550, 760, 71);
-        appFeedbackStepsInput_ = page_.AddFeedbackTextArea(f, "Steps to reproduce (optional)",
-                                                    "1. Go to...\n2. Click on...\n3. Notice that...", 0, 665, 760, 93);
+                                                              "What should have happened instead...", 0, 550, 760, 71);
+        appFeedbackStepsInput_ = page_.AddFeedbackTextArea(
+            f, "Steps to reproduce (optional)", "1. Go to...\n2. Click on...\n3. Notice that...", 0, 665, 760, 93);
         ConfigureInput(appFeedbackHappenedInput_.Get(), Draft::WhatHappened);
         ConfigureInput(appFeedbackExpectedInput_.Get(), Draft::Expected);
         ConfigureInput(appFeedbackStepsInput_.Get(), Draft::Steps);
@@ -299,11 +304,12 @@ float Section::Build(engine::Transform* parent, float y) {
     AddSystemInfoCheckboxRow(f, bottom);
     page_.AddAppPreferencesStatusNotice(f, bottom + kFeedbackNoticeOffset);
 
-    ui::Button* send = page_.CreateSmallButton(f, "Send Feedback Button", Prefs::BuildSendFeedbackButtonLabel(appFeedbackForm_.Kind()), 593,
-                                         bottom + kFeedbackNoticeOffset, 167, 40, ButtonRole::Primary);
+    ui::Button* send =
+        page_.CreateSmallButton(f, "Send Feedback Button", Prefs::BuildSendFeedbackButtonLabel(appFeedbackForm_.Kind()),
+                                593, bottom + kFeedbackNoticeOffset, 167, 40, ButtonRole::Primary);
     appFeedbackSubmitButton_ = send;
     Prefs::AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send", {16, 16}, {24, 12},
-                             DesktopButtonStyle::PrimaryLabel);
+                                    DesktopButtonStyle::PrimaryLabel);
     appFeedbackSubmitLabelText_ = send->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
     appFeedbackSubmitLabelText_->fontSize = 12;
     appFeedbackSubmitLabelText_->alignment = ui::TextAlignment::MidlineLeft;
@@ -312,7 +318,8 @@ float Section::Build(engine::Transform* parent, float y) {
     PlaceSendButton();
     RefreshControls();
     // The form keeps room for the notice and the button under it, so the page's end never moves.
-    const float formHeight = bottom + kFeedbackNoticeOffset + Prefs::AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap + 40;
+    const float formHeight =
+        bottom + kFeedbackNoticeOffset + Prefs::AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap + 40;
     form->sizeDelta.y = formHeight;
     return h + 16 + formHeight + 79;
 }
@@ -353,7 +360,8 @@ void Section::RefreshControls() {
     if (!button) return;
     const bool sending = appFeedbackForm_.SubmitInProgress();
     const bool enabled = !sending && CanSubmit();
-    Prefs::SetText(appFeedbackSubmitLabelText_.Get(), sending ? "Sending..." : Prefs::BuildSendFeedbackButtonLabel(appFeedbackForm_.Kind()));
+    Prefs::SetText(appFeedbackSubmitLabelText_.Get(),
+                   sending ? "Sending..." : Prefs::BuildSendFeedbackButtonLabel(appFeedbackForm_.Kind()));
     button->SetInteractable(enabled);
     Prefs::StyleButton(button, ButtonRole::Primary);
 }
@@ -383,9 +391,9 @@ void Section::HandleSendClicked() {
     if (appFeedbackForm_.SubmitInProgress()) return;
     if (!CanSubmit()) {
         page_.ShowAppPreferencesStatus("Feedback needs more detail",
-                                 appFeedbackForm_.IsCompliment()
-                                     ? "Tell us what you enjoyed before sending your compliment."
-                                     : "Add what happened and what you expected before sending feedback.");
+                                       appFeedbackForm_.IsCompliment()
+                                           ? "Tell us what you enjoyed before sending your compliment."
+                                           : "Add what happened and what you expected before sending feedback.");
         return;
     }
     if (page_.isActiveAndEnabled()) appFeedbackSubmitRoutine_ = page_.StartCoroutine(SubmitRoutine());
@@ -398,7 +406,8 @@ void Section::CompleteSubmission(std::optional<VirelFeedbackSubmitResult> result
 }
 
 void Section::OnFeedbackSubmitStarted() {
-    page_.ShowAppPreferencesStatus("Sending feedback...", "Submitting your report through the configured feedback service.");
+    page_.ShowAppPreferencesStatus("Sending feedback...",
+                                   "Submitting your report through the configured feedback service.");
     RefreshControls();
 }
 
@@ -413,7 +422,7 @@ void Section::ApplyDeviceErrorPrefill(int errorCode, std::string_view prompt) {
     appFeedbackForm_.ApplyDeviceErrorPrefill(errorCode, prompt);
     appFeedbackTopics_.erase("Device Experience");
     appFeedbackTopics_.insert(session::VirelDeviceErrorCatalog::IsBluetoothCode(errorCode) ? "Bluetooth"
-                                                                                          : "Scent Playback");
+                                                                                           : "Scent Playback");
 }
 
 void Section::AbandonSubmit() {

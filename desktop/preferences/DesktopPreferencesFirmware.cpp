@@ -99,8 +99,8 @@ std::string Prefs::FormatFirmwareAssetSize(int bytes) {
 std::string Section::BuildLatestMetaText() const {
     if (!latestFirmwareRelease_) return "Check for updates to fetch the latest release from GitHub";
     return "Type: Firmware release" + std::string(Prefs::StatusSeparator) +
-           Prefs::FormatFirmwareAssetSize(latestFirmwareRelease_->assetSizeBytes) + std::string(Prefs::StatusSeparator) +
-           (latestFirmwareRelease_->usedCachedResponse ? "Cached" : "GitHub");
+           Prefs::FormatFirmwareAssetSize(latestFirmwareRelease_->assetSizeBytes) +
+           std::string(Prefs::StatusSeparator) + (latestFirmwareRelease_->usedCachedResponse ? "Cached" : "GitHub");
 }
 
 std::vector<std::string> Section::BuildLatestBulletLines() const {
@@ -122,19 +122,21 @@ std::vector<std::string> Section::BuildLatestBulletLines() const {
 
 float Section::Build(engine::Transform* parent, float y) {
     const float a = page_.AddSectionHeader(parent, y, "Firmware Updates",
-                                     "Keep your Virel device running with the latest performance and stability "
-                                     "improvements");
-    ui::RectTransform* banner = page_.CreateNoticeCard(parent, "Preferences Update Notice Banner", a + 16, 73, Prefs::SuccessColor);
+                                           "Keep your Virel device running with the latest performance and stability "
+                                           "improvements");
+    ui::RectTransform* banner =
+        page_.CreateNoticeCard(parent, "Preferences Update Notice Banner", a + 16, 73, Prefs::SuccessColor);
     engine::Transform* b = &banner->transform();
     updateBannerBackgroundImage_ = banner->gameObject().GetComponent<ui::Image>();
     updateBannerMarkerImage_ = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
     updateBannerSpinnerRoot_ = Prefs::CreateSpinnerIcon(b, "Update Banner Spinner", {16, 24.5f}, Prefs::AccentColor);
-    updateBannerSuccessIconRoot_ = Prefs::CreateCheckCircleIcon(b, "Update Banner Success Icon", {16, 24.5f}, Prefs::SuccessColor);
-    updateBannerTitleText_ = page_.CreateText("Update Banner Title", b, "", 15, Prefs::TextPrimary,
-                                       ui::FontStyle::Bold, Weight::Regular);
+    updateBannerSuccessIconRoot_ =
+        Prefs::CreateCheckCircleIcon(b, "Update Banner Success Icon", {16, 24.5f}, Prefs::SuccessColor);
+    updateBannerTitleText_ =
+        page_.CreateText("Update Banner Title", b, "", 15, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
     Place(updateBannerTitleText_.Get(), 410, 20, 44, 14);
-    updateBannerDetailsText_ = page_.CreateText("Update Banner Details", b, "", 13,
-                                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    updateBannerDetailsText_ = page_.CreateText("Update Banner Details", b, "", 13, Prefs::TextSecondary,
+                                                ui::FontStyle::Normal, Weight::Regular);
     Place(updateBannerDetailsText_.Get(), 496, 18, 44, 40);
     checkUpdatesButton_ =
         page_.CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
@@ -146,31 +148,34 @@ float Section::Build(engine::Transform* parent, float y) {
     Prefs::AddRefreshIcon(button, DesktopButtonStyle::SecondaryLabel);
     checkUpdatesButton_->onClick.Add(page_, [this] { HandleActionClicked(); });
 
-    ui::Label* header = page_.CreateText("Update Status Header", parent, "Latest Firmware Details", 14, Prefs::TextPrimary,
-                                   ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* header = page_.CreateText("Update Status Header", parent, "Latest Firmware Details", 14,
+                                         Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(header, 760, 22, 0, a + 104);
     AddHistoryCard(parent, "Firmware History Card", a + 136, firmwareHistoryExpanded_);
-    return a + 136 + (firmwareHistoryExpanded_ ? Prefs::FirmwareHistoryExpandedHeight : Prefs::FirmwareHistoryCollapsedHeight);
+    return a + 136 +
+           (firmwareHistoryExpanded_ ? Prefs::FirmwareHistoryExpandedHeight : Prefs::FirmwareHistoryCollapsedHeight);
 }
 
 void Section::AddHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded) {
-    ui::RectTransform* card = page_.CreateInfoCard(parent, std::move(name), y,
-                                             expanded ? Prefs::FirmwareHistoryExpandedHeight : Prefs::FirmwareHistoryCollapsedHeight);
+    ui::RectTransform* card =
+        page_.CreateInfoCard(parent, std::move(name), y,
+                             expanded ? Prefs::FirmwareHistoryExpandedHeight : Prefs::FirmwareHistoryCollapsedHeight);
     engine::Transform* c = &card->transform();
     Prefs::AddFirmwareHistoryCheckIcon(c, {16, 21}, Prefs::SuccessColor);
-    latestFirmwareVersionText_ = page_.CreateText("Latest Firmware Version", c, ui::EscapeRichText(BuildLatestVersionText()),
-                                           14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    latestFirmwareVersionText_ =
+        page_.CreateText("Latest Firmware Version", c, ui::EscapeRichText(BuildLatestVersionText()), 14,
+                         Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(latestFirmwareVersionText_.Get(), 185, 20, 48, 13);
-    latestFirmwareTitleText_ = page_.CreateText("Latest Firmware Details", c, BuildLatestTitleText(), 12, Prefs::InfoIconColor,
-                                         ui::FontStyle::Normal, Weight::Regular);
+    latestFirmwareTitleText_ = page_.CreateText("Latest Firmware Details", c, BuildLatestTitleText(), 12,
+                                                Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(latestFirmwareTitleText_.Get(), 360, 18, 48, 34);
-    latestFirmwareDateText_ = page_.CreateText("Latest Firmware Date", c, "--", 12, Prefs::InfoIconColor, ui::FontStyle::Normal,
-                                        Weight::Regular);
+    latestFirmwareDateText_ = page_.CreateText("Latest Firmware Date", c, "--", 12, Prefs::InfoIconColor,
+                                               ui::FontStyle::Normal, Weight::Regular);
     Place(latestFirmwareDateText_.Get(), 112, 18, 604, 23);
     latestFirmwareDateText_->alignment = ui::TextAlignment::Left;
     Prefs::AddChevronDownIcon(c, {726, 22}, Prefs::InfoIconColor, expanded);
-    ui::RectTransform* toggle =
-        Prefs::CreateRect("Firmware History Header Toggle", c, Prefs::ContentWidth, Prefs::FirmwareHistoryCollapsedHeight, 0, 0);
+    ui::RectTransform* toggle = Prefs::CreateRect("Firmware History Header Toggle", c, Prefs::ContentWidth,
+                                                  Prefs::FirmwareHistoryCollapsedHeight, 0, 0);
     auto* button = Prefs::AddClearButton(*toggle, ui::Selectable::Transition::None);
     button->onClick.Add(page_, [this] { page_.ToggleFirmwareHistoryExpanded(); });
     if (!expanded) {
@@ -178,8 +183,8 @@ void Section::AddHistoryCard(engine::Transform* parent, std::string name, float 
         return;
     }
     Prefs::AddFullWidthDivider(c, "Firmware History Divider", 62);
-    latestFirmwareMetaText_ = page_.CreateText("Latest Firmware Meta", c, "", 12, Prefs::InfoIconColor, ui::FontStyle::Normal,
-                                        Weight::Regular);
+    latestFirmwareMetaText_ = page_.CreateText("Latest Firmware Meta", c, "", 12, Prefs::InfoIconColor,
+                                               ui::FontStyle::Normal, Weight::Regular);
     Place(latestFirmwareMetaText_.Get(), 520, 18, 17, 83);
     for (float rowY : {116.0f, 140.0f, 164.0f}) latestFirmwareBulletBindings_.push_back(AddHistoryBullet(c, rowY, ""));
     RefreshLatestDetailsCard();
@@ -187,9 +192,10 @@ void Section::AddHistoryCard(engine::Transform* parent, std::string name, float 
 
 Section::BulletBinding Section::AddHistoryBullet(engine::Transform* parent, float y, const std::string& line) {
     ui::RectTransform* row = Prefs::CreateRect("Latest Firmware Bullet Row", parent, Prefs::ContentWidth, 18, 0, y);
-    Prefs::AddCircleImage(Prefs::CreateRect("Latest Firmware Bullet", &row->transform(), 5, 5, 17, 6)->gameObject(), Prefs::AccentColor, false);
-    ui::Label* label = page_.CreateText("Latest Firmware Bullet Text", &row->transform(), line, 12, Prefs::InfoIconColor,
-                                  ui::FontStyle::Normal, Weight::Regular);
+    Prefs::AddCircleImage(Prefs::CreateRect("Latest Firmware Bullet", &row->transform(), 5, 5, 17, 6)->gameObject(),
+                          Prefs::AccentColor, false);
+    ui::Label* label = page_.CreateText("Latest Firmware Bullet Text", &row->transform(), line, 12,
+                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(label, 690, 18, 33, 0);
     return {row, label};
 }
@@ -219,10 +225,11 @@ void Section::RefreshBanner() {
     const std::string version = connected && status ? Prefs::Clean(status->firmwareVersion, "") : std::string();
     const std::string title = !firmwareStatusOverride_.empty() ? firmwareStatusOverride_
                               : firmwareCheckInProgress_       ? std::string(kChecking)
-                                                              : Prefs::BuildDefaultFirmwareBannerTitle(connected, version);
+                                                         : Prefs::BuildDefaultFirmwareBannerTitle(connected, version);
     const std::string details = !firmwareDetailsOverride_.empty() ? firmwareDetailsOverride_
-                                : firmwareCheckInProgress_        ? std::string(kHangTight)
-                                                                 : Prefs::BuildDefaultFirmwareBannerDetails(connected, version);
+                                : firmwareCheckInProgress_
+                                    ? std::string(kHangTight)
+                                    : Prefs::BuildDefaultFirmwareBannerDetails(connected, version);
     Prefs::SetText(updateBannerTitleText_.Get(), ui::EscapeRichText(title));
     Prefs::SetText(updateBannerDetailsText_.Get(), ui::EscapeRichText(details));
     RefreshBannerVisual();
@@ -327,15 +334,17 @@ void Section::HandleActionClicked() {
         const DeviceStatus* status = DeviceStatus::instance();
         const std::string installed = status ? status->firmwareVersion : std::string();
         if (IsConnected(link) && session::VirelPreferencesService::IsValidFirmwareVersion(installed) &&
-            QimUploadManager::AreFirmwareVersionsEquivalent(installed, latestFirmwareCheckResult_->DeviceFirmwareVersion)) {
+            QimUploadManager::AreFirmwareVersionsEquivalent(installed,
+                                                            latestFirmwareCheckResult_->DeviceFirmwareVersion)) {
             DesktopSetupFlowController* flow = DesktopSetupFlowController::TryGetInstance();
             if (!flow) {
                 SetBannerOverride("Firmware update unavailable",
-                                          "The firmware installer is not available in this scene.", NoticeTone::Failure);
+                                  "The firmware installer is not available in this scene.", NoticeTone::Failure);
                 page_.Refresh();
-                engine::Debug::LogWarning("[DesktopPreferencesController] Cannot install firmware because "
-                                          "DesktopSetupFlowController was not found.",
-                                          &page_);
+                engine::Debug::LogWarning(
+                    "[DesktopPreferencesController] Cannot install firmware because "
+                    "DesktopSetupFlowController was not found.",
+                    &page_);
                 return;
             }
             if (flow->OpenFirmwareUpdateFromPreferences()) {
@@ -343,13 +352,13 @@ void Section::HandleActionClicked() {
                 return;
             }
             SetBannerOverride("Connect Virel to install the update",
-                                      "Reconnect your Virel, then check for firmware updates again.", NoticeTone::Failure);
+                              "Reconnect your Virel, then check for firmware updates again.", NoticeTone::Failure);
             page_.Refresh();
             return;
         }
         latestFirmwareCheckResult_.reset();
         SetBannerOverride("Rechecking firmware update",
-                                  "The connected Virel changed or its firmware version needs to be confirmed.");
+                          "The connected Virel changed or its firmware version needs to be confirmed.");
         page_.Refresh();
     }
     StartCheck();
@@ -397,39 +406,37 @@ engine::Routine Section::CheckRoutine() {
         switch (r.Status) {
             case VirelFirmwareCheckStatus::NoConnectedDevice:
                 SetBannerOverride("Connect Virel to check updates",
-                                          "Connect your Virel device, then try checking for updates again.");
+                                  "Connect your Virel device, then try checking for updates again.");
                 engine::Debug::LogWarning(unavailable + "False", &page_);
                 break;
             case VirelFirmwareCheckStatus::DeviceFirmwareUnavailable:
                 SetBannerOverride("Firmware version unavailable",
-                                          "Connected device has not reported its firmware version yet.",
-                                          NoticeTone::Failure);
+                                  "Connected device has not reported its firmware version yet.", NoticeTone::Failure);
                 engine::Debug::LogWarning(unavailable + "True", &page_);
                 break;
             case VirelFirmwareCheckStatus::ServiceUnavailable:
                 SetBannerOverride("Unable to check for updates",
-                                          "Firmware update services are not available in this scene.",
-                                          NoticeTone::Failure);
+                                  "Firmware update services are not available in this scene.", NoticeTone::Failure);
                 engine::Debug::LogWarning(tag + engine::LogSafe(r.ErrorMessage), &page_);
                 break;
             case VirelFirmwareCheckStatus::Failed:
                 SetBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
-                engine::Debug::LogWarning(tag + "Firmware update check failed: " + engine::LogSafe(r.ErrorMessage), &page_);
+                engine::Debug::LogWarning(tag + "Firmware update check failed: " + engine::LogSafe(r.ErrorMessage),
+                                          &page_);
                 break;
             case VirelFirmwareCheckStatus::UpToDate:
                 SetBannerOverride(std::string(kUpToDate),
-                                          Prefs::BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) + cacheNote(),
-                                          NoticeTone::Success);
+                                  Prefs::BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) + cacheNote(),
+                                  NoticeTone::Success);
                 break;
             case VirelFirmwareCheckStatus::NotConfigured:
                 SetBannerOverride("No firmware update offered",
-                                          Prefs::BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) +
-                                              " is installed; no firmware release is published.");
+                                  Prefs::BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) +
+                                      " is installed; no firmware release is published.");
                 break;
             case VirelFirmwareCheckStatus::UpdateAvailable:
                 SetBannerOverride("Firmware update available", "A newer firmware version is available: " +
-                                                                           BuildLatestVersionText() + "." +
-                                                                           cacheNote());
+                                                                   BuildLatestVersionText() + "." + cacheNote());
                 break;
         }
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/preferences/DesktopPreferencesKit.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Selectable.h"
@@ -20,10 +21,6 @@
 namespace virel::desktop {
 
 class DesktopPreferencesController;
-
-// How a status banner is coloured: green with a check only for a check that said so, red for a
-// failure, plain otherwise.
-enum class DesktopPreferencesNoticeTone { Neutral, Success, Failure };
 
 class DesktopPreferencesFirmwareSection {
 public:

@@ -116,16 +116,17 @@ void Section::AddSupportIdRow(engine::Transform* parent, float y) {
     AddRowButton(*row)->onClick.Add(page_, [this] { HandleCopySupportIdClicked(); });
     engine::Transform* r = &row->transform();
     Prefs::AddAppPreferenceIcon(r, AppIcon::Info, {0, 23}, Prefs::InfoIconColor);
-    Place(page_.CreateText("Support ID Title", r, "Support ID", 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340, 20,
-          32, 14);
-    supportIdValueText_ = page_.CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11, Prefs::TextSecondary,
-                                    ui::FontStyle::Normal, Weight::Regular);
+    Place(page_.CreateText("Support ID Title", r, "Support ID", 14, Prefs::TextPrimary, ui::FontStyle::Normal,
+                           Weight::Medium),
+          340, 20, 32, 14);
+    supportIdValueText_ = page_.CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11,
+                                           Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(supportIdValueText_.Get(), 570, 18, 32, 36);
     supportIdValueText_->wordWrapping = false;
     supportIdValueText_->overflowMode = ui::TextOverflow::Ellipsis;
     supportIdValueText_->maxVisibleLines = 1;
-    supportIdActionText_ = page_.CreateText("Support ID Copy Action", r, "Copy", 12, Prefs::AccentColor, ui::FontStyle::Normal,
-                                     Weight::Medium);
+    supportIdActionText_ = page_.CreateText("Support ID Copy Action", r, "Copy", 12, Prefs::AccentColor,
+                                            ui::FontStyle::Normal, Weight::Medium);
     Place(supportIdActionText_.Get(), 78, 18, 664, 25);
     supportIdActionText_->alignment = ui::TextAlignment::Right;
     supportIdActionText_->text = "<u>Copy</u>";
@@ -135,17 +136,19 @@ void Section::AddSupportIdRow(engine::Transform* parent, float y) {
 
 float Section::Build(engine::Transform* parent, float y) {
     const float h = page_.AddSectionHeader(parent, y, "Support & Community", "One-stop shop for information");
-    ui::RectTransform* container = Prefs::CreateRect("General Settings Container", parent, Prefs::ContentWidth, 402, 0, h + 15.59375f);
+    ui::RectTransform* container =
+        Prefs::CreateRect("General Settings Container", parent, Prefs::ContentWidth, 402, 0, h + 15.59375f);
     engine::Transform* c = &container->transform();
     page_.AddAppActionRow(c, 0, "Visit Our Website", "Learn more about Virel products and services",
-                    VirelExternalLinks::Current().websiteHost, AppIcon::Globe,
-                    [this] { page_.OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
+                          VirelExternalLinks::Current().websiteHost, AppIcon::Globe,
+                          [this] { page_.OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
     page_.AddSocialRow(c, 67);
-    page_.AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppIcon::Document,
-                    [this] { page_.OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl()); });
-    page_.AddAppActionRow(c, 201, "Health & Safety", "Review health and safety information", "View",
-                    AppIcon::Document,
-                    [this] { page_.OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
+    page_.AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppIcon::Document, [this] {
+        page_.OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl());
+    });
+    page_.AddAppActionRow(
+        c, 201, "Health & Safety", "Review health and safety information", "View", AppIcon::Document,
+        [this] { page_.OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
     page_.AddAppVersionRow(c, 268);
     AddSupportIdRow(c, 335);
     const std::pair<const char*, float> dividers[] = {{"Website Divider", 67},
@@ -262,12 +265,13 @@ void Section::EnsureSupportIdLoaded() {
     RefreshSupportIdRow();
     // The section lives as long as its page.
     engine::Ref<Prefs> page = engine::MakeRef(&page_);
-    services::VirelAnalyticsService::GetSupportIdAsync().ContinueWith([page, this](const engine::Task<std::string>& task) {
-        if (!page) return;
-        supportIdLoadInProgress_ = false;
-        supportId_ = task.IsCompletedSuccessfully() ? task.Result() : std::string();
-        RefreshSupportIdRow();
-    });
+    services::VirelAnalyticsService::GetSupportIdAsync().ContinueWith(
+        [page, this](const engine::Task<std::string>& task) {
+            if (!page) return;
+            supportIdLoadInProgress_ = false;
+            supportId_ = task.IsCompletedSuccessfully() ? task.Result() : std::string();
+            RefreshSupportIdRow();
+        });
 }
 
 void Section::RefreshSupportIdRow() {
@@ -320,21 +324,24 @@ engine::Routine Section::RestoreCopyLabelAfterDelay() {
 // ---- the status notice ----
 
 void Section::AddStatusNotice(engine::Transform* parent, float y) {
-    ui::RectTransform* card = Prefs::CreateRect("App Preferences Status Notice", parent, Prefs::ContentWidth, Prefs::AppPreferencesStatusNoticeHeight, 0, y);
+    ui::RectTransform* card = Prefs::CreateRect("App Preferences Status Notice", parent, Prefs::ContentWidth,
+                                                Prefs::AppPreferencesStatusNoticeHeight, 0, y);
     auto* image = card->gameObject().AddComponent<ui::Image>();
     image->color = Color::white;
     image->raycastTarget = false;
     auto* outline = card->gameObject().AddComponent<ui::Outline>();
     outline->effectColor = Prefs::BorderColor;
     outline->effectDistance = {1, -1};
-    auto* accent = Prefs::CreateRect("Accent", &card->transform(), 4, Prefs::AppPreferencesStatusNoticeHeight, 0, 0)->gameObject().AddComponent<ui::Image>();
+    auto* accent = Prefs::CreateRect("Accent", &card->transform(), 4, Prefs::AppPreferencesStatusNoticeHeight, 0, 0)
+                       ->gameObject()
+                       .AddComponent<ui::Image>();
     accent->color = Prefs::WarningColor;
     accent->raycastTarget = false;
-    appPreferencesStatusTitleText_ =
-        page_.CreateText("Status Title", &card->transform(), "", 13, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
+    appPreferencesStatusTitleText_ = page_.CreateText("Status Title", &card->transform(), "", 13, Prefs::TextPrimary,
+                                                      ui::FontStyle::Bold, Weight::Regular);
     Place(appPreferencesStatusTitleText_.Get(), 710, 18, 18, 10);
-    appPreferencesStatusDetailsText_ =
-        page_.CreateText("Status Details", &card->transform(), "", 12, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    appPreferencesStatusDetailsText_ = page_.CreateText("Status Details", &card->transform(), "", 12,
+                                                        Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(appPreferencesStatusDetailsText_.Get(), 720, 32, 18, 32);
     appPreferencesStatusCard_ = card;
     card->gameObject().SetActive(false);
@@ -375,7 +382,8 @@ void Section::RefreshStatus() {
     if (card && card->gameObject().activeSelf() != visible) card->gameObject().SetActive(visible);
     page_.feedbackSection().PlaceSendButton();
     Prefs::SetText(appPreferencesStatusTitleText_.Get(), visible ? ui::EscapeRichText(appPreferencesStatusTitle_) : "");
-    Prefs::SetText(appPreferencesStatusDetailsText_.Get(), visible ? ui::EscapeRichText(appPreferencesStatusDetails_) : "");
+    Prefs::SetText(appPreferencesStatusDetailsText_.Get(),
+                   visible ? ui::EscapeRichText(appPreferencesStatusDetails_) : "");
 }
 
 // The page's names for the section, kept for its callers.

@@ -157,7 +157,7 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
         SCOPED_TRACE(c.route);
         EXPECT_EQ(tabs->TryOpenDesktopNotificationRoute(c.route), c.opened);
         EXPECT_EQ(tabs->SelectedTab(), c.tab);
-        EXPECT_EQ(page->selectedTab, c.pageTab);
+        EXPECT_EQ(page->tabShell().SelectedTab(), c.pageTab);
     }
 
     // Only the feedback route takes the prefill a device-error notification left.
@@ -177,7 +177,7 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());
     EXPECT_TRUE(host->TryOpenDesktopNotificationRoute("preferences/feedback"));
-    EXPECT_EQ(page->selectedTab, PrefTab::AppPreferences);
+    EXPECT_EQ(page->tabShell().SelectedTab(), PrefTab::AppPreferences);
     EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).starts_with("Virel reported Error 113: "));
     EXPECT_EQ(form.Draft(services::VirelFeedbackText::Expected),
               "Virel should continue operating without reporting Error 113.");
@@ -185,7 +185,7 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
 
     // The setup flow's returns: the firmware outcome reaches the banner's override.
     tabs->ShowPreferencesFirmwareSection("", false, "3.5.0");
-    EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
+    EXPECT_EQ(page->tabShell().SelectedTab(), PrefTab::DeviceSettings);
     EXPECT_EQ(page->firmwareSection().StatusOverride(), "You're up to date");
     EXPECT_EQ(page->firmwareSection().DetailsOverride(), "Firmware 3.5.0 was installed and verified.");
     tabs->ShowPreferencesFirmwareSection("Install failed.", true, "");
@@ -193,7 +193,7 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     EXPECT_EQ(page->firmwareSection().DetailsOverride(), "Install failed.");
     tabs->ShowPreferencesAppPreferences();
     tabs->ShowPreferencesCalibrationSection("Calibration skipped.", true);
-    EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
+    EXPECT_EQ(page->tabShell().SelectedTab(), PrefTab::DeviceSettings);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) {
@@ -207,7 +207,7 @@ TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) 
     Step(2);
     EXPECT_FALSE(notifications::VirelNotificationInboxOverlay::IsOpen());
     EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
-    EXPECT_EQ(tabs->Preferences()->selectedTab, PrefTab::AppPreferences);
+    EXPECT_EQ(tabs->Preferences()->tabShell().SelectedTab(), PrefTab::AppPreferences);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnectionStatus) {
@@ -218,7 +218,7 @@ TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnec
     ASSERT_NE(status, nullptr);
     Press(status->gameObject().GetComponent<ui::Button>());
     EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
-    EXPECT_EQ(tabs->Preferences()->selectedTab, PrefTab::DeviceSettings);
+    EXPECT_EQ(tabs->Preferences()->tabShell().SelectedTab(), PrefTab::DeviceSettings);
 }
 
 // Menus built by hand, to show what the scene-wide search and the missing parts do.

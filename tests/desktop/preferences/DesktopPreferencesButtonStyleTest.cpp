@@ -60,7 +60,8 @@ protected:
 TEST_F(DesktopPreferencesButtonStyleTest, EveryButtonOfBothTabsIsOfTheSharedSet) {
     OpenPreferences();
     ASSERT_TRUE(link->isConnected);
-    engine::Transform* calibrate = page->deviceSettingsRoot->transform().Find("Calibration Function/Calibrate Button");
+    engine::Transform* calibrate =
+        page->tabShell().DeviceSettingsRoot()->transform().Find("Calibration Function/Calibrate Button");
     ASSERT_NE(calibrate, nullptr);
     const struct {
         const ui::Button* button;
@@ -68,17 +69,17 @@ TEST_F(DesktopPreferencesButtonStyleTest, EveryButtonOfBothTabsIsOfTheSharedSet)
         const char* name;
     } buttons[] = {
         {page->firmwareSection().CheckButton().Get(), Role::Secondary, "Check for updates (firmware)"},
-        {page->renameEditButton().Get(), Role::Secondary, "Rename"},
-        {page->renameSaveButton().Get(), Role::Primary, "Save"},
+        {page->deviceInformationSection().RenameEditButton().Get(), Role::Secondary, "Rename"},
+        {page->deviceInformationSection().RenameSaveButton().Get(), Role::Primary, "Save"},
         {calibrate->gameObject().GetComponent<ui::Button>(), Role::Secondary, "Calibrate"},
-        {page->reconnectButton().Get(), Role::Secondary, "Disconnect"},
-        {page->appUpdateCheckButton().Get(), Role::Secondary, "Check for updates (app)"},
+        {page->connectivitySection().ReconnectButton().Get(), Role::Secondary, "Disconnect"},
+        {page->appUpdatesSection().CheckButton().Get(), Role::Secondary, "Check for updates (app)"},
         {page->feedbackSection().SubmitButton().Get(), Role::Primary, "Send Bug Report"},
     };
     for (const auto& b : buttons) ExpectInSet(b.button, b.role, b.name);
     // An empty form and an unopened editor cannot be sent or saved, and look it.
     EXPECT_FALSE(page->feedbackSection().SubmitButton()->interactable());
-    EXPECT_FALSE(page->renameSaveButton()->interactable());
+    EXPECT_FALSE(page->deviceInformationSection().RenameSaveButton()->interactable());
 }
 
 TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
@@ -92,19 +93,19 @@ TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
     // Disconnected and Bluetooth off: Reconnect cannot start anything and turns grey; Rename too.
     home->useOnboardingAsReconnectFallback = false;
     float y = 0;  // the button scrolled into view, as the owner would
-    for (engine::Transform* t = &page->reconnectButton()->transform(); t != &page->deviceSettingsRoot->transform();
-         t = t->parent())
+    for (engine::Transform* t = &page->connectivitySection().ReconnectButton()->transform();
+         t != &page->tabShell().DeviceSettingsRoot()->transform(); t = t->parent())
         y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
     page->ScrollDeviceSettingsTo(y - 100);
     Step();
-    Press(page->reconnectButton().Get());
+    Press(page->connectivitySection().ReconnectButton().Get());
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     preferences->SetBluetoothEnabled(false);
     Run(0.5);
-    ASSERT_FALSE(page->reconnectButton()->interactable());
-    ExpectInSet(page->reconnectButton().Get(), Role::Secondary, "Reconnect, unavailable");
-    ASSERT_FALSE(page->renameEditButton()->interactable());
-    ExpectInSet(page->renameEditButton().Get(), Role::Secondary, "Rename, disconnected");
+    ASSERT_FALSE(page->connectivitySection().ReconnectButton()->interactable());
+    ExpectInSet(page->connectivitySection().ReconnectButton().Get(), Role::Secondary, "Reconnect, unavailable");
+    ASSERT_FALSE(page->deviceInformationSection().RenameEditButton()->interactable());
+    ExpectInSet(page->deviceInformationSection().RenameEditButton().Get(), Role::Secondary, "Rename, disconnected");
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ protected:
         page->ShowFeedbackSection();
         Step();
     }
-    bool SendClickable() const { return page->feedbackSection().SubmitButton() && page->feedbackSection().SubmitButton()->interactable(); }
+    bool SendClickable() const {
+        return page->feedbackSection().SubmitButton() && page->feedbackSection().SubmitButton()->interactable();
+    }
 };
 
 TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSeverityOrSteps) {
@@ -89,7 +91,8 @@ TEST_F(DesktopPreferencesFeedbackTest, ADeviceErrorNotificationPrefillsWithoutRe
     ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/feedback"));
     Step();
     EXPECT_EQ(page->feedbackSection().HappenedInput()->text(), "I was mid-game");
-    EXPECT_EQ(page->feedbackSection().ExpectedInput()->text(), "Virel should continue operating without reporting Error 121.");
+    EXPECT_EQ(page->feedbackSection().ExpectedInput()->text(),
+              "Virel should continue operating without reporting Error 121.");
     EXPECT_EQ(page->feedbackSection().Topics(), (std::set<std::string>{"Crashes / Freezes", "Scent Playback"}));
     EXPECT_TRUE(SendClickable());
 }
@@ -110,8 +113,8 @@ TEST_F(DesktopPreferencesFeedbackTest, TheSendReportsItsOutcomeAndASuccessHidesA
     EXPECT_EQ(page->supportSection().StatusTitleText()->text, "Sending feedback...");
     EXPECT_EQ(page->feedbackSection().SubmitLabelText()->text, "Sending...");
     EXPECT_FALSE(SendClickable());
-    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->feedbackSection().Form().SubmitInProgress(); }, std::chrono::seconds(30),
-                                          [] { Step(); }));
+    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->feedbackSection().Form().SubmitInProgress(); },
+                                          std::chrono::seconds(30), [] { Step(); }));
     ::unsetenv("VIREL_FEEDBACK_ENDPOINT");
     // The service's failure shows, and the form stays filled.
     EXPECT_TRUE(NoticeShown());

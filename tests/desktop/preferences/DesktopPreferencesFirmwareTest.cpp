@@ -59,13 +59,15 @@ protected:
     // Clicked, and run until the check is over.
     void CheckAndWait() {
         ClickCheckButton();
-        ASSERT_TRUE(PollFrames([&] { return !page->firmwareCheckInProgress(); }));
+        ASSERT_TRUE(PollFrames([&] { return !page->firmwareSection().CheckInProgress(); }));
         Step();
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
     static bool Shown(const engine::Ref<ui::RectTransform>& rect) { return rect && rect->gameObject().activeInHierarchy(); }
     // The banner's surface colour is the tone's: green only for a check that said so.
-    engine::Color32 Surface() const { return engine::Color32::FromColor(page->firmwareSection().BannerBackgroundImage()->color); }
+    engine::Color32 Surface() const {
+        return engine::Color32::FromColor(page->firmwareSection().BannerBackgroundImage()->color);
+    }
     static engine::Color32 SurfaceOf(engine::Color accent) {
         return engine::Color32::FromColor(Prefs::GetNoticeSurfaceColor(accent));
     }
@@ -84,7 +86,7 @@ TEST_F(DesktopPreferencesFirmwareTest, ANewerReleaseTurnsTheButtonIntoInstallWhi
     EXPECT_NE(Surface(), SurfaceOf(Prefs::SuccessColor));
 
     ClickCheckButton();
-    ASSERT_TRUE(page->firmwareCheckInProgress());
+    ASSERT_TRUE(page->firmwareSection().CheckInProgress());
     EXPECT_EQ(Text(page->firmwareSection().BannerTitleText()), "Checking for firmware updates...");
     EXPECT_EQ(Text(page->firmwareSection().BannerDetailsText()), "Hang tight!");
     EXPECT_FALSE(page->firmwareSection().CheckButton()->gameObject().activeSelf());
@@ -95,7 +97,7 @@ TEST_F(DesktopPreferencesFirmwareTest, ANewerReleaseTurnsTheButtonIntoInstallWhi
     Step();
     EXPECT_NE(page->firmwareSection().BannerSpinnerRoot()->transform().localRotation, before);
 
-    ASSERT_TRUE(PollFrames([&] { return !page->firmwareCheckInProgress(); }));
+    ASSERT_TRUE(PollFrames([&] { return !page->firmwareSection().CheckInProgress(); }));
     Step();
     EXPECT_EQ(Text(page->firmwareSection().BannerTitleText()), "Firmware update available");
     EXPECT_EQ(Text(page->firmwareSection().BannerDetailsText()), "A newer firmware version is available: v3.5.0.");
@@ -151,7 +153,8 @@ TEST_F(DesktopPreferencesFirmwareTest, AFailedLookupAndADisconnectionDuringAChec
     host.Answer(firmware::testing::kReleasePath, {500, "down"});
     CheckAndWait();
     EXPECT_EQ(Text(page->firmwareSection().BannerTitleText()), "Unable to check for updates");
-    EXPECT_EQ(Text(page->firmwareSection().BannerDetailsText()), "The firmware update service could not be reached. Try again later.");
+    EXPECT_EQ(Text(page->firmwareSection().BannerDetailsText()),
+              "The firmware update service could not be reached. Try again later.");
     EXPECT_FALSE(Shown(page->firmwareSection().BannerSuccessIconRoot()));
     EXPECT_EQ(Surface(), SurfaceOf(Prefs::DangerColor));
     EXPECT_EQ(engine::Color32::FromColor(page->firmwareSection().BannerMarkerImage()->color),
@@ -160,13 +163,14 @@ TEST_F(DesktopPreferencesFirmwareTest, AFailedLookupAndADisconnectionDuringAChec
 
     Publish("v3.5.0");
     ClickCheckButton();
-    ASSERT_TRUE(page->firmwareCheckInProgress());
+    ASSERT_TRUE(page->firmwareSection().CheckInProgress());
     device->DropLink("gone");
     ASSERT_TRUE(RunUntil([&] { return !Kyt::ConnectionManager::instance()->isConnected; }, 10));
     Step();
-    EXPECT_FALSE(page->firmwareCheckInProgress());
+    EXPECT_FALSE(page->firmwareSection().CheckInProgress());
     EXPECT_EQ(Text(page->firmwareSection().BannerTitleText()), "Connect Virel to check updates");
-    EXPECT_EQ(Text(page->firmwareSection().BannerDetailsText()), "Connect your Virel device to read the installed firmware version.");
+    EXPECT_EQ(Text(page->firmwareSection().BannerDetailsText()),
+              "Connect your Virel device to read the installed firmware version.");
     EXPECT_EQ(Text(page->firmwareSection().CheckButtonText()), "Check for updates");
 }
 
@@ -198,18 +202,26 @@ TEST_F(DesktopPreferencesFirmwareTest, TheExpandedCardListsUpToThreeNotesAndItsM
     page->firmwareSection().SetLatestRelease(release);
     page->ScrollDeviceSettingsTo(0);
     Step();
-    Press(page->deviceSettingsRoot->transform()
+    Press(page->tabShell()
+              .DeviceSettingsRoot()
+              ->transform()
               .Find("Firmware History Card/Firmware History Header Toggle")
               ->gameObject()
               .GetComponent<ui::Button>());
     Step();
     ASSERT_TRUE(page->firmwareSection().HistoryExpanded());
-    EXPECT_EQ(page->deviceSettingsRoot->transform().Find("Firmware History Card")->gameObject()
-                  .GetComponent<ui::RectTransform>()->sizeDelta.y,
+    EXPECT_EQ(page->tabShell()
+                  .DeviceSettingsRoot()
+                  ->transform()
+                  .Find("Firmware History Card")
+                  ->gameObject()
+                  .GetComponent<ui::RectTransform>()
+                  ->sizeDelta.y,
               189);
     EXPECT_EQ(Text(page->firmwareSection().LatestTitleText()), "Spring update");
     EXPECT_EQ(Text(page->firmwareSection().LatestDateText()), "not a date");
-    EXPECT_EQ(Text(page->firmwareSection().LatestMetaText()), "Type: Firmware release \xC2\xB7 Size: 1.0 MB \xC2\xB7 Cached");
+    EXPECT_EQ(Text(page->firmwareSection().LatestMetaText()),
+              "Type: Firmware release \xC2\xB7 Size: 1.0 MB \xC2\xB7 Cached");
     ASSERT_EQ(page->firmwareSection().BulletRows().size(), 3u);
     std::vector<std::string> lines;
     for (const auto& b : page->firmwareSection().BulletRows()) lines.push_back(b.Text->text);

@@ -22,7 +22,7 @@ protected:
         Press(tabs->preferencesButton.Get());
         page = tabs->Preferences();
         ASSERT_NE(page, nullptr);
-        Press(page->appPreferencesTabButton.Get());
+        Press(page->tabShell().AppPreferencesTabButton().Get());
         Step();
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
@@ -98,7 +98,8 @@ TEST_F(DesktopPreferencesSupportTest, TheSupportIdRowCopiesAndOffersARetryWhenNo
     ASSERT_TRUE(RunUntil([&] { return !page->supportSection().SupportIdLoadInProgress(); }, 5));
     // What the analytics service gave is what the row shows.
     if (page->supportSection().SupportId().empty()) {
-        EXPECT_EQ(Text(page->supportSection().SupportIdValueText()), "Support ID is temporarily unavailable. Click to retry.");
+        EXPECT_EQ(Text(page->supportSection().SupportIdValueText()),
+                  "Support ID is temporarily unavailable. Click to retry.");
         EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Retry</u>");
     } else {
         EXPECT_EQ(Text(page->supportSection().SupportIdValueText()), page->supportSection().SupportId());

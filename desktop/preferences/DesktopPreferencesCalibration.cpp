@@ -113,7 +113,7 @@ ui::Button* Section::AddLevelTile(engine::Transform* parent, int level, float x,
     binding.UseRegularSelectedLabel = binding.UseRegularUnselectedLabel = true;
     binding.IsSelected = isSelected;
     binding.Select = select;
-    page_.choiceBindings.push_back(std::move(binding));
+    page_.bindings().Add(std::move(binding));
     button->onClick.Add(page_, [this, select = std::move(select)] {
         if (select) select();
         page_.Refresh();

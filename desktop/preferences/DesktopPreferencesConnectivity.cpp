@@ -280,7 +280,7 @@ void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& 
     ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
     AddCircleImage(knob->gameObject(), Color::white, false);
     engine::GameObject* check = CreateSwitchCheckmark(&knob->transform(), RowSwitchKnobSize, AccentColor);
-    switchBindings.push_back(SwitchBinding{track, knob, check, getter, setter});
+    bindings_.Add(SwitchBinding{track, knob, check, getter, setter});
     button->onClick.Add(*this, [this, getter = std::move(getter), setter = std::move(setter)] {
         if (setter) setter(!(getter && getter()));
         Refresh();

@@ -1,15 +1,11 @@
 #include "desktop/preferences/DesktopPreferencesController.h"
 
-#include <algorithm>
-
 #include "link/connection/ConnectionManager.h"
 #include "notifications/panel/VirelNotificationFeedbackContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
-#include "platform/ui/rect/Canvas.h"
 #include "platform/ui/text/RichText.h"
-#include "session/errors/VirelDeviceErrorCatalog.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
@@ -53,21 +49,12 @@ void Prefs::Update() {
         reconnectButtonFacts_ = facts;
         RefreshConnectivityValues();
     }
-    ui::RectTransform* spinner = updateBannerSpinnerRoot.Get();
-    if (spinner && spinner->gameObject().activeInHierarchy())
-        spinner->transform().localRotation =
-            spinner->transform().localRotation *
-            engine::Quaternion::Euler(0, 0, static_cast<float>(-180 * engine::Time::UnscaledDelta()));
+    firmware_.SpinSpinner(static_cast<float>(-180 * engine::Time::UnscaledDelta()));
 }
 
 void Prefs::OnDisable() {
-    if (firmwareCheckInProgress || firmwareCheckRoutine) {
-        StopFirmwareCheckRoutine();
-        ClearFirmwareBannerOverride();
-    }
-    if (appFeedbackSubmitRoutine) StopCoroutine(appFeedbackSubmitRoutine);
-    appFeedbackSubmitRoutine = {};
-    appFeedbackForm.Abandon();
+    firmware_.ResetActiveCheckForDisable();
+    feedback_.AbandonSubmit();
     CancelFeedbackStatusDismissal();
     ClearAppPreferencesStatus();
     UnhookEvents();
@@ -118,8 +105,7 @@ void Prefs::HookConnectionManager(ConnectionManager* link) {
 void Prefs::HandlePreferencesChanged() {
     connectivity_.ClearStatusOverride();
     calibration_.ClearPairingNotice();
-    appPreferencesStatusTitle.clear();
-    appPreferencesStatusDetails.clear();
+    support_.ForgetStatus();
     Refresh();
 }
 
@@ -158,13 +144,10 @@ void Prefs::HandleConnectionAttemptFailed(const std::string& rawReason) {
 
 // ---- build ----
 
-bool Prefs::ComputeSleepTimerExpanded() const { return ledSleep_.SleepTimerExpanded(); }
-
 void Prefs::BuildIfNeeded() {
-    if (built) return;
-    switchBindings.clear();
-    choiceBindings.clear();
-    latestFirmwareBulletBindings.clear();
+    if (built_) return;
+    bindings_.Clear();
+    firmware_.ForgetBulletRows();
     ClearChildren(transform());
     ui::RectTransform* root = ui::RectTransform::Of(gameObject());
     if (!root) gameObject().AddComponent<ui::RectTransform>();
@@ -172,15 +155,15 @@ void Prefs::BuildIfNeeded() {
     if (!background) background = gameObject().AddComponent<ui::Image>();
     background->color = DesktopPreferencesRootBackground;
     background->raycastTarget = false;
-    renderedSleepTimerExpanded = ComputeSleepTimerExpanded();
-    renderedShowDeviceModel = ShouldShowReportedDeviceModel();
-    renderedFirmwareHistoryExpanded = firmwareHistoryExpanded;
-    renderedAppUpdateDetailsExpanded = appUpdates_.DetailsExpanded();
+    renderedSleepTimerExpanded_ = ledSleep_.SleepTimerExpanded();
+    renderedShowDeviceModel_ = ShouldShowReportedDeviceModel();
+    renderedFirmwareHistoryExpanded_ = firmware_.HistoryExpanded();
+    renderedAppUpdateDetailsExpanded_ = appUpdates_.DetailsExpanded();
     BuildHeader();
     BuildTabs();
     BuildDeviceSettings();
     BuildAppPreferences();
-    built = true;
+    built_ = true;
     ++buildCount_;
     ApplySelectedTabVisuals();
 }
@@ -204,73 +187,53 @@ void Prefs::BuildHeader() {
     SetTopLeft(*RectOf(subtitle), 420, 18, 84, 56);
 }
 
-void Prefs::BuildTabs() {
-    ui::RectTransform* bar = CreateRect("Preferences Tab List", &transform(), 1144, 45, 32, 97);
-    deviceSettingsTabButton = CreateTabButton(&bar->transform(), "Device Settings Tab", "Device Settings", true, 0, 170,
-                                              deviceSettingsTabText, deviceSettingsTabUnderline,
-                                              deviceSettingsTabIconImages);
-    appPreferencesTabButton = CreateTabButton(&bar->transform(), "App Preferences Tab", "App Preferences", false, 184,
-                                              188, appPreferencesTabText, appPreferencesTabUnderline,
-                                              appPreferencesTabIconImages);
-    deviceSettingsTabButton->onClick.Add(*this, [this] { SetSelectedTab(PreferencesTab::DeviceSettings); });
-    appPreferencesTabButton->onClick.Add(*this, [this] { SetSelectedTab(PreferencesTab::AppPreferences); });
-}
+void Prefs::BuildTabs() { tabShell_.BuildBar(&transform()); }
 
 void Prefs::BuildDeviceSettings() {
-    ui::RectTransform* viewport = CreateScrollViewport("DeviceSettings Viewport", &transform(), 1144, 652, 32, 166,
-                                                       deviceSettingsRoot);
-    deviceSettingsScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
-    deviceSettingsScrollRect->content = deviceSettingsRoot;
     // Sections stacked 32 apart.
-    engine::Transform* content = &deviceSettingsRoot->transform();
+    engine::Transform* content = tabShell_.BuildView(PreferencesTab::DeviceSettings, &transform());
     float y = AddFirmwareSection(content, 0) + 32;
     y = AddDeviceInformationSection(content, y) + 32;
-    connectivitySectionY = y;
+    connectivitySectionY_ = y;
     y = AddConnectivitySection(content, y) + 32;
     y = AddLedSection(content, y) + 32;
     y = AddSleepTimerSection(content, y) + 32;
-    calibrationSectionY = y;
+    calibrationSectionY_ = y;
     y = AddCalibrationSection(content, y) + 32;
     y = AddDeviceManagementSection(content, y);
-    deviceSettingsRoot->sizeDelta = {ContentWidth, y + 24};
+    tabShell_.DeviceSettingsRoot()->sizeDelta = {ContentWidth, y + 24};
 }
 
 void Prefs::BuildAppPreferences() {
-    ui::RectTransform* viewport = CreateScrollViewport("AppPreferences Viewport", &transform(), 1144, 652, 32, 166,
-                                                       appPreferencesRoot);
-    appPreferencesScrollRect = viewport->transform().parent()->gameObject().GetComponent<ui::ScrollRect>();
-    appPreferencesScrollRect->content = appPreferencesRoot;
-    engine::Transform* content = &appPreferencesRoot->transform();
+    engine::Transform* content = tabShell_.BuildView(PreferencesTab::AppPreferences, &transform());
     float y = 0;
     if (AppUpdatesUiEnabled) y = AddAppUpdatesSection(content, y) + 32;
     y = AddNotificationSettingsSection(content, y) + 32;
     y = AddGeneralSettingsSection(content, y) + 32;
-    appFeedbackSectionY = y;
+    appFeedbackSectionY_ = y;
     y = AddSendFeedbackSection(content, y);
-    appPreferencesRoot->sizeDelta = {ContentWidth, y + 24};
+    tabShell_.AppPreferencesRoot()->sizeDelta = {ContentWidth, y + 24};
 }
 
 // ---- rebuild or repaint ----
 
 void Prefs::RebuildDynamicLayoutIfNeeded() {
-    if (ComputeSleepTimerExpanded() != renderedSleepTimerExpanded ||
-        ShouldShowReportedDeviceModel() != renderedShowDeviceModel ||
-        firmwareHistoryExpanded != renderedFirmwareHistoryExpanded ||
-        appUpdates_.DetailsExpanded() != renderedAppUpdateDetailsExpanded)
+    if (ledSleep_.SleepTimerExpanded() != renderedSleepTimerExpanded_ ||
+        ShouldShowReportedDeviceModel() != renderedShowDeviceModel_ ||
+        firmware_.HistoryExpanded() != renderedFirmwareHistoryExpanded_ ||
+        appUpdates_.DetailsExpanded() != renderedAppUpdateDetailsExpanded_)
         RebuildLayoutPreservingScroll();
 }
 
 void Prefs::RebuildLayoutPreservingScroll() {
-    const engine::Vector2 device = deviceSettingsRoot ? deviceSettingsRoot->anchoredPosition : engine::Vector2();
-    const engine::Vector2 app = appPreferencesRoot ? appPreferencesRoot->anchoredPosition : engine::Vector2();
-    built = false;
+    const DesktopPreferencesTabShell::ScrollOffsets offsets = tabShell_.Offsets();
+    built_ = false;
     BuildIfNeeded();
-    if (deviceSettingsRoot) deviceSettingsRoot->anchoredPosition = device;
-    if (appPreferencesRoot) appPreferencesRoot->anchoredPosition = app;
+    tabShell_.Restore(offsets);
 }
 
 void Prefs::Refresh() {
-    if (!built) return;
+    if (!built_) return;
     RebuildDynamicLayoutIfNeeded();
     ApplySelectedTabVisuals();
     RefreshDeviceValues();
@@ -283,7 +246,7 @@ void Prefs::Refresh() {
 }
 
 void Prefs::ToggleFirmwareHistoryExpanded() {
-    firmwareHistoryExpanded = !firmwareHistoryExpanded;
+    firmware_.ToggleHistoryExpanded();
     RebuildLayoutPreservingScroll();
     Refresh();
 }
@@ -294,94 +257,20 @@ void Prefs::ToggleAppUpdateDetailsExpanded() {
     Refresh();
 }
 
-void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::string& details, NoticeTone tone) {
-    firmwareStatusOverride = title;
-    firmwareDetailsOverride = details;
-    firmwareBannerTone = tone;
-}
-
-void Prefs::ApplySelectedTabVisuals() {
-    const bool device = selectedTab == PreferencesTab::DeviceSettings;
-    auto showView = [](ui::RectTransform* content, bool on) {
-        if (!content || !content->transform().parent() || !content->transform().parent()->parent()) return;
-        engine::GameObject& view = content->transform().parent()->parent()->gameObject();
-        if (view.activeSelf() != on) view.SetActive(on);
-    };
-    showView(deviceSettingsRoot.Get(), device);
-    showView(appPreferencesRoot.Get(), !device);
-    ApplyTabVisual(deviceSettingsTabText.Get(), deviceSettingsTabUnderline.Get(), &deviceSettingsTabIconImages, device);
-    ApplyTabVisual(appPreferencesTabText.Get(), appPreferencesTabUnderline.Get(), &appPreferencesTabIconImages, !device);
-}
-
-void Prefs::RefreshSwitches() {
-    for (const SwitchBinding& binding : switchBindings) {
-        const bool on = binding.Getter && binding.Getter();
-        ui::Graphic* track = binding.Track.Get();
-        if (track) track->color = on ? AccentColor : SwitchOffColor;
-        float w = 40, h = 22;
-        if (ui::RectTransform* rect = track ? track->rectTransform() : nullptr) {
-            w = rect->sizeDelta.x;
-            h = rect->sizeDelta.y;
-        }
-        if (ui::RectTransform* knob = binding.Knob.Get()) {
-            const float k = knob->sizeDelta.x > 0 ? knob->sizeDelta.x : std::max(h - 4, 0.0f);
-            const float inset = std::max((h - k) / 2, 0.0f);
-            SetTopLeft(*knob, k, knob->sizeDelta.y > 0 ? knob->sizeDelta.y : k, on ? w - k - inset : inset, inset);
-        }
-        if (engine::GameObject* check = binding.Checkmark.Get(); check && check->activeSelf() != on) check->SetActive(on);
-    }
-}
-
-void Prefs::RefreshChoices() {
-    for (const ChoiceBinding& b : choiceBindings) {
-        const bool selected = b.IsSelected && b.IsSelected();
-        const Color border = selected ? b.SelectedBorderColor.value_or(AccentColor) : b.UnselectedBorderColor.value_or(BorderColor);
-        if (ui::Graphic* background = b.Background.Get()) {
-            background->color = selected ? b.SelectedBackgroundColor.value_or(Rgb(242, 238, 255))
-                                         : b.UnselectedBackgroundColor.value_or(MutedSurface);
-            if (auto* rounded = dynamic_cast<ui::RoundedImage*>(background); rounded && rounded->outlineWidth > 0)
-                rounded->outlineColor = border;
-        }
-        if (ui::Outline* outline = b.Border.Get()) outline->effectColor = border;
-        if (ui::Label* label = b.Label.Get()) {
-            label->color = selected ? b.SelectedLabelColor.value_or(AccentColor) : b.UnselectedLabelColor.value_or(TextPrimary);
-            label->fontStyle = ui::FontStyle::Normal;
-            const Weight weight = selected ? (b.UseRegularSelectedLabel ? Weight::Regular : Weight::SemiBold)
-                                           : (b.UseRegularUnselectedLabel ? Weight::Regular : Weight::Medium);
-            ApplyRuntimeTypography(label, ui::FontStyle::Normal, weight);
-        }
-        SetImageColors(&b.IconImages, selected ? b.SelectedIconColor.value_or(AccentColor)
-                                               : b.UnselectedIconColor.value_or(TextSecondary));
-    }
-}
+void Prefs::ApplySelectedTabVisuals() { tabShell_.ApplyVisuals(); }
+void Prefs::RefreshSwitches() { bindings_.RefreshSwitches(); }
+void Prefs::RefreshChoices() { bindings_.RefreshChoices(); }
 
 // ---- navigation ----
 
 void Prefs::SetSelectedTab(PreferencesTab tab) {
-    selectedTab = tab;
+    tabShell_.Select(tab);
     ApplySelectedTabVisuals();
 }
 
-void Prefs::ScrollTo(ui::ScrollRect* view, ui::RectTransform* content, float sectionY) {
-    if (!view || !content || !view->viewport) return;
-    ui::Canvas::ForceUpdateCanvases();
-    const float range = std::max(content->rect().height - view->viewport->rect().height, 1.0f);
-    const float t = std::clamp(sectionY - 12, 0.0f, range) / range;
-    view->SetVerticalNormalizedPosition(1 - std::min(t, 1.0f));
-}
-
-void Prefs::ScrollDeviceSettingsTo(float sectionY) {
-    ScrollTo(deviceSettingsScrollRect.Get(), deviceSettingsRoot.Get(), sectionY);
-}
-void Prefs::ScrollAppPreferencesTo(float sectionY) {
-    ScrollTo(appPreferencesScrollRect.Get(), appPreferencesRoot.Get(), sectionY);
-}
-void Prefs::ScrollAppPreferencesToTop() {
-    ui::ScrollRect* view = appPreferencesScrollRect.Get();
-    if (!view || !appPreferencesRoot || !view->viewport) return;
-    ui::Canvas::ForceUpdateCanvases();
-    view->SetVerticalNormalizedPosition(1);
-}
+void Prefs::ScrollDeviceSettingsTo(float sectionY) { tabShell_.ScrollTo(PreferencesTab::DeviceSettings, sectionY); }
+void Prefs::ScrollAppPreferencesTo(float sectionY) { tabShell_.ScrollTo(PreferencesTab::AppPreferences, sectionY); }
+void Prefs::ScrollAppPreferencesToTop() { tabShell_.ScrollAppPreferencesToTop(); }
 
 void Prefs::ShowDeviceSettingsTop() {
     SetSelectedTab(PreferencesTab::DeviceSettings);
@@ -390,12 +279,12 @@ void Prefs::ShowDeviceSettingsTop() {
 
 void Prefs::ShowConnectivitySection() {
     SetSelectedTab(PreferencesTab::DeviceSettings);
-    ScrollDeviceSettingsTo(connectivitySectionY);
+    ScrollDeviceSettingsTo(connectivitySectionY_);
 }
 
 void Prefs::ShowCalibrationSection(const std::string& statusMessage, bool isWarning) {
     SetSelectedTab(PreferencesTab::DeviceSettings);
-    ScrollDeviceSettingsTo(calibrationSectionY);
+    ScrollDeviceSettingsTo(calibrationSectionY_);
     if (!text::IsBlank(statusMessage)) SetCalibrationWarning(statusMessage, isWarning);
 }
 
@@ -403,17 +292,7 @@ void Prefs::ShowFirmwareSectionAfterUpdate(const std::string& statusMessage, boo
                                            const std::string& verifiedFirmwareVersion) {
     SetSelectedTab(PreferencesTab::DeviceSettings);
     ScrollDeviceSettingsTo(0);
-    if (session::VirelPreferencesService::IsValidFirmwareVersion(verifiedFirmwareVersion)) {
-        latestFirmwareCheckResult = session::VirelFirmwareCheckResult::ForStatus(
-            session::VirelFirmwareCheckStatus::UpToDate, verifiedFirmwareVersion, "", latestFirmwareRelease);
-        const std::string details = text::IsBlank(statusMessage)
-                                        ? "Firmware " + text::Trim(verifiedFirmwareVersion) + " was installed and verified."
-                                        : statusMessage;
-        SetFirmwareBannerOverride("You're up to date", details, NoticeTone::Success);
-    } else if (!text::IsBlank(statusMessage)) {
-        SetFirmwareBannerOverride(isWarning ? "Firmware update needs attention" : "Firmware update available",
-                                  statusMessage, isWarning ? NoticeTone::Failure : NoticeTone::Neutral);
-    }
+    firmware_.ShowUpdateOutcome(statusMessage, isWarning, verifiedFirmwareVersion);
     Refresh();
 }
 
@@ -425,16 +304,13 @@ void Prefs::ShowAppPreferencesTop() {
 void Prefs::ShowFeedbackSection() {
     ApplyPendingNotificationFeedbackPrefill();
     SetSelectedTab(PreferencesTab::AppPreferences);
-    ScrollAppPreferencesTo(appFeedbackSectionY);
+    ScrollAppPreferencesTo(appFeedbackSectionY_);
 }
 
 void Prefs::ApplyPendingNotificationFeedbackPrefill() {
     std::optional<notifications::VirelNotificationFeedbackPrefill> prefill;
     if (!notifications::VirelNotificationFeedbackContext::TryConsume(prefill) || !prefill) return;
-    appFeedbackForm.ApplyDeviceErrorPrefill(prefill->ErrorCode, prefill->Prompt);
-    appFeedbackTopics.erase("Device Experience");
-    appFeedbackTopics.insert(session::VirelDeviceErrorCatalog::IsBluetoothCode(prefill->ErrorCode) ? "Bluetooth"
-                                                                                                  : "Scent Playback");
+    feedback_.ApplyDeviceErrorPrefill(prefill->ErrorCode, prefill->Prompt);
     RebuildLayoutPreservingScroll();
     RefreshFeedbackControls();
 }

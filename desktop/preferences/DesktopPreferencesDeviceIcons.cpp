@@ -5,13 +5,13 @@
 #include <cmath>
 #include <optional>
 
-#include "desktop/preferences/DesktopPreferencesController.h"
+#include "desktop/preferences/DesktopPreferencesKit.h"
 
 namespace virel::desktop {
 
 using engine::Color;
 using engine::Vector2;
-using Prefs = DesktopPreferencesController;
+using Prefs = DesktopPreferencesKit;
 using Images = std::vector<engine::Ref<ui::Graphic>>;
 
 namespace {

@@ -56,7 +56,7 @@ void Section::Refresh() {
 
 float Section::Build(engine::Transform* parent, float y) {
     const float t = page_.AddSectionHeader(parent, y, "Device Information", "Device details") + 16;
-    const float height = page_.renderedShowDeviceModel ? 301 : 252;
+    const float height = page_.renderedShowDeviceModel() ? 301 : 252;
     ui::RectTransform* card = page_.CreateCard(parent, "Device Information Container", t, height);
     engine::Transform* c = &card->transform();
     deviceModelValueText_.Reset();
@@ -68,7 +68,7 @@ float Section::Build(engine::Transform* parent, float y) {
         page_.AddDivider(c, row - 3.5f);
         return row;
     };
-    if (page_.renderedShowDeviceModel)
+    if (page_.renderedShowDeviceModel())
         deviceModelValueText_ = page_.AddInfoRow(c, next(), "Model", InfoRowIconKind::Model);
     deviceSerialValueText_ = page_.AddInfoRow(c, next(), "Serial Number", InfoRowIconKind::SerialNumber);
     firmwareVersionValueText_ = page_.AddInfoRow(c, next(), "Firmware Version", InfoRowIconKind::FirmwareVersion);
@@ -306,7 +306,7 @@ ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::stri
 // ---- repaint ----
 
 void Prefs::RefreshDeviceValues() {
-    RefreshFirmwareBanner();
+    firmware_.RefreshBanner();
     deviceInformation_.Refresh();
     RefreshConnectivityValues();
     RefreshGameLinkValues();

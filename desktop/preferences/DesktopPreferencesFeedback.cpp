@@ -10,12 +10,17 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "services/feedback/VirelFeedbackService.h"
+#include "session/errors/VirelDeviceErrorCatalog.h"
 #include "views/widgets/ScrollRectWheelRelay.h"
 
 namespace virel::desktop {
 
 using engine::Color;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesFeedbackSection;
+using ButtonRole = Prefs::ButtonRole;
+using AppFeedbackType = Prefs::AppFeedbackType;
+using AppFeedbackSeverity = Prefs::AppFeedbackSeverity;
 using Weight = DesktopTypographyWeight;
 using Draft = services::VirelFeedbackText;
 using services::VirelFeedbackSubmitResult;
@@ -48,6 +53,9 @@ constexpr std::array<std::string_view, 8> kTopicOrder = {"Crashes / Freezes", "D
                                                          "Data Sync",         "Installation / Updates"};
 
 }  // namespace
+
+Section::DesktopPreferencesFeedbackSection(Prefs& page)
+    : page_(page), appFeedbackForm_(*this, "[DesktopPreferencesController] Feedback submit", Severity::Medium, &page) {}
 
 // ---- labels ----
 
@@ -102,7 +110,7 @@ ui::Button* Prefs::AddSelectablePill(engine::Transform* parent, std::string name
     binding.UseRegularUnselectedLabel = true;
     binding.IsSelected = std::move(isSelected);
     binding.Select = select;
-    choiceBindings.push_back(std::move(binding));
+    bindings_.Add(std::move(binding));
     button->onClick.Add(*this, [this, select = std::move(select)] {
         select();
         Refresh();
@@ -110,36 +118,36 @@ ui::Button* Prefs::AddSelectablePill(engine::Transform* parent, std::string name
     return button;
 }
 
-void Prefs::AddFeedbackSeverityCard(engine::Transform* parent, AppFeedbackSeverity severity, const std::string& details,
-                                    float x, float y) {
-    const std::string title = BuildFeedbackSeverityLabel(severity);
-    ui::RectTransform* rect = CreateRect("Feedback Severity " + title, parent, 376, 61.75f, x, y);
-    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), Color::white, 2, true);
+void Section::AddSeverityCard(engine::Transform* parent, Severity severity, const std::string& details, float x,
+                              float y) {
+    const std::string title = Prefs::BuildFeedbackSeverityLabel(severity);
+    ui::RectTransform* rect = Prefs::CreateRect("Feedback Severity " + title, parent, 376, 61.75f, x, y);
+    ui::RoundedImage* image = Prefs::AddRoundedRectImage(rect->gameObject(), Color::white, 2, true);
     image->outlineWidth = 1;
-    image->outlineColor = BorderColor;
+    image->outlineColor = Prefs::BorderColor;
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
-    ui::Label* name = CreateText("Severity Title", &rect->transform(), title, 12, TextPrimary, ui::FontStyle::Normal,
-                                 Weight::Medium);
+    ui::Label* name = page_.CreateText("Severity Title", &rect->transform(), title, 12, Prefs::TextPrimary,
+                                       ui::FontStyle::Normal, Weight::Medium);
     Place(name, 330, 16, 14, 12);
-    ui::Label* body = CreateText("Severity Details", &rect->transform(), details, 10, TextSecondary,
-                                 ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* body = page_.CreateText("Severity Details", &rect->transform(), details, 10, Prefs::TextSecondary,
+                                       ui::FontStyle::Normal, Weight::Regular);
     Place(body, 342, 28, 14, 34);
-    ChoiceBinding binding;
+    Prefs::ChoiceBinding binding;
     binding.Background = image;
     binding.Label = name;
     binding.SelectedBackgroundColor = Rgb(250, 247, 255);
     binding.UnselectedBackgroundColor = Color::white;
-    binding.SelectedBorderColor = binding.SelectedLabelColor = AccentColor;
-    binding.UnselectedBorderColor = BorderColor;
-    binding.UnselectedLabelColor = TextPrimary;
-    binding.IsSelected = [this, severity] { return appFeedbackForm.Severity() == severity; };
-    binding.Select = [this, severity] { appFeedbackForm.SetSeverity(severity); };
-    choiceBindings.push_back(std::move(binding));
-    button->onClick.Add(*this, [this, severity] {
-        appFeedbackForm.SetSeverity(severity);
-        Refresh();
+    binding.SelectedBorderColor = binding.SelectedLabelColor = Prefs::AccentColor;
+    binding.UnselectedBorderColor = Prefs::BorderColor;
+    binding.UnselectedLabelColor = Prefs::TextPrimary;
+    binding.IsSelected = [this, severity] { return appFeedbackForm_.Severity() == severity; };
+    binding.Select = [this, severity] { appFeedbackForm_.SetSeverity(severity); };
+    page_.bindings().Add(std::move(binding));
+    button->onClick.Add(page_, [this, severity] {
+        appFeedbackForm_.SetSeverity(severity);
+        page_.Refresh();
     });
 }
 
@@ -170,66 +178,70 @@ ui::InputField* Prefs::AddFeedbackTextArea(engine::Transform* parent, const std:
     return field;
 }
 
-void Prefs::ConfigureFeedbackInput(ui::InputField* input, services::VirelFeedbackText draft) {
+void Section::ConfigureInput(ui::InputField* input, services::VirelFeedbackText draft) {
     if (!input) return;
-    input->SetTextWithoutNotify(appFeedbackForm.Draft(draft));
-    input->onValueChanged.Add(*this, [this, draft](const std::string& value) {
-        appFeedbackForm.Draft(draft) = value;
-        RefreshFeedbackControls();
+    input->SetTextWithoutNotify(appFeedbackForm_.Draft(draft));
+    input->onValueChanged.Add(page_, [this, draft](const std::string& value) {
+        appFeedbackForm_.Draft(draft) = value;
+        RefreshControls();
     });
     auto* relay = input->gameObject().GetComponent<views::ScrollRectWheelRelay>();
     if (!relay) relay = input->gameObject().AddComponent<views::ScrollRectWheelRelay>();
-    relay->Configure(appPreferencesScrollRect.Get());
+    relay->Configure(page_.tabShell().AppPreferencesScrollRect().Get());
 }
 
-void Prefs::AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = CreateRect("Feedback System Info Checkbox Row", parent, ContentWidth, 64, 0, y);
-    ui::RoundedImage* image = AddRoundedRectImage(row->gameObject(), Rgb(239, 234, 255), 4, true);
+void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row =
+        Prefs::CreateRect("Feedback System Info Checkbox Row", parent, Prefs::ContentWidth, 64, 0, y);
+    ui::RoundedImage* image = Prefs::AddRoundedRectImage(row->gameObject(), Rgb(239, 234, 255), 4, true);
     image->outlineWidth = 1;
     image->outlineColor = Rgb(224, 214, 255);
     auto* button = row->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
     engine::Transform* r = &row->transform();
-    ui::RectTransform* box = CreateRect("System Info Checkbox", r, 18, 18, 12, 13);
-    ui::RoundedImage* outline = AddRoundedRectImage(CreateRect("System Info Checkbox Outline", &box->transform(), 18, 18, 0, 0)
-                                                        ->gameObject(),
-                                                    Rgb(239, 234, 255), 2, false);
+    ui::RectTransform* box = Prefs::CreateRect("System Info Checkbox", r, 18, 18, 12, 13);
+    ui::RoundedImage* outline = Prefs::AddRoundedRectImage(
+        Prefs::CreateRect("System Info Checkbox Outline", &box->transform(), 18, 18, 0, 0)->gameObject(),
+        Rgb(239, 234, 255), 2, false);
     outline->outlineWidth = 1.5f;
-    outline->outlineColor = AccentColor;
+    outline->outlineColor = Prefs::AccentColor;
     outline->softEdge = 0.35f;
-    engine::GameObject* check = CreateCheckboxCheckmark(&box->transform(), 16, AccentColor);
-    SetTopLeft(*ui::RectTransform::Of(*check), 16, 16, 1, 1);
-    Place(CreateText("System Info Title", r, "Include system information", 12, TextPrimary, ui::FontStyle::Normal,
-                     Weight::Medium),
+    engine::GameObject* check = Prefs::CreateCheckboxCheckmark(&box->transform(), 16, Prefs::AccentColor);
+    Prefs::SetTopLeft(*ui::RectTransform::Of(*check), 16, 16, 1, 1);
+    Place(page_.CreateText("System Info Title", r, "Include system information", 12, Prefs::TextPrimary,
+                           ui::FontStyle::Normal, Weight::Medium),
           680, 16, 39, 12);
-    Place(CreateText("System Info Details", r,
-                     "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.",
-                     11, TextSecondary, ui::FontStyle::Normal, Weight::Regular),
+    Place(page_.CreateText(
+              "System Info Details", r,
+              "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.", 11,
+              Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular),
           690, 28, 39, 35);
-    switchBindings.push_back(SwitchBinding{nullptr, nullptr, check,
-                                           [this] { return appFeedbackForm.IncludeSystemInfo(); },
-                                           [this](bool on) { appFeedbackForm.SetIncludeSystemInfo(on); }});
-    button->onClick.Add(*this, [this] {
-        appFeedbackForm.SetIncludeSystemInfo(!appFeedbackForm.IncludeSystemInfo());
-        Refresh();
+    page_.bindings().Add(Prefs::SwitchBinding{nullptr, nullptr, check,
+                                              [this] { return appFeedbackForm_.IncludeSystemInfo(); },
+                                              [this](bool on) { appFeedbackForm_.SetIncludeSystemInfo(on); }});
+    button->onClick.Add(page_, [this] {
+        appFeedbackForm_.SetIncludeSystemInfo(!appFeedbackForm_.IncludeSystemInfo());
+        page_.Refresh();
     });
 }
 
 // ---- the section ----
 
-float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
-    const float h = AddSectionHeader(parent, y, "Send Feedback",
-                                     "Help us improve Virel by sharing your thoughts, reporting issues, or requesting "
-                                     "new features");
-    const bool compliment = appFeedbackForm.IsCompliment();
-    ui::RectTransform* form =
-        CreateRect("Feedback Form", parent, ContentWidth, compliment ? 596.3515625f : 885.3515625f, 0, h + 16);
+float Section::Build(engine::Transform* parent, float y) {
+    const float h =
+        page_.AddSectionHeader(parent, y, "Send Feedback",
+                               "Help us improve Virel by sharing your thoughts, reporting issues, or requesting "
+                               "new features");
+    const bool compliment = appFeedbackForm_.IsCompliment();
+    ui::RectTransform* form = Prefs::CreateRect("Feedback Form", parent, Prefs::ContentWidth,
+                                                compliment ? 596.3515625f : 885.3515625f, 0, h + 16);
     engine::Transform* f = &form->transform();
     auto caption = [&](std::string name, const std::string& value, float at, Color color) {
-        Place(CreateText(std::move(name), f, value, 12, color, ui::FontStyle::Normal, Weight::Regular), 760, 16, 0, at);
+        Place(page_.CreateText(std::move(name), f, value, 12, color, ui::FontStyle::Normal, Weight::Regular), 760, 16,
+              0, at);
     };
-    caption("Feedback Type Label", "What kind of feedback is this?", 0, TextSecondary);
+    caption("Feedback Type Label", "What kind of feedback is this?", 0, Prefs::TextSecondary);
     const struct {
         AppFeedbackType type;
         float x, width;
@@ -239,27 +251,29 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
                  {AppFeedbackType::Compliment, 422.25f, 113}};
     for (const auto& t : types) {
         const AppFeedbackType type = t.type;
-        const std::string label = BuildFeedbackTypeLabel(type);
-        AddSelectablePill(f, "Feedback Type " + label, label, t.x, 24, t.width, 34,
-                          [this, type] { return appFeedbackForm.Kind() == type; },
-                          [this, type] { SelectFeedbackType(type); },
-                          GetFeedbackTypeIconResourceName(type), true);
+        const std::string label = Prefs::BuildFeedbackTypeLabel(type);
+        page_.AddSelectablePill(
+            f, "Feedback Type " + label, label, t.x, 24, t.width, 34,
+            [this, type] { return appFeedbackForm_.Kind() == type; }, [this, type] { SelectType(type); },
+            Prefs::GetFeedbackTypeIconResourceName(type), true);
     }
     const float shift = compliment ? -176 : 0;
     if (!compliment) {
-        caption("Feedback Severity Label", "How severe is this issue?", 78, TextSecondary);
-        AddFeedbackSeverityCard(f, AppFeedbackSeverity::Low, "Minor issue, doesn't affect usage", 0, 102);
-        AddFeedbackSeverityCard(f, AppFeedbackSeverity::Medium, "Noticed issue, workaround available", 384, 102);
-        AddFeedbackSeverityCard(f, AppFeedbackSeverity::High, "Major problem, blocks important features", 0, 171.75f);
-        AddFeedbackSeverityCard(f, AppFeedbackSeverity::Critical, "App crashes or data loss", 384, 171.75f);
+        caption("Feedback Severity Label", "How severe is this issue?", 78, Prefs::TextSecondary);
+        AddSeverityCard(f, AppFeedbackSeverity::Low, "Minor issue, doesn't affect usage", 0, 102);
+        AddSeverityCard(f, AppFeedbackSeverity::Medium, "Noticed issue, workaround available", 384, 102);
+        AddSeverityCard(f, AppFeedbackSeverity::High, "Major problem, blocks important features", 0, 171.75f);
+        AddSeverityCard(f, AppFeedbackSeverity::Critical, "App crashes or data loss", 384, 171.75f);
     }
-    caption("Feedback Related Label", compliment ? "What is your compliment related to?" : "What is the issue related to?",
-            254 + shift, TextSecondary);
-    caption("Feedback Related Helper", "Select all that apply", 277 + shift, InfoIconColor);
+    caption("Feedback Related Label",
+            compliment ? "What is your compliment related to?" : "What is the issue related to?", 254 + shift,
+            Prefs::TextSecondary);
+    caption("Feedback Related Helper", "Select all that apply", 277 + shift, Prefs::InfoIconColor);
     auto topic = [&](const std::string& label, float x, float at, float width) {
-        AddSelectablePill(f, "Feedback Topic " + label, label, x, at, width, 30,
-                          [this, label] { return appFeedbackTopics.count(label) > 0; },
-                          [this, label] { ToggleFeedbackTopic(label); }, "", false);
+        page_.AddSelectablePill(
+            f, "Feedback Topic " + label, label, x, at, width, 30,
+            [this, label] { return appFeedbackTopics_.count(label) > 0; }, [this, label] { ToggleTopic(label); }, "",
+            false);
     };
     for (std::size_t i = 0; i < kTopicFirstRow.size(); ++i) {
         const Pill& p = kTopicFirstRow[i];
@@ -268,143 +282,177 @@ float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) {
     topic(kTopicSecondRow.label, kTopicSecondRow.x, 338 + shift, kTopicSecondRow.width);
 
     if (compliment) {
-        appFeedbackHappenedInput = AddFeedbackTextArea(f, "What did you enjoy? *", "Tell us what you enjoyed...", 0, 237,
-                                                       760, 93);
-        appFeedbackExpectedInput = AddFeedbackTextArea(f, "Anything else? (optional)", "Share any additional thoughts...",
-                                                       0, 374, 760, 71);
-        appFeedbackStepsInput.Reset();
-        ConfigureFeedbackInput(appFeedbackHappenedInput.Get(), Draft::ComplimentEnjoyed);
-        ConfigureFeedbackInput(appFeedbackExpectedInput.Get(), Draft::ComplimentAdditional);
+        appFeedbackHappenedInput_ =
+            page_.AddFeedbackTextArea(f, "What did you enjoy? *", "Tell us what you enjoyed...", 0, 237, 760, 93);
+        appFeedbackExpectedInput_ = page_.AddFeedbackTextArea(f, "Anything else? (optional)",
+                                                              "Share any additional thoughts...", 0, 374, 760, 71);
+        appFeedbackStepsInput_.Reset();
+        ConfigureInput(appFeedbackHappenedInput_.Get(), Draft::ComplimentEnjoyed);
+        ConfigureInput(appFeedbackExpectedInput_.Get(), Draft::ComplimentAdditional);
     } else {
-        appFeedbackHappenedInput = AddFeedbackTextArea(f, "What happened? *", "Describe the issue you encountered...", 0,
-                                                       413, 760, 93);
-        appFeedbackExpectedInput = AddFeedbackTextArea(f, "What did you expect to happen? *",
-                                                       "What should have happened instead...", 0, 550, 760, 71);
-        appFeedbackStepsInput = AddFeedbackTextArea(f, "Steps to reproduce (optional)",
-                                                    "1. Go to...\n2. Click on...\n3. Notice that...", 0, 665, 760, 93);
-        ConfigureFeedbackInput(appFeedbackHappenedInput.Get(), Draft::WhatHappened);
-        ConfigureFeedbackInput(appFeedbackExpectedInput.Get(), Draft::Expected);
-        ConfigureFeedbackInput(appFeedbackStepsInput.Get(), Draft::Steps);
+        appFeedbackHappenedInput_ =
+            page_.AddFeedbackTextArea(f, "What happened? *", "Describe the issue you encountered...", 0, 413, 760, 93);
+        appFeedbackExpectedInput_ = page_.AddFeedbackTextArea(f, "What did you expect to happen? *",
+                                                              "What should have happened instead...", 0, 550, 760, 71);
+        appFeedbackStepsInput_ = page_.AddFeedbackTextArea(
+            f, "Steps to reproduce (optional)", "1. Go to...\n2. Click on...\n3. Notice that...", 0, 665, 760, 93);
+        ConfigureInput(appFeedbackHappenedInput_.Get(), Draft::WhatHappened);
+        ConfigureInput(appFeedbackExpectedInput_.Get(), Draft::Expected);
+        ConfigureInput(appFeedbackStepsInput_.Get(), Draft::Steps);
     }
     const float bottom = compliment ? 489 : 778;
-    AddFeedbackSystemInfoCheckboxRow(f, bottom);
-    AddAppPreferencesStatusNotice(f, bottom + kFeedbackNoticeOffset);
+    AddSystemInfoCheckboxRow(f, bottom);
+    page_.AddAppPreferencesStatusNotice(f, bottom + kFeedbackNoticeOffset);
 
-    ui::Button* send = CreateSmallButton(f, "Send Feedback Button", BuildSendFeedbackButtonLabel(appFeedbackForm.Kind()), 593,
-                                         bottom + kFeedbackNoticeOffset, 167, 40, ButtonRole::Primary);
-    appFeedbackSubmitButton = send;
-    AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send", {16, 16}, {24, 12},
-                             DesktopButtonStyle::PrimaryLabel);
-    appFeedbackSubmitLabelText = send->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    appFeedbackSubmitLabelText->fontSize = 12;
-    appFeedbackSubmitLabelText->alignment = ui::TextAlignment::MidlineLeft;
-    Place(appFeedbackSubmitLabelText.Get(), 114, 18, 46, 11);
-    send->onClick.Add(*this, [this] { HandleSendFeedbackClicked(); });
-    PlaceFeedbackSendButton();
-    RefreshFeedbackControls();
+    ui::Button* send =
+        page_.CreateSmallButton(f, "Send Feedback Button", Prefs::BuildSendFeedbackButtonLabel(appFeedbackForm_.Kind()),
+                                593, bottom + kFeedbackNoticeOffset, 167, 40, ButtonRole::Primary);
+    appFeedbackSubmitButton_ = send;
+    Prefs::AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send", {16, 16}, {24, 12},
+                                    DesktopButtonStyle::PrimaryLabel);
+    appFeedbackSubmitLabelText_ = send->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
+    appFeedbackSubmitLabelText_->fontSize = 12;
+    appFeedbackSubmitLabelText_->alignment = ui::TextAlignment::MidlineLeft;
+    Place(appFeedbackSubmitLabelText_.Get(), 114, 18, 46, 11);
+    send->onClick.Add(page_, [this] { HandleSendClicked(); });
+    PlaceSendButton();
+    RefreshControls();
     // The form keeps room for the notice and the button under it, so the page's end never moves.
-    const float formHeight = bottom + kFeedbackNoticeOffset + AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap + 40;
+    const float formHeight =
+        bottom + kFeedbackNoticeOffset + Prefs::AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap + 40;
     form->sizeDelta.y = formHeight;
     return h + 16 + formHeight + 79;
 }
 
 // The status notice takes the place under the system-information row while it shows, and the send
 // button moves below it: neither ever covers the other or the form.
-void Prefs::PlaceFeedbackSendButton() {
-    ui::Button* send = appFeedbackSubmitButton.Get();
-    ui::RectTransform* notice = appPreferencesStatusCard.Get();
+void Section::PlaceSendButton() {
+    ui::Button* send = appFeedbackSubmitButton_.Get();
+    ui::RectTransform* notice = page_.supportSection().StatusCard().Get();
     if (!send || !notice) return;
     const float noticeTop = -notice->anchoredPosition.y;
     const bool shown = notice->gameObject().activeSelf();
     ui::RectTransform::Of(send->gameObject())->anchoredPosition.y =
-        -(shown ? noticeTop + AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap : noticeTop);
+        -(shown ? noticeTop + Prefs::AppPreferencesStatusNoticeHeight + kFeedbackNoticeGap : noticeTop);
 }
 
 // ---- choices ----
 
-void Prefs::SelectFeedbackType(AppFeedbackType type) {
-    if (type == appFeedbackForm.Kind()) return;
-    appFeedbackTopics.erase(type == AppFeedbackType::Compliment ? "Crashes / Freezes" : "Device Experience");
-    appFeedbackForm.SetKind(type);
-    RebuildLayoutPreservingScroll();
+void Section::SelectType(Kind type) {
+    if (type == appFeedbackForm_.Kind()) return;
+    appFeedbackTopics_.erase(type == AppFeedbackType::Compliment ? "Crashes / Freezes" : "Device Experience");
+    appFeedbackForm_.SetKind(type);
+    page_.RebuildLayoutPreservingScroll();
 }
 
-void Prefs::ToggleFeedbackTopic(const std::string& label) {
-    if (!appFeedbackTopics.erase(label)) appFeedbackTopics.insert(label);
+void Section::ToggleTopic(const std::string& label) {
+    if (!appFeedbackTopics_.erase(label)) appFeedbackTopics_.insert(label);
 }
 
-bool Prefs::CanSubmitFeedback() const {
-    const ui::InputField* first = appFeedbackHappenedInput.Get();
-    const ui::InputField* second = appFeedbackExpectedInput.Get();
-    return appFeedbackForm.CanSubmit(first ? first->text() : "", second ? second->text() : "");
+bool Section::CanSubmit() const {
+    const ui::InputField* first = appFeedbackHappenedInput_.Get();
+    const ui::InputField* second = appFeedbackExpectedInput_.Get();
+    return appFeedbackForm_.CanSubmit(first ? first->text() : "", second ? second->text() : "");
 }
 
-void Prefs::RefreshFeedbackControls() {
-    ui::Button* button = appFeedbackSubmitButton.Get();
+void Section::RefreshControls() {
+    ui::Button* button = appFeedbackSubmitButton_.Get();
     if (!button) return;
-    const bool sending = appFeedbackForm.SubmitInProgress();
-    const bool enabled = !sending && CanSubmitFeedback();
-    SetText(appFeedbackSubmitLabelText.Get(), sending ? "Sending..." : BuildSendFeedbackButtonLabel(appFeedbackForm.Kind()));
+    const bool sending = appFeedbackForm_.SubmitInProgress();
+    const bool enabled = !sending && CanSubmit();
+    Prefs::SetText(appFeedbackSubmitLabelText_.Get(),
+                   sending ? "Sending..." : Prefs::BuildSendFeedbackButtonLabel(appFeedbackForm_.Kind()));
     button->SetInteractable(enabled);
-    StyleButton(button, ButtonRole::Primary);
+    Prefs::StyleButton(button, ButtonRole::Primary);
 }
 
 // ---- sending ----
 
-services::VirelFeedbackSubmission Prefs::BuildFeedbackSubmission() const {
+services::VirelFeedbackSubmission Section::BuildSubmission() const {
     services::VirelFeedbackSubmission s;
-    const bool compliment = appFeedbackForm.IsCompliment();
-    s.FeedbackType = BuildFeedbackTypeLabel(appFeedbackForm.Kind());
-    s.Severity = compliment ? "" : BuildFeedbackSeverityLabel(appFeedbackForm.Severity());
+    const bool compliment = appFeedbackForm_.IsCompliment();
+    s.FeedbackType = Prefs::BuildFeedbackTypeLabel(appFeedbackForm_.Kind());
+    s.Severity = compliment ? "" : Prefs::BuildFeedbackSeverityLabel(appFeedbackForm_.Severity());
     std::vector<std::string> topics;
     for (std::string_view label : kTopicOrder)
-        if (appFeedbackTopics.count(std::string(label))) topics.emplace_back(label);
-    for (const std::string& label : appFeedbackTopics)
+        if (appFeedbackTopics_.count(std::string(label))) topics.emplace_back(label);
+    for (const std::string& label : appFeedbackTopics_)
         if (std::find(kTopicOrder.begin(), kTopicOrder.end(), label) == kTopicOrder.end()) topics.push_back(label);
     s.Topic = text::Join(topics, ", ");
-    s.WhatHappened = appFeedbackHappenedInput ? appFeedbackHappenedInput->text() : "";
-    s.ExpectedBehavior = appFeedbackExpectedInput ? appFeedbackExpectedInput->text() : "";
-    s.StepsToReproduce = compliment || !appFeedbackStepsInput ? "" : appFeedbackStepsInput->text();
+    s.WhatHappened = appFeedbackHappenedInput_ ? appFeedbackHappenedInput_->text() : "";
+    s.ExpectedBehavior = appFeedbackExpectedInput_ ? appFeedbackExpectedInput_->text() : "";
+    s.StepsToReproduce = compliment || !appFeedbackStepsInput_ ? "" : appFeedbackStepsInput_->text();
     s.Surface = "desktop_app_preferences";
-    s.IncludeSystemInfo = appFeedbackForm.IncludeSystemInfo();
+    s.IncludeSystemInfo = appFeedbackForm_.IncludeSystemInfo();
     return s;
 }
 
-void Prefs::HandleSendFeedbackClicked() {
-    if (appFeedbackForm.SubmitInProgress()) return;
-    if (!CanSubmitFeedback()) {
-        ShowAppPreferencesStatus("Feedback needs more detail",
-                                 appFeedbackForm.IsCompliment()
-                                     ? "Tell us what you enjoyed before sending your compliment."
-                                     : "Add what happened and what you expected before sending feedback.");
+void Section::HandleSendClicked() {
+    if (appFeedbackForm_.SubmitInProgress()) return;
+    if (!CanSubmit()) {
+        page_.ShowAppPreferencesStatus("Feedback needs more detail",
+                                       appFeedbackForm_.IsCompliment()
+                                           ? "Tell us what you enjoyed before sending your compliment."
+                                           : "Add what happened and what you expected before sending feedback.");
         return;
     }
-    if (isActiveAndEnabled()) appFeedbackSubmitRoutine = StartCoroutine(SubmitFeedbackRoutine());
+    if (page_.isActiveAndEnabled()) appFeedbackSubmitRoutine_ = page_.StartCoroutine(SubmitRoutine());
 }
 
-engine::Routine Prefs::SubmitFeedbackRoutine() { return appFeedbackForm.Submit(BuildFeedbackSubmission()); }
+engine::Routine Section::SubmitRoutine() { return appFeedbackForm_.Submit(BuildSubmission()); }
 
+void Section::CompleteSubmission(std::optional<VirelFeedbackSubmitResult> result) {
+    appFeedbackForm_.Complete(std::move(result));
+}
+
+void Section::OnFeedbackSubmitStarted() {
+    page_.ShowAppPreferencesStatus("Sending feedback...",
+                                   "Submitting your report through the configured feedback service.");
+    RefreshControls();
+}
+
+void Section::OnFeedbackSubmitCompleted(const VirelFeedbackSubmitResult& result) {
+    appFeedbackSubmitRoutine_ = {};
+    page_.ShowAppPreferencesStatus(result.Title(), result.Details());
+    RefreshControls();
+    if (result.Success()) page_.supportSection().DismissStatusLater();
+}
+
+void Section::ApplyDeviceErrorPrefill(int errorCode, std::string_view prompt) {
+    appFeedbackForm_.ApplyDeviceErrorPrefill(errorCode, prompt);
+    appFeedbackTopics_.erase("Device Experience");
+    appFeedbackTopics_.insert(session::VirelDeviceErrorCatalog::IsBluetoothCode(errorCode) ? "Bluetooth"
+                                                                                           : "Scent Playback");
+}
+
+void Section::AbandonSubmit() {
+    if (appFeedbackSubmitRoutine_) page_.StopCoroutine(appFeedbackSubmitRoutine_);
+    appFeedbackSubmitRoutine_ = {};
+    appFeedbackForm_.Abandon();
+}
+
+// The page's names for the section, kept for its callers.
+
+float Prefs::AddSendFeedbackSection(engine::Transform* parent, float y) { return feedback_.Build(parent, y); }
+void Prefs::AddFeedbackSeverityCard(engine::Transform* parent, AppFeedbackSeverity severity, const std::string& details,
+                                    float x, float y) {
+    feedback_.AddSeverityCard(parent, severity, details, x, y);
+}
+void Prefs::ConfigureFeedbackInput(ui::InputField* input, services::VirelFeedbackText draft) {
+    feedback_.ConfigureInput(input, draft);
+}
+void Prefs::AddFeedbackSystemInfoCheckboxRow(engine::Transform* parent, float y) {
+    feedback_.AddSystemInfoCheckboxRow(parent, y);
+}
+void Prefs::SelectFeedbackType(AppFeedbackType type) { feedback_.SelectType(type); }
+void Prefs::ToggleFeedbackTopic(const std::string& label) { feedback_.ToggleTopic(label); }
+bool Prefs::CanSubmitFeedback() const { return feedback_.CanSubmit(); }
+void Prefs::RefreshFeedbackControls() { feedback_.RefreshControls(); }
+services::VirelFeedbackSubmission Prefs::BuildFeedbackSubmission() const { return feedback_.BuildSubmission(); }
+void Prefs::HandleSendFeedbackClicked() { feedback_.HandleSendClicked(); }
+engine::Routine Prefs::SubmitFeedbackRoutine() { return feedback_.SubmitRoutine(); }
 void Prefs::CompleteFeedbackSubmission(std::optional<VirelFeedbackSubmitResult> result) {
-    appFeedbackForm.Complete(std::move(result));
-}
-
-void Prefs::OnFeedbackSubmitStarted() {
-    ShowAppPreferencesStatus("Sending feedback...", "Submitting your report through the configured feedback service.");
-    RefreshFeedbackControls();
-}
-
-void Prefs::OnFeedbackSubmitCompleted(const VirelFeedbackSubmitResult& result) {
-    appFeedbackSubmitRoutine = {};
-    ShowAppPreferencesStatus(result.Title(), result.Details());
-    RefreshFeedbackControls();
-    if (result.Success() && isActiveAndEnabled())
-        appFeedbackStatusDismissRoutine = StartCoroutine(DismissFeedbackSuccessStatusAfterDelay(appFeedbackStatusRevision));
-}
-
-engine::Routine Prefs::DismissFeedbackSuccessStatusAfterDelay(int statusRevision) {
-    co_await engine::WaitForSecondsRealtime{services::VirelFeedbackService::SuccessNoticeDurationSeconds};
-    appFeedbackStatusDismissRoutine = {};
-    if (appFeedbackStatusRevision == statusRevision) ClearAppPreferencesStatus();
+    feedback_.CompleteSubmission(std::move(result));
 }
 
 }  // namespace virel::desktop

@@ -1,5 +1,5 @@
 // The Firmware Updates section: the status banner whose button checks for a release or opens the
-// setup flow's installer, and the latest-release card.
+// setup flow's installer, the latest-release card, and the check itself.
 #include <cmath>
 
 #include "desktop/preferences/DesktopPreferencesController.h"
@@ -21,6 +21,9 @@ using engine::Color;
 using firmware::QimUploadManager;
 using Kyt::ConnectionManager;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesFirmwareSection;
+using NoticeTone = DesktopPreferencesNoticeTone;
+using ButtonRole = Prefs::ButtonRole;
 using Weight = DesktopTypographyWeight;
 using session::DeviceStatus;
 using session::VirelFirmwareCheckResult;
@@ -66,22 +69,22 @@ std::string Prefs::BuildDefaultFirmwareBannerDetails(bool connected, std::string
     return "Connected device has not reported its firmware version yet.";
 }
 
-std::string Prefs::BuildLatestFirmwareVersionText() const {
-    if (!latestFirmwareRelease || text::IsBlank(latestFirmwareRelease->version)) return "Latest firmware";
-    return latestFirmwareRelease->version;
+std::string Section::BuildLatestVersionText() const {
+    if (!latestFirmwareRelease_ || text::IsBlank(latestFirmwareRelease_->version)) return "Latest firmware";
+    return latestFirmwareRelease_->version;
 }
 
-std::string Prefs::BuildLatestFirmwareTitleText() const {
-    if (!latestFirmwareRelease) return "Check for updates to load release details";
-    const std::string title = CleanReleaseDisplayText(latestFirmwareRelease->title);
+std::string Section::BuildLatestTitleText() const {
+    if (!latestFirmwareRelease_) return "Check for updates to load release details";
+    const std::string title = Prefs::CleanReleaseDisplayText(latestFirmwareRelease_->title);
     return title.empty() ? "Latest Virel firmware release" : title;
 }
 
-std::string Prefs::BuildLatestFirmwareDateText() const {
-    if (!latestFirmwareRelease || text::IsBlank(latestFirmwareRelease->publishedAt)) return "--";
+std::string Section::BuildLatestDateText() const {
+    if (!latestFirmwareRelease_ || text::IsBlank(latestFirmwareRelease_->publishedAt)) return "--";
     engine::DateTime parsed;
-    if (!engine::DateTime::TryParse(text::Trim(latestFirmwareRelease->publishedAt), parsed))
-        return latestFirmwareRelease->publishedAt;
+    if (!engine::DateTime::TryParse(text::Trim(latestFirmwareRelease_->publishedAt), parsed))
+        return latestFirmwareRelease_->publishedAt;
     // A value without a zone is read as UTC.
     return engine::DateTime::SpecifyKind(parsed, engine::DateTimeKind::Utc).ToLocalTime().ToString("MMM d, yyyy");
 }
@@ -93,21 +96,21 @@ std::string Prefs::FormatFirmwareAssetSize(int bytes) {
     return "Size: " + std::to_string((static_cast<long long>(bytes) + 1023) / 1024) + " KB";
 }
 
-std::string Prefs::BuildLatestFirmwareMetaText() const {
-    if (!latestFirmwareRelease) return "Check for updates to fetch the latest release from GitHub";
-    return "Type: Firmware release" + std::string(StatusSeparator) +
-           FormatFirmwareAssetSize(latestFirmwareRelease->assetSizeBytes) + std::string(StatusSeparator) +
-           (latestFirmwareRelease->usedCachedResponse ? "Cached" : "GitHub");
+std::string Section::BuildLatestMetaText() const {
+    if (!latestFirmwareRelease_) return "Check for updates to fetch the latest release from GitHub";
+    return "Type: Firmware release" + std::string(Prefs::StatusSeparator) +
+           Prefs::FormatFirmwareAssetSize(latestFirmwareRelease_->assetSizeBytes) +
+           std::string(Prefs::StatusSeparator) + (latestFirmwareRelease_->usedCachedResponse ? "Cached" : "GitHub");
 }
 
-std::vector<std::string> Prefs::BuildLatestFirmwareBulletLines() const {
-    if (!latestFirmwareRelease) return {"Check for updates to load the latest firmware release notes."};
+std::vector<std::string> Section::BuildLatestBulletLines() const {
+    if (!latestFirmwareRelease_) return {"Check for updates to load the latest firmware release notes."};
     std::vector<std::string> lines;
-    const std::string body = text::Replace(text::Replace(latestFirmwareRelease->body, "\r\n", "\n"), "\r", "\n");
+    const std::string body = text::Replace(text::Replace(latestFirmwareRelease_->body, "\r\n", "\n"), "\r", "\n");
     std::size_t start = 0;
     while (lines.size() < 3 && start <= body.size()) {
         const std::size_t end = std::min(body.find('\n', start), body.size());
-        std::string line = CleanReleaseNoteLine(std::string_view(body).substr(start, end - start));
+        std::string line = Prefs::CleanReleaseNoteLine(std::string_view(body).substr(start, end - start));
         if (!line.empty()) lines.push_back(std::move(line));
         start = end + 1;
     }
@@ -117,146 +120,160 @@ std::vector<std::string> Prefs::BuildLatestFirmwareBulletLines() const {
 
 // ---- layout ----
 
-float Prefs::AddFirmwareSection(engine::Transform* parent, float y) {
-    const float a = AddSectionHeader(parent, y, "Firmware Updates",
-                                     "Keep your Virel device running with the latest performance and stability "
-                                     "improvements");
-    ui::RectTransform* banner = CreateNoticeCard(parent, "Preferences Update Notice Banner", a + 16, 73, SuccessColor);
+float Section::Build(engine::Transform* parent, float y) {
+    const float a = page_.AddSectionHeader(parent, y, "Firmware Updates",
+                                           "Keep your Virel device running with the latest performance and stability "
+                                           "improvements");
+    ui::RectTransform* banner =
+        page_.CreateNoticeCard(parent, "Preferences Update Notice Banner", a + 16, 73, Prefs::SuccessColor);
     engine::Transform* b = &banner->transform();
-    updateBannerBackgroundImage = banner->gameObject().GetComponent<ui::Image>();
-    updateBannerMarkerImage = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
-    updateBannerSpinnerRoot = CreateSpinnerIcon(b, "Update Banner Spinner", {16, 24.5f}, AccentColor);
-    updateBannerSuccessIconRoot = CreateCheckCircleIcon(b, "Update Banner Success Icon", {16, 24.5f}, SuccessColor);
-    updateBannerTitleText = CreateText("Update Banner Title", b, "", 15, TextPrimary,
-                                       ui::FontStyle::Bold, Weight::Regular);
-    Place(updateBannerTitleText.Get(), 410, 20, 44, 14);
-    updateBannerDetailsText = CreateText("Update Banner Details", b, "", 13,
-                                         TextSecondary, ui::FontStyle::Normal, Weight::Regular);
-    Place(updateBannerDetailsText.Get(), 496, 18, 44, 40);
-    checkUpdatesButton =
-        CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
-    engine::Transform* button = &checkUpdatesButton->transform();
-    checkUpdatesButtonText = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    checkUpdatesButtonText->fontSize = 12;
-    checkUpdatesButtonText->alignment = ui::TextAlignment::Left;
-    Place(checkUpdatesButtonText.Get(), 116, 18, 47, 11);
-    AddRefreshIcon(button, DesktopButtonStyle::SecondaryLabel);
-    checkUpdatesButton->onClick.Add(*this, [this] { HandleFirmwareActionClicked(); });
+    updateBannerBackgroundImage_ = banner->gameObject().GetComponent<ui::Image>();
+    updateBannerMarkerImage_ = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
+    updateBannerSpinnerRoot_ = Prefs::CreateSpinnerIcon(b, "Update Banner Spinner", {16, 24.5f}, Prefs::AccentColor);
+    updateBannerSuccessIconRoot_ =
+        Prefs::CreateCheckCircleIcon(b, "Update Banner Success Icon", {16, 24.5f}, Prefs::SuccessColor);
+    updateBannerTitleText_ =
+        page_.CreateText("Update Banner Title", b, "", 15, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
+    Place(updateBannerTitleText_.Get(), 410, 20, 44, 14);
+    updateBannerDetailsText_ = page_.CreateText("Update Banner Details", b, "", 13, Prefs::TextSecondary,
+                                                ui::FontStyle::Normal, Weight::Regular);
+    Place(updateBannerDetailsText_.Get(), 496, 18, 44, 40);
+    checkUpdatesButton_ =
+        page_.CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
+    engine::Transform* button = &checkUpdatesButton_->transform();
+    checkUpdatesButtonText_ = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
+    checkUpdatesButtonText_->fontSize = 12;
+    checkUpdatesButtonText_->alignment = ui::TextAlignment::Left;
+    Place(checkUpdatesButtonText_.Get(), 116, 18, 47, 11);
+    Prefs::AddRefreshIcon(button, DesktopButtonStyle::SecondaryLabel);
+    checkUpdatesButton_->onClick.Add(page_, [this] { HandleActionClicked(); });
 
-    ui::Label* header = CreateText("Update Status Header", parent, "Latest Firmware Details", 14, TextPrimary,
-                                   ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* header = page_.CreateText("Update Status Header", parent, "Latest Firmware Details", 14,
+                                         Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(header, 760, 22, 0, a + 104);
-    AddFirmwareHistoryCard(parent, "Firmware History Card", a + 136, firmwareHistoryExpanded);
-    return a + 136 + (firmwareHistoryExpanded ? FirmwareHistoryExpandedHeight : FirmwareHistoryCollapsedHeight);
+    AddHistoryCard(parent, "Firmware History Card", a + 136, firmwareHistoryExpanded_);
+    return a + 136 +
+           (firmwareHistoryExpanded_ ? Prefs::FirmwareHistoryExpandedHeight : Prefs::FirmwareHistoryCollapsedHeight);
 }
 
-void Prefs::AddFirmwareHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded) {
-    ui::RectTransform* card = CreateInfoCard(parent, std::move(name), y,
-                                             expanded ? FirmwareHistoryExpandedHeight : FirmwareHistoryCollapsedHeight);
+void Section::AddHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded) {
+    ui::RectTransform* card =
+        page_.CreateInfoCard(parent, std::move(name), y,
+                             expanded ? Prefs::FirmwareHistoryExpandedHeight : Prefs::FirmwareHistoryCollapsedHeight);
     engine::Transform* c = &card->transform();
-    AddFirmwareHistoryCheckIcon(c, {16, 21}, SuccessColor);
-    latestFirmwareVersionText = CreateText("Latest Firmware Version", c, ui::EscapeRichText(BuildLatestFirmwareVersionText()),
-                                           14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
-    Place(latestFirmwareVersionText.Get(), 185, 20, 48, 13);
-    latestFirmwareTitleText = CreateText("Latest Firmware Details", c, BuildLatestFirmwareTitleText(), 12, InfoIconColor,
-                                         ui::FontStyle::Normal, Weight::Regular);
-    Place(latestFirmwareTitleText.Get(), 360, 18, 48, 34);
-    latestFirmwareDateText = CreateText("Latest Firmware Date", c, "--", 12, InfoIconColor, ui::FontStyle::Normal,
-                                        Weight::Regular);
-    Place(latestFirmwareDateText.Get(), 112, 18, 604, 23);
-    latestFirmwareDateText->alignment = ui::TextAlignment::Left;
-    AddChevronDownIcon(c, {726, 22}, InfoIconColor, expanded);
-    ui::RectTransform* toggle =
-        CreateRect("Firmware History Header Toggle", c, ContentWidth, FirmwareHistoryCollapsedHeight, 0, 0);
-    auto* button = AddClearButton(*toggle, ui::Selectable::Transition::None);
-    button->onClick.Add(*this, [this] { ToggleFirmwareHistoryExpanded(); });
+    Prefs::AddFirmwareHistoryCheckIcon(c, {16, 21}, Prefs::SuccessColor);
+    latestFirmwareVersionText_ =
+        page_.CreateText("Latest Firmware Version", c, ui::EscapeRichText(BuildLatestVersionText()), 14,
+                         Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    Place(latestFirmwareVersionText_.Get(), 185, 20, 48, 13);
+    latestFirmwareTitleText_ = page_.CreateText("Latest Firmware Details", c, BuildLatestTitleText(), 12,
+                                                Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    Place(latestFirmwareTitleText_.Get(), 360, 18, 48, 34);
+    latestFirmwareDateText_ = page_.CreateText("Latest Firmware Date", c, "--", 12, Prefs::InfoIconColor,
+                                               ui::FontStyle::Normal, Weight::Regular);
+    Place(latestFirmwareDateText_.Get(), 112, 18, 604, 23);
+    latestFirmwareDateText_->alignment = ui::TextAlignment::Left;
+    Prefs::AddChevronDownIcon(c, {726, 22}, Prefs::InfoIconColor, expanded);
+    ui::RectTransform* toggle = Prefs::CreateRect("Firmware History Header Toggle", c, Prefs::ContentWidth,
+                                                  Prefs::FirmwareHistoryCollapsedHeight, 0, 0);
+    auto* button = Prefs::AddClearButton(*toggle, ui::Selectable::Transition::None);
+    button->onClick.Add(page_, [this] { page_.ToggleFirmwareHistoryExpanded(); });
     if (!expanded) {
-        RefreshLatestFirmwareDetailsCard();
+        RefreshLatestDetailsCard();
         return;
     }
-    AddFullWidthDivider(c, "Firmware History Divider", 62);
-    latestFirmwareMetaText = CreateText("Latest Firmware Meta", c, "", 12, InfoIconColor, ui::FontStyle::Normal,
-                                        Weight::Regular);
-    Place(latestFirmwareMetaText.Get(), 520, 18, 17, 83);
-    for (float rowY : {116.0f, 140.0f, 164.0f}) latestFirmwareBulletBindings.push_back(AddFirmwareHistoryBullet(c, rowY, ""));
-    RefreshLatestFirmwareDetailsCard();
+    Prefs::AddFullWidthDivider(c, "Firmware History Divider", 62);
+    latestFirmwareMetaText_ = page_.CreateText("Latest Firmware Meta", c, "", 12, Prefs::InfoIconColor,
+                                               ui::FontStyle::Normal, Weight::Regular);
+    Place(latestFirmwareMetaText_.Get(), 520, 18, 17, 83);
+    for (float rowY : {116.0f, 140.0f, 164.0f}) latestFirmwareBulletBindings_.push_back(AddHistoryBullet(c, rowY, ""));
+    RefreshLatestDetailsCard();
 }
 
-Prefs::FirmwareBulletBinding Prefs::AddFirmwareHistoryBullet(engine::Transform* parent, float y, const std::string& line) {
-    ui::RectTransform* row = CreateRect("Latest Firmware Bullet Row", parent, ContentWidth, 18, 0, y);
-    AddCircleImage(CreateRect("Latest Firmware Bullet", &row->transform(), 5, 5, 17, 6)->gameObject(), AccentColor, false);
-    ui::Label* label = CreateText("Latest Firmware Bullet Text", &row->transform(), line, 12, InfoIconColor,
-                                  ui::FontStyle::Normal, Weight::Regular);
+Section::BulletBinding Section::AddHistoryBullet(engine::Transform* parent, float y, const std::string& line) {
+    ui::RectTransform* row = Prefs::CreateRect("Latest Firmware Bullet Row", parent, Prefs::ContentWidth, 18, 0, y);
+    Prefs::AddCircleImage(Prefs::CreateRect("Latest Firmware Bullet", &row->transform(), 5, 5, 17, 6)->gameObject(),
+                          Prefs::AccentColor, false);
+    ui::Label* label = page_.CreateText("Latest Firmware Bullet Text", &row->transform(), line, 12,
+                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(label, 690, 18, 33, 0);
     return {row, label};
 }
 
 // ---- repaint ----
 
-void Prefs::RefreshLatestFirmwareDetailsCard() {
-    if (!latestFirmwareRelease) latestFirmwareRelease = QimUploadManager::LoadCachedLatestFirmwareRelease();
+void Section::RefreshLatestDetailsCard() {
+    if (!latestFirmwareRelease_) latestFirmwareRelease_ = QimUploadManager::LoadCachedLatestFirmwareRelease();
     // The stored version and an unparsable date are shown as the release service gave them.
-    SetText(latestFirmwareVersionText.Get(), ui::EscapeRichText(BuildLatestFirmwareVersionText()));
-    SetText(latestFirmwareTitleText.Get(), BuildLatestFirmwareTitleText());
-    SetText(latestFirmwareDateText.Get(), ui::EscapeRichText(BuildLatestFirmwareDateText()));
-    SetText(latestFirmwareMetaText.Get(), BuildLatestFirmwareMetaText());
-    if (latestFirmwareBulletBindings.empty()) return;
-    const std::vector<std::string> lines = BuildLatestFirmwareBulletLines();
-    for (std::size_t i = 0; i < latestFirmwareBulletBindings.size(); ++i) {
-        const FirmwareBulletBinding& binding = latestFirmwareBulletBindings[i];
+    Prefs::SetText(latestFirmwareVersionText_.Get(), ui::EscapeRichText(BuildLatestVersionText()));
+    Prefs::SetText(latestFirmwareTitleText_.Get(), BuildLatestTitleText());
+    Prefs::SetText(latestFirmwareDateText_.Get(), ui::EscapeRichText(BuildLatestDateText()));
+    Prefs::SetText(latestFirmwareMetaText_.Get(), BuildLatestMetaText());
+    if (latestFirmwareBulletBindings_.empty()) return;
+    const std::vector<std::string> lines = BuildLatestBulletLines();
+    for (std::size_t i = 0; i < latestFirmwareBulletBindings_.size(); ++i) {
+        const BulletBinding& binding = latestFirmwareBulletBindings_[i];
         if (ui::RectTransform* row = binding.Row.Get()) SetShown(&row->gameObject(), i < lines.size());
-        if (i < lines.size()) SetText(binding.Text.Get(), lines[i]);
+        if (i < lines.size()) Prefs::SetText(binding.Text.Get(), lines[i]);
     }
 }
 
-void Prefs::RefreshFirmwareBanner() {
+void Section::RefreshBanner() {
     ConnectionManager* link = ConnectionManager::instance();
     const DeviceStatus* status = DeviceStatus::instance();
     const bool connected = IsConnected(link);
-    const std::string version = connected && status ? Clean(status->firmwareVersion, "") : std::string();
-    const std::string title = !firmwareStatusOverride.empty() ? firmwareStatusOverride
-                              : firmwareCheckInProgress       ? std::string(kChecking)
-                                                              : BuildDefaultFirmwareBannerTitle(connected, version);
-    const std::string details = !firmwareDetailsOverride.empty() ? firmwareDetailsOverride
-                                : firmwareCheckInProgress        ? std::string(kHangTight)
-                                                                 : BuildDefaultFirmwareBannerDetails(connected, version);
-    SetText(updateBannerTitleText.Get(), ui::EscapeRichText(title));
-    SetText(updateBannerDetailsText.Get(), ui::EscapeRichText(details));
-    RefreshFirmwareBannerVisual();
-    RefreshLatestFirmwareDetailsCard();
-    const bool offered = latestFirmwareCheckResult && latestFirmwareCheckResult->HasUpdate();
-    if (ui::Button* button = checkUpdatesButton.Get()) {
-        SetShown(&button->gameObject(), !firmwareCheckInProgress);
-        button->SetInteractable(!firmwareCheckInProgress);
+    const std::string version = connected && status ? Prefs::Clean(status->firmwareVersion, "") : std::string();
+    const std::string title = !firmwareStatusOverride_.empty() ? firmwareStatusOverride_
+                              : firmwareCheckInProgress_       ? std::string(kChecking)
+                                                         : Prefs::BuildDefaultFirmwareBannerTitle(connected, version);
+    const std::string details = !firmwareDetailsOverride_.empty() ? firmwareDetailsOverride_
+                                : firmwareCheckInProgress_
+                                    ? std::string(kHangTight)
+                                    : Prefs::BuildDefaultFirmwareBannerDetails(connected, version);
+    Prefs::SetText(updateBannerTitleText_.Get(), ui::EscapeRichText(title));
+    Prefs::SetText(updateBannerDetailsText_.Get(), ui::EscapeRichText(details));
+    RefreshBannerVisual();
+    RefreshLatestDetailsCard();
+    const bool offered = latestFirmwareCheckResult_ && latestFirmwareCheckResult_->HasUpdate();
+    if (ui::Button* button = checkUpdatesButton_.Get()) {
+        SetShown(&button->gameObject(), !firmwareCheckInProgress_);
+        button->SetInteractable(!firmwareCheckInProgress_);
         // An offered update is the way on; a check is not.
-        StyleButton(button, offered ? ButtonRole::Primary : ButtonRole::Secondary);
+        Prefs::StyleButton(button, offered ? ButtonRole::Primary : ButtonRole::Secondary);
     }
-    SetText(checkUpdatesButtonText.Get(), offered ? "Install Update" : "Check for updates");
+    Prefs::SetText(checkUpdatesButtonText_.Get(), offered ? "Install Update" : "Check for updates");
 }
 
-void Prefs::RefreshFirmwareBannerVisual() {
-    ui::Label* title = updateBannerTitleText.Get();
-    ui::Label* details = updateBannerDetailsText.Get();
-    ui::Graphic* dot = updateBannerMarkerImage.Get();
-    ui::RectTransform* spinner = updateBannerSpinnerRoot.Get();
-    const bool checking = firmwareCheckInProgress;
+void Section::SpinSpinner(float degrees) {
+    ui::RectTransform* spinner = updateBannerSpinnerRoot_.Get();
+    if (spinner && spinner->gameObject().activeInHierarchy())
+        spinner->transform().localRotation =
+            spinner->transform().localRotation * engine::Quaternion::Euler(0, 0, degrees);
+}
+
+void Section::RefreshBannerVisual() {
+    ui::Label* title = updateBannerTitleText_.Get();
+    ui::Label* details = updateBannerDetailsText_.Get();
+    ui::Graphic* dot = updateBannerMarkerImage_.Get();
+    ui::RectTransform* spinner = updateBannerSpinnerRoot_.Get();
+    const bool checking = firmwareCheckInProgress_;
     // The banner's own state, not its words: only a check that said so is drawn as a success.
-    const NoticeTone tone = firmwareStatusOverride.empty() ? NoticeTone::Neutral : firmwareBannerTone;
+    const NoticeTone tone = firmwareStatusOverride_.empty() ? NoticeTone::Neutral : firmwareBannerTone_;
     const bool success = !checking && tone == NoticeTone::Success;
-    ApplyNoticeTone(updateBannerBackgroundImage.Get(), dot, checking ? NoticeTone::Neutral : tone);
+    Prefs::ApplyNoticeTone(updateBannerBackgroundImage_.Get(), dot, checking ? NoticeTone::Neutral : tone);
     if (dot) SetShown(&dot->gameObject(), !checking && !success);
     if (spinner) {
         SetShown(&spinner->gameObject(), checking);
         if (!checking) spinner->transform().localRotation = engine::Quaternion::identity;
     }
-    if (ui::RectTransform* icon = updateBannerSuccessIconRoot.Get()) SetShown(&icon->gameObject(), success);
-    if (ui::Button* button = checkUpdatesButton.Get()) SetShown(&button->gameObject(), !checking);
+    if (ui::RectTransform* icon = updateBannerSuccessIconRoot_.Get()) SetShown(&icon->gameObject(), success);
+    if (ui::Button* button = checkUpdatesButton_.Get()) SetShown(&button->gameObject(), !checking);
     const bool dotShown = !checking && !success;
     if (title) {
         title->fontSize = dotShown ? 15 : 14;
         const ui::FontStyle style = dotShown ? ui::FontStyle::Bold : ui::FontStyle::Normal;
         title->fontStyle = style;
-        ApplyRuntimeTypography(title, style, dotShown ? Weight::Bold : Weight::Medium);
+        page_.ApplyRuntimeTypography(title, style, dotShown ? Weight::Bold : Weight::Medium);
         if (dotShown)
             Place(title, 410, 20, 44, 14);
         else
@@ -273,78 +290,106 @@ void Prefs::RefreshFirmwareBannerVisual() {
 
 // ---- the check and the installer ----
 
-void Prefs::ClearFirmwareBannerOverride() {
-    firmwareStatusOverride.clear();
-    firmwareDetailsOverride.clear();
-    firmwareBannerTone = NoticeTone::Neutral;
+void Section::SetBannerOverride(const std::string& title, const std::string& details, NoticeTone tone) {
+    firmwareStatusOverride_ = title;
+    firmwareDetailsOverride_ = details;
+    firmwareBannerTone_ = tone;
 }
 
-void Prefs::StopFirmwareCheckRoutine() {
-    if (firmwareCheckRoutine) StopCoroutine(firmwareCheckRoutine);
-    firmwareCheckRoutine = {};
-    firmwareCheckInProgress = false;
+void Section::ClearBannerOverride() {
+    firmwareStatusOverride_.clear();
+    firmwareDetailsOverride_.clear();
+    firmwareBannerTone_ = NoticeTone::Neutral;
 }
 
-void Prefs::ResetFirmwareCheckStateForConnectionChange() {
-    StopFirmwareCheckRoutine();
-    latestFirmwareCheckResult.reset();
-    ClearFirmwareBannerOverride();
+void Section::StopCheckRoutine() {
+    if (firmwareCheckRoutine_) page_.StopCoroutine(firmwareCheckRoutine_);
+    firmwareCheckRoutine_ = {};
+    firmwareCheckInProgress_ = false;
 }
 
-void Prefs::StartFirmwareCheck() {
-    if (firmwareCheckInProgress || firmwareCheckRoutine) return;
-    firmwareCheckRoutine = StartCoroutine(FirmwareCheckRoutine());
+void Section::ResetActiveCheckForDisable() {
+    if (!firmwareCheckInProgress_ && !firmwareCheckRoutine_) return;
+    StopCheckRoutine();
+    ClearBannerOverride();
+}
+
+void Section::ResetCheckStateForConnectionChange() {
+    StopCheckRoutine();
+    latestFirmwareCheckResult_.reset();
+    ClearBannerOverride();
+}
+
+void Section::StartCheck() {
+    if (firmwareCheckInProgress_ || firmwareCheckRoutine_) return;
+    firmwareCheckRoutine_ = page_.StartCoroutine(CheckRoutine());
     // A check answered at once (the local release catalogue) finished inside the call: keeping its
     // handle would read as a check still running, and leaving the page would wipe its outcome.
-    if (!firmwareCheckInProgress) firmwareCheckRoutine = {};
+    if (!firmwareCheckInProgress_) firmwareCheckRoutine_ = {};
 }
 
-void Prefs::HandleFirmwareActionClicked() {
-    if (latestFirmwareCheckResult && latestFirmwareCheckResult->HasUpdate()) {
+void Section::HandleActionClicked() {
+    if (latestFirmwareCheckResult_ && latestFirmwareCheckResult_->HasUpdate()) {
         ConnectionManager* link = ConnectionManager::instance();
         const DeviceStatus* status = DeviceStatus::instance();
         const std::string installed = status ? status->firmwareVersion : std::string();
         if (IsConnected(link) && session::VirelPreferencesService::IsValidFirmwareVersion(installed) &&
-            QimUploadManager::AreFirmwareVersionsEquivalent(installed, latestFirmwareCheckResult->DeviceFirmwareVersion)) {
+            QimUploadManager::AreFirmwareVersionsEquivalent(installed,
+                                                            latestFirmwareCheckResult_->DeviceFirmwareVersion)) {
             DesktopSetupFlowController* flow = DesktopSetupFlowController::TryGetInstance();
             if (!flow) {
-                SetFirmwareBannerOverride("Firmware update unavailable",
-                                          "The firmware installer is not available in this scene.", NoticeTone::Failure);
-                Refresh();
-                engine::Debug::LogWarning("[DesktopPreferencesController] Cannot install firmware because "
-                                          "DesktopSetupFlowController was not found.",
-                                          this);
+                SetBannerOverride("Firmware update unavailable",
+                                  "The firmware installer is not available in this scene.", NoticeTone::Failure);
+                page_.Refresh();
+                engine::Debug::LogWarning(
+                    "[DesktopPreferencesController] Cannot install firmware because "
+                    "DesktopSetupFlowController was not found.",
+                    &page_);
                 return;
             }
             if (flow->OpenFirmwareUpdateFromPreferences()) {
                 services::VirelAnalyticsService::RecordFirmwareUpdateChoice("desktop_preferences", "open_update_flow");
                 return;
             }
-            SetFirmwareBannerOverride("Connect Virel to install the update",
-                                      "Reconnect your Virel, then check for firmware updates again.", NoticeTone::Failure);
-            Refresh();
+            SetBannerOverride("Connect Virel to install the update",
+                              "Reconnect your Virel, then check for firmware updates again.", NoticeTone::Failure);
+            page_.Refresh();
             return;
         }
-        latestFirmwareCheckResult.reset();
-        SetFirmwareBannerOverride("Rechecking firmware update",
-                                  "The connected Virel changed or its firmware version needs to be confirmed.");
-        Refresh();
+        latestFirmwareCheckResult_.reset();
+        SetBannerOverride("Rechecking firmware update",
+                          "The connected Virel changed or its firmware version needs to be confirmed.");
+        page_.Refresh();
     }
-    StartFirmwareCheck();
+    StartCheck();
 }
 
-engine::Routine Prefs::FirmwareCheckRoutine() {
-    firmwareCheckInProgress = true;
-    SetFirmwareBannerOverride(std::string(kChecking), std::string(kHangTight));
-    Refresh();
-    session::VirelPreferencesService* service = preferencesService_.Get();
+void Section::ShowUpdateOutcome(const std::string& statusMessage, bool isWarning, const std::string& verifiedVersion) {
+    if (session::VirelPreferencesService::IsValidFirmwareVersion(verifiedVersion)) {
+        latestFirmwareCheckResult_ = VirelFirmwareCheckResult::ForStatus(VirelFirmwareCheckStatus::UpToDate,
+                                                                         verifiedVersion, "", latestFirmwareRelease_);
+        const std::string details = text::IsBlank(statusMessage)
+                                        ? "Firmware " + text::Trim(verifiedVersion) + " was installed and verified."
+                                        : statusMessage;
+        SetBannerOverride(std::string(kUpToDate), details, NoticeTone::Success);
+    } else if (!text::IsBlank(statusMessage)) {
+        SetBannerOverride(isWarning ? "Firmware update needs attention" : "Firmware update available", statusMessage,
+                          isWarning ? NoticeTone::Failure : NoticeTone::Neutral);
+    }
+}
+
+engine::Routine Section::CheckRoutine() {
+    firmwareCheckInProgress_ = true;
+    SetBannerOverride(std::string(kChecking), std::string(kHangTight));
+    page_.Refresh();
+    session::VirelPreferencesService* service = page_.preferencesService();
     if (!service) service = session::VirelPreferencesService::EnsureInstance();
     auto reported = std::make_shared<std::optional<VirelFirmwareCheckResult>>();
     engine::Routine check = service->CheckFirmwareUpdateStatus(
-        FirmwareVersionReadTimeoutSeconds, [reported](const VirelFirmwareCheckResult& r) { *reported = r; });
+        Prefs::FirmwareVersionReadTimeoutSeconds, [reported](const VirelFirmwareCheckResult& r) { *reported = r; });
     co_await std::move(check);
-    if (*reported && (*reported)->LatestRelease) latestFirmwareRelease = (*reported)->LatestRelease;
-    latestFirmwareCheckResult = *reported;
+    if (*reported && (*reported)->LatestRelease) latestFirmwareRelease_ = (*reported)->LatestRelease;
+    latestFirmwareCheckResult_ = *reported;
     const auto cacheNote = [&]() -> std::string {
         const auto& release = (*reported)->LatestRelease;
         return release && !text::IsBlank(release->cacheWarning) ? " Showing cached release details." : "";
@@ -352,54 +397,79 @@ engine::Routine Prefs::FirmwareCheckRoutine() {
     const std::string tag = "[DesktopPreferencesController] ";
     constexpr std::string_view kUnreachable = "The firmware update service could not be reached. Try again later.";
     if (!*reported) {
-        SetFirmwareBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
-        engine::Debug::LogWarning(tag + "Firmware update check did not return a result.", this);
+        SetBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
+        engine::Debug::LogWarning(tag + "Firmware update check did not return a result.", &page_);
     } else {
         const VirelFirmwareCheckResult& r = **reported;
         const std::string unavailable =
             tag + "Device firmware version unavailable; cannot check firmware update. connected=";
         switch (r.Status) {
             case VirelFirmwareCheckStatus::NoConnectedDevice:
-                SetFirmwareBannerOverride("Connect Virel to check updates",
-                                          "Connect your Virel device, then try checking for updates again.");
-                engine::Debug::LogWarning(unavailable + "False", this);
+                SetBannerOverride("Connect Virel to check updates",
+                                  "Connect your Virel device, then try checking for updates again.");
+                engine::Debug::LogWarning(unavailable + "False", &page_);
                 break;
             case VirelFirmwareCheckStatus::DeviceFirmwareUnavailable:
-                SetFirmwareBannerOverride("Firmware version unavailable",
-                                          "Connected device has not reported its firmware version yet.",
-                                          NoticeTone::Failure);
-                engine::Debug::LogWarning(unavailable + "True", this);
+                SetBannerOverride("Firmware version unavailable",
+                                  "Connected device has not reported its firmware version yet.", NoticeTone::Failure);
+                engine::Debug::LogWarning(unavailable + "True", &page_);
                 break;
             case VirelFirmwareCheckStatus::ServiceUnavailable:
-                SetFirmwareBannerOverride("Unable to check for updates",
-                                          "Firmware update services are not available in this scene.",
-                                          NoticeTone::Failure);
-                engine::Debug::LogWarning(tag + engine::LogSafe(r.ErrorMessage), this);
+                SetBannerOverride("Unable to check for updates",
+                                  "Firmware update services are not available in this scene.", NoticeTone::Failure);
+                engine::Debug::LogWarning(tag + engine::LogSafe(r.ErrorMessage), &page_);
                 break;
             case VirelFirmwareCheckStatus::Failed:
-                SetFirmwareBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
-                engine::Debug::LogWarning(tag + "Firmware update check failed: " + engine::LogSafe(r.ErrorMessage), this);
+                SetBannerOverride("Unable to check for updates", std::string(kUnreachable), NoticeTone::Failure);
+                engine::Debug::LogWarning(tag + "Firmware update check failed: " + engine::LogSafe(r.ErrorMessage),
+                                          &page_);
                 break;
             case VirelFirmwareCheckStatus::UpToDate:
-                SetFirmwareBannerOverride(std::string(kUpToDate),
-                                          BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) + cacheNote(),
-                                          NoticeTone::Success);
+                SetBannerOverride(std::string(kUpToDate),
+                                  Prefs::BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) + cacheNote(),
+                                  NoticeTone::Success);
                 break;
             case VirelFirmwareCheckStatus::NotConfigured:
-                SetFirmwareBannerOverride("No firmware update offered",
-                                          BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) +
-                                              " is installed; no firmware release is published.");
+                SetBannerOverride("No firmware update offered",
+                                  Prefs::BuildDefaultFirmwareBannerDetails(true, r.DeviceFirmwareVersion) +
+                                      " is installed; no firmware release is published.");
                 break;
             case VirelFirmwareCheckStatus::UpdateAvailable:
-                SetFirmwareBannerOverride("Firmware update available", "A newer firmware version is available: " +
-                                                                           BuildLatestFirmwareVersionText() + "." +
-                                                                           cacheNote());
+                SetBannerOverride("Firmware update available", "A newer firmware version is available: " +
+                                                                   BuildLatestVersionText() + "." + cacheNote());
                 break;
         }
     }
-    firmwareCheckInProgress = false;
-    firmwareCheckRoutine = {};
-    Refresh();
+    firmwareCheckInProgress_ = false;
+    firmwareCheckRoutine_ = {};
+    page_.Refresh();
 }
+
+// The page's names for the section, kept for its callers.
+
+float Prefs::AddFirmwareSection(engine::Transform* parent, float y) { return firmware_.Build(parent, y); }
+void Prefs::AddFirmwareHistoryCard(engine::Transform* parent, std::string name, float y, bool expanded) {
+    firmware_.AddHistoryCard(parent, std::move(name), y, expanded);
+}
+Prefs::FirmwareBulletBinding Prefs::AddFirmwareHistoryBullet(engine::Transform* parent, float y,
+                                                             const std::string& text) {
+    return firmware_.AddHistoryBullet(parent, y, text);
+}
+std::string Prefs::BuildLatestFirmwareVersionText() const { return firmware_.BuildLatestVersionText(); }
+std::string Prefs::BuildLatestFirmwareTitleText() const { return firmware_.BuildLatestTitleText(); }
+std::string Prefs::BuildLatestFirmwareDateText() const { return firmware_.BuildLatestDateText(); }
+std::string Prefs::BuildLatestFirmwareMetaText() const { return firmware_.BuildLatestMetaText(); }
+std::vector<std::string> Prefs::BuildLatestFirmwareBulletLines() const { return firmware_.BuildLatestBulletLines(); }
+void Prefs::RefreshLatestFirmwareDetailsCard() { firmware_.RefreshLatestDetailsCard(); }
+void Prefs::RefreshFirmwareBannerVisual() { firmware_.RefreshBannerVisual(); }
+void Prefs::StartFirmwareCheck() { firmware_.StartCheck(); }
+engine::Routine Prefs::FirmwareCheckRoutine() { return firmware_.CheckRoutine(); }
+void Prefs::HandleFirmwareActionClicked() { firmware_.HandleActionClicked(); }
+void Prefs::SetFirmwareBannerOverride(const std::string& title, const std::string& details, NoticeTone tone) {
+    firmware_.SetBannerOverride(title, details, tone);
+}
+void Prefs::ClearFirmwareBannerOverride() { firmware_.ClearBannerOverride(); }
+void Prefs::StopFirmwareCheckRoutine() { firmware_.StopCheckRoutine(); }
+void Prefs::ResetFirmwareCheckStateForConnectionChange() { firmware_.ResetCheckStateForConnectionChange(); }
 
 }  // namespace virel::desktop

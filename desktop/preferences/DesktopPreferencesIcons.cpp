@@ -4,7 +4,7 @@
 #include <map>
 #include <numbers>
 
-#include "desktop/preferences/DesktopPreferencesController.h"
+#include "desktop/preferences/DesktopPreferencesKit.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "services/links/VirelExternalLinks.h"
@@ -13,7 +13,7 @@ namespace virel::desktop {
 
 using engine::Color;
 using engine::Vector2;
-using Prefs = DesktopPreferencesController;
+using Prefs = DesktopPreferencesKit;
 using Weight = DesktopTypographyWeight;
 
 namespace {

@@ -9,7 +9,7 @@ namespace virel::desktop {
 
 using engine::Color;
 using engine::GameObject;
-using Prefs = DesktopPreferencesController;
+using Prefs = DesktopPreferencesKit;
 using Weight = DesktopTypographyWeight;
 
 namespace {
@@ -238,9 +238,10 @@ ui::Button* Prefs::AddClearButton(ui::RectTransform& rect, ui::Selectable::Trans
     return button;
 }
 
-ui::Button* Prefs::CreateLinkButton(engine::Transform* parent, std::string name, const std::string& label, float x,
-                                    float y, float width, float height, std::function<void()> handler,
-                                    ui::TextAlignment alignment) {
+ui::Button* DesktopPreferencesController::CreateLinkButton(engine::Transform* parent, std::string name,
+                                                           const std::string& label, float x, float y, float width,
+                                                           float height, std::function<void()> handler,
+                                                           ui::TextAlignment alignment) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, height, x, y);
     auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
     ui::Label* text = CreateText("Link Label", &rect->transform(), "<u>" + label + "</u>", 14, TextPrimary,

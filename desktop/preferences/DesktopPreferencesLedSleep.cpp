@@ -132,7 +132,7 @@ void Section::AddSleepTimerToggleRow(engine::Transform* card) {
     Prefs::AddCircleImage(knob->gameObject(), Color::white, false);
     engine::GameObject* check =
         Prefs::CreateSwitchCheckmark(&knob->transform(), Prefs::RowSwitchKnobSize, Prefs::AccentColor);
-    page_.switchBindings.push_back(
+    page_.bindings().Add(
         Prefs::SwitchBinding{track, knob, check,
                              [this] {
                                  const session::VirelPreferencesService* service = page_.preferencesService();
@@ -215,7 +215,7 @@ ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const st
     binding.UseRegularUnselectedLabel = true;
     binding.IsSelected = isSelected;
     binding.Select = select;
-    choiceBindings.push_back(std::move(binding));
+    bindings_.Add(std::move(binding));
     button->onClick.Add(*this, ChooseThenRefresh(this, std::move(isSelected), std::move(select)));
     return button;
 }
@@ -269,7 +269,7 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
     }
     binding.IsSelected = isSelected;
     binding.Select = select;
-    choiceBindings.push_back(std::move(binding));
+    bindings_.Add(std::move(binding));
     button->onClick.Add(*this, ChooseThenRefresh(this, std::move(isSelected), std::move(select)));
     return button;
 }

@@ -6,6 +6,8 @@ namespace virel::desktop {
 
 using engine::Color;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesNotificationsSection;
+using AppIcon = Prefs::AppPreferenceIconKind;
 using Weight = DesktopTypographyWeight;
 using session::VirelPreferencesService;
 
@@ -51,18 +53,18 @@ void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, co
     ui::RectTransform* knob = CreateRect("Toggle Knob", &trackRect->transform(), RowSwitchKnobSize, RowSwitchKnobSize, 2, 2);
     AddCircleImage(knob->gameObject(), Color::white, false);
     engine::GameObject* check = CreateSwitchCheckmark(&knob->transform(), RowSwitchKnobSize, AccentColor);
-    switchBindings.push_back(SwitchBinding{track, knob, check, getter, setter});
+    bindings_.Add(SwitchBinding{track, knob, check, getter, setter});
     button->onClick.Add(*this, [this, getter = std::move(getter), setter = std::move(setter)] {
         if (setter) setter(!(getter && getter()));
         Refresh();
     });
 }
 
-float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) {
-    const float h = AddSectionHeader(parent, y, "Notification Settings",
-                                     "Control which alerts and updates you receive from Virel Aromadesk");
-    ui::RectTransform* container = CreateRect("Notification Settings Container", parent, ContentWidth, 270.125f, 0,
-                                              h + 15.59375f);
+float Section::Build(engine::Transform* parent, float y) {
+    const float h = page_.AddSectionHeader(parent, y, "Notification Settings",
+                                           "Control which alerts and updates you receive from Virel Aromadesk");
+    ui::RectTransform* container =
+        Prefs::CreateRect("Notification Settings Container", parent, Prefs::ContentWidth, 270.125f, 0, h + 15.59375f);
     engine::Transform* c = &container->transform();
     using Getter = bool (VirelPreferencesService::*)() const;
     using Setter = void (VirelPreferencesService::*)(bool);
@@ -70,42 +72,45 @@ float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) 
         float y, height;
         bool card;
         const char *title, *details;
-        AppPreferenceIconKind icon;
+        AppIcon icon;
         Getter get;
         Setter set;
     } rows[] = {
-        {0, 72.78125f, true, "Enable Notifications", "Control notification alerts", AppPreferenceIconKind::Bell,
+        {0, 72.78125f, true, "Enable Notifications", "Control notification alerts", AppIcon::Bell,
          &VirelPreferencesService::NotificationsEnabled, &VirelPreferencesService::SetNotificationsEnabled},
         {72.78125f, 65.78125f, false, "Product & Device Updates",
-         "Firmware updates, new scent cassettes, and device health", AppPreferenceIconKind::Package,
+         "Firmware updates, new scent cassettes, and device health", AppIcon::Package,
          &VirelPreferencesService::ProductDeviceUpdatesNotificationsEnabled,
          &VirelPreferencesService::SetProductDeviceUpdatesNotificationsEnabled},
         {138.5625f, 65.78125f, false, "Content & Experiences",
-         "New compatible games, scent experiences, teasers and trailers for upcoming content",
-         AppPreferenceIconKind::Sparkles,
+         "New compatible games, scent experiences, teasers and trailers for upcoming content", AppIcon::Sparkles,
          &VirelPreferencesService::ContentExperiencesNotificationsEnabled,
          &VirelPreferencesService::SetContentExperiencesNotificationsEnabled},
-        {204.34375f, 65.78125f, false, "News & Promotions", "Kyt news, updates, promotions", AppPreferenceIconKind::Megaphone,
+        {204.34375f, 65.78125f, false, "News & Promotions", "Kyt news, updates, promotions", AppIcon::Megaphone,
          &VirelPreferencesService::NewsPromotionsNotificationsEnabled,
          &VirelPreferencesService::SetNewsPromotionsNotificationsEnabled},
     };
     for (const auto& row : rows) {
         const Getter get = row.get;
         const Setter set = row.set;
-        AddAppToggleRow(
+        page_.AddAppToggleRow(
             c, row.y, row.height, row.title, row.details, row.icon,
             [this, get] {
-                const VirelPreferencesService* service = preferencesService_.Get();
+                const VirelPreferencesService* service = page_.preferencesService();
                 return service && (service->*get)();
             },
             [this, set](bool on) {
-                if (VirelPreferencesService* service = preferencesService_.Get()) (service->*set)(on);
+                if (VirelPreferencesService* service = page_.preferencesService()) (service->*set)(on);
             },
             row.card);
     }
-    AddFullWidthDivider(c, "Product Updates Divider", 138.5625f);
-    AddFullWidthDivider(c, "Content Experiences Divider", 204.34375f);
+    Prefs::AddFullWidthDivider(c, "Product Updates Divider", 138.5625f);
+    Prefs::AddFullWidthDivider(c, "Content Experiences Divider", 204.34375f);
     return h + 285.71875f;
+}
+
+float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) {
+    return notifications_.Build(parent, y);
 }
 
 }  // namespace virel::desktop

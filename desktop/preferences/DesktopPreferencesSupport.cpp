@@ -7,6 +7,7 @@
 #include "platform/ui/text/RichText.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "services/build/VirelBuildVersion.h"
+#include "services/feedback/VirelFeedbackService.h"
 #include "services/links/VirelExternalLinks.h"
 #include "session/preferences/VirelPreferencesService.h"
 
@@ -14,6 +15,8 @@ namespace virel::desktop {
 
 using engine::Color;
 using Prefs = DesktopPreferencesController;
+using Section = DesktopPreferencesSupportSection;
+using AppIcon = Prefs::AppPreferenceIconKind;
 using Weight = DesktopTypographyWeight;
 using services::VirelExternalLinks;
 using session::VirelPreferencesService;
@@ -108,50 +111,53 @@ void Prefs::AddAppVersionRow(engine::Transform* parent, float y) {
           650, 18, 32, 36);
 }
 
-void Prefs::AddSupportIdRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = CreateRect("Support ID Row", parent, ContentWidth, kRowHeight, 0, y);
-    AddRowButton(*row)->onClick.Add(*this, [this] { HandleCopySupportIdClicked(); });
+void Section::AddSupportIdRow(engine::Transform* parent, float y) {
+    ui::RectTransform* row = Prefs::CreateRect("Support ID Row", parent, Prefs::ContentWidth, kRowHeight, 0, y);
+    AddRowButton(*row)->onClick.Add(page_, [this] { HandleCopySupportIdClicked(); });
     engine::Transform* r = &row->transform();
-    AddAppPreferenceIcon(r, AppPreferenceIconKind::Info, {0, 23}, InfoIconColor);
-    Place(CreateText("Support ID Title", r, "Support ID", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340, 20,
-          32, 14);
-    supportIdValueText = CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11, TextSecondary,
-                                    ui::FontStyle::Normal, Weight::Regular);
-    Place(supportIdValueText.Get(), 570, 18, 32, 36);
-    supportIdValueText->wordWrapping = false;
-    supportIdValueText->overflowMode = ui::TextOverflow::Ellipsis;
-    supportIdValueText->maxVisibleLines = 1;
-    supportIdActionText = CreateText("Support ID Copy Action", r, "Copy", 12, AccentColor, ui::FontStyle::Normal,
-                                     Weight::Medium);
-    Place(supportIdActionText.Get(), 78, 18, 664, 25);
-    supportIdActionText->alignment = ui::TextAlignment::Right;
-    supportIdActionText->text = "<u>Copy</u>";
+    Prefs::AddAppPreferenceIcon(r, AppIcon::Info, {0, 23}, Prefs::InfoIconColor);
+    Place(page_.CreateText("Support ID Title", r, "Support ID", 14, Prefs::TextPrimary, ui::FontStyle::Normal,
+                           Weight::Medium),
+          340, 20, 32, 14);
+    supportIdValueText_ = page_.CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11,
+                                           Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(supportIdValueText_.Get(), 570, 18, 32, 36);
+    supportIdValueText_->wordWrapping = false;
+    supportIdValueText_->overflowMode = ui::TextOverflow::Ellipsis;
+    supportIdValueText_->maxVisibleLines = 1;
+    supportIdActionText_ = page_.CreateText("Support ID Copy Action", r, "Copy", 12, Prefs::AccentColor,
+                                            ui::FontStyle::Normal, Weight::Medium);
+    Place(supportIdActionText_.Get(), 78, 18, 664, 25);
+    supportIdActionText_->alignment = ui::TextAlignment::Right;
+    supportIdActionText_->text = "<u>Copy</u>";
 }
 
 // ---- sections ----
 
-float Prefs::AddGeneralSettingsSection(engine::Transform* parent, float y) {
-    const float h = AddSectionHeader(parent, y, "Support & Community", "One-stop shop for information");
-    ui::RectTransform* container = CreateRect("General Settings Container", parent, ContentWidth, 402, 0, h + 15.59375f);
+float Section::Build(engine::Transform* parent, float y) {
+    const float h = page_.AddSectionHeader(parent, y, "Support & Community", "One-stop shop for information");
+    ui::RectTransform* container =
+        Prefs::CreateRect("General Settings Container", parent, Prefs::ContentWidth, 402, 0, h + 15.59375f);
     engine::Transform* c = &container->transform();
-    AddAppActionRow(c, 0, "Visit Our Website", "Learn more about Virel products and services",
-                    VirelExternalLinks::Current().websiteHost, AppPreferenceIconKind::Globe,
-                    [this] { OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
-    AddSocialRow(c, 67);
-    AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppPreferenceIconKind::Document,
-                    [this] { OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl()); });
-    AddAppActionRow(c, 201, "Health & Safety", "Review health and safety information", "View",
-                    AppPreferenceIconKind::Document,
-                    [this] { OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
-    AddAppVersionRow(c, 268);
+    page_.AddAppActionRow(c, 0, "Visit Our Website", "Learn more about Virel products and services",
+                          VirelExternalLinks::Current().websiteHost, AppIcon::Globe,
+                          [this] { page_.OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
+    page_.AddSocialRow(c, 67);
+    page_.AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppIcon::Document, [this] {
+        page_.OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl());
+    });
+    page_.AddAppActionRow(
+        c, 201, "Health & Safety", "Review health and safety information", "View", AppIcon::Document,
+        [this] { page_.OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
+    page_.AddAppVersionRow(c, 268);
     AddSupportIdRow(c, 335);
     const std::pair<const char*, float> dividers[] = {{"Website Divider", 67},
                                                       {"Follow Us Divider", 134},
                                                       {"Terms of Service Divider", 201},
                                                       {"App Version Divider", 268},
                                                       {"Support ID Divider", 335}};
-    for (const auto& [name, at] : dividers) AddFullWidthDivider(c, name, at);
-    AddPrivacyAndDataSection(parent, h + 433.59375f);
+    for (const auto& [name, at] : dividers) Prefs::AddFullWidthDivider(c, name, at);
+    page_.AddPrivacyAndDataSection(parent, h + 433.59375f);
     EnsureSupportIdLoaded();
     return h + 715.75f;
 }
@@ -249,115 +255,154 @@ void Prefs::ShowDeferredAppRoute(const std::string& title, const std::string& de
 
 // ---- Support ID ----
 
-void Prefs::EnsureSupportIdLoaded() {
-    if (!text::IsBlank(supportId)) {
+void Section::EnsureSupportIdLoaded() {
+    if (!text::IsBlank(supportId_)) {
         RefreshSupportIdRow();
         return;
     }
-    if (supportIdLoadInProgress) return;
-    supportIdLoadInProgress = true;
+    if (supportIdLoadInProgress_) return;
+    supportIdLoadInProgress_ = true;
     RefreshSupportIdRow();
-    engine::Ref<Prefs> self = engine::MakeRef(this);
-    services::VirelAnalyticsService::GetSupportIdAsync().ContinueWith([self](const engine::Task<std::string>& task) {
-        if (!self) return;
-        self->supportIdLoadInProgress = false;
-        self->supportId = task.IsCompletedSuccessfully() ? task.Result() : std::string();
-        self->RefreshSupportIdRow();
-    });
+    // The section lives as long as its page.
+    engine::Ref<Prefs> page = engine::MakeRef(&page_);
+    services::VirelAnalyticsService::GetSupportIdAsync().ContinueWith(
+        [page, this](const engine::Task<std::string>& task) {
+            if (!page) return;
+            supportIdLoadInProgress_ = false;
+            supportId_ = task.IsCompletedSuccessfully() ? task.Result() : std::string();
+            RefreshSupportIdRow();
+        });
 }
 
-void Prefs::RefreshSupportIdRow() {
-    ui::Label* value = supportIdValueText.Get();
-    ui::Label* action = supportIdActionText.Get();
-    if (text::IsBlank(supportId)) {
-        SetText(value, std::string(supportIdLoadInProgress ? kSupportIdLoading : kSupportIdUnavailable));
-        SetText(action, supportIdLoadInProgress ? "<u>Loading</u>" : "<u>Retry</u>");
+void Section::RefreshSupportIdRow() {
+    ui::Label* value = supportIdValueText_.Get();
+    ui::Label* action = supportIdActionText_.Get();
+    if (text::IsBlank(supportId_)) {
+        Prefs::SetText(value, std::string(supportIdLoadInProgress_ ? kSupportIdLoading : kSupportIdUnavailable));
+        Prefs::SetText(action, supportIdLoadInProgress_ ? "<u>Loading</u>" : "<u>Retry</u>");
         return;
     }
-    SetText(value, ui::EscapeRichText(supportId));
-    if (!supportIdCopiedRoutine) SetText(action, "<u>Copy</u>");
+    Prefs::SetText(value, ui::EscapeRichText(supportId_));
+    if (!supportIdCopiedRoutine_) Prefs::SetText(action, "<u>Copy</u>");
 }
 
-void Prefs::HandleCopySupportIdClicked() {
-    if (!text::IsBlank(supportId)) {
+void Section::HandleCopySupportIdClicked() {
+    if (!text::IsBlank(supportId_)) {
         CopySupportId();
         return;
     }
     EnsureSupportIdLoaded();
-    if (!supportIdLoadInProgress) {
+    if (!supportIdLoadInProgress_) {
         RefreshSupportIdRow();
         return;
     }
-    if (isActiveAndEnabled()) StartCoroutine(CopySupportIdOnceLoaded());
+    if (page_.isActiveAndEnabled()) page_.StartCoroutine(CopySupportIdOnceLoaded());
 }
 
-engine::Routine Prefs::CopySupportIdOnceLoaded() {
-    co_await engine::WaitWhile{[this] { return supportIdLoadInProgress; }};
-    if (text::IsBlank(supportId))
+engine::Routine Section::CopySupportIdOnceLoaded() {
+    co_await engine::WaitWhile{[this] { return supportIdLoadInProgress_; }};
+    if (text::IsBlank(supportId_))
         RefreshSupportIdRow();
     else
         CopySupportId();
 }
 
-void Prefs::CopySupportId() {
-    engine::Application::SetClipboardText(supportId);
-    SetText(supportIdActionText.Get(), "<u>Copied</u>");
-    if (supportIdCopiedRoutine) StopCoroutine(supportIdCopiedRoutine);
-    supportIdCopiedRoutine = {};
-    if (isActiveAndEnabled()) supportIdCopiedRoutine = StartCoroutine(RestoreSupportIdCopyLabelAfterDelay());
+void Section::CopySupportId() {
+    engine::Application::SetClipboardText(supportId_);
+    Prefs::SetText(supportIdActionText_.Get(), "<u>Copied</u>");
+    if (supportIdCopiedRoutine_) page_.StopCoroutine(supportIdCopiedRoutine_);
+    supportIdCopiedRoutine_ = {};
+    if (page_.isActiveAndEnabled()) supportIdCopiedRoutine_ = page_.StartCoroutine(RestoreCopyLabelAfterDelay());
 }
 
-engine::Routine Prefs::RestoreSupportIdCopyLabelAfterDelay() {
+engine::Routine Section::RestoreCopyLabelAfterDelay() {
     co_await engine::WaitForSecondsRealtime{2};
-    supportIdCopiedRoutine = {};
-    SetText(supportIdActionText.Get(), "<u>Copy</u>");
+    supportIdCopiedRoutine_ = {};
+    Prefs::SetText(supportIdActionText_.Get(), "<u>Copy</u>");
 }
 
 // ---- the status notice ----
 
-void Prefs::AddAppPreferencesStatusNotice(engine::Transform* parent, float y) {
-    ui::RectTransform* card = CreateRect("App Preferences Status Notice", parent, ContentWidth, AppPreferencesStatusNoticeHeight, 0, y);
+void Section::AddStatusNotice(engine::Transform* parent, float y) {
+    ui::RectTransform* card = Prefs::CreateRect("App Preferences Status Notice", parent, Prefs::ContentWidth,
+                                                Prefs::AppPreferencesStatusNoticeHeight, 0, y);
     auto* image = card->gameObject().AddComponent<ui::Image>();
     image->color = Color::white;
     image->raycastTarget = false;
     auto* outline = card->gameObject().AddComponent<ui::Outline>();
-    outline->effectColor = BorderColor;
+    outline->effectColor = Prefs::BorderColor;
     outline->effectDistance = {1, -1};
-    auto* accent = CreateRect("Accent", &card->transform(), 4, AppPreferencesStatusNoticeHeight, 0, 0)->gameObject().AddComponent<ui::Image>();
-    accent->color = WarningColor;
+    auto* accent = Prefs::CreateRect("Accent", &card->transform(), 4, Prefs::AppPreferencesStatusNoticeHeight, 0, 0)
+                       ->gameObject()
+                       .AddComponent<ui::Image>();
+    accent->color = Prefs::WarningColor;
     accent->raycastTarget = false;
-    appPreferencesStatusTitleText =
-        CreateText("Status Title", &card->transform(), "", 13, TextPrimary, ui::FontStyle::Bold, Weight::Regular);
-    Place(appPreferencesStatusTitleText.Get(), 710, 18, 18, 10);
-    appPreferencesStatusDetailsText =
-        CreateText("Status Details", &card->transform(), "", 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
-    Place(appPreferencesStatusDetailsText.Get(), 720, 32, 18, 32);
-    appPreferencesStatusCard = card;
+    appPreferencesStatusTitleText_ = page_.CreateText("Status Title", &card->transform(), "", 13, Prefs::TextPrimary,
+                                                      ui::FontStyle::Bold, Weight::Regular);
+    Place(appPreferencesStatusTitleText_.Get(), 710, 18, 18, 10);
+    appPreferencesStatusDetailsText_ = page_.CreateText("Status Details", &card->transform(), "", 12,
+                                                        Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    Place(appPreferencesStatusDetailsText_.Get(), 720, 32, 18, 32);
+    appPreferencesStatusCard_ = card;
     card->gameObject().SetActive(false);
 }
 
-void Prefs::ShowAppPreferencesStatus(const std::string& title, const std::string& details) {
-    CancelFeedbackStatusDismissal();
-    ++appFeedbackStatusRevision;
-    appPreferencesStatusTitle = title;
-    appPreferencesStatusDetails = details;
-    RefreshAppPreferencesStatus();
+void Section::ShowStatus(const std::string& title, const std::string& details) {
+    CancelStatusDismissal();
+    ++appFeedbackStatusRevision_;
+    appPreferencesStatusTitle_ = title;
+    appPreferencesStatusDetails_ = details;
+    page_.RefreshAppPreferencesStatus();
 }
 
-void Prefs::ClearAppPreferencesStatus() { ShowAppPreferencesStatus("", ""); }
-
-void Prefs::CancelFeedbackStatusDismissal() {
-    if (appFeedbackStatusDismissRoutine) StopCoroutine(appFeedbackStatusDismissRoutine);
-    appFeedbackStatusDismissRoutine = {};
+void Section::ForgetStatus() {
+    appPreferencesStatusTitle_.clear();
+    appPreferencesStatusDetails_.clear();
 }
 
-void Prefs::RefreshAppPreferencesStatus() {
-    ui::RectTransform* card = appPreferencesStatusCard.Get();
-    const bool visible = !text::IsBlank(appPreferencesStatusTitle) || !text::IsBlank(appPreferencesStatusDetails);
+void Section::CancelStatusDismissal() {
+    if (appFeedbackStatusDismissRoutine_) page_.StopCoroutine(appFeedbackStatusDismissRoutine_);
+    appFeedbackStatusDismissRoutine_ = {};
+}
+
+void Section::DismissStatusLater() {
+    if (page_.isActiveAndEnabled())
+        appFeedbackStatusDismissRoutine_ = page_.StartCoroutine(DismissStatusAfterDelay(appFeedbackStatusRevision_));
+}
+
+engine::Routine Section::DismissStatusAfterDelay(int statusRevision) {
+    co_await engine::WaitForSecondsRealtime{services::VirelFeedbackService::SuccessNoticeDurationSeconds};
+    appFeedbackStatusDismissRoutine_ = {};
+    if (appFeedbackStatusRevision_ == statusRevision) page_.ClearAppPreferencesStatus();
+}
+
+void Section::RefreshStatus() {
+    ui::RectTransform* card = appPreferencesStatusCard_.Get();
+    const bool visible = !text::IsBlank(appPreferencesStatusTitle_) || !text::IsBlank(appPreferencesStatusDetails_);
     if (card && card->gameObject().activeSelf() != visible) card->gameObject().SetActive(visible);
-    PlaceFeedbackSendButton();
-    SetText(appPreferencesStatusTitleText.Get(), visible ? ui::EscapeRichText(appPreferencesStatusTitle) : "");
-    SetText(appPreferencesStatusDetailsText.Get(), visible ? ui::EscapeRichText(appPreferencesStatusDetails) : "");
+    page_.feedbackSection().PlaceSendButton();
+    Prefs::SetText(appPreferencesStatusTitleText_.Get(), visible ? ui::EscapeRichText(appPreferencesStatusTitle_) : "");
+    Prefs::SetText(appPreferencesStatusDetailsText_.Get(),
+                   visible ? ui::EscapeRichText(appPreferencesStatusDetails_) : "");
+}
+
+// The page's names for the section, kept for its callers.
+
+float Prefs::AddGeneralSettingsSection(engine::Transform* parent, float y) { return support_.Build(parent, y); }
+void Prefs::AddSupportIdRow(engine::Transform* parent, float y) { support_.AddSupportIdRow(parent, y); }
+void Prefs::EnsureSupportIdLoaded() { support_.EnsureSupportIdLoaded(); }
+void Prefs::RefreshSupportIdRow() { support_.RefreshSupportIdRow(); }
+void Prefs::HandleCopySupportIdClicked() { support_.HandleCopySupportIdClicked(); }
+engine::Routine Prefs::RestoreSupportIdCopyLabelAfterDelay() { return support_.RestoreCopyLabelAfterDelay(); }
+void Prefs::AddAppPreferencesStatusNotice(engine::Transform* parent, float y) { support_.AddStatusNotice(parent, y); }
+void Prefs::ShowAppPreferencesStatus(const std::string& title, const std::string& details) {
+    support_.ShowStatus(title, details);
+}
+void Prefs::ClearAppPreferencesStatus() { ShowAppPreferencesStatus("", ""); }
+void Prefs::RefreshAppPreferencesStatus() { support_.RefreshStatus(); }
+void Prefs::CancelFeedbackStatusDismissal() { support_.CancelStatusDismissal(); }
+engine::Routine Prefs::DismissFeedbackSuccessStatusAfterDelay(int statusRevision) {
+    return support_.DismissStatusAfterDelay(statusRevision);
 }
 
 }  // namespace virel::desktop

@@ -237,7 +237,7 @@ TEST_F(DesktopCalibrationTest, FromPreferencesTheLevelStartsFromTheServiceAndSav
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->SelectedTab(), DesktopMainMenuTabsController::TabId::Preferences);
     ASSERT_NE(tabs->Preferences(), nullptr);
-    EXPECT_EQ(tabs->Preferences()->calibrationWarningText()->text, "Calibration settings saved.");
+    EXPECT_EQ(tabs->Preferences()->calibrationSection().WarningText()->text, "Calibration settings saved.");
 }
 
 TEST_F(DesktopCalibrationTest, FromPreferencesAnUnreadyDeviceRoutesThroughReconnect) {

@@ -311,7 +311,7 @@ TEST_F(DesktopFirmwareTest, PreferencesOpensTheOfferOnlyWhileConnectedAndMaybeLa
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->SelectedTab(), DesktopMainMenuTabsController::TabId::Preferences);
     ASSERT_NE(tabs->Preferences(), nullptr);
-    EXPECT_EQ(tabs->Preferences()->firmwareStatusOverride, "Firmware update available");
+    EXPECT_EQ(tabs->Preferences()->firmwareSection().StatusOverride(), "Firmware update available");
     EXPECT_FALSE(Logged("DesktopMainMenuTabsController was not found."));
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_TRUE(flow->homeScreenRoot->activeSelf());

@@ -63,7 +63,7 @@ TEST_F(DesktopHomeGoldenTest, PreferencesConnectivityAppPreferencesAndSendFeedba
     ASSERT_NE(page, nullptr);
     page->ShowConnectivitySection();
     Expect("MainDesktopPreferencesConnectivity");
-    Press(page->appPreferencesTabButton.Get());
+    Press(page->tabShell().AppPreferencesTabButton().Get());
     page->ShowAppPreferencesTop();
     Expect("MainDesktopPreferencesAppPreferences");
     page->ShowFeedbackSection();

@@ -157,7 +157,7 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
         SCOPED_TRACE(c.route);
         EXPECT_EQ(tabs->TryOpenDesktopNotificationRoute(c.route), c.opened);
         EXPECT_EQ(tabs->SelectedTab(), c.tab);
-        EXPECT_EQ(page->selectedTab, c.pageTab);
+        EXPECT_EQ(page->tabShell().SelectedTab(), c.pageTab);
     }
 
     // Only the feedback route takes the prefill a device-error notification left.
@@ -165,32 +165,35 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
     error.Id = std::string(session::VirelDeviceErrorCatalog::NotificationEventIdPrefix) + "71";  // error 113
     error.DeepLink = "preferences/feedback";
     ASSERT_TRUE(notifications::VirelNotificationFeedbackContext::PrepareFromNotification(&error));
-    page->appFeedbackTopics = {"Device Experience", "Crashes / Freezes"};
+    for (const std::string& topic : std::set<std::string>(page->feedbackSection().Topics()))
+        page->ToggleFeedbackTopic(topic);
+    page->ToggleFeedbackTopic("Device Experience");
+    page->ToggleFeedbackTopic("Crashes / Freezes");
     ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/app_preferences"));
-    const services::VirelFeedbackForm& form = page->appFeedbackForm;
+    const services::VirelFeedbackForm& form = page->feedbackSection().Form();
     EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).empty());
     // The notification layer reaches the same handler through its desktop host.
     notifications::VirelDesktopNotificationHost* host = notifications::VirelNotificationFlowHosts::Desktop();
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());
     EXPECT_TRUE(host->TryOpenDesktopNotificationRoute("preferences/feedback"));
-    EXPECT_EQ(page->selectedTab, PrefTab::AppPreferences);
+    EXPECT_EQ(page->tabShell().SelectedTab(), PrefTab::AppPreferences);
     EXPECT_TRUE(form.Draft(services::VirelFeedbackText::WhatHappened).starts_with("Virel reported Error 113: "));
     EXPECT_EQ(form.Draft(services::VirelFeedbackText::Expected),
               "Virel should continue operating without reporting Error 113.");
-    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Bluetooth", "Crashes / Freezes"}));
+    EXPECT_EQ(page->feedbackSection().Topics(), (std::set<std::string>{"Bluetooth", "Crashes / Freezes"}));
 
     // The setup flow's returns: the firmware outcome reaches the banner's override.
     tabs->ShowPreferencesFirmwareSection("", false, "3.5.0");
-    EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
-    EXPECT_EQ(page->firmwareStatusOverride, "You're up to date");
-    EXPECT_EQ(page->firmwareDetailsOverride, "Firmware 3.5.0 was installed and verified.");
+    EXPECT_EQ(page->tabShell().SelectedTab(), PrefTab::DeviceSettings);
+    EXPECT_EQ(page->firmwareSection().StatusOverride(), "You're up to date");
+    EXPECT_EQ(page->firmwareSection().DetailsOverride(), "Firmware 3.5.0 was installed and verified.");
     tabs->ShowPreferencesFirmwareSection("Install failed.", true, "");
-    EXPECT_EQ(page->firmwareStatusOverride, "Firmware update needs attention");
-    EXPECT_EQ(page->firmwareDetailsOverride, "Install failed.");
+    EXPECT_EQ(page->firmwareSection().StatusOverride(), "Firmware update needs attention");
+    EXPECT_EQ(page->firmwareSection().DetailsOverride(), "Install failed.");
     tabs->ShowPreferencesAppPreferences();
     tabs->ShowPreferencesCalibrationSection("Calibration skipped.", true);
-    EXPECT_EQ(page->selectedTab, PrefTab::DeviceSettings);
+    EXPECT_EQ(page->tabShell().SelectedTab(), PrefTab::DeviceSettings);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) {
@@ -204,7 +207,7 @@ TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) 
     Step(2);
     EXPECT_FALSE(notifications::VirelNotificationInboxOverlay::IsOpen());
     EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
-    EXPECT_EQ(tabs->Preferences()->selectedTab, PrefTab::AppPreferences);
+    EXPECT_EQ(tabs->Preferences()->tabShell().SelectedTab(), PrefTab::AppPreferences);
 }
 
 TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnectionStatus) {
@@ -215,7 +218,7 @@ TEST_F(DesktopTabsOnHomeTest, TheHomeOpensPreferencesAtConnectivityFromTheConnec
     ASSERT_NE(status, nullptr);
     Press(status->gameObject().GetComponent<ui::Button>());
     EXPECT_EQ(tabs->SelectedTab(), TabId::Preferences);
-    EXPECT_EQ(tabs->Preferences()->selectedTab, PrefTab::DeviceSettings);
+    EXPECT_EQ(tabs->Preferences()->tabShell().SelectedTab(), PrefTab::DeviceSettings);
 }
 
 // Menus built by hand, to show what the scene-wide search and the missing parts do.

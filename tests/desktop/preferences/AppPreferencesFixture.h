@@ -13,14 +13,15 @@ namespace virel::desktop::testing {
 class AppPreferencesTest : public DesktopHomeTest {
 protected:
     ui::RectTransform* Find(std::string_view path) const {
-        engine::Transform* t = page->appPreferencesRoot->transform().Find(path);
+        engine::Transform* t = page->tabShell().AppPreferencesRoot()->transform().Find(path);
         return t ? ui::RectTransform::Of(t->gameObject()) : nullptr;
     }
     void Click(std::string_view path) {
         ui::RectTransform* rect = Find(path);
         ASSERT_NE(rect, nullptr) << path;
         float y = 0;
-        for (engine::Transform* t = &rect->transform(); t && t != &page->appPreferencesRoot->transform(); t = t->parent())
+        for (engine::Transform* t = &rect->transform(); t && t != &page->tabShell().AppPreferencesRoot()->transform();
+             t = t->parent())
             y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
         page->ScrollAppPreferencesTo(y - 100);
         Step();
@@ -28,7 +29,7 @@ protected:
         Step();
     }
     bool NoticeShown() const {
-        return page->appPreferencesStatusCard && page->appPreferencesStatusCard->gameObject().activeSelf();
+        return page->supportSection().StatusCard() && page->supportSection().StatusCard()->gameObject().activeSelf();
     }
 
     DesktopPreferencesController* page = nullptr;

@@ -67,22 +67,24 @@ protected:
         Press(tabs->preferencesButton.Get());
         page = tabs->Preferences();
         if (!page) return nullptr;
-        Press(page->appPreferencesTabButton.Get());
+        Press(page->tabShell().AppPreferencesTabButton().Get());
         Step();
         return page;
     }
     // The check runs on real sockets: frames are stepped until it lands, 10 s of real time at most.
     bool CheckCompletes() {
-        return virel::testing::PollUntil([&] { return !page->appUpdateCheckInProgress(); }, std::chrono::seconds(10),
-                                         [] { engine::Engine::Step(); });
+        return virel::testing::PollUntil([&] { return !page->appUpdatesSection().CheckInProgress(); },
+                                         std::chrono::seconds(10), [] { engine::Engine::Step(); });
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
     // The banner is green with its check only for a check that said so, red for a failed one.
     bool DrawnAs(engine::Color accent) const {
-        return engine::Color32::FromColor(page->appUpdateBannerBackgroundImage()->color) ==
+        return engine::Color32::FromColor(page->appUpdatesSection().BannerBackgroundImage()->color) ==
                engine::Color32::FromColor(Prefs::GetNoticeSurfaceColor(accent));
     }
-    bool SuccessIconShown() const { return page->appUpdateBannerSuccessIconRoot()->gameObject().activeSelf(); }
+    bool SuccessIconShown() const {
+        return page->appUpdatesSection().BannerSuccessIconRoot()->gameObject().activeSelf();
+    }
 };
 
 TEST_F(DesktopAppUpdatesTest, CheckFindsAnUpdateAndGetUpdateOpensThePageOnce) {
@@ -92,36 +94,36 @@ TEST_F(DesktopAppUpdatesTest, CheckFindsAnUpdateAndGetUpdateOpensThePageOnce) {
     virel::testing::ConfigureManifestUrl(assets, server.Url("/manifest.json"));
     server.Respond(200, virel::testing::Manifest("1.3.0", 9, "https://downloads.virel.example/app"));
     ASSERT_NE(OpenAppPreferences(), nullptr);
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "Not checked for updates yet");
-    EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Check for updates");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "Not checked for updates yet");
+    EXPECT_EQ(Text(page->appUpdatesSection().CheckButtonText()), "Check for updates");
     EXPECT_FALSE(SuccessIconShown());
     EXPECT_FALSE(DrawnAs(Prefs::SuccessColor));
 
     Click("App Update Notice Banner/Check App Updates Button");
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "Checking for app updates...");
-    EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Checking...");
-    EXPECT_FALSE(page->appUpdateCheckButton()->interactable());
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "Checking for app updates...");
+    EXPECT_EQ(Text(page->appUpdatesSection().CheckButtonText()), "Checking...");
+    EXPECT_FALSE(page->appUpdatesSection().CheckButton()->interactable());
     ASSERT_TRUE(CheckCompletes());
     Step();
 
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "App update available");
-    EXPECT_EQ(Text(page->appUpdateBannerDetailsText()),
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "App update available");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerDetailsText()),
               "Virel Aromadesk v1.3.0 is ready for " +
                   services::VirelBuildVersion::GetPlatformDisplayName(services::VirelBuildVersion::CurrentPlatform()) +
                   ".");
-    EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Get update");
-    EXPECT_TRUE(page->appUpdateCheckButton()->interactable());
-    EXPECT_EQ(page->appPreferencesStatusTitle, "App update available");
-    EXPECT_EQ(page->appPreferencesStatusDetails, "Select Get update to open the public download or store page.");
+    EXPECT_EQ(Text(page->appUpdatesSection().CheckButtonText()), "Get update");
+    EXPECT_TRUE(page->appUpdatesSection().CheckButton()->interactable());
+    EXPECT_EQ(page->supportSection().StatusTitle(), "App update available");
+    EXPECT_EQ(page->supportSection().StatusDetails(), "Select Get update to open the public download or store page.");
 
     const std::size_t opened = engine::Application::OpenedUrls().size();
-    const int revision = page->appFeedbackStatusRevision;
+    const int revision = page->supportSection().StatusRevision();
     Click("App Update Notice Banner/Check App Updates Button");
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_EQ(engine::Application::OpenedUrls().size(), opened + 1);
     EXPECT_EQ(engine::Application::OpenedUrls().back(), "https://downloads.virel.example/app");
-    EXPECT_EQ(page->appFeedbackStatusRevision, revision + 1);
-    EXPECT_EQ(page->appPreferencesStatusTitle, "Opening the app update page");
+    EXPECT_EQ(page->supportSection().StatusRevision(), revision + 1);
+    EXPECT_EQ(page->supportSection().StatusTitle(), "Opening the app update page");
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -135,23 +137,25 @@ TEST_F(DesktopAppUpdatesTest, FailedCheckOffersTryAgainAndUpToDateKeepsTheStatus
 
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_TRUE(CheckCompletes());
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "Unable to check for updates");
-    EXPECT_EQ(Text(page->appUpdateBannerDetailsText()), page->latestAppUpdateCheckResult()->Message());
-    EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Try again");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "Unable to check for updates");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerDetailsText()),
+              page->appUpdatesSection().LatestCheckResult()->Message());
+    EXPECT_EQ(Text(page->appUpdatesSection().CheckButtonText()), "Try again");
     EXPECT_TRUE(DrawnAs(Prefs::DangerColor));
     EXPECT_FALSE(SuccessIconShown());
-    EXPECT_EQ(page->appPreferencesStatusDetails, "The update server could not be reached. Please try again later.");
+    EXPECT_EQ(page->supportSection().StatusDetails(),
+              "The update server could not be reached. Please try again later.");
 
     server.Respond(200, virel::testing::Manifest("1.2.3", 7, "https://downloads.virel.example/app"));
-    const int revision = page->appFeedbackStatusRevision;
+    const int revision = page->supportSection().StatusRevision();
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_TRUE(CheckCompletes());
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "You're up to date");
-    EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Check again");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "You're up to date");
+    EXPECT_EQ(Text(page->appUpdatesSection().CheckButtonText()), "Check again");
     EXPECT_TRUE(DrawnAs(Prefs::SuccessColor));
     EXPECT_TRUE(SuccessIconShown());
-    EXPECT_EQ(page->appFeedbackStatusRevision, revision);
-    EXPECT_EQ(page->appPreferencesStatusTitle, "Unable to check for updates");
+    EXPECT_EQ(page->supportSection().StatusRevision(), revision);
+    EXPECT_EQ(page->supportSection().StatusTitle(), "Unable to check for updates");
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
@@ -162,10 +166,10 @@ TEST_F(DesktopAppUpdatesTest, WithoutAServerTheLocalManifestAnswersTheCheck) {
     virel::testing::InstallBuild(assets, "1.2.3", 7);
     virel::testing::ConfigureManifestUrl(assets, "");
     ASSERT_NE(OpenAppPreferences(), nullptr);
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "No app update source");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "No app update source");
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_TRUE(CheckCompletes());
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "No app update source");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "No app update source");
     EXPECT_FALSE(DrawnAs(Prefs::DangerColor));
     EXPECT_FALSE(DrawnAs(Prefs::SuccessColor));
 
@@ -174,24 +178,24 @@ TEST_F(DesktopAppUpdatesTest, WithoutAServerTheLocalManifestAnswersTheCheck) {
                                   virel::testing::Manifest("1.3.0", 0, "https://downloads.virel.example/app")));
     Click("App Update Notice Banner/Check App Updates Button");
     ASSERT_TRUE(CheckCompletes());
-    EXPECT_EQ(Text(page->appUpdateBannerTitleText()), "App update available");
-    EXPECT_EQ(Text(page->appUpdateCheckButtonText()), "Get update");
+    EXPECT_EQ(Text(page->appUpdatesSection().BannerTitleText()), "App update available");
+    EXPECT_EQ(Text(page->appUpdatesSection().CheckButtonText()), "Get update");
 }
 
 TEST_F(DesktopAppUpdatesTest, FoldingTheReleaseCardMovesTheNextSectionUp) {
     ASSERT_NE(OpenAppPreferences(), nullptr);
-    const float open = page->appFeedbackSectionY;
+    const float open = page->appFeedbackSectionY();
     ASSERT_NE(Find("App Update Info Card/App Update Meta"), nullptr);
     EXPECT_EQ(Find("App Update Info Card")->sizeDelta.y, 189);
 
     Click("App Update Info Card/App Update Header Toggle");
-    EXPECT_FALSE(page->appUpdateDetailsExpanded());
-    EXPECT_FLOAT_EQ(page->appFeedbackSectionY, open - 126.21875f);
+    EXPECT_FALSE(page->appUpdatesSection().DetailsExpanded());
+    EXPECT_FLOAT_EQ(page->appFeedbackSectionY(), open - 126.21875f);
     EXPECT_EQ(Find("App Update Info Card/App Update Meta"), nullptr);
     EXPECT_FLOAT_EQ(Find("App Update Info Card")->sizeDelta.y, 62.78125f);
 
     Click("App Update Info Card/App Update Header Toggle");
-    EXPECT_FLOAT_EQ(page->appFeedbackSectionY, open);
+    EXPECT_FLOAT_EQ(page->appFeedbackSectionY(), open);
     EXPECT_NE(Find("App Update Info Card/App Update Bullet Row/App Update Bullet Text"), nullptr);
     // The release has no notes of its own: its one line gets one bullet, and no empty ones follow.
     const engine::Transform& card = Find("App Update Info Card")->transform();

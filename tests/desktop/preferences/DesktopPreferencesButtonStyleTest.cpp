@@ -60,51 +60,52 @@ protected:
 TEST_F(DesktopPreferencesButtonStyleTest, EveryButtonOfBothTabsIsOfTheSharedSet) {
     OpenPreferences();
     ASSERT_TRUE(link->isConnected);
-    engine::Transform* calibrate = page->deviceSettingsRoot->transform().Find("Calibration Function/Calibrate Button");
+    engine::Transform* calibrate =
+        page->tabShell().DeviceSettingsRoot()->transform().Find("Calibration Function/Calibrate Button");
     ASSERT_NE(calibrate, nullptr);
     const struct {
         const ui::Button* button;
         Role role;
         const char* name;
     } buttons[] = {
-        {page->checkUpdatesButton.Get(), Role::Secondary, "Check for updates (firmware)"},
-        {page->renameEditButton().Get(), Role::Secondary, "Rename"},
-        {page->renameSaveButton().Get(), Role::Primary, "Save"},
+        {page->firmwareSection().CheckButton().Get(), Role::Secondary, "Check for updates (firmware)"},
+        {page->deviceInformationSection().RenameEditButton().Get(), Role::Secondary, "Rename"},
+        {page->deviceInformationSection().RenameSaveButton().Get(), Role::Primary, "Save"},
         {calibrate->gameObject().GetComponent<ui::Button>(), Role::Secondary, "Calibrate"},
-        {page->reconnectButton().Get(), Role::Secondary, "Disconnect"},
-        {page->appUpdateCheckButton().Get(), Role::Secondary, "Check for updates (app)"},
-        {page->appFeedbackSubmitButton.Get(), Role::Primary, "Send Bug Report"},
+        {page->connectivitySection().ReconnectButton().Get(), Role::Secondary, "Disconnect"},
+        {page->appUpdatesSection().CheckButton().Get(), Role::Secondary, "Check for updates (app)"},
+        {page->feedbackSection().SubmitButton().Get(), Role::Primary, "Send Bug Report"},
     };
     for (const auto& b : buttons) ExpectInSet(b.button, b.role, b.name);
     // An empty form and an unopened editor cannot be sent or saved, and look it.
-    EXPECT_FALSE(page->appFeedbackSubmitButton->interactable());
-    EXPECT_FALSE(page->renameSaveButton()->interactable());
+    EXPECT_FALSE(page->feedbackSection().SubmitButton()->interactable());
+    EXPECT_FALSE(page->deviceInformationSection().RenameSaveButton()->interactable());
 }
 
 TEST_F(DesktopPreferencesButtonStyleTest, AButtonFollowsItsStateWithinTheSet) {
     OpenPreferences();
     // The form filled: Send turns navy.
-    page->appFeedbackHappenedInput->SetText("The scent stopped mid-game");
-    page->appFeedbackExpectedInput->SetText("It keeps playing");
+    page->feedbackSection().HappenedInput()->SetText("The scent stopped mid-game");
+    page->feedbackSection().ExpectedInput()->SetText("It keeps playing");
     Step();
-    ASSERT_TRUE(page->appFeedbackSubmitButton->interactable());
-    ExpectInSet(page->appFeedbackSubmitButton.Get(), Role::Primary, "Send Bug Report, filled");
+    ASSERT_TRUE(page->feedbackSection().SubmitButton()->interactable());
+    ExpectInSet(page->feedbackSection().SubmitButton().Get(), Role::Primary, "Send Bug Report, filled");
     // Disconnected and Bluetooth off: Reconnect cannot start anything and turns grey; Rename too.
     home->useOnboardingAsReconnectFallback = false;
     float y = 0;  // the button scrolled into view, as the owner would
-    for (engine::Transform* t = &page->reconnectButton()->transform(); t != &page->deviceSettingsRoot->transform();
-         t = t->parent())
+    for (engine::Transform* t = &page->connectivitySection().ReconnectButton()->transform();
+         t != &page->tabShell().DeviceSettingsRoot()->transform(); t = t->parent())
         y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
     page->ScrollDeviceSettingsTo(y - 100);
     Step();
-    Press(page->reconnectButton().Get());
+    Press(page->connectivitySection().ReconnectButton().Get());
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     preferences->SetBluetoothEnabled(false);
     Run(0.5);
-    ASSERT_FALSE(page->reconnectButton()->interactable());
-    ExpectInSet(page->reconnectButton().Get(), Role::Secondary, "Reconnect, unavailable");
-    ASSERT_FALSE(page->renameEditButton()->interactable());
-    ExpectInSet(page->renameEditButton().Get(), Role::Secondary, "Rename, disconnected");
+    ASSERT_FALSE(page->connectivitySection().ReconnectButton()->interactable());
+    ExpectInSet(page->connectivitySection().ReconnectButton().Get(), Role::Secondary, "Reconnect, unavailable");
+    ASSERT_FALSE(page->deviceInformationSection().RenameEditButton()->interactable());
+    ExpectInSet(page->deviceInformationSection().RenameEditButton().Get(), Role::Secondary, "Rename, disconnected");
 }
 
 }  // namespace

@@ -28,14 +28,15 @@ protected:
 TEST_F(DesktopDeviceInformationTest, TheSectionShowsTheConnectedDevicesValues) {
     Prefs* page = OpenPreferences();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Text(page->deviceNameDisplayText()), status->deviceName);
-    EXPECT_EQ(Text(page->deviceSerialValueText()), "VD-000123");
-    EXPECT_EQ(Text(page->firmwareVersionValueText()), status->firmwareVersion);
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceNameDisplayText()), status->deviceName);
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceSerialValueText()), "VD-000123");
+    EXPECT_EQ(Text(page->deviceInformationSection().FirmwareVersionValueText()), status->firmwareVersion);
     EXPECT_FALSE(status->firmwareVersion.empty());
-    EXPECT_EQ(Text(page->lastConnectedValueText()), preferences->BuildLastConnectedSummary());
-    EXPECT_TRUE(Text(page->lastConnectedValueText()).starts_with("Today at "));
-    EXPECT_FALSE(page->deviceModelValueText());  // the device reports no model
-    engine::Transform* card = page->deviceSettingsRoot->transform().Find("Device Information Container");
+    EXPECT_EQ(Text(page->deviceInformationSection().LastConnectedValueText()),
+              preferences->BuildLastConnectedSummary());
+    EXPECT_TRUE(Text(page->deviceInformationSection().LastConnectedValueText()).starts_with("Today at "));
+    EXPECT_FALSE(page->deviceInformationSection().DeviceModelValueText());  // the device reports no model
+    engine::Transform* card = page->tabShell().DeviceSettingsRoot()->transform().Find("Device Information Container");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(ui::RectTransform::Of(card->gameObject())->sizeDelta.y, 252);
 
@@ -44,41 +45,41 @@ TEST_F(DesktopDeviceInformationTest, TheSectionShowsTheConnectedDevicesValues) {
     status->deviceVersion = "Virel One";
     page->Refresh();
     EXPECT_EQ(page->BuildCount(), builds + 1);
-    ASSERT_TRUE(page->deviceModelValueText());
-    EXPECT_EQ(Text(page->deviceModelValueText()), "Virel One");
+    ASSERT_TRUE(page->deviceInformationSection().DeviceModelValueText());
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceModelValueText()), "Virel One");
 
     // Offline: the saved device's name, the rest not reported.
     home->useOnboardingAsReconnectFallback = false;
     link->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     Step();
-    EXPECT_FALSE(page->deviceModelValueText());  // rebuilt without the model row
-    EXPECT_EQ(Text(page->deviceNameDisplayText()), preferences->LastBleDeviceName());
-    EXPECT_EQ(Text(page->deviceSerialValueText()), "Not reported");
-    EXPECT_FALSE(page->renameEditButton()->interactable());
+    EXPECT_FALSE(page->deviceInformationSection().DeviceModelValueText());  // rebuilt without the model row
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceNameDisplayText()), preferences->LastBleDeviceName());
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceSerialValueText()), "Not reported");
+    EXPECT_FALSE(page->deviceInformationSection().RenameEditButton()->interactable());
     preferences->ForgetSavedDevice();
-    EXPECT_EQ(Text(page->deviceNameDisplayText()), "Device name");
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceNameDisplayText()), "Device name");
 }
 
 TEST_F(DesktopDeviceInformationTest, RenamingSendsOneNameFrameAndSaveWaitsForADifferentName) {
     Prefs* page = OpenPreferences();
     ASSERT_NE(page, nullptr);
     const std::string current = status->deviceName;
-    Press(page->renameEditButton().Get());
-    ASSERT_TRUE(page->renameEditMode());
-    EXPECT_TRUE(page->renameEditorRoot()->gameObject().activeSelf());
-    EXPECT_FALSE(page->renameDisplayRoot()->gameObject().activeSelf());
-    ui::InputField* input = page->deviceNameInput().Get();
+    Press(page->deviceInformationSection().RenameEditButton().Get());
+    ASSERT_TRUE(page->deviceInformationSection().RenameEditMode());
+    EXPECT_TRUE(page->deviceInformationSection().RenameEditorRoot()->gameObject().activeSelf());
+    EXPECT_FALSE(page->deviceInformationSection().RenameDisplayRoot()->gameObject().activeSelf());
+    ui::InputField* input = page->deviceInformationSection().DeviceNameInput().Get();
     EXPECT_EQ(input->characterLimit, 6);
     EXPECT_EQ(input->text(), current);
-    EXPECT_FALSE(page->renameSaveButton()->interactable());  // still the same name
+    EXPECT_FALSE(page->deviceInformationSection().RenameSaveButton()->interactable());  // still the same name
 
     input->SetText("   ");
-    EXPECT_FALSE(page->renameSaveButton()->interactable());
+    EXPECT_FALSE(page->deviceInformationSection().RenameSaveButton()->interactable());
     device->ClearRecords();
     input->SetText("Prefs1");
-    EXPECT_TRUE(page->renameSaveButton()->interactable());
-    Press(page->renameSaveButton().Get());
+    EXPECT_TRUE(page->deviceInformationSection().RenameSaveButton()->interactable());
+    Press(page->deviceInformationSection().RenameSaveButton().Get());
     EXPECT_TRUE(RunUntil([&] { return !NameWrites().empty(); }, 5));  // behind the settings read-back
     Run(1);
     const auto writes = NameWrites();
@@ -86,8 +87,8 @@ TEST_F(DesktopDeviceInformationTest, RenamingSendsOneNameFrameAndSaveWaitsForADi
     EXPECT_EQ(std::string(writes[0].begin(), writes[0].end()), "Prefs1");
     EXPECT_EQ(status->deviceName, "Prefs1");
     EXPECT_EQ(preferences->LastBleDeviceName(), "Prefs1");
-    EXPECT_FALSE(page->renameEditMode());
-    EXPECT_EQ(Text(page->deviceNameDisplayText()), "Prefs1");
+    EXPECT_FALSE(page->deviceInformationSection().RenameEditMode());
+    EXPECT_EQ(Text(page->deviceInformationSection().DeviceNameDisplayText()), "Prefs1");
 
     // A longer name stops at the field's six characters; the same name again sends nothing.
     page->HandleRenameEditClicked();
@@ -96,7 +97,7 @@ TEST_F(DesktopDeviceInformationTest, RenamingSendsOneNameFrameAndSaveWaitsForADi
     page->HandleRenameSaveClicked();
     Run(2);
     EXPECT_EQ(NameWrites().size(), 1u);
-    EXPECT_TRUE(page->renameEditMode());
+    EXPECT_TRUE(page->deviceInformationSection().RenameEditMode());
 }
 
 }  // namespace

@@ -29,31 +29,33 @@ protected:
         page->ShowFeedbackSection();
         Step();
     }
-    bool SendClickable() const { return page->appFeedbackSubmitButton && page->appFeedbackSubmitButton->interactable(); }
+    bool SendClickable() const {
+        return page->feedbackSection().SubmitButton() && page->feedbackSection().SubmitButton()->interactable();
+    }
 };
 
 TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSeverityOrSteps) {
     OpenFeedback();
     EXPECT_FALSE(SendClickable());
-    page->appFeedbackHappenedInput->SetText("It froze");
+    page->feedbackSection().HappenedInput()->SetText("It froze");
     EXPECT_FALSE(SendClickable());
-    page->appFeedbackExpectedInput->SetText("   ");
+    page->feedbackSection().ExpectedInput()->SetText("   ");
     EXPECT_FALSE(SendClickable());
-    page->appFeedbackExpectedInput->SetText("Keep going");
+    page->feedbackSection().ExpectedInput()->SetText("Keep going");
     EXPECT_TRUE(SendClickable());
-    EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Send Bug Report");
+    EXPECT_EQ(page->feedbackSection().SubmitLabelText()->text, "Send Bug Report");
 
     Click("Feedback Form/Feedback Type Compliment");
-    ASSERT_EQ(page->appFeedbackForm.Kind(), Prefs::AppFeedbackType::Compliment);
-    EXPECT_EQ(page->appFeedbackTopics.count("Crashes / Freezes"), 0u);
+    ASSERT_EQ(page->feedbackSection().Form().Kind(), Prefs::AppFeedbackType::Compliment);
+    EXPECT_EQ(page->feedbackSection().Topics().count("Crashes / Freezes"), 0u);
     EXPECT_NE(Find("Feedback Form/Feedback Topic Device Experience"), nullptr);
     EXPECT_EQ(Find("Feedback Form/Feedback Severity Low"), nullptr);
-    EXPECT_FALSE(page->appFeedbackStepsInput);
-    EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Send Compliment");
+    EXPECT_FALSE(page->feedbackSection().StepsInput());
+    EXPECT_EQ(page->feedbackSection().SubmitLabelText()->text, "Send Compliment");
     EXPECT_FALSE(SendClickable());
-    page->appFeedbackHappenedInput->SetText("The scents");
+    page->feedbackSection().HappenedInput()->SetText("The scents");
     EXPECT_TRUE(SendClickable());
-    page->appFeedbackExpectedInput->SetText("More please");
+    page->feedbackSection().ExpectedInput()->SetText("More please");
     Click("Feedback Form/Feedback Topic Device Experience");
     Click("Feedback Form/Feedback Topic Bluetooth");
     const services::VirelFeedbackSubmission sent = page->BuildFeedbackSubmission();
@@ -67,9 +69,9 @@ TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSe
 
     // Back to a bug report: its own texts come back, Device Experience goes, Crashes is not re-chosen.
     Click("Feedback Form/Feedback Type Bug Report");
-    EXPECT_EQ(page->appFeedbackHappenedInput->text(), "It froze");
-    EXPECT_EQ(page->appFeedbackExpectedInput->text(), "Keep going");
-    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Bluetooth"}));
+    EXPECT_EQ(page->feedbackSection().HappenedInput()->text(), "It froze");
+    EXPECT_EQ(page->feedbackSection().ExpectedInput()->text(), "Keep going");
+    EXPECT_EQ(page->feedbackSection().Topics(), (std::set<std::string>{"Bluetooth"}));
     Click("Feedback Form/Feedback Severity Critical");
     Click("Feedback Form/Feedback System Info Checkbox Row");
     const services::VirelFeedbackSubmission bug = page->BuildFeedbackSubmission();
@@ -81,16 +83,17 @@ TEST_F(DesktopPreferencesFeedbackTest, TheComplimentFormNeedsOneTextAndSendsNoSe
 
 TEST_F(DesktopPreferencesFeedbackTest, ADeviceErrorNotificationPrefillsWithoutReplacingTypedTexts) {
     OpenFeedback();
-    page->appFeedbackHappenedInput->SetText("I was mid-game");
+    page->feedbackSection().HappenedInput()->SetText("I was mid-game");
     notifications::VirelNotificationInboxItem error;
     error.Id = std::string(session::VirelDeviceErrorCatalog::NotificationEventIdPrefix) + "79";  // error 121
     error.DeepLink = "preferences/feedback";
     ASSERT_TRUE(notifications::VirelNotificationFeedbackContext::PrepareFromNotification(&error));
     ASSERT_TRUE(tabs->TryOpenDesktopNotificationRoute("preferences/feedback"));
     Step();
-    EXPECT_EQ(page->appFeedbackHappenedInput->text(), "I was mid-game");
-    EXPECT_EQ(page->appFeedbackExpectedInput->text(), "Virel should continue operating without reporting Error 121.");
-    EXPECT_EQ(page->appFeedbackTopics, (std::set<std::string>{"Crashes / Freezes", "Scent Playback"}));
+    EXPECT_EQ(page->feedbackSection().HappenedInput()->text(), "I was mid-game");
+    EXPECT_EQ(page->feedbackSection().ExpectedInput()->text(),
+              "Virel should continue operating without reporting Error 121.");
+    EXPECT_EQ(page->feedbackSection().Topics(), (std::set<std::string>{"Crashes / Freezes", "Scent Playback"}));
     EXPECT_TRUE(SendClickable());
 }
 
@@ -103,25 +106,25 @@ TEST_F(DesktopPreferencesFeedbackTest, TheSendReportsItsOutcomeAndASuccessHidesA
     // preferences, and a change of preferences clears the notice: send once they are taken.
     ASSERT_TRUE(RunUntil(
         [] { return storage::Prefs::HasKey(session::VirelPreferenceKeys::SleepTimerEnabledKey); }, 10));
-    page->appFeedbackHappenedInput->SetText("It froze");
-    page->appFeedbackExpectedInput->SetText("Keep going");
+    page->feedbackSection().HappenedInput()->SetText("It froze");
+    page->feedbackSection().ExpectedInput()->SetText("Keep going");
     Click("Feedback Form/Send Feedback Button");
-    EXPECT_TRUE(page->appFeedbackForm.SubmitInProgress());
-    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Sending feedback...");
-    EXPECT_EQ(page->appFeedbackSubmitLabelText->text, "Sending...");
+    EXPECT_TRUE(page->feedbackSection().Form().SubmitInProgress());
+    EXPECT_EQ(page->supportSection().StatusTitleText()->text, "Sending feedback...");
+    EXPECT_EQ(page->feedbackSection().SubmitLabelText()->text, "Sending...");
     EXPECT_FALSE(SendClickable());
-    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->appFeedbackForm.SubmitInProgress(); }, std::chrono::seconds(30),
-                                          [] { Step(); }));
+    ASSERT_TRUE(virel::testing::PollUntil([&] { return !page->feedbackSection().Form().SubmitInProgress(); },
+                                          std::chrono::seconds(30), [] { Step(); }));
     ::unsetenv("VIREL_FEEDBACK_ENDPOINT");
     // The service's failure shows, and the form stays filled.
     EXPECT_TRUE(NoticeShown());
-    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Feedback failed to send");
+    EXPECT_EQ(page->supportSection().StatusTitleText()->text, "Feedback failed to send");
     EXPECT_TRUE(Logged("[DesktopPreferencesController] Feedback submit completed without success. status="));
-    EXPECT_EQ(page->appFeedbackHappenedInput->text(), "It froze");
+    EXPECT_EQ(page->feedbackSection().HappenedInput()->text(), "It froze");
     EXPECT_TRUE(SendClickable());
 
     page->CompleteFeedbackSubmission(services::VirelFeedbackSubmitResult::Submitted());
-    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Feedback sent");
+    EXPECT_EQ(page->supportSection().StatusTitleText()->text, "Feedback sent");
     Run(1);
     EXPECT_TRUE(NoticeShown());
     Run(4.2);
@@ -133,7 +136,7 @@ TEST_F(DesktopPreferencesFeedbackTest, TheSendReportsItsOutcomeAndASuccessHidesA
     page->ShowAppPreferencesStatus("Something else", "Details");
     Run(5.5);
     EXPECT_TRUE(NoticeShown());
-    EXPECT_EQ(page->appPreferencesStatusTitleText->text, "Something else");
+    EXPECT_EQ(page->supportSection().StatusTitleText()->text, "Something else");
 }
 
 }  // namespace

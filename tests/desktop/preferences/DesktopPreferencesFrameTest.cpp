@@ -79,11 +79,11 @@ TEST_F(DesktopPreferencesFrameTest, ThePageIsLaidOutAsDesigned) {
         ASSERT_NE(rect, nullptr) << c.path;
         EXPECT_EQ(Placed(rect), std::make_pair(c.position, c.size)) << c.path;
     }
-    EXPECT_EQ(page->deviceSettingsRoot->sizeDelta.x, 760);
-    EXPECT_EQ(page->deviceSettingsScrollRect->content.Get(), page->deviceSettingsRoot.Get());
-    EXPECT_FALSE(page->deviceSettingsScrollRect->horizontal);
-    EXPECT_EQ(page->deviceSettingsScrollRect->movementType, ui::ScrollRect::MovementType::Clamped);
-    EXPECT_EQ(page->deviceSettingsScrollRect->scrollSensitivity, 48);
+    EXPECT_EQ(page->tabShell().DeviceSettingsRoot()->sizeDelta.x, 760);
+    EXPECT_EQ(page->tabShell().DeviceSettingsScrollRect()->content.Get(), page->tabShell().DeviceSettingsRoot().Get());
+    EXPECT_FALSE(page->tabShell().DeviceSettingsScrollRect()->horizontal);
+    EXPECT_EQ(page->tabShell().DeviceSettingsScrollRect()->movementType, ui::ScrollRect::MovementType::Clamped);
+    EXPECT_EQ(page->tabShell().DeviceSettingsScrollRect()->scrollSensitivity, 48);
     EXPECT_EQ(Find("Desktop Header Preferences")->gameObject().GetComponent<ui::Label>()->text, "Preferences");
     EXPECT_EQ(C32(page->gameObject().GetComponent<ui::Image>()->color), Rgb(242, 243, 247));
 }
@@ -117,31 +117,38 @@ TEST_F(DesktopPreferencesFrameTest, TheDeviceSettingsIconsSitWhereTheirRowsPutTh
     };
     for (const auto& c : cases) {
         ui::RectTransform* rect = Find(c.path);
-        if (!rect) rect = page->deviceSettingsRoot->transform().Find(c.path)
-                              ? ui::RectTransform::Of(page->deviceSettingsRoot->transform().Find(c.path)->gameObject())
-                              : nullptr;
+        if (!rect)
+            rect = page->tabShell().DeviceSettingsRoot()->transform().Find(c.path)
+                       ? ui::RectTransform::Of(
+                             page->tabShell().DeviceSettingsRoot()->transform().Find(c.path)->gameObject())
+                       : nullptr;
         ASSERT_NE(rect, nullptr) << c.path;
         EXPECT_EQ(Placed(rect), std::make_pair(c.position, c.size)) << c.path;
     }
     // The tab icons take the tab's colours; the header falls back to no cog while its sprite ships.
-    EXPECT_FALSE(page->deviceSettingsTabIconImages.empty());
-    for (const auto& image : page->deviceSettingsTabIconImages) EXPECT_EQ(C32(image->color), C32(Prefs::AccentColor));
-    for (const auto& image : page->appPreferencesTabIconImages) EXPECT_EQ(C32(image->color), C32(Prefs::TextSecondary));
+    EXPECT_FALSE(page->tabShell().DeviceSettingsTabIconImages().empty());
+    for (const auto& image : page->tabShell().DeviceSettingsTabIconImages())
+        EXPECT_EQ(C32(image->color), C32(Prefs::AccentColor));
+    for (const auto& image : page->tabShell().AppPreferencesTabIconImages())
+        EXPECT_EQ(C32(image->color), C32(Prefs::TextSecondary));
     EXPECT_NE(Find("Preferences Icon Container/Preferences Header Icon"), nullptr);
     // A switch that is on shows its drawn checkmark on the knob.
     preferences->SetBluetoothEnabled(true);
     page->Refresh();
-    ui::RectTransform* mark =
-        ui::RectTransform::Of(page->deviceSettingsRoot->transform()
-                                  .Find("Connectivity Toggles/ToggleRow Bluetooth/Toggle Switch/Toggle Knob/Toggle Checkmark")
-                                  ->gameObject());
+    ui::RectTransform* mark = ui::RectTransform::Of(
+        page->tabShell()
+            .DeviceSettingsRoot()
+            ->transform()
+            .Find("Connectivity Toggles/ToggleRow Bluetooth/Toggle Switch/Toggle Knob/Toggle Checkmark")
+            ->gameObject());
     EXPECT_TRUE(mark->gameObject().activeSelf());
     EXPECT_EQ(mark->transform().childCount(), 2);
 }
 
 TEST_F(DesktopPreferencesFrameTest, TheUnplacedConnectionDefaultsSectionOffersThreePillsAndForgetsTheSavedDevice) {
     OpenPage();
-    ui::RectTransform* holder = Prefs::CreateRect("Holder", &page->deviceSettingsRoot->transform(), 760, 400, 0, 0);
+    ui::RectTransform* holder =
+        Prefs::CreateRect("Holder", &page->tabShell().DeviceSettingsRoot()->transform(), 760, 400, 0, 0);
     EXPECT_EQ(page->AddPreferredConnectionSection(&holder->transform(), 100), 287);
     engine::Transform* card = holder->transform().Find("Preferred Connection Container");
     ASSERT_NE(card, nullptr);
@@ -156,17 +163,18 @@ TEST_F(DesktopPreferencesFrameTest, TheUnplacedConnectionDefaultsSectionOffersTh
     preferences->SaveConnectedBleDeviceName("Prefs1");
     page->Refresh();
     ASSERT_TRUE(preferences->HasSavedConnection());
-    EXPECT_TRUE(page->forgetSavedConnectionButton()->interactable());
-    page->forgetSavedConnectionButton()->onClick.Raise();
+    EXPECT_TRUE(page->connectivitySection().ForgetSavedConnectionButton()->interactable());
+    page->connectivitySection().ForgetSavedConnectionButton()->onClick.Raise();
     EXPECT_FALSE(preferences->HasSavedConnection());
-    EXPECT_EQ(page->connectedDeviceDetailsText()->text, "Saved device forgotten.");
-    EXPECT_FALSE(page->forgetSavedConnectionButton()->interactable());
+    EXPECT_EQ(page->connectivitySection().ConnectedDeviceDetailsText()->text, "Saved device forgotten.");
+    EXPECT_FALSE(page->connectivitySection().ForgetSavedConnectionButton()->interactable());
 }
 
 TEST_F(DesktopPreferencesFrameTest, TheColorSchemeDropdownOpensAtTheStoredSchemeAndStoresTheChoice) {
     preferences->SetAppColorScheme(session::VirelAppColorScheme::Dark);
     OpenPage();
-    ui::RectTransform* holder = Prefs::CreateRect("Holder", &page->appPreferencesRoot->transform(), 760, 200, 0, 0);
+    ui::RectTransform* holder =
+        Prefs::CreateRect("Holder", &page->tabShell().AppPreferencesRoot()->transform(), 760, 200, 0, 0);
     int changes = 0;
     ui::Dropdown* dropdown = page->CreateAppColorSchemeDropdown(&holder->transform(), 10, 10, 240, 48);
     dropdown->onValueChanged.Add(*page, [&](int) { ++changes; });
@@ -176,13 +184,13 @@ TEST_F(DesktopPreferencesFrameTest, TheColorSchemeDropdownOpensAtTheStoredScheme
     EXPECT_EQ(dropdown->options[2].text, "Dark");
     EXPECT_EQ(dropdown->value(), 2);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(page->appColorSchemeValueText()->text, preferences->BuildAppColorSchemeSummary());
+    EXPECT_EQ(page->colorSchemeSection().ValueText()->text, preferences->BuildAppColorSchemeSummary());
     EXPECT_FALSE(dropdown->templateRect->gameObject().activeSelf());
 
     dropdown->SetValue(1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(preferences->AppColorScheme(), session::VirelAppColorScheme::Light);
-    EXPECT_EQ(page->appColorSchemeValueText()->text, preferences->BuildAppColorSchemeSummary());
+    EXPECT_EQ(page->colorSchemeSection().ValueText()->text, preferences->BuildAppColorSchemeSummary());
 
     const struct { int index; session::VirelAppColorScheme scheme; } mapping[] = {
         {0, session::VirelAppColorScheme::MatchSystem}, {1, session::VirelAppColorScheme::Light},
@@ -195,35 +203,49 @@ TEST_F(DesktopPreferencesFrameTest, TheTabsShowOneViewAndPaintTheChosenTab) {
     OpenPage();
     auto view = [](ui::RectTransform* content) { return &content->transform().parent()->parent()->gameObject(); };
     for (auto tab : {Prefs::PreferencesTab::AppPreferences, Prefs::PreferencesTab::DeviceSettings}) {
-        ui::Button* button = tab == Prefs::PreferencesTab::AppPreferences ? page->appPreferencesTabButton.Get()
-                                                                          : page->deviceSettingsTabButton.Get();
+        ui::Button* button = tab == Prefs::PreferencesTab::AppPreferences
+                                 ? page->tabShell().AppPreferencesTabButton().Get()
+                                 : page->tabShell().DeviceSettingsTabButton().Get();
         button->onClick.Raise();
         const bool device = tab == Prefs::PreferencesTab::DeviceSettings;
-        EXPECT_EQ(page->selectedTab, tab);
-        EXPECT_EQ(view(page->deviceSettingsRoot.Get())->activeSelf(), device);
-        EXPECT_EQ(view(page->appPreferencesRoot.Get())->activeSelf(), !device);
-        ui::Label* chosen = device ? page->deviceSettingsTabText.Get() : page->appPreferencesTabText.Get();
-        ui::Label* other = device ? page->appPreferencesTabText.Get() : page->deviceSettingsTabText.Get();
+        EXPECT_EQ(page->tabShell().SelectedTab(), tab);
+        EXPECT_EQ(view(page->tabShell().DeviceSettingsRoot().Get())->activeSelf(), device);
+        EXPECT_EQ(view(page->tabShell().AppPreferencesRoot().Get())->activeSelf(), !device);
+        ui::Label* chosen =
+            device ? page->tabShell().DeviceSettingsTabText().Get() : page->tabShell().AppPreferencesTabText().Get();
+        ui::Label* other =
+            device ? page->tabShell().AppPreferencesTabText().Get() : page->tabShell().DeviceSettingsTabText().Get();
         EXPECT_EQ(C32(chosen->color), Rgb(30, 32, 48));
         EXPECT_EQ(C32(other->color), Rgb(99, 106, 128));
         EXPECT_EQ(chosen->font, page->figmaInterSemiBoldFont);  // the face carries the weight, no bold flag
         EXPECT_EQ(chosen->fontStyle, ui::FontStyle::Normal);
         EXPECT_EQ(other->font, page->figmaInterMediumFont);
-        EXPECT_EQ((device ? page->deviceSettingsTabUnderline : page->appPreferencesTabUnderline)->gameObject().activeSelf(), true);
-        EXPECT_EQ((device ? page->appPreferencesTabUnderline : page->deviceSettingsTabUnderline)->gameObject().activeSelf(), false);
+        EXPECT_EQ(
+            (device ? page->tabShell().DeviceSettingsTabUnderline() : page->tabShell().AppPreferencesTabUnderline())
+                ->gameObject()
+                .activeSelf(),
+            true);
+        EXPECT_EQ(
+            (device ? page->tabShell().AppPreferencesTabUnderline() : page->tabShell().DeviceSettingsTabUnderline())
+                ->gameObject()
+                .activeSelf(),
+            false);
     }
 }
 
 TEST_F(DesktopPreferencesFrameTest, SwitchesAndChoicesRepaintFromTheirBindings) {
     OpenPage();
     bool value = false;
-    ui::RectTransform* track = Prefs::CreateRect("Track", &page->deviceSettingsRoot->transform(), 40, 22, 0, 0);
+    ui::RectTransform* track =
+        Prefs::CreateRect("Track", &page->tabShell().DeviceSettingsRoot()->transform(), 40, 22, 0, 0);
     auto* trackImage = Prefs::AddRoundedRectImage(track->gameObject(), Color::white, 11, true);
     ui::RectTransform* knob = Prefs::CreateRect("Knob", &track->transform(), 18, 18, 0, 0);
     ui::RectTransform* check = Prefs::CreateRect("Check", &knob->transform(), 10, 10, 4, 4);
-    page->switchBindings.push_back({trackImage, knob, &check->gameObject(), [&] { return value; }, [&](bool v) { value = v; }});
+    page->bindings().Add(Prefs::SwitchBinding{trackImage, knob, &check->gameObject(), [&] { return value; },
+                                              [&](bool v) { value = v; }});
 
-    ui::RectTransform* tile = Prefs::CreateRect("Tile", &page->deviceSettingsRoot->transform(), 100, 40, 0, 40);
+    ui::RectTransform* tile =
+        Prefs::CreateRect("Tile", &page->tabShell().DeviceSettingsRoot()->transform(), 100, 40, 0, 40);
     auto* tileImage = Prefs::AddRoundedRectImage(tile->gameObject(), Color::white, 8, true);
     tileImage->outlineWidth = 1;
     ui::Label* tileLabel = page->CreateText("Label", &tile->transform(), "Dim", 13, Color::white, ui::FontStyle::Bold,
@@ -233,10 +255,10 @@ TEST_F(DesktopPreferencesFrameTest, SwitchesAndChoicesRepaintFromTheirBindings) 
     choice.Background = tileImage;
     choice.Label = tileLabel;
     choice.IsSelected = [&] { return chosen; };
-    page->choiceBindings.push_back(choice);
+    page->bindings().Add(choice);
     Prefs::ChoiceBinding unset;  // every member absent: skipped without harm
-    page->choiceBindings.push_back(unset);
-    page->switchBindings.push_back({});
+    page->bindings().Add(unset);
+    page->bindings().Add(Prefs::SwitchBinding{});
 
     const struct {
         bool on;
@@ -264,19 +286,22 @@ TEST_F(DesktopPreferencesFrameTest, SwitchingTheSleepTimerOffRebuildsOnceAndKeep
     preferences->SetSleepTimer(true, false);
     OpenPage();
     const int builds = page->BuildCount();
-    ui::Label* oldTitle = page->deviceSettingsTabText.Get();
+    ui::Label* oldTitle = page->tabShell().DeviceSettingsTabText().Get();
     engine::Ref<ui::Label> oldRef(oldTitle);
-    page->deviceSettingsRoot->anchoredPosition = {0, 140};
-    page->appPreferencesRoot->anchoredPosition = {0, 260};
+    page->tabShell().DeviceSettingsRoot()->anchoredPosition = {0, 140};
+    page->tabShell().AppPreferencesRoot()->anchoredPosition = {0, 260};
 
     preferences->SetSleepTimer(false, false);  // PreferencesChanged refreshes the page
     EXPECT_EQ(page->BuildCount(), builds + 1);
-    EXPECT_FALSE(page->renderedSleepTimerExpanded);
-    EXPECT_EQ(page->deviceSettingsRoot->anchoredPosition, Vector2(0, 140));
-    EXPECT_EQ(page->appPreferencesRoot->anchoredPosition, Vector2(0, 260));
+    // Rebuilt with the sleep card folded.
+    engine::Transform* sleepCard = page->tabShell().DeviceSettingsRoot()->transform().Find("Sleep Timer Container");
+    ASSERT_NE(sleepCard, nullptr);
+    EXPECT_EQ(ui::RectTransform::Of(sleepCard->gameObject())->sizeDelta.y, 73);
+    EXPECT_EQ(page->tabShell().DeviceSettingsRoot()->anchoredPosition, Vector2(0, 140));
+    EXPECT_EQ(page->tabShell().AppPreferencesRoot()->anchoredPosition, Vector2(0, 260));
     engine::Engine::RunFrames(1, 1.0 / 60);
     EXPECT_FALSE(oldRef);  // a widget of the old page reads as gone
-    EXPECT_NE(page->deviceSettingsTabText.Get(), nullptr);
+    EXPECT_NE(page->tabShell().DeviceSettingsTabText().Get(), nullptr);
     EXPECT_EQ(CountChildrenNamed("Preferences Tab List"), 1);
 
     page->Refresh();
@@ -287,20 +312,20 @@ TEST_F(DesktopPreferencesFrameTest, SwitchingTheSleepTimerOffRebuildsOnceAndKeep
 
 TEST_F(DesktopPreferencesFrameTest, ScrollingToASectionPutsItsTop12BelowTheViewportTop) {
     OpenPage();
-    page->deviceSettingsRoot->sizeDelta = {760, 2000};
+    page->tabShell().DeviceSettingsRoot()->sizeDelta = {760, 2000};
     const struct {
         float sectionY, expectedOffset;
     } cases[] = {{500, 488}, {0, 0}, {5, 0}, {1900, 2000 - 652}};
     for (const auto& c : cases) {
         page->ScrollDeviceSettingsTo(c.sectionY);
         ui::Canvas::ForceUpdateCanvases();
-        EXPECT_NEAR(page->deviceSettingsRoot->anchoredPosition.y, c.expectedOffset, 0.5f) << c.sectionY;
+        EXPECT_NEAR(page->tabShell().DeviceSettingsRoot()->anchoredPosition.y, c.expectedOffset, 0.5f) << c.sectionY;
     }
     // Content no taller than its viewport has one position only.
-    page->appPreferencesRoot->sizeDelta = {760, 300};
+    page->tabShell().AppPreferencesRoot()->sizeDelta = {760, 300};
     page->SetSelectedTab(Prefs::PreferencesTab::AppPreferences);
     page->ScrollAppPreferencesTo(400);
-    EXPECT_NEAR(page->appPreferencesRoot->anchoredPosition.y, 0, 0.5f);
+    EXPECT_NEAR(page->tabShell().AppPreferencesRoot()->anchoredPosition.y, 0, 0.5f);
 }
 
 TEST_F(DesktopPreferencesFrameTest, KitPrimitivesFollowTheirMeasures) {
@@ -335,7 +360,7 @@ TEST_F(DesktopPreferencesFrameTest, KitPrimitivesFollowTheirMeasures) {
 
 TEST_F(DesktopPreferencesFrameTest, WithoutFontsABoldLabelKeepsItsFlagAndWithTheBoldFaceLosesIt) {
     OpenPage();
-    engine::Transform* parent = &page->deviceSettingsRoot->transform();
+    engine::Transform* parent = &page->tabShell().DeviceSettingsRoot()->transform();
     ui::Label* withFaces = page->CreateText("A", parent, "Title", 20, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
     EXPECT_EQ(withFaces->font, page->figmaInterBoldFont);
     EXPECT_EQ(withFaces->fontStyle, ui::FontStyle::Normal);
@@ -357,7 +382,7 @@ TEST_F(DesktopPreferencesFrameTest, ThePageFollowsTheLiveLinkWhileEnabled) {
     auto* first = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
     ASSERT_EQ(Kyt::ConnectionManager::instance(), first);
     first->OnBLEConnectionAttemptFailed.Raise("Timed out");
-    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: Timed out");
+    EXPECT_EQ(page->connectivitySection().StatusOverride(), "Reconnect failed: Timed out");
 
     engine::Destroy(&first->gameObject());
     engine::Engine::Step();
@@ -365,14 +390,14 @@ TEST_F(DesktopPreferencesFrameTest, ThePageFollowsTheLiveLinkWhileEnabled) {
     auto* second = engine::GameObject::Create("ConnectionManager")->AddComponent<Kyt::ConnectionManager>();
     ASSERT_EQ(Kyt::ConnectionManager::instance(), second);
     second->OnSerialAutoConnectFailed.Raise("No ports");
-    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: No ports");
+    EXPECT_EQ(page->connectivitySection().StatusOverride(), "Reconnect failed: No ports");
 
     page->SetEnabled(false);
     second->OnBLEConnectionAttemptFailed.Raise("While hidden");
-    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: No ports");
+    EXPECT_EQ(page->connectivitySection().StatusOverride(), "Reconnect failed: No ports");
     page->SetEnabled(true);
     second->OnBLEConnectionAttemptFailed.Raise("Shown again");
-    EXPECT_EQ(page->connectedDeviceStatusOverride(), "Reconnect failed: Shown again");
+    EXPECT_EQ(page->connectivitySection().StatusOverride(), "Reconnect failed: Shown again");
 }
 
 }  // namespace

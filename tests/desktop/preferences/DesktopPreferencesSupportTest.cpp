@@ -22,7 +22,7 @@ protected:
         Press(tabs->preferencesButton.Get());
         page = tabs->Preferences();
         ASSERT_NE(page, nullptr);
-        Press(page->appPreferencesTabButton.Get());
+        Press(page->tabShell().AppPreferencesTabButton().Get());
         Step();
     }
     static std::string Text(const engine::Ref<ui::Label>& label) { return label ? label->text : "<none>"; }
@@ -54,8 +54,8 @@ TEST_F(DesktopPreferencesSupportTest, UnlinkedDestinationsReportThroughTheStatus
     page->OpenExternalUrl("Website", "  ");
     Step();
     EXPECT_TRUE(NoticeShown());
-    EXPECT_EQ(Text(page->appPreferencesStatusTitleText), "Website is not linked yet");
-    EXPECT_EQ(Text(page->appPreferencesStatusDetailsText), "External destination still needs confirmation.");
+    EXPECT_EQ(Text(page->supportSection().StatusTitleText()), "Website is not linked yet");
+    EXPECT_EQ(Text(page->supportSection().StatusDetailsText()), "External destination still needs confirmation.");
     EXPECT_TRUE(Logged("[DesktopPreferencesController] Website is displayed in App Preferences but still needs a "
                        "confirmed external URL."));
 
@@ -77,11 +77,11 @@ TEST_F(DesktopPreferencesSupportTest, UnlinkedDestinationsReportThroughTheStatus
          "Community is displayed in App Preferences but still needs a confirmed destination."},
     };
     for (const auto& c : cases) {
-        const int revision = page->appFeedbackStatusRevision;
+        const int revision = page->supportSection().StatusRevision();
         c.call();
-        EXPECT_EQ(page->appFeedbackStatusRevision, revision + 1);
-        EXPECT_EQ(Text(page->appPreferencesStatusTitleText), c.title);
-        EXPECT_EQ(Text(page->appPreferencesStatusDetailsText), c.details);
+        EXPECT_EQ(page->supportSection().StatusRevision(), revision + 1);
+        EXPECT_EQ(Text(page->supportSection().StatusTitleText()), c.title);
+        EXPECT_EQ(Text(page->supportSection().StatusDetailsText()), c.details);
         EXPECT_TRUE(Logged("[DesktopPreferencesController] " + c.log)) << c.log;
     }
 
@@ -90,33 +90,34 @@ TEST_F(DesktopPreferencesSupportTest, UnlinkedDestinationsReportThroughTheStatus
     EXPECT_TRUE(NoticeShown());
     page->ClearAppPreferencesStatus();
     EXPECT_FALSE(NoticeShown());
-    EXPECT_EQ(Text(page->appPreferencesStatusDetailsText), "");
+    EXPECT_EQ(Text(page->supportSection().StatusDetailsText()), "");
 }
 
 TEST_F(DesktopPreferencesSupportTest, TheSupportIdRowCopiesAndOffersARetryWhenNoIdCanBeHad) {
     OpenAppPreferences();
-    ASSERT_TRUE(RunUntil([&] { return !page->supportIdLoadInProgress; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return !page->supportSection().SupportIdLoadInProgress(); }, 5));
     // What the analytics service gave is what the row shows.
-    if (page->supportId.empty()) {
-        EXPECT_EQ(Text(page->supportIdValueText), "Support ID is temporarily unavailable. Click to retry.");
-        EXPECT_EQ(Text(page->supportIdActionText), "<u>Retry</u>");
+    if (page->supportSection().SupportId().empty()) {
+        EXPECT_EQ(Text(page->supportSection().SupportIdValueText()),
+                  "Support ID is temporarily unavailable. Click to retry.");
+        EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Retry</u>");
     } else {
-        EXPECT_EQ(Text(page->supportIdValueText), page->supportId);
+        EXPECT_EQ(Text(page->supportSection().SupportIdValueText()), page->supportSection().SupportId());
     }
 
-    page->supportId = "vr-1234-abcd";
+    page->supportSection().SetSupportId("vr-1234-abcd");
     page->RefreshSupportIdRow();
-    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copy</u>");
+    EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Copy</u>");
     Click("General Settings Container/Support ID Row");
     EXPECT_EQ(engine::Application::ClipboardText(), "vr-1234-abcd");
-    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copied</u>");
+    EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Copied</u>");
     Run(1);
     // A second copy within the two seconds restarts the wait.
     Click("General Settings Container/Support ID Row");
     Run(1.5);
-    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copied</u>");
+    EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Copied</u>");
     Run(0.7);
-    EXPECT_EQ(Text(page->supportIdActionText), "<u>Copy</u>");
+    EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Copy</u>");
 }
 
 TEST_F(DesktopPreferencesSupportTest, ThePrivacySwitchesFlipTheStoredChoices) {
@@ -135,7 +136,7 @@ TEST_F(DesktopPreferencesSupportTest, ThePrivacySwitchesFlipTheStoredChoices) {
     const bool linked = engine::Application::OpenedUrls().size() == opened + 1;
     EXPECT_EQ(linked, !VirelExternalLinks::PrivacyPolicyUrl().empty());
     if (!linked) {
-        EXPECT_EQ(Text(page->appPreferencesStatusTitleText), "Privacy Policy is not linked yet");
+        EXPECT_EQ(Text(page->supportSection().StatusTitleText()), "Privacy Policy is not linked yet");
     }
 }
 

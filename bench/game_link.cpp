@@ -12,6 +12,11 @@
 // while another, on a thread of its own, says hello 20 ms after each reply. Measures the
 // bystander's reply times and how long the frames' work took.
 //
+// GameLinkFloodAgainstApp: the 200-a-frame flood against the real app (`virel run`, the simulated
+// device paired with short bursts, its device log on) from a WebSocket client in this process.
+// Measures the same socket-to-device times; the device log's times are on the app's clock, tied to
+// this one by typed GATT writes, which the app writes to the device while it handles them.
+//
 // GameLinkScentDuringStartupReads: on the virtual clock with the whole session (status model, app
 // manager and preferences, whose post-connect reads follow each pairing), a client asks for a scent
 // k frames after the device paired, k over the reads' first second, once per fresh pairing.
@@ -22,18 +27,30 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/support/Figures.h"
 #include "bench/support/SimulatedPhone.h"
@@ -41,6 +58,7 @@
 #include "link/protocol/MessageQueueManager.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Base64.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -81,6 +99,13 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
+
+// CPU time of the calling thread: what the main thread itself spent, whoever else the machine runs.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // One paced frame: step, then sleep to the next 1/60 s.
 void PacedStep(Clock::time_point& next) {
@@ -162,11 +187,13 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     app.device->ClearRecords();
 
     // The frames' own work without messages, to take off the flood's frames.
-    double idleFrameMs = 0;
+    double idleFrameMs = 0, idleFrameCpuMs = 0;
     constexpr int kIdleFrames = 120;
     for (int i = 0; i < kIdleFrames; ++i) {
         const auto stepBegan = Clock::now();
+        const double cpuBegan = ThreadCpuMs();
         engine::Engine::Step();
+        idleFrameCpuMs += (ThreadCpuMs() - cpuBegan) / kIdleFrames;
         idleFrameMs += Milliseconds(Clock::now() - stepBegan) / kIdleFrames;
         app.next = std::max(app.next + kFrame, Clock::now());
         std::this_thread::sleep_until(app.next);
@@ -176,7 +203,7 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     std::vector<size_t> dispatchedMessages;
     size_t replies = 0, framesSeen = 0, maxOdorFramesQueued = 0, maxQueueDepth = 0;
     std::vector<double> latenciesMs, refusedReplyMs, frameMs;
-    double measuredSeconds = 0;
+    double measuredSeconds = 0, frameCpuMs = 0;
 
     for (auto _ : state) {
         const auto began = Clock::now();
@@ -186,7 +213,9 @@ void GameLinkLegacyFlood(benchmark::State& state) {
                 client.SendText(kLegacyMessage);
             }
             const auto stepBegan = Clock::now();
+            const double cpuBegan = ThreadCpuMs();
             engine::Engine::Step();
+            frameCpuMs += ThreadCpuMs() - cpuBegan;
             frameMs.push_back(Milliseconds(Clock::now() - stepBegan));
             app.next = std::max(app.next + kFrame, Clock::now());
             std::this_thread::sleep_until(app.next);
@@ -239,14 +268,19 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     const double messageMs = frameMsTotal - idleFrameMs * static_cast<double>(frameMs.size());
     const double usPerMessage = replies ? std::max(0.0, messageMs) * 1000 / static_cast<double>(replies) : 0;
     state.counters["main_thread_us_per_message"] = usPerMessage;
+    const double messageCpuMs = frameCpuMs - idleFrameCpuMs * static_cast<double>(frameMs.size());
+    const double cpuUsPerMessage = replies ? std::max(0.0, messageCpuMs) * 1000 / static_cast<double>(replies) : 0;
+    state.counters["main_thread_cpu_us_per_message"] = cpuUsPerMessage;
     std::printf(
         "game_link flood %d msgs/frame, analytics on: sent %zu, handled %zu (%.0f/s), dispatched %zu (reached the "
         "device %zu), refused %.4f, socket-to-device p50 %.2f ms p99 %.2f ms (target p99 < %.1f ms), refused reply "
         "p99 %.2f ms, max queue depth %zu, max odor frames waiting %zu, frame work p50 %.2f ms p99 %.2f ms (target "
-        "p99 <= %.1f ms), main thread per handled message %.2f us (target < 5; idle frame %.3f ms taken off)\n",
+        "p99 <= %.1f ms), main thread per handled message %.2f us wall, %.2f us CPU (target < 5; idle frame %.3f ms "
+        "wall, %.3f ms CPU taken off)\n",
         messagesPerFrame, sendTimes.size(), replies, perSecond, dispatchedMessages.size(), latenciesMs.size(),
         refusedShare, p50, p99, kFrameMs + 20, refusedP99, maxQueueDepth, maxOdorFramesQueued,
-        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), kFrameMs, usPerMessage, idleFrameMs);
+        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), kFrameMs, usPerMessage, cpuUsPerMessage, idleFrameMs,
+        idleFrameCpuMs);
     client.Close(1000, "done");
 }
 BENCHMARK(GameLinkLegacyFlood)->Arg(10)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -370,6 +404,200 @@ void GameLinkBystanderWhileFlooding(benchmark::State& state) {
 }
 BENCHMARK(GameLinkBystanderWhileFlooding)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+#ifdef VIREL_APP_BINARY
+// `virel run` in a folder of its own, stopped as a user would (SIGTERM) when done.
+class AppProcess {
+public:
+    AppProcess() {
+        if (!mkdtemp(folder_)) return;
+        const std::filesystem::path folder(folder_);
+        std::ofstream(folder / "device.json") << R"({"timing":{"burstDuration":0.05}})";
+        port = FreePort();
+        deviceLog = folder / "device-log.jsonl";
+        const std::string portText = std::to_string(port), data = (folder / "data").string(),
+                          config = (folder / "device.json").string(), log = deviceLog.string(),
+                          out = (folder / "app.log").string();
+        std::vector<const char*> argv{VIREL_APP_BINARY, "run",           "--pair-first",   "--data-dir",
+                                      data.c_str(),     "--game-link-port", portText.c_str(), "--device-config",
+                                      config.c_str(),   "--device-log",  log.c_str(),      "--log-level",
+                                      "warning",        nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+        if (posix_spawn(&pid_, VIREL_APP_BINARY, &files, nullptr, const_cast<char* const*>(argv.data()), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~AppProcess() {
+        Stop();
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    bool Started() const { return pid_ > 0; }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    int port = 0;
+    std::filesystem::path deviceLog;
+
+private:
+    char folder_[40] = "/tmp/virel-bench-game-link-app-XXXXXX";
+    pid_t pid_ = -1;
+};
+
+struct DeviceWrite {
+    double appTime;
+    Kyt::Bytes bytes;
+};
+
+// What the device was written on its frame characteristic, in order.
+std::vector<DeviceWrite> DeviceFrameWrites(const std::filesystem::path& log) {
+    std::vector<DeviceWrite> out;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const auto record = nlohmann::json::parse(line, nullptr, false);
+        if (!record.is_object() || record.value("direction", "") != "received" ||
+            record.value("characteristic", "") != "6e400002-b5a3-f393-e0a9-e50e24dcca9e")
+            continue;
+        const std::string hex = record.value("bytes", "");
+        Kyt::Bytes bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        out.push_back({record.value("time", 0.0), std::move(bytes)});
+    }
+    return out;
+}
+
+double SteadySeconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
+// The first binary reply that contains the text, or none by the deadline.
+std::optional<net::WebSocketClientEvent> AwaitReply(net::WebSocketClient& client, std::string_view text, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        for (auto& event : client.TakeEvents())
+            if (event.kind == net::WebSocketClientEventKind::Binary && event.data.find(text) != std::string::npos)
+                return event;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return std::nullopt;
+}
+
+void GameLinkFloodAgainstApp(benchmark::State& state) {
+    constexpr int kMessagesPerFrame = 200;
+    constexpr int kProbes = 40;
+    AppProcess app;
+    if (!app.Started()) return state.SkipWithError("the app did not start");
+    // A fresh client for each try until the app's server listens.
+    std::unique_ptr<net::WebSocketClient> connection;
+    const auto connectBy = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < connectBy) {
+        connection = std::make_unique<net::WebSocketClient>();
+        connection->Connect("ws://127.0.0.1:" + std::to_string(app.port) + "/");
+        const auto tryUntil = Clock::now() + std::chrono::seconds(1);
+        while (connection->State() == net::WebSocketState::Connecting && Clock::now() < tryUntil)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (connection->State() == net::WebSocketState::Open) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!connection || connection->State() != net::WebSocketState::Open)
+        return state.SkipWithError("the app's Game Link did not open");
+    net::WebSocketClient& client = *connection;
+    bool ready = false;
+    for (int id = 1; !ready && id < 300; ++id) {
+        client.SendText(R"({"type":"device.status","id":)" + std::to_string(id) + "}");
+        ready = AwaitReply(client, "\"deviceReady\":true", 0.1).has_value();
+    }
+    if (!ready) return state.SkipWithError("the app's device never became ready");
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // past the start-up reads
+
+    // Bytes no device frame has (byte 2 is not the payload length), so the device answers nothing.
+    const auto probeBytes = [](int i) { return Kyt::Bytes{0xEE, 0xB0, 0xFF, static_cast<uint8_t>(i)}; };
+    std::vector<double> probeSent(kProbes);
+    double quickestProbeMs = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < kProbes; ++i) {
+        client.TakeEvents();
+        const auto sent = Clock::now();
+        client.SendText(R"({"type":"gatt.write","id":)" + std::to_string(1000 + i) +
+                        R"(,"characteristic":"6e400002-b5a3-f393-e0a9-e50e24dcca9e","bytes":")" +
+                        engine::base64::Encode(probeBytes(i)) + "\"}");
+        const auto reply = AwaitReply(client, "\"ok\":true", 2);
+        if (!reply) return state.SkipWithError("a typed GATT write was not answered");
+        probeSent[i] = SteadySeconds(sent);
+        quickestProbeMs = std::min(quickestProbeMs, Milliseconds(reply->receivedAt - sent));
+        // Probes at every phase of the app's frame.
+        std::this_thread::sleep_for(std::chrono::microseconds(23000 + 997 * i % 9000));
+    }
+
+    std::vector<Clock::time_point> sendTimes;
+    std::vector<size_t> dispatched;
+    size_t replies = 0;
+    for (auto _ : state) {
+        auto next = Clock::now();
+        const auto began = next;
+        while (Clock::now() < began + kCaseLength) {
+            for (int i = 0; i < kMessagesPerFrame; ++i) {
+                sendTimes.push_back(Clock::now());
+                client.SendText(kLegacyMessage);
+            }
+            for (const auto& event : client.TakeEvents()) {
+                if (event.kind != net::WebSocketClientEventKind::Binary) continue;
+                if (event.data.find("\"ok\":true") != std::string::npos) dispatched.push_back(replies);
+                ++replies;
+            }
+            next += kFrame;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    const auto drainBy = Clock::now() + std::chrono::seconds(5);
+    while (replies < sendTimes.size() && Clock::now() < drainBy) {
+        for (const auto& event : client.TakeEvents()) {
+            if (event.kind != net::WebSocketClientEventKind::Binary) continue;
+            if (event.data.find("\"ok\":true") != std::string::npos) dispatched.push_back(replies);
+            ++replies;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.Close(1000, "done");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    app.Stop();
+
+    // Each probe reached the device after it was sent: the latest such bound pins the clocks.
+    const auto writes = DeviceFrameWrites(app.deviceLog);
+    double offset = -std::numeric_limits<double>::infinity();
+    int probesSeen = 0;
+    std::vector<double> odorTimes;
+    for (const auto& write : writes) {
+        if (write.bytes.size() == 4 && write.bytes[0] == 0xEE && write.bytes[1] == 0xB0 && write.bytes[3] < kProbes) {
+            offset = std::max(offset, probeSent[write.bytes[3]] - write.appTime);
+            ++probesSeen;
+        } else if (write.bytes.size() > 1 && write.bytes[1] == 20) {
+            odorTimes.push_back(write.appTime);
+        }
+    }
+    if (probesSeen < kProbes) return state.SkipWithError("the device log lacks typed GATT writes");
+    std::vector<double> latenciesMs;
+    for (size_t i = 0; i < odorTimes.size() && i < dispatched.size(); ++i)
+        latenciesMs.push_back((odorTimes[i] + offset - SteadySeconds(sendTimes[dispatched[i]])) * 1000);
+    const double p50 = Percentile(latenciesMs, 0.5), p99 = Percentile(latenciesMs, 0.99);
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+    state.counters["dispatched"] = static_cast<double>(dispatched.size());
+    std::printf(
+        "game_link flood %d msgs/frame against the app (%s): sent %zu, replies %zu, dispatched %zu (reached the "
+        "device %zu), socket-to-device p50 %.2f ms p99 %.2f ms (target p99 < 50 ms); clocks tied by %d typed "
+        "writes (times low by at most the quickest write's send-to-device time; its round trip %.2f ms)\n",
+        kMessagesPerFrame, VIREL_APP_BINARY, sendTimes.size(), replies, dispatched.size(), odorTimes.size(), p50, p99,
+        probesSeen, quickestProbeMs);
+}
+BENCHMARK(GameLinkFloodAgainstApp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
 // Frames on the virtual clock until the condition holds, giving the socket threads real time
 // between them; false after realSeconds.
 bool StepUntil(const std::function<bool()>& condition, double realSeconds, double frame) {
@@ -469,6 +697,8 @@ void GameLinkScentDuringStartupReads(benchmark::State& state) {
     }
     const double p50 = Percentile(latenciesMs, 0.5), p99 = Percentile(latenciesMs, 0.99);
     const auto late = std::count_if(latenciesMs.begin(), latenciesMs.end(), [&](double ms) { return ms >= kTargetMs; });
+    std::vector<double> arrivedMs;
+    std::copy_if(latenciesMs.begin(), latenciesMs.end(), std::back_inserter(arrivedMs), [](double ms) { return std::isfinite(ms); });
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
     state.counters["refused"] = refused;
@@ -476,8 +706,9 @@ void GameLinkScentDuringStartupReads(benchmark::State& state) {
     std::printf(
         "game_link scent asked 0-%d frames after pairing, during the start-up reads (%zu pairings): ask to device "
         "p50 %.1f ms p99 %.1f ms (target p99 < %.0f ms; inf when more than 1%% never arrived), %td at or over the "
-        "target, refused %d, never arrived %d\n",
-        kAskFramesSpread - 1, latenciesMs.size(), p50, p99, kTargetMs, late, refused, lost);
+        "target, refused %d, never arrived %d; of the %zu that arrived p99 %.1f ms max %.1f ms\n",
+        kAskFramesSpread - 1, latenciesMs.size(), p50, p99, kTargetMs, late, refused, lost, arrivedMs.size(),
+        Percentile(arrivedMs, 0.99), Percentile(arrivedMs, 1));
     client.Close(1000, "done");
     bench::ShutDownSimulatedPhone(phone);
 }

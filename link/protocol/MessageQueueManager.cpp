@@ -22,6 +22,8 @@ using Entry = MessageQueueManager::Entry;
 using EntryKind = MessageQueueManager::EntryKind;
 
 constexpr std::uint8_t kSetState = 16;
+constexpr std::uint8_t kOdorantCommand = 19;
+constexpr std::uint8_t kOdorantCommands = 20;
 
 struct State {
     std::optional<std::deque<Entry>> queue;
@@ -94,6 +96,35 @@ int ReplyFor(const Frame& frame, const Marks& marks) {
     return type + 1;
 }
 
+// The marks the frame would take when it reached the head, leaving them in place.
+Marks PeekMarks(const Frame& frame) {
+    State& s = S();
+    Marks marks;
+    marks.fireAndForget = s.fireAndForgetCounts.count(frame) > 0;
+    if (auto it = s.expectedResponseTypes.find(frame); it != s.expectedResponseTypes.end())
+        marks.expected = it->second.front();
+    return marks;
+}
+
+bool IsScentFrame(const Entry& e) {
+    return e.kind == EntryKind::Request && (e.frame[1] == kOdorantCommand || e.frame[1] == kOdorantCommands);
+}
+
+// A scent may go before what only reads the device (a request answered by the next type up) and
+// before end-of-batch markers, which wait for nothing themselves.
+bool ScentMayPass(const Entry& e) {
+    if (e.kind == EntryKind::EndMarker) return true;
+    return e.kind == EntryKind::Request && !IsScentFrame(e) && ReplyFor(e.frame, PeekMarks(e.frame)) == e.frame[1] + 1;
+}
+
+// Where Add puts an odor command (19, 20). A scent is felt at once or not at all: it goes ahead of
+// the reads waiting at the tail, behind the scents and writes before them (a write may set how it
+// plays). A firmware transfer keeps strict order.
+std::deque<Entry>::iterator ScentPlace(std::deque<Entry>& queue) {
+    if (MessageQueueManager::bIsDoingOTA) return queue.end();
+    return std::find_if_not(queue.rbegin(), queue.rend(), ScentMayPass).base();
+}
+
 void DropQueueAndMarks() {
     State& s = S();
     if (s.queue) s.queue->clear();
@@ -134,10 +165,13 @@ void Enqueue(const Frame& message, Expect expect, std::uint8_t expectedType, boo
     if (expect == Expect::None) ++s.fireAndForgetCounts[message];
     if (expect == Expect::Explicit) s.expectedResponseTypes[message].push_back(expectedType);
 
+    Entry entry{message, kind};
     if (atHead)
-        s.queue->push_front(Entry{message, kind});
+        s.queue->push_front(std::move(entry));
+    else if (IsScentFrame(entry))
+        s.queue->insert(ScentPlace(*s.queue), std::move(entry));
     else
-        s.queue->push_back(Entry{message, kind});
+        s.queue->push_back(std::move(entry));
 }
 
 int RemoveWhere(std::uint8_t messageType, const std::optional<std::uint8_t>& firstPayloadByte) {

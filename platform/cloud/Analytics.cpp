@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -31,15 +32,8 @@ nlohmann::json ToJson(const AnalyticsValue& value) {
 // Appends the front lines of the batch that fit below the size bound in one write and removes
 // them from the batch; returns false when the file is too full for the next line.
 bool AppendFittingLines(detail::BackendState& state, const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) FailOn("Could not open", file, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        FailOn("Could not read the size of", file, saved);
-    }
-    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    std::uintmax_t size = 0;
+    const int fd = state.eventsFile.Open(file, size);
     std::string chunk;
     std::size_t lines = 0;
     for (const auto& line : state.eventBatch) {
@@ -52,16 +46,60 @@ bool AppendFittingLines(detail::BackendState& state, const std::filesystem::path
     if (const int error = detail::WriteAll(fd, chunk, written); error != 0) {
         // The part that reached the file is cut back off, so the lines kept are not doubled.
         const bool cut = written == 0 || ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-        ::close(fd);
+        state.eventsFile.Close();
         FailOn(cut ? "Could not write" : "Could not write or cut back", file, error);
     }
-    ::close(fd);
     state.eventBatchBytes -= chunk.size();
     state.eventBatch.erase(state.eventBatch.begin(), state.eventBatch.begin() + static_cast<std::ptrdiff_t>(lines));
     return state.eventBatch.empty();
 }
 
 }  // namespace
+
+namespace detail {
+
+AppendedFile::AppendedFile(AppendedFile&& other) noexcept { *this = std::move(other); }
+
+AppendedFile& AppendedFile::operator=(AppendedFile&& other) noexcept {
+    if (this == &other) return *this;
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    device_ = other.device_;
+    inode_ = other.inode_;
+    return *this;
+}
+
+int AppendedFile::Open(const std::filesystem::path& path, std::uintmax_t& size) {
+    struct stat info {};
+    if (fd_ >= 0 && path == path_ && ::stat(path.c_str(), &info) == 0 && info.st_dev == device_ &&
+        info.st_ino == inode_) {
+        size = static_cast<std::uintmax_t>(info.st_size);
+        return fd_;
+    }
+    Close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) FailOn("Could not open", path, errno);
+    if (::fstat(fd, &info) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        FailOn("Could not read the size of", path, saved);
+    }
+    fd_ = fd;
+    path_ = path;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return fd_;
+}
+
+void AppendedFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+}  // namespace detail
 
 void AnalyticsEvent::SetParameter(std::string_view name, AnalyticsValue value) {
     for (auto& [key, existing] : parameters_) {
@@ -85,7 +123,7 @@ void Analytics::RecordEvent(const AnalyticsEvent& event) {
 
     nlohmann::ordered_json line;
     line["eventname"] = event.Name();
-    line["eventid"] = detail::RandomHex(16);
+    line["eventid"] = detail::UniqueHex(16);
     line["eventtimestamp"] = engine::WallClock::UtcNow().ToString("o");
     line["platform"] = engine::RuntimePlatformName(engine::Application::Platform());
     line["sessionid"] = state.sessionId;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -84,18 +85,65 @@ void RequireInitialized(std::string_view operation) {
         throw CloudServicesError(std::string(operation) + " needs the cloud services to be initialized.");
 }
 
-std::string RandomHex(std::size_t bytes) {
-    std::string raw(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
+namespace {
+
+void SecureRandomBytes(void* out, std::size_t bytes) {
+    if (RAND_bytes(static_cast<unsigned char*>(out), static_cast<int>(bytes)) != 1)
         throw CloudServicesError("The secure random generator failed.");
+}
+
+std::string Hex(const unsigned char* raw, std::size_t bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(bytes * 2);
-    for (unsigned char c : raw) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 0xF];
+    hex.resize(bytes * 2);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        hex[2 * i] = kDigits[raw[i] >> 4];
+        hex[2 * i + 1] = kDigits[raw[i] & 0xF];
     }
     return hex;
+}
+
+// xoshiro256**: a few nanoseconds a word; seeded from the secure generator, its ids collide no
+// more often than random ones.
+class FastGenerator {
+public:
+    FastGenerator() {
+        do SecureRandomBytes(state_, sizeof state_);
+        while ((state_[0] | state_[1] | state_[2] | state_[3]) == 0);
+    }
+    std::uint64_t Next() {
+        const std::uint64_t result = Rotl(state_[1] * 5, 7) * 9;
+        const std::uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = Rotl(state_[3], 45);
+        return result;
+    }
+
+private:
+    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    std::uint64_t state_[4];
+};
+
+}  // namespace
+
+std::string RandomHex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    SecureRandomBytes(raw.data(), bytes);
+    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
+}
+
+std::string UniqueHex(std::size_t bytes) {
+    thread_local FastGenerator generator;
+    std::string raw(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; i += sizeof(std::uint64_t)) {
+        const std::uint64_t word = generator.Next();
+        std::memcpy(raw.data() + i, &word, std::min(sizeof word, bytes - i));
+    }
+    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
 }
 
 int WriteAll(int fd, std::string_view text, std::size_t& written) {

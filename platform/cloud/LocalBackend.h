@@ -8,9 +8,32 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "platform/cloud/CloudServices.h"
 
 namespace virel::cloud::detail {
+
+// A file appended to again and again, kept open between appends; opened afresh once the file at
+// its path is no longer the one held (removed, rotated away or replaced).
+class AppendedFile {
+public:
+    AppendedFile() = default;
+    AppendedFile(AppendedFile&& other) noexcept;
+    AppendedFile& operator=(AppendedFile&& other) noexcept;
+    ~AppendedFile() { Close(); }
+
+    // The descriptor of the file at path (created, readable by the user only) and its size;
+    // throws CloudServicesError naming the file.
+    int Open(const std::filesystem::path& path, std::uintmax_t& size);
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
 
 struct BackendState {
     ServicesState state = ServicesState::Uninitialized;
@@ -31,6 +54,7 @@ struct BackendState {
 
     std::deque<std::string> eventBatch;  // analytics lines not yet written, each ending in a newline
     std::size_t eventBatchBytes = 0;
+    AppendedFile eventsFile;
 };
 
 BackendState& State();
@@ -39,6 +63,9 @@ BackendState& State();
 void RequireInitialized(std::string_view operation);
 // Lower-case hexadecimal text of that many random bytes from the system's secure generator.
 std::string RandomHex(std::size_t bytes);
+// The same text from a fast generator seeded once per thread from the secure one: for ids that
+// must not repeat but need not be secret, such as event ids.
+std::string UniqueHex(std::size_t bytes);
 // Writes all of text to the file descriptor, retrying short writes; 0, or the errno of the write
 // that failed, with written telling how much reached the file.
 int WriteAll(int fd, std::string_view text, std::size_t& written);

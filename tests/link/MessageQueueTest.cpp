@@ -293,6 +293,67 @@ TEST_F(QueueTest, AddNextGoesRightAfterTheRequestInFlight) {
     EXPECT_EQ(Waiting(), 5u);
 }
 
+// The types of the frames written, in order.
+std::vector<int> WrittenTypes(const FakeLink& link) {
+    std::vector<int> types;
+    for (const auto& w : link.writes) types.push_back(w.frame[1]);
+    return types;
+}
+
+TEST_F(QueueTest, OdorCommandsGoAheadOfWaitingReadsInTheirOwnOrder) {
+    Q::Add(Req(4));
+    Step();  // in flight: odor commands never overtake it
+    Q::Add(Req(6));
+    Q::Add(Req(62, 4), 63);
+    Q::Add(Marker(1));
+    const Frame first = KytMessage::CreateMessage(20, -1);
+    Q::Add(first);
+    Q::Add(Req(8));
+    Q::AddNext(Req(14), 15);
+    const Frame second = Req(19);
+    Q::Add(second);  // behind the first, though a request went to the head since
+    // Each reply once its request is out.
+    for (std::uint8_t reply : {5, 15, 7, 63, 9}) {
+        Answer(reply);
+        Run(0.1);
+    }
+    EXPECT_EQ(WrittenTypes(link), (std::vector<int>{4, 14, 20, 19, 6, 62, 8}));
+    EXPECT_TRUE(link.writes[2].frame == first);
+    EXPECT_TRUE(link.writes[3].frame == second);
+    for (size_t i = 1; i < link.writes.size(); ++i)
+        EXPECT_GE(link.writes[i].time - link.writes[i - 1].time, 0.02 - 1e-9);
+}
+
+TEST_F(QueueTest, OdorCommandsStayBehindWaitingWrites) {
+    // A write may set how the scent plays (a channel's volume): the scent must not pass it.
+    Q::Add(Req(6));
+    Q::Add(Req(64, 4), 66);
+    Q::AddWithoutResponse(Req(52, 1));
+    Q::Add(Req(8));
+    Q::Add(KytMessage::CreateMessage(20, -1));
+    std::vector<int> order;
+    for (const auto& e : *Q::messageQueue()) order.push_back(e.frame[1]);
+    EXPECT_EQ(order, (std::vector<int>{6, 64, 52, 20, 8}));
+}
+
+TEST_F(QueueTest, OdorCommandsWaitBehindAFirmwareTransfer) {
+    const Frame chunk = Frame::Raw(Bytes{1, 2, 3});
+    Q::Add(Req(6));
+    Q::Add(chunk);
+    const Frame afterChunk = KytMessage::CreateMessage(20, -1);
+    Q::Add(afterChunk);  // a chunk is waiting: nothing may land before it
+    ASSERT_EQ(Waiting(), 3u);
+    EXPECT_TRUE(Q::messageQueue()->back().frame == afterChunk);
+
+    Q::ClearPendingMessagesForDisconnect();
+    Q::bIsDoingOTA = true;  // transfer mode: strict order even before the first chunk
+    Q::Add(Req(6));
+    const Frame duringTransfer = KytMessage::CreateMessage(20, -1);
+    Q::Add(duringTransfer);
+    ASSERT_EQ(Waiting(), 2u);
+    EXPECT_TRUE(Q::messageQueue()->back().frame == duringTransfer);
+}
+
 TEST_F(QueueTest, SetStateBypassesQueueAndPause) {
     Q::Add(Req(4));
     Step();

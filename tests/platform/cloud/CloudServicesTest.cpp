@@ -126,6 +126,46 @@ TEST_F(CloudServicesTest, RecordedEventsAreAppendedAsJsonLinesOnlyUnderGrantedCo
     EXPECT_EQ(lines[1]["parameters"], nlohmann::ordered_json::object());
 }
 
+TEST_F(CloudServicesTest, EventIdsAreThirtyTwoHexDigitsAndNeverRepeat) {
+    Start();
+    Grant();
+    constexpr int kEvents = 2000;
+    for (int i = 0; i < kEvents; ++i) Analytics::RecordEvent(AnalyticsEvent("vad_app_launch"));
+    Analytics::WriteBatch();
+    std::set<std::string> ids;
+    for (const auto& line : EventLines()) {
+        const std::string id = line["eventid"];
+        EXPECT_EQ(id.size(), 32u) << id;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(kEvents));
+}
+
+TEST_F(CloudServicesTest, WritesFollowTheEventsFileWhenItIsRemovedOrReplaced) {
+    Start();
+    Grant();
+    const auto writeOne = [](const char* name) {
+        Analytics::RecordEvent(AnalyticsEvent(name));
+        Analytics::WriteBatch();
+    };
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : EventLines()) out.push_back(line["eventname"]);
+        return out;
+    };
+    writeOne("vad_first");
+    fs::remove(Analytics::EventsFilePath());
+    writeOne("vad_after_removal");
+    EXPECT_EQ(names(), std::vector<std::string>{"vad_after_removal"});
+
+    const fs::path replacement = Analytics::EventsFilePath().parent_path() / "replacement.jsonl";
+    std::ofstream(replacement) << R"({"eventname":"vad_kept"})" << '\n';
+    fs::rename(replacement, Analytics::EventsFilePath());
+    writeOne("vad_after_replacement");
+    EXPECT_EQ(names(), (std::vector<std::string>{"vad_kept", "vad_after_replacement"}));
+}
+
 TEST_F(CloudServicesTest, AFailedStartFaultsItsTaskAndLeavesTheServicesUninitialized) {
     CloudServices::SetStartHook(
         [] { return Task<void>::FromException(std::make_exception_ptr(CloudServicesError("no network"))); });

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/engine/World.h"
@@ -73,6 +74,7 @@ GameObject* World::Instantiate(GameObject& original, Transform* parent, CloneMap
         }
     }
 
+    detail::HierarchyChanged();
     if (parent) {
         GameObject& parentObject = parent->gameObject();
         root->transform_.parent_ = &parentObject;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/World.h"
@@ -23,7 +24,12 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
     return parts;
 }
 
+uint64_t g_hierarchyRevision = 0;
+
 }  // namespace
+
+uint64_t HierarchyRevision() { return g_hierarchyRevision; }
+void detail::HierarchyChanged() { ++g_hierarchyRevision; }
 
 int Object::NextInstanceId() {
     static std::atomic<int> next{0};
@@ -52,6 +58,7 @@ void Transform::SetParent(Transform* newParent) {
         world.DetachRoot(owner_);
     }
     parent_ = target;
+    detail::HierarchyChanged();
     if (target) {
         target->transform_.children_.push_back(&owner_);
         owner_.scene_ = nullptr;
@@ -88,9 +95,12 @@ void Transform::SetSiblingIndex(int index) {
         siblings = &scene->roots;
     }
     if (!siblings) return;
-    siblings->erase(std::remove(siblings->begin(), siblings->end(), &owner_), siblings->end());
+    const auto at = std::find(siblings->begin(), siblings->end(), &owner_);
+    const int former = static_cast<int>(at - siblings->begin());
+    if (at != siblings->end()) siblings->erase(at);
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + index, &owner_);
+    if (index != former) detail::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -251,6 +261,7 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    detail::HierarchyChanged();
     World& world = World::Get();
     if (now)
         world.Activate(*this);
@@ -277,6 +288,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c.gameObject_ = this;
     components_.push_back(std::move(component));
     ++componentsRevision_;
+    detail::HierarchyChanged();
     World::Get().RegisterComponent(c);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameHooks.h"
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/ScreenCapture.h"
@@ -104,6 +105,7 @@ void World::Untrack(Component& c) {
 void World::AdoptObject(std::unique_ptr<GameObject> object, Transform* parent) {
     GameObject& go = *object;
     objects_.emplace(&go, std::move(object));
+    detail::HierarchyChanged();
     if (parent) {
         go.transform_.parent_ = &parent->gameObject();
         parent->gameObject().transform_.children_.push_back(&go);
@@ -156,47 +158,75 @@ void World::Deactivate(GameObject& object) {
     }
 }
 
-std::vector<Component*>::iterator World::RunnablePosition(uint64_t creationOrder) {
-    return std::lower_bound(runnable_.begin(), runnable_.end(), creationOrder,
+std::vector<Component*>::iterator World::RunList::Position(uint64_t creationOrder) {
+    return std::lower_bound(items.begin(), items.end(), creationOrder,
                             [](const Component* c, uint64_t order) { return c->creationOrder_ < order; });
 }
 
-void World::RefreshRunnable(Component& c) {
-    const bool runnable = c.enabled_ && c.gameObject_->activeInHierarchy() && componentSlots_.contains(&c);
-    const auto at = RunnablePosition(c.creationOrder_);
-    const bool listed = at != runnable_.end() && *at == &c;
-    if (runnable == listed) return;
-    if (runnable)
-        runnable_.insert(at, &c);
+bool World::RunList::Set(Component& c, bool listed) {
+    const auto at = Position(c.creationOrder_);
+    const bool was = at != items.end() && *at == &c;
+    if (listed == was) return false;
+    if (listed)
+        items.insert(at, &c);
     else
-        runnable_.erase(at);
-    ++runnableRevision_;
+        items.erase(at);
+    ++revision;
+    return true;
 }
 
-void World::Unrun(const Component& c) {
-    const auto at = RunnablePosition(c.creationOrder_);
-    if (at == runnable_.end() || *at != &c) return;
-    runnable_.erase(at);
-    ++runnableRevision_;
+// Whether the component's type replaces the empty default Update (LateUpdate). GCC resolves a
+// virtual member through an object to the function it would run, and a member named directly to
+// that one function; elsewhere every component counts as having its own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#define VIREL_HAS_OWN(component, Method) \
+    ((void (*)(Component*))((component).*(&Component::Method)) != (void (*)(Component*))(&Component::Method))
+#else
+#define VIREL_HAS_OWN(component, Method) true
+#endif
+
+void World::SetRunnable(Component& c, bool runnable) {
+    if (runnable_.Set(c, runnable) && !c.started_) {
+        if (runnable)
+            ++unstarted_;
+        else
+            --unstarted_;
+    }
+    updating_.Set(c, runnable && VIREL_HAS_OWN(c, Update));
+    lateUpdating_.Set(c, runnable && VIREL_HAS_OWN(c, LateUpdate));
 }
+
+#undef VIREL_HAS_OWN
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+void World::RefreshRunnable(Component& c) {
+    SetRunnable(c, c.enabled_ && c.gameObject_->activeInHierarchy() && componentSlots_.contains(&c));
+}
+
+void World::Unrun(Component& c) { SetRunnable(c, false); }
 
 template <class F>
-void World::ForEachRunnable(uint64_t beforeOrder, F&& f) {
+void World::ForEachIn(RunList& list, uint64_t beforeOrder, F&& f) {
     size_t i = 0;
-    while (i < runnable_.size()) {
-        Component* c = runnable_[i];
+    while (i < list.items.size()) {
+        Component* c = list.items[i];
         const uint64_t order = c->creationOrder_;
         if (order >= beforeOrder) return;
-        const uint64_t revision = runnableRevision_;
+        const uint64_t revision = list.revision;
         f(c);
         // The list changed under us: go on after the one just visited (it may be gone).
-        i = revision == runnableRevision_ ? i + 1 : RunnablePosition(order + 1) - runnable_.begin();
+        i = revision == list.revision ? i + 1 : list.Position(order + 1) - list.items.begin();
     }
 }
 
 void World::SetComponentEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
+    detail::HierarchyChanged();
     RefreshRunnable(c);
     if (!c.gameObject_->activeInHierarchy()) return;
     if (enabled && !c.onEnabled_) {
@@ -243,6 +273,7 @@ void World::DestroyComponentNow(Component& c) {
     if (own != owned.end()) {
         owned.erase(own);  // frees c
         ++object.componentsRevision_;
+        detail::HierarchyChanged();
     }
 }
 
@@ -268,6 +299,7 @@ void World::DestroyObjectNow(GameObject& object) {
             if (c.awoken_) Guarded(c, [&] { c.OnDestroy(); });
             StopRoutinesOf(c);
         }
+    detail::HierarchyChanged();
     // Unlink the subtree's root from its parent or scene.
     if (GameObject* parent = object.transform_.parent_) {
         auto& siblings = parent->transform_.children_;
@@ -287,6 +319,7 @@ void World::DestroyObjectNow(GameObject& object) {
     }
     // Free children before parents so no object outlives the list it is in.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
+    detail::HierarchyChanged();  // again: a cache may have been built from the unlinked subtree
 }
 
 void World::ProcessDestroys() {
@@ -473,6 +506,7 @@ Scene* World::SceneByName(std::string_view name) const {
 }
 
 void World::MoveToScene(GameObject& root, Scene& scene) {
+    detail::HierarchyChanged();
     DetachRoot(root);
     root.scene_ = &scene;
     scene.roots.push_back(&root);
@@ -539,20 +573,23 @@ void World::Frame(double dt) {
     phase_ = FramePhase::Start;
     // Components added from here on start and update from the next frame.
     const uint64_t existing = nextCreationOrder_;
-    ForEachRunnable(existing, [&](Component* c) {
-        if (!c->started_ && c->awoken_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
-            c->started_ = true;
-            Guarded(*c, [&] { c->Start(); });
-        }
-    });
+    if (unstarted_ > 0) {
+        ForEachIn(runnable_, existing, [&](Component* c) {
+            if (!c->started_ && c->awoken_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
+                c->started_ = true;
+                --unstarted_;  // it is listed: the pass visits only runnable components
+                Guarded(*c, [&] { c->Start(); });
+            }
+        });
+    }
     phase_ = FramePhase::Update;
-    ForEachRunnable(existing, [&](Component* c) {
+    ForEachIn(updating_, existing, [&](Component* c) {
         if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) Guarded(*c, [&] { c->Update(); });
     });
     phase_ = FramePhase::Routines;
     ResumeDue(false);
     phase_ = FramePhase::LateUpdate;
-    ForEachRunnable(std::numeric_limits<uint64_t>::max(), [&](Component* c) {
+    ForEachIn(lateUpdating_, std::numeric_limits<uint64_t>::max(), [&](Component* c) {
         if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy()) Guarded(*c, [&] { c->LateUpdate(); });
     });
     phase_ = FramePhase::Render;

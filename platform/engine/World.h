@@ -127,17 +127,26 @@ private:
     // components and requests leave null slots, which ProcessDestroys closes.
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
-    // The components that are enabled on active objects, in creation order: the frame passes visit
-    // only these, not the many components of hidden objects.
-    std::vector<Component*> runnable_;
-    uint64_t runnableRevision_ = 0;  // bumped on every change to runnable_
-    std::vector<Component*>::iterator RunnablePosition(uint64_t creationOrder);  // first at or after it
+    // Components in creation order for a frame pass to visit.
+    struct RunList {
+        std::vector<Component*> items;
+        uint64_t revision = 0;  // bumped on every change to items
+        std::vector<Component*>::iterator Position(uint64_t creationOrder);  // first at or after it
+        // Lists or unlists the component; true when that changed the list.
+        bool Set(Component& component, bool listed);
+    };
+    // The components that are enabled on active objects: the frame passes visit only these, not
+    // the many components of hidden objects. The update passes visit only those among them whose
+    // type has an Update (a LateUpdate) of its own, not the many that keep the empty one.
+    RunList runnable_, updating_, lateUpdating_;
+    size_t unstarted_ = 0;  // runnable components not started: while none, the start pass is skipped
     void RefreshRunnable(Component& component);
-    void Unrun(const Component& component);
-    // Calls f for each runnable component created before beforeOrder, in creation order; those
-    // becoming runnable meanwhile are visited if their turn has not passed.
+    void Unrun(Component& component);
+    void SetRunnable(Component& component, bool runnable);
+    // Calls f for each listed component created before beforeOrder, in creation order; those
+    // listed meanwhile are visited if their turn has not passed.
     template <class F>
-    void ForEachRunnable(uint64_t beforeOrder, F&& f);
+    static void ForEachIn(RunList& list, uint64_t beforeOrder, F&& f);
     std::unordered_map<const Component*, size_t> componentSlots_;
     bool componentGaps_ = false;
     uint64_t nextCreationOrder_ = 1;

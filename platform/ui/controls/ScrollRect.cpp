@@ -1,5 +1,6 @@
 #include "platform/engine/Clone.h"
 #include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/ScrollViewLayout.h"
 
 #include <cmath>
 #include <limits>
@@ -238,15 +239,21 @@ bool ScrollRect::ScrollingNeeded(int axis) const {
     return Get(contentBounds_.size(), axis) > Get(viewBounds_.size(), axis) + 0.01f;
 }
 
-bool ScrollRect::Expands(int axis) const {
-    const Scrollbar* bar = axis == 0 ? horizontalScrollbar.Get() : verticalScrollbar.Get();
-    const ScrollbarVisibility v = axis == 0 ? horizontalScrollbarVisibility : verticalScrollbarVisibility;
-    const engine::Transform* parent = viewport ? viewport->transform().parent() : nullptr;
-    return bar && v == ScrollbarVisibility::AutoHideAndExpandViewport && parent == &transform();
+bool ExpandsViewportFor(const ScrollRect& scroll, int axis) {
+    const Scrollbar* bar = axis == 0 ? scroll.horizontalScrollbar.Get() : scroll.verticalScrollbar.Get();
+    const auto v = axis == 0 ? scroll.horizontalScrollbarVisibility : scroll.verticalScrollbarVisibility;
+    const engine::Transform* parent = scroll.viewport ? scroll.viewport->transform().parent() : nullptr;
+    return bar && v == ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport && parent == &scroll.transform();
 }
 
+bool LaysOutViewport(const ScrollRect& scroll) {
+    return scroll.content && (ExpandsViewportFor(scroll, 0) || ExpandsViewportFor(scroll, 1));
+}
+
+bool ScrollRect::Expands(int axis) const { return ExpandsViewportFor(*this, axis); }
+
 void ScrollRect::SetLayoutHorizontal() {
-    if (!content || (!Expands(0) && !Expands(1))) return;
+    if (!LaysOutViewport(*this)) return;
     viewport->anchorMin = {0, 0};
     viewport->anchorMax = {1, 1};
     viewport->SetOffsetMin({});

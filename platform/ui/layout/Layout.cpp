@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/ui/layout/LayoutState.h"
 
@@ -106,34 +107,55 @@ void FindRoots(RectTransform& rect, bool parentHasGroup, std::vector<RectTransfo
     ForActiveChildren(rect, [&](RectTransform& child) { FindRoots(child, group, roots); });
 }
 
+// The layout roots below a canvas, found again only when the hierarchy changed: which nodes are
+// roots depends on nothing but the tree and which of its components are enabled.
+struct FoundRoots {
+    engine::Ref<RectTransform> under;
+    uint64_t revision = 0;
+    std::vector<RectTransform*> roots;
+};
+std::unordered_map<const RectTransform*, FoundRoots> g_found;
+
+const std::vector<RectTransform*>& RootsAtOrBelow(RectTransform& rect) {
+    const uint64_t revision = engine::HierarchyRevision();
+    FoundRoots& found = g_found[&rect];
+    if (found.under == &rect && found.revision == revision) return found.roots;
+    found.under = &rect;
+    found.revision = revision;
+    found.roots.clear();
+    FindRoots(rect, false, found.roots);
+    return found.roots;
+}
+
 // Roots whose last rebuild changed nothing, with the state it left them in.
 struct SettledRoot {
     engine::Ref<RectTransform> root;  // a root destroyed and another made at its address is not it
     LayoutState state;
 };
 std::unordered_map<const RectTransform*, SettledRoot> g_settled;
-size_t g_settledAtLastSweep = 0;
+size_t g_entriesAtLastSweep = 0;
 LayoutState g_before, g_after;
 bool g_rebuilding = false;
 
 [[maybe_unused]] const bool kSettledReset = engine::StaticReset::Register([] {
+    g_found.clear();
     g_settled.clear();
-    g_settledAtLastSweep = 0;
+    g_entriesAtLastSweep = 0;
 });
 
 void ForgetDestroyedRoots() {
-    if (g_settled.size() < 2 * g_settledAtLastSweep + 64) return;
+    if (g_settled.size() + g_found.size() < 2 * g_entriesAtLastSweep + 64) return;
     std::erase_if(g_settled, [](const auto& entry) { return !entry.second.root; });
-    g_settledAtLastSweep = g_settled.size();
+    std::erase_if(g_found, [](const auto& entry) { return !entry.second.under; });
+    g_entriesAtLastSweep = g_settled.size() + g_found.size();
 }
 
 // Rebuilds a root unless it is as its last rebuild left it and that rebuild changed nothing: the
 // same state rebuilds to the same placement.
 void RebuildUnlessSettled(RectTransform& root) {
-    g_before.Gather(root);
     const auto settled = g_settled.find(&root);
-    const bool known = settled != g_settled.end() && settled->second.root == &root;
-    if (known && g_before.comparable() && settled->second.state == g_before) return;
+    if (settled != g_settled.end() && settled->second.root == &root && settled->second.state.Matches(root)) return;
+    g_before.Gather(root);
     LayoutRebuilder::ForceRebuildLayoutImmediate(root);
     if (g_before.comparable()) g_after.Gather(root);
     if (!g_before.comparable() || !(g_after == g_before)) {
@@ -187,8 +209,8 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
 }
 
 void LayoutRebuilder::RebuildAll(RectTransform& root) {
-    std::vector<RectTransform*> roots;
-    FindRoots(root, false, roots);
+    // A copy: a rebuild may change the hierarchy and so the cached list.
+    const std::vector<RectTransform*> roots = RootsAtOrBelow(root);
     // A rebuild that updates the canvases (a controller asking for them) rebuilds in full.
     if (g_rebuilding) {
         for (RectTransform* r : roots) ForceRebuildLayoutImmediate(*r);

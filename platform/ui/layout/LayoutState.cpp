@@ -1,8 +1,10 @@
 #include "platform/ui/layout/LayoutState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "platform/ui/controls/ScrollViewLayout.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
@@ -47,14 +49,31 @@ void LayoutState::Add(const void* pointer) {
 
 void LayoutState::Add(const std::string& text) {
     Add(static_cast<uint32_t>(text.size()));
-    const size_t start = words_.size();
-    words_.resize(start + (text.size() + 3) / 4, 0);
-    std::memcpy(words_.data() + start, text.data(), text.size());
+    // Four bytes a word, the last one padded with zeros.
+    for (size_t at = 0; at < text.size(); at += 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, text.data() + at, std::min<size_t>(4, text.size() - at));
+        Add(word);
+    }
 }
 
 void LayoutState::Gather(RectTransform& root) {
     words_.clear();
     comparable_ = true;
+    Walk(root);
+}
+
+bool LayoutState::Matches(RectTransform& root) {
+    if (!comparable_) return false;
+    matching_ = true;
+    differs_ = false;
+    next_ = 0;
+    Walk(root);
+    matching_ = false;
+    return !differs_ && next_ == words_.size();
+}
+
+void LayoutState::Walk(RectTransform& root) {
     // The root's rectangle follows its parent's, which no rebuild of this root changes.
     const RectTransform* parent = root.parentRect();
     const Rect parentRect = parent ? parent->rect() : Rect{};
@@ -64,6 +83,7 @@ void LayoutState::Gather(RectTransform& root) {
 }
 
 void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
+    if (differs_) return;  // Matches has its answer
     Add(&node);
     Add(node.anchorMin);
     Add(node.anchorMax);
@@ -160,7 +180,7 @@ void LayoutState::Component(const engine::Component& c, const Canvas* canvas) {
         const auto& l = static_cast<const Label&>(c);
         Add(l.text);
         Add(l.richText);
-        Add(l.font ? l.font.get() : FontAsset::Default().get());
+        Add(l.font.get());  // null: the default font, which never changes
         Add(l.fontSize);
         Add(static_cast<int>(l.fontStyle));
         Add(static_cast<int>(l.alignment));
@@ -193,7 +213,13 @@ void LayoutState::Component(const engine::Component& c, const Canvas* canvas) {
         }
         return;
     }
-    comparable_ = false;
+    if (type == ScrollRect::StaticTypeName) {
+        // Its layout pass does nothing unless it expands the viewport, which reads the scrollbars
+        // and the content's layout: that one is not followed.
+        if (LaysOutViewport(static_cast<const ScrollRect&>(c))) AddUnknown();
+        return;
+    }
+    AddUnknown();
 }
 
 }  // namespace virel::ui

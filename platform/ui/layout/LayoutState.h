@@ -17,6 +17,9 @@ class LayoutState {
 public:
     // Gathers the record of the root's subtree, replacing the one held.
     void Gather(RectTransform& root);
+    // Whether gathering the root now would give the record held (a comparable one): the same walk,
+    // comparing as it goes rather than writing, and stopping at the first difference.
+    bool Matches(RectTransform& root);
     // False when a layout component of an unknown kind took part.
     bool comparable() const { return comparable_; }
     bool operator==(const LayoutState& other) const { return words_ == other.words_; }
@@ -24,7 +27,21 @@ public:
 private:
     void Node(RectTransform& node, const Canvas* canvas);
     void Component(const engine::Component& component, const Canvas* canvas);
-    void Add(uint32_t word) { words_.push_back(word); }
+    void Walk(RectTransform& root);
+    void Add(uint32_t word) {
+        if (!matching_)
+            words_.push_back(word);
+        else if (next_ < words_.size() && words_[next_] == word)
+            ++next_;
+        else
+            differs_ = true;
+    }
+    void AddUnknown() {
+        if (matching_)
+            differs_ = true;
+        else
+            comparable_ = false;
+    }
     void Add(int value) { Add(static_cast<uint32_t>(value)); }
     void Add(bool value) { Add(static_cast<uint32_t>(value)); }
     void Add(float value);
@@ -43,6 +60,8 @@ private:
 
     std::vector<uint32_t> words_;
     bool comparable_ = true;
+    bool matching_ = false, differs_ = false;  // while Matches walks
+    size_t next_ = 0;                          // the next word Matches compares
 };
 
 }  // namespace virel::ui

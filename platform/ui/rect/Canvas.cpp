@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/ui/events/EventSystem.h"
@@ -183,26 +185,63 @@ float MatchedScaleFactor(Vector2 screen, Vector2 referenceResolution, float matc
 }
 
 namespace {
+
+// The enabled groups on an object and its ancestors, nearest first; lastOnNode ends each node's.
+struct GroupLink {
+    CanvasGroup* group;
+    bool lastOnNode;
+};
+
+// Chains of the objects asked about since the hierarchy last changed: which groups are enabled
+// above a node changes only with the hierarchy, and this runs for every selectable in every frame.
+struct GroupChains {
+    uint64_t revision = 0;
+    std::vector<GroupLink> links;
+    std::unordered_map<const GameObject*, std::pair<size_t, size_t>> ranges;  // first link, count
+};
+GroupChains g_chains;
+
+[[maybe_unused]] const bool kChainsReset = engine::StaticReset::Register([] { g_chains = {}; });
+
+std::pair<size_t, size_t> ChainOf(const GameObject& object) {
+    if (g_chains.revision != engine::HierarchyRevision()) {
+        g_chains.revision = engine::HierarchyRevision();
+        g_chains.links.clear();
+        g_chains.ranges.clear();
+    }
+    if (const auto it = g_chains.ranges.find(&object); it != g_chains.ranges.end()) return it->second;
+    const size_t first = g_chains.links.size();
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const size_t nodeStart = g_chains.links.size();
+        auto addEnabled = [&](const std::vector<CanvasGroup*>& groups) {
+            for (CanvasGroup* g : groups)
+                if (g->isActiveAndEnabled()) g_chains.links.push_back({g, false});
+        };
+        if (const RectTransform* rect = RectTransform::Of(t->gameObject()))
+            addEnabled(NodeComponents::Of(*rect).groups);
+        else
+            addEnabled(t->gameObject().GetComponents<CanvasGroup>());
+        if (g_chains.links.size() > nodeStart) g_chains.links.back().lastOnNode = true;
+    }
+    const std::pair<size_t, size_t> range{first, g_chains.links.size() - first};
+    g_chains.ranges.emplace(&object, range);
+    return range;
+}
+
+// Visits the enabled groups on object and its ancestors up to and including the node of the first
+// that ignores its parents.
 template <class F>
 void VisitGroups(const GameObject& object, F&& visit) {
-    for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        bool stop = false;
-        auto visitAll = [&](const std::vector<CanvasGroup*>& groups) {
-            for (CanvasGroup* g : groups) {
-                if (!g->isActiveAndEnabled()) continue;
-                visit(*g);
-                if (g->ignoreParentGroups) stop = true;
-            }
-        };
-        // A UI node's groups are cached with its other components: this runs for every selectable
-        // in every frame.
-        if (const RectTransform* rect = RectTransform::Of(t->gameObject()))
-            visitAll(NodeComponents::Of(*rect).groups);
-        else
-            visitAll(t->gameObject().GetComponents<CanvasGroup>());
-        if (stop) return;
+    const auto [first, count] = ChainOf(object);
+    bool stop = false;
+    for (size_t i = first; i < first + count; ++i) {
+        const GroupLink& link = g_chains.links[i];
+        visit(*link.group);
+        if (link.group->ignoreParentGroups) stop = true;
+        if (stop && link.lastOnNode) return;
     }
 }
+
 }  // namespace
 
 float CanvasGroup::AlphaFor(const GameObject& object) {

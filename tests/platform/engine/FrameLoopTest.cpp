@@ -225,6 +225,71 @@ TEST_F(FrameLoopTest, ThrowingUpdateIsLoggedAndOthersStillRun) {
     EXPECT_EQ(log->Messages(LogType::Exception)[0], "std::runtime_error: boom");
 }
 
+// Components that take only some of the frame methods, from their own type or a base.
+class StartsOnly : public Component {
+    VIREL_COMPONENT("Test.StartsOnly")
+protected:
+    void Start() override { g_trace.push_back("startsOnly.Start"); }
+};
+class LateOnly : public Component {
+    VIREL_COMPONENT("Test.LateOnly")
+protected:
+    void LateUpdate() override { g_trace.push_back("lateOnly.LateUpdate"); }
+};
+class UpdatesInBase : public Component {
+    VIREL_COMPONENT("Test.UpdatesInBase")
+protected:
+    void Update() override { g_trace.push_back(std::string(TypeName()) + ".Update"); }
+};
+class InheritsUpdate final : public UpdatesInBase {
+    VIREL_COMPONENT("Test.InheritsUpdate")
+};
+class Handler {
+public:
+    virtual ~Handler() = default;
+    virtual void Handle() {}
+};
+// The component is not the first base here.
+class HandlerFirst final : public Handler, public Component {
+    VIREL_COMPONENT("Test.HandlerFirst")
+protected:
+    void Update() override { g_trace.push_back("handlerFirst.Update"); }
+};
+
+TEST_F(FrameLoopTest, EachComponentGetsTheFrameMethodsItsTypeHasWhereverItHasThem) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<StartsOnly>();
+    go->AddComponent<LateOnly>();
+    go->AddComponent<InheritsUpdate>();
+    go->AddComponent<HandlerFirst>();
+    Engine::Step();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"startsOnly.Start", "Test.InheritsUpdate.Update",
+                                                 "handlerFirst.Update", "lateOnly.LateUpdate"}));
+
+    // Components that were never runnable still start once they are, however they became so.
+    auto* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<StartsOnly>();
+    auto* disabled = GameObject::Create("disabled")->AddComponent<StartsOnly>();
+    disabled->SetEnabled(false);
+    g_trace.clear();
+    Engine::Step();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"Test.InheritsUpdate.Update", "handlerFirst.Update",
+                                                 "lateOnly.LateUpdate"}));
+    hidden->SetActive(true);
+    g_trace.clear();
+    Engine::Step();
+    EXPECT_EQ(g_trace.front(), "startsOnly.Start");
+    disabled->SetEnabled(true);
+    g_trace.clear();
+    Engine::Step();
+    EXPECT_EQ(g_trace.front(), "startsOnly.Start");
+    g_trace.clear();
+    Engine::Step();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"Test.InheritsUpdate.Update", "handlerFirst.Update",
+                                                 "lateOnly.LateUpdate"}));
+}
+
 struct Listener : Component {
     VIREL_COMPONENT("Test.Listener")
 public:

@@ -1,6 +1,7 @@
 // Controls driven through injected touches and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,72 @@ TEST_F(ScrollRectTest, AutoHiddenScrollbarsShowOnlyWhenTheContentOverflowsAndCan
 }
 
 class ControlsTest : public UiTest {};
+
+TEST_F(ControlsTest, SelectablesFollowTheCanvasGroupsAboveThemAsTheyChange) {
+    struct Scene {
+        RectTransform *panel, *inner, *outside;
+        CanvasGroup *panelGroup, *innerGroup;
+        Button* button;
+    };
+    // panel (group) > inner (group) > button; outside is a sibling of the panel.
+    auto build = [this] {
+        Scene s{};
+        s.panel = Node("panel");
+        s.panelGroup = s.panel->gameObject().AddComponent<CanvasGroup>();
+        s.inner = Node("inner", s.panel);
+        s.innerGroup = s.inner->gameObject().AddComponent<CanvasGroup>();
+        s.button = Node("button", s.inner)->gameObject().AddComponent<Button>();
+        s.outside = Node("outside");
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        bool interactable;
+    } cases[] = {
+        {"group turned off", [](Scene& s) { s.panelGroup->interactable = false; }, false},
+        {"group added", [](Scene& s) { s.button->gameObject().AddComponent<CanvasGroup>()->interactable = false; },
+         false},
+        {"group disabled", [](Scene& s) {
+             s.panelGroup->interactable = false;
+             s.panelGroup->SetEnabled(false);
+         }, true},
+        {"group destroyed", [](Scene& s) {
+             s.innerGroup->interactable = false;
+             engine::DestroyImmediate(s.innerGroup);
+         }, true},
+        {"moved out", [](Scene& s) {
+             s.panelGroup->interactable = false;
+             s.button->transform().SetParent(&s.outside->transform());
+         }, true},
+        {"moved under", [](Scene& s) {
+             s.button->transform().SetParent(&s.outside->transform());
+             s.outside->gameObject().AddComponent<CanvasGroup>()->interactable = false;
+         }, false},
+        {"inner group ignores its parents", [](Scene& s) {
+             s.panelGroup->interactable = false;
+             s.innerGroup->ignoreParentGroups = true;
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s = build();
+        ASSERT_TRUE(s.button->IsInteractable());  // asked once before the change
+        c.change(s);
+        EXPECT_EQ(s.button->IsInteractable(), c.interactable);
+        engine::Engine::Step();
+        EXPECT_EQ(s.button->currentSelectionState() == Selectable::SelectionState::Disabled, !c.interactable);
+        engine::DestroyImmediate(&s.panel->gameObject());
+        engine::DestroyImmediate(&s.outside->gameObject());
+    }
+    // Alphas multiply down to a group that ignores its parents.
+    Scene s = build();
+    s.panelGroup->alpha = 0.5f;
+    s.innerGroup->alpha = 0.5f;
+    EXPECT_FLOAT_EQ(CanvasGroup::AlphaFor(s.button->gameObject()), 0.25f);
+    s.innerGroup->ignoreParentGroups = true;
+    EXPECT_FLOAT_EQ(CanvasGroup::AlphaFor(s.button->gameObject()), 0.5f);
+}
 
 TEST_F(ControlsTest, ToggleGroupKeepsExactlyOneOn) {
     auto* group = Node("group")->gameObject().AddComponent<ToggleGroup>();

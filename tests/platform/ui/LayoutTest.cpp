@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/text/Label.h"
@@ -205,11 +207,12 @@ TEST_F(LayoutTest, SettledLayoutFollowsEveryKindOfChangeAtTheNextCanvasUpdate) {
         RichTextLabel* label;
     };
     // frame (300 wide) > list: a vertical group sized to its rows; one row holds a nested layout
-    // root of its own, hidden until shown.
-    auto build = [this] {
+    // root of its own, hidden until shown. Scrolled, the frame is a scroll view over the list.
+    auto build = [this](bool scrolled) {
         Fixture f{};
         f.frame = Node("frame");
         f.frame->sizeDelta = {300, 600};
+        if (scrolled) f.frame->gameObject().AddComponent<ScrollRect>();
         f.list = Node("list", f.frame);
         f.list->anchorMin = {0, 1};
         f.list->anchorMax = {1, 1};
@@ -232,6 +235,7 @@ TEST_F(LayoutTest, SettledLayoutFollowsEveryKindOfChangeAtTheNextCanvasUpdate) {
             ContentSizeFitter::FitMode::PreferredSize;
         Sizes(Node("cell", f.nested), -1, 70, -1);
         f.hidden->gameObject().SetActive(false);
+        if (scrolled) f.frame->gameObject().GetComponent<ScrollRect>()->content = f.list;
         return f;
     };
     // Sizes and top-left corners of the list, its rows and the nested root.
@@ -257,20 +261,27 @@ TEST_F(LayoutTest, SettledLayoutFollowsEveryKindOfChangeAtTheNextCanvasUpdate) {
         {"row hidden", [](Fixture& f) { f.row->gameObject().SetActive(false); }},
         {"row added", [this](Fixture& f) { Sizes(Node("added", f.list), -1, -1, -1, -1, 25); }},
         {"rows reordered", [](Fixture& f) { f.row->transform().SetSiblingIndex(1); }},
+        {"root moved out", [](Fixture& f) { f.nested->transform().SetParent(&f.frame->transform()); }},
+        {"root made", [](Fixture& f) {
+             f.frame->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit =
+                 ContentSizeFitter::FitMode::PreferredSize;
+         }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f = build();
-        for (int i = 0; i < 3; ++i) Canvas::ForceUpdateCanvases();  // laid out and settled
-        const std::vector<float> before = placement(f);
-        c.change(f);
-        Canvas::ForceUpdateCanvases();
-        const std::vector<float> after = placement(f);
-        EXPECT_NE(after, before);
-        LayoutRebuilder::ForceRebuildLayoutImmediate(*f.list);
-        if (f.nested->gameObject().activeInHierarchy()) LayoutRebuilder::ForceRebuildLayoutImmediate(*f.nested);
-        EXPECT_EQ(placement(f), after);
-        engine::DestroyImmediate(&f.frame->gameObject());
+    for (const bool scrolled : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scrolled ? " (scrolled)" : ""));
+            Fixture f = build(scrolled);
+            for (int i = 0; i < 3; ++i) Canvas::ForceUpdateCanvases();  // laid out and settled
+            const std::vector<float> before = placement(f);
+            c.change(f);
+            Canvas::ForceUpdateCanvases();
+            const std::vector<float> after = placement(f);
+            EXPECT_NE(after, before);
+            LayoutRebuilder::ForceRebuildLayoutImmediate(*f.list);
+            if (f.nested->gameObject().activeInHierarchy()) LayoutRebuilder::ForceRebuildLayoutImmediate(*f.nested);
+            EXPECT_EQ(placement(f), after);
+            engine::DestroyImmediate(&f.frame->gameObject());
+        }
     }
 }
 

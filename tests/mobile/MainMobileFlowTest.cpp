@@ -322,15 +322,15 @@ TEST_F(MainMobileFlowTest, AnUnreadDotGoesOnlyOnButtonsThatLookLikeABell) {
         SCOPED_TRACE(std::string(c.name) + " / " + (c.childName ? c.childName : "-"));
         auto* button = Node(c.name, parent);
         if (c.childName) Node(c.childName, button);
-        size_t before = flow->mobileNotificationUnreadIndicators.size();
+        size_t before = flow->mobileNotificationUnreadIndicators().size();
         auto* dot = flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button);
         EXPECT_EQ(dot != nullptr, c.attached);
-        EXPECT_EQ(flow->mobileNotificationUnreadIndicators.size(), before + (c.attached ? 1 : 0));
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators().size(), before + (c.attached ? 1 : 0));
         if (!dot) continue;
         EXPECT_EQ(dot->transform().parent(), &button->transform());
         EXPECT_EQ(dot->anchoredPosition, engine::Vector2(14, 14));
         EXPECT_EQ(flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button), dot) << "reused, not doubled";
-        EXPECT_EQ(flow->mobileNotificationUnreadIndicators.size(), before + 1);
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators().size(), before + 1);
     }
 }
 
@@ -470,7 +470,7 @@ TEST_F(MainMobileFlowTest, DisplayNamesPrefixOnlyNumberedV4Names) {
 TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) {
     auto* flow = Start({.withDeviceLists = true});
     ASSERT_TRUE(flow);
-    ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText);
+    ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText());
     const auto& list = flow->scanningList();
     ASSERT_TRUE(list.container);
     ASSERT_TRUE(list.designedTemplate);
@@ -486,12 +486,12 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
     found("Virel-7F3A", "AA:02");  // same name, other device: its own row
     found("<b>Nova</b>", "AA:03");
     ASSERT_EQ(list.rows.size(), 3u);
-    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText->text, "Detected Devices");
+    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText()->text, "Detected Devices");
     EXPECT_EQ(list.rows[0].name->text, "Virel-7F3A");
     EXPECT_EQ(list.rows[1].name->text, "Virel-7F3A");
     EXPECT_EQ(list.rows[2].name->text, ui::EscapeRichText("<b>Nova</b>")) << "advertised names are escaped";
     found("V4-12", "AA:04");
-    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText->text, "Detected Devices (4)");
+    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText()->text, "Detected Devices (4)");
     ASSERT_EQ(list.rows.size(), 4u);
     for (const auto& row : list.rows) {
         ASSERT_TRUE(row.action);
@@ -727,11 +727,11 @@ TEST_F(MainMobileFlowTest, DeviceOverlayOpensUnderTheSelectorAndATapOutsideClose
     ASSERT_TRUE(flow);
     flow->SetPage(Page::Home, true);
     auto* container = flow->homeContainerRect.Get();
-    auto* overlay = flow->deviceOverlayRect.Get();
+    auto* overlay = flow->deviceOverlayRect().Get();
     auto* selector = RectTransform::Of(flow->deviceSelectorBtn->gameObject());
     auto* chevron = selector->transform().GetChild(0);
     ASSERT_TRUE(container && overlay);
-    GameObject* layer = flow->deviceOverlayDismissLayer.Get();
+    GameObject* layer = flow->deviceOverlayDismissLayer().Get();
     ASSERT_TRUE(layer) << "the layer exists from the binding on";
     EXPECT_EQ(layer->transform().parent(), &container->transform());
     EXPECT_EQ(layer->layer(), engine::UiLayer) << "on the overlay's layer";

@@ -7,9 +7,10 @@
 //   MainMobileFlowController.cpp   life cycle, flags, per-frame work, refresh
 //   MainMobilePageTable.cpp        each page's names, builder, release, traits, enter and leave steps
 //   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
-//   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker, bell and routes
+//   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker
 //   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
-//   MainMobileFlowRows.cpp         the detected-device rows of Scanning, Pairing and DeviceSelect
+//   mobile/shell/                  the device overlay, and the notification bell with its routes
+//   mobile/connect/                the detected-device rows of Scanning, Pairing and DeviceSelect
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
 //   MainMobileFlowWindow.cpp       top safe area, canvas, touch targets; MobileWindowChrome
 //                                  owns full screen, frame pacing and the Android system bars

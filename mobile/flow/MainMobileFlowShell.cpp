@@ -1,15 +1,13 @@
 // The connected shell: battery and connection labels, the Home readiness blocker, the guarded Scent
-// Lab tab, the intensity level, the notification bell with its unread dot, and notification routes.
+// Lab tab, the intensity level, the inbox that lights the bell's unread dot, and the Home backdrop
+// and cassette drawer.
 #include <algorithm>
 #include <cmath>
 
 #include "mobile/flow/MainMobileFlowController.h"
-#include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "session/supervisor/VirelAppManager.h"
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "platform/ui/controls/ScrollRect.h"
-#include "mobile/pages/MobileUiKit.h"
-#include "notifications/flows/VirelNotificationFlowHosts.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/local/VirelLocalNotificationManager.h"
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
@@ -20,9 +18,6 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
-#include "platform/ui/layout/Fitters.h"
-#include "platform/ui/layout/Layout.h"
-#include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/text/Label.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/status/DeviceStatus.h"

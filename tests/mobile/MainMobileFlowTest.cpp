@@ -371,8 +371,9 @@ TEST_F(MainMobileFlowTest, ADesignedAndABuiltOnboardingButtonOfOneNameBothWork) 
     }
 }
 
-// The scene's own guide and calibration pages are empty here: each unit names what it could not
-// bind, once, instead of failing silently on the first press.
+// The scene's own guide and calibration pages are empty here, and Home and the BLE pages lack the
+// device overlay and lists: each unit names what it could not bind, once, instead of failing
+// silently on the first press.
 TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBinding) {
     auto* flow = Start({.allPages = true});
     ASSERT_TRUE(flow);
@@ -383,6 +384,8 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     } cases[] = {
         {"Objects not found on the assembly guide page", "btn - Assembly Guide Close"},
         {"Objects not found on the calibration pages", "btn - Calibration Positioning Close"},
+        {"[MobileDeviceOverlay] Objects not found under Home", "Overlay Device Selection and Add"},
+        {"[MobileDetectedDeviceRows] Objects not found on the device pages", "the Scanning device list"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(log_->CountContaining(c.report), 1u) << c.report;
@@ -390,6 +393,17 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     }
     EXPECT_EQ(flow->assemblyGuideCloseBtn(), nullptr);
     EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
+    EXPECT_EQ(flow->deviceOverlay().Get(), nullptr);
+    EXPECT_EQ(flow->scanningList().container.Get(), nullptr);
+}
+
+TEST_F(MainMobileFlowTest, AHomeWithItsOverlayAndDeviceListsReportsNothingMissing) {
+    auto* flow = Start({.withDeviceLists = true, .withDeviceOverlay = true});
+    ASSERT_TRUE(flow);
+    EXPECT_TRUE(flow->deviceOverlay() && flow->overlaySelectBtn() && flow->overlayAddBtn());
+    EXPECT_TRUE(flow->scanningList().container && flow->pairingList().container && flow->selectList().container);
+    EXPECT_EQ(log_->CountContaining("[MobileDeviceOverlay] Objects not found"), 0u);
+    EXPECT_EQ(log_->CountContaining("[MobileDetectedDeviceRows] Objects not found"), 0u);
 }
 
 TEST_F(MainMobileFlowTest, CassetteExitButtonGetsAnInvisibleHitArea) {

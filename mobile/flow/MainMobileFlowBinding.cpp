@@ -50,8 +50,7 @@ void MainMobileFlowController::ResolveReferences() {
     NormalizeScentLabRootRect();
     // 3. Home and Scent Lab objects.
     homeBackdrop = Node(L::FindDeepExact(home, "Mobile Overlay"));
-    deviceOverlay = Node(L::FindDeepExact(home, "Overlay Device Selection and Add"));
-    deviceOverlayRect = deviceOverlay ? ui::RectTransform::Of(*deviceOverlay) : nullptr;
+    deviceOverlay_.Bind(home);
     cassetteModal = Node(L::FindDeepExact(home, "Mobile Drawer Modal Cassette Det"));
     scentLabBaseContainer = Node(L::FindDeepExact(lab, "Container Mobile Scent Lab"));
     scentLabOverlay = Node(L::FindDeepExact(lab, "Mobile Overlay"));
@@ -79,7 +78,6 @@ void MainMobileFlowController::ResolveReferences() {
         pages[static_cast<int>(row.page)] = page;
     }
     ApplyPairingFailureCopy();
-    scanningDetectedDevicesHeadingText = FindDetectedDevicesHeading(Tr(pages[int(Page::Scanning)]));
     permissionPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::PermissionsPrompt).overlayName));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::NotificationsPrompt).overlayName));
     permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");
@@ -91,8 +89,6 @@ void MainMobileFlowController::ResolveReferences() {
     deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);
     if (!deviceSettingsBtn) deviceSettingsBtn = L::FindFirstButton(home, MobileLegacyTopNavigationSettingsButtonName);
     cassetteExitBtn = L::FindFirstButton(home, "btn - Button Exit Modal");
-    overlaySelectBtn = L::FindFirstButton(home, "btn - Button Select Device");
-    overlayAddBtn = L::FindFirstButton(home, "btn - Button Add new Virel devic");
     homeBackdropBtn = ResolveBackdropButton(homeBackdrop.Get());
     pairingStartConnectBtn = L::FindFirstButton(Tr(pages[int(Page::PairingStart)]), "btn - Button Connect Virel");
     pairingFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Retry");
@@ -238,13 +234,7 @@ void MainMobileFlowController::ResolveReferences() {
     // 15. The preferences view, the bottom navigation and the device lists.
     EnsureMobilePreferencesRuntimeView();
     ResolveBottomNavigationStateReferences();
-    LoadRowResources();
-    ResolveRowContainersAndTemplates();
-    ConfigureDetectedDeviceListScrollRects();
-    ConfigureBleLoadingBars();
-    NormalizeBleScanningScreen();
-    SyncDynamicRows();
-    RefreshDetectedDeviceListLayouts(false);
+    detectedDeviceRows_.Bind();
     // 16. Plain text does not swallow taps meant for what lies under it.
     if (disableNonInteractiveTextRaycasts)
         for (Transform* root : {home, lab, ble}) DisableNonInteractiveTextRaycasts(root);

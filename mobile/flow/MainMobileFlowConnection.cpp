@@ -174,7 +174,7 @@ void MainMobileFlowController::HandleBleConnected() {
     suppressDisconnectNavigationUntil_ = postConnectDisconnectGuardSeconds > 0 ? now + postConnectDisconnectGuardSeconds : -1;
     if (selectedDeviceIndex_ < 0 && !discoveredDevices_.empty()) selectedDeviceIndex_ = 0;
     RememberConnectedDeviceForScanningFilter();
-    rowStructureDirty_ = rowVisualsDirty_ = true;
+    detectedDeviceRows_.MarkRowsForRebuild();
     RefreshRows(false);
     if (showBleConnectedSuccessPage && PageObject(Page::DeviceSelect) && selectedDeviceIndex_ >= 0) {
         SetPage(Page::DeviceSelect, true);

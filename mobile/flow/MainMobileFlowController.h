@@ -7,9 +7,10 @@
 //   MainMobileFlowController.cpp   life cycle, flags, per-frame work, refresh
 //   MainMobilePageTable.cpp        each page's names, builder, release, traits, enter and leave steps
 //   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
-//   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker, bell and routes
+//   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker
 //   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
-//   MainMobileFlowRows.cpp         the detected-device rows of Scanning, Pairing and DeviceSelect
+//   mobile/shell/                  the device overlay, and the notification bell with its routes
+//   mobile/connect/                the detected-device rows of Scanning, Pairing and DeviceSelect
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
 //   MainMobileFlowWindow.cpp       touch targets; MobileWindowChrome owns full screen, frame
 //                                  pacing, the Android system bars, the canvas and loading blocker
@@ -38,6 +39,7 @@
 #include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "mobile/calibration/MobileCalibrationFlow.h"
+#include "mobile/connect/MobileDetectedDeviceRows.h"
 #include "mobile/firmware/MobileFirmwareRestartState.h"
 #include "mobile/flow/MainMobilePageTable.h"
 #include "mobile/flow/MobileResponsiveLayout.h"
@@ -45,6 +47,8 @@
 #include "mobile/flow/MobileWindowChrome.h"
 #include "mobile/guide/MobileAssemblyGuide.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
+#include "mobile/shell/MobileDeviceOverlay.h"
+#include "mobile/shell/MobileNotificationBell.h"
 #include "mobile/pages/MobileUiKit.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -94,24 +98,6 @@ constexpr Color Hex(uint32_t rgb, float alpha = 1) {
 }
 
 enum class MobileFirmwareUpdateOrigin { Onboarding = 0, Preferences = 1 };
-
-// One bound row of a detected-device list; a list is rebuilt, never edited in place.
-struct DetectedDeviceRow {
-    Ref<ui::Label> name;
-    Ref<ui::Button> action;
-    Ref<GameObject> spinner, check;
-    Ref<views::MobileDetectedDeviceRowView> view;
-};
-
-// A page's device list: its container, the designed row kept as an inactive prototype, the row
-// resource, the scroll view and the bound rows.
-struct DetectedDeviceList {
-    Ref<ui::RectTransform> container;
-    Ref<GameObject> designedTemplate;
-    Ref<views::MobileDetectedDeviceRowView> rowResource;
-    Ref<ui::ScrollRect> scroll;
-    std::vector<DetectedDeviceRow> rows;
-};
 
 class MainMobileFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
     VIREL_COMPONENT("MainMobileFlowController")
@@ -359,13 +345,21 @@ public:
     void HandlePlayDemoPressed();
     void HandleProtocolLivenessRevalidationCompleted(bool success, const std::string& trigger);
     void HandleMobileTopNavigationNotificationPressed();
-    std::string CurrentNotificationSurface() const;
-    bool TryOpenMobileNotificationRoute(std::string_view route);
-    void RefreshMobileNotificationUnreadIndicators();
+    bool TryOpenMobileNotificationRoute(std::string_view route) { return bell_.TryOpenMobileNotificationRoute(route); }
+    void RefreshMobileNotificationUnreadIndicators() { bell_.RefreshMobileNotificationUnreadIndicators(); }
     bool ShouldShowMobileNotificationUnreadIndicator() const;
-    static Transform* FindMobileTopNavigationNotificationButton(Transform* content);
-    void ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button);
-    ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button);
+    static Transform* FindMobileTopNavigationNotificationButton(Transform* content) {
+        return MobileNotificationBell::FindMobileTopNavigationNotificationButton(content);
+    }
+    void ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button) {
+        bell_.ConfigureMobileTopNavigationNotificationButton(button);
+    }
+    ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button) {
+        return bell_.AttachMobileNotificationUnreadIndicator(button);
+    }
+    const std::vector<Ref<ui::RectTransform>>& mobileNotificationUnreadIndicators() const {
+        return bell_.mobileNotificationUnreadIndicators();
+    }
     void EnsureMobilePreferencesRuntimeView();
     Transform* ResolveMobilePreferencesRuntimeParent() const;
     static void DestroyExistingMobilePreferencesRuntime(Transform* parent);
@@ -395,20 +389,25 @@ public:
     void HandleHomeIntensityPressed(int level);
 
     // ---- device overlay and the Scent Lab selector copy ----
-    static constexpr std::string_view DeviceOverlayDismissLayerName = "Overlay Device Selection Dismiss";
+    static constexpr std::string_view DeviceOverlayDismissLayerName = MobileDeviceOverlay::DeviceOverlayDismissLayerName;
     static constexpr std::string_view RuntimePairingStartRootName = "Runtime Figma Pairing Start";
     static constexpr float ScentLabIntensityButtonGap = 8;
-    void HandleDeviceSelectorPressed();
-    void SetDeviceOverlayOpen(bool open);
-    void ApplyDeviceSelectorChevronVisual(bool open);
-    static void ApplyChevronRotation(ui::Button* button, bool open);
-    void ConfigureDeviceOverlayRect();
-    void PositionDeviceOverlay();
-    void EnsureDeviceOverlayDismissLayer();
-    void RefreshDeviceOverlayPresentation();
-    void HandleOverlaySelectPressed();
-    void HandleOverlayAddPressed();
-    void HandleDeviceOverlayDismissPressed() { SetDeviceOverlayOpen(false); }
+    const Ref<GameObject>& deviceOverlay() const { return deviceOverlay_.deviceOverlay(); }
+    const Ref<ui::RectTransform>& deviceOverlayRect() const { return deviceOverlay_.deviceOverlayRect(); }
+    const Ref<GameObject>& deviceOverlayDismissLayer() const { return deviceOverlay_.deviceOverlayDismissLayer(); }
+    const Ref<ui::Button>& overlaySelectBtn() const { return deviceOverlay_.overlaySelectBtn(); }
+    const Ref<ui::Button>& overlayAddBtn() const { return deviceOverlay_.overlayAddBtn(); }
+    void HandleDeviceSelectorPressed() { deviceOverlay_.HandleDeviceSelectorPressed(); }
+    void SetDeviceOverlayOpen(bool open) { deviceOverlay_.SetDeviceOverlayOpen(open); }
+    void ApplyDeviceSelectorChevronVisual(bool open) { deviceOverlay_.ApplyDeviceSelectorChevronVisual(open); }
+    static void ApplyChevronRotation(ui::Button* button, bool open) { MobileDeviceOverlay::ApplyChevronRotation(button, open); }
+    void ConfigureDeviceOverlayRect() { deviceOverlay_.ConfigureDeviceOverlayRect(); }
+    void PositionDeviceOverlay() { deviceOverlay_.PositionDeviceOverlay(); }
+    void EnsureDeviceOverlayDismissLayer() { deviceOverlay_.EnsureDeviceOverlayDismissLayer(); }
+    void RefreshDeviceOverlayPresentation() { deviceOverlay_.RefreshDeviceOverlayPresentation(); }
+    void HandleOverlaySelectPressed() { deviceOverlay_.HandleOverlaySelectPressed(); }
+    void HandleOverlayAddPressed() { deviceOverlay_.HandleOverlayAddPressed(); }
+    void HandleDeviceOverlayDismissPressed() { deviceOverlay_.HandleDeviceOverlayDismissPressed(); }
     void ApplyScentLabIntensitySelectorVisualTemplate(Transform* root);
     static void ApplyIntensityTemplateToButtonsByName(ui::Button* source, Transform* root, std::string_view name);
     static void CopyIntensityButtonVisualTemplate(ui::Button* source, ui::Button* target);
@@ -461,32 +460,52 @@ public:
     bool connectingSelected() const { return connectingSelected_; }
     int selectedDeviceIndex() const { return selectedDeviceIndex_; }
 
-    // ---- the detected-device rows ----
-    static std::string ResolveRawDeviceName(std::string_view name);
-    static bool ShouldPrefixQimDeviceName(std::string_view rawName);
-    static std::string DeviceDisplayName(const Kyt::CrossPlatformDevice* device);
-    std::string SelectedDeviceDisplayName() const;
-    int SelectedDeviceRowCount() const;
-    void RefreshRows(bool revealNewestDevice);
-    void RefreshScanningBackButtonState();
-    void SyncDynamicRows();
-    void RefreshDetectedDeviceListLayouts(bool revealNewestDevice);
-    const DetectedDeviceList& scanningList() const { return scanningList_; }
-    const DetectedDeviceList& pairingList() const { return pairingList_; }
-    const DetectedDeviceList& selectList() const { return selectList_; }
-    Ref<ui::RichTextLabel> scanningDetectedDevicesHeadingText;
-    static ui::RichTextLabel* FindDetectedDevicesHeading(Transform* pageRoot);
-    void ResolveRowContainersAndTemplates();
-    void ConfigureDetectedDeviceListScrollRects();
-    void ConfigureBleLoadingBars();
-    static void ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list);
-    static void EnsureRowCapacity(DetectedDeviceList& list, int target);
-    static void ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck);
-    static bool HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction);
-    static ui::ScrollRect* ConfigureDetectedDeviceListScrollRect(Transform* pageRoot, ui::RectTransform* rowsContainer);
-    static void ConfigureBleLoadingBar(Transform* pageRoot);
-    static void RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows, bool revealNewest);
-    void NormalizeBleScanningScreen();
+    // ---- the detected-device rows (mobile/connect/MobileDetectedDeviceRows) ----
+    static std::string ResolveRawDeviceName(std::string_view name) { return MobileDetectedDeviceRows::ResolveRawDeviceName(name); }
+    static bool ShouldPrefixQimDeviceName(std::string_view rawName) {
+        return MobileDetectedDeviceRows::ShouldPrefixQimDeviceName(rawName);
+    }
+    static std::string DeviceDisplayName(const Kyt::CrossPlatformDevice* device) {
+        return MobileDetectedDeviceRows::DeviceDisplayName(device);
+    }
+    std::string SelectedDeviceDisplayName() const { return detectedDeviceRows_.SelectedDeviceDisplayName(); }
+    int SelectedDeviceRowCount() const { return detectedDeviceRows_.SelectedDeviceRowCount(); }
+    void RefreshRows(bool revealNewestDevice) { detectedDeviceRows_.RefreshRows(revealNewestDevice); }
+    void RefreshScanningBackButtonState() { detectedDeviceRows_.RefreshScanningBackButtonState(); }
+    void SyncDynamicRows() { detectedDeviceRows_.SyncDynamicRows(); }
+    void BindDynamicRowActions() { detectedDeviceRows_.BindDynamicRowActions(); }
+    void RefreshDetectedDeviceListLayouts(bool revealNewestDevice) {
+        detectedDeviceRows_.RefreshDetectedDeviceListLayouts(revealNewestDevice);
+    }
+    const DetectedDeviceList& scanningList() const { return detectedDeviceRows_.scanningList(); }
+    const DetectedDeviceList& pairingList() const { return detectedDeviceRows_.pairingList(); }
+    const DetectedDeviceList& selectList() const { return detectedDeviceRows_.selectList(); }
+    const Ref<ui::RichTextLabel>& scanningDetectedDevicesHeadingText() const {
+        return detectedDeviceRows_.scanningDetectedDevicesHeadingText();
+    }
+    static ui::RichTextLabel* FindDetectedDevicesHeading(Transform* pageRoot) {
+        return MobileDetectedDeviceRows::FindDetectedDevicesHeading(pageRoot);
+    }
+    void ResolveRowContainersAndTemplates() { detectedDeviceRows_.ResolveRowContainersAndTemplates(); }
+    void ConfigureDetectedDeviceListScrollRects() { detectedDeviceRows_.ConfigureDetectedDeviceListScrollRects(); }
+    void ConfigureBleLoadingBars() { detectedDeviceRows_.ConfigureBleLoadingBars(); }
+    void NormalizeBleScanningScreen() { detectedDeviceRows_.NormalizeBleScanningScreen(); }
+    static void ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list) {
+        MobileDetectedDeviceRows::ResolveRowContainerAndTemplate(pageRoot, list);
+    }
+    static void EnsureRowCapacity(DetectedDeviceList& list, int target) { MobileDetectedDeviceRows::EnsureRowCapacity(list, target); }
+    static void ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck) {
+        MobileDetectedDeviceRows::ResolveRows(list, withAction, withSpinner, withCheck);
+    }
+    static bool HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction) {
+        return MobileDetectedDeviceRows::HasInvalidRowBindings(rows, requireAction);
+    }
+    static ui::ScrollRect* ConfigureDetectedDeviceListScrollRect(Transform* pageRoot, ui::RectTransform* rowsContainer) {
+        return MobileDetectedDeviceRows::ConfigureDetectedDeviceListScrollRect(pageRoot, rowsContainer);
+    }
+    static void RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows, bool revealNewest) {
+        MobileDetectedDeviceRows::RefreshDetectedDeviceListLayout(scroll, rows, revealNewest);
+    }
     const std::vector<Kyt::ConnectionManager::DevicePtr>& discoveredDevices() const { return discoveredDevices_; }
     bool scanning() const { return scanning_; }
     bool waitingForBleDeviceReadiness() const { return waitingForBleDeviceReadiness_; }
@@ -790,7 +809,7 @@ public:
     Ref<GameObject> homeRoot, scentLabRoot, bleRoot;
     Ref<GameObject> pages[PageCount];
     Ref<GameObject> permissionPromptOverlay, notificationPromptOverlay;
-    Ref<GameObject> homeBackdrop, deviceOverlay, cassetteModal, scentLabBaseContainer, scentLabOverlay,
+    Ref<GameObject> homeBackdrop, cassetteModal, scentLabBaseContainer, scentLabOverlay,
         scentLabScentDetailModal, scentLabDialogUnchecked, scentLabDialogChecked;
     Ref<views::ScentLabScentInfoModalController> scentInfoModal;
     Ref<ui::Button> deviceSelectorBtn, deviceSettingsBtn, cassetteExitBtn, pairingStartConnectBtn, scanningBackBtn,
@@ -821,10 +840,6 @@ public:
     std::vector<BottomNavigationIndicator> bottomNavigationIndicators;
     Color bottomNavActiveColor = Hex(0x1E2030);
     Color bottomNavInactiveColor = Hex(0x6D7388);
-    std::vector<Ref<ui::RectTransform>> mobileNotificationUnreadIndicators;
-    Ref<ui::RectTransform> deviceOverlayRect;
-    Ref<GameObject> deviceOverlayDismissLayer;
-    Ref<ui::Button> deviceOverlayDismissBtn, overlaySelectBtn, overlayAddBtn;
     std::vector<Ref<ui::RichTextLabel>> connectedLabels;
     Ref<ui::RichTextLabel> heroDeviceNameLabel;  // Home's big device name, in its own alignment
     Ref<ui::RectTransform> mobileDownloadProgressFill, mobileUpdateProgressFill;
@@ -839,13 +854,27 @@ public:
     void RefreshBottomNavigationIndicator(BottomNavigationIndicator& indicator, Page page);
     static void SetButtonInteractable(ui::Button* button, bool interactable);
     static void TrySetAlphaHitThresholdZero(ui::Image* image);
-    void CollectExistingMobileNotificationUnreadIndicators(Transform* root);
-    static bool IsLikelyMobileNotificationButton(ui::RectTransform* rect);
-    ui::RectTransform* AttachMobileNotificationUnreadIndicatorIfNotificationButton(ui::RectTransform* rect);
-    static void DisableNotificationButtonInternalLayout(ui::RectTransform* button);
-    static void PositionMobileNotificationButtonChild(ui::RectTransform* rect, float width, float height, float x, float y);
-    static void PositionMobileTopNavigationNotificationIcon(ui::RectTransform* rect);
-    static void PositionMobileNotificationUnreadIndicator(ui::RectTransform* rect);
+    void CollectExistingMobileNotificationUnreadIndicators(Transform* root) {
+        bell_.CollectExistingMobileNotificationUnreadIndicators(root);
+    }
+    static bool IsLikelyMobileNotificationButton(ui::RectTransform* rect) {
+        return MobileNotificationBell::IsLikelyMobileNotificationButton(rect);
+    }
+    ui::RectTransform* AttachMobileNotificationUnreadIndicatorIfNotificationButton(ui::RectTransform* rect) {
+        return bell_.AttachMobileNotificationUnreadIndicatorIfNotificationButton(rect);
+    }
+    static void DisableNotificationButtonInternalLayout(ui::RectTransform* button) {
+        MobileNotificationBell::DisableNotificationButtonInternalLayout(button);
+    }
+    static void PositionMobileNotificationButtonChild(ui::RectTransform* rect, float width, float height, float x, float y) {
+        MobileNotificationBell::PositionMobileNotificationButtonChild(rect, width, height, x, y);
+    }
+    static void PositionMobileTopNavigationNotificationIcon(ui::RectTransform* rect) {
+        MobileNotificationBell::PositionMobileTopNavigationNotificationIcon(rect);
+    }
+    static void PositionMobileNotificationUnreadIndicator(ui::RectTransform* rect) {
+        MobileNotificationBell::PositionMobileNotificationUnreadIndicator(rect);
+    }
     void ConfigureHomeScrollRect();
     void ConfigureCassetteDetailsScrollRect();
     void ConfigureScentDetailsScrollRect();
@@ -911,7 +940,9 @@ private:
     friend class MainMobilePageTable;  // its enter and leave steps reach the page routines
     void ApplyHomeTopSafeArea(float topInsetPixels) { responsiveLayout_.ApplyHomeTopSafeArea(topInsetPixels); }
     void ApplyScentLabTopSafeArea(float topInsetPixels) { responsiveLayout_.ApplyScentLabTopSafeArea(topInsetPixels); }
-    void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button);
+    void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button) {
+        MobileNotificationBell::RefreshMobileTopNavigationNotificationButtonLayout(button);
+    }
 
     Page currentPage_ = Page::Home;
     Page scanningBackTarget_ = Page::PairingStart;
@@ -966,14 +997,7 @@ private:
     MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
     engine::Routine DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device);
     engine::Routine RestartScanAfterDisconnectRoutine();
-    void BindDynamicRowActions();
-    void RefreshSelectedDeviceRows(std::vector<DetectedDeviceRow>& rows, bool showConnecting, bool showPaired);
-    void LoadRowResources();
-    DetectedDeviceList scanningList_, pairingList_, selectList_;
-    bool rowStructureDirty_ = true, rowVisualsDirty_ = true;
-    int lastRenderedDiscoveredCount_ = -1;
-    int lastRenderedSelectedDeviceIndex_ = std::numeric_limits<int>::min();
-    bool lastRenderedConnectingSelected_ = false;
+    MobileDetectedDeviceRows detectedDeviceRows_{*this};
     // Each hooked service with the subscriptions held on it, dropped together when it goes.
     Ref<Kyt::ConnectionManager> managerHook_;
     engine::SubscriptionGroup managerSubscriptions_;
@@ -1019,6 +1043,8 @@ private:
     engine::Routine RefreshHomeScrollLayoutAfterActivation();
     engine::Coroutine homeScrollLayoutRefreshRoutine_;
     int baseHomeContentBottomPadding_ = 0;
+    MobileDeviceOverlay deviceOverlay_{*this};
+    MobileNotificationBell bell_{*this};
     MobileCalibrationFlow calibration_{*this};
     MobileAssemblyGuide assemblyGuide_{*this};
     engine::Routine PreloadAssemblyGuideVideoClips(int center) { return assemblyGuide_.PreloadAssemblyGuideVideoClips(center); }

@@ -1,6 +1,5 @@
-// The device overlay over Home (selector chevron, placement under the top bar, the full-screen layer
-// that closes it), the Scent Lab copy of Home's intensity selector, the Pairing Start content and
-// Home's device-name labels.
+// The Scent Lab copy of Home's intensity selector, the Pairing Start content and Home's device-name
+// labels.
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +9,6 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
-#include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/RichText.h"
@@ -43,140 +41,6 @@ constexpr std::string_view kIntensityButtonNames[] = {
     "btn - Button Level 4 Scent Inten"};
 
 }  // namespace
-
-// ---- device overlay ----
-
-void MainMobileFlowController::HandleDeviceSelectorPressed() {
-    if (!deviceOverlay) return;
-    bool open = !deviceOverlay->activeSelf();
-    SetDeviceOverlayOpen(open);
-    if (open) SetActive(cassetteModal.Get(), false);
-    RefreshHomeBackdrop();
-}
-
-void MainMobileFlowController::SetDeviceOverlayOpen(bool open) {
-    if (!deviceOverlay) {
-        ApplyDeviceSelectorChevronVisual(false);
-        SetActive(deviceOverlayDismissLayer.Get(), false);
-        return;
-    }
-    SetActive(deviceOverlay.Get(), open);
-    ApplyDeviceSelectorChevronVisual(open);
-    RefreshDeviceOverlayPresentation();
-}
-
-void MainMobileFlowController::ApplyDeviceSelectorChevronVisual(bool open) {
-    ApplyChevronRotation(deviceSelectorBtn.Get(), open);
-}
-
-void MainMobileFlowController::ApplyChevronRotation(ui::Button* button, bool open) {
-    if (!button) return;
-    Transform* root = &button->transform();
-    Transform* chevron = L::FindDeepContains(root, "keyboard_arrow");
-    if (!chevron) chevron = L::FindDeepContains(root, "chevron");
-    if (chevron) chevron->localRotation = engine::Quaternion::Euler(0, 0, open ? 180.0f : 0.0f);
-}
-
-void MainMobileFlowController::ConfigureDeviceOverlayRect() {
-    RectTransform* rect = deviceOverlayRect.Get();
-    if (!rect) return;
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-    rect->transform().localScale = {1, 1, 1};
-    GetOrAdd<ui::LayoutElement>(rect->gameObject())->ignore = true;
-}
-
-void MainMobileFlowController::PositionDeviceOverlay() {
-    RectTransform* overlay = deviceOverlayRect.Get();
-    RectTransform* container = homeContainerRect.Get();
-    RectTransform* anchor = topNavigationLeftButtonRect.Get();
-    if (!anchor && deviceSelectorBtn) anchor = RectTransform::Of(deviceSelectorBtn->gameObject());
-    if (!overlay || !container || !anchor) return;
-    ConfigureDeviceOverlayRect();
-    ui::Canvas::ForceUpdateCanvases();
-    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
-    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*overlay);
-    Vector2 size = MeasuredSize(*overlay);
-    if (size.x <= 0 || size.y <= 0) return;
-    engine::Vector3 corners[4];
-    anchor->GetWorldCorners(corners);
-    engine::Vector3 topLeft = container->transform().InverseTransformPoint(corners[1]);
-    engine::Vector3 bottomLeft = container->transform().InverseTransformPoint(corners[0]);
-    engine::Rect box = container->rect();
-    const float padding = deviceOverlayViewportPadding;
-    float left = std::clamp(topLeft.x - box.x, padding, std::max(padding, box.width - size.x - padding));
-    float top = std::clamp(box.y + box.height - bottomLeft.y + deviceOverlayTopGap, padding,
-                           std::max(padding, box.height - size.y - padding));
-    overlay->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, left, size.x);
-    overlay->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, top, size.y);
-}
-
-void MainMobileFlowController::EnsureDeviceOverlayDismissLayer() {
-    RectTransform* container = homeContainerRect.Get();
-    if (!container || !deviceOverlayRect) {
-        deviceOverlayDismissLayer = nullptr;
-        deviceOverlayDismissBtn = nullptr;
-        return;
-    }
-    ConfigureDeviceOverlayRect();
-    Transform* layerNode = nullptr;
-    for (int i = 0; i < container->transform().childCount(); ++i) {
-        Transform* child = container->transform().GetChild(i);
-        if (!L::Skipped(child->gameObject()) && child->gameObject().name() == DeviceOverlayDismissLayerName) {
-            layerNode = child;
-            break;
-        }
-    }
-    RectTransform* layer = layerNode ? RectTransform::Of(layerNode->gameObject()) : nullptr;
-    if (!layer) {
-        layer = RectTransform::Create(std::string(DeviceOverlayDismissLayerName), container);
-        GetOrAdd<ui::CanvasRenderer>(layer->gameObject());
-    }
-    layer->Stretch();
-    layer->SetAnchoredPosition3D({});
-    layer->transform().localScale = {1, 1, 1};
-    GameObject& node = layer->gameObject();
-    node.SetLayer(deviceOverlayRect->gameObject().layer());
-    GetOrAdd<ui::LayoutElement>(node)->ignore = true;
-    auto* image = GetOrAdd<ui::Image>(node);
-    image->color = {0, 0, 0, 0};
-    image->raycastTarget = true;
-    auto* button = GetOrAdd<ui::Button>(node);
-    button->transition = ui::Selectable::Transition::None;
-    button->targetGraphic = image;
-    // Directly below the overlay, so it takes the taps that miss the overlay.
-    Transform& overlayNode = deviceOverlayRect->transform();
-    if (overlayNode.parent() == &container->transform()) {
-        int wanted = std::max(0, overlayNode.GetSiblingIndex() - 1);
-        if (layer->transform().GetSiblingIndex() > overlayNode.GetSiblingIndex()) wanted = overlayNode.GetSiblingIndex();
-        if (layer->transform().GetSiblingIndex() != wanted) layer->transform().SetSiblingIndex(wanted);
-    }
-    SetActive(&node, deviceOverlay && deviceOverlay->activeSelf());
-    bool rewire = deviceOverlayDismissBtn.Get() != button;
-    deviceOverlayDismissLayer = &node;
-    deviceOverlayDismissBtn = button;
-    if (rewire) {
-        button->onClick.RemoveAll();
-        button->onClick.Add([this] { HandleDeviceOverlayDismissPressed(); });
-    }
-}
-
-void MainMobileFlowController::RefreshDeviceOverlayPresentation() {
-    EnsureDeviceOverlayDismissLayer();
-    bool open = deviceOverlay && deviceOverlay->activeSelf();
-    SetActive(deviceOverlayDismissLayer.Get(), open);
-    if (open) PositionDeviceOverlay();
-}
-
-void MainMobileFlowController::HandleOverlaySelectPressed() {
-    SetDeviceOverlayOpen(false);
-    RefreshHomeBackdrop();
-}
-
-void MainMobileFlowController::HandleOverlayAddPressed() {
-    SetDeviceOverlayOpen(false);
-    RefreshHomeBackdrop();
-    EnterScanningFlow(Page::Home, true, false);
-}
 
 // ---- the Scent Lab copy of the intensity selector ----
 

@@ -155,7 +155,7 @@ void MainMobileFlowController::ResetLayersForPage(Page page) {
     }
     ResetScentLabTransientLayers();
     if (!IsConnectedAppShellPage(page))
-        for (auto* list : {&scanningList_, &pairingList_, &selectList_}) ResetScrollRectToTop(list->scroll.Get());
+        for (auto* list : {&scanningList(), &pairingList(), &selectList()}) ResetScrollRectToTop(list->scroll.Get());
 }
 
 void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {
@@ -243,8 +243,8 @@ void MainMobileFlowController::WireButtons() {
     Rebind(cassetteExitBtn.Get(), [this] { HandleCassetteExitPressed(); });
     Rebind(homeBackdropBtn.Get(), [this] { HandleHomeBackdropPressed(); });
     Rebind(deviceSelectorBtn.Get(), [this] { HandleDeviceSelectorPressed(); });
-    Rebind(overlaySelectBtn.Get(), [this] { HandleOverlaySelectPressed(); });
-    Rebind(overlayAddBtn.Get(), [this] { HandleOverlayAddPressed(); });
+    Rebind(overlaySelectBtn().Get(), [this] { HandleOverlaySelectPressed(); });
+    Rebind(overlayAddBtn().Get(), [this] { HandleOverlayAddPressed(); });
     for (auto& button : cassetteDetailButtons) Rebind(button.Get(), [this] { HandleCassetteDetailPressed(); });
     Rebind(pairingStartConnectBtn.Get(), [this] { HandlePairingStartConnectPressed(); });
     Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });

@@ -1,15 +1,13 @@
 // The connected shell: battery and connection labels, the Home readiness blocker, the guarded Scent
-// Lab tab, the intensity level, the notification bell with its unread dot, and notification routes.
+// Lab tab, the intensity level, the inbox that lights the bell's unread dot, and the Home backdrop
+// and cassette drawer.
 #include <algorithm>
 #include <cmath>
 
 #include "mobile/flow/MainMobileFlowController.h"
-#include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "session/supervisor/VirelAppManager.h"
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "platform/ui/controls/ScrollRect.h"
-#include "mobile/pages/MobileUiKit.h"
-#include "notifications/flows/VirelNotificationFlowHosts.h"
 #include "notifications/inbox/VirelNotificationInboxService.h"
 #include "notifications/local/VirelLocalNotificationManager.h"
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
@@ -20,9 +18,6 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
-#include "platform/ui/layout/Fitters.h"
-#include "platform/ui/layout/Layout.h"
-#include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/text/Label.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "session/status/DeviceStatus.h"
@@ -183,214 +178,14 @@ void MainMobileFlowController::ApplyLegacyIntensityPreference(bool initialLoad) 
 
 // ---- the bell and routes ----
 
-Transform* MainMobileFlowController::FindMobileTopNavigationNotificationButton(Transform* content) {
-    if (!content) return nullptr;
-    if (auto* found = MobileSceneLookup::FindDeepExact(content, MobileTopNavigationNotificationButtonName)) return found;
-    return MobileSceneLookup::FindDeepExact(content, MobileLegacyTopNavigationSettingsButtonName);
-}
-
-void MainMobileFlowController::ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button) {
-    if (!button) return;
-    GameObject& node = button->gameObject();
-    node.SetName(std::string(MobileTopNavigationNotificationButtonName));
-    if (!node.GetComponent<ui::LayoutElement>()) node.AddComponent<ui::LayoutElement>()->ignore = false;
-    for (auto* image : node.GetComponents<ui::Image>()) image->SetEnabled(false);
-    auto* bell = node.GetComponent<ui::Button>();
-    if (!bell) {
-        bell = node.AddComponent<ui::Button>();
-        bell->transition = ui::Selectable::Transition::ColorTint;
-        bell->navigation = ui::Selectable::NavigationMode::None;
-    }
-    for (int i = button->transform().childCount() - 1; i >= 0; --i) {
-        auto& child = button->transform().GetChild(i)->gameObject();
-        if (child.name() == MobileNotificationUnreadIndicatorName) continue;
-        child.SetActive(false);
-        MobileSceneLookup::DestroySceneObject(&child);
-    }
-    auto* background = MobileUiKit::CreateUiRect("Notification Button Background", button);
-    PositionMobileNotificationButtonChild(background, MobileTopNavigationNotificationButtonSize,
-                                          MobileTopNavigationNotificationButtonSize, 0, 0);
-    background->transform().SetAsFirstSibling();
-    auto* fill = MobileUiKit::AddRoundedRectImage(background->gameObject(), MobileTopNavigationNotificationFillColor, 4, true);
-    fill->outlineWidth = 1;
-    fill->outlineColor = MobileTopNavigationNotificationOutlineColor;
-    bell->targetGraphic = fill;
-    auto* icon = MobileUiKit::CreateUiRect("Icon Notifications", button);
-    PositionMobileTopNavigationNotificationIcon(icon);
-    auto* iconImage = icon->gameObject().AddComponent<ui::Image>();
-    iconImage->sprite = ui::Sprite::LoadResource(NotificationBellSprite);
-    iconImage->type = ui::Image::Type::Simple;
-    iconImage->preserveAspect = true;
-    iconImage->color = MobileTopNavigationNotificationIconColor;
-    iconImage->raycastTarget = false;
-    AttachMobileNotificationUnreadIndicator(button);
-    RefreshMobileTopNavigationNotificationButtonLayout(button);
-}
-
-ui::RectTransform* MainMobileFlowController::AttachMobileNotificationUnreadIndicator(ui::RectTransform* button) {
-    if (!button) return nullptr;
-    ui::RectTransform* dot = nullptr;
-    for (int i = 0; i < button->transform().childCount(); ++i) {
-        auto& child = button->transform().GetChild(i)->gameObject();
-        if (child.name() == MobileNotificationUnreadIndicatorName && !child.destroyPending()) dot = ui::RectTransform::Of(child);
-    }
-    if (!dot) {
-        dot = MobileUiKit::CreateUiRect(std::string(MobileNotificationUnreadIndicatorName), button);
-        MobileUiKit::AddCircleImage(dot->gameObject(), MobileNotificationUnreadIndicatorColor, false);
-    }
-    PositionMobileNotificationUnreadIndicator(dot);
-    dot->transform().SetAsLastSibling();
-    bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
-                             [dot](const Ref<ui::RectTransform>& r) { return r.Get() == dot; });
-    if (!known) mobileNotificationUnreadIndicators.push_back(dot);
-    RefreshMobileNotificationUnreadIndicators();
-    return dot;
-}
-
-void MainMobileFlowController::RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button) {
-    if (!button) return;
-    constexpr float size = MobileTopNavigationNotificationButtonSize;
-    button->sizeDelta = {size, size};
-    DisableNotificationButtonInternalLayout(button);
-    if (auto* element = button->gameObject().GetComponent<ui::LayoutElement>()) {
-        element->minWidthValue = element->preferredWidthValue = element->minHeightValue = element->preferredHeightValue = size;
-        element->flexibleWidthValue = element->flexibleHeightValue = 0;
-    }
-    for (int i = 0; i < button->transform().childCount(); ++i) {
-        auto& child = button->transform().GetChild(i)->gameObject();
-        auto* rect = ui::RectTransform::Of(child);
-        if (child.name() == "Notification Button Background") PositionMobileNotificationButtonChild(rect, size, size, 0, 0);
-        if (child.name() == "Icon Notifications") PositionMobileTopNavigationNotificationIcon(rect);
-        if (child.name() == MobileNotificationUnreadIndicatorName) PositionMobileNotificationUnreadIndicator(rect);
-    }
-}
-
-void MainMobileFlowController::DisableNotificationButtonInternalLayout(ui::RectTransform* button) {
-    if (!button) return;
-    for (auto* group : button->gameObject().GetComponents<ui::LayoutGroup>()) group->SetEnabled(false);
-    if (auto* fitter = button->gameObject().GetComponent<ui::ContentSizeFitter>()) fitter->SetEnabled(false);
-}
-
-void MainMobileFlowController::PositionMobileNotificationButtonChild(ui::RectTransform* rect, float width, float height,
-                                                                     float x, float y) {
-    if (!rect) return;
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-    rect->anchoredPosition = {x, y};
-    rect->sizeDelta = {width, height};
-    rect->transform().localRotation = engine::Quaternion::identity;
-    rect->transform().localScale = {1, 1, 1};
-}
-
-void MainMobileFlowController::PositionMobileTopNavigationNotificationIcon(ui::RectTransform* rect) {
-    PositionMobileNotificationButtonChild(rect, MobileTopNavigationNotificationIconSize,
-                                          MobileTopNavigationNotificationIconSize, 0, 0);
-}
-
-void MainMobileFlowController::PositionMobileNotificationUnreadIndicator(ui::RectTransform* rect) {
-    PositionMobileNotificationButtonChild(rect, MobileNotificationUnreadIndicatorSize, MobileNotificationUnreadIndicatorSize,
-                                          MobileNotificationUnreadIndicatorOffset, MobileNotificationUnreadIndicatorOffset);
-}
-
-void MainMobileFlowController::CollectExistingMobileNotificationUnreadIndicators(Transform* root) {
-    if (!root) return;
-    MobileSceneLookup::Visit(root, [&](Transform& node) {
-        if (node.gameObject().name() != MobileNotificationUnreadIndicatorName) return true;
-        auto* rect = ui::RectTransform::Of(node.gameObject());
-        bool known = std::any_of(mobileNotificationUnreadIndicators.begin(), mobileNotificationUnreadIndicators.end(),
-                                 [rect](const Ref<ui::RectTransform>& r) { return r.Get() == rect; });
-        if (rect && !known) mobileNotificationUnreadIndicators.push_back(rect);
-        return true;
-    });
-}
-
-bool MainMobileFlowController::IsLikelyMobileNotificationButton(ui::RectTransform* rect) {
-    if (!rect) return false;
-    bool likely = false;
-    MobileSceneLookup::Visit(&rect->transform(), [&](Transform& node) {
-        const std::string& name = node.gameObject().name();
-        likely = engine::text::ContainsIgnoreCase(name, "Notification") || engine::text::ContainsIgnoreCase(name, "Bell");
-        return !likely;
-    });
-    return likely;
-}
-
-ui::RectTransform* MainMobileFlowController::AttachMobileNotificationUnreadIndicatorIfNotificationButton(
-    ui::RectTransform* rect) {
-    return IsLikelyMobileNotificationButton(rect) ? AttachMobileNotificationUnreadIndicator(rect) : nullptr;
-}
-
 bool MainMobileFlowController::ShouldShowMobileNotificationUnreadIndicator() const {
     auto* inbox = dynamic_cast<notifications::VirelNotificationInboxService*>(notificationInboxHook_.Get());
     if (!inbox) inbox = notifications::VirelNotificationInboxService::Instance();
     return inbox && inbox->AttentionCount() > 0;
 }
 
-void MainMobileFlowController::RefreshMobileNotificationUnreadIndicators() {
-    for (auto* root : {homeRoot.Get(), scentLabRoot.Get()})
-        if (root) CollectExistingMobileNotificationUnreadIndicators(&root->transform());
-    RefreshMobileTopNavigationNotificationButtonLayout(topNavigationRightButtonRect.Get());
-    RefreshMobileTopNavigationNotificationButtonLayout(scentLabTopNavigationRightButtonRect.Get());
-    bool show = ShouldShowMobileNotificationUnreadIndicator();
-    for (int i = static_cast<int>(mobileNotificationUnreadIndicators.size()) - 1; i >= 0; --i) {
-        auto* dot = mobileNotificationUnreadIndicators[i].Get();
-        if (!dot) {
-            mobileNotificationUnreadIndicators.erase(mobileNotificationUnreadIndicators.begin() + i);
-            continue;
-        }
-        if (dot->gameObject().activeSelf() != show) dot->gameObject().SetActive(show);
-        if (show) dot->transform().SetAsLastSibling();
-    }
-}
-
-std::string MainMobileFlowController::CurrentNotificationSurface() const {
-    switch (currentPage_) {
-        case Page::ScentLab: return "mobile_scent_lab_top_nav";
-        case Page::Preferences: return "mobile_preferences_top_nav";
-        case Page::DeviceSettings: return "mobile_device_settings_top_nav";
-        case Page::AppPreferences: return "mobile_app_preferences_top_nav";
-        default: return "mobile_home_top_nav";
-    }
-}
-
 void MainMobileFlowController::HandleMobileTopNavigationNotificationPressed() {
-    OpenMobileNotificationInbox(CurrentNotificationSurface());
-}
-
-bool MainMobileFlowController::TryOpenMobileNotificationRoute(std::string_view route) {
-    if (engine::text::Trim(route).empty()) return false;
-    // A route never pulls the user off a running transfer.
-    if (IsMobileFirmwareTransferRunning()) return false;
-    std::string normalized = notifications::VirelNotificationFlowHosts::NormalizeRoute(route);
-    StopScan();
-    if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);
-    if (cassetteModal && cassetteModal->activeSelf()) cassetteModal->SetActive(false);
-    struct Route {
-        std::string_view route;
-        Page page;
-        bool firmwareAutoCheck;
-    };
-    static constexpr Route routes[] = {
-        {"home", Page::Home, false},
-        {"scent_lab", Page::ScentLab, false},
-        {"preferences", Page::Preferences, true},
-        {"preferences/device_settings", Page::DeviceSettings, true},
-        {"preferences/device_settings/firmware", Page::DeviceSettings, true},
-        {"preferences/app_preferences", Page::AppPreferences, false},
-        {"preferences/feedback", Page::AppPreferences, false},
-    };
-    for (const auto& known : routes) {
-        if (known.route != normalized) continue;
-        SetPage(known.page, true);
-        if (known.firmwareAutoCheck) MaybeStartMobilePreferencesFirmwareAutoCheck();
-        if (known.route == "preferences/feedback") {
-            auto* view = preferencesView();
-            if (!view) return false;
-            view->ApplyPendingNotificationFeedbackPrefill();
-            StartMobileAppPreferencesAnchorScroll(MobileAppPreferencesAnchor::SendFeedback);
-        }
-        return true;
-    }
-    return false;
+    OpenMobileNotificationInbox(bell_.CurrentNotificationSurface());
 }
 
 void MainMobileFlowController::RefreshHomeBackdrop() {
@@ -405,7 +200,7 @@ void MainMobileFlowController::HandleHomeBackdropPressed() {
         cassetteModal->SetActive(false);
         closed = true;
     }
-    if (deviceOverlay && deviceOverlay->activeSelf()) {
+    if (deviceOverlay_.IsOpen()) {
         SetDeviceOverlayOpen(false);
         closed = true;
     }
@@ -423,7 +218,7 @@ void MainMobileFlowController::HandleCassetteDetailPressed() {
     ConfigureCassetteDetailsScrollRect();
     if (cassetteGaugePanel) cassetteGaugePanel->OnModalOpened();
     ResetScrollRectToTop(cassetteDetailsScrollRect.Get());
-    if (deviceOverlay && deviceOverlay->activeSelf()) SetDeviceOverlayOpen(false);
+    if (deviceOverlay_.IsOpen()) SetDeviceOverlayOpen(false);
     RefreshHomeBackdrop();
 }
 

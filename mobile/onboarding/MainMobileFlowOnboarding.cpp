@@ -496,7 +496,7 @@ void MainMobileFlowController::HandleConnectedOnwardsPressed() {
 
 void MainMobileFlowController::HandleDeviceNameChanged(const std::string&) {
     RefreshConnectedLabels();
-    rowVisualsDirty_ = true;
+    detectedDeviceRows_.MarkRowVisualsDirty();
     RefreshRows(false);
     if (connectedDeviceNameFetching_) {
         auto* status = session::DeviceStatus::instance();

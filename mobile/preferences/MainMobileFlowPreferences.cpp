@@ -74,7 +74,7 @@ void MainMobileFlowController::RebuildMobilePreferencesForCurrentWidthIfNeeded()
 
 void MainMobileFlowController::HandleMobilePreferencesPressed() {
     StopScan();
-    if (deviceOverlay && deviceOverlay->activeSelf()) deviceOverlay->SetActive(false);
+    if (deviceOverlay_.IsOpen()) deviceOverlay()->SetActive(false);
     if (cassetteModal && cassetteModal->activeSelf()) cassetteModal->SetActive(false);
     SetPage(Page::Preferences, true);
     MaybeStartMobilePreferencesFirmwareAutoCheck();

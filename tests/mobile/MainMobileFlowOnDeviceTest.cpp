@@ -299,11 +299,11 @@ TEST_F(MainMobileFlowOnDeviceTest, TheReadinessBlockerGivesUpAfterFortyFiveSecon
 
 TEST_F(MainMobileFlowOnDeviceTest, TheOverlayAddButtonOpensAnAddDeviceScanThatOutlivesTheLinkDropping) {
     ConnectAndOpenHome();
-    ASSERT_TRUE(flow->deviceOverlay && flow->overlayAddBtn);
+    ASSERT_TRUE(flow->deviceOverlay() && flow->overlayAddBtn());
     flow->HandleDeviceSelectorPressed();
-    ASSERT_TRUE(flow->deviceOverlay->activeSelf());
-    flow->overlayAddBtn->onClick.Raise();
-    EXPECT_FALSE(flow->deviceOverlay->activeSelf());
+    ASSERT_TRUE(flow->deviceOverlay()->activeSelf());
+    flow->overlayAddBtn()->onClick.Raise();
+    EXPECT_FALSE(flow->deviceOverlay()->activeSelf());
     ASSERT_EQ(flow->currentPage(), Page::Scanning);
     EXPECT_EQ(flow->scanningBackTarget(), Page::Home);
     EXPECT_TRUE(flow->homeAddDeviceScanStartedConnected()) << "a device was linked when Add was pressed";

@@ -322,15 +322,15 @@ TEST_F(MainMobileFlowTest, AnUnreadDotGoesOnlyOnButtonsThatLookLikeABell) {
         SCOPED_TRACE(std::string(c.name) + " / " + (c.childName ? c.childName : "-"));
         auto* button = Node(c.name, parent);
         if (c.childName) Node(c.childName, button);
-        size_t before = flow->mobileNotificationUnreadIndicators.size();
+        size_t before = flow->mobileNotificationUnreadIndicators().size();
         auto* dot = flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button);
         EXPECT_EQ(dot != nullptr, c.attached);
-        EXPECT_EQ(flow->mobileNotificationUnreadIndicators.size(), before + (c.attached ? 1 : 0));
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators().size(), before + (c.attached ? 1 : 0));
         if (!dot) continue;
         EXPECT_EQ(dot->transform().parent(), &button->transform());
         EXPECT_EQ(dot->anchoredPosition, engine::Vector2(14, 14));
         EXPECT_EQ(flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button), dot) << "reused, not doubled";
-        EXPECT_EQ(flow->mobileNotificationUnreadIndicators.size(), before + 1);
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators().size(), before + 1);
     }
 }
 
@@ -371,8 +371,9 @@ TEST_F(MainMobileFlowTest, ADesignedAndABuiltOnboardingButtonOfOneNameBothWork) 
     }
 }
 
-// The scene's own guide and calibration pages are empty here: each unit names what it could not
-// bind, once, instead of failing silently on the first press.
+// The scene's own guide and calibration pages are empty here, and Home and the BLE pages lack the
+// device overlay and lists: each unit names what it could not bind, once, instead of failing
+// silently on the first press.
 TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBinding) {
     auto* flow = Start({.allPages = true});
     ASSERT_TRUE(flow);
@@ -383,6 +384,8 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     } cases[] = {
         {"Objects not found on the assembly guide page", "btn - Assembly Guide Close"},
         {"Objects not found on the calibration pages", "btn - Calibration Positioning Close"},
+        {"[MobileDeviceOverlay] Objects not found under Home", "Overlay Device Selection and Add"},
+        {"[MobileDetectedDeviceRows] Objects not found on the device pages", "the Scanning device list"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(log_->CountContaining(c.report), 1u) << c.report;
@@ -390,6 +393,17 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     }
     EXPECT_EQ(flow->assemblyGuideCloseBtn(), nullptr);
     EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
+    EXPECT_EQ(flow->deviceOverlay().Get(), nullptr);
+    EXPECT_EQ(flow->scanningList().container.Get(), nullptr);
+}
+
+TEST_F(MainMobileFlowTest, AHomeWithItsOverlayAndDeviceListsReportsNothingMissing) {
+    auto* flow = Start({.withDeviceLists = true, .withDeviceOverlay = true});
+    ASSERT_TRUE(flow);
+    EXPECT_TRUE(flow->deviceOverlay() && flow->overlaySelectBtn() && flow->overlayAddBtn());
+    EXPECT_TRUE(flow->scanningList().container && flow->pairingList().container && flow->selectList().container);
+    EXPECT_EQ(log_->CountContaining("[MobileDeviceOverlay] Objects not found"), 0u);
+    EXPECT_EQ(log_->CountContaining("[MobileDetectedDeviceRows] Objects not found"), 0u);
 }
 
 TEST_F(MainMobileFlowTest, CassetteExitButtonGetsAnInvisibleHitArea) {
@@ -471,7 +485,7 @@ TEST_F(MainMobileFlowTest, DisplayNamesPrefixOnlyNumberedV4Names) {
 TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) {
     auto* flow = Start({.withDeviceLists = true});
     ASSERT_TRUE(flow);
-    ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText);
+    ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText());
     const auto& list = flow->scanningList();
     ASSERT_TRUE(list.container);
     ASSERT_TRUE(list.designedTemplate);
@@ -487,12 +501,12 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
     found("Virel-7F3A", "AA:02");  // same name, other device: its own row
     found("<b>Nova</b>", "AA:03");
     ASSERT_EQ(list.rows.size(), 3u);
-    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText->text, "Detected Devices");
+    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText()->text, "Detected Devices");
     EXPECT_EQ(list.rows[0].name->text, "Virel-7F3A");
     EXPECT_EQ(list.rows[1].name->text, "Virel-7F3A");
     EXPECT_EQ(list.rows[2].name->text, ui::EscapeRichText("<b>Nova</b>")) << "advertised names are escaped";
     found("V4-12", "AA:04");
-    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText->text, "Detected Devices (4)");
+    EXPECT_EQ(flow->scanningDetectedDevicesHeadingText()->text, "Detected Devices (4)");
     ASSERT_EQ(list.rows.size(), 4u);
     for (const auto& row : list.rows) {
         ASSERT_TRUE(row.action);
@@ -744,11 +758,11 @@ TEST_F(MainMobileFlowTest, DeviceOverlayOpensUnderTheSelectorAndATapOutsideClose
     ASSERT_TRUE(flow);
     flow->SetPage(Page::Home, true);
     auto* container = flow->homeContainerRect.Get();
-    auto* overlay = flow->deviceOverlayRect.Get();
+    auto* overlay = flow->deviceOverlayRect().Get();
     auto* selector = RectTransform::Of(flow->deviceSelectorBtn->gameObject());
     auto* chevron = selector->transform().GetChild(0);
     ASSERT_TRUE(container && overlay);
-    GameObject* layer = flow->deviceOverlayDismissLayer.Get();
+    GameObject* layer = flow->deviceOverlayDismissLayer().Get();
     ASSERT_TRUE(layer) << "the layer exists from the binding on";
     EXPECT_EQ(layer->transform().parent(), &container->transform());
     EXPECT_EQ(layer->layer(), engine::UiLayer) << "on the overlay's layer";

@@ -1,7 +1,10 @@
-// The detected-device rows of the Scanning, Pairing and DeviceSelect pages: their names, building
-// and binding, painting and the list layout around them.
+// The detected-device rows: their names, building and binding, painting and the list layout around
+// them, and the layout of the BLE pages that hold them.
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "mobile/connect/MobileDetectedDeviceRows.h"
 
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Clone.h"
@@ -23,9 +26,14 @@ namespace virel::mobile {
 namespace {
 
 using L = MobileSceneLookup;
+using C = MainMobileFlowController;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
 using ui::RectTransform;
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
+constexpr std::string_view kListContainerName = "Container Detected Devices List";
 
 RectTransform* Rect(Transform* t) { return t ? RectTransform::Of(t->gameObject()) : nullptr; }
 
@@ -42,7 +50,7 @@ std::vector<GameObject*> RowObjects(const DetectedDeviceList& list) {
     auto& container = list.container->transform();
     for (int i = 0; i < container.childCount(); ++i) {
         auto& child = container.GetChild(i)->gameObject();
-        if (child.name() != MainMobileFlowController::DetectedDeviceRowName || L::Skipped(child)) continue;
+        if (child.name() != C::DetectedDeviceRowName || L::Skipped(child)) continue;
         if (&child == list.designedTemplate.Get()) continue;
         rows.push_back(&child);
     }
@@ -73,12 +81,12 @@ void StretchRectToParent(RectTransform& rect) {
 
 // ---- names ----
 
-std::string MainMobileFlowController::ResolveRawDeviceName(std::string_view name) {
+std::string MobileDetectedDeviceRows::ResolveRawDeviceName(std::string_view name) {
     std::string raw = engine::text::Trim(name);
     return raw.empty() ? std::string("Virel Device") : raw;
 }
 
-bool MainMobileFlowController::ShouldPrefixQimDeviceName(std::string_view rawName) {
+bool MobileDetectedDeviceRows::ShouldPrefixQimDeviceName(std::string_view rawName) {
     std::string name = engine::text::Trim(rawName);
     if (name.empty() || engine::text::StartsWithIgnoreCase(name, "Qim ")) return false;
     if (name.size() < 3 || !engine::text::StartsWithIgnoreCase(name, "V4")) return false;
@@ -91,32 +99,32 @@ bool MainMobileFlowController::ShouldPrefixQimDeviceName(std::string_view rawNam
     return digit;
 }
 
-std::string MainMobileFlowController::DeviceDisplayName(const Kyt::CrossPlatformDevice* device) {
+std::string MobileDetectedDeviceRows::DeviceDisplayName(const Kyt::CrossPlatformDevice* device) {
     std::string raw = ResolveRawDeviceName(device ? std::string_view(device->deviceName) : std::string_view());
     return ShouldPrefixQimDeviceName(raw) ? "Qim " + raw : raw;
 }
 
-std::string MainMobileFlowController::SelectedDeviceDisplayName() const {
-    if (selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()))
-        return DeviceDisplayName(discoveredDevices_[selectedDeviceIndex_].get());
-    return BuildConnectedLabel();
+std::string MobileDetectedDeviceRows::SelectedDeviceDisplayName() const {
+    if (SelectedDeviceRowCount() > 0) return DeviceDisplayName(flow_.discoveredDevices()[flow_.selectedDeviceIndex()].get());
+    return flow_.BuildConnectedLabel();
 }
 
-int MainMobileFlowController::SelectedDeviceRowCount() const {
-    return selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()) ? 1 : 0;
+int MobileDetectedDeviceRows::SelectedDeviceRowCount() const {
+    const int index = flow_.selectedDeviceIndex();
+    return index >= 0 && index < static_cast<int>(flow_.discoveredDevices().size()) ? 1 : 0;
 }
 
 // ---- building ----
 
-void MainMobileFlowController::ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list) {
+void MobileDetectedDeviceRows::ResolveRowContainerAndTemplate(Transform* pageRoot, DetectedDeviceList& list) {
     list.container = nullptr;
     list.designedTemplate = nullptr;
-    Transform* container = L::FindDeepExact(pageRoot, "Container Detected Devices List");
+    Transform* container = L::FindDeepExact(pageRoot, kListContainerName);
     if (!container) return;
     list.container = Rect(container);
     for (int i = 0; i < container->childCount(); ++i) {
         auto& child = container->GetChild(i)->gameObject();
-        if (child.name() == DetectedDeviceRowName && !L::Skipped(child)) {
+        if (child.name() == C::DetectedDeviceRowName && !L::Skipped(child)) {
             // The designed row stays as a prototype: never a row, never destroyed.
             list.designedTemplate = &child;
             SetActive(&child, false);
@@ -126,42 +134,63 @@ void MainMobileFlowController::ResolveRowContainerAndTemplate(Transform* pageRoo
 }
 
 // The three lists in their order: scanning, pairing, select.
-void MainMobileFlowController::ResolveRowContainersAndTemplates() {
-    ResolveRowContainerAndTemplate(PageTransform(Page::Scanning), scanningList_);
-    ResolveRowContainerAndTemplate(PageTransform(Page::Pairing), pairingList_);
-    ResolveRowContainerAndTemplate(PageTransform(Page::DeviceSelect), selectList_);
+std::array<MobileDetectedDeviceRows::ListRow, 3> MobileDetectedDeviceRows::Lists() {
+    return {{{Page::Scanning, &scanningList_, C::ScanningRowResourcePath, "the Scanning device list"},
+             {Page::Pairing, &pairingList_, C::PairingRowResourcePath, "the Pairing device list"},
+             {Page::DeviceSelect, &selectList_, C::SelectRowResourcePath, "the DeviceSelect device list"}}};
 }
 
-void MainMobileFlowController::ConfigureDetectedDeviceListScrollRects() {
-    scanningList_.scroll = ConfigureDetectedDeviceListScrollRect(PageTransform(Page::Scanning), scanningList_.container.Get());
-    pairingList_.scroll = ConfigureDetectedDeviceListScrollRect(PageTransform(Page::Pairing), pairingList_.container.Get());
-    selectList_.scroll = ConfigureDetectedDeviceListScrollRect(PageTransform(Page::DeviceSelect), selectList_.container.Get());
+void MobileDetectedDeviceRows::Bind() {
+    scanningDetectedDevicesHeadingText_ = FindDetectedDevicesHeading(flow_.PageTransform(Page::Scanning));
+    LoadRowResources();
+    ResolveRowContainersAndTemplates();
+    ConfigureDetectedDeviceListScrollRects();
+    ConfigureBleLoadingBars();
+    NormalizeBleScanningScreen();
+    SyncDynamicRows();
+    RefreshDetectedDeviceListLayouts(false);
+    std::string missing;
+    auto report = [&](std::string_view what) { missing += (missing.empty() ? "" : ", ") + std::string(what); };
+    for (const ListRow& entry : Lists())
+        if (flow_.PageObject(entry.page) && !entry.list->container) report(entry.missingContainerReport);
+    if (flow_.PageObject(Page::Scanning) && !scanningDetectedDevicesHeadingText_) report("the Scanning heading");
+    if (!missing.empty())
+        engine::Debug::LogWarning("[MobileDetectedDeviceRows] Objects not found on the device pages: " + missing, &flow_);
 }
 
-ui::RichTextLabel* MainMobileFlowController::FindDetectedDevicesHeading(Transform* pageRoot) {
+void MobileDetectedDeviceRows::ResolveRowContainersAndTemplates() {
+    for (const ListRow& entry : Lists()) ResolveRowContainerAndTemplate(flow_.PageTransform(entry.page), *entry.list);
+}
+
+void MobileDetectedDeviceRows::ConfigureDetectedDeviceListScrollRects() {
+    for (const ListRow& entry : Lists())
+        entry.list->scroll = ConfigureDetectedDeviceListScrollRect(flow_.PageTransform(entry.page), entry.list->container.Get());
+}
+
+ui::RichTextLabel* MobileDetectedDeviceRows::FindDetectedDevicesHeading(Transform* pageRoot) {
     if (!pageRoot) return nullptr;
     // Found by its copy, so the heading binds whatever its object is called.
     for (auto* label : pageRoot->gameObject().GetComponentsInChildren<ui::RichTextLabel>(true))
-        if (engine::text::Trim(label->text).starts_with(DetectedDevicesHeading)) return label;
+        if (engine::text::Trim(label->text).starts_with(C::DetectedDevicesHeading)) return label;
     return nullptr;
 }
 
-void MainMobileFlowController::LoadRowResources() {
-    const std::pair<DetectedDeviceList*, std::string_view> lists[] = {
-        {&scanningList_, ScanningRowResourcePath}, {&pairingList_, PairingRowResourcePath}, {&selectList_, SelectRowResourcePath}};
-    for (auto [list, path] : lists) {
+void MobileDetectedDeviceRows::LoadRowResources() {
+    for (const ListRow& entry : Lists()) {
+        DetectedDeviceList* list = entry.list;
         if (list->rowResource) continue;
         // Loaded once as an inactive object outside the three roots, so no lookup ever binds it.
-        GameObject* loaded = ui::SceneDescription::Instantiate(std::string_view("prefabs/" + std::string(path)), nullptr);
+        GameObject* loaded =
+            ui::SceneDescription::Instantiate(std::string_view("prefabs/" + std::string(entry.rowResourcePath)), nullptr);
         if (!loaded) continue;
         loaded->SetActive(false);
-        loaded->SetName(std::string(path));
+        loaded->SetName(std::string(entry.rowResourcePath));
         auto* view = loaded->GetComponent<views::MobileDetectedDeviceRowView>();
         list->rowResource = view ? view : loaded->AddComponent<views::MobileDetectedDeviceRowView>();
     }
 }
 
-void MainMobileFlowController::EnsureRowCapacity(DetectedDeviceList& list, int target) {
+void MobileDetectedDeviceRows::EnsureRowCapacity(DetectedDeviceList& list, int target) {
     if (!list.container) return;
     target = std::max(0, target);
     std::vector<GameObject*> rows = RowObjects(list);
@@ -173,7 +202,7 @@ void MainMobileFlowController::EnsureRowCapacity(DetectedDeviceList& list, int t
     while (source && static_cast<int>(rows.size()) < target) {
         GameObject* row = engine::Instantiate(source, &list.container->transform());
         if (!row) break;
-        row->SetName(std::string(DetectedDeviceRowName));
+        row->SetName(std::string(C::DetectedDeviceRowName));
         row->SetActive(true);
         rows.push_back(row);
     }
@@ -185,7 +214,7 @@ void MainMobileFlowController::EnsureRowCapacity(DetectedDeviceList& list, int t
     }
 }
 
-void MainMobileFlowController::ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck) {
+void MobileDetectedDeviceRows::ResolveRows(DetectedDeviceList& list, bool withAction, bool withSpinner, bool withCheck) {
     list.rows.clear();
     for (GameObject* object : RowObjects(list)) {
         auto* view = object->GetComponent<views::MobileDetectedDeviceRowView>();
@@ -204,30 +233,30 @@ void MainMobileFlowController::ResolveRows(DetectedDeviceList& list, bool withAc
     }
 }
 
-void MainMobileFlowController::BindDynamicRowActions() {
+void MobileDetectedDeviceRows::BindDynamicRowActions() {
     for (int i = 0; i < static_cast<int>(scanningList_.rows.size()); ++i) {
         auto& row = scanningList_.rows[i];
-        auto press = [this, i] { HandleScanningRowPressed(i); };
+        auto press = [this, i] { flow_.HandleScanningRowPressed(i); };
         if (row.action) {
             row.action->onClick.RemoveAll();
-            row.action->onClick.Add(*this, press);
+            row.action->onClick.Add(flow_, press);
         }
         ui::Button* connect = row.view ? row.view->ConnectButton() : nullptr;
         if (connect && connect != row.action.Get()) {
             connect->onClick.RemoveAll();
-            connect->onClick.Add(*this, press);
+            connect->onClick.Add(flow_, press);
         }
     }
 }
 
-bool MainMobileFlowController::HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction) {
+bool MobileDetectedDeviceRows::HasInvalidRowBindings(const std::vector<DetectedDeviceRow>& rows, bool requireAction) {
     for (const auto& row : rows)
         if (!row.view || !row.name || (requireAction && !row.action)) return true;
     return false;
 }
 
-void MainMobileFlowController::SyncDynamicRows() {
-    int n = static_cast<int>(discoveredDevices_.size());
+void MobileDetectedDeviceRows::SyncDynamicRows() {
+    int n = static_cast<int>(flow_.discoveredDevices().size());
     int s = SelectedDeviceRowCount();
     EnsureRowCapacity(scanningList_, n);
     EnsureRowCapacity(pairingList_, s);
@@ -239,13 +268,13 @@ void MainMobileFlowController::SyncDynamicRows() {
 
 // ---- painting ----
 
-void MainMobileFlowController::RefreshRows(bool revealNewestDevice) {
-    int n = static_cast<int>(discoveredDevices_.size());
+void MobileDetectedDeviceRows::RefreshRows(bool revealNewestDevice) {
+    int n = static_cast<int>(flow_.discoveredDevices().size());
     int s = SelectedDeviceRowCount();
-    if (scanningDetectedDevicesHeadingText)
-        scanningDetectedDevicesHeadingText->text = n <= DetectedDevicesVisibleRowCount
-                                                       ? std::string(DetectedDevicesHeading)
-                                                       : std::string(DetectedDevicesHeading) + " (" + std::to_string(n) + ")";
+    if (scanningDetectedDevicesHeadingText_)
+        scanningDetectedDevicesHeadingText_->text = n <= C::DetectedDevicesVisibleRowCount
+                                                       ? std::string(C::DetectedDevicesHeading)
+                                                       : std::string(C::DetectedDevicesHeading) + " (" + std::to_string(n) + ")";
     // Lists whose page is missing have no container and count as holding what they should.
     auto holds = [](const DetectedDeviceList& list, int count) {
         return !list.container || static_cast<int>(list.rows.size()) == count;
@@ -260,16 +289,16 @@ void MainMobileFlowController::RefreshRows(bool revealNewestDevice) {
         rowStructureDirty_ = false;
         rowVisualsDirty_ = true;
     }
-    if (!rowVisualsDirty_ && lastRenderedSelectedDeviceIndex_ == selectedDeviceIndex_ &&
-        lastRenderedConnectingSelected_ == connectingSelected_)
+    if (!rowVisualsDirty_ && lastRenderedSelectedDeviceIndex_ == flow_.selectedDeviceIndex() &&
+        lastRenderedConnectingSelected_ == flow_.connectingSelected())
         return;
     for (int i = 0; i < static_cast<int>(scanningList_.rows.size()); ++i) {
         auto& row = scanningList_.rows[i];
         bool device = i < n;
         if (row.name)
-            row.name->text = device ? ui::EscapeRichText(DeviceDisplayName(discoveredDevices_[i].get())) : "Scanning...";
-        bool usable = device && !connectingSelected_;
-        bool spinning = connectingSelected_ && i == selectedDeviceIndex_;
+            row.name->text = device ? ui::EscapeRichText(DeviceDisplayName(flow_.discoveredDevices()[i].get())) : "Scanning...";
+        bool usable = device && !flow_.connectingSelected();
+        bool spinning = flow_.connectingSelected() && i == flow_.selectedDeviceIndex();
         if (row.view) {
             row.view->SetActionInteractable(usable);
             row.view->SetConnectingVisual(spinning);
@@ -279,16 +308,16 @@ void MainMobileFlowController::RefreshRows(bool revealNewestDevice) {
         }
         SetActive(row.check.Get(), false);
     }
-    bool ready = IsConnectedDeviceReady();
+    bool ready = C::IsConnectedDeviceReady();
     RefreshSelectedDeviceRows(pairingList_.rows, !ready, false);
     RefreshSelectedDeviceRows(selectList_.rows, !ready, ready);
     rowVisualsDirty_ = false;
-    lastRenderedSelectedDeviceIndex_ = selectedDeviceIndex_;
-    lastRenderedConnectingSelected_ = connectingSelected_;
+    lastRenderedSelectedDeviceIndex_ = flow_.selectedDeviceIndex();
+    lastRenderedConnectingSelected_ = flow_.connectingSelected();
     RefreshDetectedDeviceListLayouts(revealNewestDevice);
 }
 
-void MainMobileFlowController::RefreshSelectedDeviceRows(std::vector<DetectedDeviceRow>& rows, bool showConnecting,
+void MobileDetectedDeviceRows::RefreshSelectedDeviceRows(std::vector<DetectedDeviceRow>& rows, bool showConnecting,
                                                          bool showPaired) {
     if (rows.empty()) return;
     std::string name = ui::EscapeRichText(SelectedDeviceDisplayName());
@@ -305,31 +334,31 @@ void MainMobileFlowController::RefreshSelectedDeviceRows(std::vector<DetectedDev
     }
 }
 
-void MainMobileFlowController::RefreshScanningBackButtonState() {
-    if (!scanningBackBtn) return;
-    bool usable = currentPage_ == Page::Scanning && !connectingSelected_;
-    SetActive(&scanningBackBtn->gameObject(), usable);
-    scanningBackBtn->SetInteractable(usable);
+void MobileDetectedDeviceRows::RefreshScanningBackButtonState() {
+    if (!flow_.scanningBackBtn) return;
+    bool usable = flow_.currentPage() == Page::Scanning && !flow_.connectingSelected();
+    SetActive(&flow_.scanningBackBtn->gameObject(), usable);
+    flow_.scanningBackBtn->SetInteractable(usable);
 }
 
 // ---- list layout ----
 
-ui::ScrollRect* MainMobileFlowController::ConfigureDetectedDeviceListScrollRect(Transform* pageRoot,
+ui::ScrollRect* MobileDetectedDeviceRows::ConfigureDetectedDeviceListScrollRect(Transform* pageRoot,
                                                                               ui::RectTransform* rowsContainer) {
     Transform* node = L::FindDeepExact(pageRoot, "scroll - ScrollView BLE Detected");
     if (!node) node = L::FindDeepContains(pageRoot, "scroll - ScrollView BLE Detected");
     auto* scroll = node ? node->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
     if (scroll) {
-        ConfigureVerticalScrollRect(scroll);
+        C::ConfigureVerticalScrollRect(scroll);
         if (Transform* section = L::FindDeepContains(pageRoot, "Content Mobile Detected BLE"))
             if (auto* group = section->gameObject().GetComponent<ui::VerticalLayoutGroup>())
-                group->spacing = DetectedDeviceSectionSpacing;
-        EnsureScrollGestureSurface(Rect(node));
+                group->spacing = C::DetectedDeviceSectionSpacing;
+        C::EnsureScrollGestureSurface(Rect(node));
     }
     if (rowsContainer) {
         if (auto* group = rowsContainer->gameObject().GetComponent<ui::VerticalLayoutGroup>()) {
             group->padding.top = group->padding.bottom = 0;
-            group->spacing = DetectedDeviceRowsSpacing;
+            group->spacing = C::DetectedDeviceRowsSpacing;
         }
         AnchorTopStretched(*rowsContainer);
         auto* fitter = rowsContainer->gameObject().GetComponent<ui::ContentSizeFitter>();
@@ -340,7 +369,7 @@ ui::ScrollRect* MainMobileFlowController::ConfigureDetectedDeviceListScrollRect(
     return scroll;
 }
 
-void MainMobileFlowController::RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows,
+void MobileDetectedDeviceRows::RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows,
                                                                bool revealNewest) {
     if (!scroll || !scroll->content || !rows) return;
     RectTransform& content = *scroll->content;
@@ -354,7 +383,7 @@ void MainMobileFlowController::RefreshDetectedDeviceListLayout(ui::ScrollRect* s
     float viewportHeight = viewport ? viewport->rect().height : 0;
     float rowsHeight = ui::LayoutUtility::GetPreferredHeight(*rows);
     if (rowsHeight <= 0) rowsHeight = rows->rect().height;
-    float height = std::max(viewportHeight, rowsHeight + DetectedDeviceListBottomPadding);
+    float height = std::max(viewportHeight, rowsHeight + C::DetectedDeviceListBottomPadding);
     if (&content != rows && std::fabs(content.sizeDelta.y - height) > 1e-4f) content.sizeDelta = {content.sizeDelta.x, height};
     content.anchoredPosition = {0, 0};
     rows->anchoredPosition = {0, 0};
@@ -366,18 +395,18 @@ void MainMobileFlowController::RefreshDetectedDeviceListLayout(ui::ScrollRect* s
         scroll->SetVerticalNormalizedPosition(std::min(remembered, 1.0f));
 }
 
-void MainMobileFlowController::RefreshDetectedDeviceListLayouts(bool revealNewestDevice) {
+void MobileDetectedDeviceRows::RefreshDetectedDeviceListLayouts(bool revealNewestDevice) {
     RefreshDetectedDeviceListLayout(scanningList_.scroll.Get(), scanningList_.container.Get(), revealNewestDevice);
     RefreshDetectedDeviceListLayout(pairingList_.scroll.Get(), pairingList_.container.Get(), false);
     RefreshDetectedDeviceListLayout(selectList_.scroll.Get(), selectList_.container.Get(), false);
 }
 
-void MainMobileFlowController::ConfigureBleLoadingBars() {
+void MobileDetectedDeviceRows::ConfigureBleLoadingBars() {
     for (Page page : {Page::PairingStart, Page::Scanning, Page::Pairing, Page::DeviceSelect})
-        if (GameObject* object = PageObject(page)) ConfigureBleLoadingBar(&object->transform());
+        if (GameObject* object = flow_.PageObject(page)) ConfigureBleLoadingBar(&object->transform());
 }
 
-void MainMobileFlowController::ConfigureBleLoadingBar(Transform* pageRoot) {
+void MobileDetectedDeviceRows::ConfigureBleLoadingBar(Transform* pageRoot) {
     std::vector<Transform*> bars;
     L::FindChildrenByExactName(pageRoot, "Connection Loading Bar", &bars);
     for (Transform* node : bars) {
@@ -417,8 +446,8 @@ void MainMobileFlowController::ConfigureBleLoadingBar(Transform* pageRoot) {
     }
 }
 
-void MainMobileFlowController::NormalizeBleScanningScreen() {
-    Transform* page = PageTransform(Page::Scanning);
+void MobileDetectedDeviceRows::NormalizeBleScanningScreen() {
+    Transform* page = flow_.PageTransform(Page::Scanning);
     if (!page) return;
     auto placeTopLeft = [](RectTransform* rect, float left, float top, float width, float height) {
         if (!rect) return;
@@ -428,8 +457,8 @@ void MainMobileFlowController::NormalizeBleScanningScreen() {
         rect->transform().localRotation = engine::Quaternion::identity;
         rect->transform().localScale = {1, 1, 1};
     };
-    if (scanningBackBtn) {
-        auto* back = RectTransform::Of(scanningBackBtn->gameObject());
+    if (flow_.scanningBackBtn) {
+        auto* back = RectTransform::Of(flow_.scanningBackBtn->gameObject());
         placeTopLeft(back, 9, 42, 35, 35);
         back->transform().SetAsLastSibling();
     }

@@ -1,0 +1,59 @@
+#pragma once
+// The notification bell on the right of Home's and Scent Lab's top bars: the designed button rebuilt
+// as a bell over a rounded fill, the red unread dot on every bell (shown while the inbox wants
+// attention), and the notification routes that open a page of the flow. The phone flow owns one.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace virel::ui {
+class RectTransform;
+}
+
+namespace virel::mobile {
+
+class MainMobileFlowController;
+
+class MobileNotificationBell {
+public:
+    using Transform = engine::Transform;
+
+    explicit MobileNotificationBell(MainMobileFlowController& flow) : flow_(flow) {}
+    MobileNotificationBell(const MobileNotificationBell&) = delete;
+    MobileNotificationBell& operator=(const MobileNotificationBell&) = delete;
+
+    // ---- the bell button ----
+    static Transform* FindMobileTopNavigationNotificationButton(Transform* content);
+    void ConfigureMobileTopNavigationNotificationButton(ui::RectTransform* button);
+    static void RefreshMobileTopNavigationNotificationButtonLayout(ui::RectTransform* button);
+    static void DisableNotificationButtonInternalLayout(ui::RectTransform* button);
+    static void PositionMobileNotificationButtonChild(ui::RectTransform* rect, float width, float height, float x, float y);
+    static void PositionMobileTopNavigationNotificationIcon(ui::RectTransform* rect);
+    static void PositionMobileNotificationUnreadIndicator(ui::RectTransform* rect);
+
+    // ---- the unread dot ----
+    // Reuses the button's dot; a new one is remembered once.
+    ui::RectTransform* AttachMobileNotificationUnreadIndicator(ui::RectTransform* button);
+    static bool IsLikelyMobileNotificationButton(ui::RectTransform* rect);
+    ui::RectTransform* AttachMobileNotificationUnreadIndicatorIfNotificationButton(ui::RectTransform* rect);
+    void CollectExistingMobileNotificationUnreadIndicators(Transform* root);
+    // Shows or hides every known dot as the flow's inbox asks; dots of destroyed bells are dropped.
+    void RefreshMobileNotificationUnreadIndicators();
+    const std::vector<engine::Ref<ui::RectTransform>>& mobileNotificationUnreadIndicators() const {
+        return mobileNotificationUnreadIndicators_;
+    }
+
+    // ---- routes ----
+    std::string CurrentNotificationSurface() const;
+    bool TryOpenMobileNotificationRoute(std::string_view route);
+
+private:
+    void RememberUnreadIndicator(ui::RectTransform* dot);
+
+    MainMobileFlowController& flow_;
+    std::vector<engine::Ref<ui::RectTransform>> mobileNotificationUnreadIndicators_;
+};
+
+}  // namespace virel::mobile

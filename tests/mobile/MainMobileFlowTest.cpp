@@ -697,8 +697,8 @@ TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
     body->text = "changed";
     flow->ApplyPairingFailureCopy();
     EXPECT_EQ(body->text, MainMobileFlowController::PairingFailedBody);
-    ASSERT_TRUE(flow->connectedDeviceNameInput);
-    EXPECT_EQ(flow->connectedDeviceNameInput->characterLimit, 6);
+    ASSERT_TRUE(flow->connectedDeviceNameInput());
+    EXPECT_EQ(flow->connectedDeviceNameInput()->characterLimit, 6);
     ASSERT_EQ(flow->currentPage(), Page::LogoStart);
     EXPECT_FALSE(flow->PageObject(Page::Welcome)->activeSelf()) << "a built page waits hidden for its turn";
 }
@@ -911,9 +911,10 @@ TEST_F(MainMobileFlowTest, BindingTakesTheDeviceLabelsThePairingStartContentAndT
     ASSERT_TRUE(flow->pairingStartConnectBtn);
     EXPECT_EQ(flow->pairingStartConnectBtn->transform().parent(), start.GetChild(1));
 
-    ASSERT_TRUE(flow->mobileDownloadProgressFill && flow->mobileDownloadProgressText);
-    EXPECT_EQ(flow->mobileDownloadProgressFill->gameObject().name(), "Loading Fill");
-    EXPECT_FALSE(flow->mobileUpdateProgressFill) << "the Updating page has no bar";
+    const auto& firmware = flow->onboardingFirmware();
+    ASSERT_TRUE(firmware.mobileDownloadProgressFill() && firmware.mobileDownloadProgressText());
+    EXPECT_EQ(firmware.mobileDownloadProgressFill()->gameObject().name(), "Loading Fill");
+    EXPECT_FALSE(firmware.mobileUpdateProgressFill()) << "the Updating page has no bar";
 }
 
 TEST_F(MainMobileFlowTest, SceneSpritesComeFromTheFirstNodeOfEachName) {

@@ -7,6 +7,7 @@
 #include "mobile/firmware/MobileFirmwareInstaller.h"
 #include "mobile/firmware/MobileOnboardingFirmware.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/onboarding/MobileOnboardingUnitSupport.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -24,12 +25,10 @@ using firmware::VirelAppDebugSettings;
 using services::VirelAnalyticsService;
 
 namespace {
-constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
-void StopRoutine(engine::Component& owner, engine::Coroutine& slot) {
-    if (slot) owner.StopCoroutine(slot);
-    slot = {};
-}
+using onboarding_units::StopRoutine;
+
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
 ui::RichTextLabel* FindLabel(GameObject* page, std::string_view group, std::string_view name) {
     Transform* node = page ? MobileSceneLookup::FindDeepExact(&page->transform(), group) : nullptr;

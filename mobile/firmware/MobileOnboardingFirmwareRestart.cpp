@@ -6,6 +6,7 @@
 #include "firmware/release/QimUploadManager.h"
 #include "mobile/firmware/MobileOnboardingFirmware.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/onboarding/MobileOnboardingUnitSupport.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -19,17 +20,12 @@
 namespace virel::mobile {
 namespace {
 
+using onboarding_units::Rebind;
 using L = MobileSceneLookup;
 using engine::Debug;
 using engine::Transform;
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
-
-void Rebind(ui::Button* button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAll();
-    button->onClick.Add(std::move(action));
-}
 
 }  // namespace
 
@@ -95,7 +91,10 @@ void MobileOnboardingFirmware::Bind() {
                 found = static_cast<bool>(scene_.*entry.text);
                 break;
         }
-        if (!found) missing += (missing.empty() ? "" : ", ") + std::string(entry.name);
+        if (found) continue;
+        missing += (missing.empty() ? "" : ", ") + std::string(entry.name);
+        // The two progress bars share their names; the page tells them apart.
+        if (entry.kind != Kind::Button) missing += " (" + page->name() + ")";
     }
     if (!missing.empty())
         Debug::LogWarning("[MobileOnboardingFirmware] Objects not found on the firmware pages: " + missing, &flow_);

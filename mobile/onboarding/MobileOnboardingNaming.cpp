@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/onboarding/MobileOnboardingUnitSupport.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
@@ -17,14 +18,10 @@
 namespace virel::mobile {
 namespace {
 
+using onboarding_units::StopRoutine;
 using C = MainMobileFlowController;
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
-
-void StopRoutine(engine::Component& owner, engine::Coroutine& slot) {
-    if (slot) owner.StopCoroutine(slot);
-    slot = {};
-}
 
 }  // namespace
 

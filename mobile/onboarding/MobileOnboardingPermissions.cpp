@@ -3,6 +3,7 @@
 #include "mobile/onboarding/MobileOnboardingPermissions.h"
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/onboarding/MobileOnboardingUnitSupport.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Log.h"
@@ -12,19 +13,10 @@
 namespace virel::mobile {
 namespace {
 
+using onboarding_units::StopRoutine;
+using onboarding_units::Rebind;
 using C = MainMobileFlowController;
 using L = MobileSceneLookup;
-
-void StopRoutine(engine::Component& owner, engine::Coroutine& slot) {
-    if (slot) owner.StopCoroutine(slot);
-    slot = {};
-}
-
-void Rebind(ui::Button* button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAll();
-    button->onClick.Add(std::move(action));
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/onboarding/MobileOnboardingUnitSupport.h"
 #include "mobile/onboarding/MobileOnboardingNaming.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -21,14 +22,11 @@
 namespace virel::mobile {
 namespace {
 
+using onboarding_units::StopRoutine;
+
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 constexpr std::string_view kWarmLoadSource = "mobile_onboarding_warm_load";
 constexpr std::string_view kOnboardingSurface = "mobile_onboarding";
-
-void StopRoutine(engine::Component& owner, engine::Coroutine& slot) {
-    if (slot) owner.StopCoroutine(slot);
-    slot = {};
-}
 
 }  // namespace
 

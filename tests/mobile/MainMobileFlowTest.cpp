@@ -371,8 +371,8 @@ TEST_F(MainMobileFlowTest, ADesignedAndABuiltOnboardingButtonOfOneNameBothWork) 
     }
 }
 
-// The scene's own guide and calibration pages are empty here: each unit names what it could not
-// bind, once, instead of failing silently on the first press.
+// The scene's own guide, calibration and onboarding pages are empty here: each unit names what it
+// could not bind, once, instead of failing silently on the first press.
 TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBinding) {
     auto* flow = Start({.allPages = true});
     ASSERT_TRUE(flow);
@@ -383,6 +383,9 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     } cases[] = {
         {"Objects not found on the assembly guide page", "btn - Assembly Guide Close"},
         {"Objects not found on the calibration pages", "btn - Calibration Positioning Close"},
+        {"Objects not found on the firmware pages", "btn - Update Available Maybe Later"},
+        {"Buttons not found on the permission pages", "btn - Nearby Permissions Grant"},
+        {"The Connected page has no name field", "[MobileOnboardingNaming]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(log_->CountContaining(c.report), 1u) << c.report;
@@ -390,6 +393,9 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     }
     EXPECT_EQ(flow->assemblyGuideCloseBtn(), nullptr);
     EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
+    EXPECT_EQ(flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn(), nullptr);
+    EXPECT_EQ(flow->onboardingPermissions().permissionsGrantBtn(), nullptr);
+    EXPECT_EQ(flow->connectedDeviceNameInput(), nullptr);
 }
 
 TEST_F(MainMobileFlowTest, CassetteExitButtonGetsAnInvisibleHitArea) {

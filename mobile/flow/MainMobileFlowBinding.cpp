@@ -10,7 +10,6 @@
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "views/scentlab/ScentLabScentInfoModalController.h"
 #include "views/scentlab/TopScentsController.h"
-#include "views/widgets/LoopingProgressBar.h"
 #include "views/widgets/OpenExternalUrlOnClick.h"
 
 namespace virel::mobile {
@@ -80,10 +79,7 @@ void MainMobileFlowController::ResolveReferences() {
     ApplyPairingFailureCopy();
     permissionPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::PermissionsPrompt).overlayName));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::NotificationsPrompt).overlayName));
-    permissionsAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Allow");
-    permissionsDontAllowBtn = L::FindFirstButton(Tr(permissionPromptOverlay), "btn - Nearby Permission Dont Allow");
-    notificationAllowBtn = L::FindFirstButton(Tr(notificationPromptOverlay), "btn - Notification Allow");
-    notificationDontAllowBtn = L::FindFirstButton(Tr(notificationPromptOverlay), "btn - Notification Dont Allow");
+    permissions_.Bind();
     // 5. Buttons.
     deviceSelectorBtn = L::FindFirstButton(home, "btn - Button Device Selector");
     deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);
@@ -107,34 +103,14 @@ void MainMobileFlowController::ResolveReferences() {
     connectedOnwardsBtn = L::FindFirstButton(Tr(pages[int(Page::Connected)]), "btn - Onwards");
     welcomeProceedBtn = L::FindFirstButton(Tr(pages[int(Page::Welcome)]), "btn - Welcome Proceed");
     welcomeAssemblyGuideBtn = L::FindFirstButton(Tr(pages[int(Page::Welcome)]), "btn - Welcome Assembly Guide");
-    permissionsGrantBtn = L::FindFirstButton(Tr(pages[int(Page::PermissionsCheck)]), "btn - Nearby Permissions Grant");
-    permissionsOpenSettingsBtn =
-        L::FindFirstButton(Tr(pages[int(Page::PermissionsCheckError)]), "btn - Nearby Permissions Open Settings");
-    bluetoothOffTurnOnBtn = L::FindFirstButton(Tr(pages[int(Page::BluetoothOff)]), "btn - Bluetooth Turn On");
-    locationOffTurnOnBtn = L::FindFirstButton(Tr(pages[int(Page::LocationOff)]), "btn - Location Turn On");
-    notificationGrantBtn = L::FindFirstButton(Tr(pages[int(Page::NotificationPermission)]), "btn - Grant Permissions");
-    mobileUpdateAvailableLaterBtn =
-        L::FindFirstButton(Tr(pages[int(Page::MobileUpdateAvailable)]), "btn - Update Available Maybe Later");
-    mobileUpdateAvailableUpdateBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateAvailable)]), "btn - Update Available Update");
-    mobileNoInternetRetryBtn = L::FindFirstButton(Tr(pages[int(Page::MobileNoInternet)]), "btn - No Internet Retry");
-    mobileNoInternetSkipBtn = L::FindFirstButton(Tr(pages[int(Page::MobileNoInternet)]), "btn - No Internet Skip");
-    mobileUpdateFailedLaterBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateFailed)]), "btn - Update Failed Maybe Later");
-    mobileUpdateFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateFailed)]), "btn - Update Failed Retry");
-    mobileUpdateDownloadCancelBtn =
-        L::FindFirstButton(Tr(pages[int(Page::MobileUpdateDownloading)]), "btn - Update Download Cancel");
-    mobileUpdateCompleteGotItBtn = L::FindFirstButton(Tr(pages[int(Page::MobileUpdateComplete)]), "btn - Update Complete Got It");
+    firmware_.Bind();
     almostThereCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Calibrate");
     almostThereSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AlmostThere)]), "btn - Almost There Skip");
     allDoneCalibrateBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Lets Go");
     assemblyGuide_.Bind(pages[int(Page::AssemblyGuide)].Get());
     allDoneSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Skip");
     calibration_.Bind();
-    // 7. The name field: the first text input of the Connected page.
-    connectedDeviceNameInput = nullptr;
-    if (GameObject* connected = pages[int(Page::Connected)].Get()) {
-        auto fields = connected->GetComponentsInChildren<ui::InputField>(true);
-        if (!fields.empty()) connectedDeviceNameInput = fields.front();
-    }
+    naming_.Bind();
     // 6. The learn-more link opens the maker's news page.
     {
         Transform* link = L::FindDeepContains(lab, "Link Learn More about Scent Scie");
@@ -149,18 +125,6 @@ void MainMobileFlowController::ResolveReferences() {
             scentScienceLearnMoreLink = opener;
         }
     }
-    // 8. The firmware pages' progress bars.
-    auto progressFill = [&](Page page) { return Rect(L::FindDeepExact(Tr(pages[int(page)]), "Loading Fill")); };
-    auto progressText = [&](Page page) -> ui::RichTextLabel* {
-        Transform* caption = L::FindDeepExact(Tr(pages[int(page)]), "Text Progress");
-        return caption ? caption->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
-    };
-    mobileDownloadProgressFill = progressFill(Page::MobileUpdateDownloading);
-    mobileUpdateProgressFill = progressFill(Page::MobileUpdateUpdating);
-    mobileDownloadProgressText = progressText(Page::MobileUpdateDownloading);
-    mobileUpdateProgressText = progressText(Page::MobileUpdateUpdating);
-    if (Transform* restarting = Tr(pages[int(Page::MobileFirmwareRestarting)]))
-        mobileFirmwareRestart_.progressBar = restarting->gameObject().GetComponentInChildren<views::LoopingProgressBar>(true);
     // 9. Pairing Start shows its run-time content when it has one.
     pairingStartConnectBtn = NormalizePairingStartScreen(pages[int(Page::PairingStart)].Get(), pairingStartConnectBtn.Get());
     // 10. Touch targets.

@@ -149,7 +149,7 @@ bool MainMobileFlowController::ShouldSuppressSharedPostConnectDeviceSettingsForM
     if (!MainMobilePageTable::Row(currentPage_).Has(PageTrait::AfterConnect)) return false;
     auto* link = Kyt::ConnectionManager::instance();
     if (!link || !link->isConnected) return false;
-    if (connectedDeviceNameFetching_ || criticalMetadataWarmLoadRoutine_ || criticalMetadataBootstrapScope_) return true;
+    if (connectedDeviceNameFetching() || criticalMetadataWarmLoadRunning() || criticalMetadataBootstrapOpen()) return true;
     auto* status = session::DeviceStatus::instance();
     return !status || !status->initDataLoaded;
 }
@@ -394,40 +394,22 @@ void MainMobileFlowController::OnApplicationFocus(bool focused) {
     if (!focused) return;
     ContinueAfterPhoneSettingReturnIfNeeded();
     ReconcileConnectionAfterForeground("focus");
-    if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
-        engine::Debug::LogWarning(std::string(kLog) +
-                                      "App focus returned during an active firmware update. The transfer state will be "
-                                      "re-evaluated from live BLE events.",
-                                  this);
-        mobileFirmwarePausedWhileActive_ = false;
-    }
+    firmware_.HandleApplicationFocus();
 }
 
 void MainMobileFlowController::OnApplicationPause(bool paused) {
     if (paused) {
-        if (mobileFirmwareWakeLockHeld_) {
-            mobileFirmwarePausedWhileActive_ = true;
-            engine::Debug::LogWarning(std::string(kLog) +
-                                          "App was backgrounded during an active firmware update. Keep the app open until "
-                                          "transfer and restart validation finish.",
-                                      this);
-        }
+        firmware_.HandleApplicationPause(true);
         return;
     }
     ContinueAfterPhoneSettingReturnIfNeeded();
     ReconcileConnectionAfterForeground("resume");
-    if (mobileFirmwareWakeLockHeld_ && mobileFirmwarePausedWhileActive_) {
-        engine::Debug::LogWarning(std::string(kLog) +
-                                      "App resumed during an active firmware update. The transfer state will be "
-                                      "re-evaluated from live BLE events.",
-                                  this);
-        mobileFirmwarePausedWhileActive_ = false;
-    }
+    firmware_.HandleApplicationPause(false);
 }
 
 void MainMobileFlowController::ReconcileConnectionAfterForeground(std::string_view trigger) {
     if (!initialized_ || !IsMobileOnboardingComplete() || !IsConnectedAppShellPage(currentPage_) ||
-        mobileFirmwareWakeLockHeld_)
+        firmware_.mobileFirmwareWakeLockHeld())
         return;
     auto* link = GetManager();
     if (link) link->ReconcileNativeBleConnectionAfterForeground(trigger);

@@ -16,12 +16,15 @@
 //                                  pacing, the Android system bars, the canvas and loading blocker
 //   MobileResponsiveLayout         the top safe area, responsive and phone-width passes
 //   MainMobileFlowLayout.cpp       Home scroll layout, scroll views, bottom navigation state
-//   mobile/onboarding/             the onboarding handlers: pairing readiness and permissions,
-//                                  naming, the notification ask, the firmware check, the finish,
-//                                  and the critical-metadata phase with the silent warm load
+//   mobile/onboarding/             the first pages, the pairing readiness gate and the finish;
+//                                  the units it owns: MobileOnboardingPermissions (nearby devices,
+//                                  phone settings, the notification ask), MobileOnboardingNaming
+//                                  (the Connected page's name), MobileOnboardingWarmLoad (the
+//                                  critical-metadata phase, the silent warm load, the firmware check)
 //   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
 //   mobile/calibration/, mobile/guide/  the calibration and assembly guide units it owns
-//   mobile/firmware/               the firmware install and restart, over firmware/'s shared flows
+//   mobile/firmware/               MobileOnboardingFirmware, the unit it owns for the firmware
+//                                  install and restart, over firmware/'s shared flows
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
 #include <algorithm>
@@ -36,16 +39,18 @@
 #include <string_view>
 #include <vector>
 
-#include "firmware/restart/FirmwareRestartVerifier.h"
 #include "link/connection/ConnectionManager.h"
 #include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/connect/MobileDetectedDeviceRows.h"
-#include "mobile/firmware/MobileFirmwareRestartState.h"
+#include "mobile/firmware/MobileOnboardingFirmware.h"
 #include "mobile/flow/MainMobilePageTable.h"
 #include "mobile/flow/MobileResponsiveLayout.h"
 #include "mobile/flow/MobileSceneLookup.h"
 #include "mobile/flow/MobileWindowChrome.h"
 #include "mobile/guide/MobileAssemblyGuide.h"
+#include "mobile/onboarding/MobileOnboardingNaming.h"
+#include "mobile/onboarding/MobileOnboardingPermissions.h"
+#include "mobile/onboarding/MobileOnboardingWarmLoad.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/shell/MobileDeviceOverlay.h"
 #include "mobile/shell/MobileNotificationBell.h"
@@ -54,8 +59,6 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
-#include "session/bootstrap/VirelDeviceBootstrapCoordinator.h"
-#include "session/bootstrap/VirelDeviceMetadataResult.h"
 
 namespace virel::ui {
 class InputField;
@@ -83,10 +86,6 @@ class ScentLabScentInfoModalController;
 class TopScentsController;
 }  // namespace virel::views
 
-namespace virel::android {
-struct PermissionCallbacks;
-}
-
 namespace virel::mobile {
 
 using engine::Color;
@@ -99,7 +98,7 @@ constexpr Color Hex(uint32_t rgb, float alpha = 1) {
 
 enum class MobileFirmwareUpdateOrigin { Onboarding = 0, Preferences = 1 };
 
-class MainMobileFlowController final : public engine::Component, private firmware::FirmwareRestartVerifier::Host {
+class MainMobileFlowController final : public engine::Component {
     VIREL_COMPONENT("MainMobileFlowController")
 public:
     // ---- constants ----
@@ -519,12 +518,11 @@ public:
     void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
 
     // ---- onboarding ----
-    static constexpr std::string_view ConnectedDeviceNameFetchingText = "Fetching...";
-    static constexpr std::string_view ConnectedDeviceNameNearbyHintText = "Keep Virel nearby";
-    // Shown in the empty field when the device's name is longer than a name the device can store.
-    static constexpr std::string_view ConnectedDeviceNameEmptyHintText = "Up to 6 characters";
-    static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds = 8;
-    static constexpr int DeviceNameMaxCodePoints = 6;
+    static constexpr std::string_view ConnectedDeviceNameFetchingText = MobileOnboardingNaming::ConnectedDeviceNameFetchingText;
+    static constexpr std::string_view ConnectedDeviceNameNearbyHintText = MobileOnboardingNaming::ConnectedDeviceNameNearbyHintText;
+    static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds =
+        MobileOnboardingNaming::ConnectedDeviceNameNearbyHintDelaySeconds;
+    static constexpr int DeviceNameMaxCodePoints = MobileOnboardingNaming::DeviceNameMaxCodePoints;
     static constexpr std::string_view PairingFailedTitle = "We couldn't connect to your Virel";
     static constexpr std::string_view PairingFailedBody =
         "Make sure your Virel is turned on and nearby, and that Bluetooth is working. Then try again.";
@@ -537,86 +535,108 @@ public:
     void HandlePairingStartConnectPressed();
     bool TryShowPairingReadinessGate(bool missingPermissionsAreError);
     std::optional<Page> TryResolvePairingReadinessErrorPage(bool missingPermissionsAreError) const;
-    static std::vector<std::string> GetRequiredNearbyDevicePermissions();
-    static bool HasNearbyDevicePermissions();
-    void HandlePermissionsGrantPressed();
-    void HandlePermissionsOpenSettingsPressed();
-    void HandlePermissionsErrorBackPressed();
-    void HandleBluetoothOffTurnOnPressed();
-    void HandleLocationOffTurnOnPressed();
     bool OpenPlatformAppSettings();
     bool OpenAndroidSettings(std::string_view action);
-    void ContinueAfterPhoneSettingReturnIfNeeded();
-    bool nearbyPermissionRequestRunning() const { return pendingNearbyDevicePermissionRequest_; }
-    void BeginNearbyDevicePermissionRequest();
-    void HandleAndroidNearbyDevicePermissionResponse(const std::string& permission);
-    void QueueNearbyDevicePermissionResolution();
-    void FinishNearbyDevicePermissionRequest();
-    void StopNearbyDevicePermissionRequestRoutine();
     void ContinueAfterNearbyPermissionsSatisfied();
-    void StopNotificationPermissionContinueRoutine();
+    // The nearby-device permissions, the phone's settings screens, the notification ask and the
+    // answers of the two in-app prompts (mobile/onboarding/MobileOnboardingPermissions).
+    const MobileOnboardingPermissions& onboardingPermissions() const { return permissions_; }
+    static std::vector<std::string> GetRequiredNearbyDevicePermissions() {
+        return MobileOnboardingPermissions::GetRequiredNearbyDevicePermissions();
+    }
+    static bool HasNearbyDevicePermissions() { return MobileOnboardingPermissions::HasNearbyDevicePermissions(); }
+    void HandlePermissionsGrantPressed() { permissions_.HandlePermissionsGrantPressed(); }
+    void HandlePermissionsOpenSettingsPressed() { permissions_.HandlePermissionsOpenSettingsPressed(); }
+    void HandlePermissionsErrorBackPressed() { permissions_.HandlePermissionsErrorBackPressed(); }
+    void HandleBluetoothOffTurnOnPressed() { permissions_.HandleBluetoothOffTurnOnPressed(); }
+    void HandleLocationOffTurnOnPressed() { permissions_.HandleLocationOffTurnOnPressed(); }
+    void ContinueAfterPhoneSettingReturnIfNeeded() { permissions_.ContinueAfterPhoneSettingReturnIfNeeded(); }
+    bool nearbyPermissionRequestRunning() const { return permissions_.nearbyPermissionRequestRunning(); }
+    void BeginNearbyDevicePermissionRequest() { permissions_.BeginNearbyDevicePermissionRequest(); }
+    void HandleAndroidNearbyDevicePermissionResponse(const std::string& permission) {
+        permissions_.HandleAndroidNearbyDevicePermissionResponse(permission);
+    }
+    void QueueNearbyDevicePermissionResolution() { permissions_.QueueNearbyDevicePermissionResolution(); }
+    void FinishNearbyDevicePermissionRequest() { permissions_.FinishNearbyDevicePermissionRequest(); }
+    void StopNearbyDevicePermissionRequestRoutine() { permissions_.StopNearbyDevicePermissionRequestRoutine(); }
+    void StopNotificationPermissionContinueRoutine() { permissions_.StopNotificationPermissionContinueRoutine(); }
+    void HandleNotificationGrantPressed() { permissions_.HandleNotificationGrantPressed(); }
+    void HandlePermissionsAllowPressed() { permissions_.HandlePermissionsAllowPressed(); }
+    void HandlePermissionsDontAllowPressed() { permissions_.HandlePermissionsDontAllowPressed(); }
+    void HandleNotificationAllowPressed() { permissions_.HandleNotificationAllowPressed(); }
+    void HandleNotificationDontAllowPressed() { permissions_.HandleNotificationDontAllowPressed(); }
     void ProcessScanningErrorStateIfNeeded();
     void ApplyPairingFailureCopy();
-    // Naming on the Connected page.
-    void BeginConnectedDeviceNameFetch();
-    void StopConnectedDeviceNameFetch(bool enableControls);
-    void CompleteConnectedDeviceNameFetch(bool received, bool stopRoutine);
-    bool connectedDeviceNameFetching() const { return connectedDeviceNameFetching_; }
-    static bool HasValidDeviceName(std::string_view name);
-    static bool IsConnectedDeviceNamePlaceholder(std::string_view name);
-    static std::string CutToCodePoints(std::string_view text, int count);
-    std::string ResolveConnectedDeviceNameInputValue() const;
-    void SyncConnectedDeviceNameInputFromDevice(bool force);
-    void ApplyConnectedDeviceNameFromInput();
-    void HandleConnectedDeviceNameInputChanged(const std::string& text);
-    void HandleConnectedDeviceNameInputEndEdit(const std::string& text);
-    void HandleConnectedOnwardsPressed();
+    // Naming on the Connected page (mobile/onboarding/MobileOnboardingNaming).
+    void BeginConnectedDeviceNameFetch() { naming_.BeginConnectedDeviceNameFetch(); }
+    void StopConnectedDeviceNameFetch(bool enableControls) { naming_.StopConnectedDeviceNameFetch(enableControls); }
+    void CompleteConnectedDeviceNameFetch(bool received, bool stopRoutine) {
+        naming_.CompleteConnectedDeviceNameFetch(received, stopRoutine);
+    }
+    bool connectedDeviceNameFetching() const { return naming_.connectedDeviceNameFetching(); }
+    static bool HasValidDeviceName(std::string_view name) { return MobileOnboardingNaming::HasValidDeviceName(name); }
+    static bool IsConnectedDeviceNamePlaceholder(std::string_view name) {
+        return MobileOnboardingNaming::IsConnectedDeviceNamePlaceholder(name);
+    }
+    static std::string CutToCodePoints(std::string_view text, int count) {
+        return MobileOnboardingNaming::CutToCodePoints(text, count);
+    }
+    std::string ResolveConnectedDeviceNameInputValue() const { return naming_.ResolveConnectedDeviceNameInputValue(); }
+    void SyncConnectedDeviceNameInputFromDevice(bool force) { naming_.SyncConnectedDeviceNameInputFromDevice(force); }
+    void ApplyConnectedDeviceNameFromInput() { naming_.ApplyConnectedDeviceNameFromInput(); }
+    void HandleConnectedDeviceNameInputChanged(const std::string& text) { naming_.HandleConnectedDeviceNameInputChanged(text); }
+    void HandleConnectedDeviceNameInputEndEdit(const std::string& text) { naming_.HandleConnectedDeviceNameInputEndEdit(text); }
+    void HandleConnectedOnwardsPressed() { naming_.HandleConnectedOnwardsPressed(); }
     void HandleDeviceNameChanged(const std::string& name);
-    // The critical-metadata phase and the silent Home warm load.
-    bool CanResolveConnectedDeviceMetadata() const;
-    void BeginCriticalMetadataBootstrap(std::string_view source);
-    void EndCriticalMetadataBootstrap();
-    void StartSilentHomeDeviceWarmLoad(bool requireDeviceName);
-    void BeginSilentHomeDeviceWarmLoad();
-    void StopCriticalMetadataWarmLoad();
-    bool criticalMetadataWarmLoadRunning() const { return static_cast<bool>(criticalMetadataWarmLoadRoutine_); }
-    bool criticalMetadataBootstrapOpen() const { return criticalMetadataBootstrapScope_.has_value(); }
-    // The notification ask, the firmware check and the finish.
-    void HandleNotificationGrantPressed();
-    // The answers of the two in-app prompts (PermissionsPrompt, NotificationsPrompt).
-    void HandlePermissionsAllowPressed();
-    void HandlePermissionsDontAllowPressed();
-    void HandleNotificationAllowPressed();
-    void HandleNotificationDontAllowPressed();
-    Ref<ui::Button> permissionsAllowBtn, permissionsDontAllowBtn, notificationAllowBtn, notificationDontAllowBtn;
-    void StartMobileUpdateCheckRoutine();
-    // Reports the device's firmware version once: at once when known, after the Connected page's
-    // warm load, else through the metadata resolver within the time-out.
+    ui::InputField* connectedDeviceNameInput() const { return naming_.connectedDeviceNameInput(); }
+    // The critical-metadata phase and the silent Home warm load (mobile/onboarding/MobileOnboardingWarmLoad).
+    bool CanResolveConnectedDeviceMetadata() const { return warmLoad_.CanResolveConnectedDeviceMetadata(); }
+    void BeginCriticalMetadataBootstrap(std::string_view source) { warmLoad_.BeginCriticalMetadataBootstrap(source); }
+    void EndCriticalMetadataBootstrap() { warmLoad_.EndCriticalMetadataBootstrap(); }
+    void StartSilentHomeDeviceWarmLoad(bool requireDeviceName) { warmLoad_.StartSilentHomeDeviceWarmLoad(requireDeviceName); }
+    void BeginSilentHomeDeviceWarmLoad() { warmLoad_.BeginSilentHomeDeviceWarmLoad(); }
+    void StopCriticalMetadataWarmLoad() { warmLoad_.StopCriticalMetadataWarmLoad(); }
+    bool criticalMetadataWarmLoadRunning() const { return warmLoad_.criticalMetadataWarmLoadRunning(); }
+    bool criticalMetadataBootstrapOpen() const { return warmLoad_.criticalMetadataBootstrapOpen(); }
+    // The onboarding firmware check and the finish.
+    void StartMobileUpdateCheckRoutine() { warmLoad_.StartMobileUpdateCheckRoutine(); }
     engine::Routine WaitForMobileDeviceFirmwareVersion(
-        std::function<void(const session::VirelDeviceMetadataResult&)> onComplete);
-    void StopMobileUpdateCheckRoutine();
-    static bool IsValidFirmwareVersion(std::string_view version);
+        std::function<void(const session::VirelDeviceMetadataResult&)> onComplete) {
+        return warmLoad_.WaitForMobileDeviceFirmwareVersion(std::move(onComplete));
+    }
+    void StopMobileUpdateCheckRoutine() { warmLoad_.StopMobileUpdateCheckRoutine(); }
+    static bool IsValidFirmwareVersion(std::string_view version) {
+        return MobileOnboardingWarmLoad::IsValidFirmwareVersion(version);
+    }
     void HandleMobileNoInternetRetryPressed() { SetPage(Page::PhoneChecksUpdates, true); }
-    void HandleMobileFirmwareUpdateMaybeLaterPressed();
-    void HandleMobileFirmwareUpdatePressed();
-    // The install and the restart after it (both origins run on the onboarding firmware pages).
-    void HandleMobilePreferencesFirmwareInstallPressed();
-    void HandleMobileFirmwareDownloadCancelPressed();
-    void HandleMobileUpdateCompleteGotItPressed();
-    void HandleMobileUpdateFailedRetryPressed();
-    void StartMobileFirmwareUpdateRoutine();
-    void StartMobileFirmwareDfuRetryRoutine();
-    void StopMobileFirmwareUpdateRoutine(bool cancelled);
-    bool IsMobileFirmwareInstallRunning() const;
-    bool IsMobileFirmwareTransferRunning() const;
-    void NotifyMobileFirmwareRestartExpected();
-    void BeginMobileFirmwareRestartWait();
-    void StopMobileFirmwareRestartFlow(bool clearExpectation, std::string_view reason);
-    bool mobileFirmwareRestartExpected() const { return mobileFirmwareRestartVerifier_.expected(); }
-    const firmware::FirmwareRestartState& mobileFirmwareRestart() const { return mobileFirmwareRestartVerifier_.state(); }
-    void NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view preferencesStatus);
-    Page ResolveMobileFirmwareExitPage(Page onboardingDestination) const;
-    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return mobileFirmwareUpdateOrigin_; }
+    // The install and the restart after it (mobile/firmware/MobileOnboardingFirmware; both origins
+    // run on the onboarding firmware pages).
+    const MobileOnboardingFirmware& onboardingFirmware() const { return firmware_; }
+    void HandleMobileFirmwareUpdateMaybeLaterPressed() { firmware_.HandleMobileFirmwareUpdateMaybeLaterPressed(); }
+    void HandleMobileFirmwareUpdatePressed() { firmware_.HandleMobileFirmwareUpdatePressed(); }
+    void HandleMobilePreferencesFirmwareInstallPressed() { firmware_.HandleMobilePreferencesFirmwareInstallPressed(); }
+    void HandleMobileFirmwareDownloadCancelPressed() { firmware_.HandleMobileFirmwareDownloadCancelPressed(); }
+    void HandleMobileUpdateCompleteGotItPressed() { firmware_.HandleMobileUpdateCompleteGotItPressed(); }
+    void HandleMobileUpdateFailedRetryPressed() { firmware_.HandleMobileUpdateFailedRetryPressed(); }
+    void StartMobileFirmwareUpdateRoutine() { firmware_.StartMobileFirmwareUpdateRoutine(); }
+    void StartMobileFirmwareDfuRetryRoutine() { firmware_.StartMobileFirmwareDfuRetryRoutine(); }
+    void StopMobileFirmwareUpdateRoutine(bool cancelled) { firmware_.StopMobileFirmwareUpdateRoutine(cancelled); }
+    bool IsMobileFirmwareInstallRunning() const { return firmware_.IsMobileFirmwareInstallRunning(); }
+    bool IsMobileFirmwareTransferRunning() const { return firmware_.IsMobileFirmwareTransferRunning(); }
+    void NotifyMobileFirmwareRestartExpected() { firmware_.NotifyMobileFirmwareRestartExpected(); }
+    void BeginMobileFirmwareRestartWait() { firmware_.BeginMobileFirmwareRestartWait(); }
+    void StopMobileFirmwareRestartFlow(bool clearExpectation, std::string_view reason) {
+        firmware_.StopMobileFirmwareRestartFlow(clearExpectation, reason);
+    }
+    bool mobileFirmwareRestartExpected() const { return firmware_.mobileFirmwareRestartExpected(); }
+    const firmware::FirmwareRestartState& mobileFirmwareRestart() const { return firmware_.mobileFirmwareRestart(); }
+    void NavigateAfterMobileFirmwareUpdate(Page onboardingDestination, std::string_view preferencesStatus) {
+        firmware_.NavigateAfterMobileFirmwareUpdate(onboardingDestination, preferencesStatus);
+    }
+    Page ResolveMobileFirmwareExitPage(Page onboardingDestination) const {
+        return firmware_.ResolveMobileFirmwareExitPage(onboardingDestination);
+    }
+    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin() const { return firmware_.mobileFirmwareUpdateOrigin(); }
     void ApplyAlmostThereCalibrateAvailability();
     void HandleAlmostThereSkipPressed() { SetPage(Page::AllDone, true); }
     void HandleAllDoneCalibratePressed();
@@ -656,12 +676,8 @@ public:
     GameObject* CreateMobileFirmwareRestartingPage(ui::RectTransform* parent);
     GameObject* CreateAlmostTherePage(ui::RectTransform* parent);
     GameObject* CreateAllDonePage(ui::RectTransform* parent);
-    Ref<ui::Button> welcomeProceedBtn, welcomeAssemblyGuideBtn, permissionsGrantBtn, permissionsOpenSettingsBtn,
-        notificationGrantBtn, mobileUpdateAvailableLaterBtn, mobileUpdateAvailableUpdateBtn, mobileNoInternetRetryBtn,
-        mobileNoInternetSkipBtn, mobileUpdateFailedLaterBtn, mobileUpdateFailedRetryBtn, almostThereCalibrateBtn,
-        almostThereSkipBtn, allDoneCalibrateBtn, bluetoothOffTurnOnBtn, locationOffTurnOnBtn;
-    Ref<ui::Button> mobileUpdateDownloadCancelBtn, mobileUpdateCompleteGotItBtn;
-    Ref<ui::InputField> connectedDeviceNameInput;
+    Ref<ui::Button> welcomeProceedBtn, welcomeAssemblyGuideBtn, almostThereCalibrateBtn, almostThereSkipBtn,
+        allDoneCalibrateBtn;
 
     // ---- calibration (mobile/calibration/MobileCalibrationFlow) ----
     using CalibrationPositioningVideoBinding = MobileCalibrationFlow::CalibrationPositioningVideoBinding;
@@ -842,8 +858,6 @@ public:
     Color bottomNavInactiveColor = Hex(0x6D7388);
     std::vector<Ref<ui::RichTextLabel>> connectedLabels;
     Ref<ui::RichTextLabel> heroDeviceNameLabel;  // Home's big device name, in its own alignment
-    Ref<ui::RectTransform> mobileDownloadProgressFill, mobileUpdateProgressFill;
-    Ref<ui::RichTextLabel> mobileDownloadProgressText, mobileUpdateProgressText;
 
     // bottom bar, bell, scroll and kit operations
     void AddBottomNavigationItem(ui::Button* button, std::optional<Page> page);
@@ -964,8 +978,6 @@ private:
     bool mobileOnboardingPreferenceResetApplied_ = false;
     bool mobileOnboardingUiReleased_ = false;
     bool pendingScentLabNavigationAfterProtocolRevalidation_ = false;
-    bool mobileFirmwareWakeLockHeld_ = false;
-    bool mobileFirmwarePausedWhileActive_ = false;
     double connectUiTimeoutUntil_ = -1;
     double suppressDisconnectNavigationUntil_ = -1;
     double nextRefreshTime_ = 0;
@@ -978,23 +990,7 @@ private:
         mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_, savedDeviceRescanRoutine_;
     bool savedDeviceRescan_ = false;         // the failure page is a returning owner's and keeps searching
     bool savedDeviceRescanAttempt_ = false;  // one of its searches runs
-    engine::Coroutine nearbyDevicePermissionResolveRoutine_, connectedDeviceNameFetchRoutine_,
-        notificationPermissionRoutine_, mobileUpdateCheckRoutine_;
-    bool pendingNearbyDevicePermissionRequest_ = false;
-    std::shared_ptr<android::PermissionCallbacks> nearbyDevicePermissionCallbacks_;
-    engine::Routine ResolveNearbyDevicePermissionAfterSettle();
-    engine::Routine ConnectedDeviceNameFetchTimeoutRoutine();
-    engine::Routine ContinueAfterNotificationPermissionDecision();
-    engine::Routine CheckMobileFirmwareUpdateRoutine();
-    void SetConnectedDeviceNameFetchUi(bool fetching);
-    void SetConnectedDeviceNamePlaceholder(std::string_view text);
     void StopOnboardingRoutines();
-    bool pendingPermissionSettingsReturn_ = false, pendingBluetoothSettingReturn_ = false,
-         pendingLocationSettingReturn_ = false;
-    bool connectedDeviceNameFetching_ = false;
-    bool connectedDeviceNameInputEdited_ = false;
-    bool connectedDeviceNameInputSettingText_ = false;
-    MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
     engine::Routine DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device);
     engine::Routine RestartScanAfterDisconnectRoutine();
     MobileDetectedDeviceRows detectedDeviceRows_{*this};
@@ -1020,11 +1016,9 @@ private:
     MobileResponsiveLayout responsiveLayout_{*this};
     friend class MobileResponsiveLayout;  // it refreshes the bell's layout after the top bar's fit
 
-    // The critical-metadata phase held open for the warm load and the name fetch; at most one.
-    std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
-    engine::Coroutine criticalMetadataWarmLoadRoutine_;
-    engine::Routine ResolveCriticalMetadataThenStartSilentHomeWarmLoad(bool requireDeviceName);
-    bool SilentWarmLoadWanted() const;
+    MobileOnboardingPermissions permissions_{*this};
+    MobileOnboardingNaming naming_{*this};
+    MobileOnboardingWarmLoad warmLoad_{*this};
 
     // Home's scroll upkeep: the bottom padding clear of the bottom bar, the content at least the
     // viewport's height, checked on each refresh and once more a frame after Home opens.
@@ -1048,57 +1042,14 @@ private:
     MobileCalibrationFlow calibration_{*this};
     MobileAssemblyGuide assemblyGuide_{*this};
     engine::Routine PreloadAssemblyGuideVideoClips(int center) { return assemblyGuide_.PreloadAssemblyGuideVideoClips(center); }
-    // The firmware install and restart.
-    MobileFirmwareInstaller* ResolveMobileFirmwareInstaller();
-    void CompleteMobileFirmwareUpdateRoutine(Page next, const MobileFirmwareFailureCopy& failure);
-    void ApplyMobileFirmwareFailureCopy(const MobileFirmwareFailureCopy& copy);
-    void SetMobileDownloadProgress(float progress, int64_t assetSizeBytes);
-    void SetMobileDfuProgress(int stage, float progress);
-    void EnterMobileFirmwarePage(Page page);
-    void ScheduleMobileFirmwareRestartAutoAdvance();
-    engine::Routine MobileFirmwareRestartAutoAdvanceRoutine(double delay, bool simulation);
-    engine::Routine MobileFirmwareRestartWaitRoutine();
-    engine::Routine SimulateMobileFirmwareUpdateRoutine();
-    engine::Routine SimulatedMobileFirmwareRestartWaitRoutine();
-    void BeginSimulatedMobileFirmwareRestartWait();
-    void StartMobileFirmwareRestartScan();
-    void StopMobileFirmwareRestartScan();
-    bool TryHandleMobileFirmwareRestartDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
-    bool IsExpectedMobileFirmwareRestartDevice(const Kyt::CrossPlatformDevice& device) const;
-    void HandleMobileFirmwareRestartConnected();
-    void HandleMobileFirmwareRestartDisconnected();
-    void CompleteMobileFirmwareRestartWait(const std::string& version, bool simulated);
-    void HandleMobileFirmwareRestartValidationFailure(const std::string& reason);
-    void HandleMobileFirmwareRestartTimeout();
-    void ReturnToMobileScanAfterFirmwareUpdate();
-    void ApplyMobilePreferencesFirmwareCompletionIfPossible(std::string version);
-    std::string MobileFirmwareUpdateSurface() const;
-    MobileFirmwareRestartState mobileFirmwareRestart_;
-    firmware::FirmwareRestartVerifier mobileFirmwareRestartVerifier_{*this, *this, FirmwareRestartVerifierOptions()};
-    // The restart verifier's view of this flow.
-    static firmware::FirmwareRestartOptions FirmwareRestartVerifierOptions();
-    bool CanStartRestartRoutines() const override { return ComponentEnabledAndActive(); }
-    bool IsOnUpdateCompletePage() const override { return currentPage_ == Page::MobileUpdateComplete; }
-    bool IsOnRestartingPage() const override { return currentPage_ == Page::MobileFirmwareRestarting; }
-    void ShowRestartingPage() override { SetPage(Page::MobileFirmwareRestarting, true); }
-    void StopRestartingProgress() override;
-    firmware::FirmwareRestartTuning RestartTuning() const override;
-    std::string RestartSurface() const override { return MobileFirmwareUpdateSurface(); }
-    std::string SimulationRecordOwner() const override { return MobileFirmwareUpdateSimulationSurface(); }
-    Kyt::ConnectionManager* LinkForRestartScan() override { return GetManager(); }
-    void ResetDeviceStatusForReconnect() override { ResetDeviceStatusForNewBleConnection(); }
-    void OnRestartNotRequired() override;
-    void OnRestartVerified(const std::string& version, bool simulated) override {
-        CompleteMobileFirmwareRestartWait(version, simulated);
+    // The firmware install and restart; the link's events reach it while a restart is expected.
+    MobileOnboardingFirmware firmware_{*this};
+    friend class MobileOnboardingFirmware;  // its scan return resets the connection state
+    bool TryHandleMobileFirmwareRestartDeviceFound(const Kyt::ConnectionManager::DevicePtr& device) {
+        return firmware_.TryHandleMobileFirmwareRestartDeviceFound(device);
     }
-    void OnRestartVersionMismatch(const std::string& reason) override { HandleMobileFirmwareRestartValidationFailure(reason); }
-    void OnRestartTimedOut() override { HandleMobileFirmwareRestartTimeout(); }
-    void OnSimulatedRestartComplete() override;
-    engine::Coroutine mobileFirmwareSimulationRoutine_;
-    std::string MobileFirmwareUpdateSimulationSurface() const;
-    void CaptureSimulatedMobileFirmwareRestartExpectation();
-    bool TryBeginSimulatedMobileFirmwareRestartDisconnectWait();
-    engine::Routine SimulatedMobileFirmwareRestartDisconnectWaitRoutine();
+    void HandleMobileFirmwareRestartConnected() { firmware_.HandleMobileFirmwareRestartConnected(); }
+    void HandleMobileFirmwareRestartDisconnected() { firmware_.HandleMobileFirmwareRestartDisconnected(); }
 };
 
 }  // namespace virel::mobile

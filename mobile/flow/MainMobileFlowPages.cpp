@@ -131,7 +131,7 @@ bool MainMobileFlowController::ShowPageObjects(Page page) {
 
 void MainMobileFlowController::EnterPage(Page page) {
     calibration_.OnPageChanged(page);
-    EnterMobileFirmwarePage(page);
+    firmware_.EnterMobileFirmwarePage(page);
     const PageRow& row = MainMobilePageTable::Row(page);
     if (row.enter && currentPage_ == page) row.enter(*this);
 }
@@ -249,29 +249,10 @@ void MainMobileFlowController::WireButtons() {
     Rebind(pairingStartConnectBtn.Get(), [this] { HandlePairingStartConnectPressed(); });
     Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });
     Rebind(welcomeAssemblyGuideBtn.Get(), [this] { HandleWelcomeAssemblyGuidePressed(); });
-    Rebind(permissionsGrantBtn.Get(), [this] { HandlePermissionsGrantPressed(); });
-    Rebind(permissionsOpenSettingsBtn.Get(), [this] { HandlePermissionsOpenSettingsPressed(); });
-    Rebind(bluetoothOffTurnOnBtn.Get(), [this] { HandleBluetoothOffTurnOnPressed(); });
-    Rebind(locationOffTurnOnBtn.Get(), [this] { HandleLocationOffTurnOnPressed(); });
+    permissions_.WireButtons();
     Rebind(connectedOnwardsBtn.Get(), [this] { HandleConnectedOnwardsPressed(); });
-    if (auto* field = connectedDeviceNameInput.Get()) {
-        field->onValueChanged.RemoveAll();
-        field->onValueChanged.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputChanged(text); });
-        field->onEndEdit.RemoveAll();
-        field->onEndEdit.Add(*this, [this](const std::string& text) { HandleConnectedDeviceNameInputEndEdit(text); });
-    }
-    Rebind(notificationGrantBtn.Get(), [this] { HandleNotificationGrantPressed(); });
-    Rebind(permissionsAllowBtn.Get(), [this] { HandlePermissionsAllowPressed(); });
-    Rebind(permissionsDontAllowBtn.Get(), [this] { HandlePermissionsDontAllowPressed(); });
-    Rebind(notificationAllowBtn.Get(), [this] { HandleNotificationAllowPressed(); });
-    Rebind(notificationDontAllowBtn.Get(), [this] { HandleNotificationDontAllowPressed(); });
-    for (auto* later : {mobileUpdateAvailableLaterBtn.Get(), mobileNoInternetSkipBtn.Get(), mobileUpdateFailedLaterBtn.Get()})
-        Rebind(later, [this] { HandleMobileFirmwareUpdateMaybeLaterPressed(); });
-    Rebind(mobileUpdateAvailableUpdateBtn.Get(), [this] { HandleMobileFirmwareUpdatePressed(); });
-    Rebind(mobileUpdateFailedRetryBtn.Get(), [this] { HandleMobileUpdateFailedRetryPressed(); });
-    Rebind(mobileUpdateDownloadCancelBtn.Get(), [this] { HandleMobileFirmwareDownloadCancelPressed(); });
-    Rebind(mobileUpdateCompleteGotItBtn.Get(), [this] { HandleMobileUpdateCompleteGotItPressed(); });
-    Rebind(mobileNoInternetRetryBtn.Get(), [this] { HandleMobileNoInternetRetryPressed(); });
+    naming_.WireInput();
+    firmware_.WireButtons();
     Rebind(almostThereSkipBtn.Get(), [this] { HandleAlmostThereSkipPressed(); });
     Rebind(allDoneCalibrateBtn.Get(), [this] { HandleAllDoneCalibratePressed(); });
     RebindCalibrationButtons();
@@ -517,11 +498,11 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     permissionPromptOverlay.Reset();
     notificationPromptOverlay.Reset();
     StopOnboardingRoutines();
-    for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn, &notificationGrantBtn,
-                         &notificationAllowBtn, &notificationDontAllowBtn,
+    for (auto* button : {&connectedOnwardsBtn, &welcomeProceedBtn, &welcomeAssemblyGuideBtn,
                          &almostThereCalibrateBtn, &almostThereSkipBtn, &allDoneCalibrateBtn, &allDoneSkipBtn})
         button->Reset();
-    connectedDeviceNameInput.Reset();
+    permissions_.ReleasePages();
+    naming_.ReleasePage();
     if (unloadUnusedAssetsAfterMobileOnboardingRelease && !mobileOnboardingAssetUnloadRoutine_ &&
         ComponentEnabledAndActive())
         mobileOnboardingAssetUnloadRoutine_ = StartCoroutine(UnloadReleasedMobileOnboardingAssets());

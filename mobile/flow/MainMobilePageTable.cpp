@@ -135,7 +135,7 @@ constexpr PageRow MainMobilePageTable::kRows[PageCount] = {
      .build = &C::CreateNotificationPermissionPage,
      .lifetime = Lifetime::Released,
      .traits = BuiltAfterConnect,
-     .leave = [](C& c) { c.StopRoutine(c.notificationPermissionRoutine_); }},
+     .leave = [](C& c) { c.StopNotificationPermissionContinueRoutine(); }},
     {.page = Page::NotificationsPrompt,
      .analyticsName = "NotificationsPrompt",
      .objectName = "Mobile Screen Notifications Prompt",
@@ -143,7 +143,7 @@ constexpr PageRow MainMobilePageTable::kRows[PageCount] = {
      .lifetime = Lifetime::Released,
      .traits = BuiltAfterConnect,
      .enter = [](C& c) { RaiseToTop(c.notificationPromptOverlay.Get()); },
-     .leave = [](C& c) { c.StopRoutine(c.notificationPermissionRoutine_); }},
+     .leave = [](C& c) { c.StopNotificationPermissionContinueRoutine(); }},
     // The check may leave the page at once (a skipped check with no hold).
     {.page = Page::PhoneChecksUpdates,
      .analyticsName = "PhoneChecksUpdates",

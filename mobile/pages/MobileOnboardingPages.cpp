@@ -257,7 +257,7 @@ GameObject* MainMobileFlowController::CreatePermissionsCheckPage(RectTransform* 
     if (!f.root) return nullptr;
     F::BuildOnboardingTextBlock(TypographySettings(), f.content, "App Permissions",
                                 "To connect, Virel Aromadesk needs permission to find and connect to nearby devices.", 28, 72);
-    permissionsGrantBtn = SingleButton(*this, f.root, "btn - Nearby Permissions Grant", "Grant permissions", true);
+    SingleButton(*this, f.root, "btn - Nearby Permissions Grant", "Grant permissions", true);
     return &f.root->gameObject();
 }
 
@@ -270,8 +270,8 @@ GameObject* MainMobileFlowController::CreatePermissionsCheckErrorPage(RectTransf
                                 28, 96);
     // Coming back from the settings re-checks the permissions; Back returns to the permissions page.
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
-    permissionsOpenSettingsBtn = MobileUiKit::CreateOnboardingButton(TypographySettings(), stack,
-                                                                     "btn - Nearby Permissions Open Settings", "Open settings", true);
+    MobileUiKit::CreateOnboardingButton(TypographySettings(), stack, "btn - Nearby Permissions Open Settings", "Open settings",
+                                        true);
     MobileUiKit::CreateOnboardingButton(TypographySettings(), stack, "btn - Nearby Permissions Back", "Back", false);
     return &f.root->gameObject();
 }
@@ -342,7 +342,6 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
                                                  MobileTypographyWeight::SemiBold, AndroidPromptActionColor);
     label->alignment = ui::TextAlignment::Center;
     MobileUiKit::StretchToFill(Rect(label));
-    (bluetooth ? bluetoothOffTurnOnBtn : locationOffTurnOnBtn) = button;
     return &f.root->gameObject();
 }
 
@@ -438,7 +437,6 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     field->placeholder = placeholder;
     field->targetGraphic = fieldShape;
     field->characterLimit = DeviceNameMaxCodePoints;
-    connectedDeviceNameInput = field;
     // Onwards.
     auto* group = MobileUiKit::CreateUiRect("Button Group", root);
     group->anchorMin = {0, 0};
@@ -459,7 +457,7 @@ GameObject* MainMobileFlowController::CreateNotificationPermissionPage(RectTrans
                                 "replacing the scent cassette, or upgrading firmware.\n\nTo do so, we need your permission.",
                                 28, 144);
     DeviceImage(*this, f.content);
-    notificationGrantBtn = SingleButton(*this, f.root, "btn - Grant Permissions", "Grant permissions", true);
+    SingleButton(*this, f.root, "btn - Grant Permissions", "Grant permissions", true);
     return &f.root->gameObject();
 }
 
@@ -521,9 +519,8 @@ GameObject* MainMobileFlowController::CreateMobileUpdateAvailablePage(RectTransf
     DeviceImage(*this, f.content);
     auto* row = FirmwareDialog(*this, f.root, "Dialog Firmware Update Available", "Firmware update available",
                                "There's a new update for your Virel device. We recommend installing it, but you do you.");
-    mobileUpdateAvailableLaterBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Available Maybe Later",
-                                                                        "Maybe later", false);
-    mobileUpdateAvailableUpdateBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Available Update", "Update", true);
+    MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Available Maybe Later", "Maybe later", false);
+    MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Available Update", "Update", true);
     return &f.root->gameObject();
 }
 
@@ -537,8 +534,8 @@ GameObject* MainMobileFlowController::CreateMobileNoInternetPage(RectTransform* 
                                 214);
     DeviceImage(*this, f.content);
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
-    mobileNoInternetRetryBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Retry", "Retry", true);
-    mobileNoInternetSkipBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Skip", "Skip", false);
+    MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Retry", "Retry", true);
+    MobileUiKit::CreateOnboardingButton(s, stack, "btn - No Internet Skip", "Skip", false);
     return &f.root->gameObject();
 }
 
@@ -550,8 +547,8 @@ GameObject* MainMobileFlowController::CreateMobileUpdateFailedPage(RectTransform
     DeviceImage(*this, f.content);
     auto* row = FirmwareDialog(*this, f.root, "Dialog Firmware Update Failed", "Update Failed",
                                "We weren't able to update your Virel. Please try again, and if that doesn't work, let us know.");
-    mobileUpdateFailedLaterBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Failed Maybe Later", "Skip", false);
-    mobileUpdateFailedRetryBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Failed Retry", "Retry", true);
+    MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Failed Maybe Later", "Skip", false);
+    MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Failed Retry", "Retry", true);
     return &f.root->gameObject();
 }
 
@@ -674,22 +671,17 @@ MobileUiKit::ManualLoadingBar BuildFirmwareProgressCard(const C& c, RectTransfor
 GameObject* MainMobileFlowController::CreateMobileUpdateDownloadingPage(RectTransform* parent) {
     Frame f = StandardFrame(*this, "Mobile Screen Update Download", parent, 168, 4);
     if (!f.root) return nullptr;
-    auto bar = BuildFirmwareProgressCard(*this, f.content, "Downloading...", "It'll take but a moment!",
-                                         "Starting download...", 166);
-    mobileDownloadProgressFill = bar.fill;
-    mobileDownloadProgressText = bar.caption;
+    BuildFirmwareProgressCard(*this, f.content, "Downloading...", "It'll take but a moment!", "Starting download...", 166);
     DeviceImage(*this, f.content);
-    mobileUpdateDownloadCancelBtn = SingleButton(*this, f.root, "btn - Update Download Cancel", "Cancel downloading", false);
-    MobileUiKit::StyleOutlineButton(mobileUpdateDownloadCancelBtn.Get(), ErrorActionColor);
+    MobileUiKit::StyleOutlineButton(
+        SingleButton(*this, f.root, "btn - Update Download Cancel", "Cancel downloading", false), ErrorActionColor);
     return &f.root->gameObject();
 }
 
 GameObject* MainMobileFlowController::CreateMobileUpdateUpdatingPage(RectTransform* parent) {
     Frame f = StandardFrame(*this, "Mobile Screen Updating", parent, 96, 4);
     if (!f.root) return nullptr;
-    auto bar = BuildFirmwareProgressCard(*this, f.content, "Updating...", kUpdatingBody, "Preparing update...", 206);
-    mobileUpdateProgressFill = bar.fill;
-    mobileUpdateProgressText = bar.caption;
+    BuildFirmwareProgressCard(*this, f.content, "Updating...", kUpdatingBody, "Preparing update...", 206);
     DeviceImage(*this, f.content);
     return &f.root->gameObject();
 }
@@ -704,7 +696,7 @@ GameObject* MainMobileFlowController::CreateMobileUpdateCompletePage(RectTransfo
     DeviceImage(*this, f.content);
     auto* row = FirmwareDialog(*this, f.root, "Dialog Firmware Update Complete", "Update complete",
                                "Your Virel will now restart. Enjoy!");
-    mobileUpdateCompleteGotItBtn = MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Complete Got It", "Got it", true);
+    MobileUiKit::CreateOnboardingButton(s, row, "btn - Update Complete Got It", "Got it", true);
     return &f.root->gameObject();
 }
 
@@ -720,10 +712,7 @@ GameObject* MainMobileFlowController::CreateMobileFirmwareRestartingPage(RectTra
         bar.fill->anchoredPosition = {0, 0};
         bar.fill->sizeDelta = {120, 0};
         MobileUiKit::AttachLoopingProgressBar(track);
-        if (auto* looping = track->gameObject().GetComponent<views::LoopingProgressBar>()) {
-            looping->SetSpeed(100);
-            mobileFirmwareRestart_.progressBar = looping;
-        }
+        if (auto* looping = track->gameObject().GetComponent<views::LoopingProgressBar>()) looping->SetSpeed(100);
         if (RectTransform* column = RectTransform::Of(track->transform().parent()->gameObject())) F::AddPreferredHeight(column, 12);
     }
     if (bar.caption) bar.caption->gameObject().SetActive(false);

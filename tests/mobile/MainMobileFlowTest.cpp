@@ -371,9 +371,9 @@ TEST_F(MainMobileFlowTest, ADesignedAndABuiltOnboardingButtonOfOneNameBothWork) 
     }
 }
 
-// The scene's own guide and calibration pages are empty here, and Home and the BLE pages lack the
-// device overlay and lists: each unit names what it could not bind, once, instead of failing
-// silently on the first press.
+// The scene's own guide, calibration and onboarding pages are empty here, and Home and the BLE
+// pages lack the device overlay and lists: each unit names what it could not bind, once, instead
+// of failing silently on the first press.
 TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBinding) {
     auto* flow = Start({.allPages = true});
     ASSERT_TRUE(flow);
@@ -386,6 +386,9 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
         {"Objects not found on the calibration pages", "btn - Calibration Positioning Close"},
         {"[MobileDeviceOverlay] Objects not found under Home", "Overlay Device Selection and Add"},
         {"[MobileDetectedDeviceRows] Objects not found on the device pages", "the Scanning device list"},
+        {"Objects not found on the firmware pages", "btn - Update Available Maybe Later"},
+        {"Buttons not found on the permission pages", "btn - Nearby Permissions Grant"},
+        {"The Connected page has no name field", "[MobileOnboardingNaming]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(log_->CountContaining(c.report), 1u) << c.report;
@@ -395,6 +398,9 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
     EXPECT_EQ(flow->deviceOverlay().Get(), nullptr);
     EXPECT_EQ(flow->scanningList().container.Get(), nullptr);
+    EXPECT_EQ(flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn(), nullptr);
+    EXPECT_EQ(flow->onboardingPermissions().permissionsGrantBtn(), nullptr);
+    EXPECT_EQ(flow->connectedDeviceNameInput(), nullptr);
 }
 
 TEST_F(MainMobileFlowTest, AHomeWithItsOverlayAndDeviceListsReportsNothingMissing) {
@@ -728,8 +734,8 @@ TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
     body->text = "changed";
     flow->ApplyPairingFailureCopy();
     EXPECT_EQ(body->text, MainMobileFlowController::PairingFailedBody);
-    ASSERT_TRUE(flow->connectedDeviceNameInput);
-    EXPECT_EQ(flow->connectedDeviceNameInput->characterLimit, 6);
+    ASSERT_TRUE(flow->connectedDeviceNameInput());
+    EXPECT_EQ(flow->connectedDeviceNameInput()->characterLimit, 6);
     ASSERT_EQ(flow->currentPage(), Page::LogoStart);
     EXPECT_FALSE(flow->PageObject(Page::Welcome)->activeSelf()) << "a built page waits hidden for its turn";
 }
@@ -970,9 +976,10 @@ TEST_F(MainMobileFlowTest, BindingTakesTheDeviceLabelsThePairingStartContentAndT
     ASSERT_TRUE(flow->pairingStartConnectBtn);
     EXPECT_EQ(flow->pairingStartConnectBtn->transform().parent(), start.GetChild(1));
 
-    ASSERT_TRUE(flow->mobileDownloadProgressFill && flow->mobileDownloadProgressText);
-    EXPECT_EQ(flow->mobileDownloadProgressFill->gameObject().name(), "Loading Fill");
-    EXPECT_FALSE(flow->mobileUpdateProgressFill) << "the Updating page has no bar";
+    const auto& firmware = flow->onboardingFirmware();
+    ASSERT_TRUE(firmware.mobileDownloadProgressFill() && firmware.mobileDownloadProgressText());
+    EXPECT_EQ(firmware.mobileDownloadProgressFill()->gameObject().name(), "Loading Fill");
+    EXPECT_FALSE(firmware.mobileUpdateProgressFill()) << "the Updating page has no bar";
 }
 
 TEST_F(MainMobileFlowTest, SceneSpritesComeFromTheFirstNodeOfEachName) {

@@ -109,7 +109,7 @@ void ExpectFlowReferencesFound(MainMobileFlowController& f) {
         {"connectedOnwardsBtn", Found(f.connectedOnwardsBtn)},
         {"permissionPromptOverlay", Found(f.permissionPromptOverlay)},
         {"notificationPromptOverlay", Found(f.notificationPromptOverlay)},
-        {"connectedDeviceNameInput", Found(f.connectedDeviceNameInput)},
+        {"connectedDeviceNameInput", f.connectedDeviceNameInput() != nullptr},
     };
     for (const auto& reference : references) EXPECT_TRUE(reference.found) << reference.name;
     for (int page = 0; page < PageCount; ++page) {

@@ -112,7 +112,7 @@ protected:
     }
 
     std::string Placeholder() const {
-        auto* label = dynamic_cast<ui::Label*>(flow->connectedDeviceNameInput->placeholder.Get());
+        auto* label = dynamic_cast<ui::Label*>(flow->connectedDeviceNameInput()->placeholder.Get());
         return label ? label->text : "<none>";
     }
 
@@ -132,7 +132,7 @@ class NamingTest : public MobileOnboardingOnDeviceTest, public ::testing::WithPa
 TEST_P(NamingTest, OnwardsWritesOnlyAChangedName) {
     const auto& c = GetParam();
     PairToConnected();
-    auto* field = flow->connectedDeviceNameInput.Get();
+    auto* field = flow->connectedDeviceNameInput();
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "") << "a name longer than the device keeps is not prefilled";
     EXPECT_TRUE(field->interactable());
@@ -162,7 +162,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AMissingNameShowsTheFetchHintsAndFreesTheCo
     PairToConnected();
     status->deviceName.clear();
     flow->SetPage(Page::Connected, true);
-    auto* field = flow->connectedDeviceNameInput.Get();
+    auto* field = flow->connectedDeviceNameInput();
     EXPECT_TRUE(flow->connectedDeviceNameFetching());
     EXPECT_TRUE(session::VirelOnboardingFlows::SuppressSharedPostConnectDeviceSettingsForMobileOnboarding())
         << "the device-settings sync waits for the name, though the session has loaded";
@@ -217,8 +217,8 @@ TEST_F(MobileOnboardingOnDeviceTest, AGrantAndADenialResolveOnceAsDeniedHalfASec
     flow->welcomeProceedBtn->onClick.Raise();
     flow->HandlePairingStartConnectPressed();
     ASSERT_EQ(flow->currentPage(), Page::PermissionsCheck) << "missing permissions stop before the scan";
-    flow->permissionsGrantBtn->onClick.Raise();
-    flow->permissionsGrantBtn->onClick.Raise();  // a second press while asking adds nothing
+    flow->onboardingPermissions().permissionsGrantBtn()->onClick.Raise();
+    flow->onboardingPermissions().permissionsGrantBtn()->onClick.Raise();  // a second press while asking adds nothing
     ASSERT_TRUE(RunUntil([&] { return !flow->nearbyPermissionRequestRunning(); }, 2));
     EXPECT_EQ(flow->currentPage(), Page::PermissionsCheckError);
     EXPECT_EQ(android::AndroidSystem::RequestedPermissions().size(), 2u);
@@ -227,7 +227,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AGrantAndADenialResolveOnceAsDeniedHalfASec
 TEST_F(MobileOnboardingOnDeviceTest, GrantWithEverythingGrantedAsksNothingAndGoesToTheScan) {
     const size_t before = Sent("vad_onboarding_permission_result").size();
     flow->SetPage(Page::PermissionsCheck, true);
-    flow->permissionsGrantBtn->onClick.Raise();
+    flow->onboardingPermissions().permissionsGrantBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
     EXPECT_FALSE(flow->nearbyPermissionRequestRunning());
     EXPECT_TRUE(android::AndroidSystem::RequestedPermissions().empty());
@@ -239,7 +239,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AGrantedRequestIsRecordedAsRequestedThenGra
         android::AndroidSystem::SetPermissionGranted(permission, false);
     const size_t before = Sent("vad_onboarding_permission_result").size();
     flow->SetPage(Page::PermissionsCheck, true);
-    flow->permissionsGrantBtn->onClick.Raise();
+    flow->onboardingPermissions().permissionsGrantBtn()->onClick.Raise();
     EXPECT_TRUE(flow->nearbyPermissionRequestRunning());
     Step(2);
     EXPECT_EQ(flow->currentPage(), Page::PermissionsCheck) << "the answers settle before the page changes";
@@ -258,7 +258,7 @@ TEST_F(MobileOnboardingOnDeviceTest, ANotificationGrantAlreadyGivenGoesStraightT
     ASSERT_TRUE(manager->HasGrantedNotifications());
     const size_t before = Sent("vad_onboarding_permission_result").size();
     flow->SetPage(Page::NotificationPermission, true);
-    flow->notificationGrantBtn->onClick.Raise();
+    flow->onboardingPermissions().notificationGrantBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates);
     const auto results = PermissionResults("notifications", before);
     EXPECT_EQ(std::count(results.begin(), results.end(), "already_granted/"), 1);
@@ -286,7 +286,7 @@ TEST_P(FirmwareCheckTest, EndsOnItsPageAfterTheHold) {
     flow->skipMobileFirmwareUpdateCheck = c.skipSetting;
     PairToConnected();
     flow->connectedOnwardsBtn->onClick.Raise();
-    flow->notificationGrantBtn->onClick.Raise();
+    flow->onboardingPermissions().notificationGrantBtn()->onClick.Raise();
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PhoneChecksUpdates; }, 2));
     Run(1.2);
     EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates) << "the page holds for 1.25 s";
@@ -375,10 +375,10 @@ TEST_F(MobileOnboardingOnDeviceTest, TheWaysOutOfTheFirmwarePagesEndOnAlmostTher
     PairToConnected();
     flow->enableMobileFirmwareDfu = false;
     flow->SetPage(Page::MobileUpdateAvailable, true);
-    flow->mobileUpdateAvailableUpdateBtn->onClick.Raise();
+    flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateFailed) << "the install is switched off";
     EXPECT_EQ(log->CountContaining("Mobile firmware DFU is disabled; showing update failed fallback."), 1u);
-    flow->mobileUpdateFailedLaterBtn->onClick.Raise();
+    flow->onboardingFirmware().mobileUpdateFailedLaterBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
     EXPECT_TRUE(flow->almostThereCalibrateBtn->interactable()) << "the calibration pages are built";
     flow->almostThereSkipBtn->onClick.Raise();
@@ -395,8 +395,8 @@ TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffOpensTheEnablePromptAndChecksAg
     flow->welcomeProceedBtn->onClick.Raise();
     flow->HandlePairingStartConnectPressed();
     ASSERT_EQ(flow->currentPage(), Page::BluetoothOff);
-    ASSERT_TRUE(flow->bluetoothOffTurnOnBtn);
-    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    ASSERT_TRUE(flow->onboardingPermissions().bluetoothOffTurnOnBtn());
+    flow->onboardingPermissions().bluetoothOffTurnOnBtn()->onClick.Raise();
     auto prompts = android::AndroidSystem::StartedActivitiesForResult();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].action, "android.bluetooth.adapter.action.REQUEST_ENABLE");
@@ -406,7 +406,7 @@ TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffOpensTheEnablePromptAndChecksAg
     EXPECT_EQ(flow->currentPage(), Page::BluetoothOff) << "declined: the page again";
 
     android::AndroidSystem::SetBluetoothEnablePromptAnswer(true);
-    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    flow->onboardingPermissions().bluetoothOffTurnOnBtn()->onClick.Raise();
     EXPECT_TRUE(android::AndroidSystem::BluetoothEnabled()) << "turned on in the prompt";
     flow->ContinueAfterPhoneSettingReturnIfNeeded();
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
@@ -419,7 +419,7 @@ TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffOpensTheEnablePromptAndChecksAg
     EXPECT_EQ(flow->currentPage(), Page::BluetoothOff);
     // A phone that cannot show the prompt gets the Bluetooth settings instead.
     android::AndroidSystem::SetBluetoothEnablePromptAvailable(false);
-    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    flow->onboardingPermissions().bluetoothOffTurnOnBtn()->onClick.Raise();
     auto screens = android::AndroidSystem::StartedSettingsScreens();
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0].action, "android.settings.BLUETOOTH_SETTINGS");
@@ -428,7 +428,7 @@ TEST_F(MobileOnboardingOnDeviceTest, BluetoothOffOpensTheEnablePromptAndChecksAg
     EXPECT_EQ(flow->currentPage(), Page::BluetoothOff);
     // Without an activity neither can open: back to PairingStart.
     android::AndroidSystem::SetActivityAvailable(false);
-    flow->bluetoothOffTurnOnBtn->onClick.Raise();
+    flow->onboardingPermissions().bluetoothOffTurnOnBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::PairingStart);
     EXPECT_EQ(log->CountContaining("Could not open Android settings: "), 1u);
 }
@@ -586,7 +586,7 @@ TEST_F(MobileOnboardingOnDeviceTest, TheConnectedPageHoldsTheMetadataPhaseUntilT
     EXPECT_FALSE(flow->criticalMetadataBootstrapOpen());
     EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
     EXPECT_FALSE(flow->connectedDeviceNameFetching()) << "the name arrived with the metadata";
-    EXPECT_EQ(flow->connectedDeviceNameInput->text(), "") << "a name longer than the device keeps is not prefilled";
+    EXPECT_EQ(flow->connectedDeviceNameInput()->text(), "") << "a name longer than the device keeps is not prefilled";
     ASSERT_TRUE(RunUntil([&] { return status->initDataLoaded; }, 30));
     EXPECT_EQ(flow->currentPage(), Page::Connected);
     EXPECT_EQ(log->CountContaining("silent mobile warm-load"), 0u) << "no failure or time-out was logged";
@@ -634,28 +634,29 @@ TEST_F(MobileOnboardingOnDeviceTest, ThePromptOverlaysAnswerForThePermissionsAnd
     overlay("Native Notification Prompt Overlay", "btn - Notification Allow", "btn - Notification Dont Allow");
     flow->ResolveReferences();
     flow->WireButtons();
-    ASSERT_TRUE(flow->permissionsAllowBtn && flow->permissionsDontAllowBtn && flow->notificationAllowBtn &&
-                flow->notificationDontAllowBtn);
+    const auto& prompts = flow->onboardingPermissions();
+    ASSERT_TRUE(prompts.permissionsAllowBtn() && prompts.permissionsDontAllowBtn() && prompts.notificationAllowBtn() &&
+                prompts.notificationDontAllowBtn());
 
     flow->SetPage(Page::PermissionsPrompt, true);
     EXPECT_TRUE(flow->permissionPromptOverlay->activeSelf());
     EXPECT_EQ(flow->permissionPromptOverlay->transform().GetSiblingIndex(), flow->bleRoot->transform().childCount() - 1)
         << "drawn on top";
-    flow->permissionsDontAllowBtn->onClick.Raise();
+    prompts.permissionsDontAllowBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::PermissionsCheckError);
     EXPECT_FALSE(flow->permissionPromptOverlay->activeSelf());
 
     for (const char* permission : {"android.permission.BLUETOOTH_SCAN", "android.permission.BLUETOOTH_CONNECT"})
         android::AndroidSystem::SetPermissionGranted(permission, false);
     flow->SetPage(Page::PermissionsPrompt, true);
-    flow->permissionsAllowBtn->onClick.Raise();
+    prompts.permissionsAllowBtn()->onClick.Raise();
     EXPECT_TRUE(flow->nearbyPermissionRequestRunning());
     EXPECT_EQ(android::AndroidSystem::RequestedPermissions().size(), 2u);
 
     flow->SetPage(Page::NotificationsPrompt, true);
     EXPECT_FALSE(flow->nearbyPermissionRequestRunning()) << "leaving the prompt page stops the request";
     EXPECT_TRUE(flow->notificationPromptOverlay->activeSelf());
-    flow->notificationDontAllowBtn->onClick.Raise();
+    prompts.notificationDontAllowBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::PhoneChecksUpdates);
 }
 

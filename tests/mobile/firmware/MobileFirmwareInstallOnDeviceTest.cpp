@@ -119,7 +119,7 @@ protected:
     }
     void PressUpdateOnTheOffer() {
         flow->SetPage(Page::MobileUpdateAvailable, true);
-        flow->mobileUpdateAvailableUpdateBtn->onClick.Raise();
+        flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn()->onClick.Raise();
     }
     std::vector<std::string> Results(const char* event) const {
         std::vector<std::string> out;
@@ -167,9 +167,9 @@ TEST_P(MobileInstallRestartTest, TheInstalledDeviceComesBackAndItsVersionDecides
     EXPECT_EQ(engine::Screen::SleepTimeout(), -1) << "the screen never sleeps during the install";
     bool otaSeenDuringTransfer = false, routeTried = false;
     ASSERT_TRUE(PollFrames([&] {
-        if (flow->currentPage() == Page::MobileUpdateDownloading) downloadCaptions.push_back(flow->mobileDownloadProgressText->text);
+        if (flow->currentPage() == Page::MobileUpdateDownloading) downloadCaptions.push_back(flow->onboardingFirmware().mobileDownloadProgressText()->text);
         if (flow->currentPage() == Page::MobileUpdateUpdating) {
-            transferCaptions.push_back(flow->mobileUpdateProgressText->text);
+            transferCaptions.push_back(flow->onboardingFirmware().mobileUpdateProgressText()->text);
             otaSeenDuringTransfer |= Kyt::MessageQueueManager::bIsDoingOTA;
             if (flow->IsMobileFirmwareTransferRunning() && !routeTried) {
                 routeTried = true;
@@ -188,7 +188,7 @@ TEST_P(MobileInstallRestartTest, TheInstalledDeviceComesBackAndItsVersionDecides
     EXPECT_NE(std::find_if(transferCaptions.begin(), transferCaptions.end(),
                            [](const std::string& t) { return t.starts_with("Transferring firmware — "); }),
               transferCaptions.end());
-    EXPECT_FALSE(flow->mobileUpdateCompleteGotItBtn->gameObject().activeSelf()) << "a restart is awaited";
+    EXPECT_FALSE(flow->onboardingFirmware().mobileUpdateCompleteGotItBtn()->gameObject().activeSelf()) << "a restart is awaited";
     EXPECT_EQ(Results("vad_firmware_update_result"),
               (std::vector<std::string>{"transferred/restart_validation_pending"}));
     EXPECT_EQ(engine::Screen::SleepTimeout(), -1) << "still awake while the restart is awaited";
@@ -293,7 +293,7 @@ TEST_F(MobileFirmwareInstallTest, CancelDuringTheDownloadShowsTheOfferAtOnceAndR
     Start(OnFirmware("3.4.0"));
     PressUpdateOnTheOffer();
     ASSERT_EQ(flow->currentPage(), Page::MobileUpdateDownloading);
-    flow->mobileUpdateDownloadCancelBtn->onClick.Raise();
+    flow->onboardingFirmware().mobileUpdateDownloadCancelBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateAvailable);
     EXPECT_EQ(Results("vad_firmware_download_result"),
               (std::vector<std::string>{"started/", "cancelled/user_cancelled"}));
@@ -311,7 +311,7 @@ TEST_F(MobileFirmwareInstallTest, RetryAfterAFailedTransferResendsTheCachedImage
     EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
     device->RefuseUploads(0);
     const size_t downloads = Results("vad_firmware_download_result").size();
-    flow->mobileUpdateFailedRetryBtn->onClick.Raise();
+    flow->onboardingFirmware().mobileUpdateFailedRetryBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateUpdating) << "straight to the transfer";
     ASSERT_TRUE(PollFrames([&] { return flow->currentPage() == Page::MobileUpdateComplete; }, 60));
     EXPECT_EQ(Results("vad_firmware_download_result").size(), downloads) << "no second download";
@@ -405,7 +405,7 @@ TEST_F(MobileFirmwareInstallTest, CompletingOnboardingEndsAnAwaitedRestartWithIt
 TEST_F(MobileFirmwareInstallTest, UpdateCompleteWithoutGotItClosesItsDialogUpUnderTheText) {
     Start(OnFirmware("3.4.0"));
     flow->SetPage(Page::MobileUpdateComplete, true);
-    ui::Button* gotIt = flow->mobileUpdateCompleteGotItBtn.Get();
+    ui::Button* gotIt = flow->onboardingFirmware().mobileUpdateCompleteGotItBtn();
     ASSERT_TRUE(gotIt);
     GameObject& row = gotIt->transform().parent()->gameObject();
     auto* dialog = ui::RectTransform::Of(row.transform().parent()->gameObject());
@@ -459,10 +459,10 @@ TEST_F(MobileFirmwareInstallTest, TheDebugSimulationShowsTimedPagesWithoutInstal
     const double pressed = engine::Time::Realtime();
     const auto sample = [&] {
         otaSeen |= Kyt::MessageQueueManager::bIsDoingOTA;
-        if (flow->currentPage() == Page::MobileUpdateDownloading) downloadCaptions.push_back(flow->mobileDownloadProgressText->text);
+        if (flow->currentPage() == Page::MobileUpdateDownloading) downloadCaptions.push_back(flow->onboardingFirmware().mobileDownloadProgressText()->text);
         if (flow->currentPage() == Page::MobileUpdateUpdating) {
-            updateCaptions.push_back(flow->mobileUpdateProgressText->text);
-            fillSeen |= flow->mobileUpdateProgressFill->rect().width > 0;
+            updateCaptions.push_back(flow->onboardingFirmware().mobileUpdateProgressText()->text);
+            fillSeen |= flow->onboardingFirmware().mobileUpdateProgressFill()->rect().width > 0;
         }
     };
     ASSERT_TRUE(RunUntil([&] { sample(); return flow->currentPage() == Page::MobileUpdateUpdating; }, 3));
@@ -477,7 +477,7 @@ TEST_F(MobileFirmwareInstallTest, TheDebugSimulationShowsTimedPagesWithoutInstal
     ASSERT_FALSE(updateCaptions.empty());
     for (const auto& caption : updateCaptions) EXPECT_EQ(caption, "Preparing secure transfer...");
     EXPECT_FALSE(fillSeen) << "the install bar stays empty";
-    EXPECT_FALSE(flow->mobileUpdateCompleteGotItBtn->gameObject().activeSelf()) << "the simulated restart follows";
+    EXPECT_FALSE(flow->onboardingFirmware().mobileUpdateCompleteGotItBtn()->gameObject().activeSelf()) << "the simulated restart follows";
 
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::MobileFirmwareRestarting; }, 2.5));
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 3));

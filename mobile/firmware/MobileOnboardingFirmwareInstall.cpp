@@ -5,7 +5,9 @@
 
 #include "firmware/debug/VirelAppDebugSettings.h"
 #include "mobile/firmware/MobileFirmwareInstaller.h"
+#include "mobile/firmware/MobileOnboardingFirmware.h"
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/onboarding/MobileOnboardingUnitSupport.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -23,6 +25,9 @@ using firmware::VirelAppDebugSettings;
 using services::VirelAnalyticsService;
 
 namespace {
+
+using onboarding_units::StopRoutine;
+
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
 ui::RichTextLabel* FindLabel(GameObject* page, std::string_view group, std::string_view name) {
@@ -47,27 +52,27 @@ void FitDialogToButtonRow(ui::Selectable* button, bool shown) {
 }
 }  // namespace
 
-std::string MainMobileFlowController::MobileFirmwareUpdateSurface() const {
+std::string MobileOnboardingFirmware::MobileFirmwareUpdateSurface() const {
     return mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? "mobile_preferences"
                                                                                  : "mobile_onboarding";
 }
 
-MobileFirmwareInstaller* MainMobileFlowController::ResolveMobileFirmwareInstaller() {
-    auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>();
-    if (!installer) installer = gameObject().AddComponent<MobileFirmwareInstaller>();
+MobileFirmwareInstaller* MobileOnboardingFirmware::ResolveMobileFirmwareInstaller() {
+    auto* installer = flow_.gameObject().GetComponent<MobileFirmwareInstaller>();
+    if (!installer) installer = flow_.gameObject().AddComponent<MobileFirmwareInstaller>();
     installer->surface = MobileFirmwareUpdateSurface();
     installer->onPhase = [this](MobileFirmwareInstallPhase phase) {
-        SetPage(phase == MobileFirmwareInstallPhase::Downloading ? Page::MobileUpdateDownloading : Page::MobileUpdateUpdating,
+        flow_.SetPage(phase == MobileFirmwareInstallPhase::Downloading ? Page::MobileUpdateDownloading : Page::MobileUpdateUpdating,
                 true);
     };
     installer->onBatteryCaption = [this](const std::string& caption) {
-        MobileUiKit::SetManualProgress(mobileDownloadProgressFill.Get(), mobileDownloadProgressText.Get(), 0, caption);
+        MobileUiKit::SetManualProgress(scene_.downloadProgressFill.Get(), scene_.downloadProgressText.Get(), 0, caption);
     };
     installer->onDownloadProgress = [this](float p, int64_t size) { SetMobileDownloadProgress(p, size); };
     installer->onDfuProgress = [this](firmware::MCUBootDfuStage stage, float p) { SetMobileDfuProgress(int(stage), p); };
     installer->onRestartRequested = [this] { NotifyMobileFirmwareRestartExpected(); };
     installer->onStoppedTransferEnded = [this] {
-        if (PageObject(Page::MobileUpdateAvailable)) SetPage(Page::MobileUpdateAvailable, true);
+        if (flow_.PageObject(Page::MobileUpdateAvailable)) flow_.SetPage(Page::MobileUpdateAvailable, true);
     };
     installer->onEnded = [this](const MobileFirmwareInstallOutcome& outcome) {
         mobileFirmwareRestart_.expectedVersion = outcome.expectedVersion;
@@ -89,28 +94,28 @@ MobileFirmwareInstaller* MainMobileFlowController::ResolveMobileFirmwareInstalle
     return installer;
 }
 
-bool MainMobileFlowController::IsMobileFirmwareInstallRunning() const {
+bool MobileOnboardingFirmware::IsMobileFirmwareInstallRunning() const {
     if (mobileFirmwareSimulationRoutine_) return true;
-    const auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>();
+    const auto* installer = flow_.gameObject().GetComponent<MobileFirmwareInstaller>();
     return installer && installer->isRunning();
 }
 
-bool MainMobileFlowController::IsMobileFirmwareTransferRunning() const {
-    const auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>();
+bool MobileOnboardingFirmware::IsMobileFirmwareTransferRunning() const {
+    const auto* installer = flow_.gameObject().GetComponent<MobileFirmwareInstaller>();
     return installer && installer->transferRunning();
 }
 
 // ---- buttons ----
 
-void MainMobileFlowController::HandleMobileFirmwareUpdatePressed() {
+void MobileOnboardingFirmware::HandleMobileFirmwareUpdatePressed() {
     mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
     VirelAnalyticsService::RecordFirmwareUpdateChoice(MobileFirmwareUpdateSurface(), "update");
     StartMobileFirmwareUpdateRoutine();
 }
 
-void MainMobileFlowController::HandleMobilePreferencesFirmwareInstallPressed() {
+void MobileOnboardingFirmware::HandleMobilePreferencesFirmwareInstallPressed() {
     if (IsMobileFirmwareInstallRunning()) return;
-    if (auto* view = preferencesView()) {
+    if (auto* view = flow_.preferencesView()) {
         view->SetFirmwareInstallInProgress(true);
         view->ShowDeviceStatus("Downloading firmware update...");
     }
@@ -119,16 +124,16 @@ void MainMobileFlowController::HandleMobilePreferencesFirmwareInstallPressed() {
     StartMobileFirmwareUpdateRoutine();
 }
 
-void MainMobileFlowController::HandleMobileFirmwareDownloadCancelPressed() {
+void MobileOnboardingFirmware::HandleMobileFirmwareDownloadCancelPressed() {
     VirelAnalyticsService::RecordFirmwareUpdateChoice(MobileFirmwareUpdateSurface(), "cancel");
     // Stopping ends the install routine, so its own record of the cancel would never be written.
     if (IsMobileFirmwareInstallRunning() && !mobileFirmwareRestart_.installSimulated)
         VirelAnalyticsService::RecordFirmwareDownloadResult(MobileFirmwareUpdateSurface(), "cancelled", "user_cancelled");
     StopMobileFirmwareUpdateRoutine(true);
-    SetPage(Page::MobileUpdateAvailable, true);
+    flow_.SetPage(Page::MobileUpdateAvailable, true);
 }
 
-void MainMobileFlowController::HandleMobileUpdateCompleteGotItPressed() {
+void MobileOnboardingFirmware::HandleMobileUpdateCompleteGotItPressed() {
     mobileFirmwareRestartVerifier_.StopAutoAdvance();
     if (mobileFirmwareRestartVerifier_.simulation()) {
         BeginSimulatedMobileFirmwareRestartWait();
@@ -142,11 +147,9 @@ void MainMobileFlowController::HandleMobileUpdateCompleteGotItPressed() {
     }
 }
 
-void MainMobileFlowController::HandleMobileUpdateFailedRetryPressed() { StartMobileFirmwareDfuRetryRoutine(); }
-
 // ---- starting, stopping, completing ----
 
-void MainMobileFlowController::StartMobileFirmwareUpdateRoutine() {
+void MobileOnboardingFirmware::StartMobileFirmwareUpdateRoutine() {
     StopMobileFirmwareRestartFlow(true, "firmware_update_started");
     StopMobileFirmwareUpdateRoutine(true);
     mobileFirmwareRestart_.alreadyUpToDate = false;
@@ -155,21 +158,21 @@ void MainMobileFlowController::StartMobileFirmwareUpdateRoutine() {
     if (VirelAppDebugSettings::IsFirmwareUpdateFlowSimulationEnabled()) {
         mobileFirmwareRestart_.installSimulated = true;
         mobileFirmwareRestart_.wakeLock.Acquire();
-        mobileFirmwareSimulationRoutine_ = StartCoroutine(SimulateMobileFirmwareUpdateRoutine());
+        mobileFirmwareSimulationRoutine_ = flow_.StartCoroutine(SimulateMobileFirmwareUpdateRoutine());
         return;
     }
-    if (!enableMobileFirmwareDfu) {
-        engine::Debug::Log(std::string(kLog) + "Mobile firmware DFU is disabled; showing update failed fallback.", this);
+    if (!flow_.enableMobileFirmwareDfu) {
+        engine::Debug::Log(std::string(kLog) + "Mobile firmware DFU is disabled; showing update failed fallback.", &flow_);
         VirelAnalyticsService::RecordFirmwareUpdateResult(MobileFirmwareUpdateSurface(), "skipped", "dfu_disabled");
         CompleteMobileFirmwareUpdateRoutine(Page::MobileUpdateFailed, DefaultMobileFirmwareFailureCopy());
         return;
     }
     MobileFirmwareInstaller* installer = ResolveMobileFirmwareInstaller();
-    installer->deviceBatteryWaitSeconds = std::max(0.5f, mobileFirmwareBatteryReadTimeoutSeconds);
+    installer->deviceBatteryWaitSeconds = std::max(0.5f, flow_.mobileFirmwareBatteryReadTimeoutSeconds);
     installer->Begin();
 }
 
-void MainMobileFlowController::StartMobileFirmwareDfuRetryRoutine() {
+void MobileOnboardingFirmware::StartMobileFirmwareDfuRetryRoutine() {
     StopMobileFirmwareRestartFlow(true, "firmware_update_retry_started");
     StopMobileFirmwareUpdateRoutine(true);
     MobileFirmwareInstaller* installer = ResolveMobileFirmwareInstaller();
@@ -181,28 +184,28 @@ void MainMobileFlowController::StartMobileFirmwareDfuRetryRoutine() {
     installer->BeginRetry();
 }
 
-void MainMobileFlowController::StopMobileFirmwareUpdateRoutine(bool cancelled) {
+void MobileOnboardingFirmware::StopMobileFirmwareUpdateRoutine(bool cancelled) {
     const bool wasRunning = IsMobileFirmwareInstallRunning();
-    StopRoutine(mobileFirmwareSimulationRoutine_);
+    StopRoutine(flow_, mobileFirmwareSimulationRoutine_);
     mobileFirmwareRestart_.installSimulated = false;
-    if (auto* installer = gameObject().GetComponent<MobileFirmwareInstaller>()) installer->Stop(cancelled);
+    if (auto* installer = flow_.gameObject().GetComponent<MobileFirmwareInstaller>()) installer->Stop(cancelled);
     if (wasRunning)
-        if (auto* view = preferencesView()) view->SetFirmwareInstallInProgress(false);
+        if (auto* view = flow_.preferencesView()) view->SetFirmwareInstallInProgress(false);
     mobileFirmwareRestart_.wakeLock.Release();
 }
 
-void MainMobileFlowController::CompleteMobileFirmwareUpdateRoutine(Page next, const MobileFirmwareFailureCopy& failure) {
+void MobileOnboardingFirmware::CompleteMobileFirmwareUpdateRoutine(Page next, const MobileFirmwareFailureCopy& failure) {
     const bool simulated = mobileFirmwareRestart_.installSimulated;
     mobileFirmwareRestart_.installSimulated = false;
     mobileFirmwareSimulationRoutine_ = {};
-    if (auto* view = preferencesView()) view->SetFirmwareInstallInProgress(false);
+    if (auto* view = flow_.preferencesView()) view->SetFirmwareInstallInProgress(false);
     if (next == Page::MobileUpdateComplete) {
         mobileFirmwareRestartVerifier_.SetSimulation(simulated);
         if (simulated) {
             CaptureSimulatedMobileFirmwareRestartExpectation();
             VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "complete");
         }
-        SetPage(Page::MobileUpdateComplete, true);
+        flow_.SetPage(Page::MobileUpdateComplete, true);
         if (mobileFirmwareRestartVerifier_.simulation() || mobileFirmwareRestartExpected()) {
             // The screen stays awake until the restart flow leaves the install pages.
             mobileFirmwareRestart_.wakeLock.Acquire();
@@ -212,19 +215,19 @@ void MainMobileFlowController::CompleteMobileFirmwareUpdateRoutine(Page next, co
     } else {
         StopMobileFirmwareRestartFlow(true, "firmware_update_not_complete");
         if (next == Page::MobileUpdateFailed) ApplyMobileFirmwareFailureCopy(failure);
-        SetPage(next, true);
+        flow_.SetPage(next, true);
     }
     mobileFirmwareRestart_.wakeLock.Release();
 }
 
-engine::Routine MainMobileFlowController::SimulateMobileFirmwareUpdateRoutine() {
+engine::Routine MobileOnboardingFirmware::SimulateMobileFirmwareUpdateRoutine() {
     VirelAppDebugSettings::LogSimulation(MobileFirmwareUpdateSurface(), "download_and_install");
-    SetPage(Page::MobileUpdateDownloading, true);
+    flow_.SetPage(Page::MobileUpdateDownloading, true);
     SetMobileDownloadProgress(0, 0);
     engine::Routine download = VirelAppDebugSettings::RunProgress(VirelAppDebugSettings::DownloadDurationSeconds(),
                                                                   [this](float p) { SetMobileDownloadProgress(p, 0); });
     co_await std::move(download);
-    SetPage(Page::MobileUpdateUpdating, true);
+    flow_.SetPage(Page::MobileUpdateUpdating, true);
     SetMobileDfuProgress(int(firmware::MCUBootDfuStage::Preparing), 0);
     engine::Routine install = VirelAppDebugSettings::RunProgress(
         VirelAppDebugSettings::InstallDurationSeconds(),
@@ -235,47 +238,47 @@ engine::Routine MainMobileFlowController::SimulateMobileFirmwareUpdateRoutine() 
 
 // ---- copy and progress ----
 
-void MainMobileFlowController::ApplyMobileFirmwareFailureCopy(const MobileFirmwareFailureCopy& copy) {
+void MobileOnboardingFirmware::ApplyMobileFirmwareFailureCopy(const MobileFirmwareFailureCopy& copy) {
     const MobileFirmwareFailureCopy shown = NormalizeMobileFirmwareFailureCopy(copy.title, copy.body);
-    GameObject* page = PageObject(Page::MobileUpdateFailed);
+    GameObject* page = flow_.PageObject(Page::MobileUpdateFailed);
     if (auto* header = FindLabel(page, "Dialog Firmware Update Failed", "Text Header")) header->text = shown.title;
     if (auto* body = FindLabel(page, "Dialog Firmware Update Failed", "Text Body")) body->text = shown.body;
 }
 
-void MainMobileFlowController::SetMobileDownloadProgress(float progress, int64_t assetSizeBytes) {
+void MobileOnboardingFirmware::SetMobileDownloadProgress(float progress, int64_t assetSizeBytes) {
     const float p = std::clamp(progress, 0.0f, 1.0f);
-    MobileUiKit::SetManualProgress(mobileDownloadProgressFill.Get(), mobileDownloadProgressText.Get(), p,
+    MobileUiKit::SetManualProgress(scene_.downloadProgressFill.Get(), scene_.downloadProgressText.Get(), p,
                                    BuildMobileDownloadProgressText(p, assetSizeBytes, engine::SystemInfo::DecimalSeparator()));
 }
 
-void MainMobileFlowController::SetMobileDfuProgress(int stage, float progress) {
+void MobileOnboardingFirmware::SetMobileDfuProgress(int stage, float progress) {
     const MobileDfuProgressView view =
         ResolveMobileDfuProgressView(static_cast<firmware::MCUBootDfuStage>(stage), std::clamp(progress, 0.0f, 1.0f));
-    MobileUiKit::SetManualProgress(mobileUpdateProgressFill.Get(), mobileUpdateProgressText.Get(), view.bar, view.text);
+    MobileUiKit::SetManualProgress(scene_.updateProgressFill.Get(), scene_.updateProgressText.Get(), view.bar, view.text);
 }
 
-void MainMobileFlowController::EnterMobileFirmwarePage(Page page) {
+void MobileOnboardingFirmware::EnterMobileFirmwarePage(Page page) {
     switch (page) {
         case Page::MobileUpdateDownloading:
-            MobileUiKit::SetManualProgress(mobileDownloadProgressFill.Get(), mobileDownloadProgressText.Get(), 0,
+            MobileUiKit::SetManualProgress(scene_.downloadProgressFill.Get(), scene_.downloadProgressText.Get(), 0,
                                            "Preparing download...");
             break;
         case Page::MobileUpdateUpdating:
-            if (auto* body = FindLabel(PageObject(page), "ConnectionCard", "Text Body")) {
+            if (auto* body = FindLabel(flow_.PageObject(page), "ConnectionCard", "Text Body")) {
                 body->richText = true;
                 body->text = std::string(MobileFirmwareSafetyCopy);
             }
             SetMobileDfuProgress(int(firmware::MCUBootDfuStage::Preparing), 0);
             break;
         case Page::MobileUpdateComplete:
-            if (auto* gotIt = mobileUpdateCompleteGotItBtn.Get()) {
+            if (auto* gotIt = scene_.completeGotItBtn.Get()) {
                 const bool shown = !mobileFirmwareRestartVerifier_.simulation() && !mobileFirmwareRestartExpected();
                 gotIt->gameObject().SetActive(shown);
                 FitDialogToButtonRow(gotIt, shown);
             }
             break;
         case Page::MobileFirmwareRestarting:
-            if (auto* body = FindLabel(PageObject(page), "ConnectionCard", "Text Body"))
+            if (auto* body = FindLabel(flow_.PageObject(page), "ConnectionCard", "Text Body"))
                 body->text = "Keep this app open and your phone close to Virel. This usually takes about a minute.";
             if (auto* bar = mobileFirmwareRestart_.progressBar.Get()) bar->StartLoop();
             break;

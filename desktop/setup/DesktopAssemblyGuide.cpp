@@ -141,7 +141,8 @@ const Slide* DesktopAssemblyGuide::GetCurrentAssemblyGuideSlide() {
 }
 
 void DesktopAssemblyGuide::StopVideo() {
-    if (views::AssemblyGuideVideoPlayer* player = refs_.assemblyVideoPlayer.Get()) player->ApplyFlowState(false, false, false);
+    if (views::AssemblyGuideVideoPlayer* player = refs_.assemblyVideoPlayer.Get())
+        player->ApplyFlowState(false, false, false);
 }
 
 void DesktopAssemblyGuide::PlayVideo() {
@@ -151,11 +152,13 @@ void DesktopAssemblyGuide::PlayVideo() {
 // --- Run-time widgets ---
 
 std::shared_ptr<ui::FontAsset> DesktopAssemblyGuide::ResolveAssemblyGuideFont() const {
-    return flow_.mainDescriptionText && flow_.mainDescriptionText->font ? flow_.mainDescriptionText->font : ui::FontAsset::Default();
+    const ui::Label* description = flow_.mainDescriptionText.Get();
+    return description && description->font ? description->font : ui::FontAsset::Default();
 }
 
 void DesktopAssemblyGuide::EnsureAssemblyGuideRuntimeUi() {
-    if (flow_.contentPrimaryRect) RemoveNamedRecursive(&flow_.contentPrimaryRect->transform(), Flow::LegacyAssemblyGuideBackButtonName);
+    if (flow_.contentPrimaryRect)
+        RemoveNamedRecursive(&flow_.contentPrimaryRect->transform(), Flow::LegacyAssemblyGuideBackButtonName);
     if (refs_.assemblyRuntimeControlsRoot)
         RemoveNamedRecursive(&refs_.assemblyRuntimeControlsRoot->transform(), Flow::LegacyAssemblyGuideBackButtonName);
     if (!flow_.assemblyGuideEnabled) return;
@@ -173,7 +176,8 @@ void DesktopAssemblyGuide::EnsureAssemblyGuideRuntimeUi() {
     }
     if (GameObject* root = refs_.assemblyRuntimeControlsRoot.Get()) {
         if (!refs_.assemblyExitButton) {
-            ui::Button* exit = MakeButton("Assembly Guide Exit", &root->transform(), Flow::AssemblyGuideButtonFillColor);
+            ui::Button* exit =
+                MakeButton("Assembly Guide Exit", &root->transform(), Flow::AssemblyGuideButtonFillColor);
             AddLabel(*exit->gameObject().GetComponent<RectTransform>(), "Exit", 18, Flow::AssemblyGuideButtonTextColor,
                      ResolveAssemblyGuideFont());
             SetupButtonChrome::ApplyPressFeedback(exit);
@@ -206,7 +210,8 @@ void DesktopAssemblyGuide::PlaceAssemblyExitButton(bool recommendationsSlot) {
     ui::Button* exit = refs_.assemblyExitButton.Get();
     RectTransform* rect = exit ? exit->gameObject().GetComponent<RectTransform>() : nullptr;
     if (!rect) return;
-    RectTransform* connect = flow_.connectButton ? flow_.connectButton->gameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* connect =
+        flow_.connectButton ? flow_.connectButton->gameObject().GetComponent<RectTransform>() : nullptr;
     // On the last slide the button is the way on, in the Connect button's place and look: "Done".
     const bool forward = recommendationsSlot && connect;
     SetupButtonChrome::SetCaption(exit, forward ? "Done" : "Exit");
@@ -252,7 +257,8 @@ void DesktopAssemblyGuide::EnsureAssemblyPaginationControls() {
     if (!refs_.assemblyPaginationBackButton)
         refs_.assemblyPaginationBackButton = CreateAssemblyPaginationButton("Assembly Guide Pagination Back", false);
     if (!refs_.assemblyPaginationForwardButton)
-        refs_.assemblyPaginationForwardButton = CreateAssemblyPaginationButton("Assembly Guide Pagination Forward", true);
+        refs_.assemblyPaginationForwardButton =
+            CreateAssemblyPaginationButton("Assembly Guide Pagination Forward", true);
 }
 
 ui::Button* DesktopAssemblyGuide::CreateAssemblyPaginationButton(std::string name, bool primary) {
@@ -282,7 +288,8 @@ ui::Button* DesktopAssemblyGuide::CreateAssemblyPaginationButton(std::string nam
 void DesktopAssemblyGuide::ApplyAssemblyPaginationButtonChrome(ui::Button* button, bool primary) {
     auto* image = button ? button->gameObject().GetComponent<ui::RoundedImage>() : nullptr;
     if (!image) return;
-    const Color base = primary ? Flow::AssemblyGuidePaginationPrimaryFillColor : Flow::AssemblyGuidePaginationSecondaryFillColor;
+    const Color base =
+        primary ? Flow::AssemblyGuidePaginationPrimaryFillColor : Flow::AssemblyGuidePaginationSecondaryFillColor;
     image->shape = ui::RoundedImage::Shape::Circle;
     image->softEdge = 0.5f;
     image->color = base;
@@ -342,7 +349,8 @@ std::shared_ptr<const media::VideoClip> DesktopAssemblyGuide::ResolveAssemblyGui
     const std::string resource = std::string(Flow::AssemblyGuideVideoResourcePrefix) + trimmed;
     auto clip = media::VideoClip::Load(resource);
     if (!clip)
-        engine::Debug::LogWarning("[DesktopSetupFlowController] Missing Assembly Guide video resource: " + resource, &flow_);
+        engine::Debug::LogWarning("[DesktopSetupFlowController] Missing Assembly Guide video resource: " + resource,
+                                  &flow_);
     assemblyGuideVideoCache_[trimmed] = clip;
     return clip;
 }
@@ -445,7 +453,7 @@ void DesktopAssemblyGuide::ConfigureAssemblyGuideMainTextLayout(bool show) {
         group->childForceExpandHeight = false;
     }
     const float unset = -1;
-    for (ui::Label* label : {static_cast<ui::Label*>(flow_.mainTitleText.Get()), static_cast<ui::Label*>(flow_.mainDescriptionText.Get())}) {
+    for (ui::Label* label : {flow_.mainTitleText.Get(), flow_.mainDescriptionText.Get()}) {
         if (!label) continue;
         if (!show) {
             SetPreferred(label->gameObject(), unset, unset, unset);
@@ -493,7 +501,8 @@ void DesktopAssemblyGuide::ApplyAssemblyGuideVisibility(bool show) {
     // stands above the Exit instead of under it.
     if (RectTransform* pager = refs_.assemblyPaginationButtonsRoot.Get()) {
         float lift = 0;
-        if (RectTransform* exit = refs_.assemblyExitButton ? RectTransform::Of(refs_.assemblyExitButton->gameObject()) : nullptr;
+        if (RectTransform* exit =
+                refs_.assemblyExitButton ? RectTransform::Of(refs_.assemblyExitButton->gameObject()) : nullptr;
             exit && recommendations && exit->anchorMin.y == 0 && exit->anchorMax.y == 0)
             lift = std::max(exit->anchoredPosition.y + exit->sizeDelta.y * (1 - exit->pivot.y), 0.0f) + 16;
         pager->anchoredPosition = {0, lift};
@@ -515,7 +524,8 @@ void DesktopAssemblyGuide::UpdateAssemblyPaginationButtons(bool show) {
     const bool forward = show && assemblyGuideSlideIndex_ < last;
     if (RectTransform* root = refs_.assemblyPaginationButtonsRoot.Get()) {
         Show(root, back || forward);
-        root->sizeDelta = {back && forward ? 2 * kButtonSize + Flow::AssemblyGuidePaginationGap : kButtonSize, kButtonSize};
+        root->sizeDelta = {back && forward ? 2 * kButtonSize + Flow::AssemblyGuidePaginationGap : kButtonSize,
+                           kButtonSize};
     }
     const float half = kButtonSize / 2;
     if (ui::Button* b = refs_.assemblyPaginationBackButton.Get()) {

@@ -138,7 +138,6 @@ void DesktopSetupFlowController::ClearForeignReferences() {
                     &assemblyGuideLinkText})
         clear(*r);
     for (auto* r : {&contentPrimaryRect, &contentSecondaryRect, &mainTextsGroupRect}) clear(*r);
-    clear(deviceNameInput);
 }
 
 void DesktopSetupFlowController::CacheReferences() {
@@ -197,12 +196,7 @@ void DesktopSetupFlowController::CacheReferences() {
     rect(contentPrimaryRect, P(kCP, "Content Primary"));
     rect(contentSecondaryRect, "Container Primary/Content Secondary");
     rect(mainTextsGroupRect, P(kCP, "Content Primary/Content Body/Texts"));
-    if (!deviceNameInput) {
-        if (GameObject* go = FindByPath(P(kCP, "Content Primary/Actions Primary Input/fld - Name Device")))
-            deviceNameInput = go->GetComponent<ui::InputField>();
-        if (!deviceNameInput && actionsPrimaryInput)
-            deviceNameInput = actionsPrimaryInput->GetComponentInChildren<ui::InputField>(true);
-    }
+    nameField_.Bind(actionsPrimaryInput.Get());
     button(cancelButton, P(kCS, "Content Primary/Content Body/btn - Secondary Cancel"));
     button(grantPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Primary Grant Permission ("));
     button(skipPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Secondary Skip"));
@@ -245,11 +239,7 @@ int DesktopSetupFlowController::ClampedDeviceNameLength() const {
 }
 
 void DesktopSetupFlowController::ApplyDeviceNameInputConstraints() {
-    ui::InputField* input = deviceNameInput.Get();
-    if (!input) return;
-    const int limit = ClampedDeviceNameLength();
-    if (input->characterLimit != limit) input->characterLimit = limit;
-    if (static_cast<int>(input->text().size()) > limit) input->SetTextWithoutNotify(input->text().substr(0, limit));
+    nameField_.ApplyLimit(ClampedDeviceNameLength());
 }
 
 void DesktopSetupFlowController::WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)()) {
@@ -281,9 +271,7 @@ void DesktopSetupFlowController::WireButtons() {
     assemblyGuide_.WireButtons({[this] { ExitAssemblyGuide(); }, [this] { HandleAssemblyBackClicked(); },
                                 [this] { HandleAssemblyForwardClicked(); }, [this] { HandleAssemblyPlayClicked(); }});
 
-    if (ui::InputField* input = deviceNameInput.Get())
-        nameInputChanged_ = input->onValueChanged.Subscribe(
-            *this, [this](const std::string& text) { HandleDeviceNameInputChanged(text); });
+    nameField_.WireEvents([this](const std::string& text) { HandleDeviceNameInputChanged(text); });
 
     for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
                     &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,

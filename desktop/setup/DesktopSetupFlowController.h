@@ -4,12 +4,13 @@
 // Files by role: pages, start-up and hand-over (DesktopSetupPages.cpp), binding, visibility, copy
 // and which look each button gets (DesktopSetupBinding.cpp; the looks are SetupButtonChrome),
 // discovery and connection (DesktopSetupConnecting.cpp), naming, permission and completion
-// (DesktopSetupNaming.cpp), the detected devices (DesktopSetupDeviceList.cpp; the list on the page
-// is DesktopDetectedDeviceList), the firmware check and update (DesktopSetupFirmware.cpp) and the
-// restart verification (DesktopSetupFirmwareRestart.cpp) and the calibration pages
-// (DesktopSetupCalibration.cpp).
+// (DesktopSetupNaming.cpp; the name field is DesktopDeviceNameField), the detected devices
+// (DesktopSetupDeviceList.cpp; the list on the page is DesktopDetectedDeviceList), the firmware
+// check and update (DesktopSetupFirmware.cpp; the pages are DesktopSetupFirmwarePages), the restart
+// verification (DesktopSetupFirmwareRestart.cpp; the verifier's host is DesktopFirmwareRestartHost),
+// the assembly guide (DesktopSetupAssemblyGuide.cpp; the guide is DesktopAssemblyGuide) and the
+// calibration pages (DesktopSetupCalibration.cpp; the pages are DesktopCalibrationPages).
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "desktop/setup/DesktopAssemblyGuide.h"
 #include "desktop/setup/DesktopCalibrationPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
+#include "desktop/setup/DesktopDeviceNameField.h"
 #include "desktop/setup/DesktopFirmwareRestartHost.h"
 #include "desktop/setup/DesktopSetupFirmwarePages.h"
 #include "desktop/style/SetupButtonChrome.h"
@@ -29,7 +31,6 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
-#include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/graphics/Image.h"
@@ -39,7 +40,6 @@
 #include "session/bootstrap/VirelDeviceMetadataResult.h"
 #include "session/firmware/VirelFirmwareRestartRecoverySession.h"
 #include "session/preferences/VirelPreferenceEnums.h"
-#include "views/widgets/LoopingProgressBar.h"
 #include "views/widgets/MobileDetectedDeviceRowView.h"
 
 namespace virel::session {
@@ -50,9 +50,6 @@ class VideoClip;
 }
 namespace virel::ui {
 class Sprite;
-}
-namespace virel::views {
-class AssemblyGuideVideoPlayer;
 }
 
 namespace virel::desktop {
@@ -306,9 +303,10 @@ public:
     engine::Ref<ui::Label> mainTitleText, mainDescriptionText, connectingStatusTitleText,
         connectingStatusDescriptionText, assemblyGuideLinkText;
     engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
-    engine::Ref<ui::InputField> deviceNameInput;
     const DesktopCalibrationPages& CalibrationPages() const { return calibrationPages_; }
     const DesktopSetupFirmwarePages& FirmwarePages() const { return firmwarePages_; }
+    // The Personalize page's name field.
+    const engine::Ref<ui::InputField>& deviceNameInput() const { return nameField_.Input(); }
 
     // --- Run-time state ---
     DesktopSetupState currentPageState = DesktopSetupState::Base;
@@ -327,7 +325,6 @@ public:
     int selectedDetectedDeviceIndex = -1;
     SerialOnlyFailureKind serialOnlyFailureKind = SerialOnlyFailureKind::None;
     bool deviceNameFetching = false;
-    bool deviceNameInputEdited = false;
     // The reconnect run's saved device was not found; the connection page says so until a new run.
     bool savedDeviceNotFound = false;
     // Whether this run began with the desktop onboarding done (a returning owner, not a first arrival).
@@ -563,7 +560,7 @@ public:
     void StopDesktopCalibrationVideos();
 
     // The placeholder label of the name field, where the fetching text and the hint show.
-    ui::Label* DeviceNamePlaceholderLabel() const;
+    ui::Label* DeviceNamePlaceholderLabel() const { return nameField_.PlaceholderLabel(); }
 
 protected:
     void Awake() override;
@@ -619,8 +616,6 @@ private:
     void CompleteDeviceNameFetch(bool receivedDeviceName, bool stopRoutine);
     void SetDeviceNameFetchUi(bool fetching);
     void SetDeviceNameTimeoutHint();
-    void SetDeviceNamePlaceholder(std::string_view text);
-    void SetDeviceNameInputText(std::string_view text);
     void BeginCriticalMetadataBootstrap(std::string_view source);
     void EndCriticalMetadataBootstrap();
     void StopCriticalMetadataWarmLoad();
@@ -643,10 +638,6 @@ private:
     void ReturnToOnboardingConnectStartAfterDfu();
 
     bool startupDecisionPending_ = false;
-    bool deviceNameInputColorCaptured_ = false;
-    engine::Color deviceNameInputNormalColor_;
-    std::string deviceNamePlaceholderDefault_;
-    bool deviceNamePlaceholderCaptured_ = false;
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
@@ -656,9 +647,9 @@ private:
     DesktopCalibrationPages calibrationPages_{*this};
     DesktopSetupFirmwarePages firmwarePages_{*this};
     DesktopAssemblyGuide assemblyGuide_{*this};
+    DesktopDeviceNameField nameField_{*this};
     // The restart after an update: expectation, wait, same-device scan and simulation.
     DesktopFirmwareRestartHost firmwareRestartHost_{*this};
-    engine::Subscription nameInputChanged_;
     // The device status events and the link's coming and going; the live link's own events.
     engine::SubscriptionGroup eventSubscriptions_, linkSubscriptions_;
 };

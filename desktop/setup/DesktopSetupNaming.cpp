@@ -51,46 +51,14 @@ bool DesktopSetupFlowController::IsValidFirmwareVersion(std::string_view value) 
 
 // --- The name field ---
 
-ui::Label* DesktopSetupFlowController::DeviceNamePlaceholderLabel() const {
-    const ui::InputField* input = deviceNameInput.Get();
-    return input ? dynamic_cast<ui::Label*>(input->placeholder.Get()) : nullptr;
-}
-
-// The field's own text is cut to the name limit, so what the app says while it waits shows in
-// the placeholder and the text stays empty.
-void DesktopSetupFlowController::SetDeviceNamePlaceholder(std::string_view text) {
-    ui::Label* placeholder = DeviceNamePlaceholderLabel();
-    if (!placeholder) return;
-    if (!deviceNamePlaceholderCaptured_) {
-        deviceNamePlaceholderDefault_ = placeholder->text;
-        deviceNamePlaceholderCaptured_ = true;
-    }
-    placeholder->text = text.empty() ? deviceNamePlaceholderDefault_ : std::string(text);
-}
-
-void DesktopSetupFlowController::SetDeviceNameInputText(std::string_view text) {
-    ui::InputField* input = deviceNameInput.Get();
-    if (!input) return;
-    const std::string value(text.substr(0, static_cast<size_t>(ClampedDeviceNameLength())));
-    input->SetTextWithoutNotify(value);
-    deviceNameInputEdited = false;
-}
-
 void DesktopSetupFlowController::SetDeviceNameFetchUi(bool fetching) {
-    ui::InputField* input = deviceNameInput.Get();
-    if (!input) return;
-    ui::Graphic* graphic = input->targetGraphic.Get();
-    if (!deviceNameInputColorCaptured_ && graphic) {
-        deviceNameInputNormalColor_ = graphic->color;
-        deviceNameInputColorCaptured_ = true;
-    }
-    input->SetInteractable(!fetching);
-    if (graphic) graphic->color = fetching ? deviceNameInputFetchingColor : deviceNameInputNormalColor_;
+    if (!nameField_.Input()) return;
+    nameField_.SetFetchLook(fetching, deviceNameInputFetchingColor);
     if (currentPageState == State::Personalize && onwardButton) onwardButton->SetInteractable(!fetching);
 }
 
 void DesktopSetupFlowController::BeginDeviceNameFetch() {
-    if (!deviceNameInput) return;
+    if (!nameField_.Input()) return;
     ApplyDeviceNameInputConstraints();
     BeginCriticalMetadataBootstrap("desktop_connected_metadata");
     const DeviceStatus* status = DeviceStatus::instance();
@@ -99,15 +67,15 @@ void DesktopSetupFlowController::BeginDeviceNameFetch() {
     if (HasValidDeviceName(name)) {
         deviceNameFetching = false;
         SetDeviceNameFetchUi(false);
-        SetDeviceNamePlaceholder({});
+        nameField_.SetPlaceholder({});
         SyncDeviceNameInputFromDevice(true);
         StartSilentDesktopDeviceWarmLoad(true);
         return;
     }
     deviceNameFetching = true;
-    deviceNameInputEdited = false;
-    deviceNameInput->SetTextWithoutNotify("");
-    SetDeviceNamePlaceholder(DeviceNameFetchingText);
+    nameField_.SetEdited(false);
+    nameField_.Input()->SetTextWithoutNotify("");
+    nameField_.SetPlaceholder(DeviceNameFetchingText);
     SetDeviceNameFetchUi(true);
     if (status && IsManagerConnected() && gameObject().activeInHierarchy()) {
         deviceNameFetchRoutine_ = StartCoroutine(DeviceNameFetchTimeoutRoutine());
@@ -136,8 +104,8 @@ engine::Routine DesktopSetupFlowController::DeviceNameFetchTimeoutRoutine() {
         }
         if (!hinted && engine::Time::UnscaledNow() - start >= DeviceNameNearbyHintDelaySeconds) {
             hinted = true;
-            SetDeviceNamePlaceholder(DeviceNameNearbyHintText);
-            deviceNameInputEdited = false;
+            nameField_.SetPlaceholder(DeviceNameNearbyHintText);
+            nameField_.SetEdited(false);
         }
         remaining -= engine::Time::UnscaledDelta();
         co_await engine::NextFrame{};
@@ -151,7 +119,7 @@ void DesktopSetupFlowController::CompleteDeviceNameFetch(bool receivedDeviceName
     deviceNameFetching = false;
     SetDeviceNameFetchUi(false);
     if (receivedDeviceName) {
-        SetDeviceNamePlaceholder({});
+        nameField_.SetPlaceholder({});
         SyncDeviceNameInputFromDevice(true);
     } else {
         SetDeviceNameTimeoutHint();
@@ -165,12 +133,12 @@ void DesktopSetupFlowController::CompleteDeviceNameFetch(bool receivedDeviceName
 void DesktopSetupFlowController::SetDeviceNameTimeoutHint() {
     const DeviceStatus* status = DeviceStatus::instance();
     if (status && HasValidDeviceName(status->deviceName)) {
-        SetDeviceNamePlaceholder({});
+        nameField_.SetPlaceholder({});
         SyncDeviceNameInputFromDevice(true);
         return;
     }
-    SetDeviceNamePlaceholder(DeviceNameNearbyHintText);
-    deviceNameInputEdited = false;
+    nameField_.SetPlaceholder(DeviceNameNearbyHintText);
+    nameField_.SetEdited(false);
 }
 
 void DesktopSetupFlowController::HandleDeviceNameChanged(const std::string& newName) {
@@ -179,16 +147,16 @@ void DesktopSetupFlowController::HandleDeviceNameChanged(const std::string& newN
         CompleteDeviceNameFetch(HasValidDeviceName(newName), true);
         return;
     }
-    if (HasValidDeviceName(newName)) SetDeviceNamePlaceholder({});
+    if (HasValidDeviceName(newName)) nameField_.SetPlaceholder({});
     SyncDeviceNameInputFromDevice(false);
 }
 
 void DesktopSetupFlowController::HandleDeviceNameInputChanged(const std::string&) {
-    if (!deviceNameFetching) deviceNameInputEdited = true;
+    if (!deviceNameFetching) nameField_.SetEdited(true);
 }
 
 void DesktopSetupFlowController::SyncDeviceNameInputFromDevice(bool force) {
-    if (!deviceNameInput || (!force && deviceNameInputEdited)) return;
+    if (!nameField_.Input() || (!force && nameField_.Edited())) return;
     std::string value;
     const DeviceStatus* status = DeviceStatus::instance();
     if (status && HasValidDeviceName(status->deviceName)) value = engine::text::Trim(status->deviceName);
@@ -197,15 +165,16 @@ void DesktopSetupFlowController::SyncDeviceNameInputFromDevice(bool force) {
         if (const ConnectionManager* link = ConnectionManager::instance(); link && link->IsBleConnected())
             value = engine::text::Trim(link->GetDeviceName());
     if (value.empty()) value = std::string(DeviceNameFallbackValue);
-    SetDeviceNameInputText(value);
+    nameField_.SetText(value, ClampedDeviceNameLength());
 }
 
 void DesktopSetupFlowController::HandleOnwardClicked() {
     if (deviceNameFetching) return;
     // A name typed away to nothing is no name: the page stays and says what it needs.
-    if (ui::InputField* input = deviceNameInput.Get(); input && deviceNameInputEdited && engine::text::IsBlank(input->text())) {
+    if (ui::InputField* input = nameField_.Input().Get();
+        input && nameField_.Edited() && engine::text::IsBlank(input->text())) {
         input->SetTextWithoutNotify("");
-        SetDeviceNamePlaceholder(DeviceNameRequiredText);
+        nameField_.SetPlaceholder(DeviceNameRequiredText);
         return;
     }
     ApplyDeviceNameFromInput();
@@ -214,10 +183,10 @@ void DesktopSetupFlowController::HandleOnwardClicked() {
 }
 
 void DesktopSetupFlowController::ApplyDeviceNameFromInput() {
-    ui::InputField* input = deviceNameInput.Get();
+    ui::InputField* input = nameField_.Input().Get();
     DeviceStatus* status = DeviceStatus::instance();
     // An untouched field never renames the device.
-    if (deviceNameFetching || !input || !status || !deviceNameInputEdited) return;
+    if (deviceNameFetching || !input || !status || !nameField_.Edited()) return;
     std::string text = engine::text::Trim(input->text());
     if (text.empty() || IsDeviceNamePlaceholder(text)) return;
     const int limit = ClampedDeviceNameLength();

@@ -18,7 +18,7 @@ TEST_F(DesktopSetupTest, TheNameFieldWaitsLockedShowsTheHintAtEightSecondsAndWar
     OpenScene();
     device->SetSilent(true);  // no name ever comes back
     PairFirstRow();
-    ui::InputField* input = flow->deviceNameInput.Get();
+    ui::InputField* input = flow->deviceNameInput().Get();
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(Placeholder(), "Fetching...");
     EXPECT_EQ(input->text(), "");
@@ -47,7 +47,7 @@ protected:
         OpenScene();
         PairFirstRow();
         ASSERT_TRUE(RunUntil([&] { return !flow->deviceNameFetching; }, 10));
-        ASSERT_EQ(flow->deviceNameInput->text(), "Virel-");
+        ASSERT_EQ(flow->deviceNameInput()->text(), "Virel-");
         Run(1);
         device->ClearRecords();
         flow->skipFirmwareCheck = true;  // the firmware step has tests of its own
@@ -65,13 +65,13 @@ TEST_F(DesktopNamingTest, OnwardsWithAnUntouchedFieldRenamesNothing) {
 
 TEST_F(DesktopNamingTest, OnwardsWritesATypedNameOnceAndNothingForTheShownNameTypedAgain) {
     NamedOnPersonalize();
-    flow->deviceNameInput->SetText("Virel-");
+    flow->deviceNameInput()->SetText("Virel-");
     flow->HandleOnwardClicked();
     Run(1);
     EXPECT_TRUE(NameWrites().empty());
 
     flow->SetPageState(State::Personalize, true);
-    flow->deviceNameInput->SetText("Desk01");
+    flow->deviceNameInput()->SetText("Desk01");
     flow->HandleOnwardClicked();
     Run(1);
     EXPECT_EQ(NameWrites(), (std::vector<Kyt::Bytes>{Ascii("Desk01")}));

@@ -69,7 +69,7 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, contentPrimaryRect);
     EXPECT_FOUND(flow, contentSecondaryRect);
     EXPECT_FOUND(flow, mainTextsGroupRect);
-    EXPECT_FOUND(flow, deviceNameInput);
+    ExpectFound(flow->deviceNameInput(), "deviceNameInput");
     // The firmware pages.
     const DesktopSetupFirmwarePages::References* firmware = &flow->FirmwarePages().Refs();
     EXPECT_FOUND(firmware, actionsPrimaryConnect);

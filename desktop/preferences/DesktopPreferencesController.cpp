@@ -264,7 +264,7 @@ void Prefs::RefreshChoices() { bindings_.RefreshChoices(); }
 // ---- navigation ----
 
 void Prefs::SetSelectedTab(PreferencesTab tab) {
-    tabShell_.Select(tab);
+    tabShell_.SetSelected(tab);
     ApplySelectedTabVisuals();
 }
 

@@ -10,7 +10,6 @@
 // (DesktopPreferences<Section>.h) owned by the page: it owns its widgets and flags, and the page's
 // methods of that section delegate to it.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,23 +28,18 @@
 #include "desktop/preferences/DesktopPreferencesNotifications.h"
 #include "desktop/preferences/DesktopPreferencesSupport.h"
 #include "desktop/preferences/DesktopPreferencesTabShell.h"
-#include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/controls/Dropdown.h"
 #include "platform/ui/controls/InputField.h"
-#include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
-#include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Task.h"
 #include "services/feedback/VirelFeedbackForm.h"
 #include "services/feedback/VirelFeedbackSubmission.h"
-#include "services/links/VirelExternalLinks.h"
 #include "services/update/VirelAppUpdateCheckResult.h"
 #include "session/firmware/VirelFirmwareCheckResult.h"
 #include "session/preferences/VirelPreferenceEnums.h"
@@ -62,8 +56,6 @@ class VirelPreferencesService;
 }
 
 namespace virel::desktop {
-
-class DesktopSetupFlowController;
 
 class DesktopPreferencesController final : public engine::Component, public DesktopPreferencesKit {
     VIREL_COMPONENT("DesktopPreferencesController")

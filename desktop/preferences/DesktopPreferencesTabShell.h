@@ -35,7 +35,7 @@ public:
     engine::Transform* BuildView(Tab tab, engine::Transform* root);
 
     Tab SelectedTab() const { return selectedTab_; }
-    void Select(Tab tab) { selectedTab_ = tab; }
+    void SetSelected(Tab tab) { selectedTab_ = tab; }
     // Shows the selected tab's view and paints both tabs as selected or not.
     void ApplyVisuals() const;
     void ScrollTo(Tab tab, float sectionY) const;

@@ -60,6 +60,7 @@ void LayoutState::Add(const std::string& text) {
 void LayoutState::Gather(RectTransform& root) {
     words_.clear();
     comparable_ = true;
+    differs_ = false;
     Walk(root);
 }
 
@@ -83,7 +84,7 @@ void LayoutState::Walk(RectTransform& root) {
 }
 
 void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
-    if (differs_) return;  // Matches has its answer
+    if (matching_ && differs_) return;  // Matches has its answer
     Add(&node);
     Add(node.anchorMin);
     Add(node.anchorMax);

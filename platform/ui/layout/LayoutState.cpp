@@ -1,6 +1,5 @@
 #include "platform/ui/layout/LayoutState.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -49,17 +48,25 @@ void LayoutState::Add(const void* pointer) {
 
 void LayoutState::Add(const std::string& text) {
     Add(static_cast<uint32_t>(text.size()));
-    // Four bytes a word, the last one padded with zeros.
-    for (size_t at = 0; at < text.size(); at += 4) {
-        uint32_t word = 0;
-        std::memcpy(&word, text.data() + at, std::min<size_t>(4, text.size() - at));
-        Add(word);
+    // Four bytes a word, the last one padded with zeros (so a text of the same length and bytes
+    // is the same words).
+    const size_t count = (text.size() + 3) / 4;
+    if (!matching_) {
+        const size_t start = words_.size();
+        words_.resize(start + count, 0);
+        std::memcpy(words_.data() + start, text.data(), text.size());
+    } else if (!differs_ && next_ + count <= words_.size() &&
+               std::memcmp(words_.data() + next_, text.data(), text.size()) == 0) {
+        next_ += count;
+    } else {
+        differs_ = true;
     }
 }
 
 void LayoutState::Gather(RectTransform& root) {
     words_.clear();
     comparable_ = true;
+    differs_ = false;
     Walk(root);
 }
 
@@ -83,7 +90,7 @@ void LayoutState::Walk(RectTransform& root) {
 }
 
 void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
-    if (differs_) return;  // Matches has its answer
+    if (matching_ && differs_) return;  // Matches has its answer
     Add(&node);
     Add(node.anchorMin);
     Add(node.anchorMax);

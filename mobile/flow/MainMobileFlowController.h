@@ -96,8 +96,6 @@ constexpr Color Hex(uint32_t rgb, float alpha = 1) {
     return Color(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha);
 }
 
-enum class MobileFirmwareUpdateOrigin { Onboarding = 0, Preferences = 1 };
-
 class MainMobileFlowController final : public engine::Component {
     VIREL_COMPONENT("MainMobileFlowController")
 public:

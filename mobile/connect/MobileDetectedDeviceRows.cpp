@@ -7,6 +7,7 @@
 #include "mobile/connect/MobileDetectedDeviceRows.h"
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MobileSceneEdits.h"
 #include "platform/engine/Clone.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -25,6 +26,8 @@
 namespace virel::mobile {
 namespace {
 
+using scene_edits::SetActive;
+
 using L = MobileSceneLookup;
 using C = MainMobileFlowController;
 using engine::GameObject;
@@ -36,10 +39,6 @@ constexpr std::string_view kLog = "[MainMobileFlowController] ";
 constexpr std::string_view kListContainerName = "Container Detected Devices List";
 
 RectTransform* Rect(Transform* t) { return t ? RectTransform::Of(t->gameObject()) : nullptr; }
-
-void SetActive(GameObject* target, bool active) {
-    if (target && target->activeSelf() != active) target->SetActive(active);
-}
 
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || std::isspace(c); }
 

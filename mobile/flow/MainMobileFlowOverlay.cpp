@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MobileSceneEdits.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -17,24 +18,12 @@
 namespace virel::mobile {
 namespace {
 
+using scene_edits::SetActive;
+using scene_edits::MeasuredSize;
+using scene_edits::GetOrAdd;
+
 using L = MobileSceneLookup;
 using ui::RectTransform;
-
-void SetActive(GameObject* target, bool active) {
-    if (target && target->activeSelf() != active) target->SetActive(active);
-}
-
-// Width and height from the rectangle, else from the absolute size delta.
-Vector2 MeasuredSize(const RectTransform& rect) {
-    engine::Rect r = rect.rect();
-    return {r.width > 0 ? r.width : std::abs(rect.sizeDelta.x), r.height > 0 ? r.height : std::abs(rect.sizeDelta.y)};
-}
-
-template <class T>
-T* GetOrAdd(GameObject& object) {
-    T* c = object.GetComponent<T>();
-    return c ? c : object.AddComponent<T>();
-}
 
 constexpr std::string_view kIntensityButtonNames[] = {
     "btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten", "btn - Button Level 3 Scent Inten",

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MobileSceneEdits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/KeyValueStore.h"
@@ -20,11 +21,9 @@
 namespace virel::mobile {
 namespace {
 
-constexpr std::string_view kLog = "[MainMobileFlowController] ";
+using scene_edits::SetActive;
 
-void SetActive(GameObject* target, bool active) {
-    if (target && target->activeSelf() != active) target->SetActive(active);
-}
+constexpr std::string_view kLog = "[MainMobileFlowController] ";
 
 ui::CanvasGroup* EnsureCanvasGroup(GameObject* page) {
     if (!page) return nullptr;

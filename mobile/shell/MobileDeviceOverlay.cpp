@@ -6,6 +6,7 @@
 #include "mobile/shell/MobileDeviceOverlay.h"
 
 #include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MobileSceneEdits.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -16,27 +17,15 @@
 namespace virel::mobile {
 namespace {
 
+using scene_edits::SetActive;
+using scene_edits::MeasuredSize;
+using scene_edits::GetOrAdd;
+
 using L = MobileSceneLookup;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
 using ui::RectTransform;
-
-void SetActive(GameObject* target, bool active) {
-    if (target && target->activeSelf() != active) target->SetActive(active);
-}
-
-// Width and height from the rectangle, else from the absolute size delta.
-Vector2 MeasuredSize(const RectTransform& rect) {
-    engine::Rect r = rect.rect();
-    return {r.width > 0 ? r.width : std::abs(rect.sizeDelta.x), r.height > 0 ? r.height : std::abs(rect.sizeDelta.y)};
-}
-
-template <class T>
-T* GetOrAdd(GameObject& object) {
-    T* c = object.GetComponent<T>();
-    return c ? c : object.AddComponent<T>();
-}
 
 }  // namespace
 

@@ -53,6 +53,7 @@ public:
     void Stop(bool cancelled);
     bool isRunning() const { return running_; }
     bool transferRunning() const { return transferRunning_; }
+    bool wakeLockHeld() const { return wakeLock_.held(); }
 
 protected:
     void OnDisable() override;

@@ -70,7 +70,8 @@ public:
     // ---- the app leaving the foreground mid-update ----
     void HandleApplicationPause(bool paused);
     void HandleApplicationFocus();
-    bool mobileFirmwareWakeLockHeld() const { return mobileFirmwareWakeLockHeld_; }
+    // The screen is kept awake for the install (the installer's lock) or the restart after it.
+    bool mobileFirmwareWakeLockHeld() const;
 
     ui::Button* mobileUpdateAvailableUpdateBtn() const { return scene_.availableUpdateBtn.Get(); }
     ui::Button* mobileUpdateFailedLaterBtn() const { return scene_.failedLaterBtn.Get(); }
@@ -151,7 +152,6 @@ private:
     firmware::FirmwareRestartVerifier mobileFirmwareRestartVerifier_;
     engine::Coroutine mobileFirmwareSimulationRoutine_;
     MobileFirmwareUpdateOrigin mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
-    bool mobileFirmwareWakeLockHeld_ = false;
     bool mobileFirmwarePausedWhileActive_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "firmware/release/QimUploadManager.h"
+#include "mobile/firmware/MobileFirmwareInstaller.h"
 #include "mobile/firmware/MobileOnboardingFirmware.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/onboarding/MobileOnboardingUnitSupport.h"
@@ -249,8 +250,14 @@ void MobileOnboardingFirmware::HandleMobileFirmwareUpdateMaybeLaterPressed() {
 
 // ---- the app leaving the foreground ----
 
+bool MobileOnboardingFirmware::mobileFirmwareWakeLockHeld() const {
+    if (mobileFirmwareRestart_.wakeLock.held()) return true;
+    const auto* installer = flow_.gameObject().GetComponent<MobileFirmwareInstaller>();
+    return installer && installer->wakeLockHeld();
+}
+
 void MobileOnboardingFirmware::HandleApplicationFocus() {
-    if (!mobileFirmwareWakeLockHeld_ || !mobileFirmwarePausedWhileActive_) return;
+    if (!mobileFirmwareWakeLockHeld() || !mobileFirmwarePausedWhileActive_) return;
     Debug::LogWarning(std::string(kLog) +
                           "App focus returned during an active firmware update. The transfer state will be "
                           "re-evaluated from live BLE events.",
@@ -260,7 +267,7 @@ void MobileOnboardingFirmware::HandleApplicationFocus() {
 
 void MobileOnboardingFirmware::HandleApplicationPause(bool paused) {
     if (paused) {
-        if (mobileFirmwareWakeLockHeld_) {
+        if (mobileFirmwareWakeLockHeld()) {
             mobileFirmwarePausedWhileActive_ = true;
             Debug::LogWarning(std::string(kLog) +
                                   "App was backgrounded during an active firmware update. Keep the app open until "
@@ -269,7 +276,7 @@ void MobileOnboardingFirmware::HandleApplicationPause(bool paused) {
         }
         return;
     }
-    if (!mobileFirmwareWakeLockHeld_ || !mobileFirmwarePausedWhileActive_) return;
+    if (!mobileFirmwareWakeLockHeld() || !mobileFirmwarePausedWhileActive_) return;
     Debug::LogWarning(std::string(kLog) +
                           "App resumed during an active firmware update. The transfer state will be "
                           "re-evaluated from live BLE events.",

@@ -14,6 +14,7 @@
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -421,6 +422,23 @@ TEST_F(MobileFirmwareInstallTest, UpdateCompleteWithoutGotItClosesItsDialogUpUnd
     flow->SetPage(Page::MobileUpdateComplete, true);
     EXPECT_TRUE(gotIt->gameObject().activeInHierarchy());
     EXPECT_FLOAT_EQ(dialog->rect().height, withButton);
+}
+
+// Going to the background while the screen is held awake for the install is warned about both ways.
+TEST_F(MobileFirmwareInstallTest, BackgroundingDuringTheInstallIsWarnedAndTheReturnReEvaluated) {
+    Publish("3.5.0", Image(3, 5));
+    Start(OnFirmware("3.4.0"));
+    engine::Engine::SendPause(true);
+    engine::Engine::SendPause(false);
+    EXPECT_FALSE(Logged("App was backgrounded during an active firmware update.")) << "no install yet";
+    PressUpdateOnTheOffer();
+    ASSERT_TRUE(RunUntil([&] { return flow->IsMobileFirmwareTransferRunning(); }, 30));
+    engine::Engine::SendPause(true);
+    EXPECT_TRUE(Logged("App was backgrounded during an active firmware update. Keep the app open until transfer and "
+                       "restart validation finish."));
+    engine::Engine::SendPause(false);
+    EXPECT_TRUE(Logged("App resumed during an active firmware update. The transfer state will be re-evaluated from "
+                       "live BLE events."));
 }
 
 TEST_F(MobileFirmwareInstallTest, ReleasingTheOnboardingPagesStopsARunningInstall) {

@@ -54,7 +54,8 @@ public:
     static inline bool bIsDoingOTA = false;
 
     // Refused (error line) when absent or shorter than two bytes. DEVICE_SET_STATE frames are
-    // written at once, bypassing queue and pause.
+    // written at once, bypassing queue and pause. A scent frame goes ahead of the reads waiting at
+    // the tail, never past a write, and in plain order during a firmware transfer.
     static void Add(const Frame& message);
     static void Add(const Frame& message, std::uint8_t expectedResponseType);
     // Ahead of every waiting frame; the frame in flight is unaffected.

@@ -78,9 +78,11 @@ void VirelWebSocketBridge::OnEnable() {
     hasObservedAllowedBridgeSession = false;
     hasTriggeredBridgeSessionQuit = false;
     suppressBridgeSessionQuit = false;
-    services::VirelAnalyticsService::ApplicationQuitRecording.Remove(quitRecordingListener);
-    quitRecordingListener = services::VirelAnalyticsService::ApplicationQuitRecording.Add(
+    quitRecordingSubscription = services::VirelAnalyticsService::ApplicationQuitRecording.Subscribe(
         *this, [this] { HandleAnalyticsApplicationQuit(); });
+    // A new link is bound as it comes, and a link that goes is let go.
+    linkInstanceSubscription =
+        Kyt::ConnectionManager::InstanceChanged.Subscribe(*this, [this](Kyt::ConnectionManager*) { BindRawNotificationManager(); });
     BindRawNotificationManager();
     if (autoStart) {
         ResetRetryState();
@@ -90,8 +92,8 @@ void VirelWebSocketBridge::OnEnable() {
 }
 
 void VirelWebSocketBridge::OnDisable() {
-    services::VirelAnalyticsService::ApplicationQuitRecording.Remove(quitRecordingListener);
-    quitRecordingListener = 0;
+    quitRecordingSubscription.Reset();
+    linkInstanceSubscription.Reset();
     ResetRetryState();
     UnbindRawNotificationManager();
     StopWebSocketServer();
@@ -99,8 +101,8 @@ void VirelWebSocketBridge::OnDisable() {
 }
 
 void VirelWebSocketBridge::OnDestroy() {
-    services::VirelAnalyticsService::ApplicationQuitRecording.Remove(quitRecordingListener);
-    quitRecordingListener = 0;
+    quitRecordingSubscription.Reset();
+    linkInstanceSubscription.Reset();
     ResetRetryState();
     UnbindRawNotificationManager();
     StopWebSocketServer();
@@ -270,7 +272,6 @@ void VirelWebSocketBridge::ClearClientTrackingState() {
 // --- Per frame ---
 
 void VirelWebSocketBridge::Update() {
-    BindRawNotificationManager();
     if (auto current = server) {
         const double deadline = Time::Realtime() + MaxSocketEventSecondsPerFrame;
         current->ProcessEvents([this](const net::WebSocketServerEvent& event) { ProcessServerEvent(event); },
@@ -377,27 +378,18 @@ void VirelWebSocketBridge::TryQuitApplicationAfterBridgeSessionEnded() {
 
 void VirelWebSocketBridge::BindRawNotificationManager() {
     Kyt::ConnectionManager* current = Kyt::ConnectionManager::instance();
-    if (current == rawNotificationManager.Get() && (current || !rawNotificationListener)) return;
+    if (current == rawNotificationManager.Get() && (current || rawNotificationSubscriptions.Empty())) return;
     UnbindRawNotificationManager();
+    if (!current) return;
     rawNotificationManager = current;
-    if (current)
-        rawNotificationListener = current->RawCharacteristicNotificationReceived.Add(
-            *this, [this](const std::string& uuid, const Kyt::Bytes& bytes) {
-                HandleRawCharacteristicNotification(uuid, bytes);
-            });
-    if (current)
-        subscriptionAnswerListener = current->NotificationSubscriptionAnswered.Add(
-            *this,
-            [this](const std::string& key, const std::string& error) { HandleSubscriptionAnswered(key, error); });
+    rawNotificationSubscriptions.Add(current->RawCharacteristicNotificationReceived.Subscribe(
+        *this, [this](const std::string& uuid, const Kyt::Bytes& bytes) { HandleRawCharacteristicNotification(uuid, bytes); }));
+    rawNotificationSubscriptions.Add(current->NotificationSubscriptionAnswered.Subscribe(
+        *this, [this](const std::string& key, const std::string& error) { HandleSubscriptionAnswered(key, error); }));
 }
 
 void VirelWebSocketBridge::UnbindRawNotificationManager() {
-    if (auto* old = rawNotificationManager.Get()) {
-        old->RawCharacteristicNotificationReceived.Remove(rawNotificationListener);
-        old->NotificationSubscriptionAnswered.Remove(subscriptionAnswerListener);
-    }
-    rawNotificationListener = 0;
-    subscriptionAnswerListener = 0;
+    rawNotificationSubscriptions.Clear();
     rawNotificationManager.Reset();
 }
 

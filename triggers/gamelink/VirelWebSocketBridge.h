@@ -281,9 +281,9 @@ private:
     std::map<int, RefusalBurst> refusalBurstsByClientId;
     std::vector<PendingGattSubscribe> pendingGattSubscribes;
     engine::Ref<Kyt::ConnectionManager> rawNotificationManager;
-    engine::ListenerId rawNotificationListener = 0;
-    engine::ListenerId subscriptionAnswerListener = 0;
-    engine::ListenerId quitRecordingListener = 0;
+    engine::SubscriptionGroup rawNotificationSubscriptions;
+    engine::Subscription quitRecordingSubscription;
+    engine::Subscription linkInstanceSubscription;
 
     bool pendingBindRetry = false;
     double bindRetryNotBeforeRealtime = -1;

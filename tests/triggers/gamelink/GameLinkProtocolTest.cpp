@@ -244,6 +244,19 @@ TEST_F(GameLinkTypedTest, SubscribedClientsReceiveTheDeviceNotifications) {
     EXPECT_EQ(replies[2], R"(binary {"type":"gatt.unsubscribe","ok":true,"id":2})");
 }
 
+// The device notifications a client subscribes to come from the live link: a link that replaces
+// the old one is listened to at once, not from the next frame, and a disabled bridge listens to none.
+TEST_F(GameLinkTypedTest, AReplacingLinkIsListenedToAtOnce) {
+    CreateBridge();
+    virel::engine::DestroyImmediate(&link->gameObject());
+    CreateLink();
+    const size_t raw = link->RawCharacteristicNotificationReceived.Count();
+    const size_t answers = link->NotificationSubscriptionAnswered.Count();
+    bridge->SetEnabled(false);
+    EXPECT_EQ(link->RawCharacteristicNotificationReceived.Count() + 1, raw);
+    EXPECT_EQ(link->NotificationSubscriptionAnswered.Count() + 1, answers);
+}
+
 TEST_F(GameLinkTypedTest, WithoutABleConnectionGattRequestsFail) {
     CreateBridge();
     const auto lines = Peer({

@@ -8,6 +8,7 @@
 #include "platform/cloud/AppUpdateManifest.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
+#include "session/preferences/VirelPreferencesService.h"
 #include "tests/desktop/preferences/AppPreferencesFixture.h"
 #include "tests/services/support/LoopbackHttpServer.h"
 #include "tests/services/update/UpdateTestSupport.h"
@@ -61,9 +62,14 @@ TEST(DesktopAppUpdatesText, CardTextsFallBackAndBulletsStopAtThree) {
 
 class DesktopAppUpdatesTest : public AppPreferencesTest {
 protected:
+    // The device's start-up reads end in a settings sync that clears the page's status notice, so
+    // the page is opened after them: a slow update check must not race the sync.
     Prefs* OpenAppPreferences() {
         OpenHome();
         if (!tabs) return nullptr;
+        const auto* service = session::VirelPreferencesService::Instance();
+        if (!service || !RunUntil([&] { return service->HasCompleteDeviceSettingsReadback(); }, 10)) return nullptr;
+        Step(2);
         Press(tabs->preferencesButton.Get());
         page = tabs->Preferences();
         if (!page) return nullptr;

@@ -58,9 +58,9 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::Step(1.0 / 60);
     }
-    static bool FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int i = 0; i < limit && !done(); ++i) engine::Engine::Step(1.0 / 60);
-        return done();
+    // The services answer on real sockets: frames are stepped until they land, 10 s of real time at most.
+    static bool FramesUntil(const std::function<bool()>& done) {
+        return virel::testing::PollUntil(done, std::chrono::seconds(10), [] { engine::Engine::Step(1.0 / 60); });
     }
     std::string TextOf(std::string_view name) const {
         auto* node = MobileSceneLookup::FindDeepExact(&flow->preferencesView()->root()->transform(), name);

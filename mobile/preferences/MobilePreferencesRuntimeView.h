@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,15 @@ public:
     static constexpr std::string_view RootName = "Mobile Preferences Runtime";
     static constexpr std::string_view ProductName = "Virel";
     static inline bool AppUpdatesUiEnabled = true;
+
+    // One switch row of App Preferences: a new preference is one line of its section's table plus
+    // its service accessor.
+    struct AppSwitchRow {
+        std::string_view iconName, fallback, title, detail;
+        Color iconFill, iconColour;
+        bool (session::VirelPreferencesService::*get)() const;
+        void (session::VirelPreferencesService::*set)(bool);
+    };
 
     // ---- palette ----
     static constexpr Color SurfaceColor = Hex(0xFFFFFF);
@@ -326,6 +336,8 @@ private:
                          std::string_view title, std::string_view detail, Ref<ui::RoundedImage>& track,
                          Ref<ui::RectTransform>& knob, float rowY, Color iconFill, Color iconColour,
                          std::function<void()> action);
+    // Stacks the rows from the card's top, one pitch apart; returns the y below the last.
+    float AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows, float pitch);
     void AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
                        std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
                        Color iconFill, Color iconColour);
@@ -337,7 +349,7 @@ private:
     void RefreshAppPreferences(const session::VirelPreferencesService* preferences);
     void RefreshAppUpdateBanner();
     void RefreshSupportIdRow();
-    void ToggleNotificationPreference(int which);
+    void ToggleAppSwitch(const AppSwitchRow& row);
     engine::Routine RunAppUpdateCheck();
     engine::Routine LoadSupportId();
     engine::Routine CopySupportIdWhenLoaded();
@@ -400,10 +412,13 @@ private:
     std::map<MobileAppPreferencesAnchor, float> appPreferenceAnchors_;
     Ref<Label> appUpdateBannerTitleText_, appUpdateBannerDetailText_, appStatusText_, supportIdValueText_,
         supportIdActionText_;
-    Ref<ui::RoundedImage> appNotificationsTrackImage_, appProductUpdatesTrackImage_, appContentUpdatesTrackImage_,
-        appNewsTrackImage_, appAnalyticsTrackImage_, appCrashReportsTrackImage_;
-    Ref<ui::RectTransform> appNotificationsKnobRect_, appProductUpdatesKnobRect_, appContentUpdatesKnobRect_,
-        appNewsKnobRect_, appAnalyticsKnobRect_, appCrashReportsKnobRect_;
+    // The switches in build order, each with the preference it shows.
+    struct AppSwitch {
+        Ref<ui::RoundedImage> track;
+        Ref<ui::RectTransform> knob;
+        bool (session::VirelPreferencesService::*get)() const = nullptr;
+    };
+    std::vector<AppSwitch> appSwitches_;
     bool appVersionHistoryExpanded_ = true;
     bool appUpdateCheckInProgress_ = false;
     std::optional<services::VirelAppUpdateCheckResult> latestAppUpdateCheckResult_;

@@ -5,14 +5,16 @@ sprites (assets/sprites/MobileCalibration/) and the positioning clips' posters
 (assets/sprites/MobileCalibrationVideoPosters/).
 
 Standard library only; the shapes, the arrow and the PNG writer are the view sprites'
-(draw-view-sprites.py), the cut-out the phone sprites' (draw-mobile-sprites.py). Run from the repository root after changing a drawing:
-    python3 scripts/draw-mobile-guide-sprites.py [part of a name ...]
+(draw-view-sprites.py), the cut-out the phone sprites' (draw-mobile-sprites.py). Run after changing a drawing:
+    python3 scripts/draw-mobile-guide-sprites.py [--out ASSETS] [part of a name ...]
 """
+import functools
 import importlib.util
 import math
 import multiprocessing
 import os
-import sys
+
+import asset_output
 
 
 def _load(name, file):
@@ -27,7 +29,7 @@ minus = _load("mobile_sprites", "draw-mobile-sprites.py").minus
 Canvas, circle, ring, ellipse, polygon, line, rounded, hexc, arrow = (
     vs.Canvas, vs.circle, vs.ring, vs.ellipse, vs.polygon, vs.line, vs.rounded, vs.hexc, vs.arrow)
 
-SPRITES = os.path.join("assets", "sprites")
+SPRITES = "sprites"
 
 # The app's palette.
 PAGE, CARD, BORDER = hexc("F2F3F7"), hexc("F8F9FC"), hexc("D2D6E4")
@@ -439,21 +441,22 @@ JOBS = [("Mobile/img - tarrow", 336, 200, tarrow),
 JOBS += [("MobileAssemblyGuide/" + name, 640, 360, draw) for name, draw in GUIDE.items()]
 
 
-def render(index):
+def render(root, index):
     name, width, height, draw = JOBS[index]
     canvas = Canvas(width, height)
     draw(canvas)
-    path = os.path.join(SPRITES, name + ".png")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    canvas.png(path)
+    canvas.png(asset_output.path(root, SPRITES, name + ".png"))
     return name
 
 
 def main():
-    # names on the command line redraw only the pictures whose path contains one of them
-    wanted = [k for k, (name, *_) in enumerate(JOBS) if len(sys.argv) < 2 or any(a in name for a in sys.argv[1:])]
+    parser = asset_output.parser(__doc__)
+    parser.add_argument("names", nargs="*", metavar="NAME",
+                        help="redraw only the pictures whose path contains one of these")
+    args = parser.parse_args()
+    wanted = [k for k, (name, *_) in enumerate(JOBS) if not args.names or any(a in name for a in args.names)]
     with multiprocessing.Pool(3) as pool:
-        for name in pool.imap_unordered(render, wanted):
+        for name in pool.imap_unordered(functools.partial(render, args.out), wanted):
             print("drew", name)
 
 

@@ -3,12 +3,14 @@
 and the flat icons of the top and bottom navigation (white glyphs that the scene tints).
 
 Standard library only; the shapes and the PNG writer are the view sprites' (draw-view-sprites.py).
-Run from the repository root after changing a drawing:
-    python3 scripts/draw-mobile-sprites.py
+Run after changing a drawing:
+    python3 scripts/draw-mobile-sprites.py [--out ASSETS]
 """
 import importlib.util
 import math
 import os
+
+import asset_output
 
 _spec = importlib.util.spec_from_file_location(
     "view_sprites", os.path.join(os.path.dirname(os.path.abspath(__file__)), "draw-view-sprites.py"))
@@ -17,7 +19,7 @@ _spec.loader.exec_module(vs)
 Canvas, circle, ring, ellipse, polygon, line, rounded, hexc = (
     vs.Canvas, vs.circle, vs.ring, vs.ellipse, vs.polygon, vs.line, vs.rounded, vs.hexc)
 
-OUT = os.path.join("assets", "sprites", "Mobile")
+OUT = os.path.join("sprites", "Mobile")
 WHITE = (1, 1, 1, 1)
 
 
@@ -143,11 +145,11 @@ DRAWINGS = {
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    root = asset_output.folder(__doc__)
     for name, (width, height, draw) in DRAWINGS.items():
         canvas = Canvas(width, height)
         draw(canvas)
-        canvas.png(os.path.join(OUT, name.replace(" ", "_") + ".png"))
+        canvas.png(asset_output.path(root, OUT, name.replace(" ", "_") + ".png"))
         print("drew", name)
 
 

@@ -5,6 +5,9 @@ device-selection overlay, the dimming layer and the cassette and scent category 
 takes the rest. Imported by make-main-desktop-scene.py."""
 import copy
 import json
+import os
+
+from asset_output import REPO_ASSETS
 
 INK = "#1E2030"
 BODY = "#3F4354"
@@ -256,7 +259,8 @@ overlay = node("Overlay Device Selection and Add", rect((1, 1), (1, 1), (0, 1), 
 
 
 # --- The modals ---
-GAUGE_ROW_NAME = json.load(open("assets/prefabs/Cassette/ScentGaugeRowDesktop.json"))["root"]["name"]
+CASSETTE_PREFABS = os.path.join(REPO_ASSETS, "prefabs", "Cassette")
+GAUGE_ROW_NAME = json.load(open(os.path.join(CASSETTE_PREFABS, "ScentGaugeRowDesktop.json")))["root"]["name"]
 
 
 def info_gauges(modal):
@@ -267,7 +271,7 @@ def info_gauges(modal):
 
 
 def cassette_modal():
-    with open("assets/prefabs/Cassette/CassetteModalDesktop.json") as f:
+    with open(os.path.join(CASSETTE_PREFABS, "CassetteModalDesktop.json")) as f:
         modal = copy.deepcopy(json.load(f)["root"])
     modal["active"] = False
     for gauges in info_gauges(modal):

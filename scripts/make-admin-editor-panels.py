@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the AdminApp editor panels as prefabs: the slider scent editor ("Scent Creator", one row
-per cartridge channel) under assets/prefabs/admin/. Run from the repository root."""
+per cartridge channel) under assets/prefabs/admin/, and the play button's pause icon. Run after
+changing a panel:
+    python3 scripts/make-admin-editor-panels.py [--out ASSETS]"""
 import json
-import os
 import struct
 import zlib
+
+import asset_output
 
 CHANNELS = 16
 INK, MUTED, ACCENT, FIELD, TRACK = "#1D1B26", "#726E85", "#6C4CF5", "#F1EFF7", "#E6E2F2"
@@ -350,9 +353,8 @@ def creator_tools():
             ]}
 
 
-def write(name, content):
-    path = os.path.join("assets", "prefabs", "admin", name + ".json")
-    with open(path, "w") as out:
+def write(root, name, content):
+    with open(asset_output.path(root, "prefabs", "admin", name + ".json"), "w") as out:
         json.dump(content, out, indent=1)
         out.write("\n")
 
@@ -398,7 +400,7 @@ def fullscreen_playback():
         ]}}
 
 
-def write_pause_icon():
+def write_pause_icon(root):
     """The play button's pause picture: two white bars on a clear 64 x 64 square, as the play icon."""
     size = 64
     rows = b"".join(b"\x00" + b"".join(b"\xff\xff\xff\xff" if 12 <= y < 52 and (14 <= x < 26 or 38 <= x < 50)
@@ -407,14 +409,15 @@ def write_pause_icon():
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    with open(os.path.join("assets", "sprites", "admin", "icons", "pause.png"), "wb") as out:
+    with open(asset_output.path(root, "sprites", "admin", "icons", "pause.png"), "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
                   chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
-    write_pause_icon()
-    write("ScentCreatorPanel", scent_creator())
-    write("TimelinePanel", timeline())
-    write("FullscreenPlaybackPanel", fullscreen_playback())
-    write("FullscreenMediaView", fullscreen_media_view())
+    assets = asset_output.folder(__doc__)
+    write_pause_icon(assets)
+    write(assets, "ScentCreatorPanel", scent_creator())
+    write(assets, "TimelinePanel", timeline())
+    write(assets, "FullscreenPlaybackPanel", fullscreen_playback())
+    write(assets, "FullscreenMediaView", fullscreen_media_view())

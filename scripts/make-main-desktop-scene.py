@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes assets/scenes/MainDesktop.json, the desktop app's designed scene: the setup screen with
 every page's parts, its two modals, the final setup screen and the Home frame, on a 1440x900
-reference canvas. Run from the repository root after changing the layout."""
+reference canvas. Run after changing the layout:
+    scripts/make-main-desktop-scene.py [--out ASSETS]"""
 import json
 
+import asset_output
 import main_desktop_home
 from main_desktop_home import node, rect, stretch, top_left
 
@@ -381,6 +383,6 @@ settings = {
             "Only Virel devices near this computer with Bluetooth on are listed."}}
 
 scene = {"root": canvas, "settings": settings}
-with open("assets/scenes/MainDesktop.json", "w") as out:
+with open(asset_output.path(asset_output.folder(__doc__), "scenes", "MainDesktop.json"), "w") as out:
     json.dump(scene, out, indent=1)
     out.write("\n")

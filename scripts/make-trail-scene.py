@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-# Writes assets/scenes/TarrowTrail.json: the trail game on a 1080 x 2340 phone canvas (the game, its menu
-# and the cutscene stage), plain nodes and the settings block the scene code reads.
+"""Writes assets/scenes/TarrowTrail.json: the trail game on a 1080 x 2340 phone canvas (the game, its menu
+and the cutscene stage), plain nodes and the settings block the scene code reads. Run after changing it:
+    python3 scripts/make-trail-scene.py [--out ASSETS]"""
 import json
+import asset_output
 W,H=1080,2340
 def rect(top=None,h=None,w=None,x=0,anchor=None,stretch=False,amin=None,amax=None,pivot=None,pos=None,size=None):
     if stretch: return {"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"anchoredPosition":[0,0],"sizeDelta":[0,0]}
@@ -131,6 +133,5 @@ settings={
      "continueButton":"Cutscene Stage/Caption Panel/Continue Button","skipButton":"Cutscene Stage/Skip Button"},
 }
 desc={"root":root,"settings":settings}
-import os
-out=os.path.join(os.path.dirname(os.path.abspath(__file__)),"..","assets","scenes","TarrowTrail.json")
+out=asset_output.path(asset_output.folder(__doc__),"scenes","TarrowTrail.json")
 json.dump(desc,open(out,"w"),indent=1)

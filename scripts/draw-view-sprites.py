@@ -14,6 +14,7 @@ import struct
 import zlib
 
 import asset_output
+import palette
 
 SIZE = 128   # pixels of a scent picture
 SS = 3       # samples per pixel along each axis
@@ -284,7 +285,7 @@ def jasmine(c):
     backdrop(c, "F4F1E6")
     leaf(c, 28, 70, 14, 6, -25, hexc("5EA35E"), hexc("3D7A3D"))
     leaf(c, 74, 30, 12, 5, -35, hexc("5EA35E"), hexc("3D7A3D"))
-    flower(c, 46, 52, hexc("FFFFFF"), 5, 22, 8, hexc("F4C542"), 5, turn=-90)
+    flower(c, 46, 52, hexc(palette.digits("surface")), 5, 22, 8, hexc("F4C542"), 5, turn=-90)
     flower(c, 74, 68, hexc("FFFDF6"), 5, 13, 5, hexc("F4C542"), 3, turn=-54)
 
 
@@ -388,7 +389,7 @@ def info(c):
 def level(count, selected):
     def draw(c):
         # 100 x 50 units: a pill with four bars, the first count of them strong
-        c.fill(rounded(2, 2, 98, 48, 23), hexc("7A55D6") if selected else hexc("FFFFFF"))
+        c.fill(rounded(2, 2, 98, 48, 23), hexc(palette.digits("accent_deep")) if selected else hexc(palette.digits("surface")))
         if not selected:
             outer = rounded(2, 2, 98, 48, 23)
             inner = rounded(4.5, 4.5, 95.5, 45.5, 20.5)
@@ -400,7 +401,7 @@ def level(count, selected):
             if selected:
                 colour = (1, 1, 1, 1) if strong else (1, 1, 1, 0.35)
             else:
-                colour = hexc("7A55D6") if strong else hexc("DCD3EE")
+                colour = hexc(palette.digits("accent_deep")) if strong else hexc("DCD3EE")
             c.fill(rounded(x, top, x + 6, 38, 2.5), colour)
     return draw
 
@@ -425,11 +426,11 @@ def spinner_arc(c):
         a1 = math.radians(-90 + k * 10 + 11)
         pts = [(50 + 44 * math.cos(a0), 50 + 44 * math.sin(a0)), (50 + 44 * math.cos(a1), 50 + 44 * math.sin(a1)),
                (50 + 32 * math.cos(a1), 50 + 32 * math.sin(a1)), (50 + 32 * math.cos(a0), 50 + 32 * math.sin(a0))]
-        c.fill(polygon(pts), hexc("7A55D6", 0.15 + 0.85 * k / 26))
+        c.fill(polygon(pts), hexc(palette.digits("accent_deep"), 0.15 + 0.85 * k / 26))
 
 
 def device_add(c):
-    c.fill(circle(50, 50, 46), hexc("7A55D6"))
+    c.fill(circle(50, 50, 46), hexc(palette.digits("accent_deep")))
     c.fill(rounded(46, 26, 54, 74, 3), (1, 1, 1, 1))
     c.fill(rounded(26, 46, 74, 54, 3), (1, 1, 1, 1))
 
@@ -571,8 +572,8 @@ GUIDE_OUT = os.path.join("sprites", "MobileAssemblyGuide")
 
 
 def guide_play(c):
-    c.fill(circle(50, 50, 46), hexc("1E2030", 0.72))
-    c.fill(polygon([(40, 32), (70, 50), (40, 68)]), hexc("FFFFFF"))
+    c.fill(circle(50, 50, 46), hexc(palette.digits("ink"), 0.72))
+    c.fill(polygon([(40, 32), (70, 50), (40, 68)]), hexc(palette.digits("surface")))
 
 
 def draw_posters(root):

@@ -22,6 +22,14 @@ namespace {
 using C = MainMobileFlowController;
 using engine::GameObject;
 
+ui::RectTransform* FindDirectChild(ui::RectTransform& parent, std::string_view name) {
+    for (int i = 0; i < parent.transform().childCount(); ++i) {
+        auto& child = parent.transform().GetChild(i)->gameObject();
+        if (child.name() == name && !child.destroyPending()) return ui::RectTransform::Of(child);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Transform* MobileNotificationBell::FindMobileTopNavigationNotificationButton(Transform* content) {
@@ -34,29 +42,38 @@ void MobileNotificationBell::ConfigureMobileTopNavigationNotificationButton(ui::
     if (!button) return;
     GameObject& node = button->gameObject();
     node.SetName(std::string(C::MobileTopNavigationNotificationButtonName));
-    if (!node.GetComponent<ui::LayoutElement>()) node.AddComponent<ui::LayoutElement>()->ignore = false;
-    for (auto* image : node.GetComponents<ui::Image>()) image->SetEnabled(false);
     auto* bell = node.GetComponent<ui::Button>();
     if (!bell) {
         bell = node.AddComponent<ui::Button>();
         bell->transition = ui::Selectable::Transition::ColorTint;
         bell->navigation = ui::Selectable::NavigationMode::None;
     }
-    for (int i = button->transform().childCount() - 1; i >= 0; --i) {
-        auto& child = button->transform().GetChild(i)->gameObject();
+    // The shipped scene designs the bell; an older scene's settings button is rebuilt into one.
+    auto* background = FindDirectChild(*button, BackgroundName);
+    if (!background || !FindDirectChild(*button, IconName)) background = BuildBell(*button);
+    bell->targetGraphic = background->gameObject().GetComponent<ui::Graphic>();
+    AttachMobileNotificationUnreadIndicator(button);
+    RefreshMobileTopNavigationNotificationButtonLayout(button);
+}
+
+ui::RectTransform* MobileNotificationBell::BuildBell(ui::RectTransform& button) {
+    GameObject& node = button.gameObject();
+    if (!node.GetComponent<ui::LayoutElement>()) node.AddComponent<ui::LayoutElement>()->ignore = false;
+    for (auto* image : node.GetComponents<ui::Image>()) image->SetEnabled(false);
+    for (int i = button.transform().childCount() - 1; i >= 0; --i) {
+        auto& child = button.transform().GetChild(i)->gameObject();
         if (child.name() == C::MobileNotificationUnreadIndicatorName) continue;
         child.SetActive(false);
         MobileSceneLookup::DestroySceneObject(&child);
     }
-    auto* background = MobileUiKit::CreateUiRect("Notification Button Background", button);
+    auto* background = MobileUiKit::CreateUiRect(std::string(BackgroundName), &button);
     PositionMobileNotificationButtonChild(background, C::MobileTopNavigationNotificationButtonSize,
                                           C::MobileTopNavigationNotificationButtonSize, 0, 0);
     background->transform().SetAsFirstSibling();
     auto* fill = MobileUiKit::AddRoundedRectImage(background->gameObject(), C::MobileTopNavigationNotificationFillColor, 4, true);
     fill->outlineWidth = 1;
     fill->outlineColor = C::MobileTopNavigationNotificationOutlineColor;
-    bell->targetGraphic = fill;
-    auto* icon = MobileUiKit::CreateUiRect("Icon Notifications", button);
+    auto* icon = MobileUiKit::CreateUiRect(std::string(IconName), &button);
     PositionMobileTopNavigationNotificationIcon(icon);
     auto* iconImage = icon->gameObject().AddComponent<ui::Image>();
     iconImage->sprite = ui::Sprite::LoadResource(C::NotificationBellSprite);
@@ -64,8 +81,7 @@ void MobileNotificationBell::ConfigureMobileTopNavigationNotificationButton(ui::
     iconImage->preserveAspect = true;
     iconImage->color = C::MobileTopNavigationNotificationIconColor;
     iconImage->raycastTarget = false;
-    AttachMobileNotificationUnreadIndicator(button);
-    RefreshMobileTopNavigationNotificationButtonLayout(button);
+    return background;
 }
 
 ui::RectTransform* MobileNotificationBell::AttachMobileNotificationUnreadIndicator(ui::RectTransform* button) {
@@ -98,8 +114,8 @@ void MobileNotificationBell::RefreshMobileTopNavigationNotificationButtonLayout(
     for (int i = 0; i < button->transform().childCount(); ++i) {
         auto& child = button->transform().GetChild(i)->gameObject();
         auto* rect = ui::RectTransform::Of(child);
-        if (child.name() == "Notification Button Background") PositionMobileNotificationButtonChild(rect, size, size, 0, 0);
-        if (child.name() == "Icon Notifications") PositionMobileTopNavigationNotificationIcon(rect);
+        if (child.name() == BackgroundName) PositionMobileNotificationButtonChild(rect, size, size, 0, 0);
+        if (child.name() == IconName) PositionMobileTopNavigationNotificationIcon(rect);
         if (child.name() == C::MobileNotificationUnreadIndicatorName) PositionMobileNotificationUnreadIndicator(rect);
     }
 }

@@ -50,6 +50,11 @@ public:
     bool TryOpenMobileNotificationRoute(std::string_view route);
 
 private:
+    static constexpr std::string_view BackgroundName = "Notification Button Background";
+    static constexpr std::string_view IconName = "Icon Notifications";
+
+    // Makes the background and icon under an undesigned button; returns the background.
+    static ui::RectTransform* BuildBell(ui::RectTransform& button);
     void RememberUnreadIndicator(ui::RectTransform* dot);
 
     MainMobileFlowController& flow_;

@@ -12,6 +12,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/controls/Selectable.h"
+#include "platform/ui/graphics/Graphic.h"
 #include "tests/support/EngineTest.h"
 #include "views/cassette/CassetteGaugePanelController.h"
 #include "views/scentlab/ScentLabCardListController.h"
@@ -166,6 +168,53 @@ TEST_F(MainMobileSceneBindingTest, EveryObjectTheFlowAndItsViewsLookUpIsInTheShi
         EXPECT_TRUE(card->scentInfoButton) << card->gameObject().name();
     }
     EXPECT_GE(cards, 1) << "Home's top-scent cards";
+    ExpectNoMissingObjectWarnings();
+}
+
+// The shipped scene designs both bells; binding wires them and leaves the designed parts in place.
+TEST_F(MainMobileSceneBindingTest, TheDesignedBellsAreKeptAsTheSceneBuildsThem) {
+    MainMobileScene::Register();
+    MainMobileScene::InstallSettings({});
+    engine::SceneManager::LoadScene(std::string(MainMobileFlowController::SceneName));
+    engine::Engine::Step();
+    const char* const bars[] = {
+        "Mobile Screen Home Screen - with/Container Mobile Home Screen/Navigation Top Navigation Mobile/"
+        "Container Mobile Top Navigation/btn - Button Notifications",
+        "Mobile Screen Scent Lab - 022720/Content Mobile Scent Lab/Navigation Top Navigation Mobile/"
+        "Container Mobile Top Navigation/btn - Button Notifications",
+    };
+    // Scent Lab starts hidden, so the bells are looked up below the canvas, inactive ones included.
+    const auto find = [](const char* path) -> engine::GameObject* {
+        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+        engine::Transform* found = canvas ? canvas->transform().Find(path) : nullptr;
+        return found ? &found->gameObject() : nullptr;
+    };
+    std::vector<engine::Ref<engine::GameObject>> designed;
+    for (const char* bar : bars) {
+        engine::GameObject* bell = find(bar);
+        ASSERT_NE(bell, nullptr) << bar;
+        for (const char* part : {"Notification Button Background", "Icon Notifications", "Unread Notification Indicator"}) {
+            engine::Transform* child = bell->transform().Find(part);
+            ASSERT_NE(child, nullptr) << bar << "/" << part;
+            designed.push_back(engine::MakeRef(&child->gameObject()));
+        }
+    }
+    MainMobileFlowBootstrap::Register();
+    engine::Engine::Step(2);
+    ASSERT_NE(MainMobileFlowController::activeInstance(), nullptr);
+    for (const auto& part : designed) {
+        ASSERT_TRUE(part) << "a designed bell part was rebuilt";
+        EXPECT_FALSE(part->destroyPending()) << part->name();
+    }
+    for (const char* bar : bars) {
+        engine::GameObject* bell = find(bar);
+        ASSERT_NE(bell, nullptr) << bar;
+        EXPECT_EQ(bell->transform().childCount(), 3) << bar;
+        auto* button = bell->GetComponent<ui::Button>();
+        ASSERT_NE(button, nullptr) << bar;
+        EXPECT_EQ(button->targetGraphic.Get(),
+                  bell->transform().Find("Notification Button Background")->gameObject().GetComponent<ui::Graphic>());
+    }
     ExpectNoMissingObjectWarnings();
 }
 

@@ -124,9 +124,9 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(tabs, scentLabScreenCardsRoot);
     auto* home = engine::FindObjectOfType<DesktopHomeScreenController>(true);
     ASSERT_NE(home, nullptr);
-    EXPECT_FALSE(home->DeviceNameLabels().empty());
-    EXPECT_FALSE(home->BatteryLabels().empty());
-    EXPECT_FALSE(home->StatusLabels().empty());
+    EXPECT_FALSE(home->DeviceDisplays().DeviceNameLabels().empty());
+    EXPECT_FALSE(home->DeviceDisplays().BatteryLabels().empty());
+    EXPECT_FALSE(home->DeviceDisplays().StatusLabels().empty());
     EXPECT_FALSE(home->CassetteDetailButtons().empty());
 }
 

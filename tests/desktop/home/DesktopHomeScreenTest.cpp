@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/support/EngineTest.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -319,6 +320,62 @@ TEST_F(DesktopHomeTest, ALinkThatReplacesTheOldOneIsHeardBeforeTheNextFrame) {
     log->Clear();
     link->OnBLEConnected.Raise();
     EXPECT_TRUE(Logged("[DesktopHomeScreenController] HandleBleConnected invoked."));
+}
+
+// A home object whose design lacks most parts: each part not found is reported once, when the
+// screen binds, and nothing else it does trips over the gaps.
+class DesktopHomeBareTest : public virel::testing::EngineTest {
+protected:
+    engine::ScopedLogCapture log;
+};
+
+TEST_F(DesktopHomeBareTest, EachMissingPartIsReportedOnceAndTheScreenStillRuns) {
+    ui::RectTransform* canvas = ui::RectTransform::Create("Canvas");
+    ui::RectTransform* homeRect = ui::RectTransform::Create("Desktop Screen Home Screen - Ple", canvas);
+    homeRect->gameObject().SetActive(false);
+    ui::RectTransform::Create(std::string(Home::ConnectedDeviceLabelNameDevi), homeRect)
+        ->gameObject()
+        .AddComponent<ui::TextLabel>();
+    auto* home = homeRect->gameObject().AddComponent<Home>();
+    homeRect->gameObject().SetActive(true);
+
+    const std::string prefix = "[DesktopHomeScreenController] ";
+    const struct {
+        std::string line;
+        size_t count;
+    } reports[] = {
+        {"Device selection object not found: '" + home->deviceSelectionOverlayPath + "'.", 1},
+        {"Device selection object not found: '" + home->currentDeviceButtonPath + "'.", 1},
+        {"Notifications button not found: '" + home->deviceSettingsButtonPath + "'.", 1},
+        {"Notifications button not found: '" + home->deviceSettingsButtonPath + "/", 1},
+        {"Outside link not found: '" + home->odorframeFooterPath + "'.", 1},
+        {"Outside link not found: '" + home->scentScienceLearnMorePath + "'.", 1},
+        {"Home screen display not found: '" + home->batteryPercentLabelName + "'.", 1},
+        {"Home screen display not found: '" + home->connectionStatusLabelName + "'.", 1},
+        {"Home screen display not found: '" + std::string(Home::ConnectedTransportIconName) + "'.", 1},
+        // One of the two device-name labels is there, so the list is found.
+        {"Home screen display not found: '" + std::string(Home::ConnectedDeviceLabelNameVire) + "'.", 0},
+    };
+    const auto expectReports = [&] {
+        for (const auto& r : reports)
+            EXPECT_EQ(log->CountContaining(prefix + r.line), r.count) << r.line;
+    };
+    expectReports();
+
+    // Enabling again, refreshing and every operation leave the reports as they were.
+    home->SetEnabled(false);
+    home->SetEnabled(true);
+    home->ToggleDeviceSelectionOverlay();
+    home->HideDeviceSelectionOverlay();
+    home->ShowCassetteModal();
+    home->ShowScentModal();
+    home->HandleDesktopOverlayPressed();
+    home->SetCassetteStatus(Home::CassetteStatus::Red);
+    engine::Engine::Step();
+    expectReports();
+    EXPECT_EQ(home->DeviceDisplays().DeviceNameLabels().size(), 1u);
+    EXPECT_EQ(home->DeviceDisplays().DeviceNameLabels()[0]->text, home->emptyDeviceNameFallback);
+    EXPECT_EQ(home->DeviceSelection().DismissLayer(), nullptr);
 }
 
 // How a disconnect ends, by what the link and the setup flow report.

@@ -4,8 +4,6 @@
 #include "desktop/home/DesktopHomeScreenController.h"
 #include "desktop/home/DesktopMainMenuTabsController.h"
 #include "mobile/pages/MobileUiKit.h"
-#include "views/cassette/CassetteGaugePanelController.h"
-#include "views/scentlab/ScentLabScentInfoModalController.h"
 #include "views/scentlab/ViewSearch.h"
 
 namespace virel::desktop {
@@ -24,10 +22,6 @@ const Color Home::NotificationIconTileColor{0xEF / 255.0f, 0xEA / 255.0f, 0xFF /
 const Color Home::NotificationIconButtonBorderColor{0xB6 / 255.0f, 0x9C / 255.0f, 0xFF / 255.0f, 1};
 const Color Home::NotificationIconColor{0x3F / 255.0f, 0x43 / 255.0f, 0x54 / 255.0f, 1};
 const Color Home::NotificationUnreadIndicatorColor{0xE1 / 255.0f, 0x2D / 255.0f, 0x2D / 255.0f, 1};
-
-namespace {
-ui::Button* EnsureButton(GameObject& go) { return home_parts::Ensure<ui::Button>(go); }
-}  // namespace
 
 // ---- the vector bell ----
 
@@ -62,30 +56,16 @@ DesktopMainMenuTabsController* Home::FindTabs() {
 void Home::ResolveReferences() {
     GameObject& home = gameObject();
     deviceSelection_.Bind();
-    if (!desktopOverlay_) desktopOverlay_ = At(home, desktopOverlayPath);
-    if (!cassetteModal_) cassetteModal_ = At(home, cassetteModalPath);
-    if (!scentModal_) scentModal_ = At(home, scentModalPath);
+    modals_.Bind();
     if (!homeScentIntensitySelector_) homeScentIntensitySelector_ = At(home, homeScentIntensitySelectorPath);
     notificationButtons_.Bind();
-    if (!scentInfoModal_) scentInfoModal_ = home.GetComponent<views::ScentLabScentInfoModalController>();
     outsideLinks_.Bind();
-    if (!cassetteGaugePanel_)
-        if (GameObject* go = At(home, cassetteGaugePanelPath))
-            cassetteGaugePanel_ = go->GetComponent<views::CassetteGaugePanelController>();
     FindTabs();
-
-    cassetteDetailButtons_.clear();
-    scentInfoButtons_.clear();
     if (GameObject* right = At(home, rightColumnRootPath)) {
         cassetteStatusYellow_ = DirectChild(*right, cassetteStatusYellowName);
         cassetteStatusRed_ = DirectChild(*right, cassetteStatusRedName);
         cassetteStatusGreen_ = DirectChild(*right, cassetteStatusGreenName);
-        for (GameObject* go : AllNamed(*right, "btn - Button See Cassette Detail")) cassetteDetailButtons_.emplace_back(EnsureButton(*go));
-        for (GameObject* go : AllNamed(*right, "btn - Button Scent Category Info")) scentInfoButtons_.emplace_back(EnsureButton(*go));
     }
-    if (GameObject* labRight = At(home, scentLabRightColumnRootPath))
-        for (GameObject* go : AllNamed(*labRight, "btn - Button Cassette info")) cassetteDetailButtons_.emplace_back(EnsureButton(*go));
-
     deviceDisplays_.Bind();
 
     GameObject& sceneRoot = transform().root()->gameObject();
@@ -93,7 +73,7 @@ void Home::ResolveReferences() {
     std::vector<GameObject*> hits = AllNamed(sceneRoot, connectionStatusName);
     for (GameObject* go : AllNamed(sceneRoot, gameLinkStatusName)) hits.push_back(go);
     for (GameObject* go : hits) {
-        ui::Button* button = EnsureButton(*go);
+        ui::Button* button = home_parts::Ensure<ui::Button>(*go);
         button->targetGraphic = home_parts::MakeHitImage(*go);
         connectionStatusButtons_.emplace_back(button);
     }
@@ -102,10 +82,6 @@ void Home::ResolveReferences() {
 // ---- wiring ----
 
 void Home::WireButtons() {
-    wiredClicks_.Clear();
-    auto wire = [this](ui::Button* button, std::function<void()> handler) {
-        if (button) wiredClicks_.Add(button->onClick.Subscribe(*this, std::move(handler)));
-    };
     deviceSelection_.WireButtons({.currentDevice = [this] { ToggleDeviceSelectionOverlay(); },
                                   .deviceSelected = [this] { HideDeviceSelectionOverlay(); },
                                   .addDevice = [this] { HandleAddNewDeviceClicked(); }});
@@ -113,14 +89,14 @@ void Home::WireButtons() {
     outsideLinks_.WireButtons({.scentScience = [this] { HandleScentScienceLearnMoreClicked(); },
                                .footer = [this] { HandleOdorframeFooterClicked(); },
                                .contactSupport = [this] { HandleContactSupportClicked(); }});
-    for (auto& b : cassetteDetailButtons_) wire(b.Get(), [this] { ShowCassetteModal(); });
-    for (auto& b : scentInfoButtons_) wire(b.Get(), [this] { ShowScentModal(); });
-    for (auto& b : connectionStatusButtons_) wire(b.Get(), [this] { HandleConnectionStatusClicked(); });
-    for (std::string_view path : {"Modal Actions Cassette Gauge Inf/Container Casette Gauge Info/Content Header/btn - Button Icon Close",
-                                  "Modal Actions Scent Category Inf/Container Scent Category Info an/Content Header/Button Icon Close"})
-        if (GameObject* go = At(gameObject(), path)) wire(EnsureButton(*go), [this] { HideModals(); });
-    if (GameObject* dim = desktopOverlay_.Get())
-        if (auto* button = dim->GetComponent<ui::Button>()) wire(button, [this] { HandleDesktopOverlayPressed(); });
+    modals_.WireButtons({.cassetteDetails = [this] { ShowCassetteModal(); },
+                         .scentInfo = [this] { ShowScentModal(); },
+                         .close = [this] { HideModals(); },
+                         .dimmingLayer = [this] { HandleDesktopOverlayPressed(); }});
+    connectionStatusClicks_.Clear();
+    for (auto& b : connectionStatusButtons_)
+        if (ui::Button* button = b.Get())
+            connectionStatusClicks_.Add(button->onClick.Subscribe(*this, [this] { HandleConnectionStatusClicked(); }));
 }
 
 }  // namespace virel::desktop

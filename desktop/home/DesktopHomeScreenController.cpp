@@ -9,14 +9,12 @@
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "session/supervisor/VirelAppManager.h"
-#include "views/cassette/CassetteGaugePanelController.h"
 #include "views/scentlab/ScentLabScentInfoModalController.h"
 #include "views/scentlab/ViewSearch.h"
 
 namespace virel::desktop {
 
 using engine::Debug;
-using engine::GameObject;
 using Home = DesktopHomeScreenController;
 using Kyt::ConnectionManager;
 using session::DeviceStatus;
@@ -76,14 +74,14 @@ void Home::OnEnable() {
         ConnectionManager::InstanceChanged.Subscribe(*this, [this](ConnectionManager*) { HookConnectionEvents(); }));
     HookConnectionEvents();
     enabledSubscriptions_.Add(views::ScentLabScentInfoModalController::ModalVisibilityChanged.Subscribe(
-        *this, [this] { RefreshDesktopOverlay(); }));
+        *this, [this] { modals_.RefreshDimmingLayer(); }));
 
     deviceDisplays_.RefreshDeviceNames();
     deviceDisplays_.RefreshBattery();
     deviceDisplays_.RequestDeviceNameIfMissing();
     deviceDisplays_.RefreshTransportIcons();
     RefreshStatus();
-    RefreshDesktopOverlay();
+    modals_.RefreshDimmingLayer();
 }
 
 void Home::OnDisable() {
@@ -201,28 +199,15 @@ void Home::HandleBleDisconnected() {
     flow->StartReconnectFlow();
 }
 
-// ---- displays ----
+// ---- displays, overlay and modals ----
 
 void Home::RefreshStatus() { deviceDisplays_.RefreshStatus(); }
-
-void Home::RefreshDesktopOverlay() {
-    const bool on = (cassetteModal_ && cassetteModal_->activeSelf()) || (scentModal_ && scentModal_->activeSelf()) ||
-                    (scentInfoModal_ && scentInfoModal_->IsAnyModalVisible());
-    SetActiveIfDifferent(desktopOverlay_.Get(), on);
-}
-
-// ---- overlay and modals ----
 
 void Home::ToggleDeviceSelectionOverlay() { deviceSelection_.Toggle(); }
 
 void Home::HideDeviceSelectionOverlay() { deviceSelection_.Hide(); }
 
-void Home::HideModals() {
-    SetActiveIfDifferent(cassetteModal_.Get(), false);
-    SetActiveIfDifferent(scentModal_.Get(), false);
-    if (auto* modal = scentInfoModal_.Get(); modal && modal->IsAnyModalVisible()) modal->Close();
-    RefreshDesktopOverlay();
-}
+void Home::HideModals() { modals_.HideAll(); }
 
 void Home::ShowCassetteModal() {
     if (session::VirelAppManager* app = session::VirelAppManager::Instance();
@@ -231,24 +216,15 @@ void Home::ShowCassetteModal() {
         return;
     }
     HideDeviceSelectionOverlay();
-    SetActiveIfDifferent(cassetteModal_.Get(), true);
-    if (auto* panel = cassetteGaugePanel_.Get()) panel->OnModalOpened();
-    SetActiveIfDifferent(scentModal_.Get(), false);
-    RefreshDesktopOverlay();
+    modals_.ShowCassette();
 }
 
 void Home::ShowScentModal() {
     HideDeviceSelectionOverlay();
-    SetActiveIfDifferent(scentModal_.Get(), true);
-    SetActiveIfDifferent(cassetteModal_.Get(), false);
-    RefreshDesktopOverlay();
+    modals_.ShowScent();
 }
 
-void Home::HandleDesktopOverlayPressed() {
-    views::ScentLabScentInfoModalController* modal = scentInfoModal_.Get();
-    if (!modal || !modal->TryHandleOverlayClose()) HideModals();
-    RefreshDesktopOverlay();
-}
+void Home::HandleDesktopOverlayPressed() { modals_.HandleDimmingLayerPressed(); }
 
 void Home::SetCassetteStatus(CassetteStatus status) {
     SetActiveIfDifferent(cassetteStatusYellow_.Get(), status == CassetteStatus::Yellow);

@@ -4,11 +4,12 @@
 // into the Notifications button with its bell and unread dot, the device-selection overlay, the
 // cassette and scent modals, the hand-over of an unexpected disconnect to the setup flow's
 // reconnect run, add-device and three outside links.
-// Files by role: lifecycle, link events, modals and handlers (DesktopHomeScreenController.cpp);
-// reference resolution, the button wiring and the vector bell (DesktopHomeScreenBinding.cpp).
+// Files by role: lifecycle, link events and handlers (DesktopHomeScreenController.cpp); reference
+// resolution, the button wiring and the vector bell (DesktopHomeScreenBinding.cpp).
 // Units it owns: the device-selection overlay (DesktopHomeDeviceSelection), the Notifications and
 // bell buttons with the unread dot (DesktopHomeNotificationButtons), the device's name, battery and
-// status displays (DesktopHomeDeviceDisplays) and the outside links (DesktopHomeOutsideLinks).
+// status displays (DesktopHomeDeviceDisplays), the modals over the dimming layer
+// (DesktopHomeModals) and the outside links (DesktopHomeOutsideLinks).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "desktop/home/DesktopHomeDeviceDisplays.h"
 #include "desktop/home/DesktopHomeDeviceSelection.h"
+#include "desktop/home/DesktopHomeModals.h"
 #include "desktop/home/DesktopHomeNotificationButtons.h"
 #include "desktop/home/DesktopHomeOutsideLinks.h"
 #include "platform/engine/Event.h"
@@ -28,11 +30,6 @@
 namespace Kyt {
 class ConnectionManager;
 }
-namespace virel::views {
-class CassetteGaugePanelController;
-class ScentLabScentInfoModalController;
-}  // namespace virel::views
-
 namespace virel::desktop {
 
 class DesktopMainMenuTabsController;
@@ -142,10 +139,7 @@ public:
     const DesktopHomeDeviceSelection& DeviceSelection() const { return deviceSelection_; }
     const DesktopHomeNotificationButtons& NotificationButtons() const { return notificationButtons_; }
     const DesktopHomeDeviceDisplays& DeviceDisplays() const { return deviceDisplays_; }
-    engine::GameObject* DesktopOverlay() const { return desktopOverlay_.Get(); }
-    engine::GameObject* CassetteModal() const { return cassetteModal_.Get(); }
-    engine::GameObject* ScentModal() const { return scentModal_.Get(); }
-    const std::vector<engine::Ref<ui::Button>>& CassetteDetailButtons() const { return cassetteDetailButtons_; }
+    const DesktopHomeModals& Modals() const { return modals_; }
     bool HasObservedConnectedSession() const { return hasObservedConnectedSession_; }
 
 protected:
@@ -161,7 +155,6 @@ private:
 
     // Displays and events.
     void RefreshStatus();
-    void RefreshDesktopOverlay();
     void HookConnectionEvents();
     void UnhookConnectionEvents();
     void HandleBleConnected();
@@ -171,13 +164,11 @@ private:
     DesktopHomeNotificationButtons notificationButtons_{*this};
     DesktopHomeDeviceDisplays deviceDisplays_{*this};
     DesktopHomeOutsideLinks outsideLinks_{*this};
+    DesktopHomeModals modals_{*this};
 
-    engine::Ref<engine::GameObject> desktopOverlay_, cassetteModal_, scentModal_;
     engine::Ref<engine::GameObject> homeScentIntensitySelector_;
-    engine::Ref<views::ScentLabScentInfoModalController> scentInfoModal_;
-    engine::Ref<views::CassetteGaugePanelController> cassetteGaugePanel_;
     engine::Ref<engine::GameObject> cassetteStatusYellow_, cassetteStatusRed_, cassetteStatusGreen_;
-    std::vector<engine::Ref<ui::Button>> cassetteDetailButtons_, scentInfoButtons_, connectionStatusButtons_;
+    std::vector<engine::Ref<ui::Button>> connectionStatusButtons_;
 
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     engine::SubscriptionGroup linkSubscriptions_;
@@ -185,8 +176,8 @@ private:
     engine::Subscription preferencesChanged_;
     // The device status, link-change and modal events, held while enabled.
     engine::SubscriptionGroup enabledSubscriptions_;
-    // Every wired click, so a second wiring removes the first.
-    engine::SubscriptionGroup wiredClicks_;
+    // A second wiring removes the first.
+    engine::SubscriptionGroup connectionStatusClicks_;
     bool hasObservedConnectedSession_ = false;
     bool hasLoggedMissingConnectionManager_ = false;
     bool linkSeen_ = false;

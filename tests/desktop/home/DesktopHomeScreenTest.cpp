@@ -248,13 +248,13 @@ TEST_F(DesktopHomeTest, AddDeviceButtonsAreKnownByNameOrByTheirText) {
 
 TEST_F(DesktopHomeTest, TheModalsShowOneAtATimeOverTheDimmingLayer) {
     OpenHome();
-    GameObject* cassette = home->CassetteModal();
-    GameObject* scent = home->ScentModal();
-    GameObject* dim = home->DesktopOverlay();
+    GameObject* cassette = home->Modals().CassetteModal();
+    GameObject* scent = home->Modals().ScentModal();
+    GameObject* dim = home->Modals().DesktopOverlay();
     ASSERT_TRUE(cassette && scent && dim);
     EXPECT_FALSE(Active(dim));
     ui::Button* details = nullptr;  // the one on the green card, the card shown
-    for (auto& b : home->CassetteDetailButtons())
+    for (auto& b : home->Modals().CassetteDetailButtons())
         if (!details && b->gameObject().activeInHierarchy()) details = b.Get();
     Press(details);
     EXPECT_TRUE(Active(cassette));
@@ -284,8 +284,8 @@ TEST_F(DesktopHomeTest, CassetteDetailsStayClosedWhileTheCartridgeIsKnownMissing
     ASSERT_TRUE(RunUntil([&] { return manager->HasKnownCartridgePresence(); }, 10));
     ASSERT_FALSE(manager->HasCartridgeInserted());
     home->ShowCassetteModal();
-    EXPECT_FALSE(Active(home->CassetteModal()));
-    EXPECT_FALSE(Active(home->DesktopOverlay()));
+    EXPECT_FALSE(Active(home->Modals().CassetteModal()));
+    EXPECT_FALSE(Active(home->Modals().DesktopOverlay()));
     EXPECT_TRUE(Logged("Cassette details ignored because no cassette is detected."));
 }
 
@@ -348,6 +348,8 @@ TEST_F(DesktopHomeBareTest, EachMissingPartIsReportedOnceAndTheScreenStillRuns) 
         {"Device selection object not found: '" + home->currentDeviceButtonPath + "'.", 1},
         {"Notifications button not found: '" + home->deviceSettingsButtonPath + "'.", 1},
         {"Notifications button not found: '" + home->deviceSettingsButtonPath + "/", 1},
+        {"Modal object not found: '" + home->cassetteModalPath + "'.", 1},
+        {"Modal object not found: '" + home->desktopOverlayPath + "'.", 1},
         {"Outside link not found: '" + home->odorframeFooterPath + "'.", 1},
         {"Outside link not found: '" + home->scentScienceLearnMorePath + "'.", 1},
         {"Home screen display not found: '" + home->batteryPercentLabelName + "'.", 1},
@@ -436,7 +438,7 @@ TEST_P(DesktopHomeDisconnectTest, AnUnexpectedDisconnectHandsOverOnlyWhenNothing
     EXPECT_TRUE(Logged(c.line));
     if (c.handsOver) {
         EXPECT_FALSE(home->gameObject().activeSelf());
-        EXPECT_FALSE(Active(home->CassetteModal()));
+        EXPECT_FALSE(Active(home->Modals().CassetteModal()));
         EXPECT_TRUE(flow->isActiveAndEnabled());
         EXPECT_EQ(flow->runtimeMode, Flow::SetupRuntimeMode::ReconnectFallback);
         EXPECT_EQ(flow->currentPageState, State::Connecting);
@@ -445,7 +447,7 @@ TEST_P(DesktopHomeDisconnectTest, AnUnexpectedDisconnectHandsOverOnlyWhenNothing
     EXPECT_FALSE(Logged("triggering StartReconnectFlow"));
     if (c.drop != Drop::FlowAlreadyReconnecting) {
         EXPECT_TRUE(home->isActiveAndEnabled());
-        EXPECT_TRUE(Active(home->CassetteModal()));
+        EXPECT_TRUE(Active(home->Modals().CassetteModal()));
     }
 }
 

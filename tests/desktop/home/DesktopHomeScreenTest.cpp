@@ -301,10 +301,10 @@ TEST_F(DesktopHomeTest, RepeatedEnablingLeavesOneOfEachRuntimeObjectAndListener)
         Step();
     }
     GameObject& root = home->gameObject();
-    for (std::string_view name :
-         {Home::CurrentDeviceButtonBorderName, Home::NotificationButtonBorderName, Home::NotificationIconButtonBorderName,
-          DesktopHomeNotificationButtons::NotificationBellIconName, Home::NotificationUnreadIndicatorName,
-          DesktopHomeDeviceSelection::DismissLayerName})
+    for (std::string_view name : {Home::CurrentDeviceButtonBorderName, Home::NotificationButtonBorderName,
+                                  Home::NotificationIconButtonBorderName,
+                                  DesktopHomeNotificationButtons::NotificationBellIconName,
+                                  Home::NotificationUnreadIndicatorName, DesktopHomeDeviceSelection::DismissLayerName})
         EXPECT_EQ(CountNamed(root, name), 1) << name;
     EXPECT_EQ(link->OnBLEConnected.Count(), connected);
     EXPECT_EQ(link->OnBLEDisconnected.Count(), disconnected);

@@ -4,36 +4,32 @@
 // into the Notifications button with its bell and unread dot, the device-selection overlay, the
 // cassette and scent modals, the hand-over of an unexpected disconnect to the setup flow's
 // reconnect run, add-device and three outside links.
-// Files by role: lifecycle, events, displays and handlers (DesktopHomeScreenController.cpp);
-// reference resolution, the runtime objects and the bell (DesktopHomeScreenBinding.cpp).
+// Files by role: lifecycle, link events and handlers (DesktopHomeScreenController.cpp); reference
+// resolution, the button wiring and the vector bell (DesktopHomeScreenBinding.cpp).
+// Units it owns: the device-selection overlay (DesktopHomeDeviceSelection), the Notifications and
+// bell buttons with the unread dot (DesktopHomeNotificationButtons), the device's name, battery and
+// status displays (DesktopHomeDeviceDisplays), the modals over the dimming layer
+// (DesktopHomeModals) and the outside links (DesktopHomeOutsideLinks).
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/home/DesktopHomeDeviceDisplays.h"
+#include "desktop/home/DesktopHomeDeviceSelection.h"
+#include "desktop/home/DesktopHomeModals.h"
+#include "desktop/home/DesktopHomeNotificationButtons.h"
+#include "desktop/home/DesktopHomeOutsideLinks.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Graphic.h"
-#include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
-#include "platform/ui/text/Label.h"
 
 namespace Kyt {
 class ConnectionManager;
 }
-namespace virel::session {
-class VirelPreferencesService;
-}
-namespace virel::notifications {
-class VirelNotificationInboxService;
-}
-namespace virel::views {
-class CassetteGaugePanelController;
-class ScentLabScentInfoModalController;
-}  // namespace virel::views
-
 namespace virel::desktop {
 
 class DesktopMainMenuTabsController;
@@ -59,18 +55,7 @@ public:
     static constexpr std::string_view NotificationButtonBorderName = "Notification Button Border Runtime";
     static constexpr std::string_view NotificationIconButtonBorderName = "Notification Icon Button Border Runtime";
     static constexpr std::string_view NotificationUnreadIndicatorName = "Unread Notification Indicator";
-    static constexpr std::string_view NotificationBellIconName = "Notification Bell Icon Runtime";
-    static constexpr std::string_view DismissLayerName = "Device Selection Dismiss Layer Runtime";
-    static constexpr std::string_view NotificationsButtonName = "btn - Button Notifications";
-    static constexpr std::string_view NotificationBellButtonName = "btn - Button Notification Bell";
     static constexpr std::string_view ContactSupportButtonName = "btn - Button Contact Support";
-    // The home menu's line under the greeting, by connection.
-    static constexpr std::string_view GreetingLabelName = "Text Greeting";
-    static constexpr std::string_view ReadinessLabelName = "Text Intro";
-    static constexpr std::string_view ReadyText =
-        "Your Virel is ready. Pick a scent in the Scent Lab or play a game that uses it.";
-    static constexpr std::string_view NotConnectedText =
-        "Your Virel is not connected. Switch it on and reconnect it from Preferences.";
     static constexpr std::string_view NotificationBellSpriteResourcePath =
         "DesktopPreferencesIcons/notification_bell_smooth_raster";
     static constexpr std::string_view CurrentDeviceChevronNameFragment = "keyboard_arrow";
@@ -113,7 +98,7 @@ public:
     std::string scentScienceLearnMorePath =
         "Container Home Screen UI/Content Home Screen UI/Content Home Screen Main UI/Container Home Screen Menu Item "
         "/Content Left Side Home Screen Me/Scent Science Text and Link/Link Learn More about Scent Scie";
-    std::string odorframeFooterPath = std::string(DefaultOdorframeFooterPath);
+    std::string odorframeFooterPath = std::string(DesktopHomeOutsideLinks::DefaultFooterPath);
     std::string cassetteGaugePanelPath =
         "Modal Actions Cassette Gauge Inf/Container Casette Gauge Info/Container Scent Category Gauge I";
     std::string deviceSelectionAddButtonName = "btn - Button Add new Virel devic";
@@ -134,9 +119,6 @@ public:
     engine::Color connectedStatusColor{0x2F / 255.0f, 0xA3 / 255.0f, 0x6B / 255.0f, 1};
     engine::Color disconnectedStatusColor{0x63 / 255.0f, 0x6A / 255.0f, 0x80 / 255.0f, 1};
 
-    static constexpr std::string_view DefaultOdorframeFooterPath =
-        "Container Home Screen UI/Content Home Screen UI/Content Left Side Home Screen Me/DFR";
-
     // --- Operations ---
     void ToggleDeviceSelectionOverlay();
     void HideDeviceSelectionOverlay();
@@ -153,28 +135,11 @@ public:
     void HandleContactSupportClicked();
     void SetCassetteStatus(CassetteStatus status);
 
-    // "12%" for 0.125; halves go to the even number, clamped to 0..100.
-    static std::string FormatBatteryPercent(float level);
-    // Whether a button of the overlay starts pairing another device (by its name or its first text).
-    bool IsAddDeviceButton(const ui::Button& button) const;
-
     // --- What was found (read by tests and the scene) ---
-    engine::GameObject* DeviceSelectionOverlay() const { return deviceSelectionOverlay_.Get(); }
-    engine::GameObject* DesktopOverlay() const { return desktopOverlay_.Get(); }
-    engine::GameObject* CassetteModal() const { return cassetteModal_.Get(); }
-    engine::GameObject* ScentModal() const { return scentModal_.Get(); }
-    engine::GameObject* DismissLayer() const { return dismissLayer_.Get(); }
-    engine::GameObject* UnreadIndicator() const { return unreadIndicator_.Get(); }
-    engine::GameObject* Chevron() const;
-    ui::Button* NotificationsButton() const { return topRightButton_.Get(); }
-    ui::Button* BellButton() const { return bellButton_.Get(); }
-    const std::vector<engine::Ref<ui::Button>>& AddDeviceButtons() const { return addDeviceButtons_; }
-    const std::vector<engine::Ref<ui::Button>>& DeviceSelectButtons() const { return deviceSelectButtons_; }
-    const std::vector<engine::Ref<ui::Button>>& CassetteDetailButtons() const { return cassetteDetailButtons_; }
-    const std::vector<engine::Ref<ui::Label>>& DeviceNameLabels() const { return deviceNameLabels_; }
-    const std::vector<engine::Ref<ui::Label>>& BatteryLabels() const { return batteryLabels_; }
-    const std::vector<engine::Ref<ui::Label>>& StatusLabels() const { return statusLabels_; }
-    const std::vector<engine::Ref<ui::Image>>& TransportIcons() const { return transportIcons_; }
+    const DesktopHomeDeviceSelection& DeviceSelection() const { return deviceSelection_; }
+    const DesktopHomeNotificationButtons& NotificationButtons() const { return notificationButtons_; }
+    const DesktopHomeDeviceDisplays& DeviceDisplays() const { return deviceDisplays_; }
+    const DesktopHomeModals& Modals() const { return modals_; }
     bool HasObservedConnectedSession() const { return hasObservedConnectedSession_; }
 
 protected:
@@ -185,56 +150,34 @@ protected:
 private:
     // Binding (DesktopHomeScreenBinding.cpp).
     void ResolveReferences();
-    void ResolveDisplayLists();
-    void EnsureTopNavigationBorder(ui::Button* button, std::string_view name);
-    void ConvertTopRightButton();
-    void ConvertBellButton();
-    void EnsureUnreadIndicator();
-    void EnsureDismissLayer();
     void WireButtons();
     DesktopMainMenuTabsController* FindTabs();
 
     // Displays and events.
-    void RefreshDeviceNameLabels();
-    void RefreshBatteryLabels();
     void RefreshStatus();
-    void RefreshTransportIcons();
-    void RefreshUnreadIndicator();
-    void RefreshDesktopOverlay();
-    void ApplyChevron(bool open);
-    void RequestDeviceNameIfNeeded();
     void HookConnectionEvents();
     void UnhookConnectionEvents();
     void HandleBleConnected();
     void HandleBleDisconnected();
-    void OpenLink(const std::string& url, std::string_view warning);
-    bool IsLinkConnected() const;
-    bool IsStatusConnected() const;
 
-    engine::Ref<engine::GameObject> deviceSelectionOverlay_, desktopOverlay_, cassetteModal_, scentModal_;
+    DesktopHomeDeviceSelection deviceSelection_{*this};
+    DesktopHomeNotificationButtons notificationButtons_{*this};
+    DesktopHomeDeviceDisplays deviceDisplays_{*this};
+    DesktopHomeOutsideLinks outsideLinks_{*this};
+    DesktopHomeModals modals_{*this};
+
     engine::Ref<engine::GameObject> homeScentIntensitySelector_;
-    engine::Ref<views::ScentLabScentInfoModalController> scentInfoModal_;
-    engine::Ref<ui::Button> currentDeviceButton_, topRightButton_, bellButton_;
-    engine::Ref<views::CassetteGaugePanelController> cassetteGaugePanel_;
-    engine::Ref<ui::Button> scentScienceLearnMoreButton_, odorframeFooterButton_;
     engine::Ref<engine::GameObject> cassetteStatusYellow_, cassetteStatusRed_, cassetteStatusGreen_;
-    engine::Ref<engine::GameObject> dismissLayer_, unreadIndicator_;
-    std::vector<engine::Ref<ui::Button>> cassetteDetailButtons_, scentInfoButtons_, deviceSelectButtons_,
-        addDeviceButtons_, connectionStatusButtons_, contactSupportButtons_;
-    std::vector<engine::Ref<ui::Image>> transportIcons_;
-    std::vector<engine::Ref<ui::Label>> deviceNameLabels_, batteryLabels_, statusLabels_, readinessLabels_;
+    std::vector<engine::Ref<ui::Button>> connectionStatusButtons_;
 
     engine::Ref<Kyt::ConnectionManager> hookedConnectionManager_;
     engine::SubscriptionGroup linkSubscriptions_;
     engine::Ref<DesktopMainMenuTabsController> tabs_;
-    engine::Ref<session::VirelPreferencesService> preferences_;
     engine::Subscription preferencesChanged_;
-    engine::Ref<notifications::VirelNotificationInboxService> inbox_;
-    engine::Subscription inboxChanged_;
     // The device status, link-change and modal events, held while enabled.
     engine::SubscriptionGroup enabledSubscriptions_;
-    // Every wired click, so a second wiring removes the first.
-    engine::SubscriptionGroup wiredClicks_;
+    // A second wiring removes the first.
+    engine::SubscriptionGroup connectionStatusClicks_;
     bool hasObservedConnectedSession_ = false;
     bool hasLoggedMissingConnectionManager_ = false;
     bool linkSeen_ = false;

@@ -124,10 +124,10 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(tabs, scentLabScreenCardsRoot);
     auto* home = engine::FindObjectOfType<DesktopHomeScreenController>(true);
     ASSERT_NE(home, nullptr);
-    EXPECT_FALSE(home->DeviceNameLabels().empty());
-    EXPECT_FALSE(home->BatteryLabels().empty());
-    EXPECT_FALSE(home->StatusLabels().empty());
-    EXPECT_FALSE(home->CassetteDetailButtons().empty());
+    EXPECT_FALSE(home->DeviceDisplays().DeviceNameLabels().empty());
+    EXPECT_FALSE(home->DeviceDisplays().BatteryLabels().empty());
+    EXPECT_FALSE(home->DeviceDisplays().StatusLabels().empty());
+    EXPECT_FALSE(home->Modals().CassetteDetailButtons().empty());
 }
 
 // Icons are drawn: no label of setup, calibration or Home is a lone glyph or a typed arrow.

@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
+#include "tests/support/EngineTest.h"
 
 namespace virel::desktop::testing {
 namespace {
@@ -18,20 +19,20 @@ using session::DeviceStatus;
 TEST_F(DesktopHomeTest, AfterTheHandOverHomeShowsTheConnectedDevice) {
     OpenHome();
     ASSERT_FALSE(status->deviceName.empty());
-    EXPECT_EQ(TextOf(home->DeviceNameLabels()), status->deviceName);
-    ASSERT_GE(home->DeviceNameLabels().size(), 2u);  // the current-device button and the overlay row
-    EXPECT_EQ(home->DeviceNameLabels()[1]->text, status->deviceName);
-    EXPECT_EQ(TextOf(home->BatteryLabels()), "80%");
-    EXPECT_EQ(TextOf(home->StatusLabels()), "Connected");
-    EXPECT_EQ(C32(ColorOf(home->StatusLabels())), Rgb(0x2F, 0xA3, 0x6B));
-    ASSERT_FALSE(home->TransportIcons().empty());
-    ui::Image* icon = home->TransportIcons().front().Get();
+    EXPECT_EQ(TextOf(home->DeviceDisplays().DeviceNameLabels()), status->deviceName);
+    ASSERT_GE(home->DeviceDisplays().DeviceNameLabels().size(), 2u);  // the current-device button and the overlay row
+    EXPECT_EQ(home->DeviceDisplays().DeviceNameLabels()[1]->text, status->deviceName);
+    EXPECT_EQ(TextOf(home->DeviceDisplays().BatteryLabels()), "80%");
+    EXPECT_EQ(TextOf(home->DeviceDisplays().StatusLabels()), "Connected");
+    EXPECT_EQ(C32(ColorOf(home->DeviceDisplays().StatusLabels())), Rgb(0x2F, 0xA3, 0x6B));
+    ASSERT_FALSE(home->DeviceDisplays().TransportIcons().empty());
+    ui::Image* icon = home->DeviceDisplays().TransportIcons().front().Get();
     ASSERT_NE(icon->sprite, nullptr);
     EXPECT_EQ(icon->sprite, home->bleConnectedSprite);
     EXPECT_EQ(C32(icon->color), Rgb(0x2F, 0xA3, 0x6B));
 
     // The name label under the current-device button is sized to its text, at most 99 wide.
-    ui::RectTransform* nameRect = ui::RectTransform::Of(home->DeviceNameLabels()[0]->gameObject());
+    ui::RectTransform* nameRect = ui::RectTransform::Of(home->DeviceDisplays().DeviceNameLabels()[0]->gameObject());
     EXPECT_GT(nameRect->rect().width, 0);
     EXPECT_LE(nameRect->rect().width, 99);
     EXPECT_EQ(nameRect->rect().height, 20);
@@ -42,30 +43,31 @@ TEST(DesktopHomeBatteryTest, PercentRoundsHalvesToEvenAndClamps) {
         float level;
         const char* shown;
     } cases[] = {{0.125f, "12%"}, {0.375f, "38%"}, {0.005f, "0%"}, {1.2f, "100%"}, {-0.1f, "0%"}, {0.8f, "80%"}};
-    for (const auto& c : cases) EXPECT_EQ(Home::FormatBatteryPercent(c.level), c.shown) << c.level;
+    for (const auto& c : cases) EXPECT_EQ(DesktopHomeDeviceDisplays::FormatBatteryPercent(c.level), c.shown) << c.level;
 }
 
 TEST_F(DesktopHomeTest, NamesAndBatteryFollowTheStatusModelAndTheLink) {
     OpenHome();
     device->SetBattery(37);
-    ASSERT_TRUE(RunUntil([&] { return TextOf(home->BatteryLabels()) == "37%"; }));
+    ASSERT_TRUE(RunUntil([&] { return TextOf(home->DeviceDisplays().BatteryLabels()) == "37%"; }));
 
     status->SetDeviceName("<i>Den");
-    EXPECT_EQ(TextOf(home->DeviceNameLabels()), ui::EscapeRichText("<i>Den"));
+    EXPECT_EQ(TextOf(home->DeviceDisplays().DeviceNameLabels()), ui::EscapeRichText("<i>Den"));
 
     // Offline: the battery is unknown, the name stays the status model's, trimmed.
     home->useOnboardingAsReconnectFallback = false;
     link->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }));
     Step();
-    EXPECT_EQ(TextOf(home->BatteryLabels()), "--%");  // no device, no battery reading: never the last one
-    EXPECT_EQ(TextOf(home->StatusLabels()), "Offline");
-    EXPECT_EQ(C32(ColorOf(home->StatusLabels())), Rgb(0x63, 0x6A, 0x80));
+    // No device, no battery reading: never the last one.
+    EXPECT_EQ(TextOf(home->DeviceDisplays().BatteryLabels()), "--%");
+    EXPECT_EQ(TextOf(home->DeviceDisplays().StatusLabels()), "Offline");
+    EXPECT_EQ(C32(ColorOf(home->DeviceDisplays().StatusLabels())), Rgb(0x63, 0x6A, 0x80));
     status->deviceName = "  Den  ";
     home->SetEnabled(false);
     home->SetEnabled(true);
-    EXPECT_EQ(TextOf(home->DeviceNameLabels()), "Den");
-    EXPECT_EQ(TextOf(home->BatteryLabels()), "--%");
+    EXPECT_EQ(TextOf(home->DeviceDisplays().DeviceNameLabels()), "Den");
+    EXPECT_EQ(TextOf(home->DeviceDisplays().BatteryLabels()), "--%");
 
     // No name anywhere: the saved device's, then the fallback.
     status->deviceName.clear();
@@ -73,14 +75,14 @@ TEST_F(DesktopHomeTest, NamesAndBatteryFollowTheStatusModelAndTheLink) {
     ASSERT_FALSE(saved.empty());
     home->SetEnabled(false);
     home->SetEnabled(true);
-    EXPECT_EQ(TextOf(home->DeviceNameLabels()), ui::EscapeRichText(saved));
+    EXPECT_EQ(TextOf(home->DeviceDisplays().DeviceNameLabels()), ui::EscapeRichText(saved));
     preferences->ForgetSavedDevice();
-    EXPECT_EQ(TextOf(home->DeviceNameLabels()), "Virel");
+    EXPECT_EQ(TextOf(home->DeviceDisplays().DeviceNameLabels()), "Virel");
 }
 
 TEST_F(DesktopHomeTest, AConnectedLinkWithAStatusModelNotBoundToItReadsOffline) {
     OpenHome();
-    ASSERT_EQ(TextOf(home->StatusLabels()), "Connected");
+    ASSERT_EQ(TextOf(home->DeviceDisplays().StatusLabels()), "Connected");
     // A status model with loaded data that was never bound to this connection.
     engine::Destroy(&status->gameObject());
     Step();
@@ -91,18 +93,18 @@ TEST_F(DesktopHomeTest, AConnectedLinkWithAStatusModelNotBoundToItReadsOffline) 
     ASSERT_FALSE(status->IsBoundToCurrentConnectionSession());
     home->SetEnabled(false);
     home->SetEnabled(true);
-    EXPECT_EQ(TextOf(home->StatusLabels()), "Offline");
-    EXPECT_EQ(C32(ColorOf(home->StatusLabels())), Rgb(0x63, 0x6A, 0x80));
+    EXPECT_EQ(TextOf(home->DeviceDisplays().StatusLabels()), "Offline");
+    EXPECT_EQ(C32(ColorOf(home->DeviceDisplays().StatusLabels())), Rgb(0x63, 0x6A, 0x80));
     ASSERT_TRUE(status->BeginConnectionSession());
     status->initDataLoaded = true;
     home->SetEnabled(false);
     home->SetEnabled(true);
-    EXPECT_EQ(TextOf(home->StatusLabels()), "Connected");
+    EXPECT_EQ(TextOf(home->DeviceDisplays().StatusLabels()), "Connected");
 }
 
 TEST_F(DesktopHomeTest, TheTopRightButtonBecomesTheNotificationsButtonWithTheBellAndTheUnreadDot) {
     OpenHome();
-    ui::Button* button = home->NotificationsButton();
+    ui::Button* button = home->NotificationButtons().NotificationsButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->gameObject().name(), "btn - Button Notifications");
     ui::RectTransform* rect = ui::RectTransform::Of(button->gameObject());
@@ -114,7 +116,7 @@ TEST_F(DesktopHomeTest, TheTopRightButtonBecomesTheNotificationsButtonWithTheBel
     EXPECT_EQ(label->fontSize, 14);
     EXPECT_EQ(C32(label->color), Rgb(0x3F, 0x43, 0x54));
 
-    ui::Button* bell = home->BellButton();
+    ui::Button* bell = home->NotificationButtons().BellButton();
     ASSERT_NE(bell, nullptr);
     EXPECT_EQ(bell->gameObject().name(), "btn - Button Notification Bell");
     EXPECT_EQ(ui::RectTransform::Of(bell->gameObject())->sizeDelta, engine::Vector2(32, 32));
@@ -128,7 +130,7 @@ TEST_F(DesktopHomeTest, TheTopRightButtonBecomesTheNotificationsButtonWithTheBel
               bell->transform().Find("Notification Icon Button Border Runtime")->gameObject().GetComponent<ui::Graphic>());
     EXPECT_EQ(bell->transform().GetChild(0)->gameObject().name(), "Notification Icon Button Border Runtime");
 
-    GameObject* dot = home->UnreadIndicator();
+    GameObject* dot = home->NotificationButtons().UnreadIndicator();
     ASSERT_NE(dot, nullptr);
     ui::RectTransform* dotRect = ui::RectTransform::Of(*dot);
     EXPECT_EQ(dotRect->sizeDelta, engine::Vector2(8, 8));
@@ -160,7 +162,8 @@ TEST_F(DesktopHomeTest, WithoutTheBellSpriteTheVectorBellDrawsFourPolylines) {
     ui::Sprite::SetResourceFolder("sprites-none");
     OpenHome();
     ui::Sprite::SetResourceFolder("");
-    engine::Transform* icon = home->BellButton()->transform().Find("Notification Bell Icon Runtime");
+    engine::Transform* icon =
+        home->NotificationButtons().BellButton()->transform().Find("Notification Bell Icon Runtime");
     ASSERT_NE(icon, nullptr);
     auto* bell = icon->gameObject().GetComponent<Home::BellIconGraphic>();
     ASSERT_NE(bell, nullptr);
@@ -180,21 +183,22 @@ TEST_F(DesktopHomeTest, WithoutTheBellSpriteTheVectorBellDrawsFourPolylines) {
 
 TEST_F(DesktopHomeTest, TheOverlayOpensWithItsDismissLayerAndTurnsTheChevron) {
     OpenHome();
-    GameObject* overlay = home->DeviceSelectionOverlay();
+    GameObject* overlay = home->DeviceSelection().Overlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(Active(overlay));
-    GameObject* chevron = home->Chevron();
+    GameObject* chevron = home->DeviceSelection().Chevron();
     ASSERT_NE(chevron, nullptr);
     ASSERT_EQ(chevron->name(), "keyboard_arrow_down");
     auto angle = [&] { return chevron->transform().localRotation; };
     EXPECT_EQ(angle(), engine::Quaternion::Euler(0, 0, 0));
 
-    ui::Button* current = home->NotificationsButton();  // keep a reference that is not the device button
+    // Keep a reference that is not the device button.
+    ui::Button* current = home->NotificationButtons().NotificationsButton();
     ASSERT_NE(current, nullptr);
     engine::Transform* deviceButton = chevron->transform().parent();
     Press(deviceButton->gameObject().GetComponent<ui::Button>());
     EXPECT_TRUE(Active(overlay));
-    GameObject* layer = home->DismissLayer();
+    GameObject* layer = home->DeviceSelection().DismissLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(Active(layer));
     EXPECT_EQ(layer->transform().parent(), overlay->transform().parent());
@@ -219,12 +223,13 @@ TEST_F(DesktopHomeTest, TheOverlayOpensWithItsDismissLayerAndTurnsTheChevron) {
 
 TEST_F(DesktopHomeTest, AddDeviceButtonsAreKnownByNameOrByTheirText) {
     OpenHome();
-    ASSERT_EQ(home->AddDeviceButtons().size(), 1u);
-    EXPECT_EQ(home->AddDeviceButtons()[0]->gameObject().name(), "btn - Button Add new Virel devic");
-    ASSERT_EQ(home->DeviceSelectButtons().size(), 1u);
+    ASSERT_EQ(home->DeviceSelection().AddDeviceButtons().size(), 1u);
+    EXPECT_EQ(home->DeviceSelection().AddDeviceButtons()[0]->gameObject().name(), "btn - Button Add new Virel devic");
+    ASSERT_EQ(home->DeviceSelection().DeviceSelectButtons().size(), 1u);
 
     auto make = [&](std::string name, std::string caption) {
-        auto* rect = ui::RectTransform::Create(std::move(name), ui::RectTransform::Of(*home->DeviceSelectionOverlay()));
+        auto* rect =
+            ui::RectTransform::Create(std::move(name), ui::RectTransform::Of(*home->DeviceSelection().Overlay()));
         auto* button = rect->gameObject().AddComponent<ui::Button>();
         auto* text = ui::RectTransform::Create("Text", rect)->gameObject().AddComponent<ui::RichTextLabel>();
         text->text = std::move(caption);
@@ -237,18 +242,19 @@ TEST_F(DesktopHomeTest, AddDeviceButtonsAreKnownByNameOrByTheirText) {
     } cases[] = {{"btn - Row 2", "Add Virel Device", true}, {"btn - Row 3", "add another device", true},
                  {"btn - Add Virel", "", true},           {"btn - Row 4", "Virel-2", false},
                  {"btn - Row 5", "   ", false},           {"btn - Row 6", "Add scent", false}};
-    for (const auto& c : cases) EXPECT_EQ(home->IsAddDeviceButton(*make(c.name, c.caption)), c.addsDevice) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(home->DeviceSelection().IsAddDeviceButton(*make(c.name, c.caption)), c.addsDevice) << c.name;
 }
 
 TEST_F(DesktopHomeTest, TheModalsShowOneAtATimeOverTheDimmingLayer) {
     OpenHome();
-    GameObject* cassette = home->CassetteModal();
-    GameObject* scent = home->ScentModal();
-    GameObject* dim = home->DesktopOverlay();
+    GameObject* cassette = home->Modals().CassetteModal();
+    GameObject* scent = home->Modals().ScentModal();
+    GameObject* dim = home->Modals().DesktopOverlay();
     ASSERT_TRUE(cassette && scent && dim);
     EXPECT_FALSE(Active(dim));
     ui::Button* details = nullptr;  // the one on the green card, the card shown
-    for (auto& b : home->CassetteDetailButtons())
+    for (auto& b : home->Modals().CassetteDetailButtons())
         if (!details && b->gameObject().activeInHierarchy()) details = b.Get();
     Press(details);
     EXPECT_TRUE(Active(cassette));
@@ -278,8 +284,8 @@ TEST_F(DesktopHomeTest, CassetteDetailsStayClosedWhileTheCartridgeIsKnownMissing
     ASSERT_TRUE(RunUntil([&] { return manager->HasKnownCartridgePresence(); }, 10));
     ASSERT_FALSE(manager->HasCartridgeInserted());
     home->ShowCassetteModal();
-    EXPECT_FALSE(Active(home->CassetteModal()));
-    EXPECT_FALSE(Active(home->DesktopOverlay()));
+    EXPECT_FALSE(Active(home->Modals().CassetteModal()));
+    EXPECT_FALSE(Active(home->Modals().DesktopOverlay()));
     EXPECT_TRUE(Logged("Cassette details ignored because no cassette is detected."));
 }
 
@@ -296,13 +302,14 @@ TEST_F(DesktopHomeTest, RepeatedEnablingLeavesOneOfEachRuntimeObjectAndListener)
     }
     GameObject& root = home->gameObject();
     for (std::string_view name : {Home::CurrentDeviceButtonBorderName, Home::NotificationButtonBorderName,
-                                  Home::NotificationIconButtonBorderName, Home::NotificationBellIconName,
-                                  Home::NotificationUnreadIndicatorName, Home::DismissLayerName})
+                                  Home::NotificationIconButtonBorderName,
+                                  DesktopHomeNotificationButtons::NotificationBellIconName,
+                                  Home::NotificationUnreadIndicatorName, DesktopHomeDeviceSelection::DismissLayerName})
         EXPECT_EQ(CountNamed(root, name), 1) << name;
     EXPECT_EQ(link->OnBLEConnected.Count(), connected);
     EXPECT_EQ(link->OnBLEDisconnected.Count(), disconnected);
     device->SetBattery(51);
-    EXPECT_TRUE(RunUntil([&] { return TextOf(home->BatteryLabels()) == "51%"; }));
+    EXPECT_TRUE(RunUntil([&] { return TextOf(home->DeviceDisplays().BatteryLabels()) == "51%"; }));
 }
 
 TEST_F(DesktopHomeTest, ALinkThatReplacesTheOldOneIsHeardBeforeTheNextFrame) {
@@ -313,6 +320,64 @@ TEST_F(DesktopHomeTest, ALinkThatReplacesTheOldOneIsHeardBeforeTheNextFrame) {
     log->Clear();
     link->OnBLEConnected.Raise();
     EXPECT_TRUE(Logged("[DesktopHomeScreenController] HandleBleConnected invoked."));
+}
+
+// A home object whose design lacks most parts: each part not found is reported once, when the
+// screen binds, and nothing else it does trips over the gaps.
+class DesktopHomeBareTest : public virel::testing::EngineTest {
+protected:
+    engine::ScopedLogCapture log;
+};
+
+TEST_F(DesktopHomeBareTest, EachMissingPartIsReportedOnceAndTheScreenStillRuns) {
+    ui::RectTransform* canvas = ui::RectTransform::Create("Canvas");
+    ui::RectTransform* homeRect = ui::RectTransform::Create("Desktop Screen Home Screen - Ple", canvas);
+    homeRect->gameObject().SetActive(false);
+    ui::RectTransform::Create(std::string(Home::ConnectedDeviceLabelNameDevi), homeRect)
+        ->gameObject()
+        .AddComponent<ui::TextLabel>();
+    auto* home = homeRect->gameObject().AddComponent<Home>();
+    homeRect->gameObject().SetActive(true);
+
+    const std::string prefix = "[DesktopHomeScreenController] ";
+    const struct {
+        std::string line;
+        size_t count;
+    } reports[] = {
+        {"Device selection object not found: '" + home->deviceSelectionOverlayPath + "'.", 1},
+        {"Device selection object not found: '" + home->currentDeviceButtonPath + "'.", 1},
+        {"Notifications button not found: '" + home->deviceSettingsButtonPath + "'.", 1},
+        {"Notifications button not found: '" + home->deviceSettingsButtonPath + "/", 1},
+        {"Modal object not found: '" + home->cassetteModalPath + "'.", 1},
+        {"Modal object not found: '" + home->desktopOverlayPath + "'.", 1},
+        {"Outside link not found: '" + home->odorframeFooterPath + "'.", 1},
+        {"Outside link not found: '" + home->scentScienceLearnMorePath + "'.", 1},
+        {"Home screen display not found: '" + home->batteryPercentLabelName + "'.", 1},
+        {"Home screen display not found: '" + home->connectionStatusLabelName + "'.", 1},
+        {"Home screen display not found: '" + std::string(Home::ConnectedTransportIconName) + "'.", 1},
+        // One of the two device-name labels is there, so the list is found.
+        {"Home screen display not found: '" + std::string(Home::ConnectedDeviceLabelNameVire) + "'.", 0},
+    };
+    const auto expectReports = [&] {
+        for (const auto& r : reports)
+            EXPECT_EQ(log->CountContaining(prefix + r.line), r.count) << r.line;
+    };
+    expectReports();
+
+    // Enabling again, refreshing and every operation leave the reports as they were.
+    home->SetEnabled(false);
+    home->SetEnabled(true);
+    home->ToggleDeviceSelectionOverlay();
+    home->HideDeviceSelectionOverlay();
+    home->ShowCassetteModal();
+    home->ShowScentModal();
+    home->HandleDesktopOverlayPressed();
+    home->SetCassetteStatus(Home::CassetteStatus::Red);
+    engine::Engine::Step();
+    expectReports();
+    EXPECT_EQ(home->DeviceDisplays().DeviceNameLabels().size(), 1u);
+    EXPECT_EQ(home->DeviceDisplays().DeviceNameLabels()[0]->text, home->emptyDeviceNameFallback);
+    EXPECT_EQ(home->DeviceSelection().DismissLayer(), nullptr);
 }
 
 // How a disconnect ends, by what the link and the setup flow report.
@@ -373,7 +438,7 @@ TEST_P(DesktopHomeDisconnectTest, AnUnexpectedDisconnectHandsOverOnlyWhenNothing
     EXPECT_TRUE(Logged(c.line));
     if (c.handsOver) {
         EXPECT_FALSE(home->gameObject().activeSelf());
-        EXPECT_FALSE(Active(home->CassetteModal()));
+        EXPECT_FALSE(Active(home->Modals().CassetteModal()));
         EXPECT_TRUE(flow->isActiveAndEnabled());
         EXPECT_EQ(flow->runtimeMode, Flow::SetupRuntimeMode::ReconnectFallback);
         EXPECT_EQ(flow->currentPageState, State::Connecting);
@@ -382,7 +447,7 @@ TEST_P(DesktopHomeDisconnectTest, AnUnexpectedDisconnectHandsOverOnlyWhenNothing
     EXPECT_FALSE(Logged("triggering StartReconnectFlow"));
     if (c.drop != Drop::FlowAlreadyReconnecting) {
         EXPECT_TRUE(home->isActiveAndEnabled());
-        EXPECT_TRUE(Active(home->CassetteModal()));
+        EXPECT_TRUE(Active(home->Modals().CassetteModal()));
     }
 }
 

@@ -198,7 +198,7 @@ TEST_F(DesktopTabsOnHomeTest, RoutesOpenTheirTabOrSection) {
 
 TEST_F(DesktopTabsOnHomeTest, TheInboxOpenedFromHomeRoutesIntoTheTabsAndCloses) {
     OpenHome();
-    Press(home->NotificationsButton());
+    Press(home->NotificationButtons().NotificationsButton());
     auto* inbox = notifications::VirelNotificationInboxOverlay::Current();
     ASSERT_NE(inbox, nullptr);
     EXPECT_FALSE(inbox->TryRouteDesktopDeepLink("home/"));

@@ -77,7 +77,7 @@ TEST_F(MainMobileFlowOnDeviceTest, HomeAskedWhileTheSessionLoadsWaitsOnDeviceSel
     ConnectFirstFound();
     flow->SetPage(Page::Home, true);
     EXPECT_EQ(flow->currentPage(), Page::DeviceSelect);
-    EXPECT_TRUE(flow->openHomeAfterBleDeviceReadiness());
+    EXPECT_TRUE(flow->deviceScan().openHomeAfterBleDeviceReadiness());
     EXPECT_EQ(log->CountContaining("Blocked Home navigation because the active device session is not initialized."), 1u);
     bool leftEarly = false;
     ASSERT_TRUE(RunUntil(
@@ -150,14 +150,14 @@ TEST_F(MainMobileFlowOnDeviceTest, ARowTapConnectsAndDeviceSelectHoldsUntilTheSe
     ASSERT_TRUE(RunUntil([&] { return flow->scanningList().rows.size() == 2; }));
     EXPECT_EQ(flow->scanningList().rows[0].name->text, "Virel-7F3A");
     TapScanRow(0);
-    EXPECT_TRUE(flow->connectingSelected());
-    EXPECT_FALSE(flow->scanning()) << "the tap stops the scan";
+    EXPECT_TRUE(flow->deviceScan().connectingSelected());
+    EXPECT_FALSE(flow->deviceScan().scanning()) << "the tap stops the scan";
     EXPECT_TRUE(link->IsConnectingInProgress());
     EXPECT_TRUE(flow->scanningList().rows[0].view->IsSpinning() ||
                 flow->scanningList().rows[0].view->Spinner()->activeSelf());
     EXPECT_FALSE(flow->scanningList().rows[1].action->interactable()) << "no second pick while connecting";
     TapScanRow(1);
-    EXPECT_EQ(flow->selectedDeviceIndex(), 0) << "a second tap while connecting is ignored";
+    EXPECT_EQ(flow->deviceScan().selectedDeviceIndex(), 0) << "a second tap while connecting is ignored";
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::DeviceSelect; }));
     const double shown = Now();
     ASSERT_EQ(flow->selectList().rows.size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(MainMobileFlowOnDeviceTest, SwitchingDevicesDisconnectsFirstAndConnectsAf
     EXPECT_EQ(flow->scanningList().rows[0].name->text, "Virel-0002");
     events.clear();
     TapScanRow(0);
-    EXPECT_TRUE(flow->switchingMobileDeviceBeforeConnect());
+    EXPECT_TRUE(flow->deviceScan().switchingMobileDeviceBeforeConnect());
     ASSERT_TRUE(RunUntil([&] { return HasEvent("disconnected"); }));
     const double dropped = Now();
     EXPECT_EQ(flow->currentPage(), Page::Scanning) << "the old device's drop keeps the scan page";
@@ -208,13 +208,13 @@ TEST_P(ConnectFailureTest, ReachesPairingFailedWithItsReason) {
     const double tapped = Now();
     TapScanRow(0);
     if (c.fault == ConnectFault::DropDuringGate) {
-        ASSERT_TRUE(RunUntil([&] { return flow->waitingForBleDeviceReadiness(); }));
+        ASSERT_TRUE(RunUntil([&] { return flow->deviceScan().waitingForBleDeviceReadiness(); }));
         device->DropLink();
     }
     std::string reason;
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (flow->currentPage() == Page::PairingFailed) reason = flow->bleConnectionFailureReason();
+            if (flow->currentPage() == Page::PairingFailed) reason = flow->deviceScan().bleConnectionFailureReason();
             return !reason.empty();
         },
         c.within));
@@ -245,7 +245,7 @@ TEST_F(MainMobileFlowOnDeviceTest, TheFailsafeActsWhereTheLinkReportsNothing) {
     TapScanRow(0);
     link->CancelGlobalAutoConnect();  // the link gives the attempt up without reporting it
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PairingFailed; }, 10));
-    EXPECT_EQ(flow->bleConnectionFailureReason(), "ForegroundConnectFailsafeTimeout");
+    EXPECT_EQ(flow->deviceScan().bleConnectionFailureReason(), "ForegroundConnectFailsafeTimeout");
     EXPECT_GE(Now() - tapped, 9 - 1e-6);
 }
 
@@ -276,10 +276,10 @@ TEST_F(MainMobileFlowOnDeviceTest, TheGateRetriesARefusedSessionStartOnTheNextRe
     flow->BeginConnectedDeviceReadinessGate(false);
     session::DeviceStatusLink::Uninstall(&refusing);
     EXPECT_EQ(log->CountContaining("Connected device session was not ready to start DeviceStatus initialization."), 1u);
-    EXPECT_TRUE(flow->waitingForBleDeviceReadiness());
-    EXPECT_FALSE(flow->requestedInit());
+    EXPECT_TRUE(flow->deviceScan().waitingForBleDeviceReadiness());
+    EXPECT_FALSE(flow->deviceScan().requestedInit());
     // The model installs the live link again on its next frame; the periodic refresh asks again.
-    ASSERT_TRUE(RunUntil([&] { return !flow->waitingForBleDeviceReadiness(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceScan().waitingForBleDeviceReadiness(); }, 2));
     EXPECT_EQ(flow->currentPage(), Page::Home);
 }
 
@@ -305,17 +305,17 @@ TEST_F(MainMobileFlowOnDeviceTest, TheOverlayAddButtonOpensAnAddDeviceScanThatOu
     flow->overlayAddBtn()->onClick.Raise();
     EXPECT_FALSE(flow->deviceOverlay()->activeSelf());
     ASSERT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_EQ(flow->scanningBackTarget(), Page::Home);
-    EXPECT_TRUE(flow->homeAddDeviceScanStartedConnected()) << "a device was linked when Add was pressed";
-    EXPECT_FALSE(flow->reconnectScanUsesSavedPreferences());
-    EXPECT_TRUE(flow->scanning());
+    EXPECT_EQ(flow->deviceScan().scanningBackTarget(), Page::Home);
+    EXPECT_TRUE(flow->deviceScan().homeAddDeviceScanStartedConnected()) << "a device was linked when Add was pressed";
+    EXPECT_FALSE(flow->deviceScan().reconnectScanUsesSavedPreferences());
+    EXPECT_TRUE(flow->deviceScan().scanning());
     Run(2);
     EXPECT_TRUE(flow->scanningList().rows.empty()) << "the linked device is not offered again";
     // The linked device going away keeps the user on this scan, which starts again and now lists it.
     device->DropLink();
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }, 5));
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_FALSE(flow->homeAddDeviceScanStartedConnected());
+    EXPECT_FALSE(flow->deviceScan().homeAddDeviceScanStartedConnected());
     EXPECT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }, 10));
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
 }
@@ -323,7 +323,8 @@ TEST_F(MainMobileFlowOnDeviceTest, TheOverlayAddButtonOpensAnAddDeviceScanThatOu
 TEST_F(MainMobileFlowOnDeviceTest, HomesDeviceLabelsNameTheDeviceAndFallBackPastUnusableNames) {
     ConnectAndOpenHome();
     ASSERT_EQ(flow->connectedLabels.size(), 2u);
-    const std::string advertised = flow->discoveredDevices().at(flow->selectedDeviceIndex())->deviceName;
+    const auto& scan = flow->deviceScan();
+    const std::string advertised = scan.discoveredDevices().at(scan.selectedDeviceIndex())->deviceName;
     const struct {
         const char* reported;
         std::string shown;

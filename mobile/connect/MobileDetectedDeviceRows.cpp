@@ -37,6 +37,7 @@ using ui::RectTransform;
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 constexpr std::string_view kListContainerName = "Container Detected Devices List";
+constexpr std::string_view kRowName = "Container Mobile Detected Device";
 
 RectTransform* Rect(Transform* t) { return t ? RectTransform::Of(t->gameObject()) : nullptr; }
 
@@ -49,7 +50,7 @@ std::vector<GameObject*> RowObjects(const DetectedDeviceList& list) {
     auto& container = list.container->transform();
     for (int i = 0; i < container.childCount(); ++i) {
         auto& child = container.GetChild(i)->gameObject();
-        if (child.name() != C::DetectedDeviceRowName || L::Skipped(child)) continue;
+        if (child.name() != kRowName || L::Skipped(child)) continue;
         if (&child == list.designedTemplate.Get()) continue;
         rows.push_back(&child);
     }
@@ -124,7 +125,7 @@ void MobileDetectedDeviceRows::ResolveRowContainerAndTemplate(Transform* pageRoo
     list.container = Rect(container);
     for (int i = 0; i < container->childCount(); ++i) {
         auto& child = container->GetChild(i)->gameObject();
-        if (child.name() == C::DetectedDeviceRowName && !L::Skipped(child)) {
+        if (child.name() == kRowName && !L::Skipped(child)) {
             // The designed row stays as a prototype: never a row, never destroyed.
             list.designedTemplate = &child;
             SetActive(&child, false);
@@ -135,9 +136,9 @@ void MobileDetectedDeviceRows::ResolveRowContainerAndTemplate(Transform* pageRoo
 
 // The three lists in their order: scanning, pairing, select.
 std::array<MobileDetectedDeviceRows::ListRow, 3> MobileDetectedDeviceRows::Lists() {
-    return {{{Page::Scanning, &scanningList_, C::ScanningRowResourcePath, "the Scanning device list"},
-             {Page::Pairing, &pairingList_, C::PairingRowResourcePath, "the Pairing device list"},
-             {Page::DeviceSelect, &selectList_, C::SelectRowResourcePath, "the DeviceSelect device list"}}};
+    return {{{Page::Scanning, &scanningList_, "Mobile/DetectedDeviceRow_Scanning", "the Scanning device list"},
+             {Page::Pairing, &pairingList_, "Mobile/DetectedDeviceRow_Pairing", "the Pairing device list"},
+             {Page::DeviceSelect, &selectList_, "Mobile/DetectedDeviceRow_Select", "the DeviceSelect device list"}}};
 }
 
 void MobileDetectedDeviceRows::Bind() {
@@ -202,7 +203,7 @@ void MobileDetectedDeviceRows::EnsureRowCapacity(DetectedDeviceList& list, int t
     while (source && static_cast<int>(rows.size()) < target) {
         GameObject* row = engine::Instantiate(source, &list.container->transform());
         if (!row) break;
-        row->SetName(std::string(C::DetectedDeviceRowName));
+        row->SetName(std::string(kRowName));
         row->SetActive(true);
         rows.push_back(row);
     }

@@ -5,6 +5,7 @@
 // events, and the PairingFailed page with its copy and, for a returning owner, its search for the
 // saved device. It also gives Pairing Start its run-time content. The phone flow owns one; the pages
 // are the flow's, the unit binds their buttons.
+#include <any>
 #include <set>
 #include <string>
 #include <string_view>

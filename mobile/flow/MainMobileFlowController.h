@@ -133,10 +133,6 @@ public:
     static constexpr float DetectedDeviceSectionSpacing = 24;
     static constexpr float DetectedDeviceRowsSpacing = 8;
     static constexpr float DetectedDeviceListBottomPadding = 8;
-    static constexpr std::string_view DetectedDeviceRowName = "Container Mobile Detected Device";
-    static constexpr std::string_view ScanningRowResourcePath = "Mobile/DetectedDeviceRow_Scanning";
-    static constexpr std::string_view PairingRowResourcePath = "Mobile/DetectedDeviceRow_Pairing";
-    static constexpr std::string_view SelectRowResourcePath = "Mobile/DetectedDeviceRow_Select";
     static constexpr Vector2 DefaultMobilePageSize = MobileResponsiveLayout::DefaultMobilePageSize;
     static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
     static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
@@ -460,6 +456,7 @@ public:
     void StopMobileDeviceSwitchRoutine() { deviceScan_.StopMobileDeviceSwitchRoutine(); }
 
     // ---- the detected-device rows (mobile/connect/MobileDetectedDeviceRows) ----
+    const MobileDetectedDeviceRows& detectedDeviceRows() const { return detectedDeviceRows_; }
     static std::string ResolveRawDeviceName(std::string_view name) { return MobileDetectedDeviceRows::ResolveRawDeviceName(name); }
     static bool ShouldPrefixQimDeviceName(std::string_view rawName) {
         return MobileDetectedDeviceRows::ShouldPrefixQimDeviceName(rawName);
@@ -476,9 +473,6 @@ public:
     void RefreshDetectedDeviceListLayouts(bool revealNewestDevice) {
         detectedDeviceRows_.RefreshDetectedDeviceListLayouts(revealNewestDevice);
     }
-    const DetectedDeviceList& scanningList() const { return detectedDeviceRows_.scanningList(); }
-    const DetectedDeviceList& pairingList() const { return detectedDeviceRows_.pairingList(); }
-    const DetectedDeviceList& selectList() const { return detectedDeviceRows_.selectList(); }
     const Ref<ui::RichTextLabel>& scanningDetectedDevicesHeadingText() const {
         return detectedDeviceRows_.scanningDetectedDevicesHeadingText();
     }

@@ -146,7 +146,9 @@ void MainMobileFlowController::ResetLayersForPage(Page page) {
     }
     ResetScentLabTransientLayers();
     if (!IsConnectedAppShellPage(page))
-        for (auto* list : {&scanningList(), &pairingList(), &selectList()}) ResetScrollRectToTop(list->scroll.Get());
+        for (const DetectedDeviceList* list :
+             {&detectedDeviceRows_.scanningList(), &detectedDeviceRows_.pairingList(), &detectedDeviceRows_.selectList()})
+            ResetScrollRectToTop(list->scroll.Get());
 }
 
 void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {

@@ -399,7 +399,7 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     EXPECT_EQ(flow->assemblyGuideCloseBtn(), nullptr);
     EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
     EXPECT_EQ(flow->deviceOverlay().Get(), nullptr);
-    EXPECT_EQ(flow->scanningList().container.Get(), nullptr);
+    EXPECT_EQ(flow->detectedDeviceRows().scanningList().container.Get(), nullptr);
     EXPECT_EQ(flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn(), nullptr);
     EXPECT_EQ(flow->onboardingPermissions().permissionsGrantBtn(), nullptr);
     EXPECT_EQ(flow->connectedDeviceNameInput(), nullptr);
@@ -413,7 +413,8 @@ TEST_F(MainMobileFlowTest, AHomeWithItsOverlayAndDeviceListsReportsNothingMissin
     auto* flow = Start({.withDeviceLists = true, .withDeviceOverlay = true});
     ASSERT_TRUE(flow);
     EXPECT_TRUE(flow->deviceOverlay() && flow->overlaySelectBtn() && flow->overlayAddBtn());
-    EXPECT_TRUE(flow->scanningList().container && flow->pairingList().container && flow->selectList().container);
+    const auto& rows = flow->detectedDeviceRows();
+    EXPECT_TRUE(rows.scanningList().container && rows.pairingList().container && rows.selectList().container);
     EXPECT_EQ(log_->CountContaining("[MobileDeviceOverlay] Objects not found"), 0u);
     EXPECT_EQ(log_->CountContaining("[MobileDetectedDeviceRows] Objects not found"), 0u);
 }
@@ -498,7 +499,7 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
     auto* flow = Start({.withDeviceLists = true});
     ASSERT_TRUE(flow);
     ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText());
-    const auto& list = flow->scanningList();
+    const auto& list = flow->detectedDeviceRows().scanningList();
     ASSERT_TRUE(list.container);
     ASSERT_TRUE(list.designedTemplate);
     EXPECT_FALSE(list.designedTemplate->activeSelf()) << "the designed row is a prototype";
@@ -526,7 +527,7 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
         EXPECT_EQ(row.view->gameObject().transform().parent(), &list.container->transform());
     }
     EXPECT_EQ(list.rows[3].name->text, "Qim V4-12");
-    EXPECT_TRUE(flow->pairingList().rows.empty()) << "no device picked";
+    EXPECT_TRUE(flow->detectedDeviceRows().pairingList().rows.empty()) << "no device picked";
 }
 
 TEST_F(MainMobileFlowTest, AForcedRepeatRunsThePageAgainAnUnforcedOneDoesNothing) {

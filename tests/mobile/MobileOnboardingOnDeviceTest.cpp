@@ -97,8 +97,8 @@ protected:
         ASSERT_EQ(flow->currentPage(), Page::PairingStart);
         flow->HandlePairingStartConnectPressed();
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
-        ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
-        flow->scanningList().rows[0].action->onClick.Raise();
+        ASSERT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }));
+        flow->detectedDeviceRows().scanningList().rows[0].action->onClick.Raise();
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Connected; }, 30));
         device->ClearRecords();
     }

@@ -59,7 +59,7 @@ void MobileFlow(benchmark::State& state) {
         state.SkipWithError("no flow controller");
         return;
     }
-    engine::Engine::RunUntil([&] { return !flow->scanningList().rows.empty(); }, 5, kFrame);
+    engine::Engine::RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }, 5, kFrame);
     flow->HandleScanningRowPressed(0);
     const bool home = engine::Engine::RunUntil([&] { return flow->currentPage() == Page::Home; }, 30, kFrame);
     engine::Engine::RunFor(3, kFrame);

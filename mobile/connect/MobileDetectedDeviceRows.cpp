@@ -37,6 +37,7 @@ using ui::RectTransform;
 
 constexpr std::string_view kLog = "[MainMobileFlowController] ";
 constexpr std::string_view kListContainerName = "Container Detected Devices List";
+constexpr std::string_view kRowName = "Container Mobile Detected Device";
 
 RectTransform* Rect(Transform* t) { return t ? RectTransform::Of(t->gameObject()) : nullptr; }
 
@@ -49,7 +50,7 @@ std::vector<GameObject*> RowObjects(const DetectedDeviceList& list) {
     auto& container = list.container->transform();
     for (int i = 0; i < container.childCount(); ++i) {
         auto& child = container.GetChild(i)->gameObject();
-        if (child.name() != C::DetectedDeviceRowName || L::Skipped(child)) continue;
+        if (child.name() != kRowName || L::Skipped(child)) continue;
         if (&child == list.designedTemplate.Get()) continue;
         rows.push_back(&child);
     }
@@ -104,13 +105,14 @@ std::string MobileDetectedDeviceRows::DeviceDisplayName(const Kyt::CrossPlatform
 }
 
 std::string MobileDetectedDeviceRows::SelectedDeviceDisplayName() const {
-    if (SelectedDeviceRowCount() > 0) return DeviceDisplayName(flow_.discoveredDevices()[flow_.selectedDeviceIndex()].get());
+    const MobileDeviceScan& scan = flow_.deviceScan();
+    if (SelectedDeviceRowCount() > 0) return DeviceDisplayName(scan.discoveredDevices()[scan.selectedDeviceIndex()].get());
     return flow_.BuildConnectedLabel();
 }
 
 int MobileDetectedDeviceRows::SelectedDeviceRowCount() const {
-    const int index = flow_.selectedDeviceIndex();
-    return index >= 0 && index < static_cast<int>(flow_.discoveredDevices().size()) ? 1 : 0;
+    const int index = flow_.deviceScan().selectedDeviceIndex();
+    return index >= 0 && index < static_cast<int>(flow_.deviceScan().discoveredDevices().size()) ? 1 : 0;
 }
 
 // ---- building ----
@@ -123,7 +125,7 @@ void MobileDetectedDeviceRows::ResolveRowContainerAndTemplate(Transform* pageRoo
     list.container = Rect(container);
     for (int i = 0; i < container->childCount(); ++i) {
         auto& child = container->GetChild(i)->gameObject();
-        if (child.name() == C::DetectedDeviceRowName && !L::Skipped(child)) {
+        if (child.name() == kRowName && !L::Skipped(child)) {
             // The designed row stays as a prototype: never a row, never destroyed.
             list.designedTemplate = &child;
             SetActive(&child, false);
@@ -134,9 +136,9 @@ void MobileDetectedDeviceRows::ResolveRowContainerAndTemplate(Transform* pageRoo
 
 // The three lists in their order: scanning, pairing, select.
 std::array<MobileDetectedDeviceRows::ListRow, 3> MobileDetectedDeviceRows::Lists() {
-    return {{{Page::Scanning, &scanningList_, C::ScanningRowResourcePath, "the Scanning device list"},
-             {Page::Pairing, &pairingList_, C::PairingRowResourcePath, "the Pairing device list"},
-             {Page::DeviceSelect, &selectList_, C::SelectRowResourcePath, "the DeviceSelect device list"}}};
+    return {{{Page::Scanning, &scanningList_, "Mobile/DetectedDeviceRow_Scanning", "the Scanning device list"},
+             {Page::Pairing, &pairingList_, "Mobile/DetectedDeviceRow_Pairing", "the Pairing device list"},
+             {Page::DeviceSelect, &selectList_, "Mobile/DetectedDeviceRow_Select", "the DeviceSelect device list"}}};
 }
 
 void MobileDetectedDeviceRows::Bind() {
@@ -201,7 +203,7 @@ void MobileDetectedDeviceRows::EnsureRowCapacity(DetectedDeviceList& list, int t
     while (source && static_cast<int>(rows.size()) < target) {
         GameObject* row = engine::Instantiate(source, &list.container->transform());
         if (!row) break;
-        row->SetName(std::string(C::DetectedDeviceRowName));
+        row->SetName(std::string(kRowName));
         row->SetActive(true);
         rows.push_back(row);
     }
@@ -255,7 +257,7 @@ bool MobileDetectedDeviceRows::HasInvalidRowBindings(const std::vector<DetectedD
 }
 
 void MobileDetectedDeviceRows::SyncDynamicRows() {
-    int n = static_cast<int>(flow_.discoveredDevices().size());
+    int n = static_cast<int>(flow_.deviceScan().discoveredDevices().size());
     int s = SelectedDeviceRowCount();
     EnsureRowCapacity(scanningList_, n);
     EnsureRowCapacity(pairingList_, s);
@@ -268,7 +270,8 @@ void MobileDetectedDeviceRows::SyncDynamicRows() {
 // ---- painting ----
 
 void MobileDetectedDeviceRows::RefreshRows(bool revealNewestDevice) {
-    int n = static_cast<int>(flow_.discoveredDevices().size());
+    const MobileDeviceScan& scan = flow_.deviceScan();
+    int n = static_cast<int>(scan.discoveredDevices().size());
     int s = SelectedDeviceRowCount();
     if (scanningDetectedDevicesHeadingText_)
         scanningDetectedDevicesHeadingText_->text = n <= C::DetectedDevicesVisibleRowCount
@@ -288,16 +291,17 @@ void MobileDetectedDeviceRows::RefreshRows(bool revealNewestDevice) {
         rowStructureDirty_ = false;
         rowVisualsDirty_ = true;
     }
-    if (!rowVisualsDirty_ && lastRenderedSelectedDeviceIndex_ == flow_.selectedDeviceIndex() &&
-        lastRenderedConnectingSelected_ == flow_.connectingSelected())
+    if (!rowVisualsDirty_ && lastRenderedSelectedDeviceIndex_ == scan.selectedDeviceIndex() &&
+        lastRenderedConnectingSelected_ == scan.connectingSelected())
         return;
     for (int i = 0; i < static_cast<int>(scanningList_.rows.size()); ++i) {
         auto& row = scanningList_.rows[i];
         bool device = i < n;
         if (row.name)
-            row.name->text = device ? ui::EscapeRichText(DeviceDisplayName(flow_.discoveredDevices()[i].get())) : "Scanning...";
-        bool usable = device && !flow_.connectingSelected();
-        bool spinning = flow_.connectingSelected() && i == flow_.selectedDeviceIndex();
+            row.name->text =
+                device ? ui::EscapeRichText(DeviceDisplayName(scan.discoveredDevices()[i].get())) : "Scanning...";
+        bool usable = device && !scan.connectingSelected();
+        bool spinning = scan.connectingSelected() && i == scan.selectedDeviceIndex();
         if (row.view) {
             row.view->SetActionInteractable(usable);
             row.view->SetConnectingVisual(spinning);
@@ -311,8 +315,8 @@ void MobileDetectedDeviceRows::RefreshRows(bool revealNewestDevice) {
     RefreshSelectedDeviceRows(pairingList_.rows, !ready, false);
     RefreshSelectedDeviceRows(selectList_.rows, !ready, ready);
     rowVisualsDirty_ = false;
-    lastRenderedSelectedDeviceIndex_ = flow_.selectedDeviceIndex();
-    lastRenderedConnectingSelected_ = flow_.connectingSelected();
+    lastRenderedSelectedDeviceIndex_ = scan.selectedDeviceIndex();
+    lastRenderedConnectingSelected_ = scan.connectingSelected();
     RefreshDetectedDeviceListLayouts(revealNewestDevice);
 }
 
@@ -334,10 +338,11 @@ void MobileDetectedDeviceRows::RefreshSelectedDeviceRows(std::vector<DetectedDev
 }
 
 void MobileDetectedDeviceRows::RefreshScanningBackButtonState() {
-    if (!flow_.scanningBackBtn) return;
-    bool usable = flow_.currentPage() == Page::Scanning && !flow_.connectingSelected();
-    SetActive(&flow_.scanningBackBtn->gameObject(), usable);
-    flow_.scanningBackBtn->SetInteractable(usable);
+    ui::Button* back = flow_.deviceScan().scanningBackBtn();
+    if (!back) return;
+    bool usable = flow_.currentPage() == Page::Scanning && !flow_.deviceScan().connectingSelected();
+    SetActive(&back->gameObject(), usable);
+    back->SetInteractable(usable);
 }
 
 // ---- list layout ----
@@ -456,8 +461,8 @@ void MobileDetectedDeviceRows::NormalizeBleScanningScreen() {
         rect->transform().localRotation = engine::Quaternion::identity;
         rect->transform().localScale = {1, 1, 1};
     };
-    if (flow_.scanningBackBtn) {
-        auto* back = RectTransform::Of(flow_.scanningBackBtn->gameObject());
+    if (ui::Button* backButton = flow_.deviceScan().scanningBackBtn()) {
+        auto* back = RectTransform::Of(backButton->gameObject());
         placeTopLeft(back, 9, 42, 35, 35);
         back->transform().SetAsLastSibling();
     }

@@ -194,14 +194,8 @@ void MobileOnboardingFirmware::OnSimulatedRestartComplete() {
 }
 
 void MobileOnboardingFirmware::ReturnToMobileScanAfterFirmwareUpdate() {
-    flow_.connectedDeviceScanKey_.clear();
-    flow_.scanningBackTarget_ =
-        mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? Page::DeviceSettings : Page::PairingStart;
-    flow_.selectedDeviceIndex_ = -1;
-    flow_.homeAddDeviceScanStartedConnected_ = false;
-    flow_.connectingSelected_ = false;
-    flow_.connectUiTimeoutUntil_ = -1;
-    flow_.SetPage(Page::Scanning, true);
+    flow_.deviceScan_.ReturnToScanAfterFirmwareUpdate(
+        mobileFirmwareUpdateOrigin_ == MobileFirmwareUpdateOrigin::Preferences ? Page::DeviceSettings : Page::PairingStart);
     mobileFirmwareUpdateOrigin_ = MobileFirmwareUpdateOrigin::Onboarding;
     flow_.BeginScan(true, false);
 }

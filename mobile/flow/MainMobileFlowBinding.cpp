@@ -86,11 +86,7 @@ void MainMobileFlowController::ResolveReferences() {
     if (!deviceSettingsBtn) deviceSettingsBtn = L::FindFirstButton(home, MobileLegacyTopNavigationSettingsButtonName);
     cassetteExitBtn = L::FindFirstButton(home, "btn - Button Exit Modal");
     homeBackdropBtn = ResolveBackdropButton(homeBackdrop.Get());
-    pairingStartConnectBtn = L::FindFirstButton(Tr(pages[int(Page::PairingStart)]), "btn - Button Connect Virel");
-    pairingFailedRetryBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Retry");
-    pairingFailedBackBtn = L::FindFirstButton(Tr(pages[int(Page::PairingFailed)]), "btn - Pairing Failed Back");
-    scanningBackBtn = L::FindFirstButton(Tr(pages[int(Page::Scanning)]), "btn - Button Mobile Back");
-    pairingBackBtn = L::FindFirstButton(Tr(pages[int(Page::Pairing)]), "btn - Button Mobile Back");
+    deviceScan_.Bind();
     homeHomeBtn = L::FindFirstButton(home, "btn - Button Navigate to Home");
     homeScentLabBtn = L::FindFirstButton(home, "btn - Button Navigate to Scent L");
     playDemoBtn = L::FindFirstButton(home, "btn - Play Demo");
@@ -125,8 +121,6 @@ void MainMobileFlowController::ResolveReferences() {
             scentScienceLearnMoreLink = opener;
         }
     }
-    // 9. Pairing Start shows its run-time content when it has one.
-    pairingStartConnectBtn = NormalizePairingStartScreen(pages[int(Page::PairingStart)].Get(), pairingStartConnectBtn.Get());
     // 10. Touch targets.
     ApplyDeviceSelectorTouchTargetPadding();
     ApplyCloseTouchTargetPadding();

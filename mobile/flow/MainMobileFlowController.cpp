@@ -139,7 +139,8 @@ bool MainMobileFlowController::ShouldSuppressGlobalAppLoadingForMobileOnboarding
 bool MainMobileFlowController::ShouldSuppressSharedAutoReconnectForMobileOnboarding() const {
     if (!ComponentEnabledAndActive()) return false;
     const PageRow& page = MainMobilePageTable::Row(currentPage_);
-    bool connecting = page.Has(PageTrait::Connect) || connectingSelected_ || switchingMobileDeviceBeforeConnect_;
+    bool connecting = page.Has(PageTrait::Connect) || deviceScan_.connectingSelected() ||
+                      deviceScan_.switchingMobileDeviceBeforeConnect();
     if (mobileOnboardingUiReleased_ || IsMobileOnboardingComplete()) return connecting;
     return connecting || page.Has(PageTrait::Onboarding);
 }
@@ -249,10 +250,8 @@ void MainMobileFlowController::OnDisable() {
     session::VirelConnectionAutomationCoordinator::UnregisterAutoReconnectOwner(this);
     enabledSubscriptions_.Clear();
     StopStartupSequence();
-    StopRoutine(bleConnectedSuccessRoutine_);
+    deviceScan_.StopRoutines();
     StopRoutine(mobileOnboardingCompletionRoutine_);
-    StopMobileDeviceSwitchRoutine();
-    StopRoutine(scanRestartAfterDisconnectRoutine_);
     StopOnboardingRoutines();
     StopCriticalMetadataWarmLoad();
     StopHomeScrollLayoutRefreshRoutine();
@@ -364,13 +363,13 @@ void MainMobileFlowController::Update() {
 float MainMobileFlowController::ResolveUiRefreshInterval() const {
     float active = std::max(0.05f, activeUiRefreshIntervalSeconds);
     float idle = std::max(0.1f, idleUiRefreshIntervalSeconds);
-    if (scanning_ || connectingSelected_) return active;
+    if (deviceScan_.scanning() || deviceScan_.connectingSelected()) return active;
     return MainMobilePageTable::Row(currentPage_).Has(PageTrait::FastRefresh) ? active : idle;
 }
 
 void MainMobileFlowController::RefreshUi() {
     // A refused start of the device's session is tried again while the readiness gate is open.
-    if (waitingForBleDeviceReadiness_ && !requestedInit_) {
+    if (deviceScan_.waitingForBleDeviceReadiness() && !deviceScan_.requestedInit()) {
         RequestDeviceInit(false);
         TryAdvanceAfterConnectedDeviceReady();
     }

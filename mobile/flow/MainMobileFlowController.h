@@ -8,9 +8,10 @@
 //   MainMobilePageTable.cpp        each page's names, builder, release, traits, enter and leave steps
 //   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
 //   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker
-//   MainMobileFlowConnection.cpp   scanning entry, scan results, connection handlers, readiness gate
 //   mobile/shell/                  the device overlay, and the notification bell with its routes
-//   mobile/connect/                the detected-device rows of Scanning, Pairing and DeviceSelect
+//   mobile/connect/                MobileDeviceScan (the scan, the connect, the readiness gate and
+//                                  PairingFailed) and the detected-device rows of Scanning, Pairing
+//                                  and DeviceSelect
 //   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
 //   MainMobileFlowWindow.cpp       touch targets; MobileWindowChrome owns full screen, frame
 //                                  pacing, the Android system bars, the canvas and loading blocker
@@ -42,6 +43,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/connect/MobileDetectedDeviceRows.h"
+#include "mobile/connect/MobileDeviceScan.h"
 #include "mobile/firmware/MobileOnboardingFirmware.h"
 #include "mobile/flow/MainMobilePageTable.h"
 #include "mobile/flow/MobileResponsiveLayout.h"
@@ -130,10 +132,6 @@ public:
     static constexpr float DetectedDeviceSectionSpacing = 24;
     static constexpr float DetectedDeviceRowsSpacing = 8;
     static constexpr float DetectedDeviceListBottomPadding = 8;
-    static constexpr std::string_view DetectedDeviceRowName = "Container Mobile Detected Device";
-    static constexpr std::string_view ScanningRowResourcePath = "Mobile/DetectedDeviceRow_Scanning";
-    static constexpr std::string_view PairingRowResourcePath = "Mobile/DetectedDeviceRow_Pairing";
-    static constexpr std::string_view SelectRowResourcePath = "Mobile/DetectedDeviceRow_Select";
     static constexpr Vector2 DefaultMobilePageSize = MobileResponsiveLayout::DefaultMobilePageSize;
     static constexpr Vector2 CassetteExitButtonVisualSize{32, 32};
     static constexpr Vector2 CassetteExitIconVisualSize{20, 20};
@@ -218,8 +216,6 @@ public:
     float activeUiRefreshIntervalSeconds = 0.4f;
     float idleUiRefreshIntervalSeconds = 1.2f;
     float connectUiTimeoutSeconds = 9;
-    // A returning owner's failure page looks for the saved device again this long after each search.
-    float savedDeviceRescanIntervalSeconds = 2;
     bool disconnectConnectedMobileDeviceBeforeNewBleConnect = true;
     float mobileDeviceSwitchDisconnectTimeoutSeconds = 2;
     float mobileDeviceSwitchDisconnectSettleSeconds = 0.25f;
@@ -323,8 +319,8 @@ public:
         return skipMobileOnboardingWhenComplete && IsMobileOnboardingComplete();
     }
     void HandleAssemblyGuideClosePressed();
-    void HandlePairingFailedRetryPressed();
-    void HandlePairingFailedBackPressed();
+    void HandlePairingFailedRetryPressed() { deviceScan_.HandlePairingFailedRetryPressed(); }
+    void HandlePairingFailedBackPressed() { deviceScan_.HandlePairingFailedBackPressed(); }
     static int DestroyDirectChildrenExcept(Transform* root, const std::vector<GameObject*>& kept);
     static int ParseIntensityLevel(std::string_view objectName);
 
@@ -411,52 +407,55 @@ public:
     static void HideLegacyIntensityButtonText(ui::Button* button);
     static void HideLegacyIntensityButtonIcon(ui::Button* button);
     static void NormalizeScentLabIntensityButtonRects(Transform* root);
-    ui::Button* NormalizePairingStartScreen(GameObject* page, ui::Button* fallback);
-    ui::RectTransform* BuildRuntimePairingStartScreen(GameObject* page);
+    ui::Button* NormalizePairingStartScreen(GameObject* page, ui::Button* fallback) {
+        return deviceScan_.NormalizePairingStartScreen(page, fallback);
+    }
+    ui::RectTransform* BuildRuntimePairingStartScreen(GameObject* page) { return deviceScan_.BuildRuntimePairingStartScreen(page); }
     void ResolveConnectedLabels();
     std::string BuildConnectedLabel() const;
     void RefreshConnectedLabels();
 
-    // ---- scanning and connection ----
-    void EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences);
-    void BeginScan(bool clear, bool useSavedPreferences);
-    void StopScan();
-    void HandleNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device);
-    static std::string BuildDeviceKey(const Kyt::CrossPlatformDevice* device);
-    static std::string BuildDeviceKey(std::string_view rawName, std::string_view deviceId, const std::any* reference);
-    bool ShouldSuppressConnectedDeviceScanResult(const Kyt::CrossPlatformDevice& device, const std::string& key) const;
-    void RememberConnectedDeviceForScanningFilter();
-    Page ResolveValidScanningBackTarget(Page candidate) const;
-    void HandleBleConnected();
-    void HandleBleDisconnected();
-    void HandleBleConnectionAttemptFailed(const std::string& reason);
-    void HandleDeviceInitComplete(bool success);
+    // ---- scanning and connection (mobile/connect/MobileDeviceScan) ----
+    const MobileDeviceScan& deviceScan() const { return deviceScan_; }
+    void EnterScanningFlow(Page returnPage, bool clear, bool useSavedPreferences) {
+        deviceScan_.EnterScanningFlow(returnPage, clear, useSavedPreferences);
+    }
+    void BeginScan(bool clear, bool useSavedPreferences) { deviceScan_.BeginScan(clear, useSavedPreferences); }
+    void StopScan() { deviceScan_.StopScan(); }
+    void HandleNewDeviceFound(const Kyt::ConnectionManager::DevicePtr& device) { deviceScan_.HandleNewDeviceFound(device); }
+    static std::string BuildDeviceKey(const Kyt::CrossPlatformDevice* device) { return MobileDeviceScan::BuildDeviceKey(device); }
+    static std::string BuildDeviceKey(std::string_view rawName, std::string_view deviceId, const std::any* reference) {
+        return MobileDeviceScan::BuildDeviceKey(rawName, deviceId, reference);
+    }
+    bool ShouldSuppressConnectedDeviceScanResult(const Kyt::CrossPlatformDevice& device, const std::string& key) const {
+        return deviceScan_.ShouldSuppressConnectedDeviceScanResult(device, key);
+    }
+    void RememberConnectedDeviceForScanningFilter() { deviceScan_.RememberConnectedDeviceForScanningFilter(); }
+    Page ResolveValidScanningBackTarget(Page candidate) const { return deviceScan_.ResolveValidScanningBackTarget(candidate); }
+    void HandleBleConnected() { deviceScan_.HandleBleConnected(); }
+    void HandleBleDisconnected() { deviceScan_.HandleBleDisconnected(); }
+    void HandleBleConnectionAttemptFailed(const std::string& reason) { deviceScan_.HandleBleConnectionAttemptFailed(reason); }
+    void HandleDeviceInitComplete(bool success) { deviceScan_.HandleDeviceInitComplete(success); }
     void HandleBatteryLevelChanged(float) { RefreshBatteryAndConnection(); }
     void RefreshBatteryIcon(std::optional<float> level);
-    void BeginConnectedDeviceReadinessGate(bool showSuccessHold);
-    void RequestDeviceInit(bool showLoadingBlocker);
-    void TryAdvanceAfterConnectedDeviceReady();
-    void ShowPostBleConnectPage();
-    void PresentBleConnectionFailure(std::string_view reason);
-    // A returning owner's failure page keeps searching for the saved device and connects it when
-    // it appears; leaving the page ends the search.
-    bool savedDeviceRescanActive() const { return savedDeviceRescan_; }
-    void StartSavedDeviceRescan();
-    void StopSavedDeviceRescan();
-    engine::Routine SavedDeviceRescanRoutine();
-    void HandleScanningRowPressed(int index);
-    void HandleSelectRowPressed(int index);
-    void HandleScanningBackPressed();
-    void HandlePairingBackPressed();
-    void ConnectToSelectedScanningDevice(Kyt::ConnectionManager* link, const Kyt::ConnectionManager::DevicePtr& device);
-    void AbortSelectedDeviceConnectAttempt();
-    void QueueScanRestartAfterDisconnect();
-    void StopMobileDeviceSwitchRoutine();
-    bool switchingMobileDeviceBeforeConnect() const { return switchingMobileDeviceBeforeConnect_; }
-    bool connectingSelected() const { return connectingSelected_; }
-    int selectedDeviceIndex() const { return selectedDeviceIndex_; }
+    void BeginConnectedDeviceReadinessGate(bool showSuccessHold) { deviceScan_.BeginConnectedDeviceReadinessGate(showSuccessHold); }
+    void RequestDeviceInit(bool showLoadingBlocker) { deviceScan_.RequestDeviceInit(showLoadingBlocker); }
+    void TryAdvanceAfterConnectedDeviceReady() { deviceScan_.TryAdvanceAfterConnectedDeviceReady(); }
+    void ShowPostBleConnectPage() { deviceScan_.ShowPostBleConnectPage(); }
+    void PresentBleConnectionFailure(std::string_view reason) { deviceScan_.PresentBleConnectionFailure(reason); }
+    void HandleScanningRowPressed(int index) { deviceScan_.HandleScanningRowPressed(index); }
+    void HandleSelectRowPressed(int index) { deviceScan_.HandleSelectRowPressed(index); }
+    void HandleScanningBackPressed() { deviceScan_.HandleScanningBackPressed(); }
+    void HandlePairingBackPressed() { deviceScan_.HandlePairingBackPressed(); }
+    void ConnectToSelectedScanningDevice(Kyt::ConnectionManager* link, const Kyt::ConnectionManager::DevicePtr& device) {
+        deviceScan_.ConnectToSelectedScanningDevice(link, device);
+    }
+    void AbortSelectedDeviceConnectAttempt() { deviceScan_.AbortSelectedDeviceConnectAttempt(); }
+    void QueueScanRestartAfterDisconnect() { deviceScan_.QueueScanRestartAfterDisconnect(); }
+    void StopMobileDeviceSwitchRoutine() { deviceScan_.StopMobileDeviceSwitchRoutine(); }
 
     // ---- the detected-device rows (mobile/connect/MobileDetectedDeviceRows) ----
+    const MobileDetectedDeviceRows& detectedDeviceRows() const { return detectedDeviceRows_; }
     static std::string ResolveRawDeviceName(std::string_view name) { return MobileDetectedDeviceRows::ResolveRawDeviceName(name); }
     static bool ShouldPrefixQimDeviceName(std::string_view rawName) {
         return MobileDetectedDeviceRows::ShouldPrefixQimDeviceName(rawName);
@@ -473,9 +472,6 @@ public:
     void RefreshDetectedDeviceListLayouts(bool revealNewestDevice) {
         detectedDeviceRows_.RefreshDetectedDeviceListLayouts(revealNewestDevice);
     }
-    const DetectedDeviceList& scanningList() const { return detectedDeviceRows_.scanningList(); }
-    const DetectedDeviceList& pairingList() const { return detectedDeviceRows_.pairingList(); }
-    const DetectedDeviceList& selectList() const { return detectedDeviceRows_.selectList(); }
     const Ref<ui::RichTextLabel>& scanningDetectedDevicesHeadingText() const {
         return detectedDeviceRows_.scanningDetectedDevicesHeadingText();
     }
@@ -502,17 +498,6 @@ public:
     static void RefreshDetectedDeviceListLayout(ui::ScrollRect* scroll, ui::RectTransform* rows, bool revealNewest) {
         MobileDetectedDeviceRows::RefreshDetectedDeviceListLayout(scroll, rows, revealNewest);
     }
-    const std::vector<Kyt::ConnectionManager::DevicePtr>& discoveredDevices() const { return discoveredDevices_; }
-    bool scanning() const { return scanning_; }
-    bool waitingForBleDeviceReadiness() const { return waitingForBleDeviceReadiness_; }
-    bool requestedInit() const { return requestedInit_; }
-    bool bleConnectedSuccessHoldComplete() const { return bleConnectedSuccessHoldComplete_; }
-    bool openHomeAfterBleDeviceReadiness() const { return openHomeAfterBleDeviceReadiness_; }
-    bool reconnectScanUsesSavedPreferences() const { return reconnectScanUsesSavedPreferences_; }
-    bool homeAddDeviceScanStartedConnected() const { return homeAddDeviceScanStartedConnected_; }
-    Page scanningBackTarget() const { return scanningBackTarget_; }
-    const std::string& bleConnectionFailureReason() const { return bleConnectionFailureReason_; }
-    void SetConnectedDeviceScanKey(std::string key) { connectedDeviceScanKey_ = std::move(key); }
 
     // ---- onboarding ----
     static constexpr std::string_view ConnectedDeviceNameFetchingText = MobileOnboardingNaming::ConnectedDeviceNameFetchingText;
@@ -520,13 +505,6 @@ public:
     static constexpr float ConnectedDeviceNameNearbyHintDelaySeconds =
         MobileOnboardingNaming::ConnectedDeviceNameNearbyHintDelaySeconds;
     static constexpr int DeviceNameMaxCodePoints = MobileOnboardingNaming::DeviceNameMaxCodePoints;
-    static constexpr std::string_view PairingFailedTitle = "We couldn't connect to your Virel";
-    static constexpr std::string_view PairingFailedBody =
-        "Make sure your Virel is turned on and nearby, and that Bluetooth is working. Then try again.";
-    static constexpr std::string_view SavedDeviceSearchBody =
-        "Make sure your Virel is turned on and nearby. We keep looking and connect as soon as it is in range.";
-    static constexpr std::string_view BluetoothOffMessage =
-        "We cannot connect to your Virel because your Bluetooth is off. Please turn it on.";
     void HandleWelcomeProceedPressed() { SetPage(Page::PairingStart, true); }
     void HandleWelcomeAssemblyGuidePressed();
     void HandlePairingStartConnectPressed();
@@ -562,8 +540,8 @@ public:
     void HandlePermissionsDontAllowPressed() { permissions_.HandlePermissionsDontAllowPressed(); }
     void HandleNotificationAllowPressed() { permissions_.HandleNotificationAllowPressed(); }
     void HandleNotificationDontAllowPressed() { permissions_.HandleNotificationDontAllowPressed(); }
-    void ProcessScanningErrorStateIfNeeded();
-    void ApplyPairingFailureCopy();
+    void ProcessScanningErrorStateIfNeeded() { deviceScan_.ProcessScanningErrorStateIfNeeded(); }
+    void ApplyPairingFailureCopy() { deviceScan_.ApplyPairingFailureCopy(); }
     // Naming on the Connected page (mobile/onboarding/MobileOnboardingNaming).
     void BeginConnectedDeviceNameFetch() { naming_.BeginConnectedDeviceNameFetch(); }
     void StopConnectedDeviceNameFetch(bool enableControls) { naming_.StopConnectedDeviceNameFetch(enableControls); }
@@ -825,10 +803,9 @@ public:
     Ref<GameObject> homeBackdrop, cassetteModal, scentLabBaseContainer, scentLabOverlay,
         scentLabScentDetailModal, scentLabDialogUnchecked, scentLabDialogChecked;
     Ref<views::ScentLabScentInfoModalController> scentInfoModal;
-    Ref<ui::Button> deviceSelectorBtn, deviceSettingsBtn, cassetteExitBtn, pairingStartConnectBtn, scanningBackBtn,
-        pairingBackBtn, homeHomeBtn, homeScentLabBtn, playDemoBtn, homeBrowseBtn, homeAppPreferencesBtn, scentLabHomeBtn,
-        scentLabScentLabBtn, scentLabBrowseBtn, scentLabAppPreferencesBtn, pairingFailedRetryBtn, pairingFailedBackBtn,
-        connectedOnwardsBtn;
+    Ref<ui::Button> deviceSelectorBtn, deviceSettingsBtn, cassetteExitBtn, homeHomeBtn, homeScentLabBtn, playDemoBtn,
+        homeBrowseBtn, homeAppPreferencesBtn, scentLabHomeBtn, scentLabScentLabBtn, scentLabBrowseBtn,
+        scentLabAppPreferencesBtn, connectedOnwardsBtn;
     std::vector<Ref<ui::Button>> homeIntensityButtons, cassetteDetailButtons;
     Ref<ui::Button> homeBackdropBtn;
     Ref<views::CassetteGaugePanelController> cassetteGaugePanel;
@@ -900,10 +877,10 @@ public:
     static constexpr float OnboardingWelcomeEmphasisFontSize = 15.75f;
     static constexpr float OnboardingWelcomeEmphasisLineSpacing = 31.4f;
     // binding, preferences and Android operations
-    bool IsBleSetupFlowPage() const;
-    void HandleBleInitializationError(const std::string& reason);
+    bool IsBleSetupFlowPage() const { return deviceScan_.IsBleSetupFlowPage(); }
+    void HandleBleInitializationError(const std::string& reason) { deviceScan_.HandleBleInitializationError(reason); }
     // The desktop links raise it; the Android link never does, so on a phone it stays idle.
-    void HandleBleAvailabilityUnavailable(const std::string& state);
+    void HandleBleAvailabilityUnavailable(const std::string& state) { deviceScan_.HandleBleAvailabilityUnavailable(state); }
     static constexpr int32_t AndroidBluetoothEnableRequestCode = 4102;
     static int GetAndroidSdkInt() { return MobileWindowChrome::GetAndroidSdkInt(); }
     static int32_t SetAndroidSystemUiFlag(int32_t visibility, int32_t flag, bool enabled) {
@@ -933,10 +910,10 @@ private:
     void StopRoutine(engine::Coroutine& slot);
     engine::Routine RunStartupSequence();
     engine::Routine RunLogoIntroSequence();
-    engine::Routine CompleteBleConnectedSuccessAfterHold();
+    engine::Routine CompleteBleConnectedSuccessAfterHold() { return deviceScan_.CompleteBleConnectedSuccessAfterHold(); }
     engine::Routine RunOnboardingCompletion();
-    void ResetDeviceStatusForNewBleConnection();
-    void ProcessConnectTimeoutIfNeeded();
+    void ResetDeviceStatusForNewBleConnection() { deviceScan_.ResetDeviceStatusForNewBleConnection(); }
+    void ProcessConnectTimeoutIfNeeded() { deviceScan_.ProcessConnectTimeoutIfNeeded(); }
     bool IsManagerConnected() const;
     void ResetScentLabTransientLayers();
     static void ResetScrollRectToTop(ui::ScrollRect* scroll);
@@ -956,40 +933,23 @@ private:
     }
 
     Page currentPage_ = Page::Home;
-    Page scanningBackTarget_ = Page::PairingStart;
-    Page pairingFailureReturnTarget_ = Page::PairingStart;
     int selectedIntensity_ = DefaultIntensityLevel;
-    int selectedDeviceIndex_ = -1;
-    std::string bleConnectionFailureReason_;
     bool initialized_ = false;
-    bool scanning_ = false;
-    bool connectingSelected_ = false;
-    bool switchingMobileDeviceBeforeConnect_ = false;
-    bool homeAddDeviceScanStartedConnected_ = false;
-    bool reconnectScanUsesSavedPreferences_ = false;
-    bool requestedInit_ = false;
-    bool waitingForBleDeviceReadiness_ = false;
-    bool bleConnectedSuccessHoldComplete_ = false;
-    bool openHomeAfterBleDeviceReadiness_ = false;
-    bool mobileHomeReadinessReleasedForCurrentConnection_ = false;
     bool mobileOnboardingPreferenceResetApplied_ = false;
     bool mobileOnboardingUiReleased_ = false;
     bool pendingScentLabNavigationAfterProtocolRevalidation_ = false;
-    double connectUiTimeoutUntil_ = -1;
-    double suppressDisconnectNavigationUntil_ = -1;
     double nextRefreshTime_ = 0;
-    std::vector<Kyt::ConnectionManager::DevicePtr> discoveredDevices_;
-    std::set<std::string, std::less<>> discoveredKeys_;
-    std::string connectedDeviceScanKey_;
 
     engine::Coroutine mobileOnboardingAssetUnloadRoutine_;
-    engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_, bleConnectedSuccessRoutine_,
-        mobileDeviceSwitchRoutine_, scanRestartAfterDisconnectRoutine_, savedDeviceRescanRoutine_;
-    bool savedDeviceRescan_ = false;         // the failure page is a returning owner's and keeps searching
-    bool savedDeviceRescanAttempt_ = false;  // one of its searches runs
+    engine::Coroutine startupSequenceRoutine_, mobileOnboardingCompletionRoutine_;
     void StopOnboardingRoutines();
-    engine::Routine DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device);
-    engine::Routine RestartScanAfterDisconnectRoutine();
+    // The scan, the connect and the readiness gate, with the connect pages' buttons.
+    MobileDeviceScan deviceScan_{*this};
+    friend class MobileDeviceScan;  // it reaches the rows, the firmware restart branch and the component's state
+    engine::Routine DisconnectThenConnectSelectedDevice(Kyt::ConnectionManager::DevicePtr device) {
+        return deviceScan_.DisconnectThenConnectSelectedDevice(std::move(device));
+    }
+    engine::Routine RestartScanAfterDisconnectRoutine() { return deviceScan_.RestartScanAfterDisconnectRoutine(); }
     MobileDetectedDeviceRows detectedDeviceRows_{*this};
     // Each hooked service with the subscriptions held on it, dropped together when it goes.
     Ref<Kyt::ConnectionManager> managerHook_;

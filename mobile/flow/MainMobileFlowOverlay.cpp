@@ -1,5 +1,4 @@
-// The Scent Lab copy of Home's intensity selector, the Pairing Start content and Home's device-name
-// labels.
+// The Scent Lab copy of Home's intensity selector and Home's device-name labels.
 #include <algorithm>
 #include <cmath>
 
@@ -138,30 +137,17 @@ void MainMobileFlowController::NormalizeScentLabIntensityButtonRects(Transform* 
     }
 }
 
-// ---- Pairing Start and the device-name labels ----
-
-ui::Button* MainMobileFlowController::NormalizePairingStartScreen(GameObject* page, ui::Button* fallback) {
-    if (!page) return fallback;
-    Transform& root = page->transform();
-    Transform* content = nullptr;
-    for (int i = 0; i < root.childCount() && !content; ++i)
-        if (root.GetChild(i)->gameObject().name() == RuntimePairingStartRootName) content = root.GetChild(i);
-    if (!content)
-        if (auto* built = BuildRuntimePairingStartScreen(page)) content = &built->transform();
-    if (!content) return fallback;
-    for (int i = 0; i < root.childCount(); ++i) SetActive(&root.GetChild(i)->gameObject(), root.GetChild(i) == content);
-    ui::Button* button = L::FindFirstButton(content, "btn - Button Connect Virel");
-    return button ? button : fallback;
-}
+// ---- the device-name labels ----
 
 std::string MainMobileFlowController::BuildConnectedLabel() const {
     if (auto* status = session::DeviceStatus::instance()) {
         std::string name = engine::text::Trim(status->deviceName);
         if (!name.empty() && !engine::text::EqualsIgnoreCase(name, "ERROR")) return name;
     }
-    if (selectedDeviceIndex_ >= 0 && selectedDeviceIndex_ < static_cast<int>(discoveredDevices_.size()))
-        if (std::string selected = engine::text::Trim(DeviceDisplayName(discoveredDevices_[selectedDeviceIndex_].get()));
-            !selected.empty())
+    const int index = deviceScan_.selectedDeviceIndex();
+    const auto& devices = deviceScan_.discoveredDevices();
+    if (index >= 0 && index < static_cast<int>(devices.size()))
+        if (std::string selected = engine::text::Trim(DeviceDisplayName(devices[index].get())); !selected.empty())
             return selected;
     if (auto* link = GetManager())
         if (std::string linked = engine::text::Trim(link->GetDeviceName()); !linked.empty()) return linked;

@@ -84,15 +84,7 @@ void MainMobileFlowController::SetPage(Page page, bool force) {
 void MainMobileFlowController::RedirectHomeUntilDeviceReady() {
     engine::Debug::LogWarning(
         std::string(kLog) + "Blocked Home navigation because the active device session is not initialized.", this);
-    auto* link = GetManager();
-    if (!link || !link->isConnected) {
-        openHomeAfterBleDeviceReadiness_ = false;
-        EnterScanningFlow(Page::Home, true, true);
-        return;
-    }
-    openHomeAfterBleDeviceReadiness_ = true;
-    if (currentPage_ != Page::DeviceSelect && PageObject(Page::DeviceSelect)) SetPage(Page::DeviceSelect, true);
-    if (!waitingForBleDeviceReadiness_) BeginConnectedDeviceReadinessGate(false);
+    deviceScan_.HoldHomeUntilDeviceReady();
 }
 
 void MainMobileFlowController::LeavePage(Page left, Page next) {
@@ -137,7 +129,7 @@ void MainMobileFlowController::EnterPage(Page page) {
 
 // The device overlay, the modals and the scroll positions of the pages left behind.
 void MainMobileFlowController::ResetLayersForPage(Page page) {
-    if (page != Page::PairingFailed) StopSavedDeviceRescan();
+    if (page != Page::PairingFailed) deviceScan_.StopSavedDeviceRescan();
     if (page == Page::Home) {
         ResetScentLabTransientLayers();
         RefreshHomeScrollLayout();
@@ -154,7 +146,9 @@ void MainMobileFlowController::ResetLayersForPage(Page page) {
     }
     ResetScentLabTransientLayers();
     if (!IsConnectedAppShellPage(page))
-        for (auto* list : {&scanningList(), &pairingList(), &selectList()}) ResetScrollRectToTop(list->scroll.Get());
+        for (const DetectedDeviceList* list :
+             {&detectedDeviceRows_.scanningList(), &detectedDeviceRows_.pairingList(), &detectedDeviceRows_.selectList()})
+            ResetScrollRectToTop(list->scroll.Get());
 }
 
 void MainMobileFlowController::ResetScrollRectToTop(ui::ScrollRect* scroll) {
@@ -201,24 +195,6 @@ void MainMobileFlowController::HandleCassetteExitPressed() {
 
 void MainMobileFlowController::HandleAssemblyGuideClosePressed() { SetPage(Page::Welcome, true); }
 
-void MainMobileFlowController::HandlePairingFailedRetryPressed() {
-    if (!savedDeviceRescan_) {
-        EnterScanningFlow(pairingFailureReturnTarget_, true, false);
-        return;
-    }
-    // The page's own search connects once Bluetooth is back on.
-    if (ShouldShowBluetoothOffBranch()) {
-        if (!TryOpenAndroidBluetoothEnablePrompt()) OpenAndroidSettings("android.settings.BLUETOOTH_SETTINGS");
-        return;
-    }
-    StopSavedDeviceRescan();
-    EnterScanningFlow(Page::Home, true, true);
-}
-
-void MainMobileFlowController::HandlePairingFailedBackPressed() {
-    SetPage(ResolveValidScanningBackTarget(pairingFailureReturnTarget_), true);
-}
-
 void MainMobileFlowController::ResetScentLabTransientLayers() {
     // Through the modal, so a pending switch-off confirmation is undone rather than left half-way.
     if (scentInfoModal && scentInfoModal->IsAnyModalVisible()) scentInfoModal->Close();
@@ -245,7 +221,6 @@ void MainMobileFlowController::WireButtons() {
     Rebind(overlaySelectBtn().Get(), [this] { HandleOverlaySelectPressed(); });
     Rebind(overlayAddBtn().Get(), [this] { HandleOverlayAddPressed(); });
     for (auto& button : cassetteDetailButtons) Rebind(button.Get(), [this] { HandleCassetteDetailPressed(); });
-    Rebind(pairingStartConnectBtn.Get(), [this] { HandlePairingStartConnectPressed(); });
     Rebind(welcomeProceedBtn.Get(), [this] { HandleWelcomeProceedPressed(); });
     Rebind(welcomeAssemblyGuideBtn.Get(), [this] { HandleWelcomeAssemblyGuidePressed(); });
     permissions_.WireButtons();
@@ -257,10 +232,7 @@ void MainMobileFlowController::WireButtons() {
     RebindCalibrationButtons();
     Rebind(assemblyGuideCloseBtn(), [this] { HandleAssemblyGuideClosePressed(); });
     Rebind(assemblyGuideContinueBtn(), [this] { HandleAssemblyGuideClosePressed(); });
-    Rebind(scanningBackBtn.Get(), [this] { HandleScanningBackPressed(); });
-    Rebind(pairingBackBtn.Get(), [this] { HandlePairingBackPressed(); });
-    Rebind(pairingFailedRetryBtn.Get(), [this] { HandlePairingFailedRetryPressed(); });
-    Rebind(pairingFailedBackBtn.Get(), [this] { HandlePairingFailedBackPressed(); });
+    deviceScan_.WireButtons();
     for (auto& button : homeIntensityButtons) {
         if (!button) continue;
         int level = ParseIntensityLevel(button->gameObject().name());
@@ -476,7 +448,7 @@ void MainMobileFlowController::ReleaseCompletedMobileOnboardingUiIfNeeded() {
     mobileOnboardingUiReleased_ = true;
     StopStartupSequence();
     StopMobileFirmwareUpdateRoutine(true);
-    StopRoutine(bleConnectedSuccessRoutine_);
+    deviceScan_.StopBleConnectedSuccessRoutine();
     assemblyGuide_.ReleasePage();
     calibration_.ReleasePages();
     Transform* root = bleRoot ? &bleRoot->transform() : nullptr;

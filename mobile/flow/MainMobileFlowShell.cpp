@@ -68,8 +68,8 @@ void MainMobileFlowController::RefreshBatteryIcon(std::optional<float> level) {
 
 bool MainMobileFlowController::ShouldBlockMobileHomeForDeviceReadiness() {
     auto* status = session::DeviceStatus::instance();
-    if (status && !status->initDataLoaded) return !mobileHomeReadinessReleasedForCurrentConnection_;
-    mobileHomeReadinessReleasedForCurrentConnection_ = true;
+    if (status && !status->initDataLoaded) return !deviceScan_.mobileHomeReadinessReleasedForCurrentConnection();
+    deviceScan_.MarkHomeReadinessReleasedForCurrentConnection();
     return false;
 }
 
@@ -87,7 +87,7 @@ void MainMobileFlowController::RefreshHomeReadinessBlocker() {
 }
 
 void MainMobileFlowController::ReleaseMobileHomeReadinessBlocker(std::string_view reason) {
-    mobileHomeReadinessReleasedForCurrentConnection_ = true;
+    deviceScan_.MarkHomeReadinessReleasedForCurrentConnection();
     session::AppLoadingBlocker::Hide(MobileHomeReadinessBlockerToken);
     engine::Debug::Log(std::string(kLog) + "Released mobile home readiness blocker. reason=" + std::string(reason));
 }

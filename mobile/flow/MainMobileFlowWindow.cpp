@@ -152,8 +152,8 @@ void MainMobileFlowController::ApplyCloseTouchTargetPadding() {
 }
 
 void MainMobileFlowController::ApplyBackTouchTargetPadding() {
-    ApplyButtonTouchTargetPadding(scanningBackBtn.Get(), mobileBackHitPadding);
-    ApplyButtonTouchTargetPadding(pairingBackBtn.Get(), mobileBackHitPadding);
+    ApplyButtonTouchTargetPadding(deviceScan_.scanningBackBtn(), mobileBackHitPadding);
+    ApplyButtonTouchTargetPadding(deviceScan_.pairingBackBtn(), mobileBackHitPadding);
 }
 
 void MainMobileFlowController::ApplyBottomNavigationTouchTargetPadding() {

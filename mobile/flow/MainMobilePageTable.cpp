@@ -106,10 +106,7 @@ constexpr PageRow MainMobilePageTable::kRows[PageCount] = {
      .traits = Onboarding | Connect | FastRefresh,
      .leave =
          [](C& c) {
-             c.StopScan();
-             c.StopRoutine(c.scanRestartAfterDisconnectRoutine_);
-             c.homeAddDeviceScanStartedConnected_ = false;
-             c.reconnectScanUsesSavedPreferences_ = false;
+             c.deviceScan_.LeaveScanningPage();
          }},
     {.page = Page::Pairing,
      .analyticsName = "Pairing",

@@ -118,21 +118,6 @@ bool MainMobileFlowController::ShouldShowLocationOffBranch() const {
     return !android::AndroidSystem::LocationServicesEnabled();
 }
 
-void MainMobileFlowController::ProcessScanningErrorStateIfNeeded() {
-    if (currentPage_ != Page::Scanning || (scanningBackTarget_ != Page::PairingStart && scanningBackTarget_ != Page::Pairing))
-        return;
-    auto page = TryResolvePairingReadinessErrorPage(true);
-    if (!page) return;
-    StopMobileDeviceSwitchRoutine();
-    StopRoutine(scanRestartAfterDisconnectRoutine_);
-    connectingSelected_ = false;
-    selectedDeviceIndex_ = -1;
-    connectUiTimeoutUntil_ = -1;
-    homeAddDeviceScanStartedConnected_ = false;
-    connectedDeviceScanKey_.clear();
-    SetPage(*page, true);
-}
-
 // ---- the device's name ----
 
 void MainMobileFlowController::HandleDeviceNameChanged(const std::string&) {

@@ -48,7 +48,7 @@ void MobileOnboardingWarmLoad::BeginCriticalMetadataBootstrap(std::string_view s
 
 bool MobileOnboardingWarmLoad::SilentWarmLoadWanted() const {
     auto* status = session::DeviceStatus::instance();
-    return IsLinkConnected() && status && !status->initDataLoaded && !flow_.requestedInit();
+    return IsLinkConnected() && status && !status->initDataLoaded && !flow_.deviceScan().requestedInit();
 }
 
 void MobileOnboardingWarmLoad::StartSilentHomeDeviceWarmLoad(bool requireDeviceName) {

@@ -108,33 +108,6 @@ void BuildCheckingUpdatesCard(const C& c, RectTransform* content) {
                    234, 150, 116);
 }
 
-}  // namespace
-
-// A returning owner's failure page says when Bluetooth is off and offers to pair instead of going
-// back; everyone else's shows the one failure copy with Retry and Back.
-void MainMobileFlowController::ApplyPairingFailureCopy() {
-    GameObject* page = PageObject(Page::PairingFailed);
-    Transform* card = page ? MobileSceneLookup::FindDeepExact(&page->transform(), "Card Error") : nullptr;
-    if (!card) return;
-    const bool bluetoothOff = savedDeviceRescan_ && ShouldShowBluetoothOffBranch();
-    auto setText = [](Transform* node, std::string_view text) {
-        auto* label = node ? node->gameObject().GetComponent<ui::RichTextLabel>() : nullptr;
-        if (label && label->text != text) label->text = std::string(text);
-    };
-    setText(MobileSceneLookup::FindDeepExact(card, "Text Header"), PairingFailedTitle);
-    setText(MobileSceneLookup::FindDeepExact(card, "Text Body"), bluetoothOff       ? BluetoothOffMessage
-                                                                   : savedDeviceRescan_ ? SavedDeviceSearchBody
-                                                                                        : PairingFailedBody);
-    auto setLabel = [&](ui::Button* button, std::string_view text) {
-        auto* label = button ? button->gameObject().GetComponentInChildren<ui::RichTextLabel>(true) : nullptr;
-        if (label && label->text != text) label->text = std::string(text);
-    };
-    setLabel(pairingFailedRetryBtn.Get(), bluetoothOff ? "Turn Bluetooth on" : "Retry");
-    setLabel(pairingFailedBackBtn.Get(), savedDeviceRescan_ ? "Pair a Virel" : "Back");
-}
-
-namespace {
-
 std::shared_ptr<ui::Sprite> UsableImageSprite(Transform* node) {
     auto* image = node ? node->gameObject().GetComponent<ui::Image>() : nullptr;
     return image && MobileUiKit::IsUsableSprite(image->sprite.get()) ? image->sprite : nullptr;
@@ -280,11 +253,12 @@ GameObject* MainMobileFlowController::CreateMobilePairingFailedPage(RectTransfor
     auto s = TypographySettings();
     Frame f = StandardFrame(*this, "Mobile Screen Pairing Failed", parent, 168, 2);
     if (!f.root) return nullptr;
-    F::BuildOnboardingErrorCard(s, f.content, PairingFailedTitle, PairingFailedBody, 166);
+    F::BuildOnboardingErrorCard(s, f.content, MobileDeviceScan::PairingFailedTitle, MobileDeviceScan::PairingFailedBody,
+                                166);
     DeviceImage(*this, f.content);
     auto* stack = F::CreateBottomButtonStack(f.root, 116);
-    pairingFailedRetryBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Retry", "Retry", true);
-    pairingFailedBackBtn = MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Back", "Back", false);
+    MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Retry", "Retry", true);
+    MobileUiKit::CreateOnboardingButton(s, stack, "btn - Pairing Failed Back", "Back", false);
     return &f.root->gameObject();
 }
 
@@ -346,8 +320,8 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
 }
 
 GameObject* MainMobileFlowController::CreateBluetoothOffPage(RectTransform* parent) {
-    return CreatePhoneSettingRequiredPage(parent, "Mobile Screen Bluetooth Off", BluetoothOffMessage, "Turn Bluetooth on",
-                                          "btn - Bluetooth Turn On", true);
+    return CreatePhoneSettingRequiredPage(parent, "Mobile Screen Bluetooth Off", MobileDeviceScan::BluetoothOffMessage,
+                                          "Turn Bluetooth on", "btn - Bluetooth Turn On", true);
 }
 
 GameObject* MainMobileFlowController::CreateLocationOffPage(RectTransform* parent) {
@@ -459,48 +433,6 @@ GameObject* MainMobileFlowController::CreateNotificationPermissionPage(RectTrans
     DeviceImage(*this, f.content);
     SingleButton(*this, f.root, "btn - Grant Permissions", "Grant permissions", true);
     return &f.root->gameObject();
-}
-
-// Pairing Start keeps its designed page; this content replaces what the page shows.
-RectTransform* MainMobileFlowController::BuildRuntimePairingStartScreen(GameObject* page) {
-    auto* pageRect = page ? RectTransform::Of(*page) : nullptr;
-    if (!pageRect) return nullptr;
-    auto s = TypographySettings();
-    auto* root = MobileUiKit::CreateUiRect(std::string(RuntimePairingStartRootName), pageRect);
-    MobileUiKit::StretchToFill(root);
-    auto* main = F::CreateOnboardingMainContent(root, 58, 168);
-    F::ConfigureVerticalLayout(main, 32, 0, 0, 0, 0, true);
-    F::BuildOnboardingProgressBar(main, F::StepWidth(2), ConnectedProgressFillColor, ConnectedProgressTrackColor);
-    auto* content = MobileUiKit::CreateUiRect("Step 2 Content / Mobile", main);
-    F::ConfigureVerticalLayout(content, OnboardingInnerVerticalPadding, 0, 0, 0, 0, true);
-    auto* text = MobileUiKit::CreateUiRect("Content / Text Group", content);
-    F::ConfigureVerticalLayout(text, 16, 0, 0, 0, 0, true);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Let's get you paired", 20, ui::FontStyle::Normal,
-                                                  MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
-    header->overflowMode = ui::TextOverflow::Overflow;
-    F::AddPreferredHeight(Rect(header), 25);
-    const struct {
-        const char* name;
-        const char* copy;
-        Color color;
-        float height;
-    } bodies[] = {
-        {"Text Body Intro", "For smooth pairing, please ensure:", ConnectedTextTertiaryColor, 24},
-        {"Text Body Pairing Checklist",
-         "1. Virel is turned on.\n2. Allow nearby device permissions.\n3. Bluetooth is enabled.",
-         ConnectedTextSecondaryColor, 72},
-    };
-    for (const auto& body : bodies) {
-        auto* label = MobileUiKit::CreateRuntimeText(s, body.name, text, body.copy, OnboardingBodyFontSize,
-                                                     ui::FontStyle::Normal, MobileTypographyWeight::Regular, body.color);
-        label->lineSpacing = 0;
-        label->overflowMode = ui::TextOverflow::Overflow;
-        F::AddPreferredHeight(Rect(label), body.height);
-    }
-    F::BuildOnboardingDeviceImage(content, "img - Virel Device", {210, 116}, ResolveClosedDeviceSprite());
-    auto* connect = SingleButton(*this, root, "btn - Button Connect Virel", "Connect Virel", true);
-    AddForwardChevron(connect, 66);
-    return root;
 }
 
 GameObject* MainMobileFlowController::CreatePhoneChecksUpdatesPage(RectTransform* parent) {

@@ -47,15 +47,15 @@ protected:
     // The scan the flow opened lists the device; a tap on its row connects it.
     void ConnectFirstFound() {
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
-        ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+        ASSERT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }));
         TapScanRow(0);
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::DeviceSelect; }));
         ASSERT_FALSE(status->initDataLoaded) << "the session is still loading";
     }
 
     void TapScanRow(int index) {
-        ASSERT_LT(index, static_cast<int>(flow->scanningList().rows.size()));
-        auto* action = flow->scanningList().rows[index].action.Get();
+        ASSERT_LT(index, static_cast<int>(flow->detectedDeviceRows().scanningList().rows.size()));
+        auto* action = flow->detectedDeviceRows().scanningList().rows[index].action.Get();
         ASSERT_TRUE(action);
         action->onClick.Raise();
     }
@@ -77,7 +77,7 @@ TEST_F(MainMobileFlowOnDeviceTest, HomeAskedWhileTheSessionLoadsWaitsOnDeviceSel
     ConnectFirstFound();
     flow->SetPage(Page::Home, true);
     EXPECT_EQ(flow->currentPage(), Page::DeviceSelect);
-    EXPECT_TRUE(flow->openHomeAfterBleDeviceReadiness());
+    EXPECT_TRUE(flow->deviceScan().openHomeAfterBleDeviceReadiness());
     EXPECT_EQ(log->CountContaining("Blocked Home navigation because the active device session is not initialized."), 1u);
     bool leftEarly = false;
     ASSERT_TRUE(RunUntil(
@@ -145,23 +145,24 @@ TEST_F(MainMobileFlowOnDeviceTest, TheScentLabTabWakesTheDeviceFirstThenOpensThe
 
 
 TEST_F(MainMobileFlowOnDeviceTest, ARowTapConnectsAndDeviceSelectHoldsUntilTheSessionAndTheHoldAreDone) {
+    const auto& rows = flow->detectedDeviceRows();
     radio->AddDevice(Described("Virel-0002", "CC:00:00:00:00:02"));
     flow->EnterScanningFlow(Page::PairingStart, true, false);
-    ASSERT_TRUE(RunUntil([&] { return flow->scanningList().rows.size() == 2; }));
-    EXPECT_EQ(flow->scanningList().rows[0].name->text, "Virel-7F3A");
+    ASSERT_TRUE(RunUntil([&] { return rows.scanningList().rows.size() == 2; }));
+    EXPECT_EQ(rows.scanningList().rows[0].name->text, "Virel-7F3A");
     TapScanRow(0);
-    EXPECT_TRUE(flow->connectingSelected());
-    EXPECT_FALSE(flow->scanning()) << "the tap stops the scan";
+    EXPECT_TRUE(flow->deviceScan().connectingSelected());
+    EXPECT_FALSE(flow->deviceScan().scanning()) << "the tap stops the scan";
     EXPECT_TRUE(link->IsConnectingInProgress());
-    EXPECT_TRUE(flow->scanningList().rows[0].view->IsSpinning() ||
-                flow->scanningList().rows[0].view->Spinner()->activeSelf());
-    EXPECT_FALSE(flow->scanningList().rows[1].action->interactable()) << "no second pick while connecting";
+    EXPECT_TRUE(rows.scanningList().rows[0].view->IsSpinning() ||
+                rows.scanningList().rows[0].view->Spinner()->activeSelf());
+    EXPECT_FALSE(rows.scanningList().rows[1].action->interactable()) << "no second pick while connecting";
     TapScanRow(1);
-    EXPECT_EQ(flow->selectedDeviceIndex(), 0) << "a second tap while connecting is ignored";
+    EXPECT_EQ(flow->deviceScan().selectedDeviceIndex(), 0) << "a second tap while connecting is ignored";
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::DeviceSelect; }));
     const double shown = Now();
-    ASSERT_EQ(flow->selectList().rows.size(), 1u);
-    EXPECT_EQ(flow->selectList().rows[0].name->text, "Virel-7F3A");
+    ASSERT_EQ(rows.selectList().rows.size(), 1u);
+    EXPECT_EQ(rows.selectList().rows[0].name->text, "Virel-7F3A");
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::DeviceSelect; }, 30));
     EXPECT_GE(Now() - shown, 0.85 - 1e-6);
     EXPECT_EQ(flow->currentPage(), Page::Home) << "onboarding was completed on this phone";
@@ -173,13 +174,13 @@ TEST_F(MainMobileFlowOnDeviceTest, SwitchingDevicesDisconnectsFirstAndConnectsAf
     ConnectAndOpenHome();
     // The add-device scan from Home hides the connected device.
     flow->EnterScanningFlow(Page::Home, true, false);
-    ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }));
     Run(1);
-    ASSERT_EQ(flow->scanningList().rows.size(), 1u);
-    EXPECT_EQ(flow->scanningList().rows[0].name->text, "Virel-0002");
+    ASSERT_EQ(flow->detectedDeviceRows().scanningList().rows.size(), 1u);
+    EXPECT_EQ(flow->detectedDeviceRows().scanningList().rows[0].name->text, "Virel-0002");
     events.clear();
     TapScanRow(0);
-    EXPECT_TRUE(flow->switchingMobileDeviceBeforeConnect());
+    EXPECT_TRUE(flow->deviceScan().switchingMobileDeviceBeforeConnect());
     ASSERT_TRUE(RunUntil([&] { return HasEvent("disconnected"); }));
     const double dropped = Now();
     EXPECT_EQ(flow->currentPage(), Page::Scanning) << "the old device's drop keeps the scan page";
@@ -202,19 +203,19 @@ class ConnectFailureTest : public MainMobileFlowOnDeviceTest,
 
 TEST_P(ConnectFailureTest, ReachesPairingFailedWithItsReason) {
     const auto& c = GetParam();
-    ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }));
     if (c.fault == ConnectFault::ConnectNeverCompletes) device->SetConnectNeverCompletes(true);
     if (c.fault != ConnectFault::ConnectNeverCompletes) device->SetSilent(true);
     const double tapped = Now();
     TapScanRow(0);
     if (c.fault == ConnectFault::DropDuringGate) {
-        ASSERT_TRUE(RunUntil([&] { return flow->waitingForBleDeviceReadiness(); }));
+        ASSERT_TRUE(RunUntil([&] { return flow->deviceScan().waitingForBleDeviceReadiness(); }));
         device->DropLink();
     }
     std::string reason;
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (flow->currentPage() == Page::PairingFailed) reason = flow->bleConnectionFailureReason();
+            if (flow->currentPage() == Page::PairingFailed) reason = flow->deviceScan().bleConnectionFailureReason();
             return !reason.empty();
         },
         c.within));
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConnectFailureTest,
                                                               60, "ProtocolInitializationFailed"}));
 
 TEST_F(MainMobileFlowOnDeviceTest, TheFailsafeActsWhereTheLinkReportsNothing) {
-    ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }));
     // The device vanishes between the scan and the tap: the link is given a reference it never
     // answers for; without a report of its own, the flow's 9 s fail-safe ends the attempt.
     device->SetConnectNeverCompletes(true);
@@ -245,7 +246,7 @@ TEST_F(MainMobileFlowOnDeviceTest, TheFailsafeActsWhereTheLinkReportsNothing) {
     TapScanRow(0);
     link->CancelGlobalAutoConnect();  // the link gives the attempt up without reporting it
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PairingFailed; }, 10));
-    EXPECT_EQ(flow->bleConnectionFailureReason(), "ForegroundConnectFailsafeTimeout");
+    EXPECT_EQ(flow->deviceScan().bleConnectionFailureReason(), "ForegroundConnectFailsafeTimeout");
     EXPECT_GE(Now() - tapped, 9 - 1e-6);
 }
 
@@ -276,10 +277,10 @@ TEST_F(MainMobileFlowOnDeviceTest, TheGateRetriesARefusedSessionStartOnTheNextRe
     flow->BeginConnectedDeviceReadinessGate(false);
     session::DeviceStatusLink::Uninstall(&refusing);
     EXPECT_EQ(log->CountContaining("Connected device session was not ready to start DeviceStatus initialization."), 1u);
-    EXPECT_TRUE(flow->waitingForBleDeviceReadiness());
-    EXPECT_FALSE(flow->requestedInit());
+    EXPECT_TRUE(flow->deviceScan().waitingForBleDeviceReadiness());
+    EXPECT_FALSE(flow->deviceScan().requestedInit());
     // The model installs the live link again on its next frame; the periodic refresh asks again.
-    ASSERT_TRUE(RunUntil([&] { return !flow->waitingForBleDeviceReadiness(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !flow->deviceScan().waitingForBleDeviceReadiness(); }, 2));
     EXPECT_EQ(flow->currentPage(), Page::Home);
 }
 
@@ -305,25 +306,26 @@ TEST_F(MainMobileFlowOnDeviceTest, TheOverlayAddButtonOpensAnAddDeviceScanThatOu
     flow->overlayAddBtn()->onClick.Raise();
     EXPECT_FALSE(flow->deviceOverlay()->activeSelf());
     ASSERT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_EQ(flow->scanningBackTarget(), Page::Home);
-    EXPECT_TRUE(flow->homeAddDeviceScanStartedConnected()) << "a device was linked when Add was pressed";
-    EXPECT_FALSE(flow->reconnectScanUsesSavedPreferences());
-    EXPECT_TRUE(flow->scanning());
+    EXPECT_EQ(flow->deviceScan().scanningBackTarget(), Page::Home);
+    EXPECT_TRUE(flow->deviceScan().homeAddDeviceScanStartedConnected()) << "a device was linked when Add was pressed";
+    EXPECT_FALSE(flow->deviceScan().reconnectScanUsesSavedPreferences());
+    EXPECT_TRUE(flow->deviceScan().scanning());
     Run(2);
-    EXPECT_TRUE(flow->scanningList().rows.empty()) << "the linked device is not offered again";
+    EXPECT_TRUE(flow->detectedDeviceRows().scanningList().rows.empty()) << "the linked device is not offered again";
     // The linked device going away keeps the user on this scan, which starts again and now lists it.
     device->DropLink();
     ASSERT_TRUE(RunUntil([&] { return !link->isConnected; }, 5));
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_FALSE(flow->homeAddDeviceScanStartedConnected());
-    EXPECT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }, 10));
+    EXPECT_FALSE(flow->deviceScan().homeAddDeviceScanStartedConnected());
+    EXPECT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }, 10));
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
 }
 
 TEST_F(MainMobileFlowOnDeviceTest, HomesDeviceLabelsNameTheDeviceAndFallBackPastUnusableNames) {
     ConnectAndOpenHome();
     ASSERT_EQ(flow->connectedLabels.size(), 2u);
-    const std::string advertised = flow->discoveredDevices().at(flow->selectedDeviceIndex())->deviceName;
+    const auto& scan = flow->deviceScan();
+    const std::string advertised = scan.discoveredDevices().at(scan.selectedDeviceIndex())->deviceName;
     const struct {
         const char* reported;
         std::string shown;

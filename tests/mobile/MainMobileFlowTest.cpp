@@ -166,8 +166,8 @@ TEST_F(MainMobileFlowTest, CompletedOnboardingOpensTheSavedDeviceScanAndReleases
     });
     ASSERT_TRUE(flow);
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_TRUE(flow->reconnectScanUsesSavedPreferences());
-    EXPECT_EQ(flow->scanningBackTarget(), Page::Home);
+    EXPECT_TRUE(flow->deviceScan().reconnectScanUsesSavedPreferences());
+    EXPECT_EQ(flow->deviceScan().scanningBackTarget(), Page::Home);
     EXPECT_EQ(log_->CountContaining("Mobile onboarding is complete; opening the BLE connection page."), 1u);
     // Twelve onboarding pages by name, then the prompt page and the stray object that are not kept.
     EXPECT_EQ(log_->CountContaining("Destroyed 14 onboarding-only roots."), 1u);
@@ -253,7 +253,8 @@ TEST_F(MainMobileFlowTest, ScanResultsAreKeyedAndDeduplicated) {
     };
     for (const auto& c : cases) {
         flow->HandleNewDeviceFound(c.device);
-        EXPECT_EQ(flow->discoveredDevices().size(), c.listedAfter) << c.device->deviceName << "|" << c.device->deviceId;
+        EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), c.listedAfter)
+            << c.device->deviceName << "|" << c.device->deviceId;
     }
     EXPECT_EQ(MainMobileFlowController::BuildDeviceKey(" Virel ", "AA:BB", nullptr), "Virel|AA:BB");
     EXPECT_EQ(MainMobileFlowController::BuildDeviceKey("  ", "", nullptr), "Virel Device|null");
@@ -389,6 +390,7 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
         {"Objects not found on the firmware pages", "btn - Update Available Maybe Later"},
         {"Buttons not found on the permission pages", "btn - Nearby Permissions Grant"},
         {"The Connected page has no name field", "[MobileOnboardingNaming]"},
+        {"[MobileDeviceScan] Buttons not found on the connect pages", "btn - Pairing Failed Retry"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(log_->CountContaining(c.report), 1u) << c.report;
@@ -397,17 +399,22 @@ TEST_F(MainMobileFlowTest, DesignedPagesLackingTheirObjectsAreReportedOnceAtBind
     EXPECT_EQ(flow->assemblyGuideCloseBtn(), nullptr);
     EXPECT_EQ(flow->calibration().calibrationPositionCloseBtn(), nullptr);
     EXPECT_EQ(flow->deviceOverlay().Get(), nullptr);
-    EXPECT_EQ(flow->scanningList().container.Get(), nullptr);
+    EXPECT_EQ(flow->detectedDeviceRows().scanningList().container.Get(), nullptr);
     EXPECT_EQ(flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn(), nullptr);
     EXPECT_EQ(flow->onboardingPermissions().permissionsGrantBtn(), nullptr);
     EXPECT_EQ(flow->connectedDeviceNameInput(), nullptr);
+    EXPECT_EQ(flow->deviceScan().pairingFailedRetryBtn(), nullptr);
+    // Pairing Start's run-time content brings the Connect button the designed page lacks.
+    EXPECT_NE(flow->deviceScan().pairingStartConnectBtn(), nullptr);
+    EXPECT_EQ(log_->CountContaining("btn - Button Connect Virel"), 0u);
 }
 
 TEST_F(MainMobileFlowTest, AHomeWithItsOverlayAndDeviceListsReportsNothingMissing) {
     auto* flow = Start({.withDeviceLists = true, .withDeviceOverlay = true});
     ASSERT_TRUE(flow);
     EXPECT_TRUE(flow->deviceOverlay() && flow->overlaySelectBtn() && flow->overlayAddBtn());
-    EXPECT_TRUE(flow->scanningList().container && flow->pairingList().container && flow->selectList().container);
+    const auto& rows = flow->detectedDeviceRows();
+    EXPECT_TRUE(rows.scanningList().container && rows.pairingList().container && rows.selectList().container);
     EXPECT_EQ(log_->CountContaining("[MobileDeviceOverlay] Objects not found"), 0u);
     EXPECT_EQ(log_->CountContaining("[MobileDetectedDeviceRows] Objects not found"), 0u);
 }
@@ -492,7 +499,7 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
     auto* flow = Start({.withDeviceLists = true});
     ASSERT_TRUE(flow);
     ASSERT_TRUE(flow->scanningDetectedDevicesHeadingText());
-    const auto& list = flow->scanningList();
+    const auto& list = flow->detectedDeviceRows().scanningList();
     ASSERT_TRUE(list.container);
     ASSERT_TRUE(list.designedTemplate);
     EXPECT_FALSE(list.designedTemplate->activeSelf()) << "the designed row is a prototype";
@@ -520,7 +527,7 @@ TEST_F(MainMobileFlowTest, ScanRowsFollowTheListAndTheHeadingCountsBeyondThree) 
         EXPECT_EQ(row.view->gameObject().transform().parent(), &list.container->transform());
     }
     EXPECT_EQ(list.rows[3].name->text, "Qim V4-12");
-    EXPECT_TRUE(flow->pairingList().rows.empty()) << "no device picked";
+    EXPECT_TRUE(flow->detectedDeviceRows().pairingList().rows.empty()) << "no device picked";
 }
 
 TEST_F(MainMobileFlowTest, AForcedRepeatRunsThePageAgainAnUnforcedOneDoesNothing) {
@@ -725,15 +732,16 @@ TEST_F(MainMobileFlowTest, BuiltPagesCarryTheirStepAndCopy) {
     EXPECT_FLOAT_EQ(RectTransform::Of(MobileSceneLookup::FindDeepExact(built, "Progress Fill")->gameObject())->sizeDelta.x, 86);
     EXPECT_EQ(MobileSceneLookup::FindDeepExact(built, "Text Header")->gameObject().GetComponent<ui::RichTextLabel>()->text,
               "Let's get you paired");
-    ASSERT_TRUE(flow->pairingStartConnectBtn);
-    EXPECT_EQ(MobileSceneLookup::FindFirstButton(built, "btn - Button Connect Virel"), flow->pairingStartConnectBtn.Get());
+    ASSERT_TRUE(flow->deviceScan().pairingStartConnectBtn());
+    EXPECT_EQ(MobileSceneLookup::FindFirstButton(built, "btn - Button Connect Virel"),
+              flow->deviceScan().pairingStartConnectBtn());
     // The failure copy is the same whatever the reason, also after it is applied again.
     auto* card = MobileSceneLookup::FindDeepExact(&flow->PageObject(Page::PairingFailed)->transform(), "Card Error");
     ASSERT_TRUE(card);
     auto* body = MobileSceneLookup::FindDeepExact(card, "Text Body")->gameObject().GetComponent<ui::RichTextLabel>();
     body->text = "changed";
     flow->ApplyPairingFailureCopy();
-    EXPECT_EQ(body->text, MainMobileFlowController::PairingFailedBody);
+    EXPECT_EQ(body->text, MobileDeviceScan::PairingFailedBody);
     ASSERT_TRUE(flow->connectedDeviceNameInput());
     EXPECT_EQ(flow->connectedDeviceNameInput()->characterLimit, 6);
     ASSERT_EQ(flow->currentPage(), Page::LogoStart);
@@ -973,8 +981,8 @@ TEST_F(MainMobileFlowTest, BindingTakesTheDeviceLabelsThePairingStartContentAndT
     auto& start = flow->PageObject(Page::PairingStart)->transform();
     EXPECT_FALSE(start.GetChild(0)->gameObject().activeSelf()) << "the designed content is hidden";
     EXPECT_TRUE(start.GetChild(1)->gameObject().activeSelf());
-    ASSERT_TRUE(flow->pairingStartConnectBtn);
-    EXPECT_EQ(flow->pairingStartConnectBtn->transform().parent(), start.GetChild(1));
+    ASSERT_TRUE(flow->deviceScan().pairingStartConnectBtn());
+    EXPECT_EQ(flow->deviceScan().pairingStartConnectBtn()->transform().parent(), start.GetChild(1));
 
     const auto& firmware = flow->onboardingFirmware();
     ASSERT_TRUE(firmware.mobileDownloadProgressFill() && firmware.mobileDownloadProgressText());

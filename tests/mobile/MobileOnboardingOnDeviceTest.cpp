@@ -97,8 +97,8 @@ protected:
         ASSERT_EQ(flow->currentPage(), Page::PairingStart);
         flow->HandlePairingStartConnectPressed();
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
-        ASSERT_TRUE(RunUntil([&] { return !flow->scanningList().rows.empty(); }));
-        flow->scanningList().rows[0].action->onClick.Raise();
+        ASSERT_TRUE(RunUntil([&] { return !flow->detectedDeviceRows().scanningList().rows.empty(); }));
+        flow->detectedDeviceRows().scanningList().rows[0].action->onClick.Raise();
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Connected; }, 30));
         device->ClearRecords();
     }
@@ -472,13 +472,13 @@ TEST_F(MobileOnboardingOnDeviceTest, APermissionDeniedWhenTheLinkRestartsItsScan
     flow->welcomeProceedBtn->onClick.Raise();
     flow->HandlePairingStartConnectPressed();
     ASSERT_EQ(flow->currentPage(), Page::Scanning);
-    ASSERT_TRUE(flow->scanning());
+    ASSERT_TRUE(flow->deviceScan().scanning());
     // Revoked while the app was away; the link's own request for it is denied.
     android::AndroidSystem::SetPermissionGranted("android.permission.BLUETOOTH_SCAN", false);
     android::AndroidSystem::SetPermissionAnswer("android.permission.BLUETOOTH_SCAN", android::PermissionAnswer::Deny);
     link->Init(Kyt::API::DeviceState::BLE_STATE, Kyt::API::BLEConnectionStyle::SCAN);
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::PermissionsCheckError; }, 2));
-    EXPECT_FALSE(flow->scanning());
+    EXPECT_FALSE(flow->deviceScan().scanning());
     EXPECT_EQ(log->CountContaining("[MainMobileFlowController] BLE initialization failed. reason=Android BLE scan"), 1u);
 }
 
@@ -511,7 +511,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AnInitialisationErrorIsSortedByItsReasonOnl
         android::AndroidSystem::SetLocationServicesEnabled(c.locationOn);
         link->OnBLEInitError.Raise(c.reason);
         EXPECT_EQ(flow->currentPage(), c.expected);
-        EXPECT_EQ(flow->scanning(), !c.scanStops);
+        EXPECT_EQ(flow->deviceScan().scanning(), !c.scanStops);
         flow->StopScan();
     }
     EXPECT_EQ(log->CountContaining("BLE initialization failed. reason=Missing PERMISSION"), 1u) << "trimmed";
@@ -541,7 +541,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AnUnavailableRadioIsSortedByItsState) {
         const size_t before = Sent("vad_onboarding_permission_result").size();
         link->OnBLEAvailabilityUnavailable.Raise(c.state);
         EXPECT_EQ(flow->currentPage(), c.expected);
-        EXPECT_FALSE(flow->scanning());
+        EXPECT_FALSE(flow->deviceScan().scanning());
         const auto results = PermissionResults("nearby_devices", before);
         if (c.recordsDenial)
             EXPECT_EQ(results, std::vector<std::string>{"denied/platform_bluetooth_unauthorized"});
@@ -553,7 +553,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AnUnavailableRadioIsSortedByItsState) {
     flow->EnterScanningFlow(Page::PairingStart, true, false);
     link->OnBLEAvailabilityUnavailable.Raise("resetting");
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_TRUE(flow->scanning());
+    EXPECT_TRUE(flow->deviceScan().scanning());
 }
 
 TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {
@@ -561,7 +561,7 @@ TEST_F(MobileOnboardingOnDeviceTest, AScanFromHomeIsNotSentToTheBluetoothPage) {
     // The add-device scan of Home, with the connected device ready.
     flow->EnterScanningFlow(Page::Home, true, false);
     ASSERT_EQ(flow->currentPage(), Page::Scanning);
-    ASSERT_EQ(flow->scanningBackTarget(), Page::Home);
+    ASSERT_EQ(flow->deviceScan().scanningBackTarget(), Page::Home);
     android::AndroidSystem::SetBluetooth(true, false);
     Run(0.5);
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
@@ -580,9 +580,9 @@ TEST_F(MobileOnboardingOnDeviceTest, TheConnectedPageHoldsTheMetadataPhaseUntilT
     EXPECT_TRUE(flow->criticalMetadataWarmLoadRunning());
     EXPECT_TRUE(flow->criticalMetadataBootstrapOpen());
     EXPECT_TRUE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
-    EXPECT_FALSE(flow->requestedInit()) << "no session start before the firmware version and name are known";
+    EXPECT_FALSE(flow->deviceScan().requestedInit()) << "no session start before the firmware version and name are known";
     ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 10));
-    EXPECT_TRUE(flow->requestedInit()) << "the warm load starts the session quietly";
+    EXPECT_TRUE(flow->deviceScan().requestedInit()) << "the warm load starts the session quietly";
     EXPECT_FALSE(flow->criticalMetadataBootstrapOpen());
     EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
     EXPECT_FALSE(flow->connectedDeviceNameFetching()) << "the name arrived with the metadata";
@@ -603,7 +603,7 @@ TEST_F(MobileOnboardingOnDeviceTest, ALinkLostDuringTheWarmLoadEndsThePhaseAtOnc
     ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 5));
     EXPECT_FALSE(flow->criticalMetadataBootstrapOpen());
     EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
-    EXPECT_FALSE(flow->requestedInit());
+    EXPECT_FALSE(flow->deviceScan().requestedInit());
 }
 
 TEST_F(MobileOnboardingOnDeviceTest, ASilentDeviceTimesTheMetadataOutAndStillStartsTheSession) {
@@ -619,7 +619,7 @@ TEST_F(MobileOnboardingOnDeviceTest, ASilentDeviceTimesTheMetadataOutAndStillSta
     ASSERT_TRUE(RunUntil([&] { return !flow->criticalMetadataWarmLoadRunning(); }, 2));
     EXPECT_EQ(log->CountContaining("Critical metadata timed out before silent mobile warm-load. reason="), 1u);
     EXPECT_FALSE(VirelDeviceBootstrapCoordinator::CriticalMetadataInProgress());
-    EXPECT_TRUE(flow->requestedInit()) << "a time-out still starts the session";
+    EXPECT_TRUE(flow->deviceScan().requestedInit()) << "a time-out still starts the session";
 }
 
 TEST_F(MobileOnboardingOnDeviceTest, ThePromptOverlaysAnswerForThePermissionsAndTheNotifications) {

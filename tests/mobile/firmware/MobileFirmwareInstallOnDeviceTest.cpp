@@ -84,8 +84,8 @@ protected:
         ASSERT_TRUE(flow);
         session::VirelPreferencesService::EnsureInstance();
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
-        ASSERT_TRUE(RunUntil([&] { return !flow->discoveredDevices().empty(); }));
-        link->ConnectToDevice(flow->discoveredDevices().front()->nativeDeviceRef);
+        ASSERT_TRUE(RunUntil([&] { return !flow->deviceScan().discoveredDevices().empty(); }));
+        link->ConnectToDevice(flow->deviceScan().discoveredDevices().front()->nativeDeviceRef);
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == landing; }, 30)) << PageName(flow->currentPage());
         Run(2);
     }

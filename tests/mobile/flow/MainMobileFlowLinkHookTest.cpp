@@ -42,28 +42,28 @@ TEST_F(MainMobileFlowLinkHookTest, TheFlowFollowsTheLiveLinkWithoutWaitingForAFr
     auto* first = NewLink("First Link");
     ASSERT_EQ(Kyt::ConnectionManager::instance(), first);
     first->OnNewDeviceFound.Raise(Device("AA:01"));
-    EXPECT_EQ(flow->discoveredDevices().size(), 1u);
+    EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), 1u);
 
     // A link that stops being live without a successor is still heard.
     Kyt::ConnectionManager::ResetRuntimeState();
     first->OnNewDeviceFound.Raise(Device("AA:02"));
-    EXPECT_EQ(flow->discoveredDevices().size(), 2u);
+    EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), 2u);
 
     // Its successor replaces it: the old link's events no longer reach the flow.
     auto* second = NewLink("Second Link");
     ASSERT_EQ(Kyt::ConnectionManager::instance(), second);
     first->OnNewDeviceFound.Raise(Device("AA:03"));
-    EXPECT_EQ(flow->discoveredDevices().size(), 2u);
+    EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), 2u);
     second->OnNewDeviceFound.Raise(Device("AA:04"));
-    EXPECT_EQ(flow->discoveredDevices().size(), 3u);
+    EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), 3u);
 
     // A disabled flow hears neither the link nor a new one; enabling it hooks the live link again.
     flow->SetEnabled(false);
     second->OnNewDeviceFound.Raise(Device("AA:05"));
-    EXPECT_EQ(flow->discoveredDevices().size(), 3u);
+    EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), 3u);
     flow->SetEnabled(true);
     second->OnNewDeviceFound.Raise(Device("AA:06"));
-    EXPECT_EQ(flow->discoveredDevices().size(), 4u);
+    EXPECT_EQ(flow->deviceScan().discoveredDevices().size(), 4u);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ protected:
 
     void ConnectAndOpenHome() {
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
-        ASSERT_TRUE(RunUntil([&] { return !flow->discoveredDevices().empty(); }));
-        link->ConnectToDevice(flow->discoveredDevices().front()->nativeDeviceRef);
+        ASSERT_TRUE(RunUntil([&] { return !flow->deviceScan().discoveredDevices().empty(); }));
+        link->ConnectToDevice(flow->deviceScan().discoveredDevices().front()->nativeDeviceRef);
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Home; }, 30));
         Run(2);  // the post-connect settings sync
     }
@@ -237,7 +237,7 @@ TEST_F(MobilePreferencesOnDeviceTest, PairNewDeviceScansWithDeviceSettingsAsTheW
     ASSERT_TRUE(OpenDeviceSettings());
     Tap("Pair New Device Row");
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
-    EXPECT_EQ(flow->scanningBackTarget(), Page::DeviceSettings);
+    EXPECT_EQ(flow->deviceScan().scanningBackTarget(), Page::DeviceSettings);
     Run(0.5);
     bool recorded = false;
     for (const auto& event : services::testing::Sent("vad_onboarding_connection_method_selected"))

@@ -217,13 +217,18 @@ void Prefs::AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatfo
     DrawIconPieces(r, PiecesOf(icon_table::SocialIcons, platform), color);
     if (index >= std::size(icon_table::SocialGlyphs) || icon_table::SocialGlyphs[index].fontSize == 0) return;
     const icon_table::SocialGlyph& glyph = icon_table::SocialGlyphs[index];
-    const std::string text =
-        glyph.text ? glyph.text : services::VirelExternalLinks::GetSocialFallbackText(platform);
-    ui::Label* label = CreateText("Social Icon Text", r, text, glyph.fontSize, color, ui::FontStyle::Normal, glyph.weight);
+    AddSocialIconText(r, glyph.text ? glyph.text : services::VirelExternalLinks::GetSocialFallbackText(platform),
+                      glyph.fontSize, glyph.weight, color);
+}
+
+ui::Label* Prefs::AddSocialIconText(engine::Transform* root, const std::string& text, float size,
+                                    DesktopTypographyWeight weight, Color color) {
+    ui::Label* label = CreateText("Social Icon Text", root, text, size, color, ui::FontStyle::Normal, weight);
     Stretch(*label->rectTransform());
     label->alignment = ui::TextAlignment::Center;
     label->wordWrapping = false;
     label->overflowMode = ui::TextOverflow::Overflow;
+    return label;
 }
 
 }  // namespace virel::desktop

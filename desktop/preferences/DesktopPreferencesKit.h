@@ -102,6 +102,9 @@ public:
     static void AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, engine::Vector2 position,
                                      engine::Color color);
     void AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, engine::Color color);
+    // A social icon's text, centred over the whole icon root on one line.
+    ui::Label* AddSocialIconText(engine::Transform* root, const std::string& text, float size,
+                                 DesktopTypographyWeight weight, engine::Color color);
     static void AddExternalLinkIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
                                                 engine::Color color);

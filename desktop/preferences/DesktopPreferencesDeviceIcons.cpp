@@ -28,10 +28,13 @@ Images Prefs::CreateTabIcon(engine::Transform* parent, bool deviceTab) {
     return DrawIconPieces(&root->transform(), icon_table::AppTab, TextSecondary);
 }
 
-void Prefs::CreateHeaderCogIcon(engine::Transform* tile) { DrawIconPieces(tile, icon_table::HeaderCog, HeaderIconStroke); }
+void Prefs::CreateHeaderCogIcon(engine::Transform* tile) {
+    DrawIconPieces(tile, icon_table::HeaderCog, HeaderIconStroke);
+}
 
 Images Prefs::AddConnectionActionIcon(engine::Transform* parent, Color color) {
-    return AddIconSpriteOrPieces(parent, {"disconnect_bluetooth", "Connection Action Icon", {}, {12, 12}, {12, 8}, color},
+    return AddIconSpriteOrPieces(parent,
+                                 {"disconnect_bluetooth", "Connection Action Icon", {}, {12, 12}, {12, 8}, color},
                                  icon_table::ConnectionAction);
 }
 
@@ -46,8 +49,9 @@ Images Prefs::AddBridgeStatusIcon(engine::Transform* parent) {
 void Prefs::AddToggleRowIcon(engine::Transform* row, ToggleRowIconKind kind) {
     if (kind == ToggleRowIconKind::None) return;
     const bool bluetooth = kind == ToggleRowIconKind::Bluetooth;
-    AddIconSpriteOrPieces(row, {bluetooth ? "bluetooth" : "auto_reconnect", "Toggle Icon", {}, {24, 24}, {0, 16}, InfoIconColor},
-                          bluetooth ? IconPieceList(icon_table::Bluetooth) : icon_table::AutoReconnect);
+    AddIconSpriteOrPieces(
+        row, {bluetooth ? "bluetooth" : "auto_reconnect", "Toggle Icon", {}, {24, 24}, {0, 16}, InfoIconColor},
+        bluetooth ? IconPieceList(icon_table::Bluetooth) : icon_table::AutoReconnect);
 }
 
 std::string Prefs::GetInfoIconResourceName(InfoRowIconKind kind) {
@@ -166,7 +170,8 @@ std::string Prefs::GetLedChoiceIconResourceName(LedChoiceIconKind kind) {
 Images Prefs::AddLedChoiceIcon(engine::Transform* button, LedChoiceIconKind kind, Color color) {
     const float buttonWidth = ui::RectTransform::Of(button->gameObject())->sizeDelta.x;
     return AddIconSpriteOrPieces(
-        button, {GetLedChoiceIconResourceName(kind), "LED Choice Icon", {}, {14, 14}, {buttonWidth / 2 - 20.5f, 12}, color},
+        button,
+        {GetLedChoiceIconResourceName(kind), "LED Choice Icon", {}, {14, 14}, {buttonWidth / 2 - 20.5f, 12}, color},
         PiecesOf(icon_table::LedChoiceIcons, kind));
 }
 
@@ -182,7 +187,8 @@ Images Prefs::AddSleepClockIcon(engine::Transform* parent, std::string name, Vec
 }
 
 void Prefs::AddCalibrationCheckIcon(engine::Transform* parent, Color color, Vector2 position) {
-    AddIconSpriteOrPieces(parent, {"calibration_status_success", "Calibration Status Icon", {}, {20, 20}, position, color},
+    AddIconSpriteOrPieces(parent,
+                          {"calibration_status_success", "Calibration Status Icon", {}, {20, 20}, position, color},
                           icon_table::CalibrationCheck);
 }
 

@@ -50,18 +50,21 @@ ui::Graphic* DrawPiece(engine::Transform* root, const IconPiece& piece, Color co
 Images DrawIconPieces(engine::Transform* root, IconPieceList pieces, Color color, Color cutoutColor) {
     Images drawn;
     for (const IconPiece& piece : pieces) {
-        const Color ink = piece.ink == IconInk::White ? Color::white : piece.ink == IconInk::Cutout ? cutoutColor : color;
+        const Color ink = piece.ink == IconInk::White    ? Color::white
+                          : piece.ink == IconInk::Cutout ? cutoutColor
+                                                         : color;
         if (ui::Graphic* graphic = DrawPiece(root, piece, ink)) drawn.emplace_back(graphic);
     }
     return drawn;
 }
 
 Images AddIconSpriteOrPieces(engine::Transform* parent, const PreferencesIconPlacement& icon, IconPieceList pieces) {
-    if (ui::Image* sprite =
-            Prefs::AddPreferencesIconSprite(parent, icon.assetName, icon.resourceName, icon.size, icon.position, icon.color))
+    if (ui::Image* sprite = Prefs::AddPreferencesIconSprite(parent, icon.assetName, icon.resourceName, icon.size,
+                                                            icon.position, icon.color))
         return {sprite};
     const std::string& rootName = icon.rootName.empty() ? icon.assetName : icon.rootName;
-    ui::RectTransform* root = Prefs::CreateRect(rootName, parent, icon.size.x, icon.size.y, icon.position.x, icon.position.y);
+    ui::RectTransform* root =
+        Prefs::CreateRect(rootName, parent, icon.size.x, icon.size.y, icon.position.x, icon.position.y);
     return DrawIconPieces(&root->transform(), pieces, icon.color, icon.cutoutColor);
 }
 

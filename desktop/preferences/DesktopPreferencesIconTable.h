@@ -77,7 +77,8 @@ inline constexpr IconPiece Bluetooth[] = {
 };
 inline constexpr IconPiece AutoReconnect[] = {
     S(9, 1.5f, 7, 6),              S(1.5f, 8, 15, 6),            S(9, 1.5f, 8, 16),           S(1.5f, 8, 7, 10),
-    L(1.5f, 5, 16.5f, 6.5f, -45), L(1.5f, 5, 6.5f, 16.5f, -45), L(1.5f, 5, 16.5f, 6.5f, 45), L(1.5f, 5, 6.5f, 16.5f, 45),
+    L(1.5f, 5, 16.5f, 6.5f, -45),  L(1.5f, 5, 6.5f, 16.5f, -45),
+    L(1.5f, 5, 16.5f, 6.5f, 45),   L(1.5f, 5, 6.5f, 16.5f, 45),
 };
 // By ToggleRowIconKind; None draws nothing.
 inline constexpr IconPieceList ToggleRowIcons[] = {{}, Bluetooth, AutoReconnect};
@@ -114,7 +115,9 @@ inline constexpr IconPiece CalibrationAction[] = {
     S(2, 4, 5, 1), S(5, 1.2f, 3.5f, 1), L(1.2f, 8, 4.5f, 7, 22), L(1.2f, 8, 7.5f, 7, -22), S(6, 1.2f, 3, 10),
 };
 
-inline constexpr IconPiece Restart[] = {S(10, 2, 7, 6), S(2, 9, 16, 6), S(10, 2, 8, 15), S(5, 2, 5, 16), S(2, 5, 5, 13)};
+inline constexpr IconPiece Restart[] = {
+    S(10, 2, 7, 6), S(2, 9, 16, 6), S(10, 2, 8, 15), S(5, 2, 5, 16), S(2, 5, 5, 13),
+};
 inline constexpr IconPiece Pair[] = {S(12, 2, 6, 11), S(2, 12, 11, 6)};
 inline constexpr IconPiece Reset[] = {S(2, 11, 11, 5), D(4, 10, 18)};
 // By ActionRowIconKind.
@@ -143,9 +146,15 @@ inline constexpr IconPiece Bell[] = {O(11, 9, 4.5f, 4, 1.2f).Named("Bell Body"),
 inline constexpr IconPiece Package[] = {R(14, 12, 3, 5, 1.2f).Named("Package Box"), L(13, 1.2f, 10, 8)};
 inline constexpr IconPiece Sparkles[] = {L(1.3f, 14, 10, 10), L(14, 1.3f, 10, 10), D(3, 15, 3)};
 inline constexpr IconPiece Megaphone[] = {L(12, 1.5f, 10, 8, -18), L(1.5f, 7, 7, 14, -15), D(4, 14, 6)};
-inline constexpr IconPiece Globe[] = {O(16, 16, 2, 2, 1.2f).Named("Globe Ring"), L(14, 1.1f, 10, 10), L(1.1f, 14, 10, 10)};
-inline constexpr IconPiece Share[] = {D(4, 3, 8), D(4, 13, 4), D(4, 13, 13), L(9, 1.2f, 10, 8, -22), L(9, 1.2f, 10, 13, 24)};
-inline constexpr IconPiece Document[] = {R(13, 16, 4, 2, 1.2f).Named("Document Page"), L(7, 1, 10.5f, 8), L(7, 1, 10.5f, 12)};
+inline constexpr IconPiece Globe[] = {
+    O(16, 16, 2, 2, 1.2f).Named("Globe Ring"), L(14, 1.1f, 10, 10), L(1.1f, 14, 10, 10),
+};
+inline constexpr IconPiece Share[] = {
+    D(4, 3, 8), D(4, 13, 4), D(4, 13, 13), L(9, 1.2f, 10, 8, -22), L(9, 1.2f, 10, 13, 24),
+};
+inline constexpr IconPiece Document[] = {
+    R(13, 16, 4, 2, 1.2f).Named("Document Page"), L(7, 1, 10.5f, 8), L(7, 1, 10.5f, 12),
+};
 inline constexpr IconPiece Analytics[] = {L(3, 9, 5, 13), L(3, 13, 10, 11), L(3, 17, 15, 9)};
 inline constexpr IconPiece Info[] = {O(16, 16, 2, 2, 1.2f).Named("Info Ring"), L(1.2f, 6, 10, 11), D(2.5f, 8.75f, 5)};
 // By AppPreferenceIconKind. Crash has no pieces of its own: it is the warning icon.

@@ -131,7 +131,8 @@ void Prefs::AddRefreshIcon(engine::Transform* parent, Color color) {
 }
 
 void Prefs::AddFirmwareHistoryCheckIcon(engine::Transform* parent, Vector2 position, Color color) {
-    AddIconSpriteOrPieces(parent, {"firmware_history_badge", "Firmware History Check Icon", {}, {20, 20}, position, color},
+    AddIconSpriteOrPieces(parent,
+                          {"firmware_history_badge", "Firmware History Check Icon", {}, {20, 20}, position, color},
                           icon_table::FirmwareHistoryCheck);
 }
 
@@ -179,7 +180,8 @@ std::string Prefs::GetAppPreferenceIconResourceName(AppPreferenceIconKind kind) 
 }
 
 void Prefs::AddWarningInfoIcon(engine::Transform* parent, Color color, Vector2 position) {
-    AddIconSpriteOrPieces(parent, {"calibration_status_warning", "Connection Warning Icon", {}, {20, 20}, position, color},
+    AddIconSpriteOrPieces(parent,
+                          {"calibration_status_warning", "Connection Warning Icon", {}, {20, 20}, position, color},
                           icon_table::Warning);
 }
 
@@ -201,8 +203,9 @@ void Prefs::AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKin
 }
 
 void Prefs::AddExternalLinkIcon(engine::Transform* parent, Vector2 position, Color color) {
-    AddIconSpriteOrPieces(parent, {"external_link", "External Link Icon Asset", "External Link Icon", {16, 16}, position, color},
-                          icon_table::ExternalLink);
+    AddIconSpriteOrPieces(
+        parent, {"external_link", "External Link Icon Asset", "External Link Icon", {16, 16}, position, color},
+        icon_table::ExternalLink);
 }
 
 void Prefs::AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, Color color) {

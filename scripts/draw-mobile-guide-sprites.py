@@ -5,14 +5,17 @@ sprites (assets/sprites/MobileCalibration/) and the positioning clips' posters
 (assets/sprites/MobileCalibrationVideoPosters/).
 
 Standard library only; the shapes, the arrow and the PNG writer are the view sprites'
-(draw-view-sprites.py), the cut-out the phone sprites' (draw-mobile-sprites.py). Run from the repository root after changing a drawing:
-    python3 scripts/draw-mobile-guide-sprites.py [part of a name ...]
+(draw-view-sprites.py), the cut-out the phone sprites' (draw-mobile-sprites.py). Run after changing a drawing:
+    python3 scripts/draw-mobile-guide-sprites.py [--out ASSETS] [part of a name ...]
 """
+import functools
 import importlib.util
 import math
 import multiprocessing
 import os
-import sys
+
+import asset_output
+import palette
 
 
 def _load(name, file):
@@ -27,16 +30,16 @@ minus = _load("mobile_sprites", "draw-mobile-sprites.py").minus
 Canvas, circle, ring, ellipse, polygon, line, rounded, hexc, arrow = (
     vs.Canvas, vs.circle, vs.ring, vs.ellipse, vs.polygon, vs.line, vs.rounded, vs.hexc, vs.arrow)
 
-SPRITES = os.path.join("assets", "sprites")
+SPRITES = "sprites"
 
 # The app's palette.
-PAGE, CARD, BORDER = hexc("F2F3F7"), hexc("F8F9FC"), hexc("D2D6E4")
-INK, INK2, INK3, FILL = hexc("1E2030"), hexc("3F4354"), hexc("6D7388"), hexc("9AA1B8")
-ACCENT, ACCENT_SOFT, LOGO = hexc("9B7CFF"), hexc("C2ADFF"), hexc("7A55D6")
+PAGE, CARD, BORDER = hexc(palette.digits("surface_neutral")), hexc(palette.digits("surface_inset")), hexc(palette.digits("border"))
+INK, INK2, INK3, FILL = hexc(palette.digits("ink")), hexc(palette.digits("ink_secondary")), hexc(palette.digits("ink_tertiary")), hexc(palette.digits("ink_muted"))
+ACCENT, ACCENT_SOFT, LOGO = hexc(palette.digits("accent")), hexc(palette.digits("accent_outline")), hexc(palette.digits("accent_deep"))
 GREEN = hexc("4FB286")
-BACKDROP, TABLE, TABLE_EDGE = hexc("E9E4FB"), hexc("E4E6EF"), hexc("D2D6E4")
-METAL, METAL_DARK, KNOB = hexc("A3AAC0"), hexc("7C849C"), hexc("3F4354")
-SKIN, SKIN_SHADE, HAIR, SHIRT = hexc("F2C9A9"), hexc("E0AE8A"), hexc("4A3B5C"), hexc("7A55D6")
+BACKDROP, TABLE, TABLE_EDGE = hexc("E9E4FB"), hexc("E4E6EF"), hexc(palette.digits("border"))
+METAL, METAL_DARK, KNOB = hexc("A3AAC0"), hexc("7C849C"), hexc(palette.digits("ink_secondary"))
+SKIN, SKIN_SHADE, HAIR, SHIRT = hexc("F2C9A9"), hexc("E0AE8A"), hexc("4A3B5C"), hexc(palette.digits("accent_deep"))
 
 
 def rotated(points, cx, cy, degrees):
@@ -50,8 +53,8 @@ def box(x0, y0, x1, y1):
 
 
 def halo(c, cx, cy, r):
-    c.fill(circle(cx, cy, r), hexc("9B7CFF", 0.16))
-    c.fill(ring(cx, cy, r - 0.5, r), hexc("9B7CFF", 0.7))
+    c.fill(circle(cx, cy, r), hexc(palette.digits("accent"), 0.16))
+    c.fill(ring(cx, cy, r - 0.5, r), hexc(palette.digits("accent"), 0.7))
 
 
 def arc_arrow(c, cx, cy, r, a0, a1, steps=10):
@@ -86,7 +89,7 @@ def stand(c, cx=50.0, floor=46.0, spread=11.0, hi=None, with_mount=True):
     hub, top = floor - 8, floor - 20
     legs = ACCENT if hi == "legs" else METAL
     arms = ACCENT if hi == "arms" else METAL
-    c.fill(ellipse(cx, floor + 0.4, spread + 3, 0.9), hexc("1E2030", 0.10))
+    c.fill(ellipse(cx, floor + 0.4, spread + 3, 0.9), hexc(palette.digits("ink"), 0.10))
     for side in (-1, 1):
         c.fill(line(cx, hub, cx + side * spread, floor - 0.8, 1.5), legs)
         c.fill(ellipse(cx + side * spread, floor - 0.5, 1.6, 0.7), KNOB)
@@ -99,12 +102,12 @@ def stand(c, cx=50.0, floor=46.0, spread=11.0, hi=None, with_mount=True):
     knob = ACCENT if hi == "knobs" else KNOB
     for ky in (hub + 0.0, top):
         c.fill(circle(cx + 2.2, ky, 1.3), knob)
-        c.fill(circle(cx + 2.2, ky, 0.5), hexc("FFFFFF", 0.5))
+        c.fill(circle(cx + 2.2, ky, 0.5), hexc(palette.digits("surface"), 0.5))
 
 
 def device(c, cx, cy, w=20.0, h=10.0, drawer=0.0, cassette=False, light=True):
     x0, y0, x1, y1 = cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2
-    c.fill(ellipse(cx, y1 + 0.5, w * 0.46, 0.8), hexc("1E2030", 0.12))
+    c.fill(ellipse(cx, y1 + 0.5, w * 0.46, 0.8), hexc(palette.digits("ink"), 0.12))
     c.fill(rounded(x0, y0, x1, y1, h * 0.24), BORDER)
     c.fill(rounded(x0 + 0.35, y0 + 0.35, x1 - 0.35, y1 - 0.35, h * 0.22), CARD)
     win = (cx - w * 0.34, y0 + h * 0.42, cx + w * 0.34, y0 + h * 0.8)
@@ -114,14 +117,14 @@ def device(c, cx, cy, w=20.0, h=10.0, drawer=0.0, cassette=False, light=True):
         c.fill(rounded(win[0] + k * bar + bar * 0.2, win[1] + h * 0.06, win[0] + (k + 1) * bar - bar * 0.2,
                        win[3] - h * 0.06, 0.4), hexc(("7A55D6", "9B7CFF", "C2ADFF", "A98BFF")[k]))
     if light:
-        c.fill(circle(cx, y1 - h * 0.09, h * 0.045), hexc("2FA36B"))
+        c.fill(circle(cx, y1 - h * 0.09, h * 0.045), hexc(palette.digits("success")))
     if drawer > 0:
         # the open slot where the cassette goes
         c.fill(rounded(x0 + w * 0.08, y0 + h * 0.06, x1 - w * 0.08, y0 + h * 0.36, h * 0.1), INK2)
         if cassette:
             c.fill(rounded(x0 + w * 0.14, y0 + h * 0.1, x1 - w * 0.14, y0 + h * 0.32, h * 0.06), hexc("F4F5FA"))
     lid = rounded(x0 + drawer, y0 - (0.6 if drawer else 0), x1 + drawer, y0 + h * 0.34, h * 0.2)
-    c.fill(lid, hexc("E8EAF2"))
+    c.fill(lid, hexc(palette.digits("surface_disabled")))
     c.fill(rounded(x0 + drawer + w * 0.2, y0 + h * 0.12, x1 + drawer - w * 0.2, y0 + h * 0.2, 0.4), FILL)
 
 
@@ -131,9 +134,9 @@ def cassette(c, cx, cy, w=18.0, h=11.0, sticker=0.0, prongs=False, hi_prongs=Fal
         for dx in (-0.28, 0.28):
             px = cx + dx * w
             c.fill(rounded(px - 1.1, y1 - 1, px + 1.1, y1 + 2.4, 0.5), ACCENT if hi_prongs else METAL_DARK)
-    c.fill(ellipse(cx, y1 + 0.6, w * 0.45, 0.7), hexc("1E2030", 0.10))
+    c.fill(ellipse(cx, y1 + 0.6, w * 0.45, 0.7), hexc(palette.digits("ink"), 0.10))
     c.fill(rounded(x0, y0, x1, y1, 1.6), BORDER)
-    c.fill(rounded(x0 + 0.35, y0 + 0.35, x1 - 0.35, y1 - 0.35, 1.4), hexc("FFFFFF"))
+    c.fill(rounded(x0 + 0.35, y0 + 0.35, x1 - 0.35, y1 - 0.35, 1.4), hexc(palette.digits("surface")))
     for k, colour in enumerate(("7A55D6", "9B7CFF", "C2ADFF", "F48FB1")):
         c.fill(circle(x0 + w * (0.2 + 0.2 * k), cy + h * 0.08, h * 0.12), hexc(colour))
     if sticker:
@@ -167,7 +170,7 @@ def device_side(c, x, y, w=12.0, h=6.0, tilt=-12.0, facing=-1):
     c.fill(polygon(rotated([(x0, y0 + 1), (x0 + 1, y0), (x1 - 1, y0), (x1, y0 + 1), (x1, y1 - 1), (x1 - 1, y1),
                             (x0 + 1, y1), (x0, y1 - 1)], x, y, turn)), BORDER)
     c.fill(polygon(rotated(box(x0 + 0.4, y0 + 0.4, x1 - 0.4, y1 - 0.4), x, y, turn)), CARD)
-    c.fill(polygon(rotated(box(x0 + 0.4, y0 + 0.4, x1 - 0.4, y0 + h * 0.32), x, y, turn)), hexc("E8EAF2"))
+    c.fill(polygon(rotated(box(x0 + 0.4, y0 + 0.4, x1 - 0.4, y0 + h * 0.32), x, y, turn)), hexc(palette.digits("surface_disabled")))
     front = x0 if facing < 0 else x1 - 1.2
     c.fill(polygon(rotated(box(front, y0 + h * 0.36, front + 1.2, y1 - h * 0.2), x, y, turn)), LOGO)
 
@@ -176,7 +179,7 @@ def scent_puffs(c, x0, y0, x1, y1):
     for k in range(4):
         t = (k + 1) / 5
         c.fill(circle(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + math.sin(k * 1.7) * 0.8, 0.7 + 0.25 * k),
-               hexc("C2ADFF", 0.75 - 0.12 * k))
+               hexc(palette.digits("accent_outline"), 0.75 - 0.12 * k))
 
 
 # --- The assembly guide's slides ---
@@ -210,13 +213,13 @@ def slide_knobs(c):
     for ky in (38, 26):
         halo(c, 52.2, ky, 2.8)
     # the knob seen close up, turned clockwise
-    c.fill(circle(62, 17, 6), hexc("FFFFFF"))
+    c.fill(circle(62, 17, 6), hexc(palette.digits("surface")))
     c.fill(ring(62, 17, 5.6, 6), BORDER)
     c.fill(circle(62, 17, 3), KNOB)
     for k in range(8):
         a = math.radians(k * 45)
         c.fill(circle(62 + 3 * math.cos(a), 17 + 3 * math.sin(a), 0.7), KNOB)
-    c.fill(circle(62, 17, 1), hexc("FFFFFF", 0.55))
+    c.fill(circle(62, 17, 1), hexc(palette.digits("surface"), 0.55))
     arc_arrow(c, 62, 17, 4.6, -110, 40)
     c.fill(line(56.6, 20, 53.6, 24.8, 0.3), BORDER)
 
@@ -233,8 +236,8 @@ def slide_device(c):
     scene(c)
     device(c, 42, 33, 16, 10)
     cassette(c, 60, 35, 12, 7.5)
-    c.fill(circle(36, 20, 2.6), hexc("FFFFFF"))
-    c.fill(circle(64, 26, 2.6), hexc("FFFFFF"))
+    c.fill(circle(36, 20, 2.6), hexc(palette.digits("surface")))
+    c.fill(circle(64, 26, 2.6), hexc(palette.digits("surface")))
     for (x, y), text in (((36, 20), 1), ((64, 26), 2)):
         # the list's numbers as pips: one for the device, two for the cassette
         for k in range(text):
@@ -284,13 +287,13 @@ def slide_power_on(c):
     scene(c)
     # the back of the device: the power button and the USB-C port
     x0, y0, x1, y1 = 38, 26, 62, 38
-    c.fill(ellipse(50, 38.5, 11, 0.8), hexc("1E2030", 0.12))
+    c.fill(ellipse(50, 38.5, 11, 0.8), hexc(palette.digits("ink"), 0.12))
     c.fill(rounded(x0, y0, x1, y1, 2.6), BORDER)
     c.fill(rounded(x0 + 0.35, y0 + 0.35, x1 - 0.35, y1 - 0.35, 2.4), hexc("EEF0F6"))
-    c.fill(rounded(x0 + 0.35, y0 + 0.35, x1 - 0.35, y0 + 4, 2.2), hexc("E8EAF2"))
+    c.fill(rounded(x0 + 0.35, y0 + 0.35, x1 - 0.35, y0 + 4, 2.2), hexc(palette.digits("surface_disabled")))
     c.fill(circle(44, 32.5, 1.8), INK2)
-    c.fill(ring(44, 32.5, 0.7, 1.05), hexc("FFFFFF"), clip=((0, 0, 100, 100), lambda x, y: y > 31.8 or abs(x - 44) > 0.5))
-    c.fill(line(44, 31.2, 44, 32.4, 0.35), hexc("FFFFFF"))
+    c.fill(ring(44, 32.5, 0.7, 1.05), hexc(palette.digits("surface")), clip=((0, 0, 100, 100), lambda x, y: y > 31.8 or abs(x - 44) > 0.5))
+    c.fill(line(44, 31.2, 44, 32.4, 0.35), hexc(palette.digits("surface")))
     c.fill(rounded(53, 31.6, 58, 33.4, 0.9), INK2)
     c.fill(rounded(53.8, 32.2, 57.2, 32.8, 0.3), FILL)
     halo(c, 44, 32.5, 3.4)
@@ -298,7 +301,7 @@ def slide_power_on(c):
     c.fill(line(55.5, 39, 64, 47, 1.2), INK3)
     c.fill(rounded(54, 35, 57, 39.5, 0.6), INK3)
     arrow(c, 55.5, 43, 55.5, 38.6)
-    c.fill(circle(44, 20, 2.4), hexc("FFFFFF"))
+    c.fill(circle(44, 20, 2.4), hexc(palette.digits("surface")))
     c.fill(ring(44, 20, 1.5, 1.9), GREEN)
     c.fill(line(44, 18.6, 44, 20.2, 0.4), GREEN)
 
@@ -337,7 +340,7 @@ GUIDE = {
 def tarrow(c):
     # 100 x 59.5 units
     fur, fur_dark, muzzle = hexc("B07A48"), hexc("7A4A26"), hexc("D0A070")
-    c.fill(ellipse(50, 57, 30, 3), hexc("1E2030", 0.12))
+    c.fill(ellipse(50, 57, 30, 3), hexc(palette.digits("ink"), 0.12))
     c.fill(ellipse(50, 50, 24, 12), hexc("7A5A3A"))
     c.fill(polygon([(43, 40), (57, 40), (53, 56), (47, 56)]), hexc("D8C8A8"))
     c.fill(rounded(48.5, 42, 51.5, 53, 1), hexc("8C1F24"))
@@ -351,9 +354,9 @@ def tarrow(c):
     c.fill(line(46.5, 41.5, 50, 40.5, 0.8), hexc("5A3A22"))
     c.fill(line(53.5, 41.5, 50, 40.5, 0.8), hexc("5A3A22"))
     for ex in (42, 58):
-        c.fill(ellipse(ex, 28.2, 3, 2.6), hexc("FFFFFF"))
+        c.fill(ellipse(ex, 28.2, 3, 2.6), hexc(palette.digits("surface")))
         c.fill(circle(ex + 0.5, 28.5, 1.6), hexc("1A1210"))
-        c.fill(circle(ex + 1, 27.8, 0.5), hexc("FFFFFF"))
+        c.fill(circle(ex + 1, 27.8, 0.5), hexc(palette.digits("surface")))
     check = ellipse(50, 16, 20, 11.5)
     c.fill(check, hexc("6A6050"))
     for i in range(12):
@@ -377,7 +380,7 @@ def position_device(c):
     # 100 x 52.4 units, transparent: the device on its stand, front to the left, its centre at y 22
     c.fill(line(58, 26, 58, 48, 2.4), METAL)
     c.fill(rounded(44, 47, 72, 50, 1.4), METAL)
-    c.fill(ellipse(58, 50.5, 16, 1.4), hexc("1E2030", 0.10))
+    c.fill(ellipse(58, 50.5, 16, 1.4), hexc(palette.digits("ink"), 0.10))
     c.fill(circle(61.5, 38, 2), KNOB)
     device_side(c, 58, 20, 30, 15, tilt=-8)
     scent_puffs(c, 40, 21, 24, 24)
@@ -423,7 +426,7 @@ def cookie(c, bitten):
 
 def play_circle(c):
     # white on the card's dark overlay; the page tints nothing
-    c.fill(circle(50, 50, 46), hexc("FFFFFF", 0.92))
+    c.fill(circle(50, 50, 46), hexc(palette.digits("surface"), 0.92))
     c.fill(polygon([(40, 31), (70, 50), (40, 69)]), INK)
 
 
@@ -439,21 +442,22 @@ JOBS = [("Mobile/img - tarrow", 336, 200, tarrow),
 JOBS += [("MobileAssemblyGuide/" + name, 640, 360, draw) for name, draw in GUIDE.items()]
 
 
-def render(index):
+def render(root, index):
     name, width, height, draw = JOBS[index]
     canvas = Canvas(width, height)
     draw(canvas)
-    path = os.path.join(SPRITES, name + ".png")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    canvas.png(path)
+    canvas.png(asset_output.path(root, SPRITES, name + ".png"))
     return name
 
 
 def main():
-    # names on the command line redraw only the pictures whose path contains one of them
-    wanted = [k for k, (name, *_) in enumerate(JOBS) if len(sys.argv) < 2 or any(a in name for a in sys.argv[1:])]
+    parser = asset_output.parser(__doc__)
+    parser.add_argument("names", nargs="*", metavar="NAME",
+                        help="redraw only the pictures whose path contains one of these")
+    args = parser.parse_args()
+    wanted = [k for k, (name, *_) in enumerate(JOBS) if not args.names or any(a in name for a in args.names)]
     with multiprocessing.Pool(3) as pool:
-        for name in pool.imap_unordered(render, wanted):
+        for name in pool.imap_unordered(functools.partial(render, args.out), wanted):
             print("drew", name)
 
 

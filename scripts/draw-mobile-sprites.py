@@ -3,12 +3,15 @@
 and the flat icons of the top and bottom navigation (white glyphs that the scene tints).
 
 Standard library only; the shapes and the PNG writer are the view sprites' (draw-view-sprites.py).
-Run from the repository root after changing a drawing:
-    python3 scripts/draw-mobile-sprites.py
+Run after changing a drawing:
+    python3 scripts/draw-mobile-sprites.py [--out ASSETS]
 """
 import importlib.util
 import math
 import os
+
+import asset_output
+import palette
 
 _spec = importlib.util.spec_from_file_location(
     "view_sprites", os.path.join(os.path.dirname(os.path.abspath(__file__)), "draw-view-sprites.py"))
@@ -17,7 +20,7 @@ _spec.loader.exec_module(vs)
 Canvas, circle, ring, ellipse, polygon, line, rounded, hexc = (
     vs.Canvas, vs.circle, vs.ring, vs.ellipse, vs.polygon, vs.line, vs.rounded, vs.hexc)
 
-OUT = os.path.join("assets", "sprites", "Mobile")
+OUT = os.path.join("sprites", "Mobile")
 WHITE = (1, 1, 1, 1)
 
 
@@ -27,7 +30,7 @@ def minus(shape, hole):
 
 def logo_mark(c):
     # three petals rising from one point: a burst of scent
-    c.fill(circle(50, 50, 48), hexc("7A55D6"))
+    c.fill(circle(50, 50, 48), hexc(palette.digits("accent_deep")))
     for degrees, colour in ((-34, "C2ADFF"), (34, "C2ADFF"), (0, "FFFFFF")):
         a = math.radians(degrees)
         cx, cy = 50 + 16 * math.sin(a), 66 - 16 * math.cos(a)
@@ -36,15 +39,15 @@ def logo_mark(c):
 
 def device_hero(c):
     # the tabletop device seen from the front, on a soft floor shadow (200 x 160; units are width/100)
-    c.fill(ellipse(50, 72, 40, 4), hexc("1E2030", 0.12))
-    c.fill(rounded(18, 18, 82, 72, 12), hexc("F8F9FC"))
-    c.fill(rounded(18, 18, 82, 30, 10), hexc("E8EAF2"))
-    c.fill(rounded(30, 22, 70, 26, 2), hexc("9AA1B8"))          # the vent
+    c.fill(ellipse(50, 72, 40, 4), hexc(palette.digits("ink"), 0.12))
+    c.fill(rounded(18, 18, 82, 72, 12), hexc(palette.digits("surface_inset")))
+    c.fill(rounded(18, 18, 82, 30, 10), hexc(palette.digits("surface_disabled")))
+    c.fill(rounded(30, 22, 70, 26, 2), hexc(palette.digits("ink_muted")))          # the vent
     c.fill(rounded(28, 38, 72, 58, 6), hexc("D3CAE2"))          # the cassette window
     for k in range(4):
         c.fill(rounded(32 + k * 10, 42, 38 + k * 10, 54, 2), hexc(("7A55D6", "9B7CFF", "C2ADFF", "A98BFF")[k]))
-    c.fill(circle(50, 65, 2.4), hexc("2FA36B"))                # the status light
-    c.fill(ring(50, 65, 3.2, 4.2), hexc("2FA36B", 0.35))
+    c.fill(circle(50, 65, 2.4), hexc(palette.digits("success")))                # the status light
+    c.fill(ring(50, 65, 3.2, 4.2), hexc(palette.digits("success"), 0.35))
 
 
 def bluetooth(c):
@@ -143,11 +146,11 @@ DRAWINGS = {
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    root = asset_output.folder(__doc__)
     for name, (width, height, draw) in DRAWINGS.items():
         canvas = Canvas(width, height)
         draw(canvas)
-        canvas.png(os.path.join(OUT, name.replace(" ", "_") + ".png"))
+        canvas.png(asset_output.path(root, OUT, name.replace(" ", "_") + ".png"))
         print("drew", name)
 
 

@@ -5,18 +5,21 @@ detected-device row's spinner, add and check pictures (assets/sprites/) and the 
 flower (assets/sprites/MobileCalibration/) and the assembly guide clips' poster frames
 (assets/video/MobileAssemblyGuideVideos/posters/) with their play icon (assets/sprites/MobileAssemblyGuide/).
 
-Standard library only. Run from the repository root after changing a drawing:
-    python3 scripts/draw-view-sprites.py
+Standard library only. Run after changing a drawing:
+    python3 scripts/draw-view-sprites.py [--out ASSETS]
 """
 import math
 import os
 import struct
 import zlib
 
+import asset_output
+import palette
+
 SIZE = 128   # pixels of a scent picture
 SS = 3       # samples per pixel along each axis
-OUT = os.path.join("assets", "sprites", "scents")
-UI_OUT = os.path.join("assets", "sprites", "scentlab")
+OUT = os.path.join("sprites", "scents")
+UI_OUT = os.path.join("sprites", "scentlab")
 
 
 def hexc(text, a=1.0):
@@ -282,7 +285,7 @@ def jasmine(c):
     backdrop(c, "F4F1E6")
     leaf(c, 28, 70, 14, 6, -25, hexc("5EA35E"), hexc("3D7A3D"))
     leaf(c, 74, 30, 12, 5, -35, hexc("5EA35E"), hexc("3D7A3D"))
-    flower(c, 46, 52, hexc("FFFFFF"), 5, 22, 8, hexc("F4C542"), 5, turn=-90)
+    flower(c, 46, 52, hexc(palette.digits("surface")), 5, 22, 8, hexc("F4C542"), 5, turn=-90)
     flower(c, 74, 68, hexc("FFFDF6"), 5, 13, 5, hexc("F4C542"), 3, turn=-54)
 
 
@@ -386,7 +389,7 @@ def info(c):
 def level(count, selected):
     def draw(c):
         # 100 x 50 units: a pill with four bars, the first count of them strong
-        c.fill(rounded(2, 2, 98, 48, 23), hexc("7A55D6") if selected else hexc("FFFFFF"))
+        c.fill(rounded(2, 2, 98, 48, 23), hexc(palette.digits("accent_deep")) if selected else hexc(palette.digits("surface")))
         if not selected:
             outer = rounded(2, 2, 98, 48, 23)
             inner = rounded(4.5, 4.5, 95.5, 45.5, 20.5)
@@ -398,7 +401,7 @@ def level(count, selected):
             if selected:
                 colour = (1, 1, 1, 1) if strong else (1, 1, 1, 0.35)
             else:
-                colour = hexc("7A55D6") if strong else hexc("DCD3EE")
+                colour = hexc(palette.digits("accent_deep")) if strong else hexc("DCD3EE")
             c.fill(rounded(x, top, x + 6, 38, 2.5), colour)
     return draw
 
@@ -423,11 +426,11 @@ def spinner_arc(c):
         a1 = math.radians(-90 + k * 10 + 11)
         pts = [(50 + 44 * math.cos(a0), 50 + 44 * math.sin(a0)), (50 + 44 * math.cos(a1), 50 + 44 * math.sin(a1)),
                (50 + 32 * math.cos(a1), 50 + 32 * math.sin(a1)), (50 + 32 * math.cos(a0), 50 + 32 * math.sin(a0))]
-        c.fill(polygon(pts), hexc("7A55D6", 0.15 + 0.85 * k / 26))
+        c.fill(polygon(pts), hexc(palette.digits("accent_deep"), 0.15 + 0.85 * k / 26))
 
 
 def device_add(c):
-    c.fill(circle(50, 50, 46), hexc("7A55D6"))
+    c.fill(circle(50, 50, 46), hexc(palette.digits("accent_deep")))
     c.fill(rounded(46, 26, 54, 74, 3), (1, 1, 1, 1))
     c.fill(rounded(26, 46, 74, 54, 3), (1, 1, 1, 1))
 
@@ -439,7 +442,7 @@ def device_check(c):
     c.fill(line(44, 66, 72, 36, 8), hexc("2F8F5E"))
 
 
-DEVICE_OUT = os.path.join("assets", "sprites")
+DEVICE_OUT = "sprites"
 DEVICE_DRAWINGS = {
     "customspinner": (64, 64, spinner_arc),
     "device_add": (64, 64, device_add),
@@ -449,7 +452,7 @@ DEVICE_DRAWINGS = {
 
 # --- The desktop calibration's flower: plain while the test scent plays, dimmed behind the play sign ---
 
-CALIBRATION_OUT = os.path.join("assets", "sprites", "MobileCalibration")
+CALIBRATION_OUT = os.path.join("sprites", "MobileCalibration")
 
 
 def calibration_bloom(c, dim):
@@ -471,18 +474,17 @@ CALIBRATION_DRAWINGS = {
 }
 
 
-def draw_calibration():
-    os.makedirs(CALIBRATION_OUT, exist_ok=True)
+def draw_calibration(root):
     for name, draw in CALIBRATION_DRAWINGS.items():
         canvas = Canvas(256, 256)
         draw(canvas)
-        canvas.png(os.path.join(CALIBRATION_OUT, name + ".png"))
+        canvas.png(asset_output.path(root, CALIBRATION_OUT, name + ".png"))
         print("drew", name)
 
 
 # --- The assembly guide clips' poster frames: the stand and the device in each step's pose ---
 
-POSTER_OUT = os.path.join("assets", "video", "MobileAssemblyGuideVideos", "posters")
+POSTER_OUT = os.path.join("video", "MobileAssemblyGuideVideos", "posters")
 P_BACK, P_FLOOR = hexc("F3F0FF"), hexc("E2DCF7")
 P_METAL, P_BODY, P_FACE = hexc("8A93AE"), hexc("2A2D40"), hexc("3A3E56")
 P_ACCENT, P_CASSETTE, P_STICKER = hexc("7C5CFF"), hexc("F4F5FA"), hexc("F48FB1")
@@ -566,48 +568,45 @@ POSTER_DRAWINGS = {
 }
 
 
-GUIDE_OUT = os.path.join("assets", "sprites", "MobileAssemblyGuide")
+GUIDE_OUT = os.path.join("sprites", "MobileAssemblyGuide")
 
 
 def guide_play(c):
-    c.fill(circle(50, 50, 46), hexc("1E2030", 0.72))
-    c.fill(polygon([(40, 32), (70, 50), (40, 68)]), hexc("FFFFFF"))
+    c.fill(circle(50, 50, 46), hexc(palette.digits("ink"), 0.72))
+    c.fill(polygon([(40, 32), (70, 50), (40, 68)]), hexc(palette.digits("surface")))
 
 
-def draw_posters():
-    os.makedirs(POSTER_OUT, exist_ok=True)
+def draw_posters(root):
     for name, draw in POSTER_DRAWINGS.items():
         canvas = Canvas(480, 270)
         draw(canvas)
-        canvas.png(os.path.join(POSTER_OUT, name + ".png"))
+        canvas.png(asset_output.path(root, POSTER_OUT, name + ".png"))
         print("drew poster", name)
-    os.makedirs(GUIDE_OUT, exist_ok=True)
     canvas = Canvas(256, 256)
     guide_play(canvas)
-    canvas.png(os.path.join(GUIDE_OUT, "assembly_guide_play.png"))
+    canvas.png(asset_output.path(root, GUIDE_OUT, "assembly_guide_play.png"))
     print("drew assembly_guide_play")
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    root = asset_output.folder(__doc__)
     for name, draw in DRAWINGS.items():
         canvas = Canvas()
         draw(canvas)
-        canvas.png(os.path.join(OUT, name + ".png"))
+        canvas.png(asset_output.path(root, OUT, name + ".png"))
         print("drew", name)
-    os.makedirs(UI_OUT, exist_ok=True)
     for name, (width, height, draw) in UI_DRAWINGS.items():
         canvas = Canvas(width, height)
         draw(canvas)
-        canvas.png(os.path.join(UI_OUT, name + ".png"))
+        canvas.png(asset_output.path(root, UI_OUT, name + ".png"))
         print("drew", name)
     for name, (width, height, draw) in DEVICE_DRAWINGS.items():
         canvas = Canvas(width, height)
         draw(canvas)
-        canvas.png(os.path.join(DEVICE_OUT, name + ".png"))
+        canvas.png(asset_output.path(root, DEVICE_OUT, name + ".png"))
         print("drew", name)
-    draw_calibration()
-    draw_posters()
+    draw_calibration(root)
+    draw_posters(root)
 
 
 if __name__ == "__main__":

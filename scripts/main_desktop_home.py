@@ -5,18 +5,22 @@ device-selection overlay, the dimming layer and the cassette and scent category 
 takes the rest. Imported by make-main-desktop-scene.py."""
 import copy
 import json
+import os
+import palette
 
-INK = "#1E2030"
-BODY = "#3F4354"
+from asset_output import REPO_ASSETS
+
+INK = palette.code("ink")
+BODY = palette.code("ink_secondary")
 MUTED = "#6B6880"
-LAVENDER = "#E6DDFF"
-PRIMARY = "#C2ADFF"
-PRIMARY_DARK = "#7A55D6"
-SURFACE = "#FFFFFF"
+LAVENDER = palette.code("accent_pressed")
+PRIMARY = palette.code("accent_outline")
+PRIMARY_DARK = palette.code("accent_deep")
+SURFACE = palette.code("surface")
 PAGE = "#F4F1FB"
-GREEN = "#2FA36B"
+GREEN = palette.code("success")
 YELLOW = "#E0A526"
-RED = "#E12D2D"
+RED = palette.code("danger")
 SPRITES = "sprites/Mobile/"
 
 
@@ -101,7 +105,7 @@ def tab(name, y, icon_name, sprite, caption, decorated):
                       "Inter-SemiBold", BODY, "MidlineLeft")]
     # A tab keeps no focus tint: it looks pressed only while pressed, and selected only by its colours.
     return node(name, top_left(0, y, 344, 52), [{"type": "UI.Image", "color": SURFACE},
-                                                {"type": "UI.Button", "colors": {"selectedColor": "#FFFFFF"}}],
+                                                {"type": "UI.Button", "colors": {"selectedColor": palette.code("surface")}}],
                 children)
 
 
@@ -241,7 +245,7 @@ main_ui = node("Content Home Screen Main UI", rect((1, 0), (1, 1), (1, 0.5), (0,
 
 # --- The device-selection overlay under the current-device button ---
 def overlay_row(name, y, label_name, caption, sprite):
-    return node(name, top_left(12, y, 276, 52), [rounded("#F6F3FF", 10), {"type": "UI.Button"}], [
+    return node(name, top_left(12, y, 276, 52), [rounded(palette.code("accent_faint"), 10), {"type": "UI.Button"}], [
         node("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (14, 0), (22, 22)),
              [{"type": "UI.Image", "sprite": "sprites/" + sprite, "preserveAspect": True, "raycastTarget": False}]),
         text(label_name, rect((0, 0), (1, 1), (0, 0.5), (46, 0), (-56, 0)), caption, 15, "Inter-SemiBold", INK,
@@ -256,7 +260,8 @@ overlay = node("Overlay Device Selection and Add", rect((1, 1), (1, 1), (0, 1), 
 
 
 # --- The modals ---
-GAUGE_ROW_NAME = json.load(open("assets/prefabs/Cassette/ScentGaugeRowDesktop.json"))["root"]["name"]
+CASSETTE_PREFABS = os.path.join(REPO_ASSETS, "prefabs", "Cassette")
+GAUGE_ROW_NAME = json.load(open(os.path.join(CASSETTE_PREFABS, "ScentGaugeRowDesktop.json")))["root"]["name"]
 
 
 def info_gauges(modal):
@@ -267,7 +272,7 @@ def info_gauges(modal):
 
 
 def cassette_modal():
-    with open("assets/prefabs/Cassette/CassetteModalDesktop.json") as f:
+    with open(os.path.join(CASSETTE_PREFABS, "CassetteModalDesktop.json")) as f:
         modal = copy.deepcopy(json.load(f)["root"])
     modal["active"] = False
     for gauges in info_gauges(modal):
@@ -275,7 +280,7 @@ def cassette_modal():
             row.setdefault("name", GAUGE_ROW_NAME)
     info = next(c for c in modal["children"] if c["name"] == "Container Casette Gauge Info")
     info["children"].append(node("Content Header", rect((1, 1), (1, 1), (1, 1), (0, 0), (36, 36)), [], [
-        node("btn - Button Icon Close", stretch(), [rounded("#F6F3FF", 18), {"type": "UI.Button"}], [
+        node("btn - Button Icon Close", stretch(), [rounded(palette.code("accent_faint"), 18), {"type": "UI.Button"}], [
             node("Icon", stretch(8, 8, 8, 8), [image("Icon_Close", INK)])])]))
     return modal
 
@@ -293,7 +298,7 @@ scent_modal = node("Modal Actions Scent Category Inf", rect((0.5, 0.5), (0.5, 0.
         node("Content Header", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 40)), [], [
             text("Text Title", stretch(0, 60, 0, 0), "Scent categories", 26, "Inter-Bold", INK, "MidlineLeft"),
             node("Button Icon Close", rect((1, 0.5), (1, 0.5), (1, 0.5), (0, 0), (36, 36)),
-                 [rounded("#F6F3FF", 18), {"type": "UI.Button"}], [
+                 [rounded(palette.code("accent_faint"), 18), {"type": "UI.Button"}], [
                      node("Icon", stretch(8, 8, 8, 8), [image("Icon_Close", INK)])])]),
         text("Text Intro", top_left(0, 60, 560, 44), "Each scent of your cassette belongs to one family. Games pick "
              "from them to match what happens on screen.", 15, "Inter-Regular", BODY),
@@ -310,7 +315,7 @@ def build(page_shape):
         node("Container Home Screen UI", stretch(), [], [
             node("Content Home Screen UI", stretch(), [], [left_side, main_ui]),
             overlay]),
-        node("Desktop Overlay", stretch(), [{"type": "UI.Image", "color": "#1E203073"},
+        node("Desktop Overlay", stretch(), [{"type": "UI.Image", "color": palette.code("ink") + "73"},
                                             {"type": "UI.Button", "transition": "None"}], active=False),
         cassette_modal(),
         scent_modal,

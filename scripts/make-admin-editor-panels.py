@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Writes the AdminApp editor panels as prefabs: the slider scent editor ("Scent Creator", one row
-per cartridge channel) under assets/prefabs/admin/. Run from the repository root."""
+per cartridge channel) under assets/prefabs/admin/, and the play button's pause icon. Run after
+changing a panel:
+    python3 scripts/make-admin-editor-panels.py [--out ASSETS]"""
 import json
-import os
 import struct
 import zlib
+
+import asset_output
+import palette
 
 CHANNELS = 16
 INK, MUTED, ACCENT, FIELD, TRACK = "#1D1B26", "#726E85", "#6C4CF5", "#F1EFF7", "#E6E2F2"
@@ -42,11 +46,11 @@ def field(name, path, r, hint, size=13, content="Standard"):
 
 def button(name, text, r, filled=True):
     return {"name": name, "rect": r,
-            "components": [{"type": "UI.RoundedImage", "color": ACCENT if filled else "#FFFFFF", "radius": 18,
+            "components": [{"type": "UI.RoundedImage", "color": ACCENT if filled else palette.code("surface"), "radius": 18,
                             "raycastTarget": True},
                            {"type": "UI.Outline", "effectColor": ACCENT, "effectDistance": [1, -1]},
                            {"type": "UI.Button", "transition": "ColorTint"}],
-            "children": [label("Label", text, stretch(), 13, "#FFFFFF" if filled else ACCENT, "Inter-SemiBold",
+            "children": [label("Label", text, stretch(), 13, palette.code("surface") if filled else ACCENT, "Inter-SemiBold",
                                "Midline")]}
 
 
@@ -54,7 +58,7 @@ def slider_row(k, parent):
     path = f"{parent}/Channel Row {k}"
     top_left = lambda x, w: rect([0, 0.5], [0, 0.5], [0, 0.5], [x, 0], [w, 28])
     return {"name": f"Channel Row {k}", "rect": rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 36]),
-            "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+            "components": [{"type": "UI.Image", "color": palette.code("surface") + "00", "raycastTarget": True},
                            {"type": "UI.LayoutElement", "minHeight": 36, "preferredHeight": 36},
                            {"type": "UI.Slider", "minValue": 0, "maxValue": 100, "value": 0, "transition": "None",
                             "fillRect": path + "/Fill Area/Fill"}],
@@ -69,7 +73,7 @@ def slider_row(k, parent):
                 field("Intensity Input", path + "/Intensity Input", top_left(222, 38), "0", 12, "IntegerNumber"),
                 field("Note Input", path + "/Note Input", top_left(264, 60), "No Note", 11),
                 {"name": "Preview Button", "rect": top_left(330, 28),
-                 "components": [{"type": "UI.RoundedImage", "color": "#EFEAFF", "radius": 14, "raycastTarget": True},
+                 "components": [{"type": "UI.RoundedImage", "color": palette.code("accent_soft"), "radius": 14, "raycastTarget": True},
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [{"name": "Icon", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [1, 0], [12, 12]),
                                "components": [{"type": "UI.Image", "color": ACCENT, "sprite": "sprites/admin/icons/play",
@@ -108,9 +112,9 @@ def scent_creator():
             {"name": "Slider Scroll", "rect": stretch((0, 250, 0, 166)),
              "components": [{"type": "UI.ScrollRect", "content": rows, "viewport": "Slider Scroll/Viewport",
                              "horizontal": False, "vertical": True, "movementType": "Clamped"},
-                            {"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True}],
+                            {"type": "UI.Image", "color": palette.code("surface") + "00", "raycastTarget": True}],
              "children": [{"name": "Viewport", "rect": stretch(),
-                           "components": [{"type": "UI.RectMask"}, {"type": "UI.Image", "color": "#FFFFFF00"}],
+                           "components": [{"type": "UI.RectMask"}, {"type": "UI.Image", "color": palette.code("surface") + "00"}],
                            "children": [{"name": "scentSlidersParent", "rect": rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 0]),
                                          "components": [{"type": "UI.VerticalLayoutGroup", "padding": [0, 0, 4, 8],
                                                          "spacing": 4, "childControlWidth": True,
@@ -119,7 +123,7 @@ def scent_creator():
                                                         {"type": "UI.ContentSizeFitter", "verticalFit": "PreferredSize"}],
                                          "children": [slider_row(k, rows) for k in range(CHANNELS)]}]}]},
             {"name": "Bottom Bar", "rect": bottom,
-             "components": [{"type": "UI.Image", "color": "#FFFFFF", "raycastTarget": True}],
+             "components": [{"type": "UI.Image", "color": palette.code("surface"), "raycastTarget": True}],
              "children": [
                  label("Send Rate Label", "Send rate (s)", rect([0, 1], [0, 1], [0, 1], [20, -12], [90, 28]), 12, MUTED),
                  field("SendRateInput", "Bottom Bar/SendRateInput", rect([0, 1], [0, 1], [0, 1], [110, -12], [60, 28]),
@@ -160,14 +164,14 @@ def clickable(node):
     return node
 
 
-def scroll(name, path, r, content_name, content_width, content_height, children, bg="#FFFFFF00", bar=False):
+def scroll(name, path, r, content_name, content_width, content_height, children, bg=palette.code("surface") + "00", bar=False):
     node = {"name": name, "rect": r,
             "components": [{"type": "UI.ScrollRect", "content": f"{path}/Viewport/{content_name}",
                             "viewport": f"{path}/Viewport", "horizontal": True, "vertical": False,
                             "movementType": "Clamped"},
                            {"type": "UI.Image", "color": bg, "raycastTarget": True}],
             "children": [{"name": "Viewport", "rect": stretch(),
-                          "components": [{"type": "UI.RectMask"}, {"type": "UI.Image", "color": "#FFFFFF00"}],
+                          "components": [{"type": "UI.RectMask"}, {"type": "UI.Image", "color": palette.code("surface") + "00"}],
                           "children": [{"name": content_name,
                                         "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [content_width, content_height]),
                                         "children": children}]}]}
@@ -176,7 +180,7 @@ def scroll(name, path, r, content_name, content_width, content_height, children,
         node["components"][0]["horizontalScrollbar"] = f"{path}/Scrollbar"
         node["children"].append(
             {"name": "Scrollbar", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 8]),
-             "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": False},
+             "components": [{"type": "UI.Image", "color": palette.code("surface") + "00", "raycastTarget": False},
                             {"type": "UI.Scrollbar", "transition": "None", "handleRect": f"{path}/Scrollbar/Sliding Area/Handle",
                              "direction": "LeftToRight"}],
              "children": [{"name": "Sliding Area", "rect": stretch(),
@@ -193,27 +197,27 @@ def timeline():
                               MUTED, "Inter-SemiBold", "Midline")]}
     thumb = {"name": "MediaThumbnail", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [157, 96]),
              "children": [{"name": "videoThumbnail", "rect": stretch((2, 4, 2, 4)),
-                           "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}]},
+                           "components": [{"type": "UI.RawImage", "color": palette.code("surface"), "raycastTarget": False}]},
                           dict(image("audioThumbnail", stretch((2, 4, 2, 4)), "#D9D2F7", "sprites/admin/icons/play"),
                                active=False)]}
     block = {"name": "ScentBlock", "rect": rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [228.89, 115]),
              "components": [{"type": "UI.Image", "color": ACCENT, "raycastTarget": True}],
-             "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, "#FFFFFF", "Inter-SemiBold")]}
+             "children": [label("scentName", "", stretch((18, 0, 18, 0)), 34, palette.code("surface"), "Inter-SemiBold")]}
     area = {"name": base, "rect": dict(top(-92, 1080, 1500), scale=[EDITOR_SCALE, EDITOR_SCALE]),
             "children": [
                 {"name": "MediaScreenHolder", "rect": top(0, 1080, 608),
                  "components": [{"type": "UI.Image", "color": "#15131D", "raycastTarget": False}],
                  "children": [
                      {"name": "videoPlayerScreen", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 608]),
-                      "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}],
+                      "components": [{"type": "UI.RawImage", "color": palette.code("surface"), "raycastTarget": False}],
                       "active": False},
                      dict(image("audioPlayerScreen", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [608, 608]),
-                                "#FFFFFF"), active=False),
+                                palette.code("surface")), active=False),
                      {"name": "fullscreenButton", "rect": rect([1, 1], [1, 1], [1, 1], [-24, -24], [90, 90]),
                       "components": [{"type": "UI.RoundedImage", "color": "#00000066", "radius": 45,
                                       "raycastTarget": True},
                                      {"type": "UI.Button", "transition": "ColorTint"}],
-                      "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]), "#FFFFFF",
+                      "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]), palette.code("surface"),
                                          "sprites/admin/icons/link")]},
                      {"name": "emptyScreen", "rect": stretch(),
                       "children": [label("Empty Label", "Add a video or audio clip from the media library",
@@ -229,7 +233,7 @@ def timeline():
                 label("timeStampField227", "00:00", top(-1000, 300, 60, -40, 1), 44, MUTED, "Inter-Regular",
                       "MidlineRight"),
                 {"name": "Time Slider", "rect": top(-1080, 1000, 60),
-                 "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+                 "components": [{"type": "UI.Image", "color": palette.code("surface") + "00", "raycastTarget": True},
                                 {"type": "UI.Slider", "minValue": 0, "maxValue": 1, "value": 0, "transition": "None",
                                  "fillRect": f"{base}/Time Slider/Fill Area/Fill"}],
                  "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 16]), TRACK, rounded=8),
@@ -238,7 +242,7 @@ def timeline():
                 button_big("SelectTimelineMediaButton", "Video / Audio", top(-1220, 300, 90, 40, 0)),
                 label("Zoom Label", "Zoom", top(-1190, 200, 40, -60, 1), 32, MUTED, "Inter-Regular", "MidlineRight"),
                 {"name": "TimelineScalingSlider", "rect": top(-1240, 260, 50, -40, 1),
-                 "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+                 "components": [{"type": "UI.Image", "color": palette.code("surface") + "00", "raycastTarget": True},
                                 {"type": "UI.Slider", "minValue": 0.25, "maxValue": 1, "value": 1,
                                  "transition": "None", "fillRect": f"{base}/TimelineScalingSlider/Fill Area/Fill",
                                  "handleRect": f"{base}/TimelineScalingSlider/Handle Area/Handle"}],
@@ -247,14 +251,14 @@ def timeline():
                                "children": [image("Fill", stretch(), ACCENT, rounded=6)]},
                               {"name": "Handle Area", "rect": rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
                                "children": [image("Handle", rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [40, 40]),
-                                                  "#FFFFFF", rounded=20)]}]},
+                                                  palette.code("surface"), rounded=20)]}]},
                 {"name": "MediaPlaybackButton", "rect": top(-1180, 150, 150),
                  "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 75, "raycastTarget": True},
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [image("buttonImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [6, 0], [56, 56]),
-                                    "#FFFFFF", "sprites/admin/icons/play")]},
+                                    palette.code("surface"), "sprites/admin/icons/play")]},
                 {"name": "scentAddInstructionButton", "rect": top(-1360, 560, 110), "active": False,
-                 "components": [{"type": "UI.RoundedImage", "color": "#EFEAFF", "radius": 55, "raycastTarget": True},
+                 "components": [{"type": "UI.RoundedImage", "color": palette.code("accent_soft"), "radius": 55, "raycastTarget": True},
                                 {"type": "UI.Button", "transition": "ColorTint"}],
                  "children": [label("scentInstructionButtonStateLabel", "+ ADD SCENT", stretch(), 40, ACCENT,
                                     "Inter-SemiBold", "Midline")]},
@@ -262,7 +266,7 @@ def timeline():
                 {"name": "timelineAddMediaButton", "rect": top(-1360, 560, 110),
                  "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 55, "raycastTarget": True},
                                 {"type": "UI.Button", "transition": "ColorTint"}],
-                 "children": [label("Label", "+ ADD MEDIA", stretch(), 40, "#FFFFFF", "Inter-SemiBold", "Midline")]},
+                 "children": [label("Label", "+ ADD MEDIA", stretch(), 40, palette.code("surface"), "Inter-SemiBold", "Midline")]},
                 {"name": "Editor Templates", "active": False, "rect": top(0, 10, 10), "children": [dot, block, thumb]},
             ]}
     return {"root": {
@@ -284,7 +288,7 @@ def tool_slider(name, path, y, low, high, value, unit_hint, notches=0):
     marks = [image(f"Notch {i}", rect([(i + 1) / (high - low), 0.5], [(i + 1) / (high - low), 0.5], [0.5, 0.5], [0, 0],
                                       [4, 14]), "#B9B3CC") for i in range(notches)]
     return {"name": name, "rect": rect([0, 1], [1, 1], [0.5, 1], [0, y], [-40, 44]),
-            "components": [{"type": "UI.Image", "color": "#FFFFFF00", "raycastTarget": True},
+            "components": [{"type": "UI.Image", "color": palette.code("surface") + "00", "raycastTarget": True},
                            {"type": "UI.Slider", "minValue": low, "maxValue": high, "value": value, "transition": "None",
                             "fillRect": f"{path}/Fill Area/Fill", "handleRect": f"{path}/Handle Area/Handle"}],
             "children": [
@@ -296,14 +300,14 @@ def tool_slider(name, path, y, low, high, value, unit_hint, notches=0):
                 {"name": "Fill Area", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 8], [0, 8]),
                  "children": [image("Fill", stretch(), ACCENT, rounded=4)]},
                 {"name": "Handle Area", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 12], [0, 0]),
-                 "children": [image("Handle", rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [20, 20]), "#FFFFFF",
+                 "children": [image("Handle", rect([0, 0.5], [0, 0.5], [0.5, 0.5], [0, 0], [20, 20]), palette.code("surface"),
                                     rounded=10)]},
             ]}
 
 
 def button_big(name, text, r):
     return {"name": name, "rect": r,
-            "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF", "radius": 45, "raycastTarget": True},
+            "components": [{"type": "UI.RoundedImage", "color": palette.code("surface"), "radius": 45, "raycastTarget": True},
                            {"type": "UI.Outline", "effectColor": ACCENT, "effectDistance": [2, -2]},
                            {"type": "UI.Button", "transition": "ColorTint"}],
             "children": [label("Label", text, stretch(), 34, ACCENT, "Inter-SemiBold", "Midline")]}
@@ -319,11 +323,11 @@ def fullscreen_media_view():
             dict(image("BlackBackground", stretch(), "#000000", raycast=True), active=False),
             {"name": "FullScreenPreviewControls", "rect": stretch(), "active": False,
              "children": [{"name": "FullscreenMediaCloseButton", "rect": top(-130, 110, 110, 60, 0),
-                           "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF22", "radius": 55,
+                           "components": [{"type": "UI.RoundedImage", "color": palette.code("surface") + "22", "radius": 55,
                                            "raycastTarget": True},
                                           {"type": "UI.Button", "transition": "ColorTint"}],
                            "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]),
-                                              "#FFFFFF", "sprites/admin/icons/close")]}]},
+                                              palette.code("surface"), "sprites/admin/icons/close")]}]},
         ]}}
 
 
@@ -331,7 +335,7 @@ def creator_tools():
     """The modal under the timeline that prepares the next block or edits the one under the playhead."""
     base = "ScentCreatorTools"
     return {"name": base, "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 0], [0, 300]),
-            "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF", "radius": 18, "raycastTarget": True},
+            "components": [{"type": "UI.RoundedImage", "color": palette.code("surface"), "radius": 18, "raycastTarget": True},
                            {"type": "UI.Shadow", "effectColor": "#1D1B2622", "effectDistance": [0, 3]}],
             "children": [
                 label("scentCreatorStateLabel", "ADD SCENT", rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 24]), 16,
@@ -350,9 +354,8 @@ def creator_tools():
             ]}
 
 
-def write(name, content):
-    path = os.path.join("assets", "prefabs", "admin", name + ".json")
-    with open(path, "w") as out:
+def write(root, name, content):
+    with open(asset_output.path(root, "prefabs", "admin", name + ".json"), "w") as out:
         json.dump(content, out, indent=1)
         out.write("\n")
 
@@ -367,38 +370,38 @@ def fullscreen_playback():
              "components": [{"type": "UI.Image", "color": "#00000000", "raycastTarget": True},
                             {"type": "UI.Button", "transition": "None"}]},
             {"name": "videoImage", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [375, 211]),
-             "components": [{"type": "UI.RawImage", "color": "#FFFFFF", "raycastTarget": False}]},
-            dict(image("audioImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [220, 220]), "#FFFFFF",
+             "components": [{"type": "UI.RawImage", "color": palette.code("surface"), "raycastTarget": False}]},
+            dict(image("audioImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [220, 220]), palette.code("surface"),
                        rounded=24), active=False),
             {"name": controls, "rect": stretch(),
              "components": [{"type": "UI.CanvasGroup", "alpha": 0}],
              "children": [
                  {"name": "closeButton", "rect": top(-44, 40, 40, 20, 0),
-                  "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF22", "radius": 20, "raycastTarget": True},
+                  "components": [{"type": "UI.RoundedImage", "color": palette.code("surface") + "22", "radius": 20, "raycastTarget": True},
                                  {"type": "UI.Button", "transition": "ColorTint"}],
-                  "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [16, 16]), "#FFFFFF",
+                  "children": [image("Icon", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [16, 16]), palette.code("surface"),
                                      "sprites/admin/icons/close")]},
                  {"name": "timelineSlider", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 150], [-48, 24]),
                   "components": [{"type": "UI.Slider", "minValue": 0, "maxValue": 1, "value": 0,
                                   "transition": "None", "fillRect": f"{controls}/timelineSlider/Fill Area/Fill"}],
-                  "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 6]), "#FFFFFF33",
+                  "children": [image("Track", rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 6]), palette.code("surface") + "33",
                                      rounded=3),
                                {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 6]),
                                 "children": [image("Fill", stretch(), "#B9A8FF", rounded=3)]}]},
                  label("currentTimeField", "00:00", rect([0, 0], [0, 0], [0, 0], [24, 118], [100, 24]), 13,
-                       "#FFFFFF", "Inter-SemiBold"),
+                       palette.code("surface"), "Inter-SemiBold"),
                  label("timeLeftField", "00:00", rect([1, 0], [1, 0], [1, 0], [-24, 118], [100, 24]), 13,
-                       "#FFFFFFAA", "Inter-Regular", "MidlineRight"),
+                       palette.code("surface") + "AA", "Inter-Regular", "MidlineRight"),
                  {"name": "playButton", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [72, 72]),
-                  "components": [{"type": "UI.RoundedImage", "color": "#FFFFFF33", "radius": 36, "raycastTarget": True},
+                  "components": [{"type": "UI.RoundedImage", "color": palette.code("surface") + "33", "radius": 36, "raycastTarget": True},
                                  {"type": "UI.Button", "transition": "ColorTint"}],
                   "children": [image("buttonImage", rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [2, 0], [28, 28]),
-                                     "#FFFFFF", "sprites/admin/icons/pause")]},
+                                     palette.code("surface"), "sprites/admin/icons/pause")]},
              ]},
         ]}}
 
 
-def write_pause_icon():
+def write_pause_icon(root):
     """The play button's pause picture: two white bars on a clear 64 x 64 square, as the play icon."""
     size = 64
     rows = b"".join(b"\x00" + b"".join(b"\xff\xff\xff\xff" if 12 <= y < 52 and (14 <= x < 26 or 38 <= x < 50)
@@ -407,14 +410,15 @@ def write_pause_icon():
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    with open(os.path.join("assets", "sprites", "admin", "icons", "pause.png"), "wb") as out:
+    with open(asset_output.path(root, "sprites", "admin", "icons", "pause.png"), "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
                   chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
-    write_pause_icon()
-    write("ScentCreatorPanel", scent_creator())
-    write("TimelinePanel", timeline())
-    write("FullscreenPlaybackPanel", fullscreen_playback())
-    write("FullscreenMediaView", fullscreen_media_view())
+    assets = asset_output.folder(__doc__)
+    write_pause_icon(assets)
+    write(assets, "ScentCreatorPanel", scent_creator())
+    write(assets, "TimelinePanel", timeline())
+    write(assets, "FullscreenPlaybackPanel", fullscreen_playback())
+    write(assets, "FullscreenMediaView", fullscreen_media_view())

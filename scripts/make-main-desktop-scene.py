@@ -1,20 +1,23 @@
 #!/usr/bin/python3
 """Writes assets/scenes/MainDesktop.json, the desktop app's designed scene: the setup screen with
 every page's parts, its two modals, the final setup screen and the Home frame, on a 1440x900
-reference canvas. Run from the repository root after changing the layout."""
+reference canvas. Run after changing the layout:
+    scripts/make-main-desktop-scene.py [--out ASSETS]"""
 import json
 
+import asset_output
 import main_desktop_home
+import palette
 from main_desktop_home import node, rect, stretch, top_left
 
-INK = "#1E2030"
-BODY = "#3F4354"
+INK = palette.code("ink")
+BODY = palette.code("ink_secondary")
 MUTED = "#6B6880"
-LAVENDER = "#E6DDFF"
-PRIMARY = "#C2ADFF"
-PRIMARY_DARK = "#9B7CFF"
-NEUTRAL = "#D2D6E4"
-SURFACE = "#FFFFFF"
+LAVENDER = palette.code("accent_pressed")
+PRIMARY = palette.code("accent_outline")
+PRIMARY_DARK = palette.code("accent")
+NEUTRAL = palette.code("border")
+SURFACE = palette.code("surface")
 PAGE = "#F4F1FB"
 
 
@@ -55,7 +58,7 @@ texts = node("Texts", top_left(0, 0, 560, 200),
                    "Let's set up your Virel. Make sure it is assembled and charged, then connect it to this "
                    "computer over Bluetooth.", 17, "Inter-Regular", BODY)])
 actions_secondary = node("Actions Secondary", top_left(0, 160, 260, 44), [], [
-    node("Link Secondary Assembly", top_left(0, 0, 200, 44), [shape("#E6DDFF00", 10)], [
+    node("Link Secondary Assembly", top_left(0, 0, 200, 44), [shape(palette.code("accent_pressed") + "00", 10)], [
         node("Link", stretch(), [], [text("Text Link", stretch(12, 0, 0, 0), "Assembly Guide", 16,
                                           "Inter-SemiBold", PRIMARY_DARK, "Left")])])])
 content_body = node("Content Body", top_left(0, 0, 560, 300), [], [texts, actions_secondary])
@@ -64,7 +67,7 @@ name_input = node("fld - Name Device", bottom_left(0, 0, 300, 56),
                    {"type": "UI.InputField", "characterLimit": 6, "contentType": "Standard",
                     "textComponent": "PATH/Text", "placeholder": "PATH/Placeholder"}],
                   [text("Text", stretch(20, 20, 0, 0), "", 20, "Inter-SemiBold", INK, "Left"),
-                   text("Placeholder", stretch(20, 20, 0, 0), "Name your Virel", 20, "Inter-Regular", "#9AA1B8",
+                   text("Placeholder", stretch(20, 20, 0, 0), "Name your Virel", 20, "Inter-Regular", palette.code("ink_muted"),
                         "Left")])
 actions_input = node("Actions Primary Input", bottom_left(0, 0, 560, 96), [], [
     text("Label", top_left(0, 0, 300, 24), "Device name (up to 6 characters)", 14, "Inter-Medium", MUTED),
@@ -85,7 +88,7 @@ content_primary = node("Content Primary", rect((0, 0), (0.5, 1), (0, 1), (0, -96
 # --- The right column: the device drawn, and each page's card ---
 def device_illustration():
     return node("Illustration Virel", rect((0.5, 0.62), (0.5, 0.62), (0.5, 0.5), (0, 0), (240, 300)), [], [
-        node("Shadow", rect((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 6), (220, 26)), [shape("#1E20301A", 13)]),
+        node("Shadow", rect((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 6), (220, 26)), [shape(palette.code("ink") + "1A", 13)]),
         node("Body", rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 16), (200, 250)), [shape("#2A2D40", 48)], [
             node("Face", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -18), (164, 150)), [shape("#3A3E56", 36)], [
                 node("Grille", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 8), (110, 10)), [shape("#5A5F7A", 5)]),
@@ -200,7 +203,7 @@ def modal(name, title, body, actions_name, buttons, height=300):
         node(actions_name, rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-72, 56)), [], buttons)], active=False)
 
 
-backdrop = node("Overlay Backdrop", stretch(), [shape("#1E203073")], active=False)
+backdrop = node("Overlay Backdrop", stretch(), [shape(palette.code("ink") + "73")], active=False)
 modal_ble = modal("Container Modal 1 Button", "Bluetooth is off",
                   "Virel pairs over Bluetooth. Turn Bluetooth on in your computer's settings, then press Connect again.",
                   "Container Actions", [
@@ -276,9 +279,9 @@ calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
                  "Center")])]),
     node("Flower", top_left(880, 260, 440, 300), [shape(SURFACE, 20)], [
         node("btn - Calibration Flower", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 10), (200, 200)),
-             [{"type": "UI.Image", "color": "#FFFFFF"}, {"type": "UI.Button"}], [
+             [{"type": "UI.Image", "color": palette.code("surface")}, {"type": "UI.Button"}], [
             node("Play Overlay", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56)),
-                 [{"type": "UI.RoundedImage", "color": "#1E2030B3", "shape": "Circle", "raycastTarget": False}], [
+                 [{"type": "UI.RoundedImage", "color": palette.code("ink") + "B3", "shape": "Circle", "raycastTarget": False}], [
                 node("Icon play", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (2, 0), (26, 26)),
                      [{"type": "UI.Image", "sprite": "sprites/DesktopPreferencesIcons/play_triangle", "color": SURFACE,
                        "preserveAspect": True, "raycastTarget": False}])])]),
@@ -286,7 +289,7 @@ calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
              14, "Inter-Regular", MUTED, "Center")]),
     node("Actions", top_left(120, 600, 700, 40), [], [
         calibration_button("btn - Calibration Proceed", top_left(0, 0, 122, 40), "Proceed"),
-        node("btn - Calibration Assembly Guide", top_left(140, 0, 180, 40), [shape("#E6DDFF00", 8),
+        node("btn - Calibration Assembly Guide", top_left(140, 0, 180, 40), [shape(palette.code("accent_pressed") + "00", 8),
                                                                            {"type": "UI.Button"}], [
             text("Text", stretch(), "Assembly Guide", 15, "Inter-SemiBold", PRIMARY_DARK, "Left")])]),
     calibration_exit()])
@@ -381,6 +384,6 @@ settings = {
             "Only Virel devices near this computer with Bluetooth on are listed."}}
 
 scene = {"root": canvas, "settings": settings}
-with open("assets/scenes/MainDesktop.json", "w") as out:
+with open(asset_output.path(asset_output.folder(__doc__), "scenes", "MainDesktop.json"), "w") as out:
     json.dump(scene, out, indent=1)
     out.write("\n")

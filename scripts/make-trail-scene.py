@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-# Writes assets/scenes/TarrowTrail.json: the trail game on a 1080 x 2340 phone canvas (the game, its menu
-# and the cutscene stage), plain nodes and the settings block the scene code reads.
+"""Writes assets/scenes/TarrowTrail.json: the trail game on a 1080 x 2340 phone canvas (the game, its menu
+and the cutscene stage), plain nodes and the settings block the scene code reads. Run after changing it:
+    python3 scripts/make-trail-scene.py [--out ASSETS]"""
+import asset_output
 import json
+import palette
 W,H=1080,2340
 def rect(top=None,h=None,w=None,x=0,anchor=None,stretch=False,amin=None,amax=None,pivot=None,pos=None,size=None):
     if stretch: return {"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"anchoredPosition":[0,0],"sizeDelta":[0,0]}
@@ -34,18 +37,18 @@ def fixbtn(n,path):
     n["components"][1]["targetGraphic"]=path; return n
 
 game_path="Game"
-zones=[node(z,rect(amin=[0,0],amax=[0.1,0.1]),[img("#FFFFFF00",ray=True),{"type":"UI.Button"}],
-            [node("Label",rect(stretch=True),[txt("",56,"#FFFFFF")])]) for z in ("Back Zone","Left Zone","Right Zone")]
+zones=[node(z,rect(amin=[0,0],amax=[0.1,0.1]),[img(palette.code("surface") + "00",ray=True),{"type":"UI.Button"}],
+            [node("Label",rect(stretch=True),[txt("",56,palette.code("surface"))])]) for z in ("Back Zone","Left Zone","Right Zone")]
 viewport=node("Viewport",rect(top=470,h=600,w=1000),[img("#0C0A12"),{"type":"UI.RectMask"}],[
-    node("Room Picture",rect(stretch=True),[img("#FFFFFF",ray=True)],[node("Hotspot Layer",rect(stretch=True))]),
+    node("Room Picture",rect(stretch=True),[img(palette.code("surface"),ray=True)],[node("Hotspot Layer",rect(stretch=True))]),
     *zones,
-    node("Nose",rect(amin=[0.5,0.5],amax=[0.5,0.5],size=[150,150]),[img("#FFFFFF",sprite="sprites/trail/nose")]),
+    node("Nose",rect(amin=[0.5,0.5],amax=[0.5,0.5],size=[150,150]),[img(palette.code("surface"),sprite="sprites/trail/nose")]),
 ])
 meter=node("Escape Meter",rect(top=1110,h=64,w=900),[],[
     node("Escape Meter Label",rect(amin=[0,1],amax=[1,1],pivot=[0.5,0],pos=[0,4],size=[0,40]),[txt("Miasma escape",28,"#BFB3D6",align="Left")]),
     node("Escape Meter Track",rect(stretch=True),[rimg("#3A2F4A",18)]),
     node("Escape Meter Fill",rect(stretch=True),[img("#9B6BD6",imageType="Filled",fillMethod="Horizontal",fillOrigin=0,fillAmount=0)]),
-    node("Escape Meter Handle",rect(amin=[0,0.5],amax=[0,0.5],size=[56,56]),[rimg("#FFFFFF",28)]),
+    node("Escape Meter Handle",rect(amin=[0,0.5],amax=[0,0.5],size=[56,56]),[rimg(palette.code("surface"),28)]),
 ])
 terminal=node("Terminal Panel",rect(amin=[0.5,0.5],amax=[0.5,0.5],size=[920,1000],pos=[0,80]),[rimg("#1E1829",36,ray=True,outlineWidth=3,outlineColor=GOLD)],[
     node("Terminal Title",rect(top=70,h=110,x=40),[txt("",72,"#94FFB8",style="Bold")]),
@@ -69,7 +72,7 @@ game=node("Game",rect(stretch=True),[],[
     terminal,
 ])
 menu=node("Trail Menu",rect(stretch=True),[img("#15121F",ray=True)],[
-    node("Menu Art",rect(top=0,h=1000,w=1667),[img("#FFFFFF",sprite="sprites/trail/intro-night")]),
+    node("Menu Art",rect(top=0,h=1000,w=1667),[img(palette.code("surface"),sprite="sprites/trail/intro-night")]),
     node("Menu Shade",rect(top=640,h=360),[img("#15121FB0")]),
     node("Menu Title",rect(top=700,h=130,x=40),[txt("Tarrow's Trail",92,GOLD,style="Bold")]),
     node("Menu Subtitle",rect(top=830,h=70,x=40),[txt("A scent detective case",36,"#CFC6B8",style="Italic")]),
@@ -87,8 +90,8 @@ menu=node("Trail Menu",rect(stretch=True),[img("#15121F",ray=True)],[
 ])
 menu["children"][7]["components"][1]["targetGraphic"]="Trail Menu/Difficulty Button"
 stage=node("Cutscene Stage",rect(stretch=True),[img("#000000",ray=True),{"type":"UI.RectMask"},{"type":"UI.CanvasGroup","alpha":1}],[
-    node("Cutscene Background",rect(top=140,h=1300,w=2167),[img("#FFFFFF")]),
-    node("Cutscene Character",rect(amin=[0.5,0],amax=[0.5,0],pivot=[0.5,0],pos=[-180,640],size=[560,840]),[img("#FFFFFF",preserveAspect=True)]),
+    node("Cutscene Background",rect(top=140,h=1300,w=2167),[img(palette.code("surface"))]),
+    node("Cutscene Character",rect(amin=[0.5,0],amax=[0.5,0],pivot=[0.5,0],pos=[-180,640],size=[560,840]),[img(palette.code("surface"),preserveAspect=True)]),
     node("Caption Panel",rect(amin=[0,0],amax=[1,0],pivot=[0.5,0],pos=[0,60],size=[-60,600]),[rimg("#15121FEE",36,outlineWidth=3,outlineColor=GOLD)],[
         node("Speaker Text",rect(top=36,h=70,x=50),[txt("",42,GOLD,align="Left",style="Bold")]),
         node("Caption Text",rect(top=120,h=320,x=50),[txt("",40,PAPER,align="TopLeft",lineSpacing=6)]),
@@ -131,6 +134,5 @@ settings={
      "continueButton":"Cutscene Stage/Caption Panel/Continue Button","skipButton":"Cutscene Stage/Skip Button"},
 }
 desc={"root":root,"settings":settings}
-import os
-out=os.path.join(os.path.dirname(os.path.abspath(__file__)),"..","assets","scenes","TarrowTrail.json")
+out=asset_output.path(asset_output.folder(__doc__),"scenes","TarrowTrail.json")
 json.dump(desc,open(out,"w"),indent=1)

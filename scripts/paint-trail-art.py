@@ -3,8 +3,8 @@
 the inspector's three sniffing frames and the nose reticle (assets/sprites/trail/), and its short
 sounds (assets/audio/trail/, 16-bit PCM WAV).
 
-Standard library only. Run from the repository root after changing a picture:
-    python3 scripts/paint-trail-art.py
+Standard library only. Run after changing a picture:
+    python3 scripts/paint-trail-art.py [--out ASSETS]
 """
 import math
 import os
@@ -13,8 +13,10 @@ import struct
 import wave
 import zlib
 
-OUT = os.path.join("assets", "sprites", "trail")
-AUDIO = os.path.join("assets", "audio", "trail")
+import asset_output
+
+OUT = os.path.join("sprites", "trail")
+AUDIO = os.path.join("audio", "trail")
 W, H = 640, 384
 
 
@@ -382,8 +384,8 @@ def nose():
     return c
 
 
-def wav(name, seconds, sample, rate=22050):
-    with wave.open(os.path.join(AUDIO, name + ".wav"), "wb") as f:
+def wav(path, seconds, sample, rate=22050):
+    with wave.open(path, "wb") as f:
         f.setnchannels(1)
         f.setsampwidth(2)
         f.setframerate(rate)
@@ -395,20 +397,26 @@ def wav(name, seconds, sample, rate=22050):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    os.makedirs(AUDIO, exist_ok=True)
+    root = asset_output.folder(__doc__)
+
+    def sprite(name):
+        return asset_output.path(root, OUT, name + ".png")
+
+    def sound(name):
+        return asset_output.path(root, AUDIO, name + ".wav")
+
     for name, paint in (("gatehouse", gatehouse), ("courtyard", courtyard), ("great-hall", great_hall),
                         ("treasury", treasury), ("stables", stables), ("cellar", cellar), ("intro-night", intro_night)):
-        paint().png(os.path.join(OUT, name + ".png"))
+        paint().png(sprite(name))
     for frame in range(3):
-        tarrow(frame).png(os.path.join(OUT, "tarrow-%d.png" % frame))
-    nose().png(os.path.join(OUT, "nose.png"))
+        tarrow(frame).png(sprite("tarrow-%d" % frame))
+    nose().png(sprite("nose"))
     rnd = random.Random(7)
-    wav("castle-wind", 2.0, lambda t: 0.12 * math.sin(2 * math.pi * 70 * t) * (0.6 + 0.4 * math.sin(2 * math.pi * 0.5 * t)) + 0.03 * (rnd.random() - 0.5))
-    wav("hall-fire", 2.0, lambda t: 0.08 * (rnd.random() - 0.5) * (0.5 + 0.5 * math.sin(2 * math.pi * 3 * t)) + 0.05 * math.sin(2 * math.pi * 55 * t))
-    wav("footsteps", 0.5, lambda t: 0.5 * math.exp(-((t % 0.25) * 40)) * math.sin(2 * math.pi * 120 * t))
-    wav("sniff-whoosh", 0.4, lambda t: 0.3 * (1 - t / 0.4) * (rnd.random() - 0.5))
-    wav("typing", 0.05, lambda t: 0.4 * math.exp(-t * 120) * math.sin(2 * math.pi * 900 * t))
+    wav(sound("castle-wind"), 2.0, lambda t: 0.12 * math.sin(2 * math.pi * 70 * t) * (0.6 + 0.4 * math.sin(2 * math.pi * 0.5 * t)) + 0.03 * (rnd.random() - 0.5))
+    wav(sound("hall-fire"), 2.0, lambda t: 0.08 * (rnd.random() - 0.5) * (0.5 + 0.5 * math.sin(2 * math.pi * 3 * t)) + 0.05 * math.sin(2 * math.pi * 55 * t))
+    wav(sound("footsteps"), 0.5, lambda t: 0.5 * math.exp(-((t % 0.25) * 40)) * math.sin(2 * math.pi * 120 * t))
+    wav(sound("sniff-whoosh"), 0.4, lambda t: 0.3 * (1 - t / 0.4) * (rnd.random() - 0.5))
+    wav(sound("typing"), 0.05, lambda t: 0.4 * math.exp(-t * 120) * math.sin(2 * math.pi * 900 * t))
 
 
 if __name__ == "__main__":

@@ -54,7 +54,7 @@ void StartDeviceSession(ConnectionManager& link) {
         engine::DontDestroyOnLoad(object);
         object->AddComponent<DeviceStatus>()->internalApp = HostInternalBuild();
     }
-    // The scenes that will carry the supervisor are not built yet: it stays for the whole run.
+    // No scene carries the supervisor: the host makes it once and it stays for the whole run.
     if (!session::VirelAppManager::Instance()) {
         auto* object = engine::GameObject::Create("VirelAppManager");
         engine::DontDestroyOnLoad(object);

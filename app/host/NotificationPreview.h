@@ -1,9 +1,9 @@
 #pragma once
 // The notification preview scenes: a phone Home ("NotificationHome", "NotificationInbox" with the
 // inbox panel open) and a desktop home ("NotificationInboxDesktop", the panel open), each with a
-// bell that opens the inbox panel. Until the phone flow and the desktop tabs exist, the preview's
-// own home host answers the toast's questions (Home active, "Content Home" as its parent) and
-// opens no route.
+// bell that opens the inbox panel. These scenes carry neither the phone flow nor the desktop tabs,
+// so the preview's own home host answers the toast's questions (Home active, "Content Home" as its
+// parent) and opens no route.
 #include <string>
 
 #include "platform/engine/Object.h"

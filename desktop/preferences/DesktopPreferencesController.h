@@ -11,6 +11,7 @@
 // methods of that section delegate to it.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,6 +248,20 @@ public:
     void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
                          const std::string& details, AppPreferenceIconKind iconKind, std::function<bool()> getter, std::function<void(bool)> setter,
                          bool cardBackground);
+    // One switch row of App Preferences: a new preference is one line of its section's table plus
+    // its service accessor. A row with a divider name gets a divider under it.
+    struct AppSwitchRow {
+        std::string_view title, details;
+        AppPreferenceIconKind icon;
+        float height;
+        bool cardBackground;
+        bool (session::VirelPreferencesService::*get)() const;
+        void (session::VirelPreferencesService::*set)(bool);
+        std::string_view dividerBelow;
+    };
+    // Stacks the rows from the container's top.
+    void AddAppSwitchRows(engine::Transform* container, std::span<const AppSwitchRow> rows);
+    static float AppSwitchRowsHeight(std::span<const AppSwitchRow> rows);
 
     // --- Support & Community, Privacy & Data, the status notice (DesktopPreferencesSupport.cpp) ---
     float AddGeneralSettingsSection(engine::Transform* parent, float y);

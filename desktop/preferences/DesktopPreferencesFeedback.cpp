@@ -9,6 +9,7 @@
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/style/Palette.h"
 #include "services/feedback/VirelFeedbackService.h"
 #include "session/errors/VirelDeviceErrorCatalog.h"
 #include "views/widgets/ScrollRectWheelRelay.h"
@@ -193,7 +194,7 @@ void Section::ConfigureInput(ui::InputField* input, services::VirelFeedbackText 
 void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
     ui::RectTransform* row =
         Prefs::CreateRect("Feedback System Info Checkbox Row", parent, Prefs::ContentWidth, 64, 0, y);
-    ui::RoundedImage* image = Prefs::AddRoundedRectImage(row->gameObject(), Rgb(239, 234, 255), 4, true);
+    ui::RoundedImage* image = Prefs::AddRoundedRectImage(row->gameObject(), ui::HexColor(ui::palette::AccentSoft), 4, true);
     image->outlineWidth = 1;
     image->outlineColor = Rgb(224, 214, 255);
     auto* button = row->gameObject().AddComponent<ui::Button>();
@@ -203,7 +204,7 @@ void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
     ui::RectTransform* box = Prefs::CreateRect("System Info Checkbox", r, 18, 18, 12, 13);
     ui::RoundedImage* outline = Prefs::AddRoundedRectImage(
         Prefs::CreateRect("System Info Checkbox Outline", &box->transform(), 18, 18, 0, 0)->gameObject(),
-        Rgb(239, 234, 255), 2, false);
+        ui::HexColor(ui::palette::AccentSoft), 2, false);
     outline->outlineWidth = 1.5f;
     outline->outlineColor = Prefs::AccentColor;
     outline->softEdge = 0.35f;

@@ -4,6 +4,7 @@
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/layout/Layout.h"
+#include "platform/ui/style/Palette.h"
 
 namespace virel::desktop {
 
@@ -29,29 +30,29 @@ std::shared_ptr<ui::FontAsset> FirstPresent(std::initializer_list<const std::sha
 
 }  // namespace
 
-const Color Prefs::DesktopPreferencesRootBackground = Rgb(242, 243, 247);
-const Color Prefs::PageBackground = Rgb(255, 255, 255);
-const Color Prefs::TextPrimary = Rgb(30, 32, 48);
+const Color Prefs::DesktopPreferencesRootBackground = ui::HexColor(ui::palette::SurfaceNeutral);
+const Color Prefs::PageBackground = ui::HexColor(ui::palette::Surface);
+const Color Prefs::TextPrimary = ui::HexColor(ui::palette::Ink);
 const Color Prefs::TextSecondary = Rgb(99, 106, 128);
-const Color Prefs::BorderColor = Rgb(226, 229, 238);
-const Color Prefs::SelectedColor = Rgb(30, 32, 48);
-const Color Prefs::AccentColor = Rgb(155, 124, 255);
+const Color Prefs::BorderColor = ui::HexColor(ui::palette::BorderSoft);
+const Color Prefs::SelectedColor = ui::HexColor(ui::palette::Ink);
+const Color Prefs::AccentColor = ui::HexColor(ui::palette::Accent);
 const Color Prefs::SuccessColor = Rgb(28, 139, 91);
-const Color Prefs::GameLinkSuccessColor = Rgb(47, 163, 107);
-const Color Prefs::GameLinkOfflineColor = Rgb(109, 115, 136);
+const Color Prefs::GameLinkSuccessColor = ui::HexColor(ui::palette::Success);
+const Color Prefs::GameLinkOfflineColor = ui::HexColor(ui::palette::InkTertiary);
 const Color Prefs::WarningColor = Rgb(168, 118, 20);
 const Color Prefs::DangerColor = Rgb(205, 68, 75);
 const Color Prefs::DangerSurface = Rgb(255, 239, 240);
 const Color Prefs::MutedSurface = Rgb(245, 246, 250);
-const Color Prefs::ActionRowSurface = Rgb(250, 251, 253);
-const Color Prefs::ActionRowBorder = Rgb(210, 214, 228);
-const Color Prefs::ActionRowDangerColor = Rgb(225, 45, 45);
-const Color Prefs::ActionRowDangerSurface = Rgb(253, 236, 236);
+const Color Prefs::ActionRowSurface = ui::HexColor(ui::palette::SurfaceSubtle);
+const Color Prefs::ActionRowBorder = ui::HexColor(ui::palette::Border);
+const Color Prefs::ActionRowDangerColor = ui::HexColor(ui::palette::Danger);
+const Color Prefs::ActionRowDangerSurface = ui::HexColor(ui::palette::DangerSoft);
 const Color Prefs::ActionRowDangerBorder = Rgb(247, 200, 200);
 const Color Prefs::SwitchOffColor = Rgb(225, 228, 238);
 const Color Prefs::HeaderIconSurface = Rgb(247, 249, 255);
 const Color Prefs::HeaderIconStroke = Rgb(135, 145, 174);
-const Color Prefs::InfoIconColor = Rgb(154, 161, 184);
+const Color Prefs::InfoIconColor = ui::HexColor(ui::palette::InkMuted);
 
 // ---- placement ----
 

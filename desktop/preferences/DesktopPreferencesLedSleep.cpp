@@ -3,6 +3,7 @@
 #include "desktop/preferences/DesktopPreferencesLedSleep.h"
 
 #include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/ui/style/Palette.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::desktop {
@@ -157,7 +158,7 @@ void Section::AddSleepTimeoutSummaryRow(engine::Transform* card) {
                                         ui::FontStyle::Normal, Weight::Medium);
     Place(label, 160, 20, 24, 0);
     ui::RectTransform* badge = Prefs::CreateRect("Sleep Timeout Value Badge", r, 72, 20, 188, 0);
-    Prefs::AddRoundedRectImage(badge->gameObject(), Rgb(239, 234, 255), 10, false);
+    Prefs::AddRoundedRectImage(badge->gameObject(), ui::HexColor(ui::palette::AccentSoft), 10, false);
     const session::VirelPreferencesService* service = page_.preferencesService();
     sleepTimerValueText_ = page_.CreateText("Sleep Timeout Value", &badge->transform(),
                                             service ? service->BuildSleepTimeoutSummary() : "Off", 12,
@@ -189,7 +190,7 @@ bool Section::SleepTimerExpanded() const {
 ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const std::string& label, Vector2 position,
                                              Vector2 size, std::function<bool()> isSelected, std::function<void()> select) {
     ui::RectTransform* rect = CreateRect(label + " Sleep Timeout Choice", parent, size.x, size.y, position.x, position.y);
-    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), Rgb(242, 243, 247), 4, true);
+    ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), ui::HexColor(ui::palette::SurfaceNeutral), 4, true);
     image->outlineWidth = 1;
     image->outlineColor = ActionRowBorder;
     auto* button = rect->gameObject().AddComponent<ui::Button>();
@@ -204,8 +205,8 @@ ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const st
     binding.Background = image;
     binding.Label = text;
     binding.IconImages = std::move(clock);
-    binding.SelectedBackgroundColor = Rgb(239, 234, 255);
-    binding.UnselectedBackgroundColor = Rgb(242, 243, 247);
+    binding.SelectedBackgroundColor = ui::HexColor(ui::palette::AccentSoft);
+    binding.UnselectedBackgroundColor = ui::HexColor(ui::palette::SurfaceNeutral);
     binding.SelectedBorderColor = AccentColor;
     binding.UnselectedBorderColor = ActionRowBorder;
     binding.SelectedLabelColor = AccentColor;
@@ -256,8 +257,8 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
     binding.Label = text;
     if (led) {
         binding.IconImages = std::move(icons);
-        binding.SelectedBackgroundColor = Rgb(242, 243, 247);
-        binding.UnselectedBackgroundColor = Rgb(255, 255, 255, 0);
+        binding.SelectedBackgroundColor = ui::HexColor(ui::palette::SurfaceNeutral);
+        binding.UnselectedBackgroundColor = ui::HexColor(ui::palette::Surface, 0);
         binding.SelectedBorderColor = ActionRowBorder;
         binding.UnselectedBorderColor = Color(0, 0, 0, 0);
         binding.SelectedLabelColor = AccentColor;
@@ -277,7 +278,7 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
 ui::RectTransform* Prefs::CreateIconNoticeCard(engine::Transform* parent, std::string name, float y, bool success) {
     ui::RectTransform* card = CreateRect(std::move(name), parent, ContentWidth, 54, 0, y);
     ui::RoundedImage* image =
-        AddRoundedRectImage(card->gameObject(), success ? Rgb(234, 246, 240) : Rgb(255, 244, 229), 4, false);
+        AddRoundedRectImage(card->gameObject(), success ? Rgb(234, 246, 240) : ui::HexColor(ui::palette::WarningSoft), 4, false);
     image->outlineWidth = 1;
     image->outlineColor = success ? Rgb(207, 235, 221) : Rgb(255, 227, 191);
     if (success)

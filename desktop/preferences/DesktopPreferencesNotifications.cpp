@@ -60,53 +60,59 @@ void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, co
     });
 }
 
+float Prefs::AppSwitchRowsHeight(std::span<const AppSwitchRow> rows) {
+    float height = 0;
+    for (const AppSwitchRow& row : rows) height += row.height;
+    return height;
+}
+
+void Prefs::AddAppSwitchRows(engine::Transform* container, std::span<const AppSwitchRow> rows) {
+    float y = 0;
+    for (const AppSwitchRow& row : rows) {
+        AddAppToggleRow(
+            container, y, row.height, std::string(row.title), std::string(row.details), row.icon,
+            [this, get = row.get] { return preferencesService_ && (preferencesService_.Get()->*get)(); },
+            [this, set = row.set](bool on) {
+                if (preferencesService_) (preferencesService_.Get()->*set)(on);
+            },
+            row.cardBackground);
+        y += row.height;
+    }
+    // Dividers go on top of the rows below them.
+    float dividerY = 0;
+    for (const AppSwitchRow& row : rows) {
+        dividerY += row.height;
+        if (!row.dividerBelow.empty()) AddFullWidthDivider(container, std::string(row.dividerBelow), dividerY);
+    }
+}
+
+namespace {
+
+using Row = Prefs::AppSwitchRow;
+constexpr Row kNotificationRows[] = {
+    {"Enable Notifications", "Control notification alerts", AppIcon::Bell, 72.78125f, true,
+     &VirelPreferencesService::NotificationsEnabled, &VirelPreferencesService::SetNotificationsEnabled, ""},
+    {"Product & Device Updates", "Firmware updates, new scent cassettes, and device health", AppIcon::Package,
+     65.78125f, false, &VirelPreferencesService::ProductDeviceUpdatesNotificationsEnabled,
+     &VirelPreferencesService::SetProductDeviceUpdatesNotificationsEnabled, "Product Updates Divider"},
+    {"Content & Experiences", "New compatible games, scent experiences, teasers and trailers for upcoming content",
+     AppIcon::Sparkles, 65.78125f, false, &VirelPreferencesService::ContentExperiencesNotificationsEnabled,
+     &VirelPreferencesService::SetContentExperiencesNotificationsEnabled, "Content Experiences Divider"},
+    {"News & Promotions", "Kyt news, updates, promotions", AppIcon::Megaphone, 65.78125f, false,
+     &VirelPreferencesService::NewsPromotionsNotificationsEnabled,
+     &VirelPreferencesService::SetNewsPromotionsNotificationsEnabled, ""},
+};
+
+}  // namespace
+
 float Section::Build(engine::Transform* parent, float y) {
     const float h = page_.AddSectionHeader(parent, y, "Notification Settings",
                                            "Control which alerts and updates you receive from Virel Aromadesk");
+    const float top = h + 15.59375f, height = Prefs::AppSwitchRowsHeight(kNotificationRows);
     ui::RectTransform* container =
-        Prefs::CreateRect("Notification Settings Container", parent, Prefs::ContentWidth, 270.125f, 0, h + 15.59375f);
-    engine::Transform* c = &container->transform();
-    using Getter = bool (VirelPreferencesService::*)() const;
-    using Setter = void (VirelPreferencesService::*)(bool);
-    const struct {
-        float y, height;
-        bool card;
-        const char *title, *details;
-        AppIcon icon;
-        Getter get;
-        Setter set;
-    } rows[] = {
-        {0, 72.78125f, true, "Enable Notifications", "Control notification alerts", AppIcon::Bell,
-         &VirelPreferencesService::NotificationsEnabled, &VirelPreferencesService::SetNotificationsEnabled},
-        {72.78125f, 65.78125f, false, "Product & Device Updates",
-         "Firmware updates, new scent cassettes, and device health", AppIcon::Package,
-         &VirelPreferencesService::ProductDeviceUpdatesNotificationsEnabled,
-         &VirelPreferencesService::SetProductDeviceUpdatesNotificationsEnabled},
-        {138.5625f, 65.78125f, false, "Content & Experiences",
-         "New compatible games, scent experiences, teasers and trailers for upcoming content", AppIcon::Sparkles,
-         &VirelPreferencesService::ContentExperiencesNotificationsEnabled,
-         &VirelPreferencesService::SetContentExperiencesNotificationsEnabled},
-        {204.34375f, 65.78125f, false, "News & Promotions", "Kyt news, updates, promotions", AppIcon::Megaphone,
-         &VirelPreferencesService::NewsPromotionsNotificationsEnabled,
-         &VirelPreferencesService::SetNewsPromotionsNotificationsEnabled},
-    };
-    for (const auto& row : rows) {
-        const Getter get = row.get;
-        const Setter set = row.set;
-        page_.AddAppToggleRow(
-            c, row.y, row.height, row.title, row.details, row.icon,
-            [this, get] {
-                const VirelPreferencesService* service = page_.preferencesService();
-                return service && (service->*get)();
-            },
-            [this, set](bool on) {
-                if (VirelPreferencesService* service = page_.preferencesService()) (service->*set)(on);
-            },
-            row.card);
-    }
-    Prefs::AddFullWidthDivider(c, "Product Updates Divider", 138.5625f);
-    Prefs::AddFullWidthDivider(c, "Content Experiences Divider", 204.34375f);
-    return h + 285.71875f;
+        Prefs::CreateRect("Notification Settings Container", parent, Prefs::ContentWidth, height, 0, top);
+    page_.AddAppSwitchRows(&container->transform(), kNotificationRows);
+    return top + height;
 }
 
 float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) {

@@ -166,28 +166,20 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
     const float h = AddSectionHeader(parent, y, "Privacy & Data",
                                      "Control what data is shared to improve your experience and Virel's services, "
                                      "products, and experiences");
-    ui::RectTransform* container =
-        CreateRect("Privacy Data Container", parent, ContentWidth, 131.5625f, 0, h + 15.59375f);
-    engine::Transform* c = &container->transform();
-    AddAppToggleRow(
-        c, 0, 65.78125f, "Usage Analytics", "Share usage data associated with your randomly generated Support ID",
-        AppPreferenceIconKind::Analytics,
-        [this] { return preferencesService_ && preferencesService_->AnalyticsEnabled(); },
-        [this](bool on) {
-            if (preferencesService_) preferencesService_->SetAnalyticsEnabled(on);
-        },
-        false);
-    AddAppToggleRow(
-        c, 65.78125f, 65.78125f, "Crash Reporting", "Automatically send crash reports so we can identify and fix issues",
-        AppPreferenceIconKind::Crash,
-        [this] { return preferencesService_ && preferencesService_->CrashReportsEnabled(); },
-        [this](bool on) {
-            if (preferencesService_) preferencesService_->SetCrashReportsEnabled(on);
-        },
-        false);
-    AddFullWidthDivider(c, "Usage Analytics Divider", 65.78125f);
+    using Service = session::VirelPreferencesService;
+    static constexpr AppSwitchRow rows[] = {
+        {"Usage Analytics", "Share usage data associated with your randomly generated Support ID",
+         AppPreferenceIconKind::Analytics, 65.78125f, false, &Service::AnalyticsEnabled, &Service::SetAnalyticsEnabled,
+         "Usage Analytics Divider"},
+        {"Crash Reporting", "Automatically send crash reports so we can identify and fix issues",
+         AppPreferenceIconKind::Crash, 65.78125f, false, &Service::CrashReportsEnabled,
+         &Service::SetCrashReportsEnabled, ""},
+    };
+    const float top = h + 15.59375f, height = AppSwitchRowsHeight(rows);
+    ui::RectTransform* container = CreateRect("Privacy Data Container", parent, ContentWidth, height, 0, top);
+    AddAppSwitchRows(&container->transform(), rows);
 
-    ui::RectTransform* notice = CreateRect("Privacy Data Notice", parent, ContentWidth, 58, 0, h + 163.15625f);
+    ui::RectTransform* notice = CreateRect("Privacy Data Notice", parent, ContentWidth, 58, 0, top + height + 16);
     ui::RoundedImage* surface = AddRoundedRectImage(notice->gameObject(), Rgb(245, 239, 255), 2, true);
     surface->outlineWidth = 1;
     surface->outlineColor = Rgb(225, 214, 255);

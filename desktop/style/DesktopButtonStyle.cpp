@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/style/Palette.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::desktop {
@@ -15,17 +16,17 @@ constexpr Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 2
 
 }  // namespace
 
-const Color DesktopButtonStyle::PrimaryFill = Rgb(30, 32, 48);
+const Color DesktopButtonStyle::PrimaryFill = ui::HexColor(ui::palette::Ink);
 const Color DesktopButtonStyle::PrimaryHighlightedFill = Rgb(44, 45, 60);
 const Color DesktopButtonStyle::PrimaryPressedFill = Rgb(66, 68, 81);
-const Color DesktopButtonStyle::PrimaryLabel = Rgb(255, 255, 255);
-const Color DesktopButtonStyle::SecondaryFill = Rgb(255, 255, 255);
-const Color DesktopButtonStyle::SecondaryHighlightedFill = Rgb(246, 243, 255);
-const Color DesktopButtonStyle::SecondaryPressedFill = Rgb(230, 221, 255);
-const Color DesktopButtonStyle::SecondaryOutline = Rgb(194, 173, 255);
-const Color DesktopButtonStyle::SecondaryLabel = Rgb(30, 32, 48);
-const Color DesktopButtonStyle::DisabledFill = Rgb(210, 214, 228);
-const Color DesktopButtonStyle::DisabledLabel = Rgb(154, 161, 184);
+const Color DesktopButtonStyle::PrimaryLabel = ui::HexColor(ui::palette::Surface);
+const Color DesktopButtonStyle::SecondaryFill = ui::HexColor(ui::palette::Surface);
+const Color DesktopButtonStyle::SecondaryHighlightedFill = ui::HexColor(ui::palette::AccentFaint);
+const Color DesktopButtonStyle::SecondaryPressedFill = ui::HexColor(ui::palette::AccentPressed);
+const Color DesktopButtonStyle::SecondaryOutline = ui::HexColor(ui::palette::AccentOutline);
+const Color DesktopButtonStyle::SecondaryLabel = ui::HexColor(ui::palette::Ink);
+const Color DesktopButtonStyle::DisabledFill = ui::HexColor(ui::palette::Border);
+const Color DesktopButtonStyle::DisabledLabel = ui::HexColor(ui::palette::InkMuted);
 
 Color DesktopButtonStyle::LabelColor(const ui::Button& button, Role role) {
     if (!button.interactable()) return DisabledLabel;

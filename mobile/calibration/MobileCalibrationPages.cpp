@@ -5,13 +5,14 @@
 #include "mobile/calibration/MobileCalibrationFlow.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/pages/MobileOnboardingFrame.h"
-#include "platform/ui/controls/Selectable.h"
 #include "platform/ui/controls/ScrollRect.h"
+#include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/Palette.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::mobile {
@@ -58,7 +59,7 @@ RectTransform* Centered(std::string name, RectTransform* parent, engine::Vector2
 ui::Button* BuildTopNavigation(const C& c, RectTransform* root, std::string_view title, std::string closeName) {
     auto* nav = K::CreateUiRect("Navigation / TopNavigationMobile", root);
     K::PositionTopLeft(nav, 0, 34, c.referenceResolution.x, 72);
-    K::AddRoundedRectImage(nav->gameObject(), Hex(0xFAFBFD), 4, false);
+    K::AddRoundedRectImage(nav->gameObject(), Hex(ui::palette::SurfaceSubtle), 4, false);
     auto* header = Text(c, nav, "Text Header", title, 16, MobileTypographyWeight::SemiBold, C::ConnectedTextPrimaryColor,
                         ui::TextAlignment::MidlineLeft);
     header->wordWrapping = false;

@@ -51,14 +51,15 @@
 #include "mobile/onboarding/MobileOnboardingNaming.h"
 #include "mobile/onboarding/MobileOnboardingPermissions.h"
 #include "mobile/onboarding/MobileOnboardingWarmLoad.h"
+#include "mobile/pages/MobileUiKit.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "mobile/shell/MobileDeviceOverlay.h"
 #include "mobile/shell/MobileNotificationBell.h"
-#include "mobile/pages/MobileUiKit.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/style/Palette.h"
 
 namespace virel::ui {
 class InputField;
@@ -92,9 +93,7 @@ using engine::Color;
 using engine::Ref;
 using engine::Vector2;
 
-constexpr Color Hex(uint32_t rgb, float alpha = 1) {
-    return Color(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha);
-}
+constexpr Color Hex(uint32_t rgb, float alpha = 1) { return ui::HexColor(rgb, alpha); }
 
 class MainMobileFlowController final : public engine::Component {
     VIREL_COMPONENT("MainMobileFlowController")
@@ -146,40 +145,40 @@ public:
     static const std::vector<std::string>& CanvasRootPaths();
 
     // ---- palette ----
-    static constexpr Color MobileNotificationUnreadIndicatorColor = Hex(0xEF4444);
-    static constexpr Color MobileTopNavigationNotificationFillColor = Hex(0xEEE8FF);
-    static constexpr Color MobileTopNavigationNotificationOutlineColor = Hex(0x9B7CFF);
-    static constexpr Color MobileTopNavigationNotificationIconColor = Hex(0x1E2030);
-    static constexpr Color TopSafeAreaFillFallbackColor = Hex(0xFAFBFD);
-    static constexpr Color ConnectedPageBackgroundColor = Hex(0xF2F3F7);
-    static constexpr Color ConnectedCardColor = Hex(0xFFFFFF);
-    static constexpr Color ConnectedInnerCardColor = Hex(0xF8F9FC);
-    static constexpr Color ConnectedBorderColor = Hex(0xD2D6E4);
-    static constexpr Color ConnectedTextPrimaryColor = Hex(0x1E2030);
-    static constexpr Color ConnectedTextSecondaryColor = Hex(0x3F4354);
-    static constexpr Color ConnectedTextTertiaryColor = Hex(0x6D7388);
-    static constexpr Color ConnectedSuccessColor = Hex(0x2FA36B);
+    static constexpr Color MobileNotificationUnreadIndicatorColor = Hex(ui::palette::Alert);
+    static constexpr Color MobileTopNavigationNotificationFillColor = Hex(ui::palette::AccentTint);
+    static constexpr Color MobileTopNavigationNotificationOutlineColor = Hex(ui::palette::Accent);
+    static constexpr Color MobileTopNavigationNotificationIconColor = Hex(ui::palette::Ink);
+    static constexpr Color TopSafeAreaFillFallbackColor = Hex(ui::palette::SurfaceSubtle);
+    static constexpr Color ConnectedPageBackgroundColor = Hex(ui::palette::SurfaceNeutral);
+    static constexpr Color ConnectedCardColor = Hex(ui::palette::Surface);
+    static constexpr Color ConnectedInnerCardColor = Hex(ui::palette::SurfaceInset);
+    static constexpr Color ConnectedBorderColor = Hex(ui::palette::Border);
+    static constexpr Color ConnectedTextPrimaryColor = Hex(ui::palette::Ink);
+    static constexpr Color ConnectedTextSecondaryColor = Hex(ui::palette::InkSecondary);
+    static constexpr Color ConnectedTextTertiaryColor = Hex(ui::palette::InkTertiary);
+    static constexpr Color ConnectedSuccessColor = Hex(ui::palette::Success);
     static constexpr Color ConnectedSuccessFillColor = Hex(0x4FB286);
-    static constexpr Color ConnectedProgressTrackColor = Hex(0xFAFBFD);
-    static constexpr Color ConnectedProgressFillColor = Hex(0x9AA1B8);
-    static constexpr Color ConnectedButtonColor = Hex(0xF6F3FF);
-    static constexpr Color ConnectedButtonBorderColor = Hex(0xC2ADFF);
-    static constexpr Color ConnectedInputDisabledColor = Hex(0xE8EAF2);
+    static constexpr Color ConnectedProgressTrackColor = Hex(ui::palette::SurfaceSubtle);
+    static constexpr Color ConnectedProgressFillColor = Hex(ui::palette::InkMuted);
+    static constexpr Color ConnectedButtonColor = Hex(ui::palette::AccentFaint);
+    static constexpr Color ConnectedButtonBorderColor = Hex(ui::palette::AccentOutline);
+    static constexpr Color ConnectedInputDisabledColor = Hex(ui::palette::SurfaceDisabled);
     static constexpr Color AllDoneCircleColor = Hex(0xEBEBF0);
     static constexpr Color AllDoneCheckColor = Hex(0xA98BFF);
     static constexpr Color DeviceBackdropPurpleColor = Hex(0xD3CAE2);
     static constexpr Color DeviceBackdropNeutralColor = Hex(0xEBECF4);
-    static constexpr Color ErrorCardColor = Hex(0xFDECEC);
+    static constexpr Color ErrorCardColor = Hex(ui::palette::DangerSoft);
     static constexpr Color ErrorBorderColor = Hex(0xBB1B1B);
     static constexpr Color ErrorTextColor = Hex(0x3E0A0A);
-    static constexpr Color ErrorActionColor = Hex(0xE12D2D);
+    static constexpr Color ErrorActionColor = Hex(ui::palette::Danger);
     static constexpr Color NotificationScrimColor = Color(0, 0, 0, 0.5f);
     static constexpr Color AndroidPromptTextColor = Hex(0x212121);
     static constexpr Color AndroidPromptActionColor = Hex(0x0072F0);
     static constexpr Color AndroidPromptStrokeColor = Hex(0xE0E0E0);
     static constexpr Color AndroidPromptOutlineColor = Hex(0x79747E);
-    static constexpr Color UpdateProgressTrackColor = Hex(0xF2F3F7);
-    static constexpr Color PermissionAccentColor = Hex(0x9B7CFF);
+    static constexpr Color UpdateProgressTrackColor = Hex(ui::palette::SurfaceNeutral);
+    static constexpr Color PermissionAccentColor = Hex(ui::palette::Accent);
 
     // ---- tuning fields (settings of the component; the scene may override each) ----
     Vector2 referenceResolution{375, 812};
@@ -852,8 +851,8 @@ public:
     };
     std::vector<BottomNavigationItem> bottomNavigationItems;
     std::vector<BottomNavigationIndicator> bottomNavigationIndicators;
-    Color bottomNavActiveColor = Hex(0x1E2030);
-    Color bottomNavInactiveColor = Hex(0x6D7388);
+    Color bottomNavActiveColor = Hex(ui::palette::Ink);
+    Color bottomNavInactiveColor = Hex(ui::palette::InkTertiary);
     std::vector<Ref<ui::RichTextLabel>> connectedLabels;
     Ref<ui::RichTextLabel> heroDeviceNameLabel;  // Home's big device name, in its own alignment
 

@@ -24,6 +24,31 @@ using services::VirelAppReleaseInfoProvider;
 using services::VirelAppUpdateCheckStatus;
 using session::VirelPreferencesService;
 using Entry = VirelAppReleaseInfo::AppReleaseEntry;
+using SwitchRow = View::AppSwitchRow;
+using Service = VirelPreferencesService;
+
+constexpr float kNotificationRowPitch = 61;
+constexpr SwitchRow kNotificationRows[] = {
+    {"notification_bell_smooth_raster", "N", "Enable Notifications", "", View::NotificationSoftColor,
+     View::NotificationIconColor, &Service::NotificationsEnabled, &Service::SetNotificationsEnabled},
+    {"app_update_package", "U", "Product & Device Updates", "Firmware, cassette, device health",
+     View::WarningSoftColor, View::FirmwareUpdateBadgeTextColor, &Service::ProductDeviceUpdatesNotificationsEnabled,
+     &Service::SetProductDeviceUpdatesNotificationsEnabled},
+    {"app_content_experiences", "C", "Content & Experiences", "New games, cassettes, partnerships",
+     View::InfoSoftColor, View::AccentColor, &Service::ContentExperiencesNotificationsEnabled,
+     &Service::SetContentExperiencesNotificationsEnabled},
+    {"app_news_promotions", "N", "News & Promotions", "Offers, community news, events", View::AccentSoftColor,
+     View::AccentColor, &Service::NewsPromotionsNotificationsEnabled, &Service::SetNewsPromotionsNotificationsEnabled},
+};
+
+// The privacy switches stand above the privacy policy link, at the link's pitch.
+constexpr float kPrivacyRowPitch = 64;
+constexpr SwitchRow kPrivacyRows[] = {
+    {"app_usage_analytics", "A", "Usage Analytics", "Share usage data linked to your Support ID",
+     View::PrivacySoftColor, View::PrivacyIconColor, &Service::AnalyticsEnabled, &Service::SetAnalyticsEnabled},
+    {"app_crash_reporting", "C", "Crash Reporting", "Automatically send crash reports", View::DangerSoftColor,
+     View::NotificationIconColor, &Service::CrashReportsEnabled, &Service::SetCrashReportsEnabled},
+};
 
 // ---- release texts ----
 
@@ -82,6 +107,7 @@ ui::ScrollRect* View::BuildAppPreferencesPage() {
 void View::BuildAppPreferencesContent(ui::RectTransform* content) {
     using A = MobileAppPreferencesAnchor;
     appPreferenceAnchors_.clear();
+    appSwitches_.clear();
     feedbackTypeImages_.clear();
     feedbackTypeTexts_.clear();
     feedbackSeverityImages_.clear();
@@ -296,6 +322,18 @@ void View::AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, s
     if (rowY > 0) AddFullWidthDivider(card, rowY);
 }
 
+float View::AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows, float pitch) {
+    float rowY = 0;
+    for (const AppSwitchRow& row : rows) {
+        AppSwitch& slot = appSwitches_.emplace_back();
+        slot.get = row.get;
+        AddAppToggleRow(card, row.iconName, row.fallback, row.title, row.detail, slot.track, slot.knob, rowY,
+                        row.iconFill, row.iconColour, [this, &row] { ToggleAppSwitch(row); });
+        rowY += pitch;
+    }
+    return rowY;
+}
+
 void View::AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
                          std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
                          Color iconFill, Color iconColour) {
@@ -316,34 +354,17 @@ void View::AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std
 
 // ---- Notifications ----
 
-void View::ToggleNotificationPreference(int which) {
-    if (auto* p = VirelPreferencesService::EnsureInstance()) {
-        switch (which) {
-            case 0: p->SetNotificationsEnabled(!p->NotificationsEnabled()); break;
-            case 1: p->SetProductDeviceUpdatesNotificationsEnabled(!p->ProductDeviceUpdatesNotificationsEnabled()); break;
-            case 2: p->SetContentExperiencesNotificationsEnabled(!p->ContentExperiencesNotificationsEnabled()); break;
-            default: p->SetNewsPromotionsNotificationsEnabled(!p->NewsPromotionsNotificationsEnabled()); break;
-        }
-    }
+void View::ToggleAppSwitch(const AppSwitchRow& row) {
+    if (auto* p = VirelPreferencesService::EnsureInstance()) (p->*row.set)(!(p->*row.get)());
     Refresh();
 }
 
 float View::AddNotificationsSection(ui::RectTransform* parent, float y) {
     AddAppSectionLabel(parent, y, "NOTIFICATIONS");
-    auto* card = AddCard(parent, "Notifications Card", 0, y + 43, contentWidth_, 244, 12);
-    AddAppToggleRow(card, "notification_bell_smooth_raster", "N", "Enable Notifications", "", appNotificationsTrackImage_,
-                    appNotificationsKnobRect_, 0, NotificationSoftColor, NotificationIconColor,
-                    [this] { ToggleNotificationPreference(0); });
-    AddAppToggleRow(card, "app_update_package", "U", "Product & Device Updates", "Firmware, cassette, device health",
-                    appProductUpdatesTrackImage_, appProductUpdatesKnobRect_, 61, WarningSoftColor,
-                    FirmwareUpdateBadgeTextColor, [this] { ToggleNotificationPreference(1); });
-    AddAppToggleRow(card, "app_content_experiences", "C", "Content & Experiences", "New games, cassettes, partnerships",
-                    appContentUpdatesTrackImage_, appContentUpdatesKnobRect_, 122, InfoSoftColor, AccentColor,
-                    [this] { ToggleNotificationPreference(2); });
-    AddAppToggleRow(card, "app_news_promotions", "N", "News & Promotions", "Offers, community news, events",
-                    appNewsTrackImage_, appNewsKnobRect_, 183, AccentSoftColor, AccentColor,
-                    [this] { ToggleNotificationPreference(3); });
-    return y + 287;
+    const float cardHeight = static_cast<float>(std::size(kNotificationRows)) * kNotificationRowPitch;
+    auto* card = AddCard(parent, "Notifications Card", 0, y + 43, contentWidth_, cardHeight, 12);
+    AddAppSwitchRows(card, kNotificationRows, kNotificationRowPitch);
+    return y + 43 + cardHeight;
 }
 
 // ---- Support & Community ----
@@ -491,35 +512,18 @@ engine::Routine View::RestoreSupportIdCopyLabelAfterDelay() {
 
 float View::AddPrivacySection(ui::RectTransform* parent, float y) {
     AddAppSectionLabel(parent, y, "PRIVACY & DATA");
-    auto* card = AddCard(parent, "Privacy Data Card", 0, y + 43, contentWidth_, 192, 12);
-    AddAppToggleRow(card, "app_usage_analytics", "A", "Usage Analytics", "Share usage data linked to your Support ID",
-                    appAnalyticsTrackImage_, appAnalyticsKnobRect_, 0, PrivacySoftColor, PrivacyIconColor, [this] {
-                        if (auto* p = VirelPreferencesService::EnsureInstance()) p->SetAnalyticsEnabled(!p->AnalyticsEnabled());
-                        Refresh();
-                    });
-    AddAppToggleRow(card, "app_crash_reporting", "C", "Crash Reporting", "Automatically send crash reports",
-                    appCrashReportsTrackImage_, appCrashReportsKnobRect_, 64, DangerSoftColor, NotificationIconColor,
-                    [this] {
-                        if (auto* p = VirelPreferencesService::EnsureInstance())
-                            p->SetCrashReportsEnabled(!p->CrashReportsEnabled());
-                        Refresh();
-                    });
+    const float cardHeight = static_cast<float>(std::size(kPrivacyRows) + 1) * kPrivacyRowPitch;
+    auto* card = AddCard(parent, "Privacy Data Card", 0, y + 43, contentWidth_, cardHeight, 12);
+    const float linkY = AddAppSwitchRows(card, kPrivacyRows, kPrivacyRowPitch);
     AddAppLinkRow(card, "app_privacy_info", "P", "Privacy Policy", "We never sell/share your data",
-                  [this] { OpenExternalUrl(services::VirelExternalLinks::PrivacyPolicyUrl(), "Privacy Policy"); }, 128,
+                  [this] { OpenExternalUrl(services::VirelExternalLinks::PrivacyPolicyUrl(), "Privacy Policy"); }, linkY,
                   AccentSoftColor, AccentColor);
-    return y + 235;
+    return y + 43 + cardHeight;
 }
 
 void View::RefreshAppPreferences(const VirelPreferencesService* p) {
     RefreshAppUpdateBanner();
-    UpdateSwitch(appNotificationsTrackImage_.Get(), appNotificationsKnobRect_.Get(), p && p->NotificationsEnabled());
-    UpdateSwitch(appProductUpdatesTrackImage_.Get(), appProductUpdatesKnobRect_.Get(),
-                 p && p->ProductDeviceUpdatesNotificationsEnabled());
-    UpdateSwitch(appContentUpdatesTrackImage_.Get(), appContentUpdatesKnobRect_.Get(),
-                 p && p->ContentExperiencesNotificationsEnabled());
-    UpdateSwitch(appNewsTrackImage_.Get(), appNewsKnobRect_.Get(), p && p->NewsPromotionsNotificationsEnabled());
-    UpdateSwitch(appAnalyticsTrackImage_.Get(), appAnalyticsKnobRect_.Get(), p && p->AnalyticsEnabled());
-    UpdateSwitch(appCrashReportsTrackImage_.Get(), appCrashReportsKnobRect_.Get(), p && p->CrashReportsEnabled());
+    for (const AppSwitch& s : appSwitches_) UpdateSwitch(s.track.Get(), s.knob.Get(), p && (p->*s.get)());
 }
 
 }  // namespace virel::mobile

@@ -1,7 +1,7 @@
 #pragma once
 // What the preferences pages reach of flow steps that other units of the phone flow build
-// (calibration, the firmware install). Each entry is optional: an empty one means the step is not in
-// this build, and the pages fall back as they do for a missing scene part.
+// (calibration, the firmware install). Each entry is optional: an empty one means the flow's own
+// unit runs the step; a test or another host sets one to take the step over.
 #include <functional>
 #include <optional>
 #include <string>

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/preferences/MobilePreferencesFlowHooks.h"
 #include "platform/engine/Routine.h"
+#include "platform/ui/style/Palette.h"
 #include "services/build/VirelAppReleaseInfo.h"
 #include "services/feedback/VirelFeedbackForm.h"
 #include "services/feedback/VirelFeedbackSubmission.h"
@@ -65,36 +67,45 @@ public:
     static constexpr std::string_view ProductName = "Virel";
     static inline bool AppUpdatesUiEnabled = true;
 
+    // One switch row of App Preferences: a new preference is one line of its section's table plus
+    // its service accessor.
+    struct AppSwitchRow {
+        std::string_view iconName, fallback, title, detail;
+        Color iconFill, iconColour;
+        bool (session::VirelPreferencesService::*get)() const;
+        void (session::VirelPreferencesService::*set)(bool);
+    };
+
     // ---- palette ----
-    static constexpr Color SurfaceColor = Hex(0xFFFFFF);
-    static constexpr Color TextPrimaryColor = Hex(0x1E2030);
+    static constexpr Color SurfaceColor = Hex(ui::palette::Surface);
+    static constexpr Color TextPrimaryColor = Hex(ui::palette::Ink);
     static constexpr Color TextSecondaryColor = Hex(0x6F768C);
     static constexpr Color TextTertiaryColor = Hex(0x989FB6);
-    static constexpr Color SocialIconColor = Hex(0x9AA1B8);
-    static constexpr Color BorderColor = Hex(0xE2E5EE);
-    static constexpr Color ControlBorderColor = Hex(0xD2D6E4);
-    static constexpr Color AccentColor = Hex(0x9B7CFF);
-    static constexpr Color AccentSoftColor = Hex(0xEEE8FF);
+    static constexpr Color SocialIconColor = Hex(ui::palette::InkMuted);
+    static constexpr Color BorderColor = Hex(ui::palette::BorderSoft);
+    static constexpr Color ControlBorderColor = Hex(ui::palette::Border);
+    static constexpr Color AccentColor = Hex(ui::palette::Accent);
+    static constexpr Color AccentSoftColor = Hex(ui::palette::AccentTint);
     static constexpr Color SeveritySelectedColor = Hex(0xB69CFF);
     static constexpr Color SystemInfoBorderColor = Hex(0xE0D6FF);
     static constexpr Color SuccessFillColor = Hex(0xE8F6EF);
     static constexpr Color SuccessBorderColor = Hex(0xCFEBDD);
     static constexpr Color SuccessTextColor = Hex(0x319767);
-    static constexpr Color FirmwareUpdateBadgeFillColor = Hex(0xFFF4E5);
-    static constexpr Color FirmwareUpdateBadgeTextColor = Hex(0xFF9F1C);
-    static constexpr Color FirmwareErrorBadgeFillColor = Hex(0xFDECEC);
-    static constexpr Color FirmwareErrorBadgeTextColor = Hex(0xE12D2D);
+    static constexpr Color FirmwareUpdateBadgeFillColor = Hex(ui::palette::WarningSoft);
+    static constexpr Color FirmwareUpdateBadgeTextColor = Hex(ui::palette::Warning);
+    static constexpr Color FirmwareErrorBadgeFillColor = Hex(ui::palette::DangerSoft);
+    static constexpr Color FirmwareErrorBadgeTextColor = Hex(ui::palette::Danger);
     static constexpr Color FirmwareUpdateBorderColor = Hex(0xFFE3BF);
-    static constexpr Color FirmwareUpdateButtonColor = Hex(0x9B7CFF);
+    static constexpr Color FirmwareUpdateButtonColor = Hex(ui::palette::Accent);
     static constexpr Color InfoSoftColor = Hex(0xEEF3FF);
     static constexpr Color WarningSoftColor = Hex(0xFFF7E5);
-    static constexpr Color DangerSoftColor = Hex(0xFDECEC);
+    static constexpr Color DangerSoftColor = Hex(ui::palette::DangerSoft);
     static constexpr Color DangerTextColor = Hex(0xCB3636);
-    static constexpr Color NotificationSoftColor = Hex(0xFDECEC);
-    static constexpr Color NotificationIconColor = Hex(0xEF4444);
+    static constexpr Color NotificationSoftColor = Hex(ui::palette::DangerSoft);
+    static constexpr Color NotificationIconColor = Hex(ui::palette::Alert);
     static constexpr Color PrivacySoftColor = Hex(0xE8F6EF);
-    static constexpr Color PrivacyIconColor = Hex(0x2FA36B);
-    static constexpr Color NeutralSoftColor = Hex(0xF2F3F7);
+    static constexpr Color PrivacyIconColor = Hex(ui::palette::Success);
+    static constexpr Color NeutralSoftColor = Hex(ui::palette::SurfaceNeutral);
 
     // ---- life cycle ----
     MobilePreferencesRuntimeView(MainMobileFlowController& owner, Transform* parent);
@@ -326,6 +337,8 @@ private:
                          std::string_view title, std::string_view detail, Ref<ui::RoundedImage>& track,
                          Ref<ui::RectTransform>& knob, float rowY, Color iconFill, Color iconColour,
                          std::function<void()> action);
+    // Stacks the rows from the card's top, one pitch apart; returns the y below the last.
+    float AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows, float pitch);
     void AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
                        std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
                        Color iconFill, Color iconColour);
@@ -337,7 +350,7 @@ private:
     void RefreshAppPreferences(const session::VirelPreferencesService* preferences);
     void RefreshAppUpdateBanner();
     void RefreshSupportIdRow();
-    void ToggleNotificationPreference(int which);
+    void ToggleAppSwitch(const AppSwitchRow& row);
     engine::Routine RunAppUpdateCheck();
     engine::Routine LoadSupportId();
     engine::Routine CopySupportIdWhenLoaded();
@@ -400,10 +413,13 @@ private:
     std::map<MobileAppPreferencesAnchor, float> appPreferenceAnchors_;
     Ref<Label> appUpdateBannerTitleText_, appUpdateBannerDetailText_, appStatusText_, supportIdValueText_,
         supportIdActionText_;
-    Ref<ui::RoundedImage> appNotificationsTrackImage_, appProductUpdatesTrackImage_, appContentUpdatesTrackImage_,
-        appNewsTrackImage_, appAnalyticsTrackImage_, appCrashReportsTrackImage_;
-    Ref<ui::RectTransform> appNotificationsKnobRect_, appProductUpdatesKnobRect_, appContentUpdatesKnobRect_,
-        appNewsKnobRect_, appAnalyticsKnobRect_, appCrashReportsKnobRect_;
+    // The switches in build order, each with the preference it shows.
+    struct AppSwitch {
+        Ref<ui::RoundedImage> track;
+        Ref<ui::RectTransform> knob;
+        bool (session::VirelPreferencesService::*get)() const = nullptr;
+    };
+    std::vector<AppSwitch> appSwitches_;
     bool appVersionHistoryExpanded_ = true;
     bool appUpdateCheckInProgress_ = false;
     std::optional<services::VirelAppUpdateCheckResult> latestAppUpdateCheckResult_;

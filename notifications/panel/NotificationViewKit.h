@@ -1,6 +1,6 @@
 #pragma once
 // The small building blocks the inbox panel and the toast make their views of: nodes placed by
-// their top-left corner (y downwards, as the views are specified), rounded boxes, labels in the
+// their top-left corner (y downwards, as the view designs measure them), rounded boxes, labels in the
 // app's Inter faces by weight and buttons without transitions.
 #include <memory>
 #include <string>

@@ -23,6 +23,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/Palette.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::notifications {
@@ -75,21 +76,21 @@ public:
     static constexpr float TitleSecondLineHeight = 18;
 
     static constexpr engine::Color BackdropColor{0.08f, 0.08f, 0.10f, 0.48f};
-    static constexpr engine::Color PanelColor = Rgb(255, 255, 255);
+    static constexpr engine::Color PanelColor = ui::HexColor(ui::palette::Surface);
     static constexpr engine::Color BorderColor = Rgb(218, 222, 232);
     static constexpr engine::Color PrimaryTextColor = Rgb(35, 39, 52);
     static constexpr engine::Color SecondaryTextColor = Rgb(96, 104, 124);
     static constexpr engine::Color MutedTextColor = Rgb(128, 137, 154);
-    static constexpr engine::Color ReadRowColor = Rgb(255, 255, 255);
-    static constexpr engine::Color MobileUnreadRowColor = Rgb(246, 243, 255);
-    static constexpr engine::Color MobileAccentColor = Rgb(155, 124, 255);
-    static constexpr engine::Color MobileAccentSoftColor = Rgb(239, 234, 255);
-    static constexpr engine::Color MobileErrorSoftColor = Rgb(253, 236, 236);
-    static constexpr engine::Color MobileErrorColor = Rgb(225, 45, 45);
-    static constexpr engine::Color MobileWarningSoftColor = Rgb(255, 244, 229);
-    static constexpr engine::Color MobileWarningColor = Rgb(255, 159, 28);
-    static constexpr engine::Color MobileReadCheckColor = Rgb(154, 161, 184);
-    static constexpr engine::Color MobilePanelBorderColor = Rgb(194, 173, 255);
+    static constexpr engine::Color ReadRowColor = ui::HexColor(ui::palette::Surface);
+    static constexpr engine::Color MobileUnreadRowColor = ui::HexColor(ui::palette::AccentFaint);
+    static constexpr engine::Color MobileAccentColor = ui::HexColor(ui::palette::Accent);
+    static constexpr engine::Color MobileAccentSoftColor = ui::HexColor(ui::palette::AccentSoft);
+    static constexpr engine::Color MobileErrorSoftColor = ui::HexColor(ui::palette::DangerSoft);
+    static constexpr engine::Color MobileErrorColor = ui::HexColor(ui::palette::Danger);
+    static constexpr engine::Color MobileWarningSoftColor = ui::HexColor(ui::palette::WarningSoft);
+    static constexpr engine::Color MobileWarningColor = ui::HexColor(ui::palette::Warning);
+    static constexpr engine::Color MobileReadCheckColor = ui::HexColor(ui::palette::InkMuted);
+    static constexpr engine::Color MobilePanelBorderColor = ui::HexColor(ui::palette::AccentOutline);
 
     // --- Opening and closing ---
 

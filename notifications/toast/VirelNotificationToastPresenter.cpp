@@ -14,6 +14,7 @@
 #include "platform/engine/Time.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/Canvas.h"
+#include "platform/ui/style/Palette.h"
 #include "platform/ui/text/RichText.h"
 
 namespace virel::notifications {
@@ -26,13 +27,13 @@ using Single = engine::SingleInstance<VirelNotificationToastPresenter>;
 namespace {
 
 constexpr engine::Color kToastColor = Rgb(248, 246, 255);
-constexpr engine::Color kToastBorderColor = Rgb(155, 124, 255);
+constexpr engine::Color kToastBorderColor = ui::HexColor(ui::palette::Accent);
 constexpr engine::Color kPrimaryTextColor = Rgb(35, 39, 52);
-constexpr engine::Color kSecondaryTextColor = Rgb(154, 161, 184);
-constexpr engine::Color kErrorSoftColor = Rgb(253, 236, 236);
-constexpr engine::Color kErrorColor = Rgb(225, 45, 45);
-constexpr engine::Color kWarningSoftColor = Rgb(255, 244, 229);
-constexpr engine::Color kWarningColor = Rgb(255, 159, 28);
+constexpr engine::Color kSecondaryTextColor = ui::HexColor(ui::palette::InkMuted);
+constexpr engine::Color kErrorSoftColor = ui::HexColor(ui::palette::DangerSoft);
+constexpr engine::Color kErrorColor = ui::HexColor(ui::palette::Danger);
+constexpr engine::Color kWarningSoftColor = ui::HexColor(ui::palette::WarningSoft);
+constexpr engine::Color kWarningColor = ui::HexColor(ui::palette::Warning);
 
 std::string KeyPart(std::string_view value) {
     if (text::IsBlank(value)) return "";

@@ -1,10 +1,13 @@
 // The page's icons: a sprite from "DesktopPreferencesIcons/" when the app ships one, else the same
-// icon drawn from strokes, dots and outlines in the requested colour.
+// icon drawn from its pieces in the icon table, in the requested colour; and the drawing primitives
+// the pieces are made of.
 #include <cmath>
 #include <map>
 #include <numbers>
 
+#include "desktop/preferences/DesktopPreferencesIconTable.h"
 #include "desktop/preferences/DesktopPreferencesKit.h"
+#include "platform/engine/StaticReset.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/graphics/Sprite.h"
 #include "services/links/VirelExternalLinks.h"
@@ -14,7 +17,6 @@ namespace virel::desktop {
 using engine::Color;
 using engine::Vector2;
 using Prefs = DesktopPreferencesKit;
-using Weight = DesktopTypographyWeight;
 
 namespace {
 
@@ -29,16 +31,20 @@ ui::Image* PlainImage(ui::RectTransform& rect, Color color) {
     return image;
 }
 
+// Misses are remembered too: a page rebuild never asks the resources again.
+Prefs::IconSpriteCache g_iconSprites;
+[[maybe_unused]] const bool g_iconSpritesReset = engine::StaticReset::Register([] { g_iconSprites.clear(); });
+
 }  // namespace
+
+const Prefs::IconSpriteCache& Prefs::PreferencesIconSpriteCache() { return g_iconSprites; }
 
 std::shared_ptr<ui::Sprite> Prefs::LoadPreferencesIconSprite(std::string_view resourceName) {
     if (engine::text::IsBlank(resourceName)) return nullptr;
-    // Misses are remembered too: a page rebuild never asks the resources again.
-    static std::map<std::string, std::shared_ptr<ui::Sprite>, std::less<>> cache;
-    if (auto it = cache.find(resourceName); it != cache.end()) return it->second;
+    if (auto it = g_iconSprites.find(resourceName); it != g_iconSprites.end()) return it->second;
     std::shared_ptr<ui::Sprite> sprite =
         ui::Sprite::LoadResource(std::string(PreferencesIconResourcePrefix) + std::string(resourceName));
-    cache.emplace(std::string(resourceName), sprite);
+    g_iconSprites.emplace(std::string(resourceName), sprite);
     return sprite;
 }
 
@@ -114,33 +120,20 @@ ui::RectTransform* Prefs::CreateCheckCircleIcon(engine::Transform* parent, std::
         return sprite->rectTransform();
     }
     ui::RectTransform* root = CreateRect(std::move(name), parent, 24, 24, position.x, position.y);
-    engine::Transform* r = &root->transform();
-    AddSegmentedCircleOutline(r, "Check Circle Ring", {18, 18}, {3, 3}, color, 1.6f, 12);
-    AddIconStrokeCentered(r, "Check Short", color, {10, 13}, {2, 7}, -45);
-    AddIconStrokeCentered(r, "Check Long", color, {14, 11}, {2, 10}, 45);
+    DrawIconPieces(&root->transform(), icon_table::CheckCircle, color);
     root->gameObject().SetActive(false);
     return root;
 }
 
 void Prefs::AddRefreshIcon(engine::Transform* parent, Color color) {
-    const std::string name = "Check Updates Refresh Icon";
-    if (AddPreferencesIconSprite(parent, name, "refresh", {16, 16}, {24, 12}, color)) return;
-    engine::Transform* r = &CreateRect(name, parent, 16, 16, 24, 12)->transform();
-    AddIconStrokeCentered(r, "Refresh Top", color, {8.25f, 3.5f}, {6.5f, 1.4f}, 0);
-    AddIconStrokeCentered(r, "Refresh Right", color, {12.5f, 7.3f}, {1.4f, 5.8f}, 0);
-    AddIconStrokeCentered(r, "Refresh Bottom", color, {7.75f, 12.5f}, {6.5f, 1.4f}, 0);
-    AddIconStrokeCentered(r, "Refresh Left", color, {3.5f, 8.7f}, {1.4f, 5.8f}, 0);
-    AddIconStrokeCentered(r, "Refresh Arrow A", color, {12.25f, 4.3f}, {1.4f, 4.2f}, -45);
-    AddIconStrokeCentered(r, "Refresh Arrow B", color, {13.35f, 5.75f}, {1.4f, 4.2f}, 45);
+    AddIconSpriteOrPieces(parent, {"refresh", "Check Updates Refresh Icon", {}, {16, 16}, {24, 12}, color},
+                          icon_table::Refresh);
 }
 
 void Prefs::AddFirmwareHistoryCheckIcon(engine::Transform* parent, Vector2 position, Color color) {
-    const std::string name = "Firmware History Check Icon";
-    if (AddPreferencesIconSprite(parent, name, "firmware_history_badge", {20, 20}, position, color)) return;
-    engine::Transform* r = &CreateRect(name, parent, 20, 20, position.x, position.y)->transform();
-    AddCircleImage(CreateRect("Badge Disc", r, 16, 16, 2, 2)->gameObject(), color, false);
-    AddIconStrokeCentered(r, "Badge Check Short", Color::white, {8.2f, 10.8f}, {1.5f, 5}, -45);
-    AddIconStrokeCentered(r, "Badge Check Long", Color::white, {12.2f, 9.2f}, {1.5f, 8}, 45);
+    AddIconSpriteOrPieces(parent,
+                          {"firmware_history_badge", "Firmware History Check Icon", {}, {20, 20}, position, color},
+                          icon_table::FirmwareHistoryCheck);
 }
 
 void Prefs::AddChevronDownIcon(engine::Transform* parent, Vector2 position, Color color, bool up) {
@@ -152,9 +145,7 @@ void Prefs::AddChevronDownIcon(engine::Transform* parent, Vector2 position, Colo
     }
     ui::RectTransform* root = CreateRect(name, parent, 18, 18, 0, 0);
     SetCenteredTopLeft(*root, 18, 18, center.x, center.y);
-    const float c = up ? 8.5f : 9.5f;
-    AddIconStrokeCentered(&root->transform(), "Chevron Left", color, {6.5f, c}, {1.5f, 7}, up ? -45.0f : 45.0f);
-    AddIconStrokeCentered(&root->transform(), "Chevron Right", color, {11.5f, c}, {1.5f, 7}, up ? 45.0f : -45.0f);
+    DrawIconPieces(&root->transform(), up ? IconPieceList(icon_table::ChevronUp) : icon_table::ChevronDown, color);
 }
 
 ui::RectTransform* Prefs::CreateSpinnerIcon(engine::Transform* parent, std::string name, Vector2 position,
@@ -189,12 +180,9 @@ std::string Prefs::GetAppPreferenceIconResourceName(AppPreferenceIconKind kind) 
 }
 
 void Prefs::AddWarningInfoIcon(engine::Transform* parent, Color color, Vector2 position) {
-    const std::string name = "Connection Warning Icon";
-    if (AddPreferencesIconSprite(parent, name, "calibration_status_warning", {20, 20}, position, color)) return;
-    engine::Transform* r = &CreateRect(name, parent, 20, 20, position.x, position.y)->transform();
-    AddCircleOutline(r, "Warning Ring", {16, 16}, {2, 2}, color, 1.5f);
-    AddIconStroke(r, "Warning Bar", color, {9, 8}, {1.5f, 6});
-    AddCircleImage(CreateRect("Warning Dot", r, 3, 3, 8.25f, 14.5f)->gameObject(), color, false);
+    AddIconSpriteOrPieces(parent,
+                          {"calibration_status_warning", "Connection Warning Icon", {}, {20, 20}, position, color},
+                          icon_table::Warning);
 }
 
 void Prefs::AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, Vector2 position, Color color) {
@@ -206,76 +194,21 @@ void Prefs::AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKin
                                  position, color))
         return;
     engine::Transform* r = &CreateRect(kindName + " Icon", parent, 20, 20, position.x, position.y)->transform();
-    auto dot = [&](float d, float x, float y) {
-        AddCircleImage(CreateRect("Dot", r, d, d, x, y)->gameObject(), color, false);
-    };
-    auto line = [&](float w, float h, float x, float y, float angle) {
-        AddIconStrokeCentered(r, "Stroke", color, {x, y}, {w, h}, angle);
-    };
-    switch (kind) {
-        case AppPreferenceIconKind::Bell:
-            AddCircleOutline(r, "Bell Body", {11, 9}, {4.5f, 4}, color, 1.2f);
-            line(12, 1.2f, 10, 14, 0);
-            dot(3, 8.5f, 16);
-            break;
-        case AppPreferenceIconKind::Package:
-            AddOutlineRect(r, "Package Box", {14, 12}, {3, 5}, color, 1.2f);
-            line(13, 1.2f, 10, 8, 0);
-            break;
-        case AppPreferenceIconKind::Sparkles:
-            line(1.3f, 14, 10, 10, 0);
-            line(14, 1.3f, 10, 10, 0);
-            dot(3, 15, 3);
-            break;
-        case AppPreferenceIconKind::Megaphone:
-            line(12, 1.5f, 10, 8, -18);
-            line(1.5f, 7, 7, 14, -15);
-            dot(4, 14, 6);
-            break;
-        case AppPreferenceIconKind::Globe:
-            AddCircleOutline(r, "Globe Ring", {16, 16}, {2, 2}, color, 1.2f);
-            line(14, 1.1f, 10, 10, 0);
-            line(1.1f, 14, 10, 10, 0);
-            break;
-        case AppPreferenceIconKind::Share:
-            dot(4, 3, 8);
-            dot(4, 13, 4);
-            dot(4, 13, 13);
-            line(9, 1.2f, 10, 8, -22);
-            line(9, 1.2f, 10, 13, 24);
-            break;
-        case AppPreferenceIconKind::Document:
-            AddOutlineRect(r, "Document Page", {13, 16}, {4, 2}, color, 1.2f);
-            line(7, 1, 10.5f, 8, 0);
-            line(7, 1, 10.5f, 12, 0);
-            break;
-        case AppPreferenceIconKind::Analytics:
-            line(3, 9, 5, 13, 0);
-            line(3, 13, 10, 11, 0);
-            line(3, 17, 15, 9, 0);
-            break;
-        case AppPreferenceIconKind::Crash:
-            AddWarningInfoIcon(r, WarningColor, {0, 0});
-            break;
-        case AppPreferenceIconKind::Info:
-            AddCircleOutline(r, "Info Ring", {16, 16}, {2, 2}, color, 1.2f);
-            line(1.2f, 6, 10, 11, 0);
-            dot(2.5f, 8.75f, 5);
-            break;
+    // A crash is the warning icon in the warning colour, whatever was asked.
+    if (kind == AppPreferenceIconKind::Crash) {
+        AddWarningInfoIcon(r, WarningColor, {0, 0});
+        return;
     }
+    DrawIconPieces(r, PiecesOf(icon_table::AppPreferenceIcons, kind), color);
 }
 
 void Prefs::AddExternalLinkIcon(engine::Transform* parent, Vector2 position, Color color) {
-    if (AddPreferencesIconSprite(parent, "External Link Icon Asset", "external_link", {16, 16}, position, color)) return;
-    engine::Transform* r = &CreateRect("External Link Icon", parent, 16, 16, position.x, position.y)->transform();
-    AddOutlineRect(r, "Link Box", {9, 9}, {2, 5}, color, 1);
-    AddIconStrokeCentered(r, "Link Arrow", color, {10, 6}, {7, 1.2f}, -45);
-    AddIconStrokeCentered(r, "Link Head A", color, {12, 4}, {5, 1.2f}, 0);
-    AddIconStrokeCentered(r, "Link Head B", color, {12, 4}, {1.2f, 5}, 0);
+    AddIconSpriteOrPieces(
+        parent, {"external_link", "External Link Icon Asset", "External Link Icon", {16, 16}, position, color},
+        icon_table::ExternalLink);
 }
 
 void Prefs::AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, Color color) {
-    using services::VirelSocialPlatform;
     static constexpr const char* names[] = {"X", "LinkedIn", "Instagram", "YouTube", "TikTok", "Discord", "Bluesky"};
     const auto index = static_cast<std::size_t>(platform);
     const std::string kindName = index < std::size(names) ? names[index] : "Unknown";
@@ -284,34 +217,21 @@ void Prefs::AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatfo
                                  color))
         return;
     engine::Transform* r = &CreateRect(kindName + " Icon", parent, 16, 16, 8, 8)->transform();
-    auto glyph = [&](const std::string& value, float size, Weight weight) {
-        ui::Label* label = CreateText("Social Icon Text", r, value, size, color, ui::FontStyle::Normal, weight);
-        Stretch(*label->rectTransform());
-        label->alignment = ui::TextAlignment::Center;
-        label->wordWrapping = false;
-        label->overflowMode = ui::TextOverflow::Overflow;
-    };
-    switch (platform) {
-        case VirelSocialPlatform::X:
-            AddIconStrokeCentered(r, "X Stroke A", color, {8, 8}, {13, 1.35f}, 45);
-            AddIconStrokeCentered(r, "X Stroke B", color, {8, 8}, {13, 1.35f}, -45);
-            break;
-        case VirelSocialPlatform::LinkedIn: glyph("in", 10, Weight::Bold); break;
-        case VirelSocialPlatform::Instagram:
-            AddOutlineRect(r, "Instagram Frame", {13, 13}, {1.5f, 1.5f}, color, 1.15f);
-            AddCircleOutline(r, "Instagram Lens", {5.5f, 5.5f}, {5.25f, 5.25f}, color, 1);
-            AddCircleImage(CreateRect("Instagram Dot", r, 2, 2, 11.5f, 3)->gameObject(), color, false);
-            break;
-        case VirelSocialPlatform::YouTube:
-            AddOutlineRect(r, "YouTube Frame", {15, 10}, {0.5f, 3}, color, 1.1f);
-            glyph("\xE2\x96\xB6", 8, Weight::Medium);
-            break;
-        case VirelSocialPlatform::TikTok: glyph("\xE2\x99\xAA", 13, Weight::Bold); break;
-        case VirelSocialPlatform::Discord:
-        case VirelSocialPlatform::Bluesky:
-            glyph(services::VirelExternalLinks::GetSocialFallbackText(platform), 11, Weight::Bold);
-            break;
-    }
+    DrawIconPieces(r, PiecesOf(icon_table::SocialIcons, platform), color);
+    if (index >= std::size(icon_table::SocialGlyphs) || icon_table::SocialGlyphs[index].fontSize == 0) return;
+    const icon_table::SocialGlyph& glyph = icon_table::SocialGlyphs[index];
+    AddSocialIconText(r, glyph.text ? glyph.text : services::VirelExternalLinks::GetSocialFallbackText(platform),
+                      glyph.fontSize, glyph.weight, color);
+}
+
+ui::Label* Prefs::AddSocialIconText(engine::Transform* root, const std::string& text, float size,
+                                    DesktopTypographyWeight weight, Color color) {
+    ui::Label* label = CreateText("Social Icon Text", root, text, size, color, ui::FontStyle::Normal, weight);
+    Stretch(*label->rectTransform());
+    label->alignment = ui::TextAlignment::Center;
+    label->wordWrapping = false;
+    label->overflowMode = ui::TextOverflow::Overflow;
+    return label;
 }
 
 }  // namespace virel::desktop

@@ -2,6 +2,7 @@
 // The Preferences page's widget kit: palette, named sizes, fonts and typography, the placement and
 // widget primitives, and the icons. It keeps no state but the page's font settings, so every
 // section draws alike; the page is built from it and so offers all of it under its own name.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,7 +70,10 @@ public:
     std::shared_ptr<ui::FontAsset> figmaMontserratMediumFont = ui::FontAsset::Load("Montserrat-Medium");
     std::shared_ptr<ui::FontAsset> figmaMontserratSemiBoldFont = ui::FontAsset::Load("Montserrat-SemiBold");
 
-    // --- Icons (DesktopPreferencesIcons.cpp) ---
+    // --- Icons (DesktopPreferencesIcons.cpp; their drawn forms are DesktopPreferencesIconTable.h) ---
+    // Resource name to its sprite, or to none for a name that ships no sprite; filled by the loader.
+    using IconSpriteCache = std::map<std::string, std::shared_ptr<ui::Sprite>, std::less<>>;
+    static const IconSpriteCache& PreferencesIconSpriteCache();
     static std::shared_ptr<ui::Sprite> LoadPreferencesIconSprite(std::string_view resourceName);
     static ui::Image* AddPreferencesIconSprite(engine::Transform* parent, std::string name,
                                                std::string_view resourceName, engine::Vector2 size,
@@ -98,6 +102,9 @@ public:
     static void AddAppPreferenceIcon(engine::Transform* parent, AppPreferenceIconKind kind, engine::Vector2 position,
                                      engine::Color color);
     void AddSocialIcon(engine::Transform* parent, services::VirelSocialPlatform platform, engine::Color color);
+    // A social icon's text, centred over the whole icon root on one line.
+    ui::Label* AddSocialIconText(engine::Transform* root, const std::string& text, float size,
+                                 DesktopTypographyWeight weight, engine::Color color);
     static void AddExternalLinkIcon(engine::Transform* parent, engine::Vector2 position, engine::Color color);
     static ui::RectTransform* CreateSpinnerIcon(engine::Transform* parent, std::string name, engine::Vector2 position,
                                                 engine::Color color);

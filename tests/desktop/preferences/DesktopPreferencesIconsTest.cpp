@@ -1,10 +1,14 @@
-// The page's drawn icons: the dashed circle, the spinner's dots, the fallbacks drawn where no sprite
-// ships, the outline repaint and the sprite loader's remembered misses.
+// The page's drawn icons: every fallback drawn inside its box when no sprite ships, the dashed circle,
+// the spinner's dots, the outline repaint and the sprite loader's remembered misses.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/engine/StaticReset.h"
+#include "platform/ui/graphics/Sprite.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::desktop::testing {
@@ -21,52 +25,151 @@ protected:
     static ui::RoundedImage* Shape(const engine::Ref<ui::Graphic>& g) { return dynamic_cast<ui::RoundedImage*>(g.Get()); }
 };
 
-using Kind = Prefs::InfoRowIconKind;
+// With no sprite to load, every icon shows its drawn form.
+class DesktopPreferencesFallbackIconsTest : public DesktopPreferencesIconsTest {
+protected:
+    void SetUp() override {
+        engine::StaticReset::RunAll();  // forgets the sprites earlier cases loaded
+        DesktopPreferencesIconsTest::SetUp();
+        ui::Sprite::SetResourceFolder("no-such-sprite-folder");
+    }
+    void TearDown() override {
+        DesktopPreferencesIconsTest::TearDown();
+        engine::StaticReset::RunAll();
+    }
 
-TEST_F(DesktopPreferencesIconsTest, IconsWithoutASpriteAreDrawnFromTheirPieces) {
-    using Draw = std::function<void(engine::Transform*)>;
-    const struct {
-        const char* what;
-        Draw draw;
-        const char* root;
-        int pieces;
-    } cases[] = {
-        {"device tab", [](auto* p) { Prefs::CreateTabIcon(p, true); }, "Tab Icon", 5},
-        {"app tab", [](auto* p) { Prefs::CreateTabIcon(p, false); }, "Tab Icon", 6},
-        {"bluetooth", [](auto* p) { Prefs::AddToggleRowIcon(p, Prefs::ToggleRowIconKind::Bluetooth); }, "Toggle Icon", 5},
-        {"device name", [](auto* p) { Prefs::AddInfoIcon(p, Kind::DeviceName); }, "Info Icon", 2},
-        {"model", [](auto* p) { Prefs::AddInfoIcon(p, Kind::Model); }, "Info Icon", 8},
-        {"serial", [](auto* p) { Prefs::AddInfoIcon(p, Kind::SerialNumber); }, "Info Icon", 4},
-        {"firmware", [](auto* p) { Prefs::AddInfoIcon(p, Kind::FirmwareVersion); }, "Info Icon", 3},
-        {"manufactured", [](auto* p) { Prefs::AddInfoIcon(p, Kind::Manufactured); }, "Info Icon", 4},
-        {"last connected", [](auto* p) { Prefs::AddInfoIcon(p, Kind::LastConnected); }, "Info Icon", 3},
-        {"regulatory", [](auto* p) { Prefs::AddInfoIcon(p, Kind::Regulatory); }, "Info Icon", 3},
-        {"restart", [](auto* p) { Prefs::AddActionIcon(p, Prefs::ActionRowIconKind::Restart, Prefs::InfoIconColor); },
-         "Action Icon", 5},
-        {"reset", [](auto* p) { Prefs::AddActionIcon(p, Prefs::ActionRowIconKind::Reset, Prefs::InfoIconColor); },
-         "Action Icon", 2},
-        {"expand more", [](auto* p) { Prefs::AddExpandMoreIcon(p, Prefs::InfoIconColor); }, "Expand More Icon", 2},
-        {"chevron right", [](auto* p) { Prefs::AddInlineChevronRightIcon(p, Prefs::AccentColor, {0, 0}); }, "Button Icon", 2},
-        {"led on", [](auto* p) { Prefs::AddLedChoiceIcon(p, Prefs::LedChoiceIconKind::On, Prefs::TextSecondary); },
-         "LED Choice Icon", 3},
-        {"sleep clock", [](auto* p) { Prefs::AddSleepClockIcon(p, "Clock", {0, 2}, Prefs::InfoIconColor); }, "Clock", 3},
-        {"calibration check", [](auto* p) { Prefs::AddCalibrationCheckIcon(p, Prefs::SuccessColor, {17, 17}); },
-         "Calibration Status Icon", 14},
-        {"disconnect", [](auto* p) { Prefs::AddConnectionActionIcon(p, Prefs::TextPrimary); }, "Connection Action Icon", 5},
-        {"dropdown arrow", [](auto* p) { Prefs::CreateDropdownArrowIcon(p); }, "Dropdown Arrow Icon", 2},
+    struct Drawing {
+        int visiblePieces = 0;
+        std::vector<std::string> outside;  // visible pieces reaching out of the root's box
     };
-    for (const auto& c : cases) {
+    // The pieces below root that show something: how many, and which leave its box.
+    static Drawing Inspect(ui::RectTransform& root) {
+        Drawing drawing;
+        const engine::Rect box = root.rect();
+        constexpr float slack = 0.01f;
+        root.gameObject().VisitSubtree(true, [&](engine::GameObject& go) {
+            auto* graphic = go.GetComponent<ui::Graphic>();
+            ui::RectTransform* rect = ui::RectTransform::Of(go);
+            if (&go == &root.gameObject() || !graphic || !rect) return true;
+            auto* shape = dynamic_cast<ui::RoundedImage*>(graphic);
+            auto* label = dynamic_cast<ui::Label*>(graphic);
+            const bool outlined = shape && shape->outlineWidth > 0 && shape->outlineColor.a > 0;
+            const bool filled = graphic->color.a > 0 && (!label || !label->text.empty());
+            const engine::Vector2 size = rect->rect().size();
+            if (!(filled || outlined) || size.x <= 0 || size.y <= 0) return true;
+            ++drawing.visiblePieces;
+            engine::Vector3 corners[4];
+            rect->GetLocalCorners(corners);
+            for (const engine::Vector3& corner : corners) {
+                const engine::Vector2 p = ui::RectUtility::ConvertPoint(*rect, root, {corner.x, corner.y});
+                if (p.x < box.xMin() - slack || p.x > box.xMax() + slack || p.y < box.yMin() - slack ||
+                    p.y > box.yMax() + slack) {
+                    drawing.outside.push_back(go.name());
+                    break;
+                }
+            }
+            return true;
+        });
+        return drawing;
+    }
+};
+
+TEST_F(DesktopPreferencesFallbackIconsTest, EveryIconKindsFallbackDrawsInsideItsBox) {
+    using Draw = std::function<void(engine::Transform*)>;
+    struct Case {
+        std::string what;
+        Draw draw;
+        std::string root;  // path below the parent
+    };
+    std::vector<Case> cases = {
+        {"device tab", [](auto* p) { Prefs::CreateTabIcon(p, true); }, "Tab Icon"},
+        {"app tab", [](auto* p) { Prefs::CreateTabIcon(p, false); }, "Tab Icon"},
+        {"check circle", [](auto* p) { Prefs::CreateCheckCircleIcon(p, "Check", {0, 0}, Prefs::SuccessColor); }, "Check"},
+        {"refresh", [](auto* p) { Prefs::AddRefreshIcon(p, Prefs::TextSecondary); }, "Check Updates Refresh Icon"},
+        {"firmware history", [](auto* p) { Prefs::AddFirmwareHistoryCheckIcon(p, {0, 0}, Prefs::SuccessColor); },
+         "Firmware History Check Icon"},
+        {"chevron down", [](auto* p) { Prefs::AddChevronDownIcon(p, {0, 0}, Prefs::TextSecondary, false); }, "Chevron Down"},
+        {"chevron up", [](auto* p) { Prefs::AddChevronDownIcon(p, {0, 0}, Prefs::TextSecondary, true); }, "Chevron Up"},
+        {"spinner", [](auto* p) { Prefs::CreateSpinnerIcon(p, "Spinner", {0, 0}, Prefs::AccentColor); }, "Spinner"},
+        {"warning", [](auto* p) { Prefs::AddWarningInfoIcon(p, Prefs::WarningColor, {0, 0}); }, "Connection Warning Icon"},
+        {"external link", [](auto* p) { Prefs::AddExternalLinkIcon(p, {0, 0}, Prefs::TextSecondary); },
+         "External Link Icon"},
+        {"disconnect", [](auto* p) { Prefs::AddConnectionActionIcon(p, Prefs::TextPrimary); }, "Connection Action Icon"},
+        {"chevron right", [](auto* p) { Prefs::AddInlineChevronRightIcon(p, Prefs::AccentColor, {0, 0}); }, "Button Icon"},
+        {"calibration gauge", [](auto* p) { Prefs::AddCalibrationHeaderIcon(p); },
+         "Calibration Header Icon Tile/Calibration Header Icon"},
+        {"calibrate", [](auto* p) { Prefs::AddCalibrationButtonIcon(p, Prefs::AccentColor); }, "Calibrate Button Icon"},
+        {"expand more", [](auto* p) { Prefs::AddExpandMoreIcon(p, Prefs::InfoIconColor); }, "Expand More Icon"},
+        {"switch mark", [](auto* p) { Prefs::CreateSwitchCheckmark(p, 18, Prefs::AccentColor); }, "Toggle Checkmark"},
+        {"checkbox mark", [](auto* p) { Prefs::CreateCheckboxCheckmark(p, 16, Prefs::AccentColor); }, "Checkbox Checkmark"},
+        // The cutout takes the colour behind the moon, clear here: only the crescent shows.
+        {"sleep moon", [](auto* p) { Prefs::AddSleepMoonIcon(p, "Moon", {0, 0}, Prefs::InfoIconColor, engine::Color::clear); },
+         "Moon"},
+        {"sleep clock", [](auto* p) { Prefs::AddSleepClockIcon(p, "Clock", {0, 0}, Prefs::InfoIconColor); }, "Clock"},
+        {"calibration check", [](auto* p) { Prefs::AddCalibrationCheckIcon(p, Prefs::SuccessColor, {0, 0}); },
+         "Calibration Status Icon"},
+        {"dropdown arrow", [](auto* p) { Prefs::CreateDropdownArrowIcon(p); }, "Dropdown Arrow Icon"},
+    };
+    for (auto kind : {Prefs::ToggleRowIconKind::Bluetooth, Prefs::ToggleRowIconKind::AutoReconnect})
+        cases.push_back({"toggle " + std::to_string(static_cast<int>(kind)),
+                         [kind](auto* p) { Prefs::AddToggleRowIcon(p, kind); }, "Toggle Icon"});
+    for (int i = 0; i <= static_cast<int>(Prefs::InfoRowIconKind::Regulatory); ++i)
+        cases.push_back({"info " + std::to_string(i),
+                         [i](auto* p) { Prefs::AddInfoIcon(p, static_cast<Prefs::InfoRowIconKind>(i)); }, "Info Icon"});
+    for (int i = 0; i <= static_cast<int>(Prefs::ActionRowIconKind::Reset); ++i)
+        cases.push_back({"action " + std::to_string(i),
+                         [i](auto* p) {
+                             Prefs::AddActionIcon(p, static_cast<Prefs::ActionRowIconKind>(i), Prefs::InfoIconColor);
+                         },
+                         "Action Icon"});
+    for (auto kind : {Prefs::LedChoiceIconKind::Off, Prefs::LedChoiceIconKind::Dim, Prefs::LedChoiceIconKind::On})
+        cases.push_back({"led " + std::to_string(static_cast<int>(kind)),
+                         [kind](auto* p) {
+                             Prefs::AddLedChoiceIcon(&Prefs::CreateRect("Choice", p, 237, 44, 0, 0)->transform(), kind,
+                                                     Prefs::TextSecondary);
+                         },
+                         "Choice/LED Choice Icon"});
+    static constexpr const char* appKinds[] = {"Bell",  "Package",  "Sparkles",  "Megaphone", "Globe",
+                                               "Share", "Document", "Analytics", "Crash",     "Info"};
+    for (int i = 0; i < static_cast<int>(std::size(appKinds)); ++i)
+        cases.push_back({appKinds[i],
+                         [i](auto* p) {
+                             Prefs::AddAppPreferenceIcon(p, static_cast<Prefs::AppPreferenceIconKind>(i), {0, 0},
+                                                         Prefs::TextSecondary);
+                         },
+                         std::string(appKinds[i]) + " Icon"});
+    DesktopPreferencesKit kit;  // the social icons' texts take the kit's fonts
+    static constexpr const char* platforms[] = {"X", "LinkedIn", "Instagram", "YouTube", "TikTok", "Discord", "Bluesky"};
+    for (int i = 0; i < static_cast<int>(std::size(platforms)); ++i)
+        cases.push_back({platforms[i],
+                         [&kit, i](auto* p) {
+                             kit.AddSocialIcon(p, static_cast<services::VirelSocialPlatform>(i), Prefs::InfoIconColor);
+                         },
+                         std::string(platforms[i]) + " Icon"});
+    for (const Case& c : cases) {
         ui::RectTransform* parent = Root();
         c.draw(&parent->transform());
         engine::Transform* root = parent->transform().Find(c.root);
         ASSERT_NE(root, nullptr) << c.what;
         EXPECT_EQ(root->gameObject().GetComponent<ui::Image>(), nullptr) << c.what << " drew a sprite";
-        EXPECT_EQ(Children(*root), c.pieces) << c.what;
+        const Drawing drawing = Inspect(*ui::RectTransform::Of(root->gameObject()));
+        EXPECT_GT(drawing.visiblePieces, 0) << c.what << " drew nothing";
+        EXPECT_TRUE(drawing.outside.empty()) << c.what << ": " << ::testing::PrintToString(drawing.outside);
     }
-    // The cog stands in for a missing header sprite: eight teeth, the ring and the hub on the tile.
-    ui::RectTransform* tile = Root();
+
+    // A crash is the warning icon in the warning colour, whatever colour was asked.
+    ui::RectTransform* row = Root();
+    Prefs::AddAppPreferenceIcon(&row->transform(), Prefs::AppPreferenceIconKind::Crash, {0, 0}, Prefs::AccentColor);
+    engine::Transform* bar = row->transform().Find("Crash Icon/Connection Warning Icon/Warning Bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->gameObject().GetComponent<ui::Graphic>()->color, Prefs::WarningColor);
+
+    // The cog stands in for a missing header sprite, inside the 40×40 header tile.
+    ui::RectTransform* tile = Prefs::CreateRect("Tile", &Root()->transform(), 40, 40, 0, 0);
     Prefs::CreateHeaderCogIcon(&tile->transform());
-    EXPECT_EQ(Children(tile->transform()), 10);
+    const Drawing cog = Inspect(*tile);
+    EXPECT_GT(cog.visiblePieces, 0);
+    EXPECT_TRUE(cog.outside.empty()) << ::testing::PrintToString(cog.outside);
 }
 
 TEST_F(DesktopPreferencesIconsTest, ShippedSpritesReplaceTheDrawingAndTheGameLinkBadgeHasOnlyItsSprite) {
@@ -157,16 +260,17 @@ TEST_F(DesktopPreferencesIconsTest, AMissingSpriteIsDrawnAndTheMissIsRemembered)
     EXPECT_EQ(Prefs::LoadPreferencesIconSprite("no_such_icon"), nullptr);
     EXPECT_EQ(Prefs::LoadPreferencesIconSprite("no_such_icon"), nullptr);
     EXPECT_NE(Prefs::LoadPreferencesIconSprite("app_website"), nullptr);
-    // "refresh" ships no sprite: the refresh icon is its six strokes.
+    const auto& cache = Prefs::PreferencesIconSpriteCache();
+    ASSERT_TRUE(cache.contains("no_such_icon"));
+    EXPECT_EQ(cache.find("no_such_icon")->second, nullptr);
+    EXPECT_FALSE(cache.contains("  "));
+    // "refresh" ships no sprite: the icon is drawn in its place.
     ui::RectTransform* button = Root();
     Prefs::AddRefreshIcon(&button->transform(), Prefs::TextSecondary);
     engine::Transform* refresh = button->transform().Find("Check Updates Refresh Icon");
     ASSERT_NE(refresh, nullptr);
-    EXPECT_EQ(Children(*refresh), 6);
-    // The crash fallback is the warning icon in the warning colour whatever was asked.
-    ui::RectTransform* row = Root();
-    Prefs::AddWarningInfoIcon(&row->transform(), Prefs::WarningColor, {0, 0});
-    ASSERT_NE(row->transform().Find("Connection Warning Icon"), nullptr);
+    EXPECT_EQ(refresh->gameObject().GetComponent<ui::Image>(), nullptr);
+    EXPECT_GT(Children(*refresh), 0);
 }
 
 }  // namespace

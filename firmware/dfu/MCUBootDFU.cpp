@@ -52,33 +52,33 @@ void MCUBootDFU::OnDisable() { UnhookLink(); }
 // A link created or replaced later is hooked on the next frame.
 void MCUBootDFU::Update() {
     ConnectionManager* link = ConnectionManager::instance();
-    if (link == _hookedLink.Get() && (_registeredBleCallbacks || !link)) return;
+    if (link == hookedLink_.Get() && (_registeredBleCallbacks || !link)) return;
     UnhookLink();
     if (link) HookLink(link);
 }
 
 void MCUBootDFU::HookLink(ConnectionManager* link) {
-    if (_registeredBleCallbacks && _hookedLink == link) return;
+    if (_registeredBleCallbacks && hookedLink_ == link) return;
     UnhookLink();
-    _hookedLink = link;
+    hookedLink_ = link;
     _registeredBleCallbacks = true;
-    _notificationListener = link->OnFirmwareUpdateResponse.Add(*this, [this](const Bytes& data) {
+    notificationListener_ = link->OnFirmwareUpdateResponse.Add(*this, [this](const Bytes& data) {
         OnSMPNotificationReceived(data);
     });
-    _connectedListener = link->OnBLEConnected.Add(*this, [this] {
+    connectedListener_ = link->OnBLEConnected.Add(*this, [this] {
         if (autoSubscribeOnEnable) SubscribeForFirmwareUpdate();
     });
-    _disconnectedListener = link->OnBLEDisconnected.Add(*this, [this] { DropExchangeState(); });
+    disconnectedListener_ = link->OnBLEDisconnected.Add(*this, [this] { DropExchangeState(); });
 }
 
 void MCUBootDFU::UnhookLink() {
-    if (auto* link = _hookedLink.Get()) {
-        link->OnFirmwareUpdateResponse.Remove(_notificationListener);
-        link->OnBLEConnected.Remove(_connectedListener);
-        link->OnBLEDisconnected.Remove(_disconnectedListener);
+    if (auto* link = hookedLink_.Get()) {
+        link->OnFirmwareUpdateResponse.Remove(notificationListener_);
+        link->OnBLEConnected.Remove(connectedListener_);
+        link->OnBLEDisconnected.Remove(disconnectedListener_);
     }
-    _notificationListener = _connectedListener = _disconnectedListener = 0;
-    _hookedLink = nullptr;
+    notificationListener_ = connectedListener_ = disconnectedListener_ = 0;
+    hookedLink_ = nullptr;
     _registeredBleCallbacks = false;
 }
 

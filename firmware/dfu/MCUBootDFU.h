@@ -71,7 +71,7 @@ public:
     static MCUBootDFU* Instance();
     // The registered instance, one in the loaded scenes, or a new one that lives across scenes.
     static MCUBootDFU* EnsureInstance();
-    bool IsDfuInProgress() const { return _isDfuInProgress; }
+    bool IsDfuInProgress() const { return isDfuInProgress_; }
 
     // --- Chunk-sizing settings (a scene may set others) ---
     int chunkSize = 180;
@@ -124,7 +124,7 @@ public:
     int DfuCommandTimeouts() const { return _dfuCommandTimeouts; }
     double CurrentCommandWaitSeconds() const { return _currentCommandWaitSeconds; }
     // The sequence number the next request carries (0 at the start of each run, wrapping after 255).
-    std::uint8_t NextSequenceNumber() { return _nextSequence++; }
+    std::uint8_t NextSequenceNumber() { return nextSequence_++; }
 
     // --- Chunk sizing ---
     bool TryGetBleWritePayloadLimit(int& maxWritePayloadBytes);
@@ -192,9 +192,9 @@ private:
 
     friend struct DfuRunScope;
 
-    bool _isDfuInProgress = false;
-    std::uint64_t _runCount = 0;
-    std::uint64_t _activeRun = 0;
+    bool isDfuInProgress_ = false;
+    std::uint64_t runCount_ = 0;
+    std::uint64_t activeRun_ = 0;
 
     Bytes _fullImageSha256;
     std::optional<Bytes> _currentFirmwareHash;
@@ -205,17 +205,17 @@ private:
     bool _awaitingResponse = false;
     bool _responseReady = false;
     std::optional<Bytes> _lastCompleteResponse;
-    std::optional<std::uint8_t> _inFlightSequence;
-    std::uint8_t _nextSequence = 0;
+    std::optional<std::uint8_t> inFlightSequence_;
+    std::uint8_t nextSequence_ = 0;
     double _currentCommandWaitSeconds = 0;
     int _dfuCommandTimeouts = 0;
 
     // Link hooks.
     bool _registeredBleCallbacks = false;
-    engine::Ref<Kyt::ConnectionManager> _hookedLink;
-    engine::ListenerId _notificationListener = 0;
-    engine::ListenerId _connectedListener = 0;
-    engine::ListenerId _disconnectedListener = 0;
+    engine::Ref<Kyt::ConnectionManager> hookedLink_;
+    engine::ListenerId notificationListener_ = 0;
+    engine::ListenerId connectedListener_ = 0;
+    engine::ListenerId disconnectedListener_ = 0;
 };
 
 }  // namespace virel::firmware

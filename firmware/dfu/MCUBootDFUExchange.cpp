@@ -69,7 +69,7 @@ engine::Routine MCUBootDFU::SendSMPCommandAndAwait(Bytes smpPacket) {
     _lastCompleteResponse.reset();
     _awaitingResponse = true;
     _responseReady = false;
-    _inFlightSequence = smpPacket.size() > kSequenceByte ? smpPacket[kSequenceByte] : 0;
+    inFlightSequence_ = smpPacket.size() > kSequenceByte ? smpPacket[kSequenceByte] : 0;
     const double realStart = Time::Realtime();
     _currentCommandWaitSeconds = 0;
     if (verboseDfuLogging) Debug::Log("[MCUBootDFU] Sending SMP packet: " + engine::text::ToHex(smpPacket), this);
@@ -93,7 +93,7 @@ engine::Routine MCUBootDFU::SendSMPCommandAndAwait(Bytes smpPacket) {
         _awaitingResponse = false;
         ++_dfuCommandTimeouts;
     }
-    _inFlightSequence.reset();
+    inFlightSequence_.reset();
     _currentCommandWaitSeconds = Time::Realtime() - realStart;
 }
 
@@ -118,9 +118,9 @@ void MCUBootDFU::OnSMPNotificationReceived(const Bytes& data) {
         Bytes reply(_partialResponseBuffer.begin(), _partialResponseBuffer.begin() + expected);
         _partialResponseBuffer.erase(_partialResponseBuffer.begin(), _partialResponseBuffer.begin() + expected);
         // A late reply to an earlier request must not answer the one in flight.
-        if (_inFlightSequence && reply[kSequenceByte] != *_inFlightSequence) {
+        if (inFlightSequence_ && reply[kSequenceByte] != *inFlightSequence_) {
             Debug::LogWarning("[MCUBootDFU] Dropping an SMP reply of sequence " + std::to_string(reply[kSequenceByte]) +
-                                  " while sequence " + std::to_string(*_inFlightSequence) + " is in flight.",
+                                  " while sequence " + std::to_string(*inFlightSequence_) + " is in flight.",
                               this);
             continue;
         }

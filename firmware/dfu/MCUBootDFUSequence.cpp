@@ -22,13 +22,13 @@ struct DfuRunScope {
     engine::Ref<MCUBootDFU> dfu;
     std::uint64_t run;
     DfuRunScope(MCUBootDFU* owner, std::uint64_t id) : dfu(owner), run(id) {
-        owner->_isDfuInProgress = true;
-        owner->_activeRun = id;
+        owner->isDfuInProgress_ = true;
+        owner->activeRun_ = id;
     }
     ~DfuRunScope() {
-        if (MCUBootDFU* owner = dfu.Get(); owner && owner->_activeRun == run) {
-            owner->_isDfuInProgress = false;
-            owner->_activeRun = 0;
+        if (MCUBootDFU* owner = dfu.Get(); owner && owner->activeRun_ == run) {
+            owner->isDfuInProgress_ = false;
+            owner->activeRun_ = 0;
         }
     }
     DfuRunScope(const DfuRunScope&) = delete;
@@ -85,13 +85,13 @@ engine::Routine MCUBootDFU::PerformDFU(Bytes firmwareData) {
 }
 
 engine::Routine MCUBootDFU::RunDfuGuarded(Bytes firmwareData, bool requireActualInstallation) {
-    if (_isDfuInProgress) {
+    if (isDfuInProgress_) {
         // The running install goes on; every listener hears of the refused one.
         Debug::LogWarning("[MCUBootDFU] DfuAlreadyInProgress", this);
         NotifyDfuFailed("DfuAlreadyInProgress");
         co_return;
     }
-    const std::uint64_t run = ++_runCount;
+    const std::uint64_t run = ++runCount_;
     auto body = GuardedRun(std::move(firmwareData), requireActualInstallation, run);
     if (!gameObject().activeInHierarchy()) {
         co_await std::move(body);
@@ -100,7 +100,7 @@ engine::Routine MCUBootDFU::RunDfuGuarded(Bytes firmwareData, bool requireActual
     // The run lives on this component, so it never outlives it; the caller waits for its end.
     StartCoroutine(std::move(body));
     engine::Ref<MCUBootDFU> self(this);
-    auto running = [self, run] { return self && self->_activeRun == run; };
+    auto running = [self, run] { return self && self->activeRun_ == run; };
     engine::WaitWhile wait{running};
     co_await wait;
 }
@@ -135,7 +135,7 @@ engine::Routine MCUBootDFU::EnsureSmpSubscriptionReady() {
 
 engine::Routine MCUBootDFU::PerformDfuSequence(Bytes data, bool requireActualInstallation) {
     _lastReportedProgress = 0;
-    _nextSequence = 0;
+    nextSequence_ = 0;
     NotifyDfuStage(MCUBootDfuStage::Preparing, "Preparing secure firmware transfer...");
     if (data.size() < 16) {
         NotifyDfuFailed("InvalidFirmwarePayload");

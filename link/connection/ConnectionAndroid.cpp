@@ -213,31 +213,31 @@ bool ConnectionManager::EnsureScanner() {
 void ConnectionManager::BindScannerHandlers(bool plainAdvertisement, bool scanFailure, bool pairingFailure) {
     BleScanner& scanner = *kytBLEManager;
     // One advertisement handler at a time: the plain one or the connect-on-found one.
-    if (_scannerAdvertisementHandler && _scannerAdvertisementConnects == plainAdvertisement) {
-        scanner.OnAdvertisementRecieved.Remove(_scannerAdvertisementHandler);
-        _scannerAdvertisementHandler = 0;
+    if (scannerAdvertisementHandler_ && scannerAdvertisementConnects_ == plainAdvertisement) {
+        scanner.OnAdvertisementRecieved.Remove(scannerAdvertisementHandler_);
+        scannerAdvertisementHandler_ = 0;
     }
-    if (!_scannerAdvertisementHandler) {
-        _scannerAdvertisementConnects = !plainAdvertisement;
+    if (!scannerAdvertisementHandler_) {
+        scannerAdvertisementConnects_ = !plainAdvertisement;
         // May run on the plug-in's thread: the plain handler only queues the device.
         if (plainAdvertisement) {
-            _scannerAdvertisementHandler = scanner.OnAdvertisementRecieved.Add(
+            scannerAdvertisementHandler_ = scanner.OnAdvertisementRecieved.Add(
                 *this, [this](const std::shared_ptr<BleDevice>& device) { OnAdvertisementRecieved(device); });
         } else {
-            _scannerAdvertisementHandler = scanner.OnAdvertisementRecieved.Add(
+            scannerAdvertisementHandler_ = scanner.OnAdvertisementRecieved.Add(
                 *this, [this](const std::shared_ptr<BleDevice>& device) { OnAndroidBleDeviceFoundAndConnect(device); });
         }
     }
-    if (scanFailure && !_scannerScanFailedHandler)
-        _scannerScanFailedHandler = scanner.OnScanFailed.Add(
+    if (scanFailure && !scannerScanFailedHandler_)
+        scannerScanFailedHandler_ = scanner.OnScanFailed.Add(
             *this, [this](const std::string& reason) { OnAndroidBleScanFailed(reason); });
     if (pairingFailure) {
-        if (!_scannerPairingFailedHandler)
-            _scannerPairingFailedHandler = scanner.OnCompanionPairingFailed.Add(
+        if (!scannerPairingFailedHandler_)
+            scannerPairingFailedHandler_ = scanner.OnCompanionPairingFailed.Add(
                 *this, [this](const std::string& reason) { OnCompanionPairingFailed(reason); });
-    } else if (_scannerPairingFailedHandler) {
-        scanner.OnCompanionPairingFailed.Remove(_scannerPairingFailedHandler);
-        _scannerPairingFailedHandler = 0;
+    } else if (scannerPairingFailedHandler_) {
+        scanner.OnCompanionPairingFailed.Remove(scannerPairingFailedHandler_);
+        scannerPairingFailedHandler_ = 0;
     }
 }
 
@@ -341,7 +341,7 @@ void ConnectionManager::OnAdvertisementReceived(std::string deviceName, std::str
     if (!IsSupportedBleDeviceName(deviceName)) return;
     auto device = std::make_shared<CrossPlatformDevice>(
         CrossPlatformDevice{std::move(deviceName), std::move(deviceId), signalStrength, std::move(nativeRef)});
-    std::lock_guard lock(_pendingDevicesLock);
+    std::lock_guard lock(pendingDevicesLock_);
     _pendingDevices.push_back(std::move(device));
 }
 
@@ -360,7 +360,7 @@ void ConnectionManager::OnAndroidBleDeviceFoundAndConnect(const std::shared_ptr<
 void ConnectionManager::DrainPendingDevices() {
     std::vector<DevicePtr> batch;
     {
-        std::lock_guard lock(_pendingDevicesLock);
+        std::lock_guard lock(pendingDevicesLock_);
         batch.swap(_pendingDevices);
     }
     for (const auto& device : batch) AddDiscoveredDevice(device);
@@ -440,12 +440,12 @@ void ConnectionManager::ClearAttemptState() {
 
 void ConnectionManager::StartConnectTimeout(std::string deviceId) {
     StopConnectTimeout();
-    _connectTimeoutRoutine = StartCoroutine(ConnectTimeoutRoutine(std::move(deviceId)));
+    connectTimeoutRoutine_ = StartCoroutine(ConnectTimeoutRoutine(std::move(deviceId)));
 }
 
 void ConnectionManager::StopConnectTimeout() {
-    if (_connectTimeoutRoutine) StopCoroutine(_connectTimeoutRoutine);
-    _connectTimeoutRoutine = {};
+    if (connectTimeoutRoutine_) StopCoroutine(connectTimeoutRoutine_);
+    connectTimeoutRoutine_ = {};
 }
 
 virel::engine::Routine ConnectionManager::ConnectTimeoutRoutine(std::string deviceId) {
@@ -460,7 +460,7 @@ virel::engine::Routine ConnectionManager::ConnectTimeoutRoutine(std::string devi
     CancelPendingBleConnectionAttempt();
     _isConnecting = false;
     _connectingDeviceId.clear();
-    _connectTimeoutRoutine = {};
+    connectTimeoutRoutine_ = {};
     OnBLEConnectionAttemptFailed.Raise("ConnectAttemptTimeout");
 }
 

@@ -34,7 +34,7 @@ void ConnectionManager::BindAndroidBleDeviceCallbacks(const std::shared_ptr<BleD
     _androidCallbackDevice = device;
     const BleDevice* made = device.get();
     auto stale = [this](std::string_view textLine) { KytLog::Info(Category::BLE, textLine, this); };
-    _androidCallbackHandlers = {
+    androidCallbackHandlers_ = {
         device->OnConnected.Add(*this,
                                 [this, made, stale](const std::string&, const std::string&) {
                                     if (!IsCurrentAndroidCallbackDevice(made) || !_isConnecting)
@@ -87,18 +87,18 @@ void ConnectionManager::BindAndroidBleDeviceCallbacks(const std::shared_ptr<BleD
 }
 
 void ConnectionManager::UnbindAndroidBleDeviceCallbacks() {
-    if (_androidCallbackDevice && _androidCallbackHandlers.size() == 7) {
+    if (_androidCallbackDevice && androidCallbackHandlers_.size() == 7) {
         BleDevice& device = *_androidCallbackDevice;
-        device.OnConnected.Remove(_androidCallbackHandlers[0]);
-        device.OnDisconnected.Remove(_androidCallbackHandlers[1]);
-        device.OnConnectionFailed.Remove(_androidCallbackHandlers[2]);
-        device.OnNotificationReceived.Remove(_androidCallbackHandlers[3]);
-        device.OnNotificationSubscribed.Remove(_androidCallbackHandlers[4]);
-        device.OnNotificationSubscriptionFailed.Remove(_androidCallbackHandlers[5]);
-        device.OnNotificationSetupComplete.Remove(_androidCallbackHandlers[6]);
+        device.OnConnected.Remove(androidCallbackHandlers_[0]);
+        device.OnDisconnected.Remove(androidCallbackHandlers_[1]);
+        device.OnConnectionFailed.Remove(androidCallbackHandlers_[2]);
+        device.OnNotificationReceived.Remove(androidCallbackHandlers_[3]);
+        device.OnNotificationSubscribed.Remove(androidCallbackHandlers_[4]);
+        device.OnNotificationSubscriptionFailed.Remove(androidCallbackHandlers_[5]);
+        device.OnNotificationSetupComplete.Remove(androidCallbackHandlers_[6]);
     }
     _androidCallbackDevice.reset();
-    _androidCallbackHandlers.clear();
+    androidCallbackHandlers_.clear();
     _androidPendingNotificationSubscriptions.clear();
     _androidNotificationSetupComplete = false;
     ReadyToInitConnect = false;
@@ -144,21 +144,21 @@ void ConnectionManager::InitConnected() {
     const bool wasConnected = isConnected;
     if (!wasConnected) {
         ClearConnectedDeviceModel();
-        _isConnectedDeviceModelReadPending =
+        isConnectedDeviceModelReadPending_ =
             expectDeviceModelReadOnNextConnection && deviceState == DeviceState::BLE_STATE;
     }
     expectDeviceModelReadOnNextConnection = false;
-    _lastDisconnectWasDeviceSleep = false;
+    lastDisconnectWasDeviceSleep_ = false;
     bIsDeviceSleeping = false;
     ResetSubscriptionBookkeeping();
     ClearDeferredDisconnectNotification();
-    _latestErrorStatusBytes.clear();
-    _errorStatusVersion = 0;
-    _lastBatteryPercent = UnknownBatteryPercent;
+    latestErrorStatusBytes_.clear();
+    errorStatusVersion_ = 0;
+    lastBatteryPercent_ = UnknownBatteryPercent;
     if (!wasConnected) {
-        _connectionSessionId = NextConnectionSessionId(_connectionSessionId);
+        connectionSessionId_ = NextConnectionSessionId(connectionSessionId_);
         KytLog::Info(Category::Connection,
-                     "Started connection session " + std::to_string(_connectionSessionId) +
+                     "Started connection session " + std::to_string(connectionSessionId_) +
                          ". deviceState=" + std::string(API::DeviceStateName(deviceState)) + ", deviceId='" +
                          virel::engine::LogSafe(GetActiveDeviceId()) + "'",
                      this);
@@ -207,18 +207,18 @@ void ConnectionManager::BeginSubscriptionHold() {
         bIsDeviceReadyLocal = false;
     }
     StopSubscriptionGuard();
-    _subscriptionGuardRoutine = StartCoroutine(SubscriptionGuardRoutine());
+    subscriptionGuardRoutine_ = StartCoroutine(SubscriptionGuardRoutine());
 }
 
 void ConnectionManager::StopSubscriptionGuard() {
-    if (_subscriptionGuardRoutine) StopCoroutine(_subscriptionGuardRoutine);
-    _subscriptionGuardRoutine = {};
+    if (subscriptionGuardRoutine_) StopCoroutine(subscriptionGuardRoutine_);
+    subscriptionGuardRoutine_ = {};
 }
 
 virel::engine::Routine ConnectionManager::SubscriptionGuardRoutine() {
     co_await virel::engine::WaitForSecondsRealtime{SUBSCRIPTION_READY_TIMEOUT};
     // This routine is ending: nothing may stop it from inside.
-    _subscriptionGuardRoutine = {};
+    subscriptionGuardRoutine_ = {};
     FailAndroidConnectionSetup("AndroidNotificationSetupTimeout");
 }
 

@@ -113,7 +113,7 @@ void ConnectionManager::GlobalAutoConnect(bool /*allowBleFallback*/) {
 }
 
 void ConnectionManager::CancelGlobalAutoConnect() {
-    ++_serialAttemptCounter;
+    ++serialAttemptCounter_;
     StopScan();
     if (isConnected) {
         ClearAttemptState();

@@ -20,11 +20,11 @@ double Now() { return virel::engine::Time::Realtime(); }
 void ConnectionManager::QueueDisconnectReason(std::string_view reason) {
     if (detail::IsBlank(reason)) return;
     _pendingDisconnectReason = text::Trim(reason);
-    _hasPendingDisconnectReason = true;
+    hasPendingDisconnectReason_ = true;
 }
 
 std::string ConnectionManager::PeekDisconnectReason(std::string_view fallback) const {
-    return _hasPendingDisconnectReason ? _pendingDisconnectReason : std::string(fallback);
+    return hasPendingDisconnectReason_ ? _pendingDisconnectReason : std::string(fallback);
 }
 
 bool ConnectionManager::ShouldSuppressAutoReconnectForDisconnectReason(std::string_view reason) {
@@ -35,7 +35,7 @@ bool ConnectionManager::ShouldSuppressAutoReconnectForDisconnectReason(std::stri
 }
 
 void ConnectionManager::Disconnect() {
-    if (!_hasPendingDisconnectReason) QueueDisconnectReason("ManualDisconnect");
+    if (!hasPendingDisconnectReason_) QueueDisconnectReason("ManualDisconnect");
     const std::string reason = PeekDisconnectReason({});
     KytLog::Info(Category::Connection,
                  (isConnected ? "Disconnect requested. reason=" : "Disconnect requested while not connected. reason=") +
@@ -52,33 +52,33 @@ void ConnectionManager::Disconnect() {
 }
 
 void ConnectionManager::Disconnected() {
-    const bool probeWasRunning = _protocolLivenessProbeInProgress;
+    const bool probeWasRunning = protocolLivenessProbeInProgress_;
     const std::string probeTrigger = _protocolLivenessProbeTrigger;
     ClearProtocolLivenessProbe();
 
-    _lastDisconnectWasDeviceSleep =
-        bIsDeviceSleeping || std::find(_latestErrorStatusBytes.begin(), _latestErrorStatusBytes.end(),
-                                       SLEEP_ERROR_CODE) != _latestErrorStatusBytes.end();
+    lastDisconnectWasDeviceSleep_ =
+        bIsDeviceSleeping || std::find(latestErrorStatusBytes_.begin(), latestErrorStatusBytes_.end(),
+                                       SLEEP_ERROR_CODE) != latestErrorStatusBytes_.end();
 
-    _lastDisconnectReason = _hasPendingDisconnectReason ? _pendingDisconnectReason : "ExternalOrUnknown";
+    lastDisconnectReason_ = hasPendingDisconnectReason_ ? _pendingDisconnectReason : "ExternalOrUnknown";
     _pendingDisconnectReason.clear();
-    _hasPendingDisconnectReason = false;
-    _lastDisconnectSuppressesAutoReconnect = ShouldSuppressAutoReconnectForDisconnectReason(_lastDisconnectReason);
+    hasPendingDisconnectReason_ = false;
+    lastDisconnectSuppressesAutoReconnect_ = ShouldSuppressAutoReconnectForDisconnectReason(lastDisconnectReason_);
 
     const bool shouldNotify = isConnected || _isConnecting || !connectionType.empty() || _waitingForNotificationReady;
     const bool suppressNotify = _isLifecycleShuttingDown || !detail::IsAppPlaying() || !isActiveAndEnabled();
 
     isConnected = false;
-    _isConnectedDeviceModelReadPending = false;
+    isConnectedDeviceModelReadPending_ = false;
     expectDeviceModelReadOnNextConnection = false;
     ClearConnectedDeviceModel();
     connectionType.clear();
     _isConnecting = false;
     _connectingDeviceId.clear();
-    _latestErrorStatusBytes.clear();
+    latestErrorStatusBytes_.clear();
     StopConnectTimeout();
-    _errorStatusVersion = 0;
-    _lastBatteryPercent = UnknownBatteryPercent;
+    errorStatusVersion_ = 0;
+    lastBatteryPercent_ = UnknownBatteryPercent;
     UnbindAndroidBleDeviceCallbacks();
     kytBLEDevice.reset();
     bIsSubbedToReadyState = false;
@@ -102,7 +102,7 @@ void ConnectionManager::Disconnected() {
         }
     }
     KytLog::Info(Category::Connection,
-                 "Disconnected. reason=" + virel::engine::LogSafe(_lastDisconnectReason) +
+                 "Disconnected. reason=" + virel::engine::LogSafe(lastDisconnectReason_) +
                      ", shouldNotify=" + Bool(shouldNotify) + ", suppressNotify=" + Bool(suppressNotify),
                  this);
     if (probeWasRunning) ProtocolLivenessRevalidationCompleted.Raise(false, probeTrigger);

@@ -24,18 +24,18 @@ bool ConnectionManager::ShouldDisconnectStaleAppleBleSession(bool managedConnect
 }
 
 bool ConnectionManager::TryBeginProtocolLivenessRevalidation(std::string_view trigger) {
-    if (_protocolLivenessProbeInProgress) return true;
+    if (protocolLivenessProbeInProgress_) return true;
     if (!ShouldBeginProtocolLivenessRevalidation(isConnected, activeTransportMode, false)) return false;
     const std::string name = detail::IsBlank(trigger) ? std::string("manual") : text::Trim(trigger);
     const Frame probe = KytMessage::CreateMessage(API::ToInt(MessageTypes::DEVICE_STATE_REQUEST), -1);
     if (!probe) return false;
     _protocolLivenessProbeTrigger = name;
-    _protocolLivenessProbeSessionId = _connectionSessionId;
+    _protocolLivenessProbeSessionId = connectionSessionId_;
     _protocolLivenessProbeRequest = probe;
-    _protocolLivenessProbeInProgress = true;
+    protocolLivenessProbeInProgress_ = true;
     KytLog::Info(Category::Connection,
                  "Starting BLE protocol liveness revalidation. trigger=" + name + ", " +
-                     "session=" + std::to_string(_connectionSessionId) + ", sleeping=" + Bool(bIsDeviceSleeping),
+                     "session=" + std::to_string(connectionSessionId_) + ", sleeping=" + Bool(bIsDeviceSleeping),
                  this);
     MessageQueueManager::AddNext(probe, static_cast<std::uint8_t>(API::ToInt(MessageTypes::DEVICE_STATE_RESPONSE)));
     return true;
@@ -46,22 +46,22 @@ void ConnectionManager::RevalidateConnectionAfterForeground(std::string_view tri
 }
 
 bool ConnectionManager::IsTrackedProtocolLivenessProbe(const Frame& request) const {
-    return _protocolLivenessProbeInProgress && _protocolLivenessProbeRequest && request == _protocolLivenessProbeRequest;
+    return protocolLivenessProbeInProgress_ && _protocolLivenessProbeRequest && request == _protocolLivenessProbeRequest;
 }
 
 void ConnectionManager::ClearProtocolLivenessProbe() {
-    _protocolLivenessProbeInProgress = false;
+    protocolLivenessProbeInProgress_ = false;
     _protocolLivenessProbeRequest = Frame();
     _protocolLivenessProbeSessionId = 0;
     _protocolLivenessProbeTrigger.clear();
 }
 
 void ConnectionManager::CompleteProtocolLivenessRevalidation(bool success, bool disconnectOnFailure) {
-    if (!_protocolLivenessProbeInProgress) return;
+    if (!protocolLivenessProbeInProgress_) return;
     const std::string trigger = _protocolLivenessProbeTrigger;
     const std::uint32_t session = _protocolLivenessProbeSessionId;
     ClearProtocolLivenessProbe();
-    const bool sessionStillCurrent = isConnected && _connectionSessionId == session;
+    const bool sessionStillCurrent = isConnected && connectionSessionId_ == session;
     if (success && sessionStillCurrent) {
         KytLog::Info(Category::Connection,
                      "BLE protocol liveness revalidation succeeded. trigger=" + trigger +

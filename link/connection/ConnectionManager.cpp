@@ -89,11 +89,11 @@ void ConnectionManager::SetLiveInstance(ConnectionManager* live) {
 void ConnectionManager::Awake() {
     (void)g_reset;
     ApplyPluginLoggingSettings(true);
-    _appliedLogLevel = PluginLogLevel;
-    _appliedLogCategories = PluginLogCategories;
+    appliedLogLevel_ = PluginLogLevel;
+    appliedLogCategories_ = PluginLogCategories;
 
     if (ConnectionManager* live = instance(); live && live != this) {
-        _isDuplicate = true;
+        isDuplicate_ = true;
         KytLog::Warning(Category::Connection,
                         "Duplicate ConnectionManager instance detected. Destroying duplicate to preserve singleton "
                         "lifecycle.",
@@ -103,7 +103,7 @@ void ConnectionManager::Awake() {
     }
     SetLiveInstance(this);
     Helper::MainThreadDispatcher::Init();
-    _csvListener = KytMessage::OnCSVCanUpload.Add(*this, [this] { bcanUploadCSV = true; });
+    csvListener_ = KytMessage::OnCSVCanUpload.Add(*this, [this] { bcanUploadCSV = true; });
 
     if (KeepAcrossScenes) {
         auto& t = transform();
@@ -117,21 +117,21 @@ void ConnectionManager::Awake() {
         virel::engine::DontDestroyOnLoad(&gameObject());
     }
 
-    _odorant = gameObject().AddComponent<OdorantManager>();
-    _messageQueue = gameObject().AddComponent<MessageQueueManager>();
+    odorant_ = gameObject().AddComponent<OdorantManager>();
+    messageQueue_ = gameObject().AddComponent<MessageQueueManager>();
     AddAndroidAdapterComponent();
     AddWindowsTransportComponent();
 
     _preferredTransport = DeviceState::BLE_STATE;
     deviceState = DeviceState::BLE_STATE;
 
-    _listeners.push_back(OnErrorUpdateResponse.Add(*this, [this](const Bytes& data) { OnOwnErrorUpdate(data); }));
-    _listeners.push_back(
+    listeners_.push_back(OnErrorUpdateResponse.Add(*this, [this](const Bytes& data) { OnOwnErrorUpdate(data); }));
+    listeners_.push_back(
         MessageQueueManager::OnHandleResponse.Add(*this, [this](const Frame& reply) { OnQueueResponse(reply); }));
-    _listeners.push_back(MessageQueueManager::OnRequestCompleted.Add(*this, [this](const Frame& request, const Frame&) {
+    listeners_.push_back(MessageQueueManager::OnRequestCompleted.Add(*this, [this](const Frame& request, const Frame&) {
         if (IsTrackedProtocolLivenessProbe(request)) CompleteProtocolLivenessRevalidation(true, false);
     }));
-    _listeners.push_back(MessageQueueManager::OnRequestTimedOut.Add(*this, [this](const Frame& request) {
+    listeners_.push_back(MessageQueueManager::OnRequestTimedOut.Add(*this, [this](const Frame& request) {
         if (IsTrackedProtocolLivenessProbe(request)) CompleteProtocolLivenessRevalidation(false, true);
     }));
     DeviceLink::Bind(this, this);
@@ -139,7 +139,7 @@ void ConnectionManager::Awake() {
 
 void ConnectionManager::OnEnable() {
     if (!instance()) SetLiveInstance(this);
-    if (_isDuplicate) {
+    if (isDuplicate_) {
         KytLog::Warning(Category::Connection, "Ignoring duplicate ConnectionManager lifecycle callbacks.", this);
         return;
     }
@@ -147,11 +147,11 @@ void ConnectionManager::OnEnable() {
 }
 
 void ConnectionManager::Update() {
-    if (_isDuplicate) return;
-    if (PluginLogLevel != _appliedLogLevel || PluginLogCategories != _appliedLogCategories) {
+    if (isDuplicate_) return;
+    if (PluginLogLevel != appliedLogLevel_ || PluginLogCategories != appliedLogCategories_) {
         ApplyPluginLoggingSettings(false);
-        _appliedLogLevel = PluginLogLevel;
-        _appliedLogCategories = PluginLogCategories;
+        appliedLogLevel_ = PluginLogLevel;
+        appliedLogCategories_ = PluginLogCategories;
     }
     FlushDeferredDisconnectNotification();
     if (ReadyToInitConnect) {
@@ -164,7 +164,7 @@ void ConnectionManager::Update() {
 }
 
 void ConnectionManager::OnDisable() {
-    if (_isDuplicate) return;
+    if (isDuplicate_) return;
     _isLifecycleShuttingDown = true;
     QueueDisconnectReason("LifecycleDisable");
     Disconnect();
@@ -173,36 +173,36 @@ void ConnectionManager::OnDisable() {
 }
 
 void ConnectionManager::OnApplicationQuit() {
-    if (_isDuplicate) return;
+    if (isDuplicate_) return;
     _isLifecycleShuttingDown = true;
     QueueDisconnectReason("ApplicationQuit");
     Disconnect();
 }
 
 void ConnectionManager::OnDestroy() {
-    if (_isDuplicate) return;
+    if (isDuplicate_) return;
     if (instance() == this) SetLiveInstance(nullptr);
     StopScan();
-    for (auto id : _listeners) {
+    for (auto id : listeners_) {
         OnErrorUpdateResponse.Remove(id);
         MessageQueueManager::OnHandleResponse.Remove(id);
         MessageQueueManager::OnRequestCompleted.Remove(id);
         MessageQueueManager::OnRequestTimedOut.Remove(id);
     }
-    _listeners.clear();
-    KytMessage::OnCSVCanUpload.Remove(_csvListener);
-    _csvListener = 0;
+    listeners_.clear();
+    KytMessage::OnCSVCanUpload.Remove(csvListener_);
+    csvListener_ = 0;
     ClearProtocolLivenessProbe();
     UnbindAndroidBleDeviceCallbacks();
     DeviceLink::Unbind(this);
 }
 
 void ConnectionManager::OnApplicationFocus(bool focused) {
-    if (focused && !_isDuplicate) TryBeginProtocolLivenessRevalidation("focus");
+    if (focused && !isDuplicate_) TryBeginProtocolLivenessRevalidation("focus");
 }
 
 void ConnectionManager::OnApplicationPause(bool paused) {
-    if (!paused && !_isDuplicate) TryBeginProtocolLivenessRevalidation("resume");
+    if (!paused && !isDuplicate_) TryBeginProtocolLivenessRevalidation("resume");
 }
 
 bool ConnectionManager::IsLinkActive() const {
@@ -223,15 +223,15 @@ void ConnectionManager::ApplyPluginLoggingSettings(bool initializing) {
 bool ConnectionManager::IsBleConnected() const { return isConnected && deviceState == DeviceState::BLE_STATE; }
 
 // A Windows disconnect still being torn down keeps the link busy: no new attempt may start yet.
-bool ConnectionManager::IsConnectingInProgress() const { return _isConnecting || _windowsDisconnectPending; }
+bool ConnectionManager::IsConnectingInProgress() const { return _isConnecting || windowsDisconnectPending_; }
 
 bool ConnectionManager::CanAcceptNextOdorCommand() const {
     return isConnected && bIsDeviceReady && bIsDeviceReadyLocal;
 }
 
-bool ConnectionManager::HasBatteryPercent() const { return _lastBatteryPercent >= 0; }
+bool ConnectionManager::HasBatteryPercent() const { return lastBatteryPercent_ >= 0; }
 
-int ConnectionManager::ActiveScentChannelCount() const { return GetScentChannelCountForModel(_connectedDeviceModel); }
+int ConnectionManager::ActiveScentChannelCount() const { return GetScentChannelCountForModel(connectedDeviceModel_); }
 
 int ConnectionManager::GetScentChannelCountForModel(std::string_view model) {
     return text::EqualsIgnoreCase(text::Trim(model), "Virel Core") ? VirelCoreScentChannelCount : ScentChannelCount;
@@ -275,7 +275,7 @@ void ConnectionManager::SetActiveTransportMode(TransportMode nextMode) {
 bool ConnectionManager::AcceptsModelReport(std::uint32_t sessionId, std::string_view deviceId) const {
     if (!isConnected || deviceState != DeviceState::BLE_STATE || activeTransportMode != TransportMode::NativeBle)
         return false;
-    if (sessionId != _connectionSessionId) return false;
+    if (sessionId != connectionSessionId_) return false;
     if (text::Trim(deviceId).empty()) return false;
     return text::EqualsIgnoreCase(deviceId, GetActiveDeviceId());
 }
@@ -283,7 +283,7 @@ bool ConnectionManager::AcceptsModelReport(std::uint32_t sessionId, std::string_
 bool ConnectionManager::TrySetConnectedDeviceModelReadPending(bool pending, std::uint32_t sessionId,
                                                               std::string_view deviceId) {
     if (!AcceptsModelReport(sessionId, deviceId)) return false;
-    _isConnectedDeviceModelReadPending = pending;
+    isConnectedDeviceModelReadPending_ = pending;
     return true;
 }
 
@@ -294,20 +294,20 @@ bool ConnectionManager::TrySetConnectedDeviceModel(std::string_view model, std::
     while (!trimmed.empty() && trimmed.back() == '\0') trimmed.pop_back();
     trimmed = text::Trim(trimmed);
     if (trimmed.empty()) return false;
-    _isConnectedDeviceModelReadPending = false;
-    if (trimmed == _connectedDeviceModel) return true;
-    _connectedDeviceModel = trimmed;
+    isConnectedDeviceModelReadPending_ = false;
+    if (trimmed == connectedDeviceModel_) return true;
+    connectedDeviceModel_ = trimmed;
     Debug::Log("[Kyt BLE] Device model '" + virel::engine::LogSafe(trimmed) + "' identified for connection session " +
-               std::to_string(_connectionSessionId) + ".");
-    ConnectedDeviceModelChanged.Raise(_connectedDeviceModel);
+               std::to_string(connectionSessionId_) + ".");
+    ConnectedDeviceModelChanged.Raise(connectedDeviceModel_);
     return true;
 }
 
 void ConnectionManager::ExpectDeviceModelReadOnNextConnection() { expectDeviceModelReadOnNextConnection = true; }
 
 void ConnectionManager::ClearConnectedDeviceModel() {
-    if (_connectedDeviceModel.empty()) return;
-    _connectedDeviceModel.clear();
+    if (connectedDeviceModel_.empty()) return;
+    connectedDeviceModel_.clear();
     ConnectedDeviceModelChanged.Raise(std::string());
 }
 

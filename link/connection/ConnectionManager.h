@@ -182,20 +182,20 @@ public:
     // --- Properties ---
     DeviceState PreferredTransport() const { return _preferredTransport; }
     TransportMode ActiveTransportMode() const { return activeTransportMode; }
-    std::uint32_t ConnectionSessionId() const { return _connectionSessionId; }
-    const std::string& ConnectedDeviceModel() const { return _connectedDeviceModel; }
-    bool IsConnectedDeviceModelReadPending() const { return _isConnectedDeviceModelReadPending; }
-    OdorantManager* Odorant() const { return _odorant.Get(); }
-    MessageQueueManager* MessageQueue() const { return _messageQueue.Get(); }
+    std::uint32_t ConnectionSessionId() const { return connectionSessionId_; }
+    const std::string& ConnectedDeviceModel() const { return connectedDeviceModel_; }
+    bool IsConnectedDeviceModelReadPending() const { return isConnectedDeviceModelReadPending_; }
+    OdorantManager* Odorant() const { return odorant_.Get(); }
+    MessageQueueManager* MessageQueue() const { return messageQueue_.Get(); }
     bool IsDeviceSleeping() const { return bIsDeviceSleeping; }
-    const Bytes& LatestErrorStatusBytes() const { return _latestErrorStatusBytes; }
-    int ErrorStatusVersion() const { return _errorStatusVersion; }
-    int LastBatteryPercent() const { return _lastBatteryPercent; }
-    const std::string& LastDisconnectReason() const { return _lastDisconnectReason; }
-    bool LastDisconnectSuppressesAutoReconnect() const { return _lastDisconnectSuppressesAutoReconnect; }
-    bool LastDisconnectWasDeviceSleep() const { return _lastDisconnectWasDeviceSleep; }
-    const std::string& LastSerialAutoConnectFailureReason() const { return _lastSerialAutoConnectFailureReason; }
-    bool IsProtocolLivenessRevalidationInProgress() const { return _protocolLivenessProbeInProgress; }
+    const Bytes& LatestErrorStatusBytes() const { return latestErrorStatusBytes_; }
+    int ErrorStatusVersion() const { return errorStatusVersion_; }
+    int LastBatteryPercent() const { return lastBatteryPercent_; }
+    const std::string& LastDisconnectReason() const { return lastDisconnectReason_; }
+    bool LastDisconnectSuppressesAutoReconnect() const { return lastDisconnectSuppressesAutoReconnect_; }
+    bool LastDisconnectWasDeviceSleep() const { return lastDisconnectWasDeviceSleep_; }
+    const std::string& LastSerialAutoConnectFailureReason() const { return lastSerialAutoConnectFailureReason_; }
+    bool IsProtocolLivenessRevalidationInProgress() const { return protocolLivenessProbeInProgress_; }
 
     // --- State queries ---
     bool IsBleConnected() const;
@@ -326,7 +326,7 @@ public:
     // The Windows transport on this object; present only on a Windows platform.
     WinBLEManager* WindowsTransport() const;
     // A disconnect this link asked the Windows transport for has not been confirmed yet.
-    bool IsWindowsDisconnectPending() const { return _windowsDisconnectPending; }
+    bool IsWindowsDisconnectPending() const { return windowsDisconnectPending_; }
 
     // --- Auto-connect, liveness, deferred notice ---
     bool BeginBleAutoConnectToDevice(std::string_view targetDeviceId, std::string_view targetDeviceName,
@@ -407,7 +407,7 @@ private:
     virel::engine::Routine CsvUploadRoutine(std::vector<std::shared_ptr<const OdorAsset>> assets);
     void StopCsvUpload();
     bool IsLinkActive() const;
-    bool IsDuplicate() const { return _isDuplicate; }
+    bool IsDuplicate() const { return isDuplicate_; }
 
     // Device model.
     bool AcceptsModelReport(std::uint32_t sessionId, std::string_view deviceId) const;
@@ -490,48 +490,48 @@ private:
     void LogLifecycleShutdownSkip(std::string_view context) const;
 
     // --- Internal state ---
-    bool _isDuplicate = false;
+    bool isDuplicate_ = false;
     bool _isConnecting = false;
     std::string _connectingDeviceId;
     DeviceState _preferredTransport = DeviceState::BLE_STATE;
     TransportMode activeTransportMode = TransportMode::None;
-    std::uint32_t _connectionSessionId = 0;
-    std::string _connectedDeviceModel;
-    bool _isConnectedDeviceModelReadPending = false;
-    virel::engine::Ref<OdorantManager> _odorant;
-    virel::engine::Ref<MessageQueueManager> _messageQueue;
-    API::KytLogLevel _appliedLogLevel = API::KytLogLevel::Warning;
-    API::KytLogCategory _appliedLogCategories = API::KytLogCategory::All;
-    std::vector<virel::engine::ListenerId> _listeners;  // added on wake, removed on destroy
-    virel::engine::ListenerId _csvListener = 0;
+    std::uint32_t connectionSessionId_ = 0;
+    std::string connectedDeviceModel_;
+    bool isConnectedDeviceModelReadPending_ = false;
+    virel::engine::Ref<OdorantManager> odorant_;
+    virel::engine::Ref<MessageQueueManager> messageQueue_;
+    API::KytLogLevel appliedLogLevel_ = API::KytLogLevel::Warning;
+    API::KytLogCategory appliedLogCategories_ = API::KytLogCategory::All;
+    std::vector<virel::engine::ListenerId> listeners_;  // added on wake, removed on destroy
+    virel::engine::ListenerId csvListener_ = 0;
 
     bool bIsDeviceSleeping = false;
-    Bytes _latestErrorStatusBytes;
-    int _errorStatusVersion = 0;
+    Bytes latestErrorStatusBytes_;
+    int errorStatusVersion_ = 0;
     bool bHasReceivedErrorStatusNotification = false;
-    int _lastBatteryPercent = UnknownBatteryPercent;
+    int lastBatteryPercent_ = UnknownBatteryPercent;
 
     std::string _pendingDisconnectReason;
-    bool _hasPendingDisconnectReason = false;
-    std::string _lastDisconnectReason;
-    bool _lastDisconnectSuppressesAutoReconnect = false;
-    bool _lastDisconnectWasDeviceSleep = false;
+    bool hasPendingDisconnectReason_ = false;
+    std::string lastDisconnectReason_;
+    bool lastDisconnectSuppressesAutoReconnect_ = false;
+    bool lastDisconnectWasDeviceSleep_ = false;
     bool _isLifecycleShuttingDown = false;
     bool bcanUploadCSV = true;
-    virel::engine::Coroutine _csvUploadRoutine;
+    virel::engine::Coroutine csvUploadRoutine_;
 
     // Android.
     std::shared_ptr<BleDevice> _androidCallbackDevice;
-    std::vector<virel::engine::ListenerId> _androidCallbackHandlers;
-    virel::engine::ListenerId _scannerAdvertisementHandler = 0;
-    bool _scannerAdvertisementConnects = false;
-    virel::engine::ListenerId _scannerScanFailedHandler = 0;
-    virel::engine::ListenerId _scannerPairingFailedHandler = 0;
-    std::mutex _pendingDevicesLock;
+    std::vector<virel::engine::ListenerId> androidCallbackHandlers_;
+    virel::engine::ListenerId scannerAdvertisementHandler_ = 0;
+    bool scannerAdvertisementConnects_ = false;
+    virel::engine::ListenerId scannerScanFailedHandler_ = 0;
+    virel::engine::ListenerId scannerPairingFailedHandler_ = 0;
+    std::mutex pendingDevicesLock_;
     std::vector<DevicePtr> _pendingDevices;
-    virel::engine::Coroutine _connectTimeoutRoutine;
+    virel::engine::Coroutine connectTimeoutRoutine_;
     bool _waitingForNotificationReady = false;
-    virel::engine::Coroutine _subscriptionGuardRoutine;
+    virel::engine::Coroutine subscriptionGuardRoutine_;
     bool _androidNotificationSetupComplete = false;
     std::map<std::string, std::string, IgnoreCaseLess> _androidPendingNotificationSubscriptions;
     std::set<std::string, IgnoreCaseLess> _activeNotificationSubscriptions;
@@ -544,10 +544,10 @@ private:
     int _androidSdkInt = -1;
 
     // Windows.
-    bool _windowsDisconnectPending = false;
-    std::string _windowsDisconnectDeviceId;
-    virel::engine::Coroutine _windowsDisconnectRoutine;
-    virel::engine::ListenerId _windowsDisconnectListener = 0;
+    bool windowsDisconnectPending_ = false;
+    std::string windowsDisconnectDeviceId_;
+    virel::engine::Coroutine windowsDisconnectRoutine_;
+    virel::engine::ListenerId windowsDisconnectListener_ = 0;
 
     // Saved-device auto-connect.
     bool _bleAutoConnectTargetActive = false;
@@ -557,10 +557,10 @@ private:
     std::map<std::string, DevicePtr, IgnoreCaseLess> _bleAutoConnectNameFallbackCandidates;
     double _bleAutoConnectNameFallbackReadyAt = -1;
     double _bleAutoConnectDiscoveryDeadline = -1;
-    std::uint64_t _serialAttemptCounter = 0;
+    std::uint64_t serialAttemptCounter_ = 0;
 
     // Liveness probe.
-    bool _protocolLivenessProbeInProgress = false;
+    bool protocolLivenessProbeInProgress_ = false;
     Frame _protocolLivenessProbeRequest;
     std::uint32_t _protocolLivenessProbeSessionId = 0;
     std::string _protocolLivenessProbeTrigger;
@@ -569,7 +569,7 @@ private:
     bool _pendingDeferredDisconnectNotification = false;
     double _deferredDisconnectQueuedRealtime = -1;
 
-    std::string _lastSerialAutoConnectFailureReason;
+    std::string lastSerialAutoConnectFailureReason_;
 };
 
 }  // namespace Kyt

@@ -159,12 +159,12 @@ void ConnectionManager::DeivceManagedMultiUploadCsv() { CSVMultiUploadStart(Odor
 void ConnectionManager::CSVMultiUploadStart(std::vector<std::shared_ptr<const OdorAsset>> assets) {
     if (assets.empty() || !bcanUploadCSV) return;
     StopCsvUpload();
-    _csvUploadRoutine = StartCoroutine(CsvUploadRoutine(std::move(assets)));
+    csvUploadRoutine_ = StartCoroutine(CsvUploadRoutine(std::move(assets)));
 }
 
 void ConnectionManager::StopCsvUpload() {
-    if (_csvUploadRoutine) StopCoroutine(_csvUploadRoutine);
-    _csvUploadRoutine = {};
+    if (csvUploadRoutine_) StopCoroutine(csvUploadRoutine_);
+    csvUploadRoutine_ = {};
 }
 
 virel::engine::Routine ConnectionManager::CsvUploadRoutine(std::vector<std::shared_ptr<const OdorAsset>> assets) {
@@ -187,7 +187,7 @@ virel::engine::Routine ConnectionManager::CsvUploadRoutine(std::vector<std::shar
         }
         ++index;
     }
-    _csvUploadRoutine = {};
+    csvUploadRoutine_ = {};
 }
 
 virel::engine::Routine ConnectionManager::AppleMultiCSVUploadSolution() {

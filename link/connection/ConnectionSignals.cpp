@@ -61,19 +61,19 @@ void ConnectionManager::OnBatteryLevelNotify(std::span<const std::uint8_t> data)
 
 void ConnectionManager::SetBatteryPercent(int percent, std::string_view source) {
     percent = std::clamp(percent, 0, 100);
-    if (percent == _lastBatteryPercent) return;
-    _lastBatteryPercent = percent;
+    if (percent == lastBatteryPercent_) return;
+    lastBatteryPercent_ = percent;
     KytLog::Info(Category::Connection,
                  "Battery percent " + std::to_string(percent) + "% via " + std::string(source) + ".", this);
     OnBatteryPercentChanged.Raise(percent);
     BatteryPercentChanged.Raise(percent);
 }
 
-void ConnectionManager::ClearBatteryPercentCache() { _lastBatteryPercent = UnknownBatteryPercent; }
+void ConnectionManager::ClearBatteryPercentCache() { lastBatteryPercent_ = UnknownBatteryPercent; }
 
 void ConnectionManager::RaiseErrorUpdateResponse(std::span<const std::uint8_t> data) {
-    _latestErrorStatusBytes.assign(data.begin(), data.end());
-    ++_errorStatusVersion;
+    latestErrorStatusBytes_.assign(data.begin(), data.end());
+    ++errorStatusVersion_;
     if (deviceState == DeviceState::BLE_STATE) bHasReceivedErrorStatusNotification = true;
     OnErrorUpdateResponse.Raise(Bytes(data.begin(), data.end()));
 }

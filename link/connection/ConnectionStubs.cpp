@@ -23,7 +23,7 @@ void ConnectionManager::SetSerialAutoConnectScript(SerialAutoConnectScript scrip
 }
 
 void ConnectionManager::ReportSerialAutoConnectFailed(std::string_view reason) {
-    _lastSerialAutoConnectFailureReason = std::string(reason);
+    lastSerialAutoConnectFailureReason_ = std::string(reason);
     OnSerialAutoConnectFailed.Raise(std::string(reason));
 }
 

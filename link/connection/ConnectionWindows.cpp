@@ -40,8 +40,8 @@ void ConnectionManager::AddWindowsTransportComponent() {
     WinBLEManager* transport = gameObject().GetComponent<WinBLEManager>();
     if (!transport) transport = gameObject().AddComponent<WinBLEManager>();
     transport->ConnectionManagerRef = MakeWinBleLinkRef(*this);
-    _windowsDisconnectListener = transport->OnLocalDisconnectConfirmed.Add(*this, [this](const std::string& id) {
-        if (_windowsDisconnectPending && text::EqualsIgnoreCase(id, _windowsDisconnectDeviceId))
+    windowsDisconnectListener_ = transport->OnLocalDisconnectConfirmed.Add(*this, [this](const std::string& id) {
+        if (windowsDisconnectPending_ && text::EqualsIgnoreCase(id, windowsDisconnectDeviceId_))
             EndWindowsDisconnect("confirmed");
     });
     KytLog::Info(Category::BLE, "Added WinBLEManager for the Windows platform.", this);
@@ -61,12 +61,12 @@ void ConnectionManager::ConnectToWindowsBleDevice(WinBLEManager& transport, cons
         OnBLEConnectionAttemptFailed.Raise("InvalidWindowsDeviceReference");
         return;
     }
-    if (isConnected || _isConnecting || _windowsDisconnectPending) {
+    if (isConnected || _isConnecting || windowsDisconnectPending_) {
         if (id == _connectingDeviceId) return;
         KytLog::Warning(Category::Connection,
                         "Ignoring connect attempt (single-device mode). isConnected=" + detail::Bool(isConnected) +
                             ", isConnecting=" + detail::Bool(_isConnecting) +
-                            ", disconnectPending=" + detail::Bool(_windowsDisconnectPending) +
+                            ", disconnectPending=" + detail::Bool(windowsDisconnectPending_) +
                             ", currentTarget=" + virel::engine::LogSafe(_connectingDeviceId) +
                             ", incoming=" + virel::engine::LogSafe(id),
                         this);
@@ -122,27 +122,27 @@ void ConnectionManager::BeginWindowsDisconnect(WinBLEManager& transport) {
     const std::string id = transport.selectedDeviceId;
     transport.Disconnect();
     if (detail::IsBlank(id) || _isLifecycleShuttingDown) return;
-    _windowsDisconnectPending = true;
-    _windowsDisconnectDeviceId = id;
-    if (_windowsDisconnectRoutine) StopCoroutine(_windowsDisconnectRoutine);
-    _windowsDisconnectRoutine = StartCoroutine(WindowsDisconnectTimeoutRoutine());
+    windowsDisconnectPending_ = true;
+    windowsDisconnectDeviceId_ = id;
+    if (windowsDisconnectRoutine_) StopCoroutine(windowsDisconnectRoutine_);
+    windowsDisconnectRoutine_ = StartCoroutine(WindowsDisconnectTimeoutRoutine());
 }
 
 void ConnectionManager::EndWindowsDisconnect(std::string_view how) {
-    if (!_windowsDisconnectPending) return;
+    if (!windowsDisconnectPending_) return;
     KytLog::Info(Category::Connection,
                  "Windows BLE disconnect " + std::string(how) + ". deviceId='" +
-                     virel::engine::LogSafe(_windowsDisconnectDeviceId) + "'",
+                     virel::engine::LogSafe(windowsDisconnectDeviceId_) + "'",
                  this);
-    _windowsDisconnectPending = false;
-    _windowsDisconnectDeviceId.clear();
-    if (_windowsDisconnectRoutine) StopCoroutine(_windowsDisconnectRoutine);
-    _windowsDisconnectRoutine = {};
+    windowsDisconnectPending_ = false;
+    windowsDisconnectDeviceId_.clear();
+    if (windowsDisconnectRoutine_) StopCoroutine(windowsDisconnectRoutine_);
+    windowsDisconnectRoutine_ = {};
 }
 
 virel::engine::Routine ConnectionManager::WindowsDisconnectTimeoutRoutine() {
     co_await virel::engine::WaitForSecondsRealtime{WinBLEManager::ExpectedLocalDisconnectCallbackLifetimeSeconds};
-    _windowsDisconnectRoutine = {};
+    windowsDisconnectRoutine_ = {};
     EndWindowsDisconnect("was not confirmed in time; the link is free again");
 }
 

@@ -55,7 +55,6 @@ struct PageElement {
 
 const std::vector<PageElement>& PageElements() {
     static const std::vector<PageElement> elements = {
-        {&Flow::connectingCard, {{State::Connecting}}},
         {&Flow::actionsSecondary,
          {{State::Base, &Flow::showActionsSecondaryOnBase},
           {State::Personalize, &Flow::showActionsSecondaryOnPersonalize},
@@ -125,17 +124,15 @@ void DesktopSetupFlowController::ClearForeignReferences() {
     auto clear = [this](auto& ref) {
         if (ref && !IsDescendant(&ref->transform())) ref = nullptr;
     };
-    for (auto* r : {&containerPrimary, &connectingCard, &actionsSecondary, &actionsPrimaryInput, &actionsPrimaryButtons2,
+    for (auto* r : {&containerPrimary, &actionsSecondary, &actionsPrimaryInput, &actionsPrimaryButtons2,
                     &rightActionsPrimary, &rightContentBody, &rightContentSecondary, &contentVirelConnected,
-                    &nextScreenRoot, &homeScreenRoot, &modalBluetooth, &modalNotifications, &overlayBackdrop})
+                    &nextScreenRoot, &homeScreenRoot, &modalNotifications, &overlayBackdrop})
         clear(*r);
     clear(onboardingProgressSlider);
-    for (auto* r : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &finalSkipButton, &turnBluetoothOnButton, &turnBluetoothOffButton,
+    for (auto* r : {&connectButton, &onwardButton, &grantPermissionsButton, &skipPermissionsButton, &finalSkipButton,
                     &notificationsAllowButton, &notificationsDontAllowButton, &assemblyGuideButton})
         clear(*r);
-    for (auto* r : {&mainTitleText, &mainDescriptionText, &connectingStatusTitleText, &connectingStatusDescriptionText,
-                    &assemblyGuideLinkText})
+    for (auto* r : {&mainTitleText, &mainDescriptionText, &assemblyGuideLinkText})
         clear(*r);
     for (auto* r : {&contentPrimaryRect, &contentSecondaryRect, &mainTextsGroupRect}) clear(*r);
 }
@@ -163,7 +160,7 @@ void DesktopSetupFlowController::CacheReferences() {
     };
 
     object(containerPrimary, "Container Primary");
-    object(connectingCard, P(kCS, "Content Primary"));
+    connectingPages_.Bind();
     object(actionsSecondary, P(kCP, "Content Primary/Content Body/Actions Secondary"));
     object(actionsPrimaryInput, P(kCP, "Content Primary/Actions Primary Input"));
     object(actionsPrimaryButtons2, P(kCP, "Content Primary/Buttons Primary Actions 2 Button"));
@@ -179,7 +176,6 @@ void DesktopSetupFlowController::CacheReferences() {
         if (!homeScreenRoot)
             if (engine::Transform* t = parent->Find(HomeScreenName)) homeScreenRoot = &t->gameObject();
     }
-    object(modalBluetooth, "Container Modal 1 Button");
     object(modalNotifications, "Container Modal 2 Buttons");
     object(overlayBackdrop, "Overlay Backdrop");
     if (!onboardingProgressSlider)
@@ -188,16 +184,12 @@ void DesktopSetupFlowController::CacheReferences() {
     button(connectButton, P(kCP, "Content Primary/btn - Primary Connect Virel"));
     if (!connectButton) connectButton = FindButtonByName(ConnectButtonName);
     button(onwardButton, P(kCP, "Content Primary/Actions Primary Input/btn - Onwards"));
-    button(retryButton, P(kCS, "Actions Primary/Actions Primary/btn - Primary Retry"));
     text(mainTitleText, P(kCP, "Content Primary/Content Body/Texts/Text Title"));
     text(mainDescriptionText, P(kCP, "Content Primary/Content Body/Texts/Text Description"));
-    text(connectingStatusTitleText, P(kCS, "Content Primary/Content Body/Text Body"));
-    text(connectingStatusDescriptionText, P(kCS, "Content Primary/Content Body/Text Description"));
     rect(contentPrimaryRect, P(kCP, "Content Primary"));
     rect(contentSecondaryRect, "Container Primary/Content Secondary");
     rect(mainTextsGroupRect, P(kCP, "Content Primary/Content Body/Texts"));
     nameField_.Bind(actionsPrimaryInput.Get());
-    button(cancelButton, P(kCS, "Content Primary/Content Body/btn - Secondary Cancel"));
     button(grantPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Primary Grant Permission ("));
     button(skipPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Secondary Skip"));
     if (parent && nextScreenRoot) {
@@ -211,8 +203,6 @@ void DesktopSetupFlowController::CacheReferences() {
             if (engine::Transform* t = nextScreenRoot->transform().Find(base + "btn - Button Skip"))
                 finalSkipButton = t->gameObject().GetComponent<ui::Button>();
     }
-    button(turnBluetoothOnButton, "Container Modal 1 Button/Container Actions/Button Primary Turn BLE On", true);
-    button(turnBluetoothOffButton, "Container Modal 1 Button/Container Actions/btn - Secondary No");
     button(notificationsAllowButton, "Container Modal 2 Buttons/Button Primary/btn - Primary Allow Notification");
     button(notificationsDontAllowButton, "Container Modal 2 Buttons/Button Primary/btn - Secondary Don't Allow");
     button(assemblyGuideButton, P(kCP, "Content Primary/Content Body/Actions Secondary/Link Secondary Assembly"), true);
@@ -250,18 +240,16 @@ void DesktopSetupFlowController::WireButtons() {
     using C = DesktopSetupFlowController;
     WireButton(connectButton.Get(), &C::HandleConnectClicked);
     WireButton(onwardButton.Get(), &C::HandleOnwardClicked);
-    WireButton(retryButton.Get(), &C::HandleRetryClicked);
-    WireButton(cancelButton.Get(), &C::HandleCancelClicked);
     WireButton(grantPermissionsButton.Get(), &C::HandleGrantPermissionsClicked);
     WireButton(skipPermissionsButton.Get(), &C::HandleSkipPermissionsClicked);
-    WireButton(turnBluetoothOnButton.Get(), &C::HandleBluetoothOnClicked);
-    WireButton(turnBluetoothOffButton.Get(), &C::HandleBluetoothDeclined);
     WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
     WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
     WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
     WireButton(finalCalibrateButton.Get(), &C::HandleFinalCalibrate);
     if (desktopCalibrationEnabled) WireDesktopCalibrationButtons();
     const auto call = [this](void (C::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+    connectingPages_.WireButtons({call(&C::HandleCancelClicked), call(&C::HandleRetryClicked),
+                                  call(&C::HandleBluetoothOnClicked), call(&C::HandleBluetoothDeclined)});
     firmwarePages_.WireButtons({call(&C::HandleNoNetworkRetry), call(&C::HandleNoNetworkSkip),
                                 call(&C::HandleContactSupportClicked), call(&C::HandleDfuCancel),
                                 call(&C::HandleUpdateAvailableStart), call(&C::HandleUpdateAvailableMaybeLater),
@@ -273,11 +261,11 @@ void DesktopSetupFlowController::WireButtons() {
 
     nameField_.WireEvents([this](const std::string& text) { HandleDeviceNameInputChanged(text); });
 
-    for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
+    for (auto* b : {&connectButton, &onwardButton, &grantPermissionsButton, &skipPermissionsButton,
+                    &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
                     &assemblyGuideButton})
         ApplyRuntimeButtonFeedback(b->Get());
-    for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &notificationsDontAllowButton})
+    for (auto* b : {&skipPermissionsButton, &notificationsDontAllowButton})
         ApplySecondaryButtonChrome(b->Get());
     ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
     SetButtonText(finalCalibrateButton.Get(), "Calibrate");
@@ -292,11 +280,10 @@ void DesktopSetupFlowController::ApplyVisibility() {
     const State s = currentPageState;
     const Modal m = currentModalState;
     EnsureOverlayOrder();
-    if (m == Modal::BluetoothPrompt && modalBluetooth) modalBluetooth->transform().SetAsLastSibling();
     if (m == Modal::NotificationsPrompt && modalNotifications) modalNotifications->transform().SetAsLastSibling();
+    connectingPages_.Show(s == State::Connecting, m == Modal::BluetoothPrompt);
 
     for (const PageElement& row : PageElements()) SetActive(this->*row.element, IsShownOn(*this, row.shownOn, s));
-    SetActive(modalBluetooth, m == Modal::BluetoothPrompt);
     SetActive(modalNotifications, m == Modal::NotificationsPrompt);
     SetActive(overlayBackdrop, m != Modal::None);
     const bool offer = s == State::FirmwareUpdateAvailable;
@@ -361,12 +348,12 @@ void DesktopSetupFlowController::ApplyCopyForState(State state) {
             UpdateDetectedDevicesLayout();
             return;
         }
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), paired    ? manualBlePairedStatusTitle
-                                                           : pairing ? manualBlePairingStatusTitle
-                                                                     : manualBleSelectionStatusTitle);
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), paired    ? manualBlePairedStatusDescription
-                                                                 : pairing ? manualBlePairingStatusDescription
-                                                                           : manualBleSelectionStatusDescription);
+        connectingPages_.SetStatus(paired    ? manualBlePairedStatusTitle
+                                   : pairing ? manualBlePairingStatusTitle
+                                             : manualBleSelectionStatusTitle,
+                                   paired    ? manualBlePairedStatusDescription
+                                   : pairing ? manualBlePairingStatusDescription
+                                             : manualBleSelectionStatusDescription);
         UpdateDetectedDevicesLayout();
         return;
     }
@@ -428,19 +415,16 @@ bool DesktopSetupFlowController::ApplyReconnectCopyForState(State state, bool pa
         SetTextIfNotEmpty(mainDescriptionText.Get(), "Make sure it is switched on and near this computer. Pick it, or "
                                                      "another Virel, from the list when it shows up, or cancel and "
                                                      "try again later.");
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), manualBleSelectionStatusTitle);
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), manualBleSelectionStatusDescription);
+        connectingPages_.SetStatus(manualBleSelectionStatusTitle, manualBleSelectionStatusDescription);
         return true;
     }
     SetTextIfNotEmpty(mainTitleText.Get(), "Reconnecting to your Virel");
     SetTextIfNotEmpty(mainDescriptionText.Get(),
                       "Looking for " + name + ". Make sure it is switched on and near this computer.");
     if (pairing) {
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), "Connecting...");
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), "Keep your Virel nearby.");
+        connectingPages_.SetStatus("Connecting...", "Keep your Virel nearby.");
     } else {
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), "Looking for " + name + "...");
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), "It connects by itself once it is found.");
+        connectingPages_.SetStatus("Looking for " + name + "...", "It connects by itself once it is found.");
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include "desktop/setup/ButtonClickWiring.h"
 #include "desktop/setup/DesktopAssemblyGuide.h"
 #include "desktop/setup/DesktopCalibrationPages.h"
+#include "desktop/setup/DesktopConnectingPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
 #include "desktop/setup/DesktopDeviceNameField.h"
 #include "desktop/setup/DesktopFirmwareRestartHost.h"
@@ -80,10 +81,6 @@ public:
     static constexpr std::string_view NextScreenName = "Desktop Screen Set Up 16 Almost ";
     static constexpr std::string_view HomeScreenName = "Desktop Screen Home Screen - Ple";
     static constexpr std::string_view ConnectButtonName = "btn - Primary Connect Virel";
-    static constexpr std::string_view NoBleTransportPromptTitle = "Pairing isn't available here";
-    static constexpr std::string_view NoBleTransportPromptDescription =
-        "This version of the Virel app pairs over Bluetooth on Windows only. It cannot connect to your Virel from "
-        "this computer.";
     static constexpr std::string_view DesktopOnboardingCompletePrefKey = "virel_desktop_onboarding_complete_v1";
     static constexpr std::string_view DeviceNameErrorValue = "ERROR";
     static constexpr std::string_view DeviceNameFetchingText = "Fetching...";
@@ -293,17 +290,17 @@ public:
     const DesktopAssemblyGuide& AssemblyGuide() const { return assemblyGuide_; }
 
     // --- Bound references ---
-    engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
+    engine::Ref<engine::GameObject> containerPrimary, actionsSecondary, actionsPrimaryInput,
         actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, contentVirelConnected,
-        nextScreenRoot, homeScreenRoot, modalBluetooth, modalNotifications, overlayBackdrop;
+        nextScreenRoot, homeScreenRoot, modalNotifications, overlayBackdrop;
     engine::Ref<ui::Slider> onboardingProgressSlider;
-    engine::Ref<ui::Button> connectButton, onwardButton, retryButton, cancelButton, grantPermissionsButton,
-        skipPermissionsButton, finalCalibrateButton, finalSkipButton, turnBluetoothOnButton, turnBluetoothOffButton,
-        notificationsAllowButton, notificationsDontAllowButton, assemblyGuideButton;
-    engine::Ref<ui::Label> mainTitleText, mainDescriptionText, connectingStatusTitleText,
-        connectingStatusDescriptionText, assemblyGuideLinkText;
+    engine::Ref<ui::Button> connectButton, onwardButton, grantPermissionsButton, skipPermissionsButton,
+        finalCalibrateButton, finalSkipButton, notificationsAllowButton, notificationsDontAllowButton,
+        assemblyGuideButton;
+    engine::Ref<ui::Label> mainTitleText, mainDescriptionText, assemblyGuideLinkText;
     engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
     const DesktopCalibrationPages& CalibrationPages() const { return calibrationPages_; }
+    const DesktopConnectingPages& ConnectingPages() const { return connectingPages_; }
     const DesktopSetupFirmwarePages& FirmwarePages() const { return firmwarePages_; }
     // The Personalize page's name field.
     const engine::Ref<ui::InputField>& deviceNameInput() const { return nameField_.Input(); }
@@ -397,8 +394,6 @@ public:
 
     // --- Connecting ---
     void HandleConnectClicked();
-    // The Bluetooth prompt's copy on a computer this build cannot pair from (macOS, Linux).
-    void ShowNoBleTransportPromptCopy();
     void HandleCancelClicked();
     void HandleBluetoothOnClicked();
     void HandleBluetoothDeclined();
@@ -645,6 +640,8 @@ private:
     ButtonClickWiring buttonClicks_;
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};
+    // The Connecting card and the Bluetooth prompt.
+    DesktopConnectingPages connectingPages_{*this};
     DesktopSetupFirmwarePages firmwarePages_{*this};
     DesktopAssemblyGuide assemblyGuide_{*this};
     DesktopDeviceNameField nameField_{*this};

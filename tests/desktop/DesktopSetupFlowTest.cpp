@@ -98,7 +98,7 @@ TEST_F(DesktopSetupTest, FourDevicesCountInTheHeadingAndCancelDuringAPickKeepsTh
     flow->HandleDetectedDeviceSelected(0);
     Step();
     EXPECT_TRUE(flow->manualBleConnectInProgress);
-    EXPECT_EQ(flow->connectingStatusTitleText->text, "Pairing with your Virel...");
+    EXPECT_EQ(flow->ConnectingPages().Refs().connectingStatusTitleText->text, "Pairing with your Virel...");
     flow->HandleCancelClicked();
     EXPECT_EQ(flow->currentPageState, State::Connecting);
     EXPECT_EQ(flow->selectedDetectedDeviceIndex, -1);
@@ -113,7 +113,7 @@ TEST_F(DesktopSetupTest, APickConnectsCompletesTheOnboardingAndOpensPersonalize)
     PairFirstRow();
     EXPECT_EQ(storage::Prefs::GetInt(Flow::DesktopOnboardingCompletePrefKey), 1);
     EXPECT_TRUE(flow->actionsPrimaryInput->activeInHierarchy());
-    EXPECT_FALSE(flow->connectingCard->activeSelf());
+    EXPECT_FALSE(flow->ConnectingPages().Refs().connectingCard->activeSelf());
 }
 
 TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsThePickedOne) {

@@ -33,7 +33,6 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
 
     // The setup screen, page by page.
     EXPECT_FOUND(flow, containerPrimary);
-    EXPECT_FOUND(flow, connectingCard);
     EXPECT_FOUND(flow, actionsSecondary);
     EXPECT_FOUND(flow, actionsPrimaryInput);
     EXPECT_FOUND(flow, actionsPrimaryButtons2);
@@ -43,33 +42,36 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_FOUND(flow, contentVirelConnected);
     EXPECT_FOUND(flow, nextScreenRoot);
     EXPECT_FOUND(flow, homeScreenRoot);
-    EXPECT_FOUND(flow, modalBluetooth);
     EXPECT_FOUND(flow, modalNotifications);
     EXPECT_FOUND(flow, overlayBackdrop);
     EXPECT_FOUND(flow, containerPrimary);
     EXPECT_FOUND(flow, onboardingProgressSlider);
     EXPECT_FOUND(flow, connectButton);
     EXPECT_FOUND(flow, onwardButton);
-    EXPECT_FOUND(flow, retryButton);
-    EXPECT_FOUND(flow, cancelButton);
     EXPECT_FOUND(flow, grantPermissionsButton);
     EXPECT_FOUND(flow, skipPermissionsButton);
     EXPECT_FOUND(flow, finalCalibrateButton);
     EXPECT_FOUND(flow, finalSkipButton);
-    EXPECT_FOUND(flow, turnBluetoothOnButton);
-    EXPECT_FOUND(flow, turnBluetoothOffButton);
     EXPECT_FOUND(flow, notificationsAllowButton);
     EXPECT_FOUND(flow, notificationsDontAllowButton);
     EXPECT_FOUND(flow, assemblyGuideButton);
     EXPECT_FOUND(flow, mainTitleText);
     EXPECT_FOUND(flow, mainDescriptionText);
-    EXPECT_FOUND(flow, connectingStatusTitleText);
-    EXPECT_FOUND(flow, connectingStatusDescriptionText);
     EXPECT_FOUND(flow, assemblyGuideLinkText);
     EXPECT_FOUND(flow, contentPrimaryRect);
     EXPECT_FOUND(flow, contentSecondaryRect);
     EXPECT_FOUND(flow, mainTextsGroupRect);
     ExpectFound(flow->deviceNameInput(), "deviceNameInput");
+    // The Connecting card and the Bluetooth prompt.
+    const DesktopConnectingPages::References* connecting = &flow->ConnectingPages().Refs();
+    EXPECT_FOUND(connecting, connectingCard);
+    EXPECT_FOUND(connecting, modalBluetooth);
+    EXPECT_FOUND(connecting, retryButton);
+    EXPECT_FOUND(connecting, cancelButton);
+    EXPECT_FOUND(connecting, turnBluetoothOnButton);
+    EXPECT_FOUND(connecting, turnBluetoothOffButton);
+    EXPECT_FOUND(connecting, connectingStatusTitleText);
+    EXPECT_FOUND(connecting, connectingStatusDescriptionText);
     // The firmware pages.
     const DesktopSetupFirmwarePages::References* firmware = &flow->FirmwarePages().Refs();
     EXPECT_FOUND(firmware, actionsPrimaryConnect);

@@ -493,7 +493,7 @@ void DesktopSetupFlowController::HandleCancelClicked() {
         Debug::Log("[DesktopSetupFlowController] Canceled the saved-device auto-connect attempt.", this);
         return;
     }
-    if (reconnect && homeScreenRoot && connected)
+    if (reconnect && ScreenParts().homeScreenRoot && connected)
         GoToHomeScreen();
     else
         SetPageState(State::Base, true);

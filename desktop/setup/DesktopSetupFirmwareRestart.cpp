@@ -109,8 +109,8 @@ void DesktopSetupFlowController::ReturnToOnboardingConnectStartAfterDfu() {
     StopConnectionAttempts();
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
+    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     SetPageState(State::Base, true);
 }

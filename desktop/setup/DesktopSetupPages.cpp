@@ -303,8 +303,8 @@ void DesktopSetupFlowController::GoToHomeScreen() {
     HideDesktopCalibrationRuntimeUi(true);
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (homeScreenRoot) homeScreenRoot->SetActive(true);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(true);
+    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
     gameObject().SetActive(false);
 }
 
@@ -317,8 +317,8 @@ void DesktopSetupFlowController::BeginReadinessCheckForConnectedDevice() {
     reconnectFlowUsesSavedPreferences = false;
     runtimeMode = Mode::ReconnectFallback;
     CacheReferences();
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
+    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     currentModalState = Modal::None;
     ApplyVisibility();
@@ -346,8 +346,8 @@ void DesktopSetupFlowController::StartReconnectFlow(bool useSavedPreferences) {
     CacheReferences();
     EnsureConnectionManagerReady();
     StopDesktopDeviceSwitchRoutine();
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
+    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     StopFirmwareCheckRoutine();
     StopConnectTimeout();

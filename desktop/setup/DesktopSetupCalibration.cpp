@@ -58,8 +58,7 @@ void DesktopSetupFlowController::StartDesktopCalibrationFlow() {
     StopDesktopDeviceSwitchRoutine();
     currentModalState = DesktopSetupModal::None;
     ApplyVisibility();
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     calibrationPages_.ResetPreview();
     StopDesktopCalibrationPreviewReadyWait();
@@ -201,8 +200,7 @@ bool DesktopSetupFlowController::TryReturnToPreferencesCalibrationSection(std::s
         return false;
     }
     HideDesktopCalibrationRuntimeUi(true);
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(true);
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(true, false);
     gameObject().SetActive(false);
     tabs->ShowPreferencesCalibrationSection(std::string(statusMessage), isWarning);
     return true;

@@ -248,8 +248,7 @@ bool DesktopSetupFlowController::TryReturnToPreferencesFirmwareSection(std::stri
     returnToPreferencesAfterFirmwareUpdate = false;
     CacheReferences();
     StopConnectionWorkForFirmwareReturn();
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(true);
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(true, false);
     gameObject().SetActive(false);
     if (auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true)) {
         tabs->ShowPreferencesFirmwareSection(std::string(statusMessage), isWarning, std::string(verifiedFirmwareVersion));
@@ -280,8 +279,7 @@ bool DesktopSetupFlowController::OpenFirmwareUpdateFromPreferences() {
     StopFirmwareCheckRoutine();
     StopFirmwareRestartFlow(true, "preferences_firmware_update_opened");
     StopConnectionWorkForFirmwareReturn();
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     SetPageState(State::FirmwareUpdateAvailable, true);
     return true;

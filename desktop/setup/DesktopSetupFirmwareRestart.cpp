@@ -109,8 +109,7 @@ void DesktopSetupFlowController::ReturnToOnboardingConnectStartAfterDfu() {
     StopConnectionAttempts();
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     SetPageState(State::Base, true);
 }

@@ -303,8 +303,7 @@ void DesktopSetupFlowController::GoToHomeScreen() {
     HideDesktopCalibrationRuntimeUi(true);
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(true);
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(true, false);
     gameObject().SetActive(false);
 }
 
@@ -317,8 +316,7 @@ void DesktopSetupFlowController::BeginReadinessCheckForConnectedDevice() {
     reconnectFlowUsesSavedPreferences = false;
     runtimeMode = Mode::ReconnectFallback;
     CacheReferences();
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     currentModalState = Modal::None;
     ApplyVisibility();
@@ -346,8 +344,7 @@ void DesktopSetupFlowController::StartReconnectFlow(bool useSavedPreferences) {
     CacheReferences();
     EnsureConnectionManagerReady();
     StopDesktopDeviceSwitchRoutine();
-    if (ScreenParts().homeScreenRoot) ScreenParts().homeScreenRoot->SetActive(false);
-    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     StopFirmwareCheckRoutine();
     StopConnectTimeout();

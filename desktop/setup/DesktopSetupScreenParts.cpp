@@ -66,6 +66,11 @@ bool DesktopSetupScreenParts::IsBelowScreen(const engine::Transform* transform) 
     return desktop::IsBelowScreen(transform, screen_.transform());
 }
 
+void DesktopSetupScreenParts::ShowBeside(bool home, bool next) const {
+    SetActiveIfChanged(refs_.homeScreenRoot, home);
+    SetActiveIfChanged(refs_.nextScreenRoot, next);
+}
+
 void DesktopSetupScreenParts::Bind() {
     std::vector<std::string_view> missing;
     BindScreenPaths(screen_.transform(), refs_, Paths(), missing);

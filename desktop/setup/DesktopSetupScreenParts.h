@@ -41,6 +41,8 @@ public:
     // the first bind. The screens beside it are looked for only when the screen has a parent.
     void Bind();
     const References& Refs() const { return refs_; }
+    // Shows or hides Home and the final screen beside the setup screen, each when there is one.
+    void ShowBeside(bool home, bool next) const;
 
     // The object at a path below the screen (each segment an exact child name), or none.
     engine::GameObject* FindByPath(std::string_view path) const;

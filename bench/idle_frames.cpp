@@ -100,7 +100,7 @@ bool PhoneOnHome() {
 }
 
 bool DesktopOnHome() {
-    const auto* home = engine::GameObject::Find(desktop::DesktopSetupFlowController::HomeScreenName);
+    const auto* home = engine::GameObject::Find(desktop::DesktopSetupScreenParts::HomeScreenName);
     return home && home->activeInHierarchy();
 }
 

@@ -152,17 +152,17 @@ void DesktopAssemblyGuide::PlayVideo() {
 // --- Run-time widgets ---
 
 std::shared_ptr<ui::FontAsset> DesktopAssemblyGuide::ResolveAssemblyGuideFont() const {
-    const ui::Label* description = flow_.mainDescriptionText.Get();
+    const ui::Label* description = flow_.ScreenParts().mainDescriptionText.Get();
     return description && description->font ? description->font : ui::FontAsset::Default();
 }
 
 void DesktopAssemblyGuide::EnsureAssemblyGuideRuntimeUi() {
-    if (flow_.contentPrimaryRect)
-        RemoveNamedRecursive(&flow_.contentPrimaryRect->transform(), Flow::LegacyAssemblyGuideBackButtonName);
+    if (RectTransform* content = flow_.ScreenParts().contentPrimaryRect.Get())
+        RemoveNamedRecursive(&content->transform(), Flow::LegacyAssemblyGuideBackButtonName);
     if (refs_.assemblyRuntimeControlsRoot)
         RemoveNamedRecursive(&refs_.assemblyRuntimeControlsRoot->transform(), Flow::LegacyAssemblyGuideBackButtonName);
     if (!flow_.assemblyGuideEnabled) return;
-    RectTransform* content = flow_.contentPrimaryRect.Get();
+    RectTransform* content = flow_.ScreenParts().contentPrimaryRect.Get();
     if (content && !refs_.assemblyRuntimeControlsRoot) {
         engine::Transform* found = content->transform().Find("Assembly Guide Runtime Controls");
         RectTransform* root = found ? found->gameObject().GetComponent<RectTransform>()
@@ -210,15 +210,15 @@ void DesktopAssemblyGuide::PlaceAssemblyExitButton(bool recommendationsSlot) {
     ui::Button* exit = refs_.assemblyExitButton.Get();
     RectTransform* rect = exit ? exit->gameObject().GetComponent<RectTransform>() : nullptr;
     if (!rect) return;
-    RectTransform* connect =
-        flow_.connectButton ? flow_.connectButton->gameObject().GetComponent<RectTransform>() : nullptr;
+    ui::Button* connectButton = flow_.ScreenParts().connectButton.Get();
+    RectTransform* connect = connectButton ? connectButton->gameObject().GetComponent<RectTransform>() : nullptr;
     // On the last slide the button is the way on, in the Connect button's place and look: "Done".
     const bool forward = recommendationsSlot && connect;
     SetupButtonChrome::SetCaption(exit, forward ? "Done" : "Exit");
     if (ui::Label* label = exit->gameObject().GetComponentInChildren<ui::Label>(true))
         label->color = forward ? Color::white : Flow::AssemblyGuideButtonTextColor;
-    if (forward && flow_.connectButton) {
-        exit->colors = flow_.connectButton->colors;
+    if (forward && connectButton) {
+        exit->colors = connectButton->colors;
         if (auto* outline = exit->gameObject().GetComponent<ui::Outline>()) outline->SetEnabled(false);
         if (auto* shaped = exit->gameObject().GetComponent<ui::RoundedImage>()) shaped->outlineWidth = 0;
     } else {
@@ -317,7 +317,7 @@ void DesktopAssemblyGuide::ApplyAssemblyGuideEntryButtonChrome(ui::Button* butto
 }
 
 void DesktopAssemblyGuide::EnsureAssemblyVideoPlayer() {
-    RectTransform* area = flow_.contentSecondaryRect.Get();
+    RectTransform* area = flow_.ScreenParts().contentSecondaryRect.Get();
     if (!flow_.assemblyGuideEnabled || !area) return;
     views::AssemblyGuideVideoPlayer* player = refs_.assemblyVideoPlayer.Get();
     if (!player || !player->transform().IsChildOf(area->transform())) {
@@ -358,7 +358,7 @@ std::shared_ptr<const media::VideoClip> DesktopAssemblyGuide::ResolveAssemblyGui
 // --- Visibility and copy ---
 
 void DesktopAssemblyGuide::CaptureAssemblyTextLayoutOriginals() {
-    RectTransform* texts = flow_.mainTextsGroupRect.Get();
+    RectTransform* texts = flow_.ScreenParts().mainTextsGroupRect.Get();
     if (!texts || assemblyTextOriginalLayout_) return;
     AssemblyTextLayout o;
     o.anchorMin = texts->anchorMin;
@@ -385,7 +385,7 @@ void DesktopAssemblyGuide::CaptureAssemblyTextLayoutOriginals() {
 }
 
 void DesktopAssemblyGuide::RestoreAssemblyTextLayoutOriginals() {
-    RectTransform* texts = flow_.mainTextsGroupRect.Get();
+    RectTransform* texts = flow_.ScreenParts().mainTextsGroupRect.Get();
     if (!texts || !assemblyTextOriginalLayout_) return;
     const AssemblyTextLayout& o = *assemblyTextOriginalLayout_;
     texts->anchorMin = o.anchorMin;
@@ -411,7 +411,7 @@ void DesktopAssemblyGuide::RestoreAssemblyTextLayoutOriginals() {
 }
 
 void DesktopAssemblyGuide::ApplyAssemblyGuideTextOffset(bool show) {
-    RectTransform* texts = flow_.mainTextsGroupRect.Get();
+    RectTransform* texts = flow_.ScreenParts().mainTextsGroupRect.Get();
     if (!texts) return;
     if (show) {
         CaptureAssemblyTextLayoutOriginals();
@@ -441,7 +441,7 @@ void SetPreferred(GameObject& object, float width, float height, float flexibleW
 }  // namespace
 
 void DesktopAssemblyGuide::ConfigureAssemblyGuideMainTextLayout(bool show) {
-    RectTransform* texts = flow_.mainTextsGroupRect.Get();
+    RectTransform* texts = flow_.ScreenParts().mainTextsGroupRect.Get();
     if (!texts) return;
     // Outside the guide the group keeps the layout restored above; only the guide's sizes go.
     if (auto* group = texts->gameObject().GetComponent<ui::VerticalLayoutGroup>(); group && show) {
@@ -453,7 +453,7 @@ void DesktopAssemblyGuide::ConfigureAssemblyGuideMainTextLayout(bool show) {
         group->childForceExpandHeight = false;
     }
     const float unset = -1;
-    for (ui::Label* label : {flow_.mainTitleText.Get(), flow_.mainDescriptionText.Get()}) {
+    for (ui::Label* label : {flow_.ScreenParts().mainTitleText.Get(), flow_.ScreenParts().mainDescriptionText.Get()}) {
         if (!label) continue;
         if (!show) {
             SetPreferred(label->gameObject(), unset, unset, unset);
@@ -463,7 +463,7 @@ void DesktopAssemblyGuide::ConfigureAssemblyGuideMainTextLayout(bool show) {
         label->wordWrapping = true;
         label->overflowMode = ui::TextOverflow::Overflow;
         float height = Flow::AssemblyGuideTitlePreferredHeight;
-        if (label == flow_.mainDescriptionText.Get())
+        if (label == flow_.ScreenParts().mainDescriptionText.Get())
             height = label->gameObject().activeSelf() && !label->text.empty()
                          ? std::max(std::ceil(label->GetPreferredValues(Flow::AssemblyGuideRecommendationsWidth).y),
                                     Flow::AssemblyGuideMinDescriptionHeight)
@@ -476,7 +476,8 @@ void DesktopAssemblyGuide::ConfigureAssemblyGuideMainTextLayout(bool show) {
 void DesktopAssemblyGuide::ApplyAssemblyGuideVisibility(bool show) {
     EnsureAssemblyGuideRuntimeUi();
     if (flow_.assemblyGuideEnabled) ApplyAssemblyGuideTextOffset(show);
-    if (!show && flow_.assemblyGuideLinkText) flow_.assemblyGuideLinkText->text = flow_.assemblyGuideLinkDefaultText;
+    if (ui::Label* link = flow_.ScreenParts().assemblyGuideLinkText.Get(); !show && link)
+        link->text = flow_.assemblyGuideLinkDefaultText;
     const bool guide = show && flow_.assemblyGuideEnabled;
     if (refs_.assemblyRuntimeControlsRoot) refs_.assemblyRuntimeControlsRoot->SetActive(guide);
     Show(refs_.assemblyExitButton.Get(), guide);
@@ -510,7 +511,7 @@ void DesktopAssemblyGuide::ApplyAssemblyGuideVisibility(bool show) {
     Show(refs_.assemblyRecommendationsTextRoot.Get(), recommendations);
     if (recommendations) ApplyAssemblyRecommendationsCopy();
     UpdateAssemblyPaginationButtons(guide);
-    if (ui::Button* connect = flow_.connectButton.Get()) {
+    if (ui::Button* connect = flow_.ScreenParts().connectButton.Get()) {
         if (show)
             connect->gameObject().SetActive(false);
         else
@@ -598,7 +599,7 @@ ui::TextLabel* ConfigureRecommendationText(RectTransform& rect, const std::strin
 }  // namespace
 
 void DesktopAssemblyGuide::EnsureAssemblyRecommendationsTextRoot() {
-    RectTransform* texts = flow_.mainTextsGroupRect.Get();
+    RectTransform* texts = flow_.ScreenParts().mainTextsGroupRect.Get();
     if (!texts) return;
     if (RectTransform* block = refs_.assemblyRecommendationsTextRoot.Get();
         block && block->transform().parent() != &texts->transform()) {
@@ -612,7 +613,8 @@ void DesktopAssemblyGuide::EnsureAssemblyRecommendationsTextRoot() {
     if (!refs_.assemblyRecommendationsTextRoot) {
         RectTransform* block = FindOrNode("Assembly Guide Recommendations", *texts);
         StretchTop(*block);
-        if (ui::Label* title = flow_.mainTitleText.Get(); title && title->transform().parent() == &texts->transform())
+        if (ui::Label* title = flow_.ScreenParts().mainTitleText.Get();
+            title && title->transform().parent() == &texts->transform())
             block->transform().SetSiblingIndex(title->transform().GetSiblingIndex() + 1);
         refs_.assemblyRecommendationsTextRoot = block;
     }
@@ -665,14 +667,14 @@ void DesktopAssemblyGuide::HideAssemblyRecommendations() {
 }
 
 void DesktopAssemblyGuide::ApplyAssemblyRecommendationsCopy() {
-    SetTextAllowEmpty(flow_.mainTitleText.Get(), flow_.assemblyRecommendationsTitle);
+    SetTextAllowEmpty(flow_.ScreenParts().mainTitleText.Get(), flow_.assemblyRecommendationsTitle);
     EnsureAssemblyRecommendationsTextRoot();
     RectTransform* block = refs_.assemblyRecommendationsTextRoot.Get();
     if (!block) {
-        SetTextAllowEmpty(flow_.mainDescriptionText.Get(), flow_.assemblyRecommendationsDescription);
+        SetTextAllowEmpty(flow_.ScreenParts().mainDescriptionText.Get(), flow_.assemblyRecommendationsDescription);
         return;
     }
-    SetTextAllowEmpty(flow_.mainDescriptionText.Get(), "");
+    SetTextAllowEmpty(flow_.ScreenParts().mainDescriptionText.Get(), "");
     Show(block, true);
     RebuildAssemblyRecommendationRows();
     ConfigureAssemblyGuideMainTextLayout(true);
@@ -701,8 +703,8 @@ void DesktopAssemblyGuide::ApplyAssemblyGuideCopy(bool recommendationsPage, bool
             description = slide->body;
     }
     HideAssemblyRecommendations();
-    SetTextAllowEmpty(flow_.mainTitleText.Get(), title);
-    SetTextAllowEmpty(flow_.mainDescriptionText.Get(), description);
+    SetTextAllowEmpty(flow_.ScreenParts().mainTitleText.Get(), title);
+    SetTextAllowEmpty(flow_.ScreenParts().mainDescriptionText.Get(), description);
     if (guidePage) ConfigureAssemblyGuideMainTextLayout(true);
 }
 

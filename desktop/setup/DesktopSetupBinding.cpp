@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/setup/DesktopSetupFlowController.h"
+#include "desktop/setup/SetupScreenPaths.h"
 #include "desktop/style/DesktopButtonStyle.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -24,15 +25,6 @@ const Color DesktopSetupFlowController::DetectedDevicesViewportColor{1, 1, 1, 0.
 
 namespace {
 
-constexpr std::string_view kCP = "Container Primary/";
-constexpr std::string_view kCS = "Container Primary/Content Secondary/";
-
-std::string P(std::string_view a, std::string_view b) { return std::string(a) + std::string(b); }
-
-void SetActive(const engine::Ref<GameObject>& object, bool active) {
-    if (object && object->activeSelf() != active) object->SetActive(active);
-}
-
 using Flow = DesktopSetupFlowController;
 
 // A page that shows an object, with the scene setting that can hide it there (none: always shown).
@@ -47,40 +39,41 @@ bool IsShownOn(const Flow& flow, const std::vector<ShownOn>& pages, State state)
     return false;
 }
 
+using Parts = DesktopSetupScreenParts::References;
+
 // Which bound object each page shows; an object is hidden on every page not listed for it.
 struct PageElement {
-    engine::Ref<GameObject> Flow::*element;
+    engine::Ref<GameObject> Parts::*element;
     std::vector<ShownOn> shownOn;
 };
 
 const std::vector<PageElement>& PageElements() {
     static const std::vector<PageElement> elements = {
-        {&Flow::connectingCard, {{State::Connecting}}},
-        {&Flow::actionsSecondary,
+        {&Parts::actionsSecondary,
          {{State::Base, &Flow::showActionsSecondaryOnBase},
           {State::Personalize, &Flow::showActionsSecondaryOnPersonalize},
           {State::Permissions, &Flow::showActionsSecondaryOnPermissions},
           {State::Failure, &Flow::showActionsSecondaryOnFailure}}},
-        {&Flow::actionsPrimaryInput,
+        {&Parts::actionsPrimaryInput,
          {{State::Base, &Flow::showDeviceNameOnBase},
           {State::Connecting, &Flow::showDeviceNameOnConnecting},
           {State::Connected, &Flow::showDeviceNameOnConnected},
           {State::Personalize, &Flow::showDeviceNameOnPersonalize},
           {State::Permissions, &Flow::showDeviceNameOnPermissions}}},
-        {&Flow::actionsPrimaryButtons2,
+        {&Parts::actionsPrimaryButtons2,
          {{State::Personalize, &Flow::showButtons2OnPersonalize},
           {State::Permissions, &Flow::showButtons2OnPermissions}}},
-        {&Flow::rightActionsPrimary,
+        {&Parts::rightActionsPrimary,
          {{State::Personalize, &Flow::showRightActionsPrimaryOnPersonalize},
           {State::Permissions, &Flow::showRightActionsPrimaryOnPermissions},
           {State::Failure}}},
-        {&Flow::rightContentBody,
+        {&Parts::rightContentBody,
          {{State::Personalize, &Flow::showRightContentBodyOnPersonalize},
           {State::Permissions, &Flow::showRightContentBodyOnPermissions}}},
-        {&Flow::rightContentSecondary,
+        {&Parts::rightContentSecondary,
          {{State::Personalize, &Flow::showRightContentSecondaryOnPersonalize},
           {State::Permissions, &Flow::showRightContentSecondaryOnPermissions}}},
-        {&Flow::contentVirelConnected, {{State::VirelConnected}}},
+        {&Parts::contentVirelConnected, {{State::VirelConnected}}},
     };
     return elements;
 }
@@ -97,132 +90,29 @@ const std::vector<ShownOn>& ConnectButtonShownOn() {
 }  // namespace
 
 GameObject* DesktopSetupFlowController::FindByPath(std::string_view path) const {
-    engine::Transform* found = transform().Find(path);
-    return found ? &found->gameObject() : nullptr;
+    return screenParts_.FindByPath(path);
 }
 
 ui::Button* DesktopSetupFlowController::FindButtonByName(std::string_view name) const {
-    if (name.empty()) return nullptr;
-    ui::Button* found = nullptr;
-    gameObject().VisitSubtree(true, [&](GameObject& go) {
-        if (go.name() == name)
-            if (auto* button = go.GetComponent<ui::Button>()) {
-                found = button;
-                return false;
-            }
-        return true;
-    });
-    return found;
+    return screenParts_.FindButtonByName(name);
 }
 
 bool DesktopSetupFlowController::IsDescendant(const engine::Transform* t) const {
-    for (; t; t = t->parent())
-        if (t == &transform()) return true;
-    return false;
-}
-
-void DesktopSetupFlowController::ClearForeignReferences() {
-    auto clear = [this](auto& ref) {
-        if (ref && !IsDescendant(&ref->transform())) ref = nullptr;
-    };
-    for (auto* r : {&containerPrimary, &connectingCard, &actionsSecondary, &actionsPrimaryInput, &actionsPrimaryButtons2,
-                    &rightActionsPrimary, &rightContentBody, &rightContentSecondary, &contentVirelConnected,
-                    &nextScreenRoot, &homeScreenRoot, &modalBluetooth, &modalNotifications, &overlayBackdrop})
-        clear(*r);
-    clear(onboardingProgressSlider);
-    for (auto* r : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &finalSkipButton, &turnBluetoothOnButton, &turnBluetoothOffButton,
-                    &notificationsAllowButton, &notificationsDontAllowButton, &assemblyGuideButton})
-        clear(*r);
-    for (auto* r : {&mainTitleText, &mainDescriptionText, &connectingStatusTitleText, &connectingStatusDescriptionText,
-                    &assemblyGuideLinkText})
-        clear(*r);
-    for (auto* r : {&contentPrimaryRect, &contentSecondaryRect, &mainTextsGroupRect}) clear(*r);
+    return screenParts_.IsBelowScreen(t);
 }
 
 void DesktopSetupFlowController::CacheReferences() {
-    ClearForeignReferences();
-    auto object = [this](engine::Ref<GameObject>& ref, const std::string& path) {
-        if (!ref) ref = FindByPath(path);
-    };
-    auto button = [this](engine::Ref<ui::Button>& ref, const std::string& path, bool add = false) {
-        if (ref) return;
-        GameObject* go = FindByPath(path);
-        if (!go) return;
-        ui::Button* b = go->GetComponent<ui::Button>();
-        if (!b && add) b = go->AddComponent<ui::Button>();
-        ref = b;
-    };
-    auto text = [this](engine::Ref<ui::Label>& ref, const std::string& path) {
-        if (ref) return;
-        if (GameObject* go = FindByPath(path)) ref = go->GetComponent<ui::Label>();
-    };
-    auto rect = [this](engine::Ref<ui::RectTransform>& ref, const std::string& path) {
-        if (ref) return;
-        if (GameObject* go = FindByPath(path)) ref = ui::RectTransform::Of(*go);
-    };
-
-    object(containerPrimary, "Container Primary");
-    object(connectingCard, P(kCS, "Content Primary"));
-    object(actionsSecondary, P(kCP, "Content Primary/Content Body/Actions Secondary"));
-    object(actionsPrimaryInput, P(kCP, "Content Primary/Actions Primary Input"));
-    object(actionsPrimaryButtons2, P(kCP, "Content Primary/Buttons Primary Actions 2 Button"));
-    object(rightActionsPrimary, P(kCS, "Actions Primary"));
-    object(rightContentBody, P(kCS, "Content Body"));
-    object(rightContentSecondary, P(kCS, "Content Secondary"));
+    const Parts& parts = ScreenParts();
+    screenParts_.Bind();
+    connectingPages_.Bind();
+    notificationPermission_.Bind();
     firmwarePages_.Bind();
-    object(contentVirelConnected, P(kCS, "Content Virel Connected"));
-    engine::Transform* parent = transform().parent();
-    if (parent) {
-        if (!nextScreenRoot)
-            if (engine::Transform* t = parent->Find(NextScreenName)) nextScreenRoot = &t->gameObject();
-        if (!homeScreenRoot)
-            if (engine::Transform* t = parent->Find(HomeScreenName)) homeScreenRoot = &t->gameObject();
-    }
-    object(modalBluetooth, "Container Modal 1 Button");
-    object(modalNotifications, "Container Modal 2 Buttons");
-    object(overlayBackdrop, "Overlay Backdrop");
-    if (!onboardingProgressSlider)
-        if (GameObject* go = FindByPath(P(kCP, "OnBoardingProgressBarSlider")))
-            onboardingProgressSlider = go->GetComponent<ui::Slider>();
-    button(connectButton, P(kCP, "Content Primary/btn - Primary Connect Virel"));
-    if (!connectButton) connectButton = FindButtonByName(ConnectButtonName);
-    button(onwardButton, P(kCP, "Content Primary/Actions Primary Input/btn - Onwards"));
-    button(retryButton, P(kCS, "Actions Primary/Actions Primary/btn - Primary Retry"));
-    text(mainTitleText, P(kCP, "Content Primary/Content Body/Texts/Text Title"));
-    text(mainDescriptionText, P(kCP, "Content Primary/Content Body/Texts/Text Description"));
-    text(connectingStatusTitleText, P(kCS, "Content Primary/Content Body/Text Body"));
-    text(connectingStatusDescriptionText, P(kCS, "Content Primary/Content Body/Text Description"));
-    rect(contentPrimaryRect, P(kCP, "Content Primary"));
-    rect(contentSecondaryRect, "Container Primary/Content Secondary");
-    rect(mainTextsGroupRect, P(kCP, "Content Primary/Content Body/Texts"));
-    nameField_.Bind(actionsPrimaryInput.Get());
-    button(cancelButton, P(kCS, "Content Primary/Content Body/btn - Secondary Cancel"));
-    button(grantPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Primary Grant Permission ("));
-    button(skipPermissionsButton, P(kCP, "Content Primary/Buttons Primary Actions 2 Button/btn - Secondary Skip"));
-    if (parent && nextScreenRoot) {
-        const std::string base = "Container Almost There Ending Se/Optional Calibrate Actions Butto/";
-        if (!finalCalibrateButton)
-            if (engine::Transform* t = nextScreenRoot->transform().Find(base + "btn - Button Calibrate")) {
-                finalCalibrateButton = t->gameObject().GetComponent<ui::Button>();
-                t->gameObject().SetActive(true);
-            }
-        if (!finalSkipButton)
-            if (engine::Transform* t = nextScreenRoot->transform().Find(base + "btn - Button Skip"))
-                finalSkipButton = t->gameObject().GetComponent<ui::Button>();
-    }
-    button(turnBluetoothOnButton, "Container Modal 1 Button/Container Actions/Button Primary Turn BLE On", true);
-    button(turnBluetoothOffButton, "Container Modal 1 Button/Container Actions/btn - Secondary No");
-    button(notificationsAllowButton, "Container Modal 2 Buttons/Button Primary/btn - Primary Allow Notification");
-    button(notificationsDontAllowButton, "Container Modal 2 Buttons/Button Primary/btn - Secondary Don't Allow");
-    button(assemblyGuideButton, P(kCP, "Content Primary/Content Body/Actions Secondary/Link Secondary Assembly"), true);
-    text(assemblyGuideLinkText, P(kCP, "Content Primary/Content Body/Actions Secondary/Link Secondary Assembly/Link/Text Link"));
-
-    if (!connectButton)
+    nameField_.Bind(ScreenParts().actionsPrimaryInput.Get());
+    if (!parts.connectButton)
         engine::Debug::LogWarning("[DesktopSetupFlowController] Could not find Connect Virel button. Connect flow will "
                                   "not start from UI click.",
                                   this);
-    if (ui::Button* guide = assemblyGuideButton.Get(); guide && !ResolveButtonFeedbackGraphic(guide)) {
+    if (ui::Button* guide = parts.assemblyGuideButton.Get(); guide && !ResolveButtonFeedbackGraphic(guide)) {
         auto* image = guide->gameObject().AddComponent<ui::Image>();
         image->color = Color{1, 1, 1, 0};
         image->raycastTarget = true;
@@ -247,58 +137,53 @@ void DesktopSetupFlowController::WireButton(ui::Button* button, void (DesktopSet
 }
 
 void DesktopSetupFlowController::WireButtons() {
+    const Parts& parts = ScreenParts();
     using C = DesktopSetupFlowController;
-    WireButton(connectButton.Get(), &C::HandleConnectClicked);
-    WireButton(onwardButton.Get(), &C::HandleOnwardClicked);
-    WireButton(retryButton.Get(), &C::HandleRetryClicked);
-    WireButton(cancelButton.Get(), &C::HandleCancelClicked);
-    WireButton(grantPermissionsButton.Get(), &C::HandleGrantPermissionsClicked);
-    WireButton(skipPermissionsButton.Get(), &C::HandleSkipPermissionsClicked);
-    WireButton(turnBluetoothOnButton.Get(), &C::HandleBluetoothOnClicked);
-    WireButton(turnBluetoothOffButton.Get(), &C::HandleBluetoothDeclined);
-    WireButton(notificationsAllowButton.Get(), &C::HandleNotificationsAllowed);
-    WireButton(notificationsDontAllowButton.Get(), &C::HandleNotificationsDenied);
-    WireButton(finalSkipButton.Get(), &C::HandleFinalSkip);
-    WireButton(finalCalibrateButton.Get(), &C::HandleFinalCalibrate);
+    WireButton(parts.connectButton.Get(), &C::HandleConnectClicked);
+    WireButton(parts.onwardButton.Get(), &C::HandleOnwardClicked);
+    WireButton(parts.finalSkipButton.Get(), &C::HandleFinalSkip);
+    WireButton(parts.finalCalibrateButton.Get(), &C::HandleFinalCalibrate);
     if (desktopCalibrationEnabled) WireDesktopCalibrationButtons();
     const auto call = [this](void (C::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+    connectingPages_.WireButtons({call(&C::HandleCancelClicked), call(&C::HandleRetryClicked),
+                                  call(&C::HandleBluetoothOnClicked), call(&C::HandleBluetoothDeclined)});
+    notificationPermission_.WireButtons({call(&C::HandleGrantPermissionsClicked),
+                                         call(&C::HandleSkipPermissionsClicked), call(&C::HandleNotificationsAllowed),
+                                         call(&C::HandleNotificationsDenied)});
     firmwarePages_.WireButtons({call(&C::HandleNoNetworkRetry), call(&C::HandleNoNetworkSkip),
                                 call(&C::HandleContactSupportClicked), call(&C::HandleDfuCancel),
                                 call(&C::HandleUpdateAvailableStart), call(&C::HandleUpdateAvailableMaybeLater),
                                 call(&C::HandleUpdateFailedRetry), call(&C::HandleUpdateFailedMaybeLater),
                                 call(&C::HandleProceedDfu)});
-    WireButton(assemblyGuideButton.Get(), &C::HandleAssemblyGuideClicked);
+    WireButton(parts.assemblyGuideButton.Get(), &C::HandleAssemblyGuideClicked);
     assemblyGuide_.WireButtons({[this] { ExitAssemblyGuide(); }, [this] { HandleAssemblyBackClicked(); },
                                 [this] { HandleAssemblyForwardClicked(); }, [this] { HandleAssemblyPlayClicked(); }});
 
     nameField_.WireEvents([this](const std::string& text) { HandleDeviceNameInputChanged(text); });
 
-    for (auto* b : {&connectButton, &onwardButton, &retryButton, &cancelButton, &grantPermissionsButton,
-                    &skipPermissionsButton, &turnBluetoothOnButton, &turnBluetoothOffButton, &notificationsAllowButton, &notificationsDontAllowButton, &finalCalibrateButton, &finalSkipButton,
-                    &assemblyGuideButton})
+    for (auto* b : {&parts.connectButton, &parts.onwardButton, &parts.finalCalibrateButton, &parts.finalSkipButton,
+                    &parts.assemblyGuideButton})
         ApplyRuntimeButtonFeedback(b->Get());
-    for (auto* b : {&cancelButton, &skipPermissionsButton, &turnBluetoothOffButton, &notificationsDontAllowButton})
-        ApplySecondaryButtonChrome(b->Get());
-    ApplyAssemblyGuideEntryButtonChrome(assemblyGuideButton.Get());
-    SetButtonText(finalCalibrateButton.Get(), "Calibrate");
-    SetButtonText(finalSkipButton.Get(), "Skip Calibration");
-    DesktopButtonStyle::Apply(finalCalibrateButton.Get(), DesktopButtonStyle::Role::Primary);
-    DesktopButtonStyle::Apply(finalSkipButton.Get(), DesktopButtonStyle::Role::Secondary);
-    SetupButtonChrome::AddTrailingChevron(finalCalibrateButton.Get(), Color::white);
+    ApplyAssemblyGuideEntryButtonChrome(parts.assemblyGuideButton.Get());
+    SetButtonText(parts.finalCalibrateButton.Get(), "Calibrate");
+    SetButtonText(parts.finalSkipButton.Get(), "Skip Calibration");
+    DesktopButtonStyle::Apply(parts.finalCalibrateButton.Get(), DesktopButtonStyle::Role::Primary);
+    DesktopButtonStyle::Apply(parts.finalSkipButton.Get(), DesktopButtonStyle::Role::Secondary);
+    SetupButtonChrome::AddTrailingChevron(parts.finalCalibrateButton.Get(), Color::white);
     ApplyDesktopCalibrationFinalActionLayout();
 }
 
 void DesktopSetupFlowController::ApplyVisibility() {
+    const Parts& parts = ScreenParts();
     const State s = currentPageState;
     const Modal m = currentModalState;
     EnsureOverlayOrder();
-    if (m == Modal::BluetoothPrompt && modalBluetooth) modalBluetooth->transform().SetAsLastSibling();
-    if (m == Modal::NotificationsPrompt && modalNotifications) modalNotifications->transform().SetAsLastSibling();
+    connectingPages_.Show(s == State::Connecting, m == Modal::BluetoothPrompt);
+    notificationPermission_.ShowPrompt(m == Modal::NotificationsPrompt);
 
-    for (const PageElement& row : PageElements()) SetActive(this->*row.element, IsShownOn(*this, row.shownOn, s));
-    SetActive(modalBluetooth, m == Modal::BluetoothPrompt);
-    SetActive(modalNotifications, m == Modal::NotificationsPrompt);
-    SetActive(overlayBackdrop, m != Modal::None);
+    for (const PageElement& row : PageElements())
+        SetActiveIfChanged(parts.*row.element, IsShownOn(*this, row.shownOn, s));
+    SetActiveIfChanged(parts.overlayBackdrop, m != Modal::None);
     const bool offer = s == State::FirmwareUpdateAvailable;
     firmwarePages_.Show({.noNetworkActions = s == State::NoNetwork && showActionsPrimaryConnectOnNoNetwork,
                          .checking = s == State::CheckingForUpdates && showDfuCheckOnChecking,
@@ -312,8 +197,9 @@ void DesktopSetupFlowController::ApplyVisibility() {
                          // No restart is ever expected before the firmware step exists.
                          .proceed = s == State::FirmwareUpdateComplete && !FirmwareRestart().expected() &&
                                     !FirmwareRestart().simulation()});
-    if (ui::Button* connect = connectButton.Get()) {
-        SetActive(engine::Ref<GameObject>(&connect->gameObject()), IsShownOn(*this, ConnectButtonShownOn(), s));
+    if (ui::Button* connect = parts.connectButton.Get()) {
+        SetActiveIfChanged(engine::Ref<GameObject>(&connect->gameObject()),
+                           IsShownOn(*this, ConnectButtonShownOn(), s));
         connect->SetInteractable(s == State::Base || IsAssemblyGuideState(s));
     }
 
@@ -347,37 +233,38 @@ const DesktopSetupFlowController::DesktopSetupPageCopy* DesktopSetupFlowControll
 }
 
 void DesktopSetupFlowController::ApplyCopyForState(State state) {
+    const Parts& parts = ScreenParts();
     if (IsAssemblyGuideState(state)) {
         ApplyAssemblyGuideCopyForState(state);
         return;
     }
     const bool manualList = state == State::Connecting && ShouldUseManualBleSelectionForCurrentFlow();
     if (manualList) {
-        SetTextIfNotEmpty(mainTitleText.Get(), manualBleSelectionTitle);
-        SetTextIfNotEmpty(mainDescriptionText.Get(), manualBleSelectionDescription);
+        SetTextIfNotEmpty(parts.mainTitleText.Get(), manualBleSelectionTitle);
+        SetTextIfNotEmpty(parts.mainDescriptionText.Get(), manualBleSelectionDescription);
         const bool paired = manualBlePairingSucceeded;
         const bool pairing = !paired && manualBleConnectInProgress;
         if (ApplyReconnectCopyForState(state, pairing || paired)) {
             UpdateDetectedDevicesLayout();
             return;
         }
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), paired    ? manualBlePairedStatusTitle
-                                                           : pairing ? manualBlePairingStatusTitle
-                                                                     : manualBleSelectionStatusTitle);
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), paired    ? manualBlePairedStatusDescription
-                                                                 : pairing ? manualBlePairingStatusDescription
-                                                                           : manualBleSelectionStatusDescription);
+        connectingPages_.SetStatus(paired    ? manualBlePairedStatusTitle
+                                   : pairing ? manualBlePairingStatusTitle
+                                             : manualBleSelectionStatusTitle,
+                                   paired    ? manualBlePairedStatusDescription
+                                   : pairing ? manualBlePairingStatusDescription
+                                             : manualBleSelectionStatusDescription);
         UpdateDetectedDevicesLayout();
         return;
     }
     if (state == State::Failure && bleConnectionFailureActive) {
-        SetTextIfNotEmpty(mainTitleText.Get(), session::VirelBleConnectionFailurePolicy::FailureTitle);
-        SetTextIfNotEmpty(mainDescriptionText.Get(), session::VirelBleConnectionFailurePolicy::FailureMessage);
+        SetTextIfNotEmpty(parts.mainTitleText.Get(), session::VirelBleConnectionFailurePolicy::FailureTitle);
+        SetTextIfNotEmpty(parts.mainDescriptionText.Get(), session::VirelBleConnectionFailurePolicy::FailureMessage);
         return;
     }
     if (state == State::FirmwareRestarting) {
-        SetTextIfNotEmpty(mainTitleText.Get(), firmwareRestartTitle);
-        SetTextIfNotEmpty(mainDescriptionText.Get(), firmwareRestartDescription);
+        SetTextIfNotEmpty(parts.mainTitleText.Get(), firmwareRestartTitle);
+        SetTextIfNotEmpty(parts.mainDescriptionText.Get(), firmwareRestartDescription);
         return;
     }
     if (ApplyReconnectCopyForState(state, false)) return;
@@ -392,14 +279,14 @@ void DesktopSetupFlowController::ApplyCopyForState(State state) {
         record = FindCopyForState(state);
         if (!record) {
             if (state == State::Permissions) {
-                SetTextIfNotEmpty(mainTitleText.Get(), permissionsTitle);
-                SetTextIfNotEmpty(mainDescriptionText.Get(), permissionsDescription);
+                SetTextIfNotEmpty(parts.mainTitleText.Get(), permissionsTitle);
+                SetTextIfNotEmpty(parts.mainDescriptionText.Get(), permissionsDescription);
             }
             return;
         }
     }
-    SetTextIfNotEmpty(mainTitleText.Get(), record->mainTitle);
-    SetTextIfNotEmpty(mainDescriptionText.Get(), record->mainDescription);
+    SetTextIfNotEmpty(parts.mainTitleText.Get(), record->mainTitle);
+    SetTextIfNotEmpty(parts.mainDescriptionText.Get(), record->mainDescription);
     UpdateDetectedDevicesLayout();
 }
 
@@ -410,12 +297,13 @@ std::string DesktopSetupFlowController::SavedDeviceDisplayName() const {
 }
 
 bool DesktopSetupFlowController::ApplyReconnectCopyForState(State state, bool pairing) {
+    const Parts& parts = ScreenParts();
     // A returning owner's runs: never the first run's welcome or pairing copy.
     if (runtimeMode != Mode::ReconnectFallback || !IsDesktopOnboardingComplete()) return false;
     const std::string name = SavedDeviceDisplayName();
     if (state == State::Base) {
-        SetTextIfNotEmpty(mainTitleText.Get(), "Your Virel isn't connected");
-        SetTextIfNotEmpty(mainDescriptionText.Get(), "Switch on " + name +
+        SetTextIfNotEmpty(parts.mainTitleText.Get(), "Your Virel isn't connected");
+        SetTextIfNotEmpty(parts.mainDescriptionText.Get(), "Switch on " + name +
                                                          " and keep it near this computer, then press Connect Virel to "
                                                          "reconnect it or to pair another Virel.");
         return true;
@@ -424,41 +312,40 @@ bool DesktopSetupFlowController::ApplyReconnectCopyForState(State state, bool pa
     if (state != State::Connecting || (!reconnectFlowUsesSavedPreferences && !savedDeviceNotFound)) return false;
     if (savedDeviceNotFound && pairing) return false;
     if (savedDeviceNotFound) {
-        SetTextIfNotEmpty(mainTitleText.Get(), "We couldn't find " + name);
-        SetTextIfNotEmpty(mainDescriptionText.Get(), "Make sure it is switched on and near this computer. Pick it, or "
-                                                     "another Virel, from the list when it shows up, or cancel and "
-                                                     "try again later.");
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), manualBleSelectionStatusTitle);
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), manualBleSelectionStatusDescription);
+        SetTextIfNotEmpty(parts.mainTitleText.Get(), "We couldn't find " + name);
+        SetTextIfNotEmpty(parts.mainDescriptionText.Get(),
+                          "Make sure it is switched on and near this computer. Pick it, or another Virel, from the "
+                          "list when it shows up, or cancel and try again later.");
+        connectingPages_.SetStatus(manualBleSelectionStatusTitle, manualBleSelectionStatusDescription);
         return true;
     }
-    SetTextIfNotEmpty(mainTitleText.Get(), "Reconnecting to your Virel");
-    SetTextIfNotEmpty(mainDescriptionText.Get(),
+    SetTextIfNotEmpty(parts.mainTitleText.Get(), "Reconnecting to your Virel");
+    SetTextIfNotEmpty(parts.mainDescriptionText.Get(),
                       "Looking for " + name + ". Make sure it is switched on and near this computer.");
     if (pairing) {
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), "Connecting...");
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), "Keep your Virel nearby.");
+        connectingPages_.SetStatus("Connecting...", "Keep your Virel nearby.");
     } else {
-        SetTextIfNotEmpty(connectingStatusTitleText.Get(), "Looking for " + name + "...");
-        SetTextIfNotEmpty(connectingStatusDescriptionText.Get(), "It connects by itself once it is found.");
+        connectingPages_.SetStatus("Looking for " + name + "...", "It connects by itself once it is found.");
     }
     return true;
 }
 
 void DesktopSetupFlowController::UpdateProgressBarForState(State state) {
-    ui::Slider* slider = onboardingProgressSlider.Get();
+    const Parts& parts = ScreenParts();
+    ui::Slider* slider = parts.onboardingProgressSlider.Get();
     if (!slider || onboardingProgressTotalSteps <= 0) return;
     const float value = static_cast<float>(GetProgressStepForState(state)) / onboardingProgressTotalSteps;
     slider->SetValueWithoutNotify(std::clamp(value, 0.0f, 1.0f));
 }
 
 void DesktopSetupFlowController::EnsureOverlayOrder() {
-    GameObject* backdrop = overlayBackdrop.Get();
+    const Parts& parts = ScreenParts();
+    GameObject* backdrop = parts.overlayBackdrop.Get();
     if (!backdrop || !backdrop->transform().parent()) return;
     engine::Transform* parent = backdrop->transform().parent();
     int target = 0;
-    if (containerPrimary && containerPrimary->transform().parent() == parent)
-        target = std::clamp(containerPrimary->transform().GetSiblingIndex() + 1, 0, parent->childCount() - 1);
+    if (parts.containerPrimary && parts.containerPrimary->transform().parent() == parent)
+        target = std::clamp(parts.containerPrimary->transform().GetSiblingIndex() + 1, 0, parent->childCount() - 1);
     if (backdrop->transform().GetSiblingIndex() != target) backdrop->transform().SetSiblingIndex(target);
 }
 

@@ -58,8 +58,7 @@ void DesktopSetupFlowController::StartDesktopCalibrationFlow() {
     StopDesktopDeviceSwitchRoutine();
     currentModalState = DesktopSetupModal::None;
     ApplyVisibility();
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     calibrationPages_.ResetPreview();
     StopDesktopCalibrationPreviewReadyWait();
@@ -164,9 +163,9 @@ void DesktopSetupFlowController::HandleDesktopCalibrationExitClicked() {
     StopDesktopCalibrationVideos();
     if (TryReturnToPreferencesCalibrationSection("Calibration not changed.", false)) return;
     if (engine::GameObject* root = calibrationPages_.Refs().root.Get()) root->SetActive(false);
-    if (nextScreenRoot) {
+    if (ScreenParts().nextScreenRoot) {
         HideDesktopCalibrationRuntimeUi(true);
-        nextScreenRoot->SetActive(true);
+        ScreenParts().nextScreenRoot->SetActive(true);
         gameObject().SetActive(false);
     } else {
         SetPageState(State::Base, true);
@@ -201,8 +200,7 @@ bool DesktopSetupFlowController::TryReturnToPreferencesCalibrationSection(std::s
         return false;
     }
     HideDesktopCalibrationRuntimeUi(true);
-    if (homeScreenRoot) homeScreenRoot->SetActive(true);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(true, false);
     gameObject().SetActive(false);
     tabs->ShowPreferencesCalibrationSection(std::string(statusMessage), isWarning);
     return true;
@@ -211,9 +209,11 @@ bool DesktopSetupFlowController::TryReturnToPreferencesCalibrationSection(std::s
 // --- Button chrome and the closing screen ---
 
 void DesktopSetupFlowController::ApplyDesktopCalibrationFinalActionLayout() {
-    ui::RectTransform* calibrate =
-        finalCalibrateButton ? finalCalibrateButton->gameObject().GetComponent<ui::RectTransform>() : nullptr;
-    ui::RectTransform* skip = finalSkipButton ? finalSkipButton->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+    const auto rectOf = [](const engine::Ref<ui::Button>& button) {
+        return button ? button->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+    };
+    ui::RectTransform* calibrate = rectOf(ScreenParts().finalCalibrateButton);
+    ui::RectTransform* skip = rectOf(ScreenParts().finalSkipButton);
     if (!calibrate || !skip) return;
     const engine::Vector2 p = calibrate->anchoredPosition, size = calibrate->sizeDelta;
     const engine::Vector2 leftTop{p.x - size.x * calibrate->pivot.x, p.y + size.y * (1 - calibrate->pivot.y)};

@@ -76,20 +76,6 @@ bool DesktopSetupFlowController::IsBleAvailable() {
     return link->CheckForBle();
 }
 
-void DesktopSetupFlowController::ShowNoBleTransportPromptCopy() {
-    // The user's Bluetooth is not the reason here: this build cannot pair on this computer at all.
-    engine::GameObject* modal = modalBluetooth.Get();
-    if (!modal) return;
-    auto setText = [modal](std::string_view path, std::string_view value) {
-        if (engine::Transform* t = modal->transform().Find(path))
-            if (auto* label = t->gameObject().GetComponentInChildren<ui::Label>(true)) label->text = std::string(value);
-    };
-    setText("Text Title", NoBleTransportPromptTitle);
-    setText("Text Body", NoBleTransportPromptDescription);
-    if (ui::Button* turnOn = turnBluetoothOnButton.Get()) turnOn->gameObject().SetActive(false);
-    if (ui::Button* close = turnBluetoothOffButton.Get()) setText("Container Actions/" + close->gameObject().name(), "Close");
-}
-
 void DesktopSetupFlowController::HandleConnectClicked() {
     if (IsAssemblyGuideState(currentPageState)) {
         HandleAssemblyForwardClicked();
@@ -114,7 +100,7 @@ void DesktopSetupFlowController::HandleConnectClicked() {
                this);
     StopRoutine(delayedPromptRoutine_);
     if (!available || showBluetoothPromptOnConnect) {
-        if (!HasBleTransport()) ShowNoBleTransportPromptCopy();
+        if (!HasBleTransport()) connectingPages_.ShowNoBleTransportPromptCopy();
         SetModalState(Modal::BluetoothPrompt, true);
         return;
     }
@@ -507,7 +493,7 @@ void DesktopSetupFlowController::HandleCancelClicked() {
         Debug::Log("[DesktopSetupFlowController] Canceled the saved-device auto-connect attempt.", this);
         return;
     }
-    if (reconnect && homeScreenRoot && connected)
+    if (reconnect && ScreenParts().homeScreenRoot && connected)
         GoToHomeScreen();
     else
         SetPageState(State::Base, true);

@@ -24,10 +24,10 @@ std::string Lower(std::string text) {
 }  // namespace
 
 void DesktopSetupFlowController::EnsureDetectedDevicesUi() {
-    if (ui::RectTransform* content = contentPrimaryRect.Get())
-        detectedDeviceList_.Build(*content, mainDescriptionText ? mainDescriptionText->font : nullptr,
-                                  detectedDevicesHeading, detectedDevicesRowGap,
-                                  {DetectedDevicesLabelColor, DetectedDevicesViewportColor});
+    const ui::Label* description = ScreenParts().mainDescriptionText.Get();
+    if (ui::RectTransform* content = ScreenParts().contentPrimaryRect.Get())
+        detectedDeviceList_.Build(*content, description ? description->font : nullptr, detectedDevicesHeading,
+                                  detectedDevicesRowGap, {DetectedDevicesLabelColor, DetectedDevicesViewportColor});
 }
 
 bool DesktopSetupFlowController::EnsureDetectedDeviceRowTemplate() {
@@ -51,8 +51,8 @@ bool DesktopSetupFlowController::EnsureDetectedDeviceRowTemplate() {
 }
 
 void DesktopSetupFlowController::UpdateDetectedDevicesLayout() {
-    if (ui::RectTransform* content = contentPrimaryRect.Get())
-        detectedDeviceList_.Layout(*content, mainTextsGroupRect.Get(),
+    if (ui::RectTransform* content = ScreenParts().contentPrimaryRect.Get())
+        detectedDeviceList_.Layout(*content, ScreenParts().mainTextsGroupRect.Get(),
                                    {detectedDevicesPreferredSize, DetectedDevicesDesktopWidthRatio,
                                     detectedDevicesTopGap, detectedDevicesBottomPadding, detectedDevicesHeaderGap});
 }

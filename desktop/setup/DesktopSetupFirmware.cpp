@@ -214,7 +214,7 @@ void DesktopSetupFlowController::HandleNoNetworkSkip() {
 void DesktopSetupFlowController::ContinueAfterFirmwareUpdateStep() {
     StopFirmwareCheckRoutine();
     if (TryReturnToPreferencesFirmwareSection(kStillAvailable, false, {})) return;
-    if (skipToNextScreenWhenUpToDate && nextScreenRoot) {
+    if (skipToNextScreenWhenUpToDate && ScreenParts().nextScreenRoot) {
         GoToNextScreen();
         return;
     }
@@ -228,7 +228,7 @@ void DesktopSetupFlowController::GoToNextScreen() {
     StopConnectTimeout();
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (nextScreenRoot) nextScreenRoot->SetActive(true);
+    if (ScreenParts().nextScreenRoot) ScreenParts().nextScreenRoot->SetActive(true);
     gameObject().SetActive(false);
 }
 
@@ -248,8 +248,7 @@ bool DesktopSetupFlowController::TryReturnToPreferencesFirmwareSection(std::stri
     returnToPreferencesAfterFirmwareUpdate = false;
     CacheReferences();
     StopConnectionWorkForFirmwareReturn();
-    if (homeScreenRoot) homeScreenRoot->SetActive(true);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(true, false);
     gameObject().SetActive(false);
     if (auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true)) {
         tabs->ShowPreferencesFirmwareSection(std::string(statusMessage), isWarning, std::string(verifiedFirmwareVersion));
@@ -280,8 +279,7 @@ bool DesktopSetupFlowController::OpenFirmwareUpdateFromPreferences() {
     StopFirmwareCheckRoutine();
     StopFirmwareRestartFlow(true, "preferences_firmware_update_opened");
     StopConnectionWorkForFirmwareReturn();
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     SetPageState(State::FirmwareUpdateAvailable, true);
     return true;

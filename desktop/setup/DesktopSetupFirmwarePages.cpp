@@ -1,93 +1,71 @@
 #include "desktop/setup/DesktopSetupFirmwarePages.h"
 
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/setup/SetupScreenPaths.h"
 #include "desktop/style/SetupButtonChrome.h"
-#include "platform/engine/Log.h"
 
 namespace virel::desktop {
 
 using engine::GameObject;
+using Refs = DesktopSetupFirmwarePages::References;
 
 namespace {
 
-constexpr std::string_view kContentPrimary = "Container Primary/Content Primary/";
-constexpr std::string_view kContentSecondary = "Container Primary/Content Secondary/";
-
-std::string At(std::string_view area, std::string_view path) { return std::string(area) + std::string(path); }
-
-void SetActive(const engine::Ref<GameObject>& object, bool active) {
-    if (object && object->activeSelf() != active) object->SetActive(active);
-}
-
-bool IsBelow(const engine::Transform& transform, const engine::Transform& root) {
-    for (const engine::Transform* t = &transform; t; t = t->parent())
-        if (t == &root) return true;
-    return false;
+const std::vector<ScreenPath<Refs>>& Paths() {
+    static const std::vector<ScreenPath<Refs>> paths = {
+        {&Refs::actionsPrimaryConnect, "Container Primary/Content Secondary/Actions Primary Connect"},
+        {&Refs::contentPrimaryDfuCheck, "Container Primary/Content Secondary/Content Primary DFU Check"},
+        {&Refs::contentFirmwareUpdateAvailable,
+         "Container Primary/Content Secondary/Content Firmware Update Available"},
+        {&Refs::contentFirmwareUpdateAvailableSerial,
+         "Container Primary/Content Secondary/Content Firmware Update Available Serial"},
+        {&Refs::contentFirmwareDownloading, "Container Primary/Content Secondary/Content Downloading Firmware Upd"},
+        {&Refs::contentFirmwareUpdating, "Container Primary/Content Secondary/Content Updating Firmware DO NOT"},
+        {&Refs::contentFirmwareUpdateFailed, "Container Primary/Content Secondary/Content Firmware Update Failed"},
+        {&Refs::contentFirmwareUpdateComplete, "Container Primary/Content Secondary/Content Firmware Update Complete"},
+        {&Refs::contentFirmwareRestarting, "Container Primary/Content Secondary/Content Restarting Device"},
+        {&Refs::noNetworkRetryButton,
+         "Container Primary/Content Secondary/Actions Primary Connect/Actions Primary/btn - Primary Retry"},
+        {&Refs::noNetworkSkipButton,
+         "Container Primary/Content Secondary/Actions Primary Connect/Actions Primary/btn - Secondary Skip For Now"},
+        {&Refs::noNetworkContactSupportButton,
+         "Container Primary/Content Secondary/Actions Primary Connect/Actions Primary/btn - Secondary Contact Support"},
+        {&Refs::dfuCancelButton,
+         "Container Primary/Content Secondary/Content Primary DFU Check/Content Body/btn - Secondary Cancel"},
+        {&Refs::updateAvailableMaybeLaterButton,
+         "Container Primary/Content Secondary/Content Firmware Update Available/Actions Button Group/"
+         "btn - Button Secondary Maybe Lat"},
+        {&Refs::updateAvailableUpdateButton,
+         "Container Primary/Content Secondary/Content Firmware Update Available/Actions Button Group/"
+         "btn - Button Primary Update"},
+        {&Refs::updateAvailableSerialMaybeLaterButton,
+         "Container Primary/Content Secondary/Content Firmware Update Available Serial/Actions Button Group/"
+         "btn - Button Secondary Maybe Lat"},
+        {&Refs::updateFailedMaybeLaterButton,
+         "Container Primary/Content Secondary/Content Firmware Update Failed/Retry Firmware Update Actions/"
+         "btn - Button Maybe Later"},
+        {&Refs::updateFailedRetryButton,
+         "Container Primary/Content Secondary/Content Firmware Update Failed/Retry Firmware Update Actions/"
+         "btn - Button Retry Firmware Upda"},
+        {&Refs::proceedDfuButton, "Container Primary/Content Primary/btn - Primary Proceed DFU"},
+    };
+    return paths;
 }
 
 }  // namespace
 
 void DesktopSetupFirmwarePages::Bind() {
-    const engine::Transform& root = screen_.transform();
-    const auto forgetForeign = [&root](auto& ref) {
-        if (ref && !IsBelow(ref->transform(), root)) ref = nullptr;
-    };
-    std::vector<std::string> missing;
-    const auto find = [&](const std::string& path) -> GameObject* {
-        if (engine::Transform* found = screen_.transform().Find(path)) return &found->gameObject();
-        missing.push_back(path);
-        return nullptr;
-    };
-    const auto object = [&](engine::Ref<GameObject>& ref, std::string_view path) {
-        forgetForeign(ref);
-        if (!ref) ref = find(At(kContentSecondary, path));
-    };
-    const auto button = [&](engine::Ref<ui::Button>& ref, std::string_view area, std::string_view path) {
-        forgetForeign(ref);
-        if (ref) return;
-        if (GameObject* go = find(At(area, path))) ref = go->GetComponent<ui::Button>();
-    };
-
-    object(refs_.actionsPrimaryConnect, "Actions Primary Connect");
-    object(refs_.contentPrimaryDfuCheck, "Content Primary DFU Check");
-    object(refs_.contentFirmwareUpdateAvailable, "Content Firmware Update Available");
-    object(refs_.contentFirmwareUpdateAvailableSerial, "Content Firmware Update Available Serial");
-    object(refs_.contentFirmwareDownloading, "Content Downloading Firmware Upd");
-    object(refs_.contentFirmwareUpdating, "Content Updating Firmware DO NOT");
-    object(refs_.contentFirmwareUpdateFailed, "Content Firmware Update Failed");
-    object(refs_.contentFirmwareUpdateComplete, "Content Firmware Update Complete");
-    object(refs_.contentFirmwareRestarting, "Content Restarting Device");
-    forgetForeign(refs_.firmwareRestartProgressBar);
+    std::vector<std::string_view> missing;
+    BindScreenPaths(screen_.transform(), refs_, Paths(), missing);
+    if (refs_.firmwareRestartProgressBar &&
+        !IsBelowScreen(&refs_.firmwareRestartProgressBar->transform(), screen_.transform()))
+        refs_.firmwareRestartProgressBar = nullptr;
     if (!refs_.firmwareRestartProgressBar && refs_.contentFirmwareRestarting)
         refs_.firmwareRestartProgressBar =
             refs_.contentFirmwareRestarting->GetComponentInChildren<views::LoopingProgressBar>(true);
-
-    button(refs_.noNetworkRetryButton, kContentSecondary, "Actions Primary Connect/Actions Primary/btn - Primary Retry");
-    button(refs_.noNetworkSkipButton, kContentSecondary,
-           "Actions Primary Connect/Actions Primary/btn - Secondary Skip For Now");
-    button(refs_.noNetworkContactSupportButton, kContentSecondary,
-           "Actions Primary Connect/Actions Primary/btn - Secondary Contact Support");
-    button(refs_.dfuCancelButton, kContentSecondary, "Content Primary DFU Check/Content Body/btn - Secondary Cancel");
-    button(refs_.updateAvailableMaybeLaterButton, kContentSecondary,
-           "Content Firmware Update Available/Actions Button Group/btn - Button Secondary Maybe Lat");
-    button(refs_.updateAvailableUpdateButton, kContentSecondary,
-           "Content Firmware Update Available/Actions Button Group/btn - Button Primary Update");
-    button(refs_.updateAvailableSerialMaybeLaterButton, kContentSecondary,
-           "Content Firmware Update Available Serial/Actions Button Group/btn - Button Secondary Maybe Lat");
-    button(refs_.updateFailedMaybeLaterButton, kContentSecondary,
-           "Content Firmware Update Failed/Retry Firmware Update Actions/btn - Button Maybe Later");
-    button(refs_.updateFailedRetryButton, kContentSecondary,
-           "Content Firmware Update Failed/Retry Firmware Update Actions/btn - Button Retry Firmware Upda");
-    button(refs_.proceedDfuButton, kContentPrimary, "btn - Primary Proceed DFU");
-
-    if (missingLogged_) return;
-    missingLogged_ = true;
-    for (const std::string& path : missing)
-        engine::Debug::LogWarning("[DesktopSetupFlowController] Firmware page object not found: '" + path + "'.",
-                                  &screen_);
+    LogMissingScreenPathsOnce(missingLogged_, "Firmware page object", missing, screen_);
 }
 
 void DesktopSetupFirmwarePages::WireButtons(const Handlers& handlers) {
@@ -113,19 +91,19 @@ void DesktopSetupFirmwarePages::WireButtons(const Handlers& handlers) {
 }
 
 void DesktopSetupFirmwarePages::Show(const Shown& shown) {
-    SetActive(refs_.actionsPrimaryConnect, shown.noNetworkActions);
-    SetActive(refs_.contentPrimaryDfuCheck, shown.checking);
-    SetActive(refs_.contentFirmwareDownloading, shown.downloading);
-    SetActive(refs_.contentFirmwareUpdating, shown.updating);
-    SetActive(refs_.contentFirmwareUpdateFailed, shown.failed);
-    SetActive(refs_.contentFirmwareUpdateComplete, shown.complete);
-    SetActive(refs_.contentFirmwareRestarting, shown.restarting);
+    SetActiveIfChanged(refs_.actionsPrimaryConnect, shown.noNetworkActions);
+    SetActiveIfChanged(refs_.contentPrimaryDfuCheck, shown.checking);
+    SetActiveIfChanged(refs_.contentFirmwareDownloading, shown.downloading);
+    SetActiveIfChanged(refs_.contentFirmwareUpdating, shown.updating);
+    SetActiveIfChanged(refs_.contentFirmwareUpdateFailed, shown.failed);
+    SetActiveIfChanged(refs_.contentFirmwareUpdateComplete, shown.complete);
+    SetActiveIfChanged(refs_.contentFirmwareRestarting, shown.restarting);
     // The offer has a serial variant; the plain one stands in when the scene has none.
-    SetActive(refs_.contentFirmwareUpdateAvailable,
+    SetActiveIfChanged(refs_.contentFirmwareUpdateAvailable,
               shown.offer || (shown.serialOffer && !refs_.contentFirmwareUpdateAvailableSerial));
-    SetActive(refs_.contentFirmwareUpdateAvailableSerial, shown.serialOffer);
+    SetActiveIfChanged(refs_.contentFirmwareUpdateAvailableSerial, shown.serialOffer);
     if (ui::Button* proceed = refs_.proceedDfuButton.Get())
-        SetActive(engine::Ref<GameObject>(&proceed->gameObject()), shown.proceed);
+        SetActiveIfChanged(engine::Ref<GameObject>(&proceed->gameObject()), shown.proceed);
 }
 
 void DesktopSetupFirmwarePages::StartRestartProgress() {

@@ -109,8 +109,7 @@ void DesktopSetupFlowController::ReturnToOnboardingConnectStartAfterDfu() {
     StopConnectionAttempts();
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     SetPageState(State::Base, true);
 }

@@ -2,9 +2,12 @@
 // The desktop app's setup screen: the page machine of the first run and of the reconnect and
 // add-device runs, bound by object name to the designed screen "Desktop Screen Set Up - Plexo St".
 // Files by role: pages, start-up and hand-over (DesktopSetupPages.cpp), binding, visibility, copy
-// and which look each button gets (DesktopSetupBinding.cpp; the looks are SetupButtonChrome),
-// discovery and connection (DesktopSetupConnecting.cpp), naming, permission and completion
-// (DesktopSetupNaming.cpp; the name field is DesktopDeviceNameField), the detected devices
+// and which look each button gets (DesktopSetupBinding.cpp; the screen's parts are
+// DesktopSetupScreenParts, the looks SetupButtonChrome), discovery and connection
+// (DesktopSetupConnecting.cpp; the Connecting card and the Bluetooth prompt are
+// DesktopConnectingPages), naming, permission and completion
+// (DesktopSetupNaming.cpp; the name field is DesktopDeviceNameField, the permission prompt and its
+// request DesktopNotificationPermission), the detected devices
 // (DesktopSetupDeviceList.cpp; the list on the page is DesktopDetectedDeviceList), the firmware
 // check and update (DesktopSetupFirmware.cpp; the pages are DesktopSetupFirmwarePages), the restart
 // verification (DesktopSetupFirmwareRestart.cpp; the verifier's host is DesktopFirmwareRestartHost),
@@ -21,10 +24,13 @@
 #include "desktop/setup/ButtonClickWiring.h"
 #include "desktop/setup/DesktopAssemblyGuide.h"
 #include "desktop/setup/DesktopCalibrationPages.h"
+#include "desktop/setup/DesktopConnectingPages.h"
 #include "desktop/setup/DesktopDetectedDeviceList.h"
 #include "desktop/setup/DesktopDeviceNameField.h"
 #include "desktop/setup/DesktopFirmwareRestartHost.h"
+#include "desktop/setup/DesktopNotificationPermission.h"
 #include "desktop/setup/DesktopSetupFirmwarePages.h"
+#include "desktop/setup/DesktopSetupScreenParts.h"
 #include "desktop/style/SetupButtonChrome.h"
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Event.h"
@@ -77,13 +83,6 @@ public:
     };
 
     static constexpr std::string_view SetupRootName = "Desktop Screen Set Up - Plexo St";
-    static constexpr std::string_view NextScreenName = "Desktop Screen Set Up 16 Almost ";
-    static constexpr std::string_view HomeScreenName = "Desktop Screen Home Screen - Ple";
-    static constexpr std::string_view ConnectButtonName = "btn - Primary Connect Virel";
-    static constexpr std::string_view NoBleTransportPromptTitle = "Pairing isn't available here";
-    static constexpr std::string_view NoBleTransportPromptDescription =
-        "This version of the Virel app pairs over Bluetooth on Windows only. It cannot connect to your Virel from "
-        "this computer.";
     static constexpr std::string_view DesktopOnboardingCompletePrefKey = "virel_desktop_onboarding_complete_v1";
     static constexpr std::string_view DeviceNameErrorValue = "ERROR";
     static constexpr std::string_view DeviceNameFetchingText = "Fetching...";
@@ -292,18 +291,11 @@ public:
     DesktopAssemblyGuide& AssemblyGuide() { return assemblyGuide_; }
     const DesktopAssemblyGuide& AssemblyGuide() const { return assemblyGuide_; }
 
-    // --- Bound references ---
-    engine::Ref<engine::GameObject> containerPrimary, connectingCard, actionsSecondary, actionsPrimaryInput,
-        actionsPrimaryButtons2, rightActionsPrimary, rightContentBody, rightContentSecondary, contentVirelConnected,
-        nextScreenRoot, homeScreenRoot, modalBluetooth, modalNotifications, overlayBackdrop;
-    engine::Ref<ui::Slider> onboardingProgressSlider;
-    engine::Ref<ui::Button> connectButton, onwardButton, retryButton, cancelButton, grantPermissionsButton,
-        skipPermissionsButton, finalCalibrateButton, finalSkipButton, turnBluetoothOnButton, turnBluetoothOffButton,
-        notificationsAllowButton, notificationsDontAllowButton, assemblyGuideButton;
-    engine::Ref<ui::Label> mainTitleText, mainDescriptionText, connectingStatusTitleText,
-        connectingStatusDescriptionText, assemblyGuideLinkText;
-    engine::Ref<ui::RectTransform> contentPrimaryRect, contentSecondaryRect, mainTextsGroupRect;
+    // --- Bound references (each unit finds its own) ---
+    const DesktopSetupScreenParts::References& ScreenParts() const { return screenParts_.Refs(); }
     const DesktopCalibrationPages& CalibrationPages() const { return calibrationPages_; }
+    const DesktopConnectingPages& ConnectingPages() const { return connectingPages_; }
+    const DesktopNotificationPermission& NotificationPermission() const { return notificationPermission_; }
     const DesktopSetupFirmwarePages& FirmwarePages() const { return firmwarePages_; }
     // The Personalize page's name field.
     const engine::Ref<ui::InputField>& deviceNameInput() const { return nameField_.Input(); }
@@ -397,8 +389,6 @@ public:
 
     // --- Connecting ---
     void HandleConnectClicked();
-    // The Bluetooth prompt's copy on a computer this build cannot pair from (macOS, Linux).
-    void ShowNoBleTransportPromptCopy();
     void HandleCancelClicked();
     void HandleBluetoothOnClicked();
     void HandleBluetoothDeclined();
@@ -592,7 +582,6 @@ private:
 
     // Binding.
     void WireButton(ui::Button* button, void (DesktopSetupFlowController::*handler)());
-    void ClearForeignReferences();
 
     // Connecting.
     engine::Routine DeferredConnectFlow();
@@ -612,14 +601,12 @@ private:
     engine::Routine DeviceNameFetchTimeoutRoutine();
     engine::Routine DelayedInit(double delay, bool showLoadingBlocker);
     engine::Routine ResolveCriticalMetadataThenStartSilentWarmLoad(bool requireDeviceName);
-    engine::Routine AllowNotificationsRoutine();
     void CompleteDeviceNameFetch(bool receivedDeviceName, bool stopRoutine);
     void SetDeviceNameFetchUi(bool fetching);
     void SetDeviceNameTimeoutHint();
     void BeginCriticalMetadataBootstrap(std::string_view source);
     void EndCriticalMetadataBootstrap();
     void StopCriticalMetadataWarmLoad();
-    void RecordPermissionResult(std::string_view result, std::string_view reason);
 
     // Firmware.
     void RecordFirmwareCheck(std::string_view result, bool updateAvailable, std::string_view reason,
@@ -641,10 +628,15 @@ private:
     std::optional<session::VirelDeviceBootstrapCoordinator::CriticalMetadataScope> criticalMetadataBootstrapScope_;
     engine::Coroutine delayedPromptRoutine_, connectTimeoutRoutine_, deferredConnectRoutine_, demoModeRetryRoutine_,
         desktopDeviceSwitchRoutine_, initDelayRoutine_, deviceNameFetchRoutine_, criticalMetadataWarmLoadRoutine_,
-        allowNotificationsRoutine_, firmwareCheckRoutine_;
+        firmwareCheckRoutine_;
     ButtonClickWiring buttonClicks_;
+    DesktopSetupScreenParts screenParts_{*this};
     DesktopDetectedDeviceList detectedDeviceList_;
     DesktopCalibrationPages calibrationPages_{*this};
+    // The Connecting card and the Bluetooth prompt.
+    DesktopConnectingPages connectingPages_{*this};
+    // The Permissions page's buttons, the notifications prompt and the request to the OS.
+    DesktopNotificationPermission notificationPermission_{*this};
     DesktopSetupFirmwarePages firmwarePages_{*this};
     DesktopAssemblyGuide assemblyGuide_{*this};
     DesktopDeviceNameField nameField_{*this};

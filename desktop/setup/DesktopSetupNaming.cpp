@@ -54,7 +54,8 @@ bool DesktopSetupFlowController::IsValidFirmwareVersion(std::string_view value) 
 void DesktopSetupFlowController::SetDeviceNameFetchUi(bool fetching) {
     if (!nameField_.Input()) return;
     nameField_.SetFetchLook(fetching, deviceNameInputFetchingColor);
-    if (currentPageState == State::Personalize && onwardButton) onwardButton->SetInteractable(!fetching);
+    if (ui::Button* onward = ScreenParts().onwardButton.Get(); onward && currentPageState == State::Personalize)
+        onward->SetInteractable(!fetching);
 }
 
 void DesktopSetupFlowController::BeginDeviceNameFetch() {
@@ -358,61 +359,35 @@ void DesktopSetupFlowController::ShowNotificationsPromptIfNeeded() {
     SetModalState(Modal::NotificationsPrompt, true);
 }
 
-void DesktopSetupFlowController::RecordPermissionResult(std::string_view result, std::string_view reason) {
-    services::VirelAnalyticsService::RecordOnboardingPermissionResult("desktop", "notifications", result, reason);
-}
-
 void DesktopSetupFlowController::HandleGrantPermissionsClicked() {
     const notifications::NotificationsManager* manager = notifications::NotificationsManager::instance();
     if (manager && manager->HasGrantedNotifications()) {
-        RecordPermissionResult("already_granted", {});
+        DesktopNotificationPermission::Record("already_granted", {});
         SetModalState(Modal::None, true);
         SetPageState(State::CheckingForUpdates, true);
         StartFirmwareUpdateCheckFlow();
         return;
     }
-    RecordPermissionResult("requested", {});
+    DesktopNotificationPermission::Record("requested", {});
     SetModalState(Modal::NotificationsPrompt, true);
 }
 
 void DesktopSetupFlowController::HandleSkipPermissionsClicked() {
-    RecordPermissionResult("skipped", "user_skipped");
+    DesktopNotificationPermission::Record("skipped", "user_skipped");
     SetModalState(Modal::None, true);
     StartFirmwareUpdateCheckFlow();
 }
 
 void DesktopSetupFlowController::HandleNotificationsAllowed() {
-    if (allowNotificationsRoutine_) return;  // the OS is still asked
-    allowNotificationsRoutine_ = StartCoroutine(AllowNotificationsRoutine());
-}
-
-engine::Routine DesktopSetupFlowController::AllowNotificationsRoutine() {
-    std::string result = "denied";
-    std::string reason = "manager_unavailable";
-    if (notifications::NotificationsManager* manager = notifications::NotificationsManager::instance()) {
-        // A failed request would leave the modal up: it counts as refused.
-        bool granted = false;
-        try {
-            engine::Task<bool> ask = manager->GrantDesktopNotificationsAsync();
-            granted = co_await ask;
-            reason = granted ? "" : "os_denied_or_unavailable";
-        } catch (const std::exception& e) {
-            Debug::LogWarning(std::string("[DesktopSetupFlowController] Notification permission request failed: ") +
-                                  engine::LogSafe(e.what()),
-                              this);
-            reason = "permission_request_failed";
-        }
-        if (granted) result = "granted";
-    }
-    allowNotificationsRoutine_ = {};
-    RecordPermissionResult(result, reason);
-    SetModalState(Modal::None, true);
-    StartFirmwareUpdateCheckFlow();
+    notificationPermission_.RequestFromOs([this] {
+        SetModalState(Modal::None, true);
+        StartFirmwareUpdateCheckFlow();
+    });
 }
 
 void DesktopSetupFlowController::HandleNotificationsDenied() {
     if (auto* manager = notifications::NotificationsManager::instance()) manager->DenyNotifications();
-    RecordPermissionResult("denied", {});
+    DesktopNotificationPermission::Record("denied", {});
     SetModalState(Modal::None, true);
     StartFirmwareUpdateCheckFlow();
 }

@@ -303,8 +303,7 @@ void DesktopSetupFlowController::GoToHomeScreen() {
     HideDesktopCalibrationRuntimeUi(true);
     currentModalState = Modal::None;
     ApplyVisibility();
-    if (homeScreenRoot) homeScreenRoot->SetActive(true);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(true, false);
     gameObject().SetActive(false);
 }
 
@@ -317,8 +316,7 @@ void DesktopSetupFlowController::BeginReadinessCheckForConnectedDevice() {
     reconnectFlowUsesSavedPreferences = false;
     runtimeMode = Mode::ReconnectFallback;
     CacheReferences();
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     currentModalState = Modal::None;
     ApplyVisibility();
@@ -346,8 +344,7 @@ void DesktopSetupFlowController::StartReconnectFlow(bool useSavedPreferences) {
     CacheReferences();
     EnsureConnectionManagerReady();
     StopDesktopDeviceSwitchRoutine();
-    if (homeScreenRoot) homeScreenRoot->SetActive(false);
-    if (nextScreenRoot) nextScreenRoot->SetActive(false);
+    screenParts_.ShowBeside(false, false);
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     StopFirmwareCheckRoutine();
     StopConnectTimeout();

@@ -24,8 +24,8 @@ protected:
         OpenScene();
         Run(0.5);
         ASSERT_EQ(flow->currentPageState, State::Base);
-        ASSERT_NE(flow->assemblyGuideButton.Get(), nullptr);
-        Tap(flow->assemblyGuideButton->gameObject());
+        ASSERT_NE(flow->ScreenParts().assemblyGuideButton.Get(), nullptr);
+        Tap(flow->ScreenParts().assemblyGuideButton->gameObject());
         ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     }
     static bool Shown(const engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
@@ -35,8 +35,8 @@ protected:
         input::InputInjection::KeyUp(key);
         Step();
     }
-    std::string Title() const { return flow->mainTitleText->text; }
-    std::string Description() const { return flow->mainDescriptionText->text; }
+    std::string Title() const { return flow->ScreenParts().mainTitleText->text; }
+    std::string Description() const { return flow->ScreenParts().mainDescriptionText->text; }
 };
 
 TEST_F(DesktopAssemblyGuideTest, TheLinkOpensSlideZeroWithItsCopyClipAndOnlyAForwardButton) {
@@ -49,7 +49,7 @@ TEST_F(DesktopAssemblyGuideTest, TheLinkOpensSlideZeroWithItsCopyClipAndOnlyAFor
     EXPECT_FALSE(Shown(Guide().assemblyPaginationBackButton.Get()));
     ASSERT_TRUE(Shown(Guide().assemblyPaginationForwardButton.Get()));
     EXPECT_EQ(Guide().assemblyPaginationButtonsRoot->sizeDelta.x, 40);
-    EXPECT_FALSE(Shown(flow->connectButton.Get()));
+    EXPECT_FALSE(Shown(flow->ScreenParts().connectButton.Get()));
     ASSERT_NE(Guide().assemblyVideoPlayer.Get(), nullptr);
     ASSERT_NE(Guide().assemblyVideoPlayer->videoClip, nullptr);
     EXPECT_EQ(Guide().assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/stand");
@@ -87,7 +87,7 @@ TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommenda
     EXPECT_EQ(flow->currentPageState, State::AssemblyRecommendations);
     EXPECT_EQ(Title(), "Whew!");
     // The built block replaces the plain description.
-    EXPECT_FALSE(Shown(flow->mainDescriptionText.Get()));
+    EXPECT_FALSE(Shown(flow->ScreenParts().mainDescriptionText.Get()));
     ASSERT_TRUE(Shown(Guide().assemblyRecommendationsTextRoot.Get()));
     EXPECT_EQ(Guide().assemblyRecommendationBodyTexts.size(), 4u);
     EXPECT_TRUE(Shown(Guide().assemblyPaginationBackButton.Get()));
@@ -106,7 +106,7 @@ TEST_F(DesktopAssemblyGuideTest, ButtonsAndArrowKeysWalkTheSlidesToTheRecommenda
     EXPECT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     EXPECT_EQ(Title(), "Let\u2019s put stuff together");
     EXPECT_EQ(Description().rfind("<b>Virel Set Up</b>\n\n<b>Step 8.</b>", 0), 0u);
-    EXPECT_TRUE(Shown(flow->mainDescriptionText.Get()));
+    EXPECT_TRUE(Shown(flow->ScreenParts().mainDescriptionText.Get()));
     EXPECT_FALSE(Shown(Guide().assemblyRecommendationsTextRoot.Get()));
     EXPECT_EQ(Guide().assemblyVideoPlayer->videoClip->name(), "MobileAssemblyGuideVideos/distance");
 }
@@ -115,7 +115,7 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
     OpenScene();
     flow->assemblyRecommendationItems[1] = "  ";  // a blank item gives no row; the others keep their numbers
     Run(0.5);
-    Tap(flow->assemblyGuideButton->gameObject());
+    Tap(flow->ScreenParts().assemblyGuideButton->gameObject());
     auto* exit = ui::RectTransform::Of(Guide().assemblyExitButton->gameObject());
     EXPECT_EQ(exit->sizeDelta.x, 92);
     EXPECT_EQ(exit->anchoredPosition.x, 46);
@@ -123,25 +123,25 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
     ASSERT_EQ(flow->currentPageState, State::AssemblyRecommendations);
     Step();  // the rows of earlier passes are gone at the end of the frame
 
-    auto* connect = ui::RectTransform::Of(flow->connectButton->gameObject());
+    auto* connect = ui::RectTransform::Of(flow->ScreenParts().connectButton->gameObject());
     EXPECT_EQ(exit->anchoredPosition.x, connect->anchoredPosition.x);
     EXPECT_EQ(exit->anchoredPosition.y, connect->anchoredPosition.y);
     EXPECT_EQ(exit->sizeDelta.x, connect->sizeDelta.x);
     EXPECT_EQ(exit->sizeDelta.y, connect->sizeDelta.y);
     EXPECT_TRUE(Shown(Guide().assemblyExitButton.Get()));
-    EXPECT_FALSE(Shown(flow->connectButton.Get()));
+    EXPECT_FALSE(Shown(flow->ScreenParts().connectButton.Get()));
     // There it is the way on, in the Connect button's look.
     const ui::Label* caption = Guide().assemblyExitButton->gameObject().GetComponentInChildren<ui::Label>(true);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text, "Done");
-    EXPECT_EQ(Guide().assemblyExitButton->colors.normalColor, flow->connectButton->colors.normalColor);
+    EXPECT_EQ(Guide().assemblyExitButton->colors.normalColor, flow->ScreenParts().connectButton->colors.normalColor);
 
     ASSERT_NE(Guide().assemblyRecommendationsSubtitleText.Get(), nullptr);
     EXPECT_EQ(Guide().assemblyRecommendationsSubtitleText->text, "You got everything assembled, but before you go...");
     EXPECT_EQ(Guide().assemblyRecommendationsHeadingText->text, "Recommendations:");
     // The block follows the title in the texts group.
     EXPECT_EQ(Guide().assemblyRecommendationsTextRoot->transform().GetSiblingIndex(),
-              flow->mainTitleText->transform().GetSiblingIndex() + 1);
+              flow->ScreenParts().mainTitleText->transform().GetSiblingIndex() + 1);
     std::vector<std::string> rows, items;
     engine::Transform& list = Guide().assemblyRecommendationsListRoot->transform();
     for (int i = 0; i < list.childCount(); ++i) {
@@ -173,16 +173,16 @@ TEST_F(DesktopAssemblyGuideTest, TheLastSlideShowsTheRecommendationsBlockWithExi
 TEST_F(DesktopAssemblyGuideTest, RunTimeButtonsCarryTheirChromeAndAnOldBackButtonIsRemoved) {
     OpenScene();
     // An old scene's back button somewhere under the primary content.
-    engine::GameObject::Create("Assembly Guide Back", flow->contentPrimaryRect->transform().GetChild(0));
+    engine::GameObject::Create("Assembly Guide Back", flow->ScreenParts().contentPrimaryRect->transform().GetChild(0));
     Run(0.5);
-    Tap(flow->assemblyGuideButton->gameObject());
-    EXPECT_EQ(flow->contentPrimaryRect->transform().Find("Assembly Guide Back"), nullptr);
+    Tap(flow->ScreenParts().assemblyGuideButton->gameObject());
+    EXPECT_EQ(flow->ScreenParts().contentPrimaryRect->transform().Find("Assembly Guide Back"), nullptr);
     bool found = false;
     std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
         found |= t.gameObject().name() == "Assembly Guide Back";
         for (int i = 0; i < t.childCount(); ++i) walk(*t.GetChild(i));
     };
-    walk(flow->contentPrimaryRect->transform());
+    walk(flow->ScreenParts().contentPrimaryRect->transform());
     EXPECT_FALSE(found);
 
     struct Case {
@@ -203,7 +203,7 @@ TEST_F(DesktopAssemblyGuideTest, RunTimeButtonsCarryTheirChromeAndAnOldBackButto
     }
     EXPECT_EQ(Guide().assemblyPaginationBackButton->gameObject().GetComponent<ui::RoundedImage>()->outlineColor,
               Flow::AssemblyGuidePaginationSecondaryBorderColor);
-    const ui::Selectable::ColorBlock& link = flow->assemblyGuideButton->colors;
+    const ui::Selectable::ColorBlock& link = flow->ScreenParts().assemblyGuideButton->colors;
     EXPECT_EQ(link.normalColor, Flow::AssemblyGuideEntryButtonNormalFillColor);
     EXPECT_EQ(link.highlightedColor, Flow::AssemblyGuideEntryButtonHighlightedFillColor);
     EXPECT_EQ(link.pressedColor, Flow::AssemblyGuideEntryButtonPressedFillColor);
@@ -222,9 +222,10 @@ TEST_F(DesktopAssemblyGuideTest, EveryClipHasAPosterFrameThePlayerPaints) {
 TEST_F(DesktopAssemblyGuideTest, WithoutAPlayerTheScenesOwnPlayOverlayShowsOnlyOnPressPlay) {
     OpenScene();
     Run(0.5);
-    auto* overlay = engine::GameObject::Create("Scene Play Overlay", &flow->contentPrimaryRect->transform());
-    flow->contentSecondaryRect = nullptr;
-    engine::Destroy(&Guide().assemblyVideoPlayer->gameObject());
+    auto* overlay =
+        engine::GameObject::Create("Scene Play Overlay", &flow->ScreenParts().contentPrimaryRect->transform());
+    // A scene without the secondary content area, where the player lives and would be built again.
+    engine::Destroy(&flow->ScreenParts().contentSecondaryRect->gameObject());
     Step();
     ASSERT_FALSE(Guide().assemblyVideoPlayer);
     flow->AssemblyGuide().UseScenePlayOverlay(overlay);
@@ -237,10 +238,10 @@ TEST_F(DesktopAssemblyGuideTest, WithoutAPlayerTheScenesOwnPlayOverlayShowsOnlyO
 TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuide) {
     OpenScene();
     Run(0.5);
-    ui::RectTransform* texts = flow->mainTextsGroupRect.Get();
+    ui::RectTransform* texts = flow->ScreenParts().mainTextsGroupRect.Get();
     ASSERT_NE(texts, nullptr);
     const engine::Vector2 basePosition = texts->anchoredPosition, baseSize = texts->sizeDelta;
-    Tap(flow->assemblyGuideButton->gameObject());
+    Tap(flow->ScreenParts().assemblyGuideButton->gameObject());
     ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     EXPECT_EQ(texts->anchoredPosition.y, -88);  // below the Exit button
     EXPECT_EQ(texts->sizeDelta.x, 472);
@@ -255,21 +256,22 @@ TEST_F(DesktopAssemblyGuideTest, ExitReturnsToBaseAndKeysDoNothingOutsideTheGuid
     EXPECT_EQ(flow->currentPageState, State::Base);
     EXPECT_TRUE(fitter->enabled());
     EXPECT_EQ(group->spacing, 16);
-    EXPECT_EQ(flow->mainTitleText->gameObject().GetComponent<ui::LayoutElement>()->preferredWidthValue, -1);
+    const auto* titleLayout = flow->ScreenParts().mainTitleText->gameObject().GetComponent<ui::LayoutElement>();
+    EXPECT_EQ(titleLayout->preferredWidthValue, -1);
     EXPECT_EQ(texts->anchoredPosition.x, basePosition.x);
     EXPECT_EQ(texts->anchoredPosition.y, basePosition.y);
     EXPECT_EQ(texts->sizeDelta.x, baseSize.x);
     EXPECT_EQ(texts->sizeDelta.y, baseSize.y);
     EXPECT_FALSE(Shown(Guide().assemblyExitButton.Get()));
     EXPECT_FALSE(Shown(Guide().assemblyPaginationButtonsRoot.Get()));
-    EXPECT_TRUE(Shown(flow->connectButton.Get()));
+    EXPECT_TRUE(Shown(flow->ScreenParts().connectButton.Get()));
     EXPECT_FALSE(Guide().assemblyVideoPlayer->IsSurfaceVisible());
-    EXPECT_EQ(flow->assemblyGuideLinkText->text, "Assembly Guide");
+    EXPECT_EQ(flow->ScreenParts().assemblyGuideLinkText->text, "Assembly Guide");
     PressKey(input::KeyCode::RightArrow);
     EXPECT_EQ(flow->currentPageState, State::Base);
 
     // A second run starts on slide 0 again and builds no second set of widgets.
-    Tap(flow->assemblyGuideButton->gameObject());
+    Tap(flow->ScreenParts().assemblyGuideButton->gameObject());
     EXPECT_EQ(flow->AssemblyGuide().SlideIndex(), 0);
     int exits = 0;
     for (int i = 0; i < Guide().assemblyRuntimeControlsRoot->transform().childCount(); ++i)

@@ -40,7 +40,7 @@ protected:
         flow->skipFirmwareCheck = true;
         flow->HandleOnwardClicked();
         flow->HandleSkipPermissionsClicked();
-        ASSERT_TRUE(RunUntil([&] { return flow->nextScreenRoot->activeSelf(); }, 5));
+        ASSERT_TRUE(RunUntil([&] { return flow->ScreenParts().nextScreenRoot->activeSelf(); }, 5));
         ASSERT_TRUE(RunUntil([] { return Flow::IsConnectedDeviceReady(); }, 30));
         Run(1);
         device->ClearRecords();
@@ -79,12 +79,12 @@ protected:
 
 TEST_F(DesktopCalibrationTest, TheTestScentPlaysFloralAtFullStrengthAndUnlocksProceed) {
     OnClosingScreen();
-    Click(flow->finalCalibrateButton.Get());
+    Click(flow->ScreenParts().finalCalibrateButton.Get());
     ASSERT_EQ(flow->currentPageState, State::CalibrationPositioning);
     EXPECT_TRUE(flow->CalibrationPages().Refs().root->activeSelf());
     EXPECT_TRUE(flow->CalibrationPages().Refs().positioningRoot->activeSelf());
     EXPECT_FALSE(flow->CalibrationPages().Refs().intensityRoot->activeSelf());
-    EXPECT_FALSE(flow->nextScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->ScreenParts().nextScreenRoot->activeSelf());
     EXPECT_FALSE(flow->CalibrationPages().Refs().positioningProceedButton->interactable());
     EXPECT_TRUE(flow->CalibrationPages().Refs().flowerPlayOverlay->activeSelf());
     // Both positioning clips play, muted and looping, once their first frame is there.
@@ -180,7 +180,7 @@ TEST_F(DesktopCalibrationTest, LevelsPreviewSweetScaledAndSaveStoresTheChosenLev
     EXPECT_EQ(preferences->CalibrationIntensityLevel(), 2);
     EXPECT_GT(preferences->LastCalibrationUtcTicks(), before);
     EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
-    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
     EXPECT_EQ(flow->currentPageState, State::Base);
 }
@@ -193,7 +193,7 @@ TEST_F(DesktopCalibrationTest, ExitFromTheLevelsSavesNothingAndShowsTheClosingSc
     Click(flow->CalibrationPages().Refs().intensityExitButton.Get());
     EXPECT_FALSE(Prefs::HasKey(kSharedKey));
     EXPECT_FALSE(Prefs::HasKey(kMobileKey));
-    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
     EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
 }
@@ -231,7 +231,7 @@ TEST_F(DesktopCalibrationTest, FromPreferencesTheLevelStartsFromTheServiceAndSav
     flow->HandleDesktopCalibrationIntensityProceedClicked();
     EXPECT_FALSE(flow->returnToPreferencesAfterCalibration);
     EXPECT_EQ(Prefs::GetInt(kSharedKey), 3);
-    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
     auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
     ASSERT_NE(tabs, nullptr);
@@ -262,14 +262,14 @@ TEST_F(DesktopCalibrationTest, DisabledCalibrationRefusesPreferencesAndCalibrate
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Desktop calibration is disabled; Preferences cannot open the "
                        "calibration flow."));
     flow->HandleFinalCalibrate();
-    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->CalibrationPages().Refs().root->activeSelf());
 }
 
 TEST_F(DesktopCalibrationTest, TheClosingButtonsAre122And139Wide8ApartOnOneTopEdge) {
     OpenScene();
-    ui::RectTransform* calibrate = ui::RectTransform::Of(flow->finalCalibrateButton->gameObject());
-    ui::RectTransform* skip = ui::RectTransform::Of(flow->finalSkipButton->gameObject());
+    ui::RectTransform* calibrate = ui::RectTransform::Of(flow->ScreenParts().finalCalibrateButton->gameObject());
+    ui::RectTransform* skip = ui::RectTransform::Of(flow->ScreenParts().finalSkipButton->gameObject());
     EXPECT_EQ(calibrate->sizeDelta, (engine::Vector2{122, 40}));
     EXPECT_EQ(skip->sizeDelta, (engine::Vector2{139, 40}));
     const float calibrateLeft = calibrate->anchoredPosition.x - 122 * calibrate->pivot.x;

@@ -114,7 +114,7 @@ TEST_P(DesktopCheckTest, AnUpToDateDeviceGoesOnToTheNextScreenAndANewerReleaseIs
         EXPECT_TRUE(Firmware().contentFirmwareUpdateAvailable->activeInHierarchy());
         EXPECT_FALSE(Firmware().contentFirmwareUpdateAvailableSerial->activeSelf());
     } else {
-        EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+        EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
         EXPECT_FALSE(flow->gameObject().activeSelf());
     }
 }
@@ -137,7 +137,7 @@ TEST_F(DesktopFirmwareTest, AReleaseErrorShowsNoNetworkWhoseSkipForNowGoesOnToTh
     ASSERT_TRUE(Firmware().noNetworkSkipButton->interactable());
     Firmware().noNetworkSkipButton->onClick.Raise();
     Step();
-    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
 }
 
@@ -145,7 +145,7 @@ TEST_F(DesktopFirmwareTest, AReleaseErrorShowsNoNetworkWhoseSkipForNowGoesOnToTh
 TEST_F(DesktopFirmwareTest, WithoutAPublishedReleaseSetupGoesOnToTheFinalScreen) {
     QimUploadManager::SetReleaseApiHost("");
     PairAndSkipPermissions(OnFirmware("3.4.0"));
-    ASSERT_TRUE(PollFrames([&] { return flow->nextScreenRoot->activeSelf(); }));
+    ASSERT_TRUE(PollFrames([&] { return flow->ScreenParts().nextScreenRoot->activeSelf(); }));
     EXPECT_EQ(Results("vad_firmware_check_result"), std::vector<std::string>{"success/not_configured"});
     EXPECT_NE(flow->currentPageState, State::NoNetwork);
     EXPECT_TRUE(host.Requests().empty());
@@ -233,7 +233,7 @@ TEST_P(DesktopInstallTest, TheInstalledDeviceComesBackAndItsVersionDecides) {
     if (GetParam().keepsOldVersion) {
         EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateFailed);
     } else {
-        EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+        EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
         EXPECT_EQ(status->firmwareVersion, "1.4.0");
     }
     EXPECT_EQ(device->Slot0().version, "1.4.0");
@@ -314,7 +314,7 @@ TEST_F(DesktopFirmwareTest, PreferencesOpensTheOfferOnlyWhileConnectedAndMaybeLa
     EXPECT_EQ(tabs->Preferences()->firmwareSection().StatusOverride(), "Firmware update available");
     EXPECT_FALSE(Logged("DesktopMainMenuTabsController was not found."));
     EXPECT_FALSE(flow->gameObject().activeSelf());
-    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
 }
 
@@ -360,7 +360,7 @@ TEST_F(DesktopFirmwareTest, ARestartTimeOutOpenedFromPreferencesReturnsThereWith
     EXPECT_TRUE(Logged("Firmware restart/reconnect did not become ready; returning to the existing scan flow. "
                        "reason=restart_reconnect_timeout"));
     EXPECT_FALSE(flow->gameObject().activeSelf());
-    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->returnToPreferencesAfterFirmwareUpdate);
     auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
     ASSERT_NE(tabs, nullptr);
@@ -393,7 +393,7 @@ TEST_F(DesktopFirmwareTest, TheDebugSimulationReallyDropsAndReconnectsTheSameDev
                        "seconds before same-device scanning."));
     ASSERT_TRUE(RunUntil([&] { return !flow->gameObject().activeSelf(); }, 40));
     EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
-    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
     EXPECT_TRUE(Kyt::ConnectionManager::instance()->IsBleConnected());
     EXPECT_EQ(device->Slot0().version, "1.3.0");  // nothing was written
     EXPECT_TRUE(Sent("vad_firmware_update_result").empty());

@@ -40,7 +40,7 @@ TEST_F(DesktopSetupTest, TheProgressBarStepsThroughFifths) {
         {State::AssemblyVideoTutorial, 0.2f}, {State::CalibrationIntensity, 1.0f}};
     for (auto [state, value] : cases) {
         flow->SetPageState(state, true);
-        EXPECT_FLOAT_EQ(flow->onboardingProgressSlider->value(), value) << Flow::StateName(state);
+        EXPECT_FLOAT_EQ(flow->ScreenParts().onboardingProgressSlider->value(), value) << Flow::StateName(state);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(DesktopSetupTest, TheFailsafeRunsThirtySecondsAfterAPickAndNeverWhileBrow
     EXPECT_EQ(flow->currentPageState, State::Failure);
     EXPECT_EQ(flow->bleConnectionFailureReason, "ForegroundConnectFailsafeTimeout");
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] BLE foreground connection failsafe expired after 30s."));
-    EXPECT_EQ(flow->mainTitleText->text, "We couldn't connect to your Virel");
+    EXPECT_EQ(flow->ScreenParts().mainTitleText->text, "We couldn't connect to your Virel");
 }
 
 TEST_F(DesktopSetupTest, FourDevicesCountInTheHeadingAndCancelDuringAPickKeepsThem) {
@@ -98,7 +98,7 @@ TEST_F(DesktopSetupTest, FourDevicesCountInTheHeadingAndCancelDuringAPickKeepsTh
     flow->HandleDetectedDeviceSelected(0);
     Step();
     EXPECT_TRUE(flow->manualBleConnectInProgress);
-    EXPECT_EQ(flow->connectingStatusTitleText->text, "Pairing with your Virel...");
+    EXPECT_EQ(flow->ConnectingPages().Refs().connectingStatusTitleText->text, "Pairing with your Virel...");
     flow->HandleCancelClicked();
     EXPECT_EQ(flow->currentPageState, State::Connecting);
     EXPECT_EQ(flow->selectedDetectedDeviceIndex, -1);
@@ -112,8 +112,8 @@ TEST_F(DesktopSetupTest, APickConnectsCompletesTheOnboardingAndOpensPersonalize)
     OpenScene();
     PairFirstRow();
     EXPECT_EQ(storage::Prefs::GetInt(Flow::DesktopOnboardingCompletePrefKey), 1);
-    EXPECT_TRUE(flow->actionsPrimaryInput->activeInHierarchy());
-    EXPECT_FALSE(flow->connectingCard->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().actionsPrimaryInput->activeInHierarchy());
+    EXPECT_FALSE(flow->ConnectingPages().Refs().connectingCard->activeSelf());
 }
 
 TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsThePickedOne) {
@@ -127,7 +127,7 @@ TEST_F(DesktopSetupTest, PickingAnotherDeviceDisconnectsTheFirstThenConnectsTheP
     EXPECT_FALSE(Logged("Timed out settling the current connection attempt"));
     EXPECT_FALSE(flow->switchingDesktopDeviceBeforeConnect);
     // The reconnect run validates the new device, then opens Home.
-    ASSERT_TRUE(RunUntil([&] { return flow->homeScreenRoot->activeSelf(); }, 30));
+    ASSERT_TRUE(RunUntil([&] { return flow->ScreenParts().homeScreenRoot->activeSelf(); }, 30));
 }
 
 TEST_F(DesktopSetupTest, ALinkThatReplacesTheOldOneIsHeardBeforeTheNextFrame) {
@@ -165,19 +165,21 @@ protected:
 };
 
 TEST_F(DesktopBindingTest, AMovedConnectButtonIsFoundByNameAForeignOneIsReplacedAndWiringNeverDoubles) {
-    auto* outside = MakeButton("Elsewhere/btn - Primary Connect Virel", nullptr, engine::Color::white);
     auto* root = engine::GameObject::Create("Desktop Screen Set Up - Plexo St");
-    root->SetActive(false);
-    ui::Button* moved = MakeButton("Container Primary/Moved/btn - Primary Connect Virel", &root->transform(),
+    ui::Button* first = MakeButton("Container Primary/Content Primary/btn - Primary Connect Virel", &root->transform(),
                                    engine::Color::white);
     auto* flow = root->AddComponent<Flow>();
-    flow->connectButton = outside;
+    ASSERT_EQ(flow->ScreenParts().connectButton.Get(), first);
+    // The bound button leaves the screen; one of the same name lies elsewhere below it.
+    first->transform().SetParent(&engine::GameObject::Create("Elsewhere")->transform());
+    ui::Button* moved = MakeButton("Container Primary/Moved/btn - Primary Connect Virel", &root->transform(),
+                                   engine::Color::white);
+    root->SetActive(false);
     root->SetActive(true);
-    EXPECT_EQ(flow->connectButton.Get(), moved);
+    EXPECT_EQ(flow->ScreenParts().connectButton.Get(), moved);
     flow->WireButtons();
     flow->WireButtons();
     EXPECT_EQ(moved->onClick.Count(), 1u);
-    EXPECT_EQ(outside->onClick.Count(), 0u);
 }
 
 TEST_F(DesktopBindingTest, ACalibrationObjectTheSceneLacksIsLoggedOnceAndTheOthersStillBind) {
@@ -193,6 +195,39 @@ TEST_F(DesktopBindingTest, ACalibrationObjectTheSceneLacksIsLoggedOnceAndTheOthe
     EXPECT_EQ(log->CountContaining("Calibration object not found: 'Page Calibration Intensity'"), 1u);
     EXPECT_EQ(log->CountContaining("Calibration object not found: 'Page Calibration Positioning/btn - Calibration Exit'"),
               0u);
+}
+
+TEST_F(DesktopBindingTest, ScreenObjectsTheSceneLacksAreLoggedOnceAndTheOthersStillBind) {
+    engine::ScopedLogCapture log;
+    auto* canvas = engine::GameObject::Create("Canvas");
+    engine::GameObject* home = Make("Desktop Screen Home Screen - Ple", &canvas->transform());
+    engine::GameObject* setup = Make("Desktop Screen Set Up - Plexo St", &canvas->transform());
+    // Two objects the scene gave no button.
+    Make("Container Modal 1 Button/Container Actions/Button Primary Turn BLE On", &setup->transform());
+    Make("Container Primary/Content Primary/Content Body/Actions Secondary/Link Secondary Assembly",
+         &setup->transform());
+    auto* flow = setup->AddComponent<Flow>();
+    flow->CacheReferences();
+    flow->CacheReferences();
+    EXPECT_EQ(flow->ScreenParts().homeScreenRoot.Get(), home);
+    EXPECT_TRUE(flow->ScreenParts().assemblyGuideButton);
+    EXPECT_TRUE(flow->ConnectingPages().Refs().turnBluetoothOnButton);
+    EXPECT_TRUE(log->Contains("Could not find Connect Virel button."));
+    const struct {
+        const char* line;
+        size_t count;
+    } lines[] = {
+        {"Setup screen object not found: 'Desktop Screen Set Up 16 Almost '.", 1},
+        {"Setup screen object not found: 'Overlay Backdrop'.", 1},
+        {"Connecting page object not found: 'Container Primary/Content Secondary/Content Primary'.", 1},
+        {"not found: 'Desktop Screen Home Screen - Ple'.", 0},
+        {"not found: 'Container Modal 1 Button'.", 0},
+        {"not found: 'Container Primary'.", 0},
+        // Nothing is looked for on a final screen that is missing; the Connect button has its own warning.
+        {"btn - Button Calibrate", 0},
+        {"not found: 'Container Primary/Content Primary/btn - Primary Connect Virel'.", 0},
+    };
+    for (const auto& l : lines) EXPECT_EQ(log->CountContaining(l.line), l.count) << l.line;
 }
 
 TEST_F(DesktopBindingTest, PressColoursLightenDarkButtonsAndDarkenLightOnes) {

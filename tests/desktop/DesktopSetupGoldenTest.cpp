@@ -57,7 +57,7 @@ TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {
 // The assembly guide's first slide, opened from the setup screen's link, and its recommendations.
 TEST_F(DesktopGoldenTest, TheFirstGuideSlideMatchesItsGolden) {
     OpenDesktopScene();
-    Tap(flow->assemblyGuideButton->gameObject());
+    Tap(flow->ScreenParts().assemblyGuideButton->gameObject());
     ASSERT_EQ(flow->currentPageState, State::AssemblyVideoTutorial);
     Expect("MainDesktopAssemblyGuideSlide0");
     for (int i = 0; i < 14; ++i) Tap(Guide().assemblyPaginationForwardButton->gameObject());

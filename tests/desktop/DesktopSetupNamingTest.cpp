@@ -23,7 +23,7 @@ TEST_F(DesktopSetupTest, TheNameFieldWaitsLockedShowsTheHintAtEightSecondsAndWar
     EXPECT_EQ(Placeholder(), "Fetching...");
     EXPECT_EQ(input->text(), "");
     EXPECT_FALSE(input->interactable());
-    EXPECT_FALSE(flow->onwardButton->interactable());
+    EXPECT_FALSE(flow->ScreenParts().onwardButton->interactable());
     Run(8.1);
     EXPECT_EQ(Placeholder(), "Keep Virel nearby");
     EXPECT_FALSE(Logged("Timed out fetching device name"));
@@ -82,12 +82,12 @@ TEST_F(DesktopNamingTest, PermissionOutcomesAreRecordedAndTheFlowGoesOnToTheNext
     NamedOnPersonalize();
     flow->HandleOnwardClicked();
     ASSERT_EQ(flow->currentPageState, State::Permissions);
-    EXPECT_EQ(flow->mainTitleText->text, "Let us notify you");
+    EXPECT_EQ(flow->ScreenParts().mainTitleText->text, "Let us notify you");
     // Not granted yet: the modal asks; the OS (this test's phone) says no.
     flow->HandleGrantPermissionsClicked();
     EXPECT_EQ(flow->currentModalState, Flow::DesktopSetupModal::NotificationsPrompt);
-    EXPECT_TRUE(flow->modalNotifications->activeSelf());
-    EXPECT_TRUE(flow->overlayBackdrop->activeSelf());
+    EXPECT_TRUE(flow->NotificationPermission().Refs().modalNotifications->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().overlayBackdrop->activeSelf());
     flow->HandleNotificationsAllowed();
     Run(1);
     std::vector<std::string> results;
@@ -96,7 +96,7 @@ TEST_F(DesktopNamingTest, PermissionOutcomesAreRecordedAndTheFlowGoesOnToTheNext
     EXPECT_EQ(results, (std::vector<std::string>{"requested/", "denied/os_denied_or_unavailable"}));
     EXPECT_EQ(flow->currentModalState, Flow::DesktopSetupModal::None);
     // Up to date: the final screen, the setup screen hidden.
-    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
 }
 
@@ -109,7 +109,7 @@ TEST_F(DesktopNamingTest, AStoredGrantGoesStraightOn) {
     bool already = false;
     for (const auto& p : Sent("vad_onboarding_permission_result")) already |= p["result"] == "already_granted";
     EXPECT_TRUE(already);
-    EXPECT_TRUE(flow->nextScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().nextScreenRoot->activeSelf());
 }
 
 TEST_F(DesktopSetupTest, ASecondRunReconnectsTheSavedDeviceAndOpensHomeOnlyWhenInitialised) {
@@ -131,11 +131,11 @@ TEST_F(DesktopSetupTest, ASecondRunReconnectsTheSavedDeviceAndOpensHomeOnlyWhenI
     EXPECT_EQ(flow->runtimeMode, Flow::SetupRuntimeMode::ReconnectFallback);
     ASSERT_TRUE(RunUntil([&] { return link->isConnected; }, 15));
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Connection page is auto-connecting to the saved BLE device."));
-    EXPECT_FALSE(flow->homeScreenRoot->activeSelf());
+    EXPECT_FALSE(flow->ScreenParts().homeScreenRoot->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return !completions.empty(); }, 30));
     EXPECT_TRUE(completions.front());
     Step(2);
-    EXPECT_TRUE(flow->homeScreenRoot->activeSelf());
+    EXPECT_TRUE(flow->ScreenParts().homeScreenRoot->activeSelf());
     EXPECT_FALSE(flow->gameObject().activeSelf());
 }
 

@@ -32,44 +32,49 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
         EXPECT_FALSE(log->Contains(lost)) << lost;
 
     // The setup screen, page by page.
-    EXPECT_FOUND(flow, containerPrimary);
-    EXPECT_FOUND(flow, connectingCard);
-    EXPECT_FOUND(flow, actionsSecondary);
-    EXPECT_FOUND(flow, actionsPrimaryInput);
-    EXPECT_FOUND(flow, actionsPrimaryButtons2);
-    EXPECT_FOUND(flow, rightActionsPrimary);
-    EXPECT_FOUND(flow, rightContentBody);
-    EXPECT_FOUND(flow, rightContentSecondary);
-    EXPECT_FOUND(flow, contentVirelConnected);
-    EXPECT_FOUND(flow, nextScreenRoot);
-    EXPECT_FOUND(flow, homeScreenRoot);
-    EXPECT_FOUND(flow, modalBluetooth);
-    EXPECT_FOUND(flow, modalNotifications);
-    EXPECT_FOUND(flow, overlayBackdrop);
-    EXPECT_FOUND(flow, containerPrimary);
-    EXPECT_FOUND(flow, onboardingProgressSlider);
-    EXPECT_FOUND(flow, connectButton);
-    EXPECT_FOUND(flow, onwardButton);
-    EXPECT_FOUND(flow, retryButton);
-    EXPECT_FOUND(flow, cancelButton);
-    EXPECT_FOUND(flow, grantPermissionsButton);
-    EXPECT_FOUND(flow, skipPermissionsButton);
-    EXPECT_FOUND(flow, finalCalibrateButton);
-    EXPECT_FOUND(flow, finalSkipButton);
-    EXPECT_FOUND(flow, turnBluetoothOnButton);
-    EXPECT_FOUND(flow, turnBluetoothOffButton);
-    EXPECT_FOUND(flow, notificationsAllowButton);
-    EXPECT_FOUND(flow, notificationsDontAllowButton);
-    EXPECT_FOUND(flow, assemblyGuideButton);
-    EXPECT_FOUND(flow, mainTitleText);
-    EXPECT_FOUND(flow, mainDescriptionText);
-    EXPECT_FOUND(flow, connectingStatusTitleText);
-    EXPECT_FOUND(flow, connectingStatusDescriptionText);
-    EXPECT_FOUND(flow, assemblyGuideLinkText);
-    EXPECT_FOUND(flow, contentPrimaryRect);
-    EXPECT_FOUND(flow, contentSecondaryRect);
-    EXPECT_FOUND(flow, mainTextsGroupRect);
+    const DesktopSetupScreenParts::References* screen = &flow->ScreenParts();
+    EXPECT_FOUND(screen, containerPrimary);
+    EXPECT_FOUND(screen, actionsSecondary);
+    EXPECT_FOUND(screen, actionsPrimaryInput);
+    EXPECT_FOUND(screen, actionsPrimaryButtons2);
+    EXPECT_FOUND(screen, rightActionsPrimary);
+    EXPECT_FOUND(screen, rightContentBody);
+    EXPECT_FOUND(screen, rightContentSecondary);
+    EXPECT_FOUND(screen, contentVirelConnected);
+    EXPECT_FOUND(screen, nextScreenRoot);
+    EXPECT_FOUND(screen, homeScreenRoot);
+    EXPECT_FOUND(screen, overlayBackdrop);
+    EXPECT_FOUND(screen, containerPrimary);
+    EXPECT_FOUND(screen, onboardingProgressSlider);
+    EXPECT_FOUND(screen, connectButton);
+    EXPECT_FOUND(screen, onwardButton);
+    EXPECT_FOUND(screen, finalCalibrateButton);
+    EXPECT_FOUND(screen, finalSkipButton);
+    EXPECT_FOUND(screen, assemblyGuideButton);
+    EXPECT_FOUND(screen, mainTitleText);
+    EXPECT_FOUND(screen, mainDescriptionText);
+    EXPECT_FOUND(screen, assemblyGuideLinkText);
+    EXPECT_FOUND(screen, contentPrimaryRect);
+    EXPECT_FOUND(screen, contentSecondaryRect);
+    EXPECT_FOUND(screen, mainTextsGroupRect);
     ExpectFound(flow->deviceNameInput(), "deviceNameInput");
+    // The Connecting card and the Bluetooth prompt.
+    const DesktopConnectingPages::References* connecting = &flow->ConnectingPages().Refs();
+    EXPECT_FOUND(connecting, connectingCard);
+    EXPECT_FOUND(connecting, modalBluetooth);
+    EXPECT_FOUND(connecting, retryButton);
+    EXPECT_FOUND(connecting, cancelButton);
+    EXPECT_FOUND(connecting, turnBluetoothOnButton);
+    EXPECT_FOUND(connecting, turnBluetoothOffButton);
+    EXPECT_FOUND(connecting, connectingStatusTitleText);
+    EXPECT_FOUND(connecting, connectingStatusDescriptionText);
+    // The notification permission's page buttons and prompt.
+    const DesktopNotificationPermission::References* permission = &flow->NotificationPermission().Refs();
+    EXPECT_FOUND(permission, grantPermissionsButton);
+    EXPECT_FOUND(permission, skipPermissionsButton);
+    EXPECT_FOUND(permission, modalNotifications);
+    EXPECT_FOUND(permission, notificationsAllowButton);
+    EXPECT_FOUND(permission, notificationsDontAllowButton);
     // The firmware pages.
     const DesktopSetupFirmwarePages::References* firmware = &flow->FirmwarePages().Refs();
     EXPECT_FOUND(firmware, actionsPrimaryConnect);
@@ -111,8 +116,8 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
     EXPECT_NE(engine::FindObjectOfType<firmware::MCUBootDFU>(true), nullptr);
 
     // Home and its tabs, which bind when Home first shows.
-    ASSERT_TRUE(flow->homeScreenRoot);
-    flow->homeScreenRoot->SetActive(true);
+    ASSERT_TRUE(flow->ScreenParts().homeScreenRoot);
+    flow->ScreenParts().homeScreenRoot->SetActive(true);
     Step();
     auto* tabs = engine::FindObjectOfType<DesktopMainMenuTabsController>(true);
     ASSERT_NE(tabs, nullptr);
@@ -133,7 +138,7 @@ TEST_F(MainDesktopSceneReferencesTest, EveryReferenceTheFlowsLookUpIsFound) {
 // Icons are drawn: no label of setup, calibration or Home is a lone glyph or a typed arrow.
 TEST_F(MainDesktopSceneReferencesTest, NoTextStandsInForAnIcon) {
     OpenScene();
-    flow->homeScreenRoot->SetActive(true);
+    flow->ScreenParts().homeScreenRoot->SetActive(true);
     Step();
     ASSERT_TRUE(Guide().assemblyPaginationForwardButton);  // the guide's own controls are built too
     const auto glyph = [](const std::string& text) {

@@ -396,7 +396,7 @@ TEST_P(DesktopHomeDisconnectTest, AnUnexpectedDisconnectHandsOverOnlyWhenNothing
     if (c.drop == Drop::NeverSeenConnected) {
         StartSession(sim::DefaultDeviceDescription());
         LoadAsWindows();
-        GameObject* homeObject = flow->homeScreenRoot.Get();
+        GameObject* homeObject = flow->ScreenParts().homeScreenRoot.Get();
         ASSERT_NE(homeObject, nullptr);
         homeObject->SetActive(true);
         home = homeObject->GetComponent<Home>();

@@ -17,6 +17,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/Label.h"
+#include "session/preferences/VirelPreferenceKeys.h"
 
 namespace virel::ui {
 class Sprite;
@@ -31,7 +32,7 @@ class DesktopCalibrationPages {
 public:
     static constexpr std::string_view RootName = "Desktop Calibration Flow";
     static constexpr std::string_view SpriteResourcePrefix = "MobileCalibration/";
-    static constexpr std::string_view SharedIntensityPrefKey = "virel_scent_intensity_level";
+    static constexpr std::string_view SharedIntensityPrefKey = session::VirelPreferenceKeys::ScentIntensityLevelKey;
     static constexpr std::string_view MobileIntensityPrefKey = "virel_mobile_scent_intensity_level";
     static constexpr std::string_view FlowerOdorKey = "Floral";
     static constexpr std::string_view IntensityOdorKey = "Sweet";

@@ -62,6 +62,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/style/Palette.h"
+#include "session/preferences/VirelPreferenceKeys.h"
 
 namespace virel::ui {
 class InputField;
@@ -107,7 +108,7 @@ public:
     static constexpr std::string_view ScentInfoDrawerName = "Scent Info Drawer";
     static constexpr std::string_view MobileOnboardingCompletePrefKey = "virel_mobile_onboarding_complete_v1";
     static constexpr std::string_view IntensityPrefKey = "virel_mobile_scent_intensity_level";
-    static constexpr std::string_view SharedIntensityPrefKey = "virel_scent_intensity_level";
+    static constexpr std::string_view SharedIntensityPrefKey = session::VirelPreferenceKeys::ScentIntensityLevelKey;
     static constexpr int DefaultIntensityLevel = 4;
     static constexpr std::string_view MobileOnboardingReleaseBlockerToken = "mobile-onboarding-release";
     static constexpr std::string_view MobileHomeReadinessBlockerToken = "mobile-home-readiness";

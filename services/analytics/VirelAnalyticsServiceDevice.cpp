@@ -122,7 +122,9 @@ void VirelAnalyticsService::UnsubscribeDeviceStatusEvents() { deviceStatusSubscr
 // --- Preferences ---
 
 void VirelAnalyticsService::HandlePreferenceChanged(const session::VirelPreferenceChange& change) {
-    if (change.Key == "analytics_enabled" && ApplyAnalyticsConsentFromPreferences() && IsAnalyticsEnabled()) {
+    using Keys = session::VirelPreferenceKeys;
+    if (change.Key == Keys::ShortNameOf(Keys::AnalyticsEnabledKey) && ApplyAnalyticsConsentFromPreferences() &&
+        IsAnalyticsEnabled()) {
         RecordCurrentHardwareIdentities();
         RecordCurrentCartridgeChannelSnapshots("analytics_enabled");
     }

@@ -41,6 +41,17 @@ struct VirelPreferenceKeys {
     static constexpr std::string_view NearbyPermissionEnabledKey = "virel_preferences_nearby_permission_enabled";
     static constexpr std::string_view CameraPermissionEnabledKey = "virel_preferences_camera_permission_enabled";
     static constexpr std::string_view AppColorSchemeKey = "virel_preferences_app_color_scheme";
+
+    // The app-wide default scent level, 1..4. The scent views and the calibration screens read and
+    // write it directly; the preference store does not load or save it.
+    static constexpr std::string_view ScentIntensityLevelKey = "virel_scent_intensity_level";
+
+    // The preference's short name, under which its changes are reported: the key without KeyPrefix.
+    // Evaluated while compiling, so a key without the prefix fails the build.
+    static consteval std::string_view ShortNameOf(std::string_view key) {
+        if (!key.starts_with(KeyPrefix)) throw "not a preference key";
+        return key.substr(KeyPrefix.size());
+    }
 };
 
 }  // namespace virel::session

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the preferences from the persistent key-value store and writing them back, with the
-// defaults, clamping and migration of stored values.
+// defaults, clamping and migration of stored values. The keys, and how each is stored, are the
+// table of VirelStoredPreference.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -136,20 +136,22 @@ void VirelPreferencesService::SetBoolPreference(bool VirelPreferenceValues::*fie
 // --- App preferences ---
 
 void VirelPreferencesService::SetAutomaticAppUpdatesEnabled(bool enabled) {
-    SetBoolPreference(&VirelPreferenceValues::automaticAppUpdatesEnabled, enabled, "automatic_app_updates_enabled",
-                      "app");
+    SetBoolPreference(&VirelPreferenceValues::automaticAppUpdatesEnabled, enabled,
+                      ShortNameOf(AutomaticAppUpdatesEnabledKey), "app");
 }
 
 void VirelPreferencesService::SetAnalyticsEnabled(bool enabled) {
-    SetBoolPreference(&VirelPreferenceValues::analyticsEnabled, enabled, "analytics_enabled", "privacy");
+    SetBoolPreference(&VirelPreferenceValues::analyticsEnabled, enabled, ShortNameOf(AnalyticsEnabledKey), "privacy");
 }
 
 void VirelPreferencesService::SetCrashReportsEnabled(bool enabled) {
-    SetBoolPreference(&VirelPreferenceValues::crashReportsEnabled, enabled, "crash_reports_enabled", "privacy");
+    SetBoolPreference(&VirelPreferenceValues::crashReportsEnabled, enabled, ShortNameOf(CrashReportsEnabledKey),
+                      "privacy");
 }
 
 void VirelPreferencesService::SetCameraPermissionEnabled(bool enabled) {
-    SetBoolPreference(&VirelPreferenceValues::cameraPermissionEnabled, enabled, "camera_permission_enabled", "privacy");
+    SetBoolPreference(&VirelPreferenceValues::cameraPermissionEnabled, enabled,
+                      ShortNameOf(CameraPermissionEnabledKey), "privacy");
 }
 
 void VirelPreferencesService::SetNearbyPermissionEnabled(bool enabled) {
@@ -161,20 +163,20 @@ void VirelPreferencesService::SetNearbyPermissionEnabled(bool enabled) {
         else
             hooks->StopAutoReconnect();
     }
-    CommitChange("nearby_permission_enabled", "connection", old, enabled);
+    CommitChange(ShortNameOf(NearbyPermissionEnabledKey), "connection", old, enabled);
 }
 
 void VirelPreferencesService::SetAppColorScheme(VirelAppColorScheme scheme) {
     const VirelAppColorScheme old = store_.values.appColorScheme;
     store_.values.appColorScheme =
         VirelPreferenceStore::NormalizeAppColorScheme(scheme, VirelAppColorScheme::MatchSystem);
-    CommitChange("app_color_scheme", "appearance", old, store_.values.appColorScheme);
+    CommitChange(ShortNameOf(AppColorSchemeKey), "appearance", old, store_.values.appColorScheme);
 }
 
 void VirelPreferencesService::MarkOnboardingComplete() {
     if (store_.values.onboardingComplete) return;
     store_.values.onboardingComplete = true;
-    CommitChange("onboarding_complete", "onboarding", false, true, "onboarding");
+    CommitChange(ShortNameOf(OnboardingCompleteKey), "onboarding", false, true, "onboarding");
 }
 
 std::string VirelPreferencesService::BuildAppColorSchemeSummary() const {
@@ -196,7 +198,7 @@ void VirelPreferencesService::SetAutoReconnectEnabled(bool enabled) {
         else
             hooks->StopAutoReconnect();
     }
-    CommitChange("auto_reconnect", "connection", old, enabled);
+    CommitChange(ShortNameOf(AutoReconnectKey), "connection", old, enabled);
 }
 
 void VirelPreferencesService::SetPreferredTransport(VirelPreferredTransport transport) {
@@ -205,7 +207,7 @@ void VirelPreferencesService::SetPreferredTransport(VirelPreferredTransport tran
         VirelPreferenceStore::NormalizePreferredTransport(transport, VirelPreferredTransport::LastUsed);
     if (store_.values.preferredTransport == VirelPreferredTransport::BLE) store_.values.bluetoothEnabled = true;
     if (auto* hooks = VirelPreferencesConnectionHooks::Current()) hooks->RearmAutoReconnect();
-    CommitChange("preferred_transport", "connection", old, store_.values.preferredTransport);
+    CommitChange(ShortNameOf(PreferredTransportKey), "connection", old, store_.values.preferredTransport);
 }
 
 void VirelPreferencesService::SetBluetoothEnabled(bool enabled) {
@@ -217,7 +219,7 @@ void VirelPreferencesService::SetBluetoothEnabled(bool enabled) {
     } else if (auto* reconnect = VirelSharedAutoReconnect::Current()) {
         reconnect->StopForBluetoothOff();
     }
-    CommitChange("bluetooth_enabled", "connection", old, enabled);
+    CommitChange(ShortNameOf(BluetoothEnabledKey), "connection", old, enabled);
 }
 
 bool VirelPreferencesService::TryBeginPreferredConnection() {
@@ -276,7 +278,7 @@ void VirelPreferencesService::SetNotificationsEnabled(bool enabled) {
     }
     const bool old = store_.values.notificationsEnabled;
     Rules::SetAllNotificationCategories(store_.values, enabled);
-    CommitChange("notifications_enabled", "notification", old, store_.values.notificationsEnabled);
+    CommitChange(ShortNameOf(NotificationsEnabledKey), "notification", old, store_.values.notificationsEnabled);
     SyncExternalNotificationSubscription();
 }
 
@@ -291,26 +293,28 @@ void VirelPreferencesService::SetNotificationCategory(VirelNotificationCategory 
 }
 
 void VirelPreferencesService::SetLowBatteryNotificationsEnabled(bool enabled) {
-    SetNotificationCategory(VirelNotificationCategory::LowBattery, enabled, "low_battery_notifications_enabled");
+    SetNotificationCategory(VirelNotificationCategory::LowBattery, enabled,
+                            ShortNameOf(LowBatteryNotificationsEnabledKey));
 }
 
 void VirelPreferencesService::SetScentEmptyOrExpiredNotificationsEnabled(bool enabled) {
     SetNotificationCategory(VirelNotificationCategory::ScentEmptyOrExpired, enabled,
-                            "scent_empty_or_expired_notifications_enabled");
+                            ShortNameOf(ScentEmptyOrExpiredNotificationsEnabledKey));
 }
 
 void VirelPreferencesService::SetUpdateAvailableNotificationsEnabled(bool enabled) {
     SetNotificationCategory(VirelNotificationCategory::UpdateAvailable, enabled,
-                            "update_available_notifications_enabled");
+                            ShortNameOf(UpdateAvailableNotificationsEnabledKey));
 }
 
 void VirelPreferencesService::SetProductNewsNotificationsEnabled(bool enabled) {
-    SetNotificationCategory(VirelNotificationCategory::ProductNews, enabled, "product_news_notifications_enabled");
+    SetNotificationCategory(VirelNotificationCategory::ProductNews, enabled,
+                            ShortNameOf(ProductNewsNotificationsEnabledKey));
 }
 
 void VirelPreferencesService::SetContentExperiencesNotificationsEnabled(bool enabled) {
     SetNotificationCategory(VirelNotificationCategory::ContentExperiences, enabled,
-                            "content_experiences_notifications_enabled");
+                            ShortNameOf(ContentExperiencesNotificationsEnabledKey));
 }
 
 void VirelPreferencesService::SetNewsPromotionsNotificationsEnabled(bool enabled) {

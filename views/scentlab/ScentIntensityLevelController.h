@@ -11,6 +11,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Sprite.h"
+#include "session/preferences/VirelPreferenceKeys.h"
 #include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::views {
@@ -19,7 +20,7 @@ class ScentIntensityLevelController final : public engine::Component {
     VIREL_COMPONENT("ScentIntensityLevelController")
     VIREL_CLONEABLE(ScentIntensityLevelController)
 public:
-    static constexpr std::string_view DefaultPrefsKey = "virel_scent_intensity_level";
+    static constexpr std::string_view DefaultPrefsKey = session::VirelPreferenceKeys::ScentIntensityLevelKey;
     static constexpr int LevelCount = 4;
 
     // --- Settings ---

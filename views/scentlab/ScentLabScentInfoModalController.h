@@ -18,6 +18,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "session/catalog/OdorCatalogTypes.h"
+#include "session/preferences/VirelPreferenceKeys.h"
 #include "views/widgets/ViewSubscriptions.h"
 
 namespace virel::ui {
@@ -56,7 +57,7 @@ public:
     static constexpr std::string_view DisableConfirmDontShowRowName = "Frame 1410126295";
     static constexpr std::string_view MobileEnableScentToggleRowName = "Mobile Enable Scent Toggle Actio";
     static constexpr std::string_view DisableConfirmDontShowPreferenceKey = "scent_lab_disable_confirm_dont_show";
-    static constexpr std::string_view DefaultIntensityPrefsKey = "virel_scent_intensity_level";
+    static constexpr std::string_view DefaultIntensityPrefsKey = session::VirelPreferenceKeys::ScentIntensityLevelKey;
     static constexpr int GradientTextureWidth = 2, GradientTextureHeight = 64;
     static constexpr float SmellButtonIconSpacing = 6, SmellButtonHorizontalPadding = 16;
     static constexpr float DisableConfirmButtonSpacing = 8, DisableConfirmButtonHeight = 44,

@@ -17,6 +17,7 @@ namespace virel::session {
 namespace {
 
 using Protocol = VirelAppDeviceSettingsProtocol;
+using Keys = VirelPreferenceKeys;
 using storage::Prefs;
 
 constexpr std::uint8_t kOdorantCommands = 20;
@@ -62,7 +63,8 @@ void VirelChannelSettings::SetCalibrationIntensityLevel(int level) {
     for (int channel = 0; channel < ChannelCount; ++channel)
         Prefs::SetInt(BuildScentLabChannelIntensityPreferenceKey(channel), v.calibrationIntensityLevel);
     const bool channelVolume = VirelPreferencesService::DeviceSupportsChannelVolume();
-    service_.CommitChange("calibration_intensity_level", "calibration", old, v.calibrationIntensityLevel);
+    service_.CommitChange(Keys::ShortNameOf(Keys::CalibrationIntensityLevelKey), "calibration", old,
+                          v.calibrationIntensityLevel);
 
     if (!channelVolume) {
         ApplySavedScentLabChannelOutputSettingsToConnectedDevice(true, true);

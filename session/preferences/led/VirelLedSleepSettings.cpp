@@ -13,6 +13,7 @@ namespace virel::session {
 namespace {
 
 using Protocol = VirelAppDeviceSettingsProtocol;
+using Keys = VirelPreferenceKeys;
 
 bool IsConnected(const DeviceStatusLink* link) { return link && link->IsConnected(); }
 
@@ -104,7 +105,7 @@ bool VirelLedSleepSettings::SetLedDarkMode(bool darkMode, bool sendIfConnected) 
     const bool old = v.ledDarkMode;
     v.ledDarkMode = darkMode;
     service_.store_.stored.hasStoredLedDarkModePreference = true;
-    service_.CommitChange("led_dark_mode", "led", old, darkMode);
+    service_.CommitChange(Keys::ShortNameOf(Keys::LedDarkModeKey), "led", old, darkMode);
     DeviceStatusLink* link = DeviceStatusLink::Current();
     return link && Protocol::SetLedDarkMode(link, darkMode, sendIfConnected);
 }
@@ -114,7 +115,7 @@ bool VirelLedSleepSettings::SetLedBrightnessPercent(int percent, bool sendIfConn
     const int old = v.ledBrightnessPercent;
     v.ledBrightnessPercent = VirelPreferenceStore::ClampBrightnessPercent(percent);
     service_.store_.stored.hasStoredLedBrightnessPreference = true;
-    service_.CommitChange("led_brightness_percent", "led", old, v.ledBrightnessPercent);
+    service_.CommitChange(Keys::ShortNameOf(Keys::LedBrightnessPercentKey), "led", old, v.ledBrightnessPercent);
     DeviceStatusLink* link = DeviceStatusLink::Current();
     return link && !v.ledDarkMode && Protocol::SetLedBrightnessPercent(link, v.ledBrightnessPercent, sendIfConnected);
 }
@@ -248,7 +249,7 @@ bool VirelLedSleepSettings::SetSleepTimer(bool enabled, bool sendIfConnected) {
     v.sleepTimerEnabled = enabled;
     if (enabled && v.sleepTimeoutMinutes <= 0) v.sleepTimeoutMinutes = DefaultSleepTimeoutMinutes;
     stored.hasStoredSleepTimerPreference = stored.hasStoredSleepTimeoutPreference = true;
-    service_.CommitChange("sleep_timer_enabled", "sleep", old, enabled);
+    service_.CommitChange(Keys::ShortNameOf(Keys::SleepTimerEnabledKey), "sleep", old, enabled);
     return ApplySleepTimeout(sendIfConnected);
 }
 
@@ -269,7 +270,8 @@ bool VirelLedSleepSettings::SetSleepTimeoutMinutes(int minutes, bool sendIfConne
     if (!changed)
         return MarkStoredWithoutChange(stored.hasStoredSleepTimerPreference, stored.hasStoredSleepTimeoutPreference);
     stored.hasStoredSleepTimerPreference = stored.hasStoredSleepTimeoutPreference = true;
-    service_.CommitChange("sleep_timeout_minutes", "sleep", oldDesired, GetDesiredSleepTimeoutMinutesForDevice());
+    service_.CommitChange(Keys::ShortNameOf(Keys::SleepTimeoutMinutesKey), "sleep", oldDesired,
+                          GetDesiredSleepTimeoutMinutesForDevice());
     return ApplySleepTimeout(sendIfConnected);
 }
 

@@ -13,6 +13,7 @@ namespace virel::session {
 namespace {
 
 using Transport = VirelPreferredTransport;
+using Keys = VirelPreferenceKeys;
 using Kyt::ConnectionManager;
 using DeviceState = Kyt::API::DeviceState;
 using engine::DateTime;
@@ -111,8 +112,10 @@ void VirelSavedDevice::RecordOnboardingConnectionPreference(VirelPreferencesServ
     SaveConnectedDeviceFromCurrentConnection(service, false);
     if (auto* reconnect = VirelSharedAutoReconnect::Current()) reconnect->ResetAutoReconnectState();
     service.SaveAndNotify();
-    service.NotifyPreferenceChanged("onboarding_complete", "onboarding", oldOnboardingComplete, true, "onboarding");
-    service.NotifyPreferenceChanged("preferred_transport", "connection", oldTransport, chosen, "onboarding");
+    service.NotifyPreferenceChanged(Keys::ShortNameOf(Keys::OnboardingCompleteKey), "onboarding",
+                                    oldOnboardingComplete, true, "onboarding");
+    service.NotifyPreferenceChanged(Keys::ShortNameOf(Keys::PreferredTransportKey), "connection", oldTransport,
+                                    chosen, "onboarding");
 }
 
 bool VirelSavedDevice::CanBeginConnectionForState(const VirelPreferenceValues& values, DeviceState state) {

@@ -48,6 +48,10 @@ TEST_F(PreferencesTest, AppPreferenceSettersReportTheirKeyCategoryAndSurface) {
          Service::AppColorSchemeKey, 2, Detailed("app_color_scheme", "appearance", "MatchSystem", "Dark")},
         {"onboarding", [](Service& s) { s.MarkOnboardingComplete(); }, Service::OnboardingCompleteKey, 1,
          Detailed("onboarding_complete", "onboarding", "false", "true", "onboarding")},
+        {"auto-reconnect", [](Service& s) { s.SetAutoReconnectEnabled(false); }, Service::AutoReconnectKey, 0,
+         Detailed("auto_reconnect", "connection", "true", "false")},
+        {"bluetooth", [](Service& s) { s.SetBluetoothEnabled(false); }, Service::BluetoothEnabledKey, 0,
+         Detailed("bluetooth_enabled", "connection", "true", "false")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,52 +16,89 @@ namespace {
 using storage::Prefs;
 using Service = VirelPreferencesService;
 
-// Every key a save writes, with what it holds after a save of the defaults.
-struct SavedKey {
+using Stored = std::variant<int, std::string>;
+using Read = std::function<std::string(const Service&)>;
+
+std::string Shown(bool value) { return value ? "true" : "false"; }
+std::string Shown(int value) { return std::to_string(value); }
+std::string Shown(std::int64_t value) { return std::to_string(value); }
+std::string Shown(const std::string& text) { return "[" + text + "]"; }
+std::string Shown(VirelPreferredTransport transport) { return EnumName(transport); }
+std::string Shown(VirelAppColorScheme scheme) { return EnumName(scheme); }
+template <class Getter>
+Read Reads(Getter get) {
+    return [get](const Service& s) { return Shown((s.*get)()); };
+}
+
+// Every stored key by its literal name, so renaming one fails here. Earlier runs wrote these names.
+struct StoredKey {
     std::string_view key;
-    std::variant<int, std::string> value;
+    std::optional<Stored> savedDefault;  // what a save of the defaults writes; none: not written
+    Stored other;                        // a stored value that is not the default
+    Read read;
+    std::string otherRead;  // how the service shows `other` once loaded
 };
-const std::vector<SavedKey> kDefaultSave = {
-    {Service::AutoReconnectKey, 1},
-    {Service::PreferredTransportKey, 0},
-    {Service::LastTransportKey, 1},
-    {Service::LastBleDeviceIdKey, std::string()},
-    {Service::LastBleDeviceNameKey, std::string()},
-    {Service::LastSerialPortKey, std::string()},
-    {Service::LastConnectedUtcTicksKey, std::string("0")},
-    {Service::OnboardingCompleteKey, 0},
-    {Service::BluetoothEnabledKey, 1},
-    {Service::CalibrationIntensityLevelKey, 4},
-    {Service::LastCalibrationUtcTicksKey, std::string("0")},
-    {Service::AutomaticAppUpdatesEnabledKey, 1},
-    {Service::AnalyticsEnabledKey, 1},
-    {Service::CrashReportsEnabledKey, 1},
-    {Service::NotificationsEnabledKey, 1},
-    {Service::LowBatteryNotificationsEnabledKey, 1},
-    {Service::ScentEmptyOrExpiredNotificationsEnabledKey, 1},
-    {Service::UpdateAvailableNotificationsEnabledKey, 1},
-    {Service::ProductNewsNotificationsEnabledKey, 1},
-    {Service::ContentExperiencesNotificationsEnabledKey, 1},
-    {Service::NearbyPermissionEnabledKey, 1},
-    {Service::CameraPermissionEnabledKey, 1},
-    {Service::AppColorSchemeKey, 0},
+const std::string kTicks = "638400000000000000";
+const std::vector<StoredKey> kStoredKeys = {
+    {"virel_preferences_auto_reconnect", 1, 0, Reads(&Service::AutoReconnectEnabled), "false"},
+    {"virel_preferences_preferred_transport", 0, 3, Reads(&Service::PreferredTransport), "Manual"},
+    {"virel_preferences_last_transport", 1, 0, Reads(&Service::LastTransport), "LastUsed"},
+    {"virel_preferences_last_ble_device_id", "", "AA:BB", Reads(&Service::LastBleDeviceId), "[AA:BB]"},
+    {"virel_preferences_last_ble_device_name", "", "Kyt 12", Reads(&Service::LastBleDeviceName), "[Kyt 12]"},
+    {"virel_preferences_last_serial_port", "", "COM3", Reads(&Service::LastSerialPort), "[COM3]"},
+    {"virel_preferences_last_connected_utc_ticks", "0", kTicks, Reads(&Service::LastConnectedUtcTicks), kTicks},
+    {"virel_preferences_onboarding_complete", 0, 1, Reads(&Service::OnboardingComplete), "true"},
+    {"virel_preferences_bluetooth_enabled", 1, 0, Reads(&Service::BluetoothEnabled), "false"},
+    // The LED and sleep keys wait for the user's (or the device's) choice.
+    {"virel_preferences_led_dark_mode", std::nullopt, 1, Reads(&Service::LedDarkMode), "true"},
+    {"virel_preferences_led_brightness_percent", std::nullopt, 25, Reads(&Service::LedBrightnessPercent), "25"},
+    {"virel_preferences_sleep_timer_enabled", std::nullopt, 0, Reads(&Service::SleepTimerEnabled), "false"},
+    {"virel_preferences_sleep_timeout_minutes", std::nullopt, 15, Reads(&Service::SleepTimeoutMinutes), "15"},
+    {"virel_preferences_calibration_intensity_level", 4, 2, Reads(&Service::CalibrationIntensityLevel), "2"},
+    {"virel_preferences_last_calibration_utc_ticks", "0", kTicks, Reads(&Service::LastCalibrationUtcTicks), kTicks},
+    {"virel_preferences_automatic_app_updates_enabled", 1, 0, Reads(&Service::AutomaticAppUpdatesEnabled), "false"},
+    {"virel_preferences_analytics_enabled", 1, 0, Reads(&Service::AnalyticsEnabled), "false"},
+    {"virel_preferences_crash_reports_enabled", 1, 0, Reads(&Service::CrashReportsEnabled), "false"},
+    {"virel_preferences_notifications_enabled", 1, 0, Reads(&Service::NotificationsEnabled), "false"},
+    {"virel_preferences_low_battery_notifications_enabled", 1, 0, Reads(&Service::LowBatteryNotificationsEnabled),
+     "false"},
+    {"virel_preferences_scent_empty_or_expired_notifications_enabled", 1, 0,
+     Reads(&Service::ScentEmptyOrExpiredNotificationsEnabled), "false"},
+    {"virel_preferences_update_available_notifications_enabled", 1, 0,
+     Reads(&Service::UpdateAvailableNotificationsEnabled), "false"},
+    {"virel_preferences_product_news_notifications_enabled", 1, 0, Reads(&Service::ProductNewsNotificationsEnabled),
+     "false"},
+    {"virel_preferences_content_experiences_notifications_enabled", 1, 0,
+     Reads(&Service::ContentExperiencesNotificationsEnabled), "false"},
+    {"virel_preferences_nearby_permission_enabled", 1, 0, Reads(&Service::NearbyPermissionEnabled), "false"},
+    {"virel_preferences_camera_permission_enabled", 1, 0, Reads(&Service::CameraPermissionEnabled), "false"},
+    {"virel_preferences_app_color_scheme", 0, 2, Reads(&Service::AppColorScheme), "Dark"},
 };
-const std::vector<std::string_view> kLedAndSleepKeys = {Service::LedDarkModeKey, Service::LedBrightnessPercentKey,
-                                                        Service::SleepTimerEnabledKey, Service::SleepTimeoutMinutesKey};
+
+void Store(std::string_view key, const Stored& value) {
+    if (auto* number = std::get_if<int>(&value))
+        Prefs::SetInt(key, *number);
+    else
+        Prefs::SetString(key, std::get<std::string>(value));
+}
+
+void ExpectStored(std::string_view key, const Stored& value) {
+    ASSERT_TRUE(Prefs::HasKey(key)) << key;
+    if (auto* number = std::get_if<int>(&value))
+        EXPECT_EQ(Prefs::GetInt(key, -99), *number) << key;
+    else
+        EXPECT_EQ(Prefs::GetString(key, "missing"), std::get<std::string>(value)) << key;
+}
 
 void ExpectDefaultSave() {
-    for (const auto& saved : kDefaultSave) {
-        SCOPED_TRACE(std::string(saved.key));
-        ASSERT_TRUE(Prefs::HasKey(saved.key));
-        if (auto* number = std::get_if<int>(&saved.value))
-            EXPECT_EQ(Prefs::GetInt(saved.key, -99), *number);
+    for (const auto& stored : kStoredKeys) {
+        if (stored.savedDefault)
+            ExpectStored(stored.key, *stored.savedDefault);
         else
-            EXPECT_EQ(Prefs::GetString(saved.key, "missing"), std::get<std::string>(saved.value));
+            EXPECT_FALSE(Prefs::HasKey(stored.key)) << stored.key;
     }
-    for (auto key : kLedAndSleepKeys) EXPECT_FALSE(Prefs::HasKey(key)) << key;
     for (int channel = 0; channel < 16; ++channel)
-        EXPECT_FALSE(
-            Prefs::HasKey(std::string(Service::ScentLabChannelIntensityLevelKeyPrefix) + std::to_string(channel)));
+        EXPECT_FALSE(Prefs::HasKey("virel_scent_channel_intensity_level_" + std::to_string(channel)));
 }
 
 TEST_F(PreferencesTest, EmptyStoreGivesTheDefaultsAndWritesNothingUntilAChange) {
@@ -91,7 +129,7 @@ TEST_F(PreferencesTest, EmptyStoreGivesTheDefaultsAndWritesNothingUntilAChange) 
     EXPECT_TRUE(s.CameraPermissionEnabled());
     EXPECT_EQ(s.AppColorScheme(), VirelAppColorScheme::MatchSystem);
     EXPECT_EQ(s.BuildAppColorSchemeSummary(), "Match system");
-    EXPECT_FALSE(Prefs::HasKey(Service::AutoReconnectKey));
+    EXPECT_FALSE(Prefs::HasKey("virel_preferences_auto_reconnect"));
 }
 
 TEST_F(PreferencesTest, AnySetterWritesEveryKeyButTheUnchosenLedAndSleepKeys) {
@@ -112,11 +150,26 @@ TEST_F(PreferencesTest, AnySetterWritesEveryKeyButTheUnchosenLedAndSleepKeys) {
     }
 }
 
+TEST_F(PreferencesTest, EveryStoredKeyLoadsAndSavesUnderItsOwnName) {
+    for (const auto& stored : kStoredKeys) {
+        SCOPED_TRACE(std::string(stored.key));
+        Prefs::DeleteAll();
+        ASSERT_NE(stored.read(Restart()), stored.otherRead);  // the case can tell a read from the default
+
+        Prefs::DeleteAll();
+        Store(stored.key, stored.other);
+        Service& s = Restart();
+        EXPECT_EQ(stored.read(s), stored.otherRead);
+        Prefs::DeleteAll();
+        s.SetAnalyticsEnabled(s.AnalyticsEnabled());  // any setter saves every value
+        ExpectStored(stored.key, stored.other);
+    }
+}
+
 TEST_F(PreferencesTest, StoredValuesAreNormalisedOnLoad) {
-    using Read = std::function<std::string(const Service&)>;
     struct Case {
         std::string_view key;
-        std::variant<int, std::string> stored;
+        Stored stored;
         Read read;
         std::string expected;
     };
@@ -132,59 +185,56 @@ TEST_F(PreferencesTest, StoredValuesAreNormalisedOnLoad) {
     const Read deviceId = [](const Service& s) { return "[" + s.LastBleDeviceId() + "]"; };
     const Read analytics = [](const Service& s) { return Service::FormatPreferenceValue(s.AnalyticsEnabled()); };
     const Case cases[] = {
-        {Service::PreferredTransportKey, 2, preferred, "LastUsed"},
-        {Service::PreferredTransportKey, 7, preferred, "LastUsed"},
-        {Service::PreferredTransportKey, -1, preferred, "LastUsed"},
-        {Service::PreferredTransportKey, 3, preferred, "Manual"},
-        {Service::LastTransportKey, 2, last, "BLE"},
-        {Service::LastTransportKey, 9, last, "BLE"},
-        {Service::LastTransportKey, 0, last, "LastUsed"},
-        {Service::LedBrightnessPercentKey, 0, brightness, "1"},
-        {Service::LedBrightnessPercentKey, 250, brightness, "100"},
-        {Service::LedBrightnessPercentKey, 25, brightness, "25"},
-        {Service::SleepTimeoutMinutesKey, 0, sleep, "30"},
-        {Service::SleepTimeoutMinutesKey, -5, sleep, "30"},
-        {Service::SleepTimeoutMinutesKey, 90, sleep, "60"},
-        {Service::SleepTimeoutMinutesKey, 15, sleep, "15"},
-        {Service::CalibrationIntensityLevelKey, 0, calibration, "1"},
-        {Service::CalibrationIntensityLevelKey, 9, calibration, "4"},
-        {Service::CalibrationIntensityLevelKey, 2, calibration, "2"},
-        {Service::AppColorSchemeKey, 5, scheme, "MatchSystem"},
-        {Service::AppColorSchemeKey, 2, scheme, "Dark"},
-        {Service::LastConnectedUtcTicksKey, std::string("638400000000000000"), connected, "638400000000000000"},
-        {Service::LastConnectedUtcTicksKey, std::string("yesterday"), connected, "0"},
-        {Service::LastConnectedUtcTicksKey, 12, connected, "0"},  // an integer is not the decimal text
-        {Service::LastCalibrationUtcTicksKey, std::string("99999999999999999999"), calibrated, "0"},
-        {Service::LastBleDeviceNameKey, std::string("  Kyt 12  "), deviceName, "[Kyt 12]"},
-        {Service::LastBleDeviceIdKey, std::string("   "), deviceId, "[]"},
-        {Service::AnalyticsEnabledKey, 2, analytics, "false"},  // only 1 reads as true
+        {"virel_preferences_preferred_transport", 2, preferred, "LastUsed"},
+        {"virel_preferences_preferred_transport", 7, preferred, "LastUsed"},
+        {"virel_preferences_preferred_transport", -1, preferred, "LastUsed"},
+        {"virel_preferences_preferred_transport", 3, preferred, "Manual"},
+        {"virel_preferences_last_transport", 2, last, "BLE"},
+        {"virel_preferences_last_transport", 9, last, "BLE"},
+        {"virel_preferences_last_transport", 0, last, "LastUsed"},
+        {"virel_preferences_led_brightness_percent", 0, brightness, "1"},
+        {"virel_preferences_led_brightness_percent", 250, brightness, "100"},
+        {"virel_preferences_led_brightness_percent", 25, brightness, "25"},
+        {"virel_preferences_sleep_timeout_minutes", 0, sleep, "30"},
+        {"virel_preferences_sleep_timeout_minutes", -5, sleep, "30"},
+        {"virel_preferences_sleep_timeout_minutes", 90, sleep, "60"},
+        {"virel_preferences_sleep_timeout_minutes", 15, sleep, "15"},
+        {"virel_preferences_calibration_intensity_level", 0, calibration, "1"},
+        {"virel_preferences_calibration_intensity_level", 9, calibration, "4"},
+        {"virel_preferences_calibration_intensity_level", 2, calibration, "2"},
+        {"virel_preferences_app_color_scheme", 5, scheme, "MatchSystem"},
+        {"virel_preferences_app_color_scheme", 2, scheme, "Dark"},
+        {"virel_preferences_last_connected_utc_ticks", kTicks, connected, kTicks},
+        {"virel_preferences_last_connected_utc_ticks", std::string("yesterday"), connected, "0"},
+        {"virel_preferences_last_connected_utc_ticks", 12, connected, "0"},  // an integer is not the decimal text
+        {"virel_preferences_last_calibration_utc_ticks", std::string("99999999999999999999"), calibrated, "0"},
+        {"virel_preferences_last_ble_device_name", std::string("  Kyt 12  "), deviceName, "[Kyt 12]"},
+        {"virel_preferences_last_ble_device_id", std::string("   "), deviceId, "[]"},
+        {"virel_preferences_analytics_enabled", 2, analytics, "false"},  // only 1 reads as true
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " -> " + c.expected);
         Prefs::DeleteAll();
-        if (auto* number = std::get_if<int>(&c.stored))
-            Prefs::SetInt(c.key, *number);
-        else
-            Prefs::SetString(c.key, std::get<std::string>(c.stored));
+        Store(c.key, c.stored);
         EXPECT_EQ(c.read(Restart()), c.expected);
     }
 }
 
 TEST_F(PreferencesTest, SaveWritesStoredLedAndSleepKeysNormalisedAndDeviceTextsTrimmed) {
-    Prefs::SetInt(Service::LedBrightnessPercentKey, 250);
-    Prefs::SetInt(Service::SleepTimeoutMinutesKey, -5);
-    Prefs::SetInt(Service::LedDarkModeKey, 1);
-    Prefs::SetInt(Service::CalibrationIntensityLevelKey, 0);
-    Prefs::SetString(Service::LastBleDeviceNameKey, " Kyt 12 ");
-    Prefs::SetString(Service::LastSerialPortKey, "  ");
+    Prefs::SetInt("virel_preferences_led_brightness_percent", 250);
+    Prefs::SetInt("virel_preferences_sleep_timeout_minutes", -5);
+    Prefs::SetInt("virel_preferences_led_dark_mode", 1);
+    Prefs::SetInt("virel_preferences_calibration_intensity_level", 0);
+    Prefs::SetString("virel_preferences_last_ble_device_name", " Kyt 12 ");
+    Prefs::SetString("virel_preferences_last_serial_port", "  ");
     Preferences().SetCrashReportsEnabled(true);
-    EXPECT_EQ(Prefs::GetInt(Service::LedBrightnessPercentKey), 100);
-    EXPECT_EQ(Prefs::GetInt(Service::SleepTimeoutMinutesKey), 30);
-    EXPECT_EQ(Prefs::GetInt(Service::LedDarkModeKey), 1);
-    EXPECT_EQ(Prefs::GetInt(Service::CalibrationIntensityLevelKey), 1);
-    EXPECT_EQ(Prefs::GetString(Service::LastBleDeviceNameKey), "Kyt 12");
-    EXPECT_EQ(Prefs::GetString(Service::LastSerialPortKey, "missing"), "");
-    EXPECT_FALSE(Prefs::HasKey(Service::SleepTimerEnabledKey));
+    EXPECT_EQ(Prefs::GetInt("virel_preferences_led_brightness_percent"), 100);
+    EXPECT_EQ(Prefs::GetInt("virel_preferences_sleep_timeout_minutes"), 30);
+    EXPECT_EQ(Prefs::GetInt("virel_preferences_led_dark_mode"), 1);
+    EXPECT_EQ(Prefs::GetInt("virel_preferences_calibration_intensity_level"), 1);
+    EXPECT_EQ(Prefs::GetString("virel_preferences_last_ble_device_name"), "Kyt 12");
+    EXPECT_EQ(Prefs::GetString("virel_preferences_last_serial_port", "missing"), "");
+    EXPECT_FALSE(Prefs::HasKey("virel_preferences_sleep_timer_enabled"));
 }
 
 TEST_F(PreferencesTest, StoredMasterSwitchIsOnlyTheDefaultOfAbsentCategories) {
@@ -196,20 +246,20 @@ TEST_F(PreferencesTest, StoredMasterSwitchIsOnlyTheDefaultOfAbsentCategories) {
     };
     const Case cases[] = {
         {"master off, no categories",
-         {{Service::NotificationsEnabledKey, 0}},
+         {{"virel_preferences_notifications_enabled", 0}},
          false,
          {false, false, false, false, false}},
         {"master off, low battery on",
-         {{Service::NotificationsEnabledKey, 0}, {Service::LowBatteryNotificationsEnabledKey, 1}},
+         {{"virel_preferences_notifications_enabled", 0}, {"virel_preferences_low_battery_notifications_enabled", 1}},
          true,
          {true, false, false, false, false}},
         {"every category off, master on",
-         {{Service::NotificationsEnabledKey, 1},
-          {Service::LowBatteryNotificationsEnabledKey, 0},
-          {Service::ScentEmptyOrExpiredNotificationsEnabledKey, 0},
-          {Service::UpdateAvailableNotificationsEnabledKey, 0},
-          {Service::ProductNewsNotificationsEnabledKey, 0},
-          {Service::ContentExperiencesNotificationsEnabledKey, 0}},
+         {{"virel_preferences_notifications_enabled", 1},
+          {"virel_preferences_low_battery_notifications_enabled", 0},
+          {"virel_preferences_scent_empty_or_expired_notifications_enabled", 0},
+          {"virel_preferences_update_available_notifications_enabled", 0},
+          {"virel_preferences_product_news_notifications_enabled", 0},
+          {"virel_preferences_content_experiences_notifications_enabled", 0}},
          false,
          {false, false, false, false, false}},
     };
@@ -228,13 +278,14 @@ TEST_F(PreferencesTest, StoredMasterSwitchIsOnlyTheDefaultOfAbsentCategories) {
 
 TEST_F(PreferencesTest, StoredRefusalSwitchesNotificationsOffAndSavesAtOnceWithoutEvents) {
     notifications->storedGrant = false;
-    Prefs::SetInt(Service::LowBatteryNotificationsEnabledKey, 1);
+    Prefs::SetInt("virel_preferences_low_battery_notifications_enabled", 1);
     Service& s = Preferences();
     EXPECT_FALSE(s.NotificationsEnabled());
-    for (auto key :
-         {Service::NotificationsEnabledKey, Service::LowBatteryNotificationsEnabledKey,
-          Service::ScentEmptyOrExpiredNotificationsEnabledKey, Service::UpdateAvailableNotificationsEnabledKey,
-          Service::ProductNewsNotificationsEnabledKey, Service::ContentExperiencesNotificationsEnabledKey})
+    for (auto key : {"virel_preferences_notifications_enabled", "virel_preferences_low_battery_notifications_enabled",
+                     "virel_preferences_scent_empty_or_expired_notifications_enabled",
+                     "virel_preferences_update_available_notifications_enabled",
+                     "virel_preferences_product_news_notifications_enabled",
+                     "virel_preferences_content_experiences_notifications_enabled"})
         EXPECT_EQ(Prefs::GetInt(key, -1), 0) << key;
     s.Load();
     EXPECT_TRUE(TakeEvents().empty());
@@ -244,7 +295,7 @@ TEST_F(PreferencesTest, StoredRefusalSwitchesNotificationsOffAndSavesAtOnceWitho
         Prefs::DeleteAll();
         notifications->storedGrant = answer;
         EXPECT_TRUE(Restart().NotificationsEnabled());
-        EXPECT_FALSE(Prefs::HasKey(Service::NotificationsEnabledKey));
+        EXPECT_FALSE(Prefs::HasKey("virel_preferences_notifications_enabled"));
     }
 }
 
@@ -267,7 +318,7 @@ TEST_F(PreferencesTest, OneInstanceSurvivesSceneLoadsAndDuplicatesRemoveThemselv
 }
 
 TEST_F(PreferencesTest, EnsureInstanceAdoptsAndLoadsAServiceFoundInTheScene) {
-    Prefs::SetInt(Service::AnalyticsEnabledKey, 0);
+    Prefs::SetInt("virel_preferences_analytics_enabled", 0);
     engine::GameObject* holder = engine::GameObject::Create("Holder");
     holder->SetActive(false);  // not awake yet, so neither registered nor loaded
     auto* placed = holder->AddComponent<VirelPreferencesService>();

@@ -3,12 +3,8 @@
 // component wakes: a header, the "Device Settings" and "App Preferences" tabs and one vertical scroll
 // view per tab. Values are repainted from bindings on every Refresh; the page is rebuilt, keeping
 // both scroll positions, only when one of its shape inputs changed.
-// Files by role: the frame, refresh, navigation and events (DesktopPreferencesController.cpp); the
-// tab bar and the two scroll views (DesktopPreferencesTabShell.h); the switches and choices every
-// refresh repaints (DesktopPreferencesBindings.h); the widget kit, palette, typography and icons the
-// page is built from (DesktopPreferencesKit.h). Each section is a unit of its own
-// (DesktopPreferences<Section>.h) owned by the page: it owns its widgets and flags, and the page's
-// methods of that section delegate to it.
+// Each section is a unit of its own (DesktopPreferences<Section>.h) owned by the page: it owns its
+// widgets and flags, and the page's methods of that section delegate to it.
 #include <functional>
 #include <optional>
 #include <span>

@@ -1,18 +1,9 @@
 #pragma once
 // The desktop app's setup screen: the page machine of the first run and of the reconnect and
 // add-device runs, bound by object name to the designed screen "Desktop Screen Set Up - Plexo St".
-// Files by role: pages, start-up and hand-over (DesktopSetupPages.cpp), binding, visibility, copy
-// and which look each button gets (DesktopSetupBinding.cpp; the screen's parts are
-// DesktopSetupScreenParts, the looks SetupButtonChrome), discovery and connection
-// (DesktopSetupConnecting.cpp; the Connecting card and the Bluetooth prompt are
-// DesktopConnectingPages), naming, permission and completion
-// (DesktopSetupNaming.cpp; the name field is DesktopDeviceNameField, the permission prompt and its
-// request DesktopNotificationPermission), the detected devices
-// (DesktopSetupDeviceList.cpp; the list on the page is DesktopDetectedDeviceList), the firmware
-// check and update (DesktopSetupFirmware.cpp; the pages are DesktopSetupFirmwarePages), the restart
-// verification (DesktopSetupFirmwareRestart.cpp; the verifier's host is DesktopFirmwareRestartHost),
-// the assembly guide (DesktopSetupAssemblyGuide.cpp; the guide is DesktopAssemblyGuide) and the
-// calibration pages (DesktopSetupCalibration.cpp; the pages are DesktopCalibrationPages).
+// Its units (DesktopSetupScreenParts, DesktopConnectingPages, DesktopDeviceNameField,
+// DesktopNotificationPermission, the firmware and calibration pages, the assembly guide) own their
+// scene parts; the controller keeps the page machine and the hand-overs.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -4,13 +4,6 @@
 // or more notifications. The install checks the battery and the image, skips an image the device
 // already runs, uploads it into slot 1, marks it for test and resets the device; callers follow it
 // only through the static events.
-//
-// Split by role:
-//   MCUBootDFU.cpp          life cycle, link hooks, events and progress display, battery, tools
-//   MCUBootDFUExchange.cpp  SMP packets, the single exchange, reassembly of replies
-//   MCUBootDFUChunking.cpp  sizing upload chunks to the BLE link
-//   MCUBootDFUSequence.cpp  the guarded install run and its steps
-//   MCUBootDFUImage.cpp     the MCUboot image header and hash
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -3,12 +3,6 @@
 // API, keeps its record in a JSON cache file for 6 hours, tells whether it is newer than the
 // connected device's firmware, downloads the image and checks its size and SHA-256 digest. It also
 // holds the widgets of the older update screen and that screen's update paths.
-//
-// Split by role:
-//   QimUploadManager.cpp   life cycle, settings, version rules
-//   QimReleaseRecord.cpp   the release record, the cache file, the address rule, image checks
-//   QimReleaseLookup.cpp   the lookup, update check and download routines
-//   QimLegacyUpdate.cpp    the older screen's one-button update, file pick, download, CSV upload
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -3,17 +3,6 @@
 // command, its battery, sleep and error status, why the last link dropped, the outbound path from
 // an operation to a write on the device, and the Android BLE connection.
 //
-// The implementation is split by role:
-//   ConnectionManager.cpp         life cycle, state queries, transport selection, device model
-//   ConnectionSignals.cpp         readiness, battery, error status and sleep
-//   ConnectionOutbound.cpp        frames to the device, odor play, odor-definition upload
-//   ConnectionDisconnect.cpp      disconnect reasons, manual disconnect, clean-up, deferred notice
-//   ConnectionAndroid.cpp         BLE flows, permissions, discovery, connect attempt
-//   ConnectionAndroidSetup.cpp    device callbacks, connected step, notification setup, dispatch
-//   ConnectionAutoConnect.cpp     saved-device and global auto-connect, cancelling
-//   ConnectionLiveness.cpp        the protocol liveness probe
-//   ConnectionWindows.cpp         the Windows BLE transport's driver
-//   ConnectionStubs.cpp           serial, companion-bridge and firmware hooks of this build
 // Everything runs on the main thread except OnAdvertisementReceived.
 #include <cstdint>
 #include <functional>

@@ -3,29 +3,8 @@
 // machine over the 35 pages, the start-up sequence, the connected shell (Home, Scent Lab, the bell
 // and the notification routes), the scan entry and the connection handlers with the readiness gate,
 // the binding to the designed scene by object names, the top safe area and the Android bar style.
-// Its units share the run-time state below (one file per concern):
-//   MainMobileFlowController.cpp   life cycle, flags, per-frame work, refresh
-//   MainMobilePageTable.cpp        each page's names, builder, release, traits, enter and leave steps
-//   MainMobileFlowPages.cpp        SetPage, button wiring, start-up sequence, onboarding release
-//   MainMobileFlowShell.cpp        Home, Scent Lab, battery, readiness blocker
-//   mobile/shell/                  the device overlay, and the notification bell with its routes
-//   mobile/connect/                MobileDeviceScan (the scan, the connect, the readiness gate and
-//                                  PairingFailed) and the detected-device rows of Scanning, Pairing
-//                                  and DeviceSelect
-//   MainMobileFlowBinding.cpp      ResolveReferences over the designed scene
-//   MainMobileFlowWindow.cpp       touch targets; MobileWindowChrome owns full screen, frame
-//                                  pacing, the Android system bars, the canvas and loading blocker
-//   MobileResponsiveLayout         the top safe area, responsive and phone-width passes
-//   MainMobileFlowLayout.cpp       Home scroll layout, scroll views, bottom navigation state
-//   mobile/onboarding/             the first pages, the pairing readiness gate and the finish;
-//                                  the units it owns: MobileOnboardingPermissions (nearby devices,
-//                                  phone settings, the notification ask), MobileOnboardingNaming
-//                                  (the Connected page's name), MobileOnboardingWarmLoad (the
-//                                  critical-metadata phase, the silent warm load, the firmware check)
-//   mobile/pages/MobileOnboardingPages.cpp  the onboarding pages built when the scene lacks them
-//   mobile/calibration/, mobile/guide/  the calibration and assembly guide units it owns
-//   mobile/firmware/               MobileOnboardingFirmware, the unit it owns for the firmware
-//                                  install and restart, over firmware/'s shared flows
+// The units it owns (mobile/connect, onboarding, firmware, calibration, guide, shell) keep their own
+// state; the page table (MainMobilePageTable) says what each page is and does on entry and exit.
 // Everything runs on the engine's main thread, except the Android bar style, which is posted as a
 // complete value record to the Android UI thread.
 #include <algorithm>

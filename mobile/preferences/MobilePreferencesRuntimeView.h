@@ -2,11 +2,7 @@
 // The phone's three preferences pages, built in code under the Home root: the main page with the
 // device card and the app rows, Device Settings and App Preferences with the feedback form. The view
 // is a plain object owned by the flow controller; it never navigates by itself but calls back
-// through its action fields, and its timed work runs as routines of the controller. Files by role:
-//   MobilePreferencesFrame.cpp        frame, measures, primitives, refresh, main page, text rules
-//   MobileDeviceSettingsPage.cpp      Device Settings content and its painters
-//   MobileAppPreferencesPage.cpp      App Preferences content, update banner, Support ID, anchors
-//   MobileFeedbackForm.cpp            the feedback form and its submission
+// through its action fields, and its timed work runs as routines of the controller.
 // Main thread only.
 #include <functional>
 #include <map>

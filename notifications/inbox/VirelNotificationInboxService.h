@@ -5,13 +5,6 @@
 // cache of the last remote list, and raises InboxChanged whenever the list or its state changes.
 // It never refreshes by itself: the panel, the background delivery and push payloads ask.
 //
-// Its files, by role:
-//   VirelNotificationInboxParsing.cpp     the static item operations (JSON form, order, visibility)
-//   VirelNotificationInboxService.cpp     life cycle, visible list, cache, push payloads
-//   VirelNotificationInboxRefresh.cpp     refresh with its time-out, cloud readiness, shared inbox
-//   VirelNotificationInboxTargeted.cpp    the targeted inbox request
-//   VirelNotificationInboxReadState.cpp   read and dismissed state, attention
-//   VirelNotificationInboxLocalEvents.cpp the local event store
 // Main thread only.
 #include <cstdint>
 #include <map>

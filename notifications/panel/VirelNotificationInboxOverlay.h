@@ -4,11 +4,6 @@
 // most one panel exists. Every open re-renders it and starts an inbox refresh; the service's
 // InboxChanged re-renders it while it lives. Rows keep their place while the panel is open.
 //
-// Its files, by role:
-//   VirelNotificationInboxOverlay.cpp  opening, canvas, sheet, header, list order, state changes
-//   VirelNotificationInboxRows.cpp     compact rows, closing blocks, icons, texts, times
-//   VirelNotificationInboxDetail.cpp   the detail view
-//   VirelNotificationInboxRoutes.cpp   link activation, web addresses and in-app routes
 // Main thread only.
 #include <optional>
 #include <set>

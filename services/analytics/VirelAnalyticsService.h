@@ -7,15 +7,7 @@
 // app quits. It also owns the cloud services' start-up for the whole app
 // and gives out the support id.
 //
-// One component that lives for the whole run; callers use the static operations. Its files:
-//   VirelAnalyticsService.cpp          lifecycle, start-up, consent, record path, queue, quit
-//   VirelAnalyticsServiceSend.cpp      sending: the common parameters and their values
-//   VirelAnalyticsServiceRecords.cpp   the static record operations
-//   VirelAnalyticsServiceText.cpp      codes, versions, transports, buckets, surface
-//   VirelAnalyticsServiceDevice.cpp    the automatic device analytics: bindings to the preference
-//                                      service, the link, the session supervisor and the status model
-//   VirelAnalyticsServiceCartridge.cpp hardware identities, channel snapshots, hardware errors, depleted
-//                                      and expired cartridges, and the persisted dedupe sets
+// One component that lives for the whole run; callers use the static operations.
 // Main thread only.
 #include <cstdint>
 #include <deque>

@@ -3,13 +3,6 @@
 // scent burst on the device for each qualifying fundraising donation. A scene (or the host) holds
 // it; its public commands are for an operator.
 //
-// Its files:
-//   TiltifyCookieDonationManager.cpp         settings, lifecycle, relay address, connection state
-//                                            machine, reconnect back-off, device token
-//   TiltifyCookieDonationEvents.cpp          relay messages, donation records and their filters
-//   TiltifyCookieDonationFiring.cpp          paced scent firing and the test sound
-//   TiltifyCookieDonationConfig.cpp          the configuration file and its template
-//
 // The socket thread is net::WebSocketClient's: its lock-guarded event queue carries what reaches
 // the main thread, and every field below is changed on the main thread only.
 #include <cstdint>

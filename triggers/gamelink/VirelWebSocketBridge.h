@@ -2,16 +2,6 @@
 // "Game Link": the loopback WebSocket server through which games and mods on this machine play
 // scents and talk to the device. The socket thread queues events; every handler, reply and piece of
 // state below runs on the main thread in the per-frame processing.
-//
-// Its files:
-//   VirelWebSocketBridge.cpp           settings, start/stop, bind retry and recovery, admission,
-//                                      client tracking, quit after session
-//   VirelWebSocketBridgeStatus.cpp     the status label and icon, StatusChanged
-//   VirelWebSocketBridgeProtocol.cpp   legacy and typed messages, replies
-//   VirelWebSocketBridgeSubscriptions.cpp  subscriptions, their answers and the notification relay
-//   VirelWebSocketBridgeAnalytics.cpp  the per-client analytics sessions
-//   GameLinkMessages.h                 wire texts that need no server
-//   GameLinkHandshake.h                which opening handshakes are let in
 #include <cstdint>
 #include <map>
 #include <optional>

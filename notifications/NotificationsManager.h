@@ -5,10 +5,6 @@
 // a desktop grant (shown once the user has switched to another app), the push registration and
 // remote-notification handler, and the native desktop alerts (Windows toasts with their Start Menu
 // shortcut, macOS posts). A component of the main scene; the code never creates one.
-//
-// Files by role: NotificationsManager.cpp (permission), NotificationsManagerDesktop.cpp (macOS
-// request and refresh, Windows grant, confirmation), NotificationsManagerAlerts.cpp (native alerts),
-// push/NotificationsManagerPush.cpp (push registration and payloads).
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -4,8 +4,6 @@
 // into the Notifications button with its bell and unread dot, the device-selection overlay, the
 // cassette and scent modals, the hand-over of an unexpected disconnect to the setup flow's
 // reconnect run, add-device and three outside links.
-// Files by role: lifecycle, link events and handlers (DesktopHomeScreenController.cpp); reference
-// resolution, the button wiring and the vector bell (DesktopHomeScreenBinding.cpp).
 // Units it owns: the device-selection overlay (DesktopHomeDeviceSelection), the Notifications and
 // bell buttons with the unread dot (DesktopHomeNotificationButtons), the device's name, battery and
 // status displays (DesktopHomeDeviceDisplays), the modals over the dimming layer

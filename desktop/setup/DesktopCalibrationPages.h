@@ -33,7 +33,8 @@ public:
     static constexpr std::string_view RootName = "Desktop Calibration Flow";
     static constexpr std::string_view SpriteResourcePrefix = "MobileCalibration/";
     static constexpr std::string_view SharedIntensityPrefKey = session::VirelPreferenceKeys::ScentIntensityLevelKey;
-    static constexpr std::string_view MobileIntensityPrefKey = "virel_mobile_scent_intensity_level";
+    static constexpr std::string_view MobileIntensityPrefKey =
+        session::VirelPreferenceKeys::MobileScentIntensityLevelKey;
     static constexpr std::string_view FlowerOdorKey = "Floral";
     static constexpr std::string_view IntensityOdorKey = "Sweet";
     static constexpr int DefaultIntensityLevel = 4;

@@ -1,9 +1,7 @@
 #pragma once
 // The standalone scent memory game of the scene "Minigames", opened from the phone app's demo
 // button: one component with a UI document (layout "ScentMatchApp") and three views, Home, Game
-// and Results, playing the shared rules (MemoryRules.h). Files by role: set-up, Home and play
-// (ScentMatchApp.cpp), results, best scores and confetti (ScentMatchAppResults.cpp), the screen
-// frame and the way out (ScentMatchAppFrame.cpp).
+// and Results, playing the shared rules (MemoryRules.h).
 //
 // While it runs the screen is in landscape, the phone app's status-bar background view is hidden
 // on Android and the layout keeps inside the safe area; its exit turns the screen back to portrait

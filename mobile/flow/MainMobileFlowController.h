@@ -86,7 +86,7 @@ public:
     // The scent info drawer, a child of the canvas above Home and Scent Lab.
     static constexpr std::string_view ScentInfoDrawerName = "Scent Info Drawer";
     static constexpr std::string_view MobileOnboardingCompletePrefKey = "virel_mobile_onboarding_complete_v1";
-    static constexpr std::string_view IntensityPrefKey = "virel_mobile_scent_intensity_level";
+    static constexpr std::string_view IntensityPrefKey = session::VirelPreferenceKeys::MobileScentIntensityLevelKey;
     static constexpr std::string_view SharedIntensityPrefKey = session::VirelPreferenceKeys::ScentIntensityLevelKey;
     static constexpr int DefaultIntensityLevel = 4;
     static constexpr std::string_view MobileOnboardingReleaseBlockerToken = "mobile-onboarding-release";

@@ -2,9 +2,7 @@
 // Turns the conditions of the device link, the status model, the session supervisor, the firmware
 // check and the app's own runs into local inbox events: raised when a condition starts, cleared
 // when it ends. A persistent single instance created before the first scene.
-//
-// Its files: VirelLocalNotificationManager.cpp (life cycle, bindings, evaluation) and
-// VirelLocalNotificationEvents.cpp (each event's texts and rules). Main thread only.
+// Main thread only.
 #include <cstdint>
 #include <set>
 #include <string>

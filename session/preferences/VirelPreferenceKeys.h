@@ -45,6 +45,8 @@ struct VirelPreferenceKeys {
     // The app-wide default scent level, 1..4. The scent views and the calibration screens read and
     // write it directly; the preference store does not load or save it.
     static constexpr std::string_view ScentIntensityLevelKey = "virel_scent_intensity_level";
+    // The phone's own scent level; the calibration screens write it beside the key above.
+    static constexpr std::string_view MobileScentIntensityLevelKey = "virel_mobile_scent_intensity_level";
 
     // The preference's short name, under which its changes are reported: the key without KeyPrefix.
     // Evaluated while compiling, so a key without the prefix fails the build.

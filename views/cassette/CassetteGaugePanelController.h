@@ -5,9 +5,7 @@
 // (rows cloned under a container to match the channel count). Opening the view draws from the
 // status model's cache or asks the device again through the request queue, one request every
 // 0.04 s of game time, following the replies until every expected one arrived.
-//
-// Files by role: opening, device refresh and replies here (.cpp); rows, texts and drawing in
-// CassetteGaugePanelRows.cpp. Main thread only.
+// Main thread only.
 #include <set>
 #include <string>
 #include <string_view>

@@ -4,10 +4,6 @@
 // cards share one preview lock (ScentPreviewLock.h); code that plays a scent by other means reports
 // it through NotifyExternalPlaybackDispatched. The class also keeps the user's per-scent on/off
 // choice, stored under "virel_scent_enabled_" + the trimmed, lower-case name (1 on, 0 off, none on).
-//
-// Files: ScentLabScentCardController.cpp (parts, life cycle, visuals, info button),
-// ScentLabCardPreview.cpp (class-wide lock and the preview), ScentLabCardChoice.cpp (on/off choice,
-// device channel, start-up hook), ScentLabCardGradient.cpp (play-button gradient sprites).
 #include <cstdint>
 #include <map>
 #include <memory>

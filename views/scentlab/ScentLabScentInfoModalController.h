@@ -3,10 +3,6 @@
 // on a colour gradient), a preview at the chosen intensity level, the channel's on/off switch with
 // a one-time switch-off confirmation, and the four-level selector. It drives a dialog designed in
 // the scene (desktop modal or phone drawer), found by object name.
-//
-// Files: ScentLabScentInfoModalController.cpp (states, opening, preview, switching, levels),
-// ScentInfoModalWiring.cpp (name searches, bindings, touch targets), ScentInfoModalVisuals.cpp
-// (content, looks, gradient backdrop, confirmation layout, fading).
 #include <map>
 #include <memory>
 #include <string>

@@ -18,11 +18,22 @@ struct PendingScreenshot {
     int superSize = 1;
 };
 
-// What the renderer holds: the drawing made in frame `frame` at that size.
+// What the renderer holds: the drawing made in frame `frame` at that size, of the whole screen or
+// of one rectangle (top-left corner) of it.
 struct Drawing {
     uint64_t frame = 0;
     int width = 0, height = 0, superSize = 0;
     bool valid = false;
+    bool whole = true;
+    int x = 0, y = 0, areaWidth = 0, areaHeight = 0;
+
+    bool IsOfThisFrame(int screenWidth, int screenHeight, int size) const {
+        return valid && frame == Time::FrameCount() && width == screenWidth && height == screenHeight &&
+               superSize == size;
+    }
+    bool Holds(int left, int top, int w, int h) const {
+        return whole || (left >= x && top >= y && left + w <= x + areaWidth && top + h <= y + areaHeight);
+    }
 };
 
 ScreenRenderer* g_renderer = nullptr;
@@ -40,17 +51,28 @@ ScreenRenderer& RequireRenderer() {
     return *g_renderer;
 }
 
-// Draws the screen at superSize unless this frame's drawing is already that.
+// Draws the screen at superSize unless this frame's drawing is already all of it at that size.
 void EnsureDrawn(int superSize) {
     ScreenRenderer& renderer = RequireRenderer();
     const int width = Screen::Width(), height = Screen::Height();
-    const uint64_t frame = Time::FrameCount();
-    if (g_drawing.valid && g_drawing.frame == frame && g_drawing.width == width && g_drawing.height == height &&
-        g_drawing.superSize == superSize)
-        return;
+    if (g_drawing.IsOfThisFrame(width, height, superSize) && g_drawing.whole) return;
     g_drawing = {};
     renderer.Draw(width, height, superSize);
-    g_drawing = {frame, width, height, superSize, true};
+    g_drawing = {Time::FrameCount(), width, height, superSize, true};
+}
+
+// A capture reads the same small rectangle frame after frame: drawing just it saves most of the
+// frame's drawing. A second rectangle in one frame draws the whole screen.
+void EnsureAreaDrawn(int x, int y, int areaWidth, int areaHeight) {
+    ScreenRenderer& renderer = RequireRenderer();
+    const int width = Screen::Width(), height = Screen::Height();
+    if (g_drawing.IsOfThisFrame(width, height, 1)) {
+        if (!g_drawing.Holds(x, y, areaWidth, areaHeight)) EnsureDrawn(1);
+        return;
+    }
+    g_drawing = {};
+    renderer.DrawArea(width, height, x, y, areaWidth, areaHeight);
+    g_drawing = {Time::FrameCount(), width, height, 1, true, false, x, y, areaWidth, areaHeight};
 }
 
 }  // namespace
@@ -82,10 +104,11 @@ void ScreenCapture::ReadScreenPixels(int x, int y, int width, int height, RgbIma
     const int screenWidth = Screen::Width(), screenHeight = Screen::Height();
     if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > screenWidth || y + height > screenHeight)
         throw std::runtime_error("Cannot read pixels outside the screen.");
-    EnsureDrawn(1);
-    image.Resize(width, height);
     // Bottom-left origin in, top-left rows out.
-    g_renderer->ReadRgb(x, screenHeight - (y + height), width, height, image.data());
+    const int top = screenHeight - (y + height);
+    EnsureAreaDrawn(x, top, width, height);
+    image.Resize(width, height);
+    g_renderer->ReadRgb(x, top, width, height, image.data());
 }
 
 std::vector<uint8_t> ScreenCapture::EncodeToPng(const RgbImage& image) { return RequireRenderer().EncodePng(image); }

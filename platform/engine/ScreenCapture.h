@@ -43,6 +43,9 @@ public:
     // Draws the screen of width x height pixels, superSize times as large in each direction, and
     // keeps the drawing for ReadRgb.
     virtual void Draw(int width, int height, int superSize) = 0;
+    // Draws only the pixels of the rectangle (x, y of its top-left corner) of that screen at its
+    // own size, for reads of that rectangle; the rest of the kept drawing is left undefined.
+    virtual void DrawArea(int width, int height, int x, int y, int areaWidth, int areaHeight) = 0;
     // Copies a rectangle of the kept drawing (x, y of its top-left corner; inside the drawing) to
     // rows top-down, three bytes a pixel, stride 3 * width.
     virtual void ReadRgb(int x, int y, int width, int height, uint8_t* out) const = 0;
@@ -64,8 +67,9 @@ public:
     static bool IsScreenshotPending(const std::filesystem::path& path);
 
     // Reads a rectangle of the screen (pixels, x, y of its bottom-left corner from the bottom-left
-    // of the screen) into image, resized to it, rows top-down. Draws the screen first unless it
-    // was drawn at its size since the frame began. Throws std::runtime_error when no renderer is
+    // of the screen) into image, resized to it, rows top-down. Unless this frame's drawing holds
+    // the rectangle, the frame's first read draws only its rectangle and a later one the whole
+    // screen, so a frame is drawn at most twice. Throws std::runtime_error when no renderer is
     // installed or the rectangle leaves the screen.
     static void ReadScreenPixels(int x, int y, int width, int height, RgbImage& image);
     // PNG bytes of the image; throws std::runtime_error when no renderer is installed.

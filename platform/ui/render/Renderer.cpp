@@ -301,10 +301,21 @@ Frame Renderer::Render(int width, int height, Color background) {
     return Draw(width, height, 1, background);
 }
 
-Frame Renderer::Draw(int width, int height, int scale, Color background) {
-    scale = std::max(scale, 1);
-    Frame frame(width * scale, height * scale);
+namespace {
+
+struct ClipArea {
+    int x, y, width, height;
+};
+
+// The sources over the background, into all of the frame or only the clip area.
+void DrawSourcesInto(Frame& frame, int scale, Color background, const ClipArea* clip) {
     cairo_t* cr = cairo_create(frame.surface());
+    if (clip) {
+        // Cairo drops what falls outside the clip before rasterising it, and the frame's untouched
+        // pixels are never written.
+        cairo_rectangle(cr, clip->x, clip->y, clip->width, clip->height);
+        cairo_clip(cr);
+    }
     cairo_set_source_rgba(cr, background.r, background.g, background.b, background.a);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
@@ -317,6 +328,21 @@ Frame Renderer::Draw(int width, int height, int scale, Color background) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame.surface());
+}
+
+}  // namespace
+
+Frame Renderer::Draw(int width, int height, int scale, Color background) {
+    scale = std::max(scale, 1);
+    Frame frame(width * scale, height * scale);
+    DrawSourcesInto(frame, scale, background, nullptr);
+    return frame;
+}
+
+Frame Renderer::DrawArea(int width, int height, int x, int y, int areaWidth, int areaHeight, Color background) {
+    Frame frame(width, height);
+    const ClipArea clip{x, y, areaWidth, areaHeight};
+    DrawSourcesInto(frame, 1, background, &clip);
     return frame;
 }
 
@@ -339,6 +365,9 @@ public:
     void Update() override { UpdateSources(); }
     void Draw(int width, int height, int superSize) override {
         frame_ = Renderer::Draw(width, height, superSize, Renderer::ScreenBackground());
+    }
+    void DrawArea(int width, int height, int x, int y, int areaWidth, int areaHeight) override {
+        frame_ = Renderer::DrawArea(width, height, x, y, areaWidth, areaHeight, Renderer::ScreenBackground());
     }
     void ReadRgb(int x, int y, int width, int height, uint8_t* out) const override {
         frame_.ReadRgb(x, y, width, height, out);

@@ -84,6 +84,10 @@ public:
     // Draws the sources as they are (no update) into a frame scale times the size of a
     // width x height screen.
     static Frame Draw(int width, int height, int scale = 1, engine::Color background = engine::Color::black);
+    // Draws only the pixels of one rectangle (x, y of its top-left corner) of a width x height
+    // screen, at its size; the frame's pixels outside it stay clear.
+    static Frame DrawArea(int width, int height, int x, int y, int areaWidth, int areaHeight,
+                          engine::Color background = engine::Color::black);
 };
 
 // Makes the draw sources the engine's screen (engine/ScreenCapture.h): the render phase brings

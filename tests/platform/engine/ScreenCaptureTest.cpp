@@ -31,10 +31,21 @@ public:
         width_ = width * superSize;
         height_ = height * superSize;
         frame_ = static_cast<uint8_t>(Time::FrameCount());
+        area_ = {0, 0, width_, height_};
+    }
+    void DrawArea(int width, int height, int x, int y, int areaWidth, int areaHeight) override {
+        g_trace.push_back("draw " + std::to_string(areaWidth) + "x" + std::to_string(areaHeight) + " at " +
+                          std::to_string(x) + "," + std::to_string(y));
+        width_ = width;
+        height_ = height;
+        frame_ = static_cast<uint8_t>(Time::FrameCount());
+        area_ = {x, y, areaWidth, areaHeight};
     }
     void ReadRgb(int x, int y, int width, int height, uint8_t* out) const override {
-        ASSERT_LE(x + width, width_);
-        ASSERT_LE(y + height, height_);
+        ASSERT_GE(x, area_[0]) << "read outside what was drawn";
+        ASSERT_GE(y, area_[1]);
+        ASSERT_LE(x + width, area_[0] + area_[2]);
+        ASSERT_LE(y + height, area_[1] + area_[3]);
         for (int row = 0; row < height; ++row)
             for (int col = 0; col < width; ++col) {
                 uint8_t* p = out + (static_cast<size_t>(row) * width + col) * 3;
@@ -47,6 +58,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
+    std::array<int, 4> area_{};  // x, y, width, height of what was drawn
     uint8_t frame_ = 0;
 };
 
@@ -79,7 +91,7 @@ TEST_F(ScreenCaptureTest, TheRenderPhaseRunsBetweenLateUpdateAndTheEndOfTheFrame
     EXPECT_EQ(g_trace, (std::vector<std::string>{"late", "render", "eof"}));
 }
 
-TEST_F(ScreenCaptureTest, PixelReadsDrawOncePerFrameFromTheBottomLeft) {
+TEST_F(ScreenCaptureTest, PixelReadsDrawTheirAreaOncePerFrameFromTheBottomLeft) {
     Engine::Step();
     g_trace.clear();
     RgbImage image;
@@ -90,16 +102,20 @@ TEST_F(ScreenCaptureTest, PixelReadsDrawOncePerFrameFromTheBottomLeft) {
     EXPECT_EQ(image.Pixel(1, 0)[0], 2);
     EXPECT_EQ(image.Pixel(0, 0)[1], 2);
     EXPECT_EQ(image.Pixel(0, 0)[2], 1) << "drawn in frame 1";
+    ScreenCapture::ReadScreenPixels(2, 0, 1, 1, image);  // inside what was drawn
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"draw 2x1 at 1,2"}));
 
     ScreenCapture::ReadScreenPixels(0, 1, 4, 2, image);  // rows top-down: y 0 and 1 from the top
     EXPECT_EQ(image.Pixel(3, 0)[1], 0);
     EXPECT_EQ(image.Pixel(3, 1)[1], 1);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"draw x1"}));
+    ScreenCapture::ReadScreenPixels(0, 0, 1, 1, image);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"draw 2x1 at 1,2", "draw x1"}))
+        << "a second area in a frame draws the whole screen, once";
 
     Engine::Step();
     ScreenCapture::ReadScreenPixels(0, 0, 1, 1, image);
     EXPECT_EQ(image.Pixel(0, 0)[2], 2) << "a new frame is drawn afresh";
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"draw x1", "render", "draw x1"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"draw 2x1 at 1,2", "draw x1", "render", "draw 1x1 at 0,2"}));
 
     for (auto [x, y, w, h] : {std::array{-1, 0, 1, 1}, {0, 0, 5, 1}, {0, 2, 1, 2}, {0, 0, 0, 1}})
         EXPECT_THROW(ScreenCapture::ReadScreenPixels(x, y, w, h, image), std::runtime_error) << x << y << w << h;

@@ -71,6 +71,29 @@ TEST_F(ScreenRendererTest, PixelReadsAreTheDrawnFrameFromTheBottomLeft) {
     EXPECT_EQ(decoded->GetPixel32(15, 110 - 1 - 15).r, image.Pixel(15, 15)[0]);
 }
 
+// A read draws only its area: where the area cuts through a shape or a glyph, its pixels must
+// still be the whole drawing's, edge pixels included.
+TEST_F(ScreenRendererTest, AnAreaCuttingThroughShapesAndTextReadsTheWholeDrawingsPixels) {
+    engine::Engine::Step();
+    const Frame whole = Renderer::Render(400, 800);
+    struct Area {
+        int left, top, width, height;
+    };
+    for (const Area area : {Area{100, 40, 37, 53}, Area{0, 0, 21, 31}, Area{219, 119, 5, 5}, Area{0, 0, 400, 800}}) {
+        engine::Engine::Step();
+        RgbImage image;
+        ScreenCapture::ReadScreenPixels(area.left, 800 - (area.top + area.height), area.width, area.height, image);
+        int differing = 0;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const engine::Color32 expected = whole.GetPixel(area.left + x, area.top + y);
+                const uint8_t* p = image.Pixel(x, y);
+                differing += p[0] != expected.r || p[1] != expected.g || p[2] != expected.b;
+            }
+        EXPECT_EQ(differing, 0) << area.left << "," << area.top << " " << area.width << "x" << area.height;
+    }
+}
+
 TEST_F(ScreenRendererTest, ASuperSizedScreenshotDownscaledMatchesTheSingleSizeOne) {
     virel::testing::TempFolder temp("virel-ui-shot");
     ScreenCapture::CaptureScreenshot(temp / "x1.png", 1);

@@ -3,16 +3,19 @@ scent intensity selector, the top scents, the demo and the scent science link, t
 the cassette drawer with one gauge row per scent. Also the phone's cassette status card, a prefab the
 Home tab places three times. Imported by make-main-mobile-scene.py."""
 from main_mobile_navigation import bottom_navigation, screen_column, top_navigation
-from main_mobile_parts import (ACCENT_DEEP, Below, ACCENT_PRESSED, ACCENT_TINT, BORDER, CARD_RADIUS, CASSETTE_TEXT, CLEAR_WHITE,
-                               DIM, HERO_BACKDROP, INK, INK_SECONDARY, INK_TERTIARY, MUTED, PAGE, STATUS_GREEN,
-                               STATUS_RED, STATUS_YELLOW, SUCCESS, SURFACE, beside_icon, button, centre, circle, column,
-                               component, fill, fit_height, glyph, hidden, icon, label, layout, left_middle, list_top,
-                               node, panel, right_middle, rounded, row, scroll_view, shadow, text, tint, top_band,
-                               top_centre, whole)
+from main_mobile_parts import (ACCENT_DEEP, ACCENT_PRESSED, ACCENT_TINT, BORDER, CARD_RADIUS, CASSETTE_TEXT,
+                               CLEAR_WHITE, DIM, HERO_BACKDROP, INK, INK_SECONDARY, INK_TERTIARY, MUTED, PAGE,
+                               STATUS_GREEN, STATUS_RED, STATUS_YELLOW, SUCCESS, SURFACE, Below, beside_icon, button,
+                               centre, circle, column, component, fill, fit_height, glyph, hidden, icon, label, layout,
+                               left_middle, list_top, node, panel, right_middle, rounded, row, scroll_view, shadow,
+                               text, tint, top_band, top_centre, whole)
 from scene_json import rect, stretch, top_left
 
 CASSETTE_CARD_PREFAB = "prefabs/Cassette/CassetteStatusCardMobile"
 CASSETTE_CARD_HEIGHT = 132
+GAUGE_TRACK = "#E9E7F2"
+DRAWER_HANDLE = "#D9D4E6"
+CLOSE_BUTTON = "#F1EDF8"
 
 
 def hero():
@@ -68,7 +71,8 @@ def cassette_status():
 def scent_intensity():
     def level(n, selected):
         sprite = "sprites/scentlab/Level%d%s" % (n, "Selected" if selected else "Unselected")
-        return node("btn - Button Level %d Scent Inten" % n, None, [fill(CLEAR_WHITE, hit=True), button("img - Level")], [
+        return node("btn - Button Level %d Scent Inten" % n, None,
+                    [fill(CLEAR_WHITE, hit=True), button("img - Level")], [
             node("img - Level", stretch(), [icon(sprite, SURFACE, hit=True)])])
 
     return node("Card Container Mobile Scent Intensity", None, [
@@ -79,7 +83,8 @@ def scent_intensity():
 
 
 def top_scents():
-    return node("Card Mobile Top Scents", None, [panel(SURFACE, CARD_RADIUS), shadow(y=-2), layout(preferredHeight=196)], [
+    return node("Card Mobile Top Scents", None, [
+        panel(SURFACE, CARD_RADIUS), shadow(y=-2), layout(preferredHeight=196)], [
         text("Text Top Scents Title", rect((0, 1), (1, 1), (0, 1), (16, -14), (-32, 20)), "Top scents", 15,
              "Inter-SemiBold", align=None),
         text("Text Top Scents Help", rect((0, 1), (1, 1), (0, 1), (16, -34), (-32, 16)),
@@ -92,7 +97,7 @@ def top_scents():
 
 def play_demo():
     return node("btn - Play Demo", None, [
-        {"type": "UI.RoundedImage", "color": ACCENT_DEEP, "radius": CARD_RADIUS, "raycastTarget": True}, button(),
+        rounded(ACCENT_DEEP, CARD_RADIUS, hit=True), button(),
         shadow(0.18), layout(preferredHeight=76)], [
         node("Icon Play Circle", left_middle(16, 44, 44), [rounded([1, 1, 1, 0.18], 22)], [
             node("Icon Play", centre(2, 0, 20, 20), [icon("Icon_Play", SURFACE)])]),
@@ -127,10 +132,10 @@ def device_menu():
             children.append(text("Text Body Row", rect((0, 0.5), (1, 0.5), (0, 0.5), (64, -10), (-80, 16)), detail, 12,
                                  "Inter-Regular", INK_TERTIARY, "MidlineLeft"))
         return node(name, top_band(top, 56, 8), [
-            {"type": "UI.RoundedImage", "color": CLEAR_WHITE, "radius": 12, "raycastTarget": True}, button()], children)
+            rounded(CLEAR_WHITE, 12, hit=True), button()], children)
 
     return node("Overlay Device Selection and Add", top_left(16, 68, 260, 176), [
-        {"type": "UI.RoundedImage", "color": SURFACE, "radius": 16, "raycastTarget": True}, shadow(0.16, -4),
+        rounded(SURFACE, 16, hit=True), shadow(0.16, -4),
         layout(ignoreLayout=True)], [
         text("Text Head Devices", top_band(16, 20, 20), "YOUR DEVICES", 11, "Inter-SemiBold", INK_TERTIARY),
         menu_row("btn - Button Select Device", 44, "Icon_bluetooth_connected", SUCCESS, "Button Text Vire", "Virel",
@@ -146,7 +151,7 @@ def gauge_row():
         node("img - Scent Graphic", left_middle(4, 30, 30),
              [{"type": "UI.Image", "color": SURFACE, "preserveAspect": True, "sprite": "sprites/ScentDisc"}]),
         text("Text Body Scent", beside_icon(44, 106), "...", 14, "Inter-Medium", INK, "Left"),
-        node("Mobile Cassette Gauge Track", right_middle(64, 40, 6), [fill("#E9E7F2")]),
+        node("Mobile Cassette Gauge Track", right_middle(64, 40, 6), [fill(GAUGE_TRACK)]),
         node("Mobile Cassette Gauge Indicator", right_middle(64, 40, 6), [
             {"type": "UI.Image", "color": STATUS_GREEN, "imageType": "Filled", "fillMethod": "Horizontal",
              "fillOrigin": 0}]),
@@ -158,11 +163,11 @@ def cassette_drawer():
                        viewport=Below("Viewport"), horizontal=False, movementType="Clamped")
     sheet = node("Container Mobile Cassette Detail", rect((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 640)),
                  [panel(SURFACE, 24), shadow()], [
-        node("Handle", top_centre(10, 44, 5), [panel("#D9D4E6", 2.5)]),
+        node("Handle", top_centre(10, 44, 5), [panel(DRAWER_HANDLE, 2.5)]),
         text("Text Mobile Head Cassette Detail", rect((0, 1), (1, 1), (0.5, 1), (-4, -30), (-40, 30)),
              "Cassette Details", 20, "Inter-Bold"),
         node("btn - Button Exit Modal", rect((1, 1), (1, 1), (1, 1), (-16, -24), (36, 36)),
-             [circle("#F1EDF8", 18), button(None)], [
+             [circle(CLOSE_BUTTON, 18), button(None)], [
             node("Icon Exit", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-20, -20)),
                  [glyph("sprites/Mobile/Icon_Close", CASSETTE_TEXT)])]),
         text("Text Mobile Body Best By", rect((0, 1), (1, 1), (0.5, 1), (-4, -64), (-40, 20)),

@@ -5,7 +5,7 @@ from main_mobile_parts import (ACCENT, ACCENT_DEEP, BORDER, CLEAR, CLEAR_WHITE, 
                                INK_SECONDARY, INK_TERTIARY, MUTED, PAGE, PILL_RADIUS, PROGRESS_TRACK, SCREEN_INSET,
                                SUCCESS, SURFACE, SURFACE_SUBTLE, bottom_band, button, centre, column, component, fill,
                                glyph, hidden, icon, label, layout, node, outlined, panel, rounded, scroll_view,
-                               shadow, text, top_band, top_centre, whole)
+                               shadow, text, tint, top_band, top_centre, whole)
 from scene_json import rect, stretch, top_left
 
 # The system dialog's own colours.
@@ -36,7 +36,8 @@ def pairing_start():
         text("Text Body Pairing Start", top_band(504, 64, 28),
              "Switch your Virel on and keep it close to your phone. We'll find it over Bluetooth.", 15,
              "Inter-Regular", INK_SECONDARY, wordWrapping=True, lineSpacing=4),
-        node("btn - Button Connect Virel", bottom_band(48, 52, 24), [rounded(ACCENT_DEEP, PILL_RADIUS, hit=True), button()], [
+        node("btn - Button Connect Virel", bottom_band(48, 52, 24),
+             [rounded(ACCENT_DEEP, PILL_RADIUS, hit=True), button()], [
             text("Button Text Connect Vire", stretch(), "Connect Virel", 16, "Inter-SemiBold", SURFACE, "Center")])],
         active=False)
 
@@ -52,9 +53,9 @@ def device_row(status, spinning, connected):
         return node(name, None, [glyph(sprite, color), layout(preferredWidth=ICON, preferredHeight=ICON, minWidth=ICON,
                                                               minHeight=ICON)], active=None if shown else False)
 
-    return hidden(node("Container Mobile Detected Device", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, DEVICE_ROW_HEIGHT)),
-                       [panel(SURFACE, 16), shadow(y=-2),
-                        layout(minHeight=DEVICE_ROW_HEIGHT, preferredHeight=DEVICE_ROW_HEIGHT)], [
+    top = rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, DEVICE_ROW_HEIGHT))
+    return hidden(node("Container Mobile Detected Device", top, [
+        panel(SURFACE, 16), shadow(y=-2), layout(minHeight=DEVICE_ROW_HEIGHT, preferredHeight=DEVICE_ROW_HEIGHT)], [
         node("Content Mobile Detected Device Info", whole(), [
             component("UI.HorizontalLayoutGroup", padding=[28, 16, 0, 0], spacing=12, childAlignment="MiddleLeft",
                       childControlWidth=True, childControlHeight=True, childForceExpandWidth=False,
@@ -66,7 +67,7 @@ def device_row(status, spinning, connected):
                 label(status, 11, "Inter-Medium", MUTED, "MidlineRight"),
                 layout(preferredWidth=80, preferredHeight=24, minWidth=80, minHeight=24)]),
             node("btn - Button Connect Device Add", None, [
-                {"type": "UI.Image", "color": CLEAR_WHITE}, button(None),
+                tint(CLEAR_WHITE), button(None),
                 layout(preferredWidth=36, preferredHeight=36, minWidth=36, minHeight=36)], [
                 node("Icon add", centre(0, 0, 32, 32), [glyph("sprites/device_add")])]),
             mark("customspinner", "sprites/customspinner", None, spinning),
@@ -78,7 +79,8 @@ def scan_page(name, heading, status, list_heading, device_status, back=True, spi
     looping progress bar and the list of devices found."""
     children = []
     if back:
-        children.append(node("btn - Button Mobile Back", top_left(9, 42, 35, 35), [outlined(SURFACE, 17.5, BORDER), button()], [
+        children.append(node("btn - Button Mobile Back", top_left(9, 42, 35, 35),
+                             [outlined(SURFACE, 17.5, BORDER), button()], [
             node("Icon Back", centre(0, 0, 18, 18), [icon("Icon_Back", INK)])]))
     progress = node("Connection Loading Bar", top_band(0, 6), [layout(preferredHeight=6)], [
         node("Progress Bar", stretch(), [layout(ignoreLayout=True)], [
@@ -132,8 +134,8 @@ def build():
                   "Tap to connect"),
         scan_page("Mobile Screen BLE Pairing", "Connecting to your Virel",
                   "This takes a few seconds. Keep your phone close.", "Connecting", "Connecting", spinning=True),
-        scan_page("Mobile Screen BLE Device Select", "Getting your Virel ready", "Reading the battery and the cassette.",
-                  "Your device", "Paired", back=False, connected=True),
+        scan_page("Mobile Screen BLE Device Select", "Getting your Virel ready",
+                  "Reading the battery and the cassette.", "Your device", "Paired", back=False, connected=True),
         prompt_page("Mobile Screen Permissions Prompt", "Find your Virel nearby"),
         prompt_page("Mobile Screen Notifications Prompt", "Stay in the loop"),
         system_dialog("Native Nearby Devices Prompt Overlay", "Icon_bluetooth_connected",

@@ -73,7 +73,8 @@ def node(name, r, components=None, children=(), active=None):
 
 
 def hidden(n):
-    """A node the code shows when it is needed."""
+    """Marks a built node inactive, its "active" written after its other fields (the drawer and the
+    device rows the code shows when needed)."""
     n["active"] = False
     return n
 

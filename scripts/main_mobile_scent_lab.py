@@ -43,6 +43,7 @@ def scent_lab_content():
 
 def build():
     return node("Mobile Screen Scent Lab - 022720", stretch(), [fill(PAGE)], [
-        screen_column("Content Mobile Scent Lab", [top_navigation(), scent_lab_content(), bottom_navigation("Scent Lab")]),
+        screen_column("Content Mobile Scent Lab",
+                      [top_navigation(), scent_lab_content(), bottom_navigation("Scent Lab")]),
         node("Container Mobile Scent Lab", stretch(), active=False),
         node("Mobile Overlay", stretch(), [fill(DIM, hit=True)], active=False)], active=False)

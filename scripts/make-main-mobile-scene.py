@@ -9,7 +9,8 @@ import main_mobile_home
 import main_mobile_onboarding
 import main_mobile_scent_lab
 import scene_json
-from main_mobile_parts import CANVAS_SIZE, INK_MUTED, SUCCESS, SURFACE, SURFACE_SUBTLE, component, node, resolve_paths, whole
+from main_mobile_parts import (CANVAS_SIZE, INK_MUTED, SUCCESS, SURFACE, SURFACE_SUBTLE, component, node, resolve_paths,
+                               whole)
 
 
 def opaque(color):

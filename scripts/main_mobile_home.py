@@ -49,6 +49,8 @@ def cassette_status_card():
 
 
 def _status_card(name, color=None, line=None, body_name=None, body=None):
+    """The card placed under name; a warning card (color given) sets its light and line and adds its body
+    text under the instance, named for the code that writes it (the good card has none)."""
     card = {"prefab": CASSETTE_CARD_PREFAB, "name": name}
     if color:
         card["overrides"] = [{"path": "Icon Cassette Status", "type": "UI.RoundedImage", "color": color},

@@ -53,7 +53,8 @@ def resolve_paths(n, path):
             if isinstance(value, Below):
                 component[key] = path + ("/" + value if value else "")
     for child in n.get("children", []):
-        if "prefab" not in child:
+        # An unnamed prefab instance keeps its prefab's name, which is not known here.
+        if "name" in child:
             resolve_paths(child, (path + "/" if path else "") + child["name"])
 
 

@@ -9,6 +9,7 @@ import os
 import palette
 
 from asset_output import REPO_ASSETS
+from scene_json import rect, stretch, top_left
 
 INK = palette.code("ink")
 BODY = palette.code("ink_secondary")
@@ -22,19 +23,6 @@ GREEN = palette.code("success")
 YELLOW = "#E0A526"
 RED = palette.code("danger")
 SPRITES = "sprites/Mobile/"
-
-
-def rect(amin, amax, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
-    return {"anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch(left=0, right=0, top=0, bottom=0):
-    return rect((0, 0), (1, 1), (0.5, 0.5), ((left - right) / 2, (bottom - top) / 2), (-(left + right), -(top + bottom)))
-
-
-def top_left(x, y, w, h):
-    return rect((0, 1), (0, 1), (0, 1), (x, -y), (w, h))
 
 
 def node(name, r, components=(), children=(), active=True):

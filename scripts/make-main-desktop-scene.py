@@ -3,12 +3,12 @@
 every page's parts, its two modals, the final setup screen and the Home frame, on a 1440x900
 reference canvas. Run after changing the layout:
     scripts/make-main-desktop-scene.py [--out ASSETS]"""
-import json
-
 import asset_output
 import main_desktop_home
 import palette
-from main_desktop_home import node, rect, stretch, top_left
+import scene_json
+from main_desktop_home import node
+from scene_json import rect, stretch, top_left
 
 INK = palette.code("ink")
 BODY = palette.code("ink_secondary")
@@ -384,6 +384,4 @@ settings = {
             "Only Virel devices near this computer with Bluetooth on are listed."}}
 
 scene = {"root": canvas, "settings": settings}
-with open(asset_output.path(asset_output.folder(__doc__), "scenes", "MainDesktop.json"), "w") as out:
-    json.dump(scene, out, indent=1)
-    out.write("\n")
+scene_json.write(asset_output.path(asset_output.folder(__doc__), "scenes", "MainDesktop.json"), scene)

@@ -32,6 +32,7 @@ void PrintTo(const Generator& generator, std::ostream* out) { *out << generator.
 
 const Generator kGenerators[] = {
     {"make-main-desktop-scene.py", {"scenes"}},
+    {"make-main-mobile-scene.py", {"scenes", "prefabs/Cassette"}},
     {"make-trail-scene.py", {"scenes"}},
     {"make-admin-editor-panels.py", {"prefabs/admin", "sprites/admin/icons"}},
     {"paint-trail-art.py", {"sprites/trail", "audio/trail"}},

@@ -38,16 +38,43 @@ void MainMobileFlowController::NormalizeScentLabRootRect() {
 }
 
 void MainMobileFlowController::ResolveReferences() {
-    // 1. Roots.
-    homeRoot = Node(L::FindFirstByPath(HomePaths()));
-    scentLabRoot = Node(L::FindFirstByPath(ScentLabPaths()));
-    bleRoot = Node(L::FindFirstByPath(BlePaths()));
+    ResolveRootObjects();
+    NormalizeScentLabRootRect();
+    ResolveHomeAndScentLabObjects();
+    ResolvePages();
+    ResolveButtons();
+    BindScentScienceLearnMoreLink();
+    ApplyTouchTargetPaddings();
+    ResolveButtonLists();
+    // Scent Lab's intensity buttons look like Home's.
+    ApplyScentLabIntensitySelectorVisualTemplate(Tr(scentLabRoot) ? Tr(scentLabRoot) : Tr(scentLabScentDetailModal));
+    ResolveConnectedLabels();
+    ResolveLayoutNodes();
+    EnsureMobilePreferencesRuntimeView();
+    ResolveBottomNavigationStateReferences();
+    detectedDeviceRows_.Bind();
+    // Plain text does not swallow taps meant for what lies under it.
     Transform* home = Tr(homeRoot);
     Transform* lab = Tr(scentLabRoot);
     Transform* ble = Tr(bleRoot);
-    // 2. The Scent Lab root stretched over its parent.
-    NormalizeScentLabRootRect();
-    // 3. Home and Scent Lab objects.
+    if (disableNonInteractiveTextRaycasts)
+        for (Transform* root : {home, lab, ble}) DisableNonInteractiveTextRaycasts(root);
+    // The run-time text settings over the designed labels.
+    for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
+    // The designed top padding and offsets the safe-area pass starts from.
+    CaptureTopSafeAreaBaseLayout();
+    RefreshHomeScrollLayout();
+}
+
+void MainMobileFlowController::ResolveRootObjects() {
+    homeRoot = Node(L::FindFirstByPath(HomePaths()));
+    scentLabRoot = Node(L::FindFirstByPath(ScentLabPaths()));
+    bleRoot = Node(L::FindFirstByPath(BlePaths()));
+}
+
+void MainMobileFlowController::ResolveHomeAndScentLabObjects() {
+    Transform* home = Tr(homeRoot);
+    Transform* lab = Tr(scentLabRoot);
     homeBackdrop = Node(L::FindDeepExact(home, "Mobile Overlay"));
     deviceOverlay_.Bind(home);
     cassetteModal = Node(L::FindDeepExact(home, "Mobile Drawer Modal Cassette Det"));
@@ -69,7 +96,11 @@ void MainMobileFlowController::ResolveReferences() {
     ResolveMobileCassetteGaugePanel();
     // The hero picture lives under Home; the built pages take their device picture from it.
     heroImageRect = Rect(L::FindDeepContains(home, "img - Visual DeviceHero"));
-    // 4. Pages; the onboarding pages of later builders stay empty when the scene lacks them.
+}
+
+// The onboarding pages of later builders stay empty when the scene lacks them.
+void MainMobileFlowController::ResolvePages() {
+    Transform* ble = Tr(bleRoot);
     for (const PageRow& row : MainMobilePageTable::Rows()) {
         if (row.objectName.empty()) continue;
         GameObject* page = Node(L::FindDeepContains(ble, row.objectName));
@@ -80,7 +111,11 @@ void MainMobileFlowController::ResolveReferences() {
     permissionPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::PermissionsPrompt).overlayName));
     notificationPromptOverlay = Node(L::FindDeepExact(ble, MainMobilePageTable::Row(Page::NotificationsPrompt).overlayName));
     permissions_.Bind();
-    // 5. Buttons.
+}
+
+void MainMobileFlowController::ResolveButtons() {
+    Transform* home = Tr(homeRoot);
+    Transform* lab = Tr(scentLabRoot);
     deviceSelectorBtn = L::FindFirstButton(home, "btn - Button Device Selector");
     deviceSettingsBtn = L::FindFirstButton(home, MobileTopNavigationNotificationButtonName);
     if (!deviceSettingsBtn) deviceSettingsBtn = L::FindFirstButton(home, MobileLegacyTopNavigationSettingsButtonName);
@@ -107,44 +142,46 @@ void MainMobileFlowController::ResolveReferences() {
     allDoneSkipBtn = L::FindFirstButton(Tr(pages[int(Page::AllDone)]), "btn - All Done Skip");
     calibration_.Bind();
     naming_.Bind();
-    // 6. The learn-more link opens the maker's news page.
-    {
-        Transform* link = L::FindDeepContains(lab, "Link Learn More about Scent Scie");
-        if (!link) link = L::FindDeepContains(home, "Link Learn More about Scent Scie");
-        scentScienceLearnMoreLink = nullptr;
-        if (link) {
-            auto* opener = link->gameObject().GetComponent<views::OpenExternalUrlOnClick>();
-            if (!opener) opener = link->gameObject().AddComponent<views::OpenExternalUrlOnClick>();
-            opener->Configure(scentScienceLearnMoreUrl.empty() ? services::VirelExternalLinks::ScentScienceNewsUrl()
-                                                               : scentScienceLearnMoreUrl,
-                              true, 10);
-            scentScienceLearnMoreLink = opener;
-        }
-    }
-    // 10. Touch targets.
+}
+
+// The learn-more link opens the maker's news page.
+void MainMobileFlowController::BindScentScienceLearnMoreLink() {
+    Transform* link = L::FindDeepContains(Tr(scentLabRoot), "Link Learn More about Scent Scie");
+    if (!link) link = L::FindDeepContains(Tr(homeRoot), "Link Learn More about Scent Scie");
+    scentScienceLearnMoreLink = nullptr;
+    if (!link) return;
+    auto* opener = link->gameObject().GetComponent<views::OpenExternalUrlOnClick>();
+    if (!opener) opener = link->gameObject().AddComponent<views::OpenExternalUrlOnClick>();
+    opener->Configure(scentScienceLearnMoreUrl.empty() ? services::VirelExternalLinks::ScentScienceNewsUrl()
+                                                       : scentScienceLearnMoreUrl,
+                      true, 10);
+    scentScienceLearnMoreLink = opener;
+}
+
+void MainMobileFlowController::ApplyTouchTargetPaddings() {
     ApplyDeviceSelectorTouchTargetPadding();
     ApplyCloseTouchTargetPadding();
     ApplyBackTouchTargetPadding();
     ApplyBottomNavigationTouchTargetPadding();
-    // 11. Button lists.
+}
+
+void MainMobileFlowController::ResolveButtonLists() {
+    Transform* home = Tr(homeRoot);
     cassetteDetailButtons.clear();
-    {
-        std::vector<ui::Button*> found;
-        L::CollectButtons(home, "btn - Button See Cassette Detail", &found);
-        for (auto* b : found) cassetteDetailButtons.emplace_back(b);
-    }
+    std::vector<ui::Button*> found;
+    L::CollectButtons(home, "btn - Button See Cassette Detail", &found);
+    for (auto* b : found) cassetteDetailButtons.emplace_back(b);
     homeIntensityButtons.clear();
     for (auto name : {"btn - Button Level 1 Scent Inten", "btn - Button Level 2 Scent Inten",
                       "btn - Button Level 3 Scent Inten", "btn - Button Level 4 Scent Inten"}) {
-        std::vector<ui::Button*> found;
+        found.clear();
         L::CollectButtons(home, name, &found);
         for (auto* b : found) homeIntensityButtons.emplace_back(b);
     }
-    // 12. Scent Lab's intensity buttons look like Home's.
-    ApplyScentLabIntensitySelectorVisualTemplate(lab ? lab : Tr(scentLabScentDetailModal));
-    // 13. Home's device-name labels.
-    ResolveConnectedLabels();
-    // 14. Layout nodes.
+}
+
+void MainMobileFlowController::ResolveLayoutNodes() {
+    Transform* home = Tr(homeRoot);
     homeContainerRect = Rect(L::FindDeepExact(home, "Container Mobile Home Screen"));
     responsiveLayout_.Bind();
     if (Transform* battery = L::FindDeepContains(home, "Text Body Batter"))
@@ -152,6 +189,16 @@ void MainMobileFlowController::ResolveReferences() {
     if (Transform* icon = L::FindDeepExact(home, "Icon battery")) batteryIcon = icon->gameObject().GetComponent<ui::Image>();
     if (Transform* icon = L::FindDeepContains(home, "Icon bluetooth_connected"))
         connectionIcon = icon->gameObject().GetComponent<ui::Image>();
+    ResolveTopNavigationButtons();
+    ResolveScrollViews();
+    bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
+    ApplyHomeScentIntensitySelectorVisibility();
+    EnsureTopScentsController();
+    ResolveDetailScrollViews();
+}
+
+// The top bars' left button, and their bell, which also serves as the device-settings button.
+void MainMobileFlowController::ResolveTopNavigationButtons() {
     Transform* topNavigationContent = Tr(responsiveLayout_.topNavigationContentRect());
     Transform* labTopNavigationContent = Tr(responsiveLayout_.scentLabTopNavigationContentRect());
     topNavigationLeftButtonRect = Rect(L::FindDeepExact(topNavigationContent, "btn - Button Device Selector"));
@@ -162,6 +209,9 @@ void MainMobileFlowController::ResolveReferences() {
     ConfigureMobileTopNavigationNotificationButton(scentLabTopNavigationRightButtonRect.Get());
     if (topNavigationRightButtonRect)
         if (auto* bell = topNavigationRightButtonRect->gameObject().GetComponent<ui::Button>()) deviceSettingsBtn = bell;
+}
+
+void MainMobileFlowController::ResolveScrollViews() {
     ui::RectTransform* homeScroll = responsiveLayout_.homeScrollRect();
     ui::RectTransform* labScroll = responsiveLayout_.scentLabScrollRect();
     homeContentScrollRect = homeScroll ? homeScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
@@ -170,37 +220,23 @@ void MainMobileFlowController::ResolveReferences() {
     ConfigureHomeScrollRect();
     EnsureScrollGestureSurface(homeScroll);
     EnsureScrollGestureSurface(labScroll);
-    bottomNavigationRect = Rect(L::FindDeepContains(home, "Navigation BottomNavigationMobil"));
-    ApplyHomeScentIntensitySelectorVisibility();
-    EnsureTopScentsController();
-    {
-        Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
-        cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
-        // The shipped drawer's scroll view carries a name of its own.
-        if (!cassetteDetailsScrollRect && cassetteModal)
-            cassetteDetailsScrollRect = cassetteModal->GetComponentInChildren<ui::ScrollRect>(true);
-        ConfigureCassetteDetailsScrollRect();
-        Transform* detail = Tr(scentLabScentDetailModal);
-        Transform* scentScroll = L::FindDeepExact(detail, "scroll - ScrollView Mobile Scent");
-        if (!scentScroll) scentScroll = L::FindDeepContains(detail, "scroll - ScrollView Mobile Scent");
-        scentDetailsScrollRect = scentScroll ? scentScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
-        // The shipped drawer's scroll view carries a name of its own.
-        if (!scentDetailsScrollRect && detail)
-            scentDetailsScrollRect = detail->gameObject().GetComponentInChildren<ui::ScrollRect>(true);
-        ConfigureScentDetailsScrollRect();
-    }
-    // 15. The preferences view, the bottom navigation and the device lists.
-    EnsureMobilePreferencesRuntimeView();
-    ResolveBottomNavigationStateReferences();
-    detectedDeviceRows_.Bind();
-    // 16. Plain text does not swallow taps meant for what lies under it.
-    if (disableNonInteractiveTextRaycasts)
-        for (Transform* root : {home, lab, ble}) DisableNonInteractiveTextRaycasts(root);
-    // The run-time text settings over the designed labels.
-    for (Transform* root : {home, lab, ble}) MobileUiKit::ApplyMobileTextPerformanceSettings(TypographySettings(), root);
-    // 17. The designed top padding and offsets the safe-area pass starts from.
-    CaptureTopSafeAreaBaseLayout();
-    RefreshHomeScrollLayout();
+}
+
+void MainMobileFlowController::ResolveDetailScrollViews() {
+    Transform* cassetteScroll = L::FindDeepExact(Tr(cassetteModal), "scroll - ScrollView");
+    cassetteDetailsScrollRect = cassetteScroll ? cassetteScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    // The shipped drawer's scroll view carries a name of its own.
+    if (!cassetteDetailsScrollRect && cassetteModal)
+        cassetteDetailsScrollRect = cassetteModal->GetComponentInChildren<ui::ScrollRect>(true);
+    ConfigureCassetteDetailsScrollRect();
+    Transform* detail = Tr(scentLabScentDetailModal);
+    Transform* scentScroll = L::FindDeepExact(detail, "scroll - ScrollView Mobile Scent");
+    if (!scentScroll) scentScroll = L::FindDeepContains(detail, "scroll - ScrollView Mobile Scent");
+    scentDetailsScrollRect = scentScroll ? scentScroll->gameObject().GetComponent<ui::ScrollRect>() : nullptr;
+    // The shipped drawer's scroll view carries a name of its own.
+    if (!scentDetailsScrollRect && detail)
+        scentDetailsScrollRect = detail->gameObject().GetComponentInChildren<ui::ScrollRect>(true);
+    ConfigureScentDetailsScrollRect();
 }
 
 // The backdrop catches taps with its own image and no visual response.

@@ -898,6 +898,18 @@ private:
     void ResetScentLabTransientLayers();
     static void ResetScrollRectToTop(ui::ScrollRect* scroll);
     void SetGeneratedOnboardingPagesActive(Page page);
+    // The binding pass's steps, in the order ResolveReferences runs them.
+    void ResolveRootObjects();
+    void ResolveHomeAndScentLabObjects();
+    void ResolvePages();
+    void ResolveButtons();
+    void BindScentScienceLearnMoreLink();
+    void ApplyTouchTargetPaddings();
+    void ResolveButtonLists();
+    void ResolveLayoutNodes();
+    void ResolveTopNavigationButtons();
+    void ResolveScrollViews();
+    void ResolveDetailScrollViews();
     // The steps of SetPage, in order.
     void RedirectHomeUntilDeviceReady();
     void LeavePage(Page left, Page next);

@@ -73,6 +73,7 @@
 #include "session/supervisor/VirelAppManager.h"
 #include "sim/SimRadio.h"
 #include "sim/android/SimulatedBlePlugin.h"
+#include "tests/support/FreePort.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
 
 namespace {
@@ -80,25 +81,13 @@ namespace {
 using namespace virel;
 using bench::Milliseconds;
 using bench::Percentile;
+using virel::testing::FreePort;
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::microseconds(16667);
 constexpr double kFrameMs = 1000.0 / 60;
 // Long enough for the readiness gate to let more than 100 commands through at 200 messages a frame.
 constexpr auto kCaseLength = std::chrono::seconds(15);
 const std::string kLegacyMessage = R"({"odor":"Sweet","intensity":0.5})";
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 
 // CPU time of the calling thread: what the main thread itself spent, whoever else the machine runs.
 double ThreadCpuMs() {

@@ -22,8 +22,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/WallClock.h"
+#include "tests/app/AdminSceneRecords.h"
 #include "tests/app/DeviceLogFrames.h"
 #include "tests/app/GoldenFrame.h"
+#include "tests/app/RunFolder.h"
 
 namespace virel::app {
 namespace {
@@ -182,26 +184,11 @@ constexpr const char* kTwoCueScene =
     R"("MediaDirectory":"Assets/Streaming Assets/MediaLibraryAssets/Videos/Forest_Stream.mp4","IsPublished":false,)"
     R"("username":"Ada","userContent":true}],"UserScents":[],"BookmarkedScenes":[],"PublishedScenes":[]})";
 
-constexpr const char* kOpenSavedSceneInTheEditor[] = {
-    R"({"op":"advance","seconds":8})",
-    R"({"op":"click","target":{"name":"Nav My Scenes"}})",
-    R"({"op":"advance","seconds":1})",
-    R"({"op":"click","target":{"name":"optionsModalButton"}})",
-    R"({"op":"advance","seconds":0.5})",
-    R"({"op":"click","target":{"name":"editButton"}})",
-    R"({"op":"advance","seconds":3})",
-};
-
 TEST_F(AdminAppScreenTest, EditingASavedSceneOpensTheTimelineWithItsClipAndBlocksAndMatchesItsGolden) {
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("Timeline");
     options.pairFirst = true;
-    const auto script = dir_ / "timeline.jsonl";
-    std::ofstream out(script);
-    for (const char* line : kOpenSavedSceneInTheEditor) out << line << "\n";
-    out.close();
-    options.qaScript = script.string();
-    options.qaOut = (dir_ / "timeline-answers.jsonl").string();
+    testing::FollowQaSteps(options, dir_, "timeline", testing::OpenTheFirstSavedSceneOnTheTimeline());
     engine::ScopedLogCapture log;
     ASSERT_EQ(RunApp(options), 0);
     EXPECT_EQ(Answers(options).find(R"("success":false)"), std::string::npos) << Answers(options);
@@ -212,12 +199,7 @@ TEST_F(AdminAppScreenTest, EditingASavedSceneOpensTheTimelineWithItsClipAndBlock
 
 // Runs the script's lines and returns one answer a line.
 std::vector<nlohmann::json> RunScript(RunOptions& options, const std::filesystem::path& dir, const std::vector<std::string>& lines) {
-    const auto script = dir / "steps.jsonl";
-    std::ofstream out(script);
-    for (const std::string& line : lines) out << line << "\n";
-    out.close();
-    options.qaScript = script.string();
-    options.qaOut = (dir / "steps-answers.jsonl").string();
+    testing::FollowQaSteps(options, dir, "steps", lines);
     std::vector<nlohmann::json> answers;
     if (RunApp(options) != 0) return answers;
     for (const std::string& line : engine::text::Split(Answers(options), "\n", true)) answers.push_back(nlohmann::json::parse(line));
@@ -229,7 +211,7 @@ TEST_F(AdminAppScreenTest, ANewSceneEmptiesTheEditorAndItsAddMediaButtonOpensThe
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("NewScene");
     options.pairFirst = true;
-    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
     const size_t opened = lines.size();
     for (const char* line : {R"({"op":"assert_visible","target":{"text":"Cedar Night"}})",
                              R"({"op":"assert_visible","target":{"name":"timelineAddMediaButton"}})",
@@ -257,7 +239,7 @@ TEST_F(AdminAppScreenTest, AClipAddedFromTheMediaLibraryToANewSceneIsSavedUnderI
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("SaveNewScene");
     options.pairFirst = true;
-    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
     for (const char* line : {R"({"op":"click","target":{"name":"CreateSceneButton"}})",
                              R"({"op":"advance","seconds":0.5})",
                              R"({"op":"click","target":{"name":"timelineAddMediaButton"}})",
@@ -358,7 +340,7 @@ TEST_F(AdminAppScreenTest, TheSceneSavePopUpsSaveWaitsForANameWithinTheAllowedCh
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("SaveSceneName");
     options.pairFirst = true;
-    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
     const size_t at = lines.size();
     for (const char* line : {R"({"op":"click","target":{"name":"CreateSceneButton"}})",
                              R"({"op":"advance","seconds":0.5})",
@@ -446,7 +428,7 @@ TEST_F(AdminAppScreenTest, InLandscapeTheTimelinesVideoBlocksPlayAndSaveAreOnScr
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("LandscapeTimeline");
     options.screen = std::pair{2340, 1080};
-    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
     for (const char* target : {R"({"name":"fullscreenButton"})", R"({"text":"Cedar Night"})", R"({"text":"Rain Walk"})",
                                R"({"name":"MediaPlaybackButton"})",
                                R"({"name":"timelineCancelButton"})", R"({"name":"CreateSceneButton"})",
@@ -468,19 +450,15 @@ TEST_F(AdminAppScreenTest, TheEditorsVideoOpensFullScreenAndItsCloseButtonBrings
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("EditorFullScreen");
     options.pairFirst = true;
-    const auto script = dir_ / "editor-fullscreen.jsonl";
-    std::ofstream out(script);
-    for (const char* line : kOpenSavedSceneInTheEditor) out << line << "\n";
-    out << R"({"op":"click","target":{"name":"fullscreenButton"}})" << "\n"
-        << R"({"op":"advance","seconds":0.5})" << "\n"
-        << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
-        << R"({"op":"click","target":{"name":"FullscreenMediaCloseButton"}})" << "\n"
-        << R"({"op":"advance","seconds":0.5})" << "\n"
-        << R"({"op":"assert_visible","target":{"name":"BlackBackground"}})" << "\n"
-        << R"({"op":"assert_visible","target":{"name":"Time Slider"}})" << "\n";
-    out.close();
-    options.qaScript = script.string();
-    options.qaOut = (dir_ / "editor-fullscreen-answers.jsonl").string();
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
+    for (const char* line : {R"({"op":"click","target":{"name":"fullscreenButton"}})", R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_visible","target":{"name":"BlackBackground"}})",
+                             R"({"op":"click","target":{"name":"FullscreenMediaCloseButton"}})",
+                             R"({"op":"advance","seconds":0.5})",
+                             R"({"op":"assert_visible","target":{"name":"BlackBackground"}})",
+                             R"({"op":"assert_visible","target":{"name":"Time Slider"}})"})
+        lines.emplace_back(line);
+    testing::FollowQaSteps(options, dir_, "editor-fullscreen", lines);
     ASSERT_EQ(RunApp(options), 0);
     std::vector<nlohmann::json> answers;
     for (const std::string& line : engine::text::Split(Answers(options), "\n", true)) answers.push_back(nlohmann::json::parse(line));
@@ -574,7 +552,7 @@ TEST_F(AdminAppScreenTest, TheMediaSwitchAndAnOverwriteThatLosesTheScenesClipAnd
         std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
         RunOptions options = Options(confirmed ? "MediaSwitchOverwrite" : "MediaSwitchCancel");
         options.pairFirst = true;
-        std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+        std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
         const size_t at = lines.size();
         lines.insert(lines.end(), ask.begin(), ask.end());
         const auto& last = confirmed ? overwrite : cancel;
@@ -604,7 +582,7 @@ TEST_F(AdminAppScreenTest, TheScentLibrarysEditSwitchDeletesASavedScentAndLeadsB
     std::ofstream(dir_ / "data" / "UserScenes.dat") << save.dump();
     RunOptions options = Options("DeleteScent");
     options.pairFirst = true;
-    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
     const size_t at = lines.size();
     for (const char* line : {R"({"op":"click","target":{"name":"scentAddInstructionButton"}})",
                              R"({"op":"advance","seconds":0.5})",
@@ -641,7 +619,7 @@ TEST_F(AdminAppScreenTest, ThePlayheadIsScrubbedToTheFirstBlockAndPlayStartsTher
     std::ofstream(dir_ / "data" / "UserScenes.dat") << kTwoCueScene;
     RunOptions options = Options("Scrub");
     options.pairFirst = true;
-    std::vector<std::string> lines(std::begin(kOpenSavedSceneInTheEditor), std::end(kOpenSavedSceneInTheEditor));
+    std::vector<std::string> lines = testing::OpenTheFirstSavedSceneOnTheTimeline();
     lines.emplace_back(R"({"op":"get_element","target":{"name":"Time Slider"}})");
     auto answers = RunScript(options, dir_, lines);
     ASSERT_EQ(answers.size(), lines.size());

@@ -17,6 +17,7 @@
 #include "tests/app/AdminSceneRecords.h"
 #include "tests/app/DeviceLogFrames.h"
 #include "tests/app/PairedScreenRunTest.h"
+#include "tests/app/RunFolder.h"
 
 namespace virel::app {
 namespace {
@@ -46,12 +47,7 @@ protected:
         options.firstScene = "AdminApp";
         options.gameLinkPort.reset();
         options.deviceLog = (dir / "device.jsonl").string();
-        const auto script = dir / "steps.jsonl";
-        std::ofstream out(script);
-        for (const auto& line : lines) out << line << "\n";
-        out.close();
-        options.qaScript = script.string();
-        options.qaOut = (dir / "answers.jsonl").string();
+        testing::FollowQaSteps(options, dir, "steps", lines);
         ASSERT_EQ(RunApp(options), 0);
         const std::string answers = engine::ReadFile(options.qaOut).value_or("");
         EXPECT_EQ(engine::text::Split(answers, "\n", true).size(), lines.size()) << answers;
@@ -63,15 +59,10 @@ protected:
                 R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}"};
     }
     static std::vector<std::string> PlayOnTheTimeline(double seconds) {
-        return {R"({"op":"advance","seconds":8})",
-                R"({"op":"click","target":{"name":"Nav My Scenes"}})",
-                R"({"op":"advance","seconds":1})",
-                R"({"op":"click","target":{"name":"optionsModalButton"}})",
-                R"({"op":"advance","seconds":0.5})",
-                R"({"op":"click","target":{"name":"editButton"}})",
-                R"({"op":"advance","seconds":3})",
-                R"({"op":"click","target":{"name":"MediaPlaybackButton"}})",
-                R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}"};
+        std::vector<std::string> steps = testing::OpenTheFirstSavedSceneOnTheTimeline();
+        steps.push_back(R"({"op":"click","target":{"name":"MediaPlaybackButton"}})");
+        steps.push_back(R"({"op":"advance","seconds":)" + std::to_string(seconds) + "}");
+        return steps;
     }
 };
 

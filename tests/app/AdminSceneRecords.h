@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,15 @@
 #include "tests/app/DeviceLogFrames.h"
 
 namespace virel::app::testing {
+
+// QA steps from the app's start to the first saved scene open on the Timeline: My Scenes, the
+// card's options, Edit.
+inline std::vector<std::string> OpenTheFirstSavedSceneOnTheTimeline() {
+    return {R"({"op":"advance","seconds":8})",   R"({"op":"click","target":{"name":"Nav My Scenes"}})",
+            R"({"op":"advance","seconds":1})",   R"({"op":"click","target":{"name":"optionsModalButton"}})",
+            R"({"op":"advance","seconds":0.5})", R"({"op":"click","target":{"name":"editButton"}})",
+            R"({"op":"advance","seconds":3})"};
+}
 
 inline std::string Channel(int index) {
     return sim::DefaultDeviceDescription().cartridge->channels.at(static_cast<size_t>(index)).name;

@@ -2,23 +2,16 @@
 // data dir paired, and loads its session.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/host/AppHost.h"
 #include "link/log/KytLog.h"
 #include "platform/engine/Log.h"
+#include "tests/app/RunFolder.h"
 
 namespace virel::app {
 namespace {
 
 TEST(AutoReconnectRunTest, SecondRunReconnectsToTheSavedDeviceWithoutPairFirst) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "virel-auto-reconnect-run-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RunOptions options;
-    options.forSeconds = 8;
-    options.virtualClock = true;
-    options.dataDir = (dir / "data").string();
+    RunOptions options = testing::VirtualClockRun(testing::FreshRunFolder("virel-auto-reconnect-run-test"), 8);
     options.pluginLogLevel = Kyt::API::KytLogLevel::Info;
     const std::string loaded = "[virel] Device session loaded. device='Virel-7F3A'";
 

@@ -5,9 +5,8 @@
 // and look at the new image before committing it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/host/AppHost.h"
+#include "tests/app/RunFolder.h"
 #include "tests/app/GoldenFrame.h"
 
 namespace virel::app {
@@ -28,16 +27,7 @@ TEST(CaptureTest, ParsesTheScreenSceneAndCaptureOptions) {
 }
 
 TEST(CaptureTest, TheDemoSceneMatchesTheGoldenFrame) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "virel-capture-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RunOptions options;
-    options.forSeconds = 0.2;
-    options.virtualClock = true;
-    options.dataDir = (dir / "data").string();
-    options.firstScene = "UiDemo";
-    options.capturePath = (dir / "frame.png").string();
-    options.logOff = true;
+    RunOptions options = testing::CaptureRunOptions("virel-capture-test", "UiDemo", 0.2);
     ASSERT_EQ(RunApp(options), 0);
 
     testing::ExpectMatchesGolden(options.capturePath, "UiDemo", 1080, 2340);

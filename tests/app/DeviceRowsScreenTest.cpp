@@ -7,26 +7,16 @@
 // and look at the new image before committing it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/host/AppHost.h"
+#include "tests/app/RunFolder.h"
 #include "tests/app/GoldenFrame.h"
 
 namespace virel::app {
 namespace {
 
 TEST(DeviceRowsScreenTest, TheThreeRowLooksMatchTheirGolden) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "virel-DeviceRows-capture";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RunOptions options;
-    options.forSeconds = 10;
-    options.virtualClock = true;
+    RunOptions options = testing::CaptureRunOptions("virel-DeviceRows-capture", "DeviceRows", 10);
     options.pairFirst = true;
-    options.dataDir = (dir / "data").string();
-    options.firstScene = "DeviceRows";
-    options.capturePath = (dir / "frame.png").string();
-    options.logOff = true;
     ASSERT_EQ(RunApp(options), 0);
     testing::ExpectMatchesGolden(options.capturePath, "DeviceRows", 1080, 2340);
 }

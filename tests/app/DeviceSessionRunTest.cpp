@@ -11,6 +11,7 @@
 
 #include "app/host/AppHost.h"
 #include "platform/engine/Log.h"
+#include "tests/app/RunFolder.h"
 
 namespace virel::app {
 namespace {
@@ -35,13 +36,8 @@ int CountOf(const std::vector<int>& types, int type) {
 }
 
 TEST(DeviceSessionRunTest, PairFirstLogsTheSessionAndASecondRunUsesTheCachedLayout) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "virel-device-session-run-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RunOptions options;
-    options.forSeconds = 8;
-    options.virtualClock = true;
-    options.dataDir = (dir / "data").string();
+    const auto dir = testing::FreshRunFolder("virel-device-session-run-test");
+    RunOptions options = testing::VirtualClockRun(dir, 8);
     options.pairFirst = true;
 
     std::vector<int> runs[2];

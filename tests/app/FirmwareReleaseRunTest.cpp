@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/host/AppHost.h"
+#include "tests/app/RunFolder.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -200,17 +201,8 @@ TEST_F(FirmwareReleaseRunTest, ThePickFileAndExportDirOptionsScriptTheDialogs) {
 }
 
 TEST(FirmwareUpdateProgressCaptureTest, TheDemoSceneMatchesTheGoldenFrame) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "virel-firmware-progress-capture";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RunOptions options;
-    options.forSeconds = 0.2;
-    options.virtualClock = true;
-    options.dataDir = (dir / "data").string();
-    options.firstScene = "FirmwareUpdateProgressDemo";
-    options.capturePath = (dir / "frame.png").string();
+    RunOptions options = testing::CaptureRunOptions("virel-firmware-progress-capture", "FirmwareUpdateProgressDemo", 0.2);
     options.gameLinkPort.reset();
-    options.logOff = true;
     ASSERT_EQ(RunApp(options), 0);
 
     testing::ExpectMatchesGolden(options.capturePath, "FirmwareUpdateProgressDemo", 1080, 2340);

@@ -6,9 +6,8 @@
 // and look at the new image before committing it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/host/AppHost.h"
+#include "tests/app/RunFolder.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/platform/net/NetTestSupport.h"
 
@@ -16,19 +15,10 @@ namespace virel::app {
 namespace {
 
 TEST(GameLinkStatusScreenTest, TheHeaderBadgeMatchesItsGolden) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "virel-GameLinkStatus-capture";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RunOptions options;
-    options.forSeconds = 1;
-    options.virtualClock = true;
-    options.dataDir = (dir / "data").string();
-    options.firstScene = "GameLinkStatus";
+    RunOptions options = testing::CaptureRunOptions("virel-GameLinkStatus-capture", "GameLinkStatus", 1);
     options.platform = engine::RuntimePlatform::WindowsPlayer;
     options.screen = std::pair{1920, 1080};
     options.gameLinkPort = virel::testing::FreePort();
-    options.capturePath = (dir / "frame.png").string();
-    options.logOff = true;
     ASSERT_EQ(RunApp(options), 0);
     testing::ExpectMatchesGolden(options.capturePath, "GameLinkStatus", 1920, 1080);
 }

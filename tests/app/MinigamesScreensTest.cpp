@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "app/host/AppHost.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/render/Renderer.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
+#include "tests/app/RunFolder.h"
 #include "tests/support/EngineTest.h"
 
 namespace virel::app {
@@ -29,22 +29,8 @@ namespace {
 
 using minigames::ScentMatchApp;
 
-std::filesystem::path FreshDir(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("virel-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST(MinigamesRunTest, HomeInLandscapeMatchesItsGolden) {
-    const auto dir = FreshDir("minigames-home");
-    RunOptions options;
-    options.forSeconds = 1;
-    options.virtualClock = true;
-    options.dataDir = (dir / "data").string();
-    options.firstScene = "Minigames";
-    options.capturePath = (dir / "frame.png").string();
-    options.logOff = true;
+    RunOptions options = testing::CaptureRunOptions("virel-minigames-home", "Minigames", 1);
     ASSERT_EQ(RunApp(options), 0);
     testing::ExpectMatchesGolden(options.capturePath, "MinigamesHome", 2340, 1080);
 }
@@ -94,9 +80,7 @@ protected:
     }
     void ExpectGolden(const std::string& name) {
         // Kept after the run, so a changed frame can be looked at.
-        const auto dir = std::filesystem::temp_directory_path() / "virel-golden-frames";
-        std::filesystem::create_directories(dir);
-        const auto path = dir / (name + ".png");
+        const auto path = testing::KeptFramePath(name);
         ASSERT_TRUE(ui::Renderer::RenderScreen().WritePng(path.string()));
         SCOPED_TRACE("frame at " + path.string());
         testing::ExpectMatchesGolden(path.string(), name, 2340, 1080);

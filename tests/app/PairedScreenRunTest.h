@@ -14,6 +14,7 @@
 
 #include "app/host/AppHost.h"
 #include "platform/engine/WallClock.h"
+#include "tests/app/RunFolder.h"
 
 namespace virel::app::testing {
 
@@ -38,13 +39,7 @@ protected:
     }
     // Runs the app with these QA commands and returns its answers, each expected to succeed.
     std::vector<nlohmann::json> RunScript(const std::vector<std::string>& commands) {
-        const auto script = dir / "script.jsonl";
-        {
-            std::ofstream out(script);
-            for (const auto& command : commands) out << command << '\n';
-        }
-        options.qaScript = script.string();
-        options.qaOut = (dir / "answers.jsonl").string();
+        FollowQaSteps(options, dir, "script", commands);
         EXPECT_EQ(RunApp(options), 0);
         std::vector<nlohmann::json> answers;
         std::ifstream in(options.qaOut);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/host/AppHost.h"
+#include "tests/app/RunFolder.h"
 #include "tests/app/GoldenFrame.h"
 #include "tests/app/PairedScreenRunTest.h"
 
@@ -23,17 +24,8 @@ namespace {
 TEST(ScentScreensTest, TheScentLabAndHomeScreensMatchTheirGoldens) {
     for (const std::string scene : {"ScentLab", "ScentHome"}) {
         SCOPED_TRACE(scene);
-        const auto dir = std::filesystem::path(::testing::TempDir()) / ("virel-" + scene + "-capture");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        RunOptions options;
-        options.forSeconds = 10;
-        options.virtualClock = true;
+        RunOptions options = testing::CaptureRunOptions("virel-" + scene + "-capture", scene, 10);
         options.pairFirst = true;
-        options.dataDir = (dir / "data").string();
-        options.firstScene = scene;
-        options.capturePath = (dir / "frame.png").string();
-        options.logOff = true;
         ASSERT_EQ(RunApp(options), 0);
         testing::ExpectMatchesGolden(options.capturePath, scene, 1080, 2340);
     }

@@ -15,7 +15,6 @@
 #include "firmware/release/QimUploadManager.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
-#include "platform/crypto/Sha256.h"
 #include "tests/desktop/DesktopSetupFixture.h"
 #include "tests/firmware/release/ReleaseTestSupport.h"
 #include "tests/firmware/support/McubootTestImage.h"
@@ -26,6 +25,7 @@ namespace {
 
 using firmware::QimUploadManager;
 using services::testing::Sent;
+using services::testing::SentResults;
 
 class DesktopFirmwareTest : public DesktopSetupTest {
 protected:
@@ -34,32 +34,14 @@ protected:
     void SetUp() override {
         DesktopSetupTest::SetUp();
         QimUploadManager::SetReleaseApiHost(host.Origin());
-        for (const char* name : {"QimUploadManager", "MCUBootDFU"}) {
-            auto* object = engine::GameObject::Create(name);
-            engine::DontDestroyOnLoad(object);
-            if (std::string_view(name) == "QimUploadManager")
-                object->AddComponent<QimUploadManager>();
-            else
-                object->AddComponent<firmware::MCUBootDFU>();
-        }
+        firmware::testing::CreateFirmwareInstallers();
     }
 
-    // A release named tag whose asset "virel-<tag>.bin" is this image.
     void Publish(const std::string& tag, const std::vector<std::uint8_t>& image) {
-        const std::string asset = "virel-" + tag + ".bin";
-        host.Answer("/assets/" + asset, {200, std::string(image.begin(), image.end())});
-        host.Answer(firmware::testing::kReleasePath,
-                    {200, firmware::testing::ReleaseJson(
-                              tag, {firmware::testing::Asset(asset, host.Url("/assets/" + asset),
-                                                             static_cast<int>(image.size()),
-                                                             "sha256:" + crypto::Sha256Hex(image))})});
+        firmware::testing::PublishFirmwareImage(host, tag, image);
     }
     static std::vector<std::uint8_t> Image(std::uint8_t major, std::uint8_t minor) {
-        ::virel::testing::McubootTestImage image;
-        image.bodyBytes = 2048;
-        image.major = major;
-        image.minor = minor;
-        return image.Build();
+        return ::virel::testing::McubootTestImage{.bodyBytes = 2048, .major = major, .minor = minor}.Build();
     }
 
     // Paired, named and past the permission page: the check starts.
@@ -82,12 +64,6 @@ protected:
         auto description = sim::DefaultDeviceDescription();
         description.firmware = std::move(version);
         return description;
-    }
-    std::vector<std::string> Results(const char* event) const {
-        std::vector<std::string> out;
-        for (const auto& p : Sent(event))
-            out.push_back(p.value("result", std::string()) + "/" + p.value("reason", std::string()));
-        return out;
     }
 
     firmware::testing::ReleaseHost host;
@@ -146,7 +122,7 @@ TEST_F(DesktopFirmwareTest, WithoutAPublishedReleaseSetupGoesOnToTheFinalScreen)
     QimUploadManager::SetReleaseApiHost("");
     PairAndSkipPermissions(OnFirmware("3.4.0"));
     ASSERT_TRUE(PollFrames([&] { return flow->ScreenParts().nextScreenRoot->activeSelf(); }));
-    EXPECT_EQ(Results("vad_firmware_check_result"), std::vector<std::string>{"success/not_configured"});
+    EXPECT_EQ(SentResults("vad_firmware_check_result"), std::vector<std::string>{"success/not_configured"});
     EXPECT_NE(flow->currentPageState, State::NoNetwork);
     EXPECT_TRUE(host.Requests().empty());
 }
@@ -227,7 +203,7 @@ TEST_P(DesktopInstallTest, TheInstalledDeviceComesBackAndItsVersionDecides) {
     EXPECT_GE(engine::Time::Realtime() - restartEntered, 0.5);
     EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
     EXPECT_TRUE(Logged("Disconnected. reason=ExpectedFirmwareRestart"));
-    const auto updates = Results("vad_firmware_update_result");
+    const auto updates = SentResults("vad_firmware_update_result");
     ASSERT_FALSE(updates.empty());
     EXPECT_EQ(updates.back(), GetParam().result);
     if (GetParam().keepsOldVersion) {
@@ -254,7 +230,7 @@ TEST_F(DesktopFirmwareTest, AFailedInstallIsShownAndRecordedOnce) {
     flow->HandleUpdateAvailableStart();
     ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateFailed; }, 60));
     Run(1);
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
+    EXPECT_EQ(SentResults("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
     EXPECT_FALSE(flow->onboardingDfuController->isRunning);
     EXPECT_FALSE(Kyt::MessageQueueManager::bIsDoingOTA);
 }
@@ -275,7 +251,7 @@ TEST_F(DesktopFirmwareTest, ASecondInstallRequestDuringTheTransferLeavesOneTrans
     EXPECT_TRUE(Logged("[MCUBootDFU] DfuAlreadyInProgress"));
     EXPECT_EQ(flow->currentPageState, State::FirmwareUpdating);
     ASSERT_TRUE(PollFrames([&] { return flow->currentPageState == State::FirmwareUpdateComplete; }, 60));
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"transferred/restart_validation_pending"}));
+    EXPECT_EQ(SentResults("vad_firmware_update_result"), (std::vector<std::string>{"transferred/restart_validation_pending"}));
 }
 
 TEST_F(DesktopFirmwareTest, ADeviceThatNeverDropsAfterTheResetTimesOutAfterSeventyFiveSecondsBackToBase) {
@@ -331,7 +307,7 @@ TEST_F(DesktopFirmwareTest, ARestartExpectedWithoutATargetVersionFailsAsExpected
     device->DropLink("reset");
     ASSERT_TRUE(RunUntil([&] { return flow->currentPageState != State::FirmwareRestarting; }, 40));
     EXPECT_EQ(flow->currentPageState, State::FirmwareUpdateFailed);
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/expected_version_missing"}));
+    EXPECT_EQ(SentResults("vad_firmware_update_result"), (std::vector<std::string>{"failed/expected_version_missing"}));
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware restart completed without the expected target version. "
                        "expected='', actual='1.4.0'."));
 }

@@ -4,6 +4,8 @@
 // display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "desktop/setup/MainDesktopScene.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScreenCapture.h"
+#include "tests/app/GoldenFrame.h"
 #include "tests/views/ScentViewsFixture.h"
 
 namespace virel::desktop::testing {
@@ -55,6 +59,20 @@ protected:
     const DesktopSetupFirmwarePages::References& Firmware() const { return flow->FirmwarePages().Refs(); }
     // The assembly guide's run-time widgets.
     const DesktopAssemblyGuide::References& Guide() const { return flow->AssemblyGuide().Refs(); }
+
+    // The screen after `settle` seconds against its golden frame; with VIREL_WRITE_DESKTOP_GOLDENS
+    // set the capture first replaces the golden, after a deliberate layout change.
+    void ExpectScreenMatchesGolden(const std::string& golden, double settle) {
+        Run(settle);
+        const std::filesystem::path path = dataDir_ / (golden + ".png");
+        engine::ScreenCapture::CaptureScreenshot(path);
+        Step();
+        ASSERT_TRUE(std::filesystem::exists(path));
+        if (std::getenv("VIREL_WRITE_DESKTOP_GOLDENS"))
+            std::filesystem::copy_file(path, app::testing::GoldenPath(golden),
+                                       std::filesystem::copy_options::overwrite_existing);
+        app::testing::ExpectMatchesGolden(path.string(), golden, 1920, 1080);
+    }
 
     std::vector<std::string> RowNames() const {
         std::vector<std::string> names;

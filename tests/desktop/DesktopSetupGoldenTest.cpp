@@ -4,13 +4,8 @@
 // --gtest_filter='DesktopGoldenTest.*', then look at every PNG before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "desktop/setup/OnboardingDfuController.h"
-#include "platform/engine/ScreenCapture.h"
 #include "session/catalog/OdorCatalogDatabase.h"
-#include "tests/app/GoldenFrame.h"
 #include "tests/desktop/DesktopSetupFixture.h"
 
 namespace virel::desktop::testing {
@@ -23,17 +18,8 @@ protected:
         StartSession(sim::DefaultDeviceDescription());
         LoadDesktop();
     }
-    void Expect(const std::string& golden) {
-        Run(0.3);  // colour fades settled
-        const std::filesystem::path path = dataDir_ / (golden + ".png");
-        engine::ScreenCapture::CaptureScreenshot(path);
-        Step();
-        ASSERT_TRUE(std::filesystem::exists(path));
-        if (std::getenv("VIREL_WRITE_DESKTOP_GOLDENS"))
-            std::filesystem::copy_file(path, app::testing::GoldenPath(golden),
-                                       std::filesystem::copy_options::overwrite_existing);
-        app::testing::ExpectMatchesGolden(path.string(), golden, 1920, 1080);
-    }
+    // After the colour fades settled.
+    void Expect(const std::string& golden) { ExpectScreenMatchesGolden(golden, 0.3); }
 };
 
 TEST_F(DesktopGoldenTest, ThePagesOfTheFirstRunMatchTheirGoldens) {

@@ -6,7 +6,6 @@
 #include "link/protocol/KytMessage.h"
 #include "link/protocol/MessageQueueManager.h"
 #include "link/protocol/MessageTypes.h"
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/KeyValueStore.h"
@@ -31,16 +30,12 @@ protected:
     void SetUp() override {
         ConnectionTest::SetUp();
         storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true, .withDeviceOverlay = true, .withHomeScroll = true});
-        });
-        engine::SceneManager::LoadScene("MainMobile");
-        Step();
+        test::LoadScene(buildScene);
         CreateLink();
         status = GameObject::Create("Device Status")->AddComponent<DeviceStatus>();
         DeviceStatus::OnInitComplete.Add([this](bool ok) { completions.push_back(ok); });
         blocker = GameObject::Create("Global Loading Blocker")->AddComponent<AppLoadingBlocker>();
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        flow = test::AttachFlow();
         ASSERT_TRUE(flow);
     }
 
@@ -67,10 +62,20 @@ protected:
 
     std::string BatteryText() const { return flow->batteryLabel ? flow->batteryLabel->text : "<no label>"; }
 
+    std::function<void()> buildScene = test::BuildShippedScene;
     DeviceStatus* status = nullptr;
     AppLoadingBlocker* blocker = nullptr;
     MainMobileFlowController* flow = nullptr;
     std::vector<bool> completions;
+};
+
+// Home's device labels and scroll padding on a bare scene of known parts: two device labels, a card
+// padded 40 below and an 80-high bottom bar.
+class MainMobileFlowOnBareSceneTest : public MainMobileFlowOnDeviceTest {
+protected:
+    MainMobileFlowOnBareSceneTest() {
+        buildScene = [] { test::BuildBareScene({.withDeviceLists = true, .withDeviceOverlay = true, .withHomeScroll = true}); };
+    }
 };
 
 TEST_F(MainMobileFlowOnDeviceTest, HomeAskedWhileTheSessionLoadsWaitsOnDeviceSelectUntilInitCompletes) {
@@ -321,7 +326,7 @@ TEST_F(MainMobileFlowOnDeviceTest, TheOverlayAddButtonOpensAnAddDeviceScanThatOu
     EXPECT_EQ(flow->currentPage(), Page::Scanning);
 }
 
-TEST_F(MainMobileFlowOnDeviceTest, HomesDeviceLabelsNameTheDeviceAndFallBackPastUnusableNames) {
+TEST_F(MainMobileFlowOnBareSceneTest, HomesDeviceLabelsNameTheDeviceAndFallBackPastUnusableNames) {
     ConnectAndOpenHome();
     ASSERT_EQ(flow->connectedLabels.size(), 2u);
     const auto& scan = flow->deviceScan();
@@ -345,7 +350,7 @@ TEST_F(MainMobileFlowOnDeviceTest, HomesDeviceLabelsNameTheDeviceAndFallBackPast
     }
 }
 
-TEST_F(MainMobileFlowOnDeviceTest, HomesScrollContentClearsTheBottomBarAndIsMendedWhenItGoesStale) {
+TEST_F(MainMobileFlowOnBareSceneTest, HomesScrollContentClearsTheBottomBarAndIsMendedWhenItGoesStale) {
     ConnectAndOpenHome();
     ASSERT_TRUE(flow->homeScrollContentRootRect && flow->bottomNavigationRect);
     auto* group = flow->homeScrollContentRootRect->gameObject().GetComponent<ui::VerticalLayoutGroup>();

@@ -33,7 +33,7 @@ namespace {
 
 using engine::GameObject;
 using ui::RectTransform;
-using test::BuildScene;
+using test::BuildBareScene;
 using test::Node;
 using test::SceneOptions;
 
@@ -45,14 +45,12 @@ protected:
         engine::Debug::AddSink(log_);
     }
 
+    // On a bare scene: these tests bind the flow to the parts they set up, and to the ones missing.
     MainMobileFlowController* Start(SceneOptions options = {},
                                     std::function<void(MainMobileFlowController&)> configure = nullptr) {
-        engine::SceneManager::Register("MainMobile", [options](engine::Scene&) { BuildScene(options); });
-        engine::SceneManager::LoadScene("MainMobile");
-        engine::Engine::Step();
+        test::LoadScene([options] { BuildBareScene(options); });
         if (configure) MainMobileFlowBootstrap::SetConfigureHook(configure);
-        MainMobileFlowBootstrap::Register();
-        return MainMobileFlowController::activeInstance();
+        return test::AttachFlow();
     }
 
     void Advance(double seconds) {
@@ -82,7 +80,7 @@ TEST_F(MainMobileFlowTest, BootstrapPutsTheControllerOnTheCanvasAndSubscribesOnc
 
 TEST_F(MainMobileFlowTest, BindingStretchesADesignedScentLabRootOverItsParent) {
     engine::SceneManager::Register("MainMobile", [](engine::Scene&) {
-        BuildScene({});
+        BuildBareScene({});
         auto* lab = GameObject::Find("Canvas/Mobile Screen Scent Lab - 022720");
         auto* rect = lab ? ui::RectTransform::Of(*lab) : nullptr;
         if (!rect) return;

@@ -1,10 +1,21 @@
 #pragma once
-// A small "MainMobile" for the flow's tests, built from code: the canvas, the three roots, the
-// designed BLE pages and the shell's labels and bars.
+// "MainMobile" for the flow's tests. Most load the phone scene as shipped
+// (assets/scenes/MainMobile.json); the tests of the binding itself and of the flow's layout
+// arithmetic build a bare scene instead: the canvas, the three roots, the pages the page table names
+// and the few shell parts whose sizes such a test sets.
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "mobile/flow/MainMobileFlowBootstrap.h"
+#include "mobile/flow/MainMobileFlowController.h"
+#include "mobile/flow/MainMobilePageTable.h"
+#include "mobile/flow/MainMobileScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -12,6 +23,7 @@
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/scene/SceneDescription.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::mobile::test {
@@ -30,17 +42,36 @@ inline ui::Button* ButtonNode(std::string name, ui::RectTransform* parent) {
     return rect->gameObject().AddComponent<ui::Button>();
 }
 
-// A small "MainMobile": the canvas, the three roots, the designed BLE pages of this build and the
-// shell's labels and top bars (the Home bar's right slot under its legacy name).
+// The shipped description as the app's scene builder instantiates it; the views' logic components
+// it attaches besides are left out, as these tests drive the flow alone.
+inline void BuildShippedScene() { ui::SceneDescription::Instantiate(std::string_view(MainMobileScene::DescriptionAsset)); }
+
+// "MainMobile" registered with that builder and loaded, one frame stepped.
+inline void LoadScene(std::function<void()> build = BuildShippedScene) {
+    engine::SceneManager::Register(std::string(MainMobileFlowController::SceneName), [build](engine::Scene&) { build(); });
+    engine::SceneManager::LoadScene(std::string(MainMobileFlowController::SceneName));
+    engine::Engine::Step();
+}
+
+// The flow attached to the loaded scene as the app attaches it: its controller, or null.
+inline MainMobileFlowController* AttachFlow() {
+    MainMobileFlowBootstrap::Register();
+    return MainMobileFlowController::activeInstance();
+}
+
+inline std::string PageObjectName(Page page) { return std::string(MainMobilePageTable::Row(page).objectName); }
+
+// What a bare scene holds besides the roots, the BLE pages of this build and the shell's labels and
+// top bars (the Home bar's right slot under its legacy name).
 struct SceneOptions {
     bool withLogos = true;
-    bool allPages = false;  // also one object per onboarding page of the later builders
+    bool allPages = false;  // also the object of every other page the page table names, and a stray one
     bool withDeviceLists = false;  // the three device lists on Scanning, Pairing and DeviceSelect
     bool withDeviceOverlay = false;  // Home's device overlay with its two buttons, and two device labels
     bool withHomeScroll = false;  // Home's scroll view over a 300-high card, padded 40 below, and an 80-high bottom bar
 };
 
-inline void BuildScene(const SceneOptions& options) {
+inline void BuildBareScene(const SceneOptions& options) {
     auto* canvas = Node("Canvas", nullptr);
     canvas->gameObject().AddComponent<ui::Canvas>();
     auto* home = Node("Mobile Screen Home Screen - with", canvas);
@@ -50,7 +81,7 @@ inline void BuildScene(const SceneOptions& options) {
     bar->sizeDelta = {375, 56};
     auto* content = Node("Container Mobile Top Navigation", bar);
     Node("btn - Button Device Selector", content)->sizeDelta = {120, 40};
-    auto* legacy = ButtonNode("btn - Button Device Seetings (Di", content);
+    auto* legacy = ButtonNode(std::string(MainMobileFlowController::MobileLegacyTopNavigationSettingsButtonName), content);
     Node("Icon settings", &static_cast<ui::RectTransform&>(*ui::RectTransform::Of(legacy->gameObject())));
     auto* battery = Node("Text Body Battery", container);
     battery->gameObject().AddComponent<ui::RichTextLabel>()->text = "?";
@@ -102,26 +133,18 @@ inline void BuildScene(const SceneOptions& options) {
     auto* labContent = Node("Content Mobile Scent Lab", lab);
     auto* labBar = Node("Navigation Top Navigation Mobile", labContent);
     auto* labBarContent = Node("Container Mobile Top Navigation", labBar);
-    ButtonNode("btn - Button Notifications", labBarContent);
+    ButtonNode(std::string(MainMobileFlowController::MobileTopNavigationNotificationButtonName), labBarContent);
     auto* ble = Node("Mobile BLE Scanning & Device Sel", canvas);
-    std::vector<std::string> names = {"Mobile Screen Pairing Start", "Mobile Screen BLE Scanning",
-                                      "Mobile Screen BLE Pairing", "Mobile Screen BLE Device Select"};
-    if (options.withLogos) {
-        names.push_back("Mobile Screen Logo Open Start");
-        names.push_back("Mobile Screen Logo Open End");
+    std::vector<std::string> names;
+    for (Page page : {Page::PairingStart, Page::Scanning, Page::Pairing, Page::DeviceSelect}) names.push_back(PageObjectName(page));
+    if (options.withLogos)
+        for (Page page : {Page::LogoStart, Page::LogoEnd}) names.push_back(PageObjectName(page));
+    if (options.allPages) {
+        for (const PageRow& row : MainMobilePageTable::Rows())
+            if (!row.objectName.empty() && std::find(names.begin(), names.end(), row.objectName) == names.end())
+                names.emplace_back(row.objectName);
+        names.push_back("Stray Onboarding Extra");
     }
-    if (options.allPages)
-        for (const char* n : {"Mobile Screen Welcome", "Mobile Screen Assembly Guide", "Mobile Screen Permissions Check",
-                              "Mobile Screen Permissions Prompt", "Mobile Screen Permissions Check Error",
-                              "Mobile Screen Bluetooth Off", "Mobile Screen Location Off", "Mobile Screen Pairing Failed",
-                              "Mobile Screen Connected", "Mobile Screen Notification Permission",
-                              "Mobile Screen Notifications Prompt", "Mobile Screen Phone Checks Updates",
-                              "Mobile Screen Update Available", "Mobile Screen Update Download", "Mobile Screen Updating",
-                              "Mobile Screen Update Complete", "Mobile Screen Firmware Restarting",
-                              "Mobile Screen No Internet", "Mobile Screen Update Failed", "Mobile Screen Almost There",
-                              "Mobile Screen Calibration Positioning", "Mobile Screen Calibration Flower Check",
-                              "Mobile Screen Calibration Intensity", "Mobile Screen All Done", "Stray Onboarding Extra"})
-            names.push_back(n);
     for (const auto& n : names) {
         auto* page = Node(n, ble, false);
         if (!options.withDeviceLists || n.find("BLE") == std::string::npos) continue;
@@ -144,7 +167,7 @@ inline void BuildScene(const SceneOptions& options) {
         auto* designed = Node("Container Mobile Detected Device", list);
         designed->sizeDelta = {320, 62};
         Node("Text Body Virel Device Name", designed)->gameObject().AddComponent<ui::RichTextLabel>();
-        if (n == "Mobile Screen BLE Scanning") ButtonNode("btn - Button Mobile Back", page);
+        if (n == PageObjectName(Page::Scanning)) ButtonNode("btn - Button Mobile Back", page);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "mobile/flow/MobileSceneLookup.h"
 #include "platform/engine/Log.h"
@@ -41,15 +40,12 @@ protected:
 
     void SetUp() override {
         ConnectionTest::SetUp();
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        Step();
+        test::LoadScene();
         CreateLink();
         GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
         GameObject::Create("Global Loading Blocker")->AddComponent<session::AppLoadingBlocker>();
         GameObject::Create("Odor Catalog")->AddComponent<session::OdorCatalogDatabase>();
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        flow = test::AttachFlow();
         ASSERT_TRUE(flow);
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Welcome; }));
     }

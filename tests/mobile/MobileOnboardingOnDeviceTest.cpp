@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "notifications/NotificationsManager.h"
 #include "platform/android/AndroidSystem.h"
@@ -74,14 +73,11 @@ protected:
 
     void SetUp() override {
         ConnectionTest::SetUp();
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({.withDeviceLists = true}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        Step();
+        test::LoadScene();
         CreateLink();
         status = GameObject::Create("Device Status")->AddComponent<DeviceStatus>();
         GameObject::Create("Global Loading Blocker")->AddComponent<session::AppLoadingBlocker>();
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        flow = test::AttachFlow();
         ASSERT_TRUE(flow);
         ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::Welcome; }));
     }

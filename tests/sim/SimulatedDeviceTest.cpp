@@ -9,7 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "sim/SimRadio.h"
-#include "tests/support/EngineTest.h"
+#include "tests/sim/SimRadioFixture.h"
 
 namespace virel::sim {
 namespace {
@@ -69,16 +69,8 @@ private:
     std::vector<std::string> lost_;
 };
 
-class SimulatedDeviceTest : public testing::EngineTest {
+class SimulatedDeviceTest : public testing::SimRadioTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        radio = SimRadio::Create();
-    }
-    void TearDown() override {
-        radio.reset();
-        EngineTest::TearDown();
-    }
     // Connects a recording client and subscribes it to the four notifying characteristics.
     std::shared_ptr<RecordingClient> Connect(SimulatedDevice& device) {
         auto client = std::make_shared<RecordingClient>(device);
@@ -93,7 +85,6 @@ protected:
     bool Write(SimulatedDevice& device, RecordingClient& client, const Bytes& frame) {
         return device.Write(&client, std::string(gatt::kPrimaryService), std::string(gatt::kWrite), frame);
     }
-    std::shared_ptr<SimRadio> radio;
 };
 
 TEST_F(SimulatedDeviceTest, RepliesAfterItsDelayOnTheDataCharacteristic) {

@@ -11,7 +11,7 @@
 #include "sim/SimRadio.h"
 #include "sim/SmpServer.h"
 #include "tests/firmware/support/McubootTestImage.h"
-#include "tests/support/EngineTest.h"
+#include "tests/sim/SimRadioFixture.h"
 
 namespace virel::sim {
 namespace {
@@ -218,16 +218,8 @@ public:
     std::vector<std::pair<double, std::string>> lost;
 };
 
-class SmpDeviceTest : public testing::EngineTest {
+class SmpDeviceTest : public testing::SimRadioTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        radio = SimRadio::Create();
-    }
-    void TearDown() override {
-        radio.reset();
-        EngineTest::TearDown();
-    }
     std::shared_ptr<Client> Connect(SimulatedDevice& device) {
         auto client = std::make_shared<Client>();
         EXPECT_FALSE(device.Attach(client));
@@ -237,7 +229,6 @@ protected:
     bool Write(SimulatedDevice& device, Client& client, const Bytes& request) {
         return device.Write(&client, std::string(gatt::kSmpService), std::string(gatt::kSmpCharacteristic), request);
     }
-    std::shared_ptr<SimRadio> radio;
 };
 
 TEST_F(SmpDeviceTest, RepliesComeAfterTheirDelayInPiecesOfMtuMinus3) {

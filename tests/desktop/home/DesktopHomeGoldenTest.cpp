@@ -5,13 +5,8 @@
 // --gtest_filter='DesktopHomeGoldenTest.*', then look at every PNG before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/engine/ScreenCapture.h"
 #include "platform/engine/WallClock.h"
 #include "desktop/preferences/DesktopPreferencesController.h"
-#include "tests/app/GoldenFrame.h"
 #include "tests/desktop/home/DesktopHomeFixture.h"
 
 namespace virel::desktop::testing {
@@ -19,17 +14,8 @@ namespace {
 
 class DesktopHomeGoldenTest : public DesktopHomeTest {
 protected:
-    void Expect(const std::string& golden) {
-        Run(0.5);  // colour fades and the cards settled
-        const std::filesystem::path path = dataDir_ / (golden + ".png");
-        engine::ScreenCapture::CaptureScreenshot(path);
-        Step();
-        ASSERT_TRUE(std::filesystem::exists(path));
-        if (std::getenv("VIREL_WRITE_DESKTOP_GOLDENS"))
-            std::filesystem::copy_file(path, app::testing::GoldenPath(golden),
-                                       std::filesystem::copy_options::overwrite_existing);
-        app::testing::ExpectMatchesGolden(path.string(), golden, 1920, 1080);
-    }
+    // After the colour fades and the cards settled.
+    void Expect(const std::string& golden) { ExpectScreenMatchesGolden(golden, 0.5); }
 };
 
 TEST_F(DesktopHomeGoldenTest, HomeItsTabsAndOverlaysMatchTheirGoldens) {

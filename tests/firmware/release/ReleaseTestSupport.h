@@ -10,10 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "firmware/dfu/MCUBootDFU.h"
 #include "firmware/release/QimUploadManager.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/WallClock.h"
 #include "tests/firmware/support/ReleaseHost.h"
 #include "tests/session/settings/ConnectedDeviceFixture.h"
@@ -43,6 +46,24 @@ inline std::string ReleaseJson(const std::string& tag, const std::vector<nlohman
                           {"draft", false},
                           {"assets", assets}}
         .dump();
+}
+
+// The host's release named tag, whose asset "virel-<tag>.bin" is this image with its size and digest.
+inline void PublishFirmwareImage(ReleaseHost& host, const std::string& tag, const std::vector<std::uint8_t>& image) {
+    const std::string asset = "virel-" + tag + ".bin";
+    host.Answer("/assets/" + asset, {200, std::string(image.begin(), image.end())});
+    host.Answer(kReleasePath, {200, ReleaseJson(tag, {Asset(asset, host.Url("/assets/" + asset), static_cast<int>(image.size()),
+                                                            "sha256:" + crypto::Sha256Hex(image))})});
+}
+
+// The release service and the installer on objects kept across scene loads, as the app has them.
+inline void CreateFirmwareInstallers() {
+    auto* releases = engine::GameObject::Create("QimUploadManager");
+    engine::DontDestroyOnLoad(releases);
+    releases->AddComponent<QimUploadManager>();
+    auto* installer = engine::GameObject::Create("MCUBootDFU");
+    engine::DontDestroyOnLoad(installer);
+    installer->AddComponent<MCUBootDFU>();
 }
 
 // What the callbacks of one routine run reported, in order.

@@ -12,7 +12,6 @@
 #include "link/protocol/MessageQueueManager.h"
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
-#include "platform/crypto/Sha256.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -39,6 +38,7 @@ namespace {
 using engine::GameObject;
 using firmware::QimUploadManager;
 using services::testing::Sent;
+using services::testing::SentResults;
 
 class MobileFirmwareInstallTest : public Kyt::testing::ConnectionTest {
 protected:
@@ -65,22 +65,12 @@ protected:
     // and uploader exist.
     void Start(sim::DeviceDescription description, Page landing = Page::Home) {
         device = radio->AddDevice(std::move(description));
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        Step();
+        test::LoadScene();
         CreateLink();
         status = GameObject::Create("Device Status")->AddComponent<session::DeviceStatus>();
         GameObject::Create("Global Loading Blocker")->AddComponent<session::AppLoadingBlocker>();
-        for (const char* name : {"QimUploadManager", "MCUBootDFU"}) {
-            auto* object = GameObject::Create(name);
-            engine::DontDestroyOnLoad(object);
-            if (std::string_view(name) == "QimUploadManager")
-                object->AddComponent<QimUploadManager>();
-            else
-                object->AddComponent<firmware::MCUBootDFU>();
-        }
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        firmware::testing::CreateFirmwareInstallers();
+        flow = test::AttachFlow();
         ASSERT_TRUE(flow);
         session::VirelPreferencesService::EnsureInstance();
         ASSERT_EQ(flow->currentPage(), Page::Scanning);
@@ -97,21 +87,10 @@ protected:
         return description;
     }
     static std::vector<std::uint8_t> Image(std::uint8_t major, std::uint8_t minor) {
-        ::virel::testing::McubootTestImage image;
-        image.bodyBytes = 4096;
-        image.major = major;
-        image.minor = minor;
-        return image.Build();
+        return ::virel::testing::McubootTestImage{.bodyBytes = 4096, .major = major, .minor = minor}.Build();
     }
-    // A release named tag whose asset is this image.
     void Publish(const std::string& tag, const std::vector<std::uint8_t>& image) {
-        const std::string asset = "virel-" + tag + ".bin";
-        host.Answer("/assets/" + asset, {200, std::string(image.begin(), image.end())});
-        host.Answer(firmware::testing::kReleasePath,
-                    {200, firmware::testing::ReleaseJson(
-                              tag, {firmware::testing::Asset(asset, host.Url("/assets/" + asset),
-                                                             static_cast<int>(image.size()),
-                                                             "sha256:" + crypto::Sha256Hex(image))})});
+        firmware::testing::PublishFirmwareImage(host, tag, image);
     }
     // Frames until the condition holds, for at most that much real time (the host answers on its
     // own thread).
@@ -121,12 +100,6 @@ protected:
     void PressUpdateOnTheOffer() {
         flow->SetPage(Page::MobileUpdateAvailable, true);
         flow->onboardingFirmware().mobileUpdateAvailableUpdateBtn()->onClick.Raise();
-    }
-    std::vector<std::string> Results(const char* event) const {
-        std::vector<std::string> out;
-        for (const auto& p : Sent(event))
-            out.push_back(p.value("result", std::string()) + "/" + p.value("reason", std::string()));
-        return out;
     }
     std::string Text(Page page, std::string_view group, std::string_view name) const {
         GameObject* root = flow->PageObject(page);
@@ -190,7 +163,7 @@ TEST_P(MobileInstallRestartTest, TheInstalledDeviceComesBackAndItsVersionDecides
                            [](const std::string& t) { return t.starts_with("Transferring firmware — "); }),
               transferCaptions.end());
     EXPECT_FALSE(flow->onboardingFirmware().mobileUpdateCompleteGotItBtn()->gameObject().activeSelf()) << "a restart is awaited";
-    EXPECT_EQ(Results("vad_firmware_update_result"),
+    EXPECT_EQ(SentResults("vad_firmware_update_result"),
               (std::vector<std::string>{"transferred/restart_validation_pending"}));
     EXPECT_EQ(engine::Screen::SleepTimeout(), -1) << "still awake while the restart is awaited";
 
@@ -202,7 +175,7 @@ TEST_P(MobileInstallRestartTest, TheInstalledDeviceComesBackAndItsVersionDecides
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 30));
     EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
     EXPECT_EQ(flow->currentPage(), GetParam().end);
-    EXPECT_EQ(Results("vad_firmware_update_result").back(), GetParam().result);
+    EXPECT_EQ(SentResults("vad_firmware_update_result").back(), GetParam().result);
     EXPECT_FALSE(flow->mobileFirmwareRestartExpected());
     EXPECT_EQ(engine::Screen::SleepTimeout(), 30) << "the old time-out is restored";
     if (GetParam().keepsOldVersion) {
@@ -240,8 +213,8 @@ TEST_F(MobileFirmwareInstallTest, FromDeviceSettingsTheVerifiedInstallReturnsThe
     EXPECT_EQ(flow->currentPage(), Page::DeviceSettings);
     EXPECT_EQ(view->deviceStatusText()->text, "Firmware update installed and verified.");
     EXPECT_EQ(Sent("vad_firmware_update_choice").size(), 1u) << "two presses, one install";
-    EXPECT_EQ(Results("vad_firmware_download_result"), (std::vector<std::string>{"started/", "success/"}));
-    EXPECT_EQ(Results("vad_firmware_update_result").back(), "success/target_version_verified_after_restart");
+    EXPECT_EQ(SentResults("vad_firmware_download_result"), (std::vector<std::string>{"started/", "success/"}));
+    EXPECT_EQ(SentResults("vad_firmware_update_result").back(), "success/target_version_verified_after_restart");
     EXPECT_EQ(flow->mobileFirmwareUpdateOrigin(), MobileFirmwareUpdateOrigin::Onboarding);
 }
 
@@ -296,11 +269,11 @@ TEST_F(MobileFirmwareInstallTest, CancelDuringTheDownloadShowsTheOfferAtOnceAndR
     ASSERT_EQ(flow->currentPage(), Page::MobileUpdateDownloading);
     flow->onboardingFirmware().mobileUpdateDownloadCancelBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateAvailable);
-    EXPECT_EQ(Results("vad_firmware_download_result"),
+    EXPECT_EQ(SentResults("vad_firmware_download_result"),
               (std::vector<std::string>{"started/", "cancelled/user_cancelled"}));
     Run(6);
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateAvailable) << "the late download changes nothing";
-    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_update_result").empty());
 }
 
 TEST_F(MobileFirmwareInstallTest, RetryAfterAFailedTransferResendsTheCachedImageWithoutDownloading) {
@@ -309,13 +282,13 @@ TEST_F(MobileFirmwareInstallTest, RetryAfterAFailedTransferResendsTheCachedImage
     device->RefuseUploads(3);
     PressUpdateOnTheOffer();
     ASSERT_TRUE(PollFrames([&] { return flow->currentPage() == Page::MobileUpdateFailed; }, 60));
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
+    EXPECT_EQ(SentResults("vad_firmware_update_result"), (std::vector<std::string>{"failed/dfu_failed"}));
     device->RefuseUploads(0);
-    const size_t downloads = Results("vad_firmware_download_result").size();
+    const size_t downloads = SentResults("vad_firmware_download_result").size();
     flow->onboardingFirmware().mobileUpdateFailedRetryBtn()->onClick.Raise();
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateUpdating) << "straight to the transfer";
     ASSERT_TRUE(PollFrames([&] { return flow->currentPage() == Page::MobileUpdateComplete; }, 60));
-    EXPECT_EQ(Results("vad_firmware_download_result").size(), downloads) << "no second download";
+    EXPECT_EQ(SentResults("vad_firmware_download_result").size(), downloads) << "no second download";
 }
 
 TEST_F(MobileFirmwareInstallTest, ALinkDropMidTransferRecordsTheCancelAndOffersTheUpdateAgain) {
@@ -327,8 +300,8 @@ TEST_F(MobileFirmwareInstallTest, ALinkDropMidTransferRecordsTheCancelAndOffersT
                                         flow->currentPage() != Page::MobileUpdateUpdating; }, 60));
     const Page shown = flow->currentPage();
     EXPECT_TRUE(shown == Page::PairingStart || shown == Page::Scanning) << PageName(shown);
-    ASSERT_TRUE(RunUntil([&] { return !Results("vad_firmware_update_result").empty(); }, 30));
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"cancelled/user_cancelled"}));
+    ASSERT_TRUE(RunUntil([&] { return !SentResults("vad_firmware_update_result").empty(); }, 30));
+    EXPECT_EQ(SentResults("vad_firmware_update_result"), (std::vector<std::string>{"cancelled/user_cancelled"}));
     EXPECT_EQ(flow->currentPage(), Page::MobileUpdateAvailable) << "the transfer's end offers the update again";
     EXPECT_FALSE(Kyt::MessageQueueManager::bIsDoingOTA);
 }
@@ -342,10 +315,10 @@ TEST_F(MobileFirmwareInstallTest, ADeviceBatteryWithoutAReadingStopsTheInstallAf
     PressUpdateOnTheOffer();
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() == Page::MobileUpdateFailed; }, 6));
     EXPECT_GE(engine::Time::UnscaledNow() - pressed, 4.0);
-    EXPECT_EQ(Results("vad_firmware_update_result"), (std::vector<std::string>{"blocked/battery_level_unknown"}));
+    EXPECT_EQ(SentResults("vad_firmware_update_result"), (std::vector<std::string>{"blocked/battery_level_unknown"}));
     EXPECT_EQ(Text(Page::MobileUpdateFailed, "Dialog Firmware Update Failed", "Text Body"),
               "We couldn't verify your Virel's battery level. Reconnect it, wait for the battery reading, and try again.");
-    EXPECT_TRUE(Results("vad_firmware_download_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_download_result").empty());
 }
 
 // The same-device reconnect after the reset: a connect that hangs is dropped at the attempt limit
@@ -369,7 +342,7 @@ TEST_F(MobileFirmwareInstallTest, AReconnectThatHangsIsDroppedAfterTwelveSeconds
     ASSERT_TRUE(RunUntil([&] { return flow->currentPage() != Page::MobileFirmwareRestarting; }, 30));
     EXPECT_EQ(flow->currentPage(), Page::AlmostThere);
     EXPECT_EQ(log->CountContaining("Expected firmware restart device rediscovered."), 2u);
-    EXPECT_EQ(Results("vad_firmware_update_result").back(), "success/target_version_verified_after_restart");
+    EXPECT_EQ(SentResults("vad_firmware_update_result").back(), "success/target_version_verified_after_restart");
 }
 
 TEST_F(MobileFirmwareInstallTest, AQuickReconnectStillShowsTheRestartPageForHalfASecond) {
@@ -459,7 +432,7 @@ TEST_F(MobileFirmwareInstallTest, ReleasingTheOnboardingPagesStopsARunningInstal
     EXPECT_EQ(engine::Screen::SleepTimeout(), 30) << "the wake lock is released";
     Run(6);
     EXPECT_NE(flow->currentPage(), Page::MobileUpdateUpdating) << "the late download starts no transfer";
-    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_update_result").empty());
 }
 
 // The debug build's simulation, switched on by the debug settings asset: timed pages with nothing
@@ -504,8 +477,8 @@ TEST_F(MobileFirmwareInstallTest, TheDebugSimulationShowsTimedPagesWithoutInstal
     EXPECT_FALSE(Logged("Captured BLE device before simulated firmware restart."));
     EXPECT_FALSE(otaSeen);
     EXPECT_EQ(host.Requests().size(), requests) << "nothing is fetched";
-    EXPECT_TRUE(Results("vad_firmware_download_result").empty());
-    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_download_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_update_result").empty());
     EXPECT_EQ(device->Slot0().version, "3.4.0");
     EXPECT_TRUE(link->IsBleConnected()) << "the UI-only restart leaves the link alone";
 }
@@ -528,8 +501,8 @@ TEST_F(MobileFirmwareInstallTest, TheDebugSimulationWithARealDisconnectReconnect
     EXPECT_TRUE(Logged("Expected firmware restart device rediscovered. deviceId='C8:4B:10:7F:3A:01'"));
     EXPECT_TRUE(link->IsBleConnected());
     EXPECT_EQ(device->Slot0().version, "3.4.0") << "nothing was written";
-    EXPECT_TRUE(Results("vad_firmware_update_result").empty());
-    EXPECT_TRUE(Results("vad_firmware_download_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_update_result").empty());
+    EXPECT_TRUE(SentResults("vad_firmware_download_result").empty());
 }
 
 }  // namespace

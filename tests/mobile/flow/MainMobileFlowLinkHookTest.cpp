@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "link/connection/ConnectionManager.h"
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -14,11 +13,8 @@ namespace {
 class MainMobileFlowLinkHookTest : public testing::EngineTest {
 protected:
     MainMobileFlowController* Start() {
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        engine::Engine::Step();
-        MainMobileFlowBootstrap::Register();
-        return MainMobileFlowController::activeInstance();
+        test::LoadScene();
+        return test::AttachFlow();
     }
 
     static Kyt::ConnectionManager* NewLink(std::string name) {

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -43,13 +42,8 @@ protected:
     }
 
     View* OpenAppPreferences() {
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        engine::Engine::Step();
-        if (auto* home = engine::GameObject::Find("Canvas/Mobile Screen Home Screen - with"))
-            MobileUiKit::StretchToFill(ui::RectTransform::Of(*home));
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        test::LoadScene();
+        flow = test::AttachFlow();
         if (!flow) return nullptr;
         flow->SetPage(Page::AppPreferences, true);
         Frames(2);

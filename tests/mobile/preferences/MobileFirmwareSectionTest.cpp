@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -40,11 +39,8 @@ protected:
         engine::Screen::SetSize(375, 812);
         assets_.Write("VirelAppUpdateConfig", "{}");
         assets_.Write("VirelFeedbackBackendConfig", "");
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        engine::Engine::Step();
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        test::LoadScene();
+        flow = test::AttachFlow();
         ASSERT_NE(flow, nullptr);
         flow->SetPage(Page::DeviceSettings, true);
         for (int i = 0; i < 2; ++i) engine::Engine::Step(1.0 / 60);

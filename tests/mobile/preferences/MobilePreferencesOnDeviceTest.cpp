@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "link/protocol/MessageTypes.h"
-#include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
@@ -53,16 +52,11 @@ protected:
         assets_.Write("VirelFeedbackBackendConfig", "");
         storage::Prefs::SetInt(MainMobileFlowController::MobileOnboardingCompletePrefKey, 1);
         engine::Screen::SetSize(375, 812);
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        Step();
-        if (auto* home = GameObject::Find("Canvas/Mobile Screen Home Screen - with"))
-            MobileUiKit::StretchToFill(ui::RectTransform::Of(*home));
+        test::LoadScene();
         CreateLink();
         status = GameObject::Create("Device Status")->AddComponent<DeviceStatus>();
         GameObject::Create("Global Loading Blocker")->AddComponent<session::AppLoadingBlocker>();
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        flow = test::AttachFlow();
         ASSERT_TRUE(flow);
         prefs = VirelPreferencesService::EnsureInstance();
         ASSERT_TRUE(prefs);

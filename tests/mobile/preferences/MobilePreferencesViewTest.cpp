@@ -42,14 +42,17 @@ protected:
     }
 
     MainMobileFlowController* Start() {
-        engine::SceneManager::Register("MainMobile", [](engine::Scene&) { test::BuildScene({}); });
-        engine::SceneManager::LoadScene("MainMobile");
-        engine::Engine::Step();
+        test::LoadScene();
+        flow = test::AttachFlow();
+        return flow;
+    }
+    // A bare scene without the shipped canvas scaler, so the page widths follow the screen's.
+    MainMobileFlowController* StartOnABareScene() {
+        test::LoadScene([] { test::BuildBareScene({}); });
         // The designed Home root covers the screen.
         if (auto* home = engine::GameObject::Find("Canvas/Mobile Screen Home Screen - with"))
             MobileUiKit::StretchToFill(ui::RectTransform::Of(*home));
-        MainMobileFlowBootstrap::Register();
-        flow = MainMobileFlowController::activeInstance();
+        flow = test::AttachFlow();
         return flow;
     }
 
@@ -87,7 +90,7 @@ TEST(MobilePreferencesLaneTest, TheLaneFollowsItsFormula) {
 }
 
 TEST_F(MobilePreferencesViewTest, AWidthChangeAboveOneUnitRebuildsTheViewOnTheSamePage) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartOnABareScene());
     View* view = Open(Page::DeviceSettings);
     ASSERT_TRUE(view);
     EXPECT_FLOAT_EQ(view->contentWidth(), 343);

@@ -280,22 +280,14 @@ std::vector<uint16_t> ServerCloseCodes(std::string_view bytes) {
     return codes;
 }
 
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::vector<std::string> PythonCommand(const std::string& script, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"/usr/bin/python3", "-u", script};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
+}
+
+std::vector<std::string> WebSocketPeerCommand(const std::string& peer, const std::vector<std::string>& args) {
+    return PythonCommand(VIREL_TESTS_SOURCE_DIR "/platform/net/" + peer, args);
 }
 
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FreePort.h"
+
 namespace virel::testing {
 
 struct TestCertificates {
@@ -92,11 +94,12 @@ std::string ClientCloseFrame(uint16_t code);
 // The close codes of the unmasked server frames in bytes, in order; nothing for other frames.
 std::vector<uint16_t> ServerCloseCodes(std::string_view bytes);
 
-// A loopback port nothing listens on right now.
-int FreePort();
-
 // Runs a python3 script (Debian's interpreter) with arguments.
 std::vector<std::string> PythonCommand(const std::string& script, const std::vector<std::string>& args);
+// Runs one of the python3 WebSocket peers beside these tests (ws_server_peer.py, ws_client_peer.py).
+std::vector<std::string> WebSocketPeerCommand(const std::string& peer, const std::vector<std::string>& args);
+// How long the WebSocket tests wait for a peer's line or an awaited event.
+inline constexpr std::chrono::seconds kPeerWait{10};
 
 // Calls step until done returns true or the time-out passes, pausing briefly between rounds
 // where a socket event is awaited. Returns whether done held.

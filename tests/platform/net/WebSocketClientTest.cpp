@@ -16,13 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::PollUntil;
-using testing::PythonCommand;
 using testing::TestCa;
+using testing::WebSocketPeerCommand;
 using Kind = WebSocketClientEventKind;
 
-constexpr auto kWait = 10s;
-
-std::string PeerScript() { return VIREL_TESTS_SOURCE_DIR "/platform/net/ws_server_peer.py"; }
+constexpr auto kWait = testing::kPeerWait;
 
 class WebSocketClientTest : public ::testing::Test {
 protected:
@@ -30,7 +28,7 @@ protected:
     std::string StartPeer(bool tls, const std::string& address = "127.0.0.1") {
         std::vector<std::string> args{tls ? "tls" : "plain", address};
         if (tls) args.insert(args.end(), {TestCa().certFile, TestCa().keyFile});
-        peer_ = std::make_unique<ChildProcess>(PythonCommand(PeerScript(), args));
+        peer_ = std::make_unique<ChildProcess>(WebSocketPeerCommand("ws_server_peer.py", args));
         const auto port = peer_->ReadLine(kWait);
         EXPECT_TRUE(port) << "the python server did not start";
         return port.value_or("0");

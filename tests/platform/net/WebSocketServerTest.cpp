@@ -18,13 +18,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::PollUntil;
-using testing::PythonCommand;
 using testing::RawSocket;
+using testing::WebSocketPeerCommand;
 using Kind = WebSocketServerEventKind;
 
-constexpr auto kWait = 10s;
-
-std::string PeerScript() { return VIREL_TESTS_SOURCE_DIR "/platform/net/ws_client_peer.py"; }
+constexpr auto kWait = testing::kPeerWait;
 
 class WebSocketServerTest : public ::testing::Test {
 protected:
@@ -39,7 +37,7 @@ protected:
     }
     std::unique_ptr<ChildProcess> Peer(const std::string& mode, const std::string& target = "/",
                                        const std::string& arg = "") {
-        auto p = std::make_unique<ChildProcess>(PythonCommand(PeerScript(), {mode, Url(target), arg}));
+        auto p = std::make_unique<ChildProcess>(WebSocketPeerCommand("ws_client_peer.py", {mode, Url(target), arg}));
         EXPECT_TRUE(p->Started());
         return p;
     }

@@ -59,6 +59,13 @@ inline std::vector<nlohmann::ordered_json> Sent(const std::string& name) {
     return found;
 }
 
+// The results of the named events sent, as "result/reason".
+inline std::vector<std::string> SentResults(const std::string& name) {
+    std::vector<std::string> results;
+    for (const auto& p : Sent(name)) results.push_back(p.value("result", std::string()) + "/" + p.value("reason", std::string()));
+    return results;
+}
+
 class RecorderTest : public virel::testing::EngineTest {
 protected:
     void SetUp() override {

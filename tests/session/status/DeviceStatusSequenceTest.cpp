@@ -7,6 +7,7 @@
 #include "session/cache/CartridgeDataCache.h"
 #include "session/overlay/AppLoadingBlocker.h"
 #include "tests/session/status/RecordingOlderScreens.h"
+#include "tests/session/status/StatusErrorTexts.h"
 #include "tests/session/status/StatusTestSupport.h"
 
 namespace virel::session::testing {
@@ -78,10 +79,7 @@ TEST_F(StatusTest, SilentDeviceFailsOnceWithErrorTextsAndALaterGiveUpRaisesNothi
     Run(1);
 
     EXPECT_EQ(completions, std::vector<bool>{false});
-    for (const std::string* text : {&status->scentPackName, &status->cartridgeSerial, &status->cartridgeFirstUseDate,
-                                    &status->deviceSerial, &status->deviceName, &status->deviceVersion,
-                                    &status->cartridgeFillDate, &status->firmwareVersion})
-        EXPECT_EQ(*text, "ERROR");
+    ExpectEveryTextReadsError(*status);
     EXPECT_FALSE(status->initDataLoaded);
     EXPECT_FALSE(status->IsInitializationInProgressForCurrentConnection());
 

@@ -18,6 +18,7 @@
 #include "session/status/DeviceStatusLink.h"
 #include "sim/DeviceDescription.h"
 #include "tests/link/connection/ConnectionTestSupport.h"
+#include "tests/session/status/StatusErrorTexts.h"
 #include "tests/session/status/RecordingOlderScreens.h"
 
 namespace virel::session::testing {
@@ -270,10 +271,7 @@ TEST_F(StatusOnDeviceTest, SilentDeviceEndsInErrorTextsAndOneFailure) {
     Run(30);
 
     EXPECT_EQ(completions, std::vector<bool>{false});
-    for (const std::string* text : {&status->scentPackName, &status->cartridgeSerial, &status->cartridgeFirstUseDate,
-                                    &status->deviceSerial, &status->deviceName, &status->deviceVersion,
-                                    &status->cartridgeFillDate, &status->firmwareVersion})
-        EXPECT_EQ(*text, "ERROR");
+    ExpectEveryTextReadsError(*status);
     EXPECT_FALSE(status->initDataLoaded);
     EXPECT_FALSE(status->batteryLevelKnown);
     EXPECT_FALSE(status->IsInitializationInProgressForCurrentConnection());

@@ -8,7 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "sim/android/SimulatedBlePlugin.h"
-#include "tests/support/EngineTest.h"
+#include "tests/sim/SimRadioFixture.h"
 
 namespace virel::sim::android {
 namespace {
@@ -73,19 +73,17 @@ private:
 const std::string kPrimary(gatt::kPrimaryService);
 const std::string kBatteryService(gatt::kBatteryService);
 
-class SimulatedBlePluginTest : public testing::EngineTest {
+class SimulatedBlePluginTest : public testing::SimRadioTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        radio = SimRadio::Create();
+        SimRadioTest::SetUp();
         plugin = SimulatedBlePlugin::Install(radio);
         scannerCallbacks = std::make_unique<Recorder>(*radio->Scheduler());
         deviceCallbacks = std::make_unique<Recorder>(*radio->Scheduler());
     }
     void TearDown() override {
         plugin.reset();
-        radio.reset();
-        EngineTest::TearDown();
+        SimRadioTest::TearDown();
     }
     JavaObject NewScanner() {
         return JavaObject::New(kScannerClass, AndroidSystem::CurrentActivity(), *scannerCallbacks);
@@ -116,7 +114,6 @@ protected:
         device.Call("completeNotificationSubscriptionBatch");
     }
 
-    std::shared_ptr<SimRadio> radio;
     std::shared_ptr<SimulatedBlePlugin> plugin;
     std::unique_ptr<Recorder> scannerCallbacks;
     std::unique_ptr<Recorder> deviceCallbacks;

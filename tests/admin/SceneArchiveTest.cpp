@@ -132,11 +132,15 @@ TEST_F(SceneArchiveTest, ACardThatIsHiddenOrInactiveLeavesNoStagingFolder) {
 TEST_F(SceneArchiveTest, UnsafeNamesAndAFailedMediaReadOpenNoDialog) {
     card_->SceneOmd = ForestWalk();
     card_->SceneOmd.OMDSceneName = "../x";
+    // The data folder one level down, so that what lies beside it is this test's own.
+    const fs::path data = folder_ / "data";
+    fs::create_directories(data);
+    engine::Application::SetPersistentDataPath(data.string());
     card_->OnSaveMediaToDevice();
     // One file in the data folder, nothing beside it.
-    EXPECT_TRUE(fs::exists(folder_ / ".._x.omf"));
-    EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "x.omf"));
-    EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "x"));
+    EXPECT_TRUE(fs::exists(data / ".._x.omf"));
+    EXPECT_FALSE(fs::exists(folder_ / "x.omf"));
+    EXPECT_FALSE(fs::exists(folder_ / "x"));
     const std::size_t dialogs = NativeFilePicker::ExportCalls().size();
     Step(2);  // the export dialog answers
 
@@ -145,7 +149,7 @@ TEST_F(SceneArchiveTest, UnsafeNamesAndAFailedMediaReadOpenNoDialog) {
     card_->SceneOmd.MediaDirectory = "Assets/Streaming Assets/MediaLibraryAssets/Videos/Missing.mp4";
     card_->OnSaveMediaToDevice();
     EXPECT_TRUE(log->Contains("Failed to copy media with error: "));
-    EXPECT_FALSE(fs::exists(folder_ / "Forest Walk.omf"));
+    EXPECT_FALSE(fs::exists(data / "Forest Walk.omf"));
     card_->SceneOmd.OMDSceneName = " ";
     card_->OnSaveMediaToDevice();
     EXPECT_EQ(NativeFilePicker::ExportCalls().size(), dialogs);

@@ -72,8 +72,14 @@ protected:
         auto* node = MobileSceneLookup::FindDeepExact(&view->root()->transform(), name);
         return node ? ui::RectTransform::Of(node->gameObject()) : nullptr;
     }
-    // Top-left placement inside the parent, as the builders set it.
-    static float Y(const ui::RectTransform* rect) { return -rect->anchoredPosition.y; }
+    // Top edge below the top of the scroll content, through the stacks that place it.
+    float YInAppContent(const ui::RectTransform* rect) const {
+        const engine::Transform* content = &flow->preferencesView()->appScrollRect()->content->transform();
+        float y = 0;
+        for (const engine::Transform* t = &rect->transform(); t && t != content; t = t->parent())
+            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
+        return y;
+    }
 
     testing::TempAssetRoot assets_;
     MainMobileFlowController* flow = nullptr;
@@ -161,7 +167,7 @@ TEST_F(MobilePreferencesViewTest, AppPreferencesAnchorsStayPutWhileTheHistoryCar
         Frames(1);
         auto* heading = Find("NOTIFICATIONS Label");
         ASSERT_TRUE(heading);
-        EXPECT_FLOAT_EQ(Y(heading), 383) << "history open: " << expanded;
+        EXPECT_FLOAT_EQ(YInAppContent(heading), 383) << "history open: " << expanded;
         auto* card = Find("App Version History Card");
         ASSERT_TRUE(card);
         EXPECT_FLOAT_EQ(card->sizeDelta.y, expanded ? 237 : 48);

@@ -23,7 +23,7 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 ui::RectTransform* Prefs::CreateRowStack(std::string name, engine::Transform* parent, float y) {
     ui::RectTransform* stack = CreateRect(std::move(name), parent, ContentWidth, 0, 0, y);
     auto* group = stack->gameObject().AddComponent<ui::VerticalLayoutGroup>();
-    // Rows keep their full width; the stack sets only their heights and places.
+    // Rows keep their full width; the stack sets only their heights and positions.
     group->childControlWidth = false;
     group->childControlHeight = true;
     group->childForceExpandWidth = false;

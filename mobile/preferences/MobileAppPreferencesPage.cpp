@@ -158,7 +158,7 @@ void View::StackChildren(ui::RectTransform* rect, int top, float spacing, int bo
     group->padding.top = top;
     group->padding.bottom = bottom;
     group->spacing = spacing;
-    // Children keep the widths they were built with; the group sets only their heights and places.
+    // Children keep the widths they were built with; the group sets only their heights and positions.
     group->childControlWidth = false;
     group->childControlHeight = true;
     group->childForceExpandWidth = false;

@@ -193,6 +193,24 @@ TEST_F(MobilePreferencesViewTest, AnAnchorRowScrollsAppPreferencesOnTheNextFrame
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 1421 / range, 0.01f);
 }
 
+// Rebuilt while hidden (an update check ending on another page), the page is laid out once shown:
+// the anchor row still lands on its section.
+TEST_F(MobilePreferencesViewTest, AnAnchorRowFindsItsSectionAfterARebuildWhileHidden) {
+    ASSERT_TRUE(Start());
+    View* view = Open(Page::Preferences);
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->appPage()->gameObject().activeInHierarchy());
+    view->RebuildAppPreferencesContentPreservingScroll();
+    auto* row = Find("Send Feedback Row");
+    ASSERT_TRUE(row);
+    row->gameObject().GetComponent<ui::Button>()->onClick.Raise();
+    Frames(2);
+    EXPECT_FLOAT_EQ(view->AppPreferenceAnchor(A::SendFeedback), 1421);
+    auto* scroll = view->appScrollRect();
+    const float range = scroll->content->rect().height - scroll->viewport->rect().height;
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 1421 / range, 0.01f);
+}
+
 TEST_F(MobilePreferencesViewTest, TheBannerWithoutAManifestEndsNotConfiguredAndIgnoresTapsWhileChecking) {
     ASSERT_TRUE(Start());
     View* view = Open(Page::AppPreferences);

@@ -51,7 +51,7 @@ constexpr SwitchRow kPrivacyRows[] = {
 
 // Each section's heading stands on the top of the section, above what the section stacks.
 constexpr int kSectionHeadingHeight = 43;
-constexpr float kSwitchRowHeight = 61, kLinkRowHeight = 63, kSupportIdRowHeight = 84;
+constexpr float kSwitchRowHeight = 61, kLinkRowHeight = 63, kSupportIdRowHeight = 84, kReleaseRowHeight = 61;
 // Room for the version history open, so the sections below stay put while it opens and closes.
 constexpr float kAppUpdatesSectionHeight = 355;
 
@@ -259,23 +259,27 @@ void View::AddAppUpdatesSection(ui::RectTransform* section) {
     AddDisclosureChevron(card, std::max(0.0f, cw - 48), 16, TextTertiaryColor, appVersionHistoryExpanded_);
     if (appVersionHistoryExpanded_) {
         AddFullWidthDivider(card, 48);
+        auto* releases = NewRect("App Version Releases", card);
+        SetTopLeft(releases, 0, 49, cw, 0);
+        StackChildren(releases, 0, 0, 0);
+        releases->gameObject().AddComponent<ui::ContentSizeFitter>()->verticalFit =
+            ui::ContentSizeFitter::FitMode::PreferredSize;
         const auto rows = BuildAppReleaseRows();
-        for (size_t i = 0; i < rows.size() && i < 3; ++i)
-            AddAppVersionReleaseRow(card, 49 + 61.0f * static_cast<float>(i), rows[i], i > 0);
+        for (size_t i = 0; i < rows.size() && i < 3; ++i) AddAppVersionReleaseRow(releases, rows[i]);
     }
 }
 
-void View::AddAppVersionReleaseRow(ui::RectTransform* card, float rowY, const Entry& entry, bool divider) {
+void View::AddAppVersionReleaseRow(ui::RectTransform* releases, const Entry& entry) {
     const float a = std::max(0.0f, contentWidth_ - 102);
-    if (divider) AddFullWidthDivider(card, rowY);
     // Release texts come from the manifest or the asset: never read as markup.
     const std::string version = BuildAppReleaseVersionText(&entry);
-    AddText(card, version + " Version", ui::EscapeRichText(version), MobileTypographyWeight::Medium, 16, rowY + 11,
+    auto* row = AddStackedRow(releases, version + " Release Row", kReleaseRowHeight);
+    AddText(row, version + " Version", ui::EscapeRichText(version), MobileTypographyWeight::Medium, 16, 11,
             std::max(74.0f, a - 24), 17, 12, TextPrimaryColor);
-    AddText(card, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)), MobileTypographyWeight::Regular,
-            16, rowY + 31, std::max(150.0f, a - 24), 16, 11, TextTertiaryColor);
-    auto* date = AddText(card, version + " Date", ui::EscapeRichText(BuildAppReleaseDateText(&entry)),
-                         MobileTypographyWeight::Regular, a, rowY + 20, 86, 16, 10, TextTertiaryColor);
+    AddText(row, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)), MobileTypographyWeight::Regular,
+            16, 31, std::max(150.0f, a - 24), 16, 11, TextTertiaryColor);
+    auto* date = AddText(row, version + " Date", ui::EscapeRichText(BuildAppReleaseDateText(&entry)),
+                         MobileTypographyWeight::Regular, a, 20, 86, 16, 10, TextTertiaryColor);
     date->alignment = ui::TextAlignment::Right;
 }
 

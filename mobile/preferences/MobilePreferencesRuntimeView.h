@@ -350,8 +350,8 @@ private:
                        Color iconColour);
     void AddAppVersionRow(ui::RectTransform* card);
     void AddSupportIdRow(ui::RectTransform* card);
-    void AddAppVersionReleaseRow(ui::RectTransform* card, float rowY,
-                                 const services::VirelAppReleaseInfo::AppReleaseEntry& entry, bool divider);
+    void AddAppVersionReleaseRow(ui::RectTransform* releases,
+                                 const services::VirelAppReleaseInfo::AppReleaseEntry& entry);
     void AddSocialIconButtons(ui::RectTransform* parent, float x, float y);
     void RefreshAppPreferences(const session::VirelPreferencesService* preferences);
     void RefreshAppUpdateBanner();

@@ -116,7 +116,7 @@ ui::ScrollRect* View::BuildAppPreferencesPage() {
 
 void View::BuildAppPreferencesContent(ui::RectTransform* content) {
     using A = MobileAppPreferencesAnchor;
-    appPreferenceSections_.clear();
+    appPreferenceAnchors_.clear();
     appSwitches_.clear();
     feedbackTypeImages_.clear();
     feedbackTypeTexts_.clear();
@@ -142,7 +142,7 @@ ui::RectTransform* View::AddAppSection(ui::RectTransform* content, std::string n
                                        MobileAppPreferencesAnchor anchor) {
     auto* section = NewRect(std::move(name), content);
     SetTopLeft(section, 0, 0, contentWidth_, 0);
-    appPreferenceSections_[anchor] = section;
+    appPreferenceAnchors_[anchor] = section;
     return section;
 }
 
@@ -192,8 +192,8 @@ void View::RebuildAppPreferencesContentPreservingScroll() {
 }
 
 float View::AppPreferenceAnchor(MobileAppPreferencesAnchor anchor) const {
-    auto it = appPreferenceSections_.find(anchor);
-    const ui::RectTransform* section = it == appPreferenceSections_.end() ? nullptr : it->second.Get();
+    auto it = appPreferenceAnchors_.find(anchor);
+    const ui::RectTransform* section = it == appPreferenceAnchors_.end() ? nullptr : it->second.Get();
     return section ? -section->anchoredPosition.y : 0;
 }
 

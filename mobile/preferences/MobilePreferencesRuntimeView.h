@@ -416,7 +416,8 @@ private:
     std::map<int, Ref<Label>> sleepChoiceTexts_, calibrationChoiceTexts_;
 
     // App Preferences.
-    std::map<MobileAppPreferencesAnchor, Ref<ui::RectTransform>> appPreferenceSections_;
+    // Each anchor's section: its laid-out top in the content is where the anchor scrolls to.
+    std::map<MobileAppPreferencesAnchor, Ref<ui::RectTransform>> appPreferenceAnchors_;
     Ref<Label> appUpdateBannerTitleText_, appUpdateBannerDetailText_, appStatusText_, supportIdValueText_,
         supportIdActionText_;
     // The switches in build order, each with the preference it shows.

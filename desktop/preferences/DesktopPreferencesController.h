@@ -241,9 +241,18 @@ public:
 
     // --- Notification Settings (DesktopPreferencesNotifications.cpp) ---
     float AddNotificationSettingsSection(engine::Transform* parent, float y);
-    void AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
-                         const std::string& details, AppPreferenceIconKind iconKind, std::function<bool()> getter, std::function<void(bool)> setter,
-                         bool cardBackground);
+    // A section's rows stand in a stack under its header, this far below the header's bottom.
+    static constexpr float SectionRowsGap = 15.59375f;
+    // A full-width stack at y that stacks its rows top to bottom and is as tall as they are.
+    static ui::RectTransform* CreateRowStack(std::string name, engine::Transform* parent, float y);
+    // A full-width row at the bottom of the stack, holding its height there.
+    static ui::RectTransform* CreateStackedRow(std::string name, engine::Transform* stack, float height);
+    // Places the stack's rows now (while the page is shown) and returns the y of its bottom edge.
+    static float PlaceRows(ui::RectTransform& stack);
+    ui::RectTransform* AddAppToggleRow(engine::Transform* parent, float height, const std::string& title,
+                                       const std::string& details, AppPreferenceIconKind iconKind,
+                                       std::function<bool()> getter, std::function<void(bool)> setter,
+                                       bool cardBackground);
     // One switch row of App Preferences: a new preference is one line of its section's table plus
     // its service accessor. A row with a divider name gets a divider under it.
     struct AppSwitchRow {
@@ -255,20 +264,20 @@ public:
         void (session::VirelPreferencesService::*set)(bool);
         std::string_view dividerBelow;
     };
-    // Stacks the rows from the container's top.
-    void AddAppSwitchRows(engine::Transform* container, std::span<const AppSwitchRow> rows);
-    static float AppSwitchRowsHeight(std::span<const AppSwitchRow> rows);
+    // Adds the rows to the bottom of the stack.
+    void AddAppSwitchRows(engine::Transform* stack, std::span<const AppSwitchRow> rows);
 
     // --- Support & Community, Privacy & Data, the status notice (DesktopPreferencesSupport.cpp) ---
     float AddGeneralSettingsSection(engine::Transform* parent, float y);
     float AddPrivacyAndDataSection(engine::Transform* parent, float y);
-    void AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
-                         const std::string& actionLabel, AppPreferenceIconKind iconKind, std::function<void()> action);
+    ui::RectTransform* AddAppActionRow(engine::Transform* parent, const std::string& title, const std::string& details,
+                                       const std::string& actionLabel, AppPreferenceIconKind iconKind,
+                                       std::function<void()> action);
     void AddRowTitleAndDetails(engine::Transform* row, const std::string& title, const std::string& details);
-    void AddSocialRow(engine::Transform* parent, float y);
+    ui::RectTransform* AddSocialRow(engine::Transform* parent);
     ui::Button* CreateSocialButton(engine::Transform* parent, std::string name, float x, float y);
-    void AddAppVersionRow(engine::Transform* parent, float y);
-    void AddSupportIdRow(engine::Transform* parent, float y);
+    ui::RectTransform* AddAppVersionRow(engine::Transform* parent);
+    ui::RectTransform* AddSupportIdRow(engine::Transform* parent);
     void OpenExternalUrl(const std::string& label, const std::string& url);
     void OpenKnownLegalUrl(const std::string& label, const std::string& url);
     void HandleLegalLinkClicked(const std::string& label);

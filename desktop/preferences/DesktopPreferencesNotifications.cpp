@@ -1,5 +1,6 @@
 // The Notification Settings section of App Preferences and the switch row the tab's sections share.
 #include "desktop/preferences/DesktopPreferencesController.h"
+#include "platform/ui/layout/LayoutGroups.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::desktop {
@@ -19,10 +20,37 @@ void Place(ui::Label* label, float w, float h, float x, float y) {
 
 }  // namespace
 
-void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, const std::string& title,
-                            const std::string& details, AppPreferenceIconKind iconKind, std::function<bool()> getter, std::function<void(bool)> setter,
-                            bool cardBackground) {
-    ui::RectTransform* row = CreateRect("App ToggleRow " + title, parent, ContentWidth, height, 0, y);
+ui::RectTransform* Prefs::CreateRowStack(std::string name, engine::Transform* parent, float y) {
+    ui::RectTransform* stack = CreateRect(std::move(name), parent, ContentWidth, 0, 0, y);
+    auto* group = stack->gameObject().AddComponent<ui::VerticalLayoutGroup>();
+    // Rows keep their full width; the stack sets only their heights and positions.
+    group->childControlWidth = false;
+    group->childControlHeight = true;
+    group->childForceExpandWidth = false;
+    group->childForceExpandHeight = false;
+    return stack;
+}
+
+ui::RectTransform* Prefs::CreateStackedRow(std::string name, engine::Transform* stack, float height) {
+    ui::RectTransform* row = CreateRect(std::move(name), stack, ContentWidth, height, 0, 0);
+    auto* element = row->gameObject().AddComponent<ui::LayoutElement>();
+    element->minHeightValue = element->preferredHeightValue = height;
+    // The stack grows with its rows at once: the page may be built hidden, when no layout runs, and
+    // what stands under the stack is placed from its height.
+    ui::RectTransform::Of(stack->gameObject())->sizeDelta.y += height;
+    return row;
+}
+
+float Prefs::PlaceRows(ui::RectTransform& stack) {
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(stack);
+    return -stack.anchoredPosition.y + stack.sizeDelta.y;
+}
+
+ui::RectTransform* Prefs::AddAppToggleRow(engine::Transform* parent, float height, const std::string& title,
+                                          const std::string& details, AppPreferenceIconKind iconKind,
+                                          std::function<bool()> getter, std::function<void(bool)> setter,
+                                          bool cardBackground) {
+    ui::RectTransform* row = CreateStackedRow("App ToggleRow " + title, parent, height);
     ui::Graphic* hit = nullptr;
     if (cardBackground) {
         ui::RoundedImage* card = AddRoundedRectImage(row->gameObject(), ActionRowSurface, 12, true);
@@ -58,31 +86,20 @@ void Prefs::AddAppToggleRow(engine::Transform* parent, float y, float height, co
         if (setter) setter(!(getter && getter()));
         Refresh();
     });
+    return row;
 }
 
-float Prefs::AppSwitchRowsHeight(std::span<const AppSwitchRow> rows) {
-    float height = 0;
-    for (const AppSwitchRow& row : rows) height += row.height;
-    return height;
-}
-
-void Prefs::AddAppSwitchRows(engine::Transform* container, std::span<const AppSwitchRow> rows) {
-    float y = 0;
+void Prefs::AddAppSwitchRows(engine::Transform* stack, std::span<const AppSwitchRow> rows) {
     for (const AppSwitchRow& row : rows) {
-        AddAppToggleRow(
-            container, y, row.height, std::string(row.title), std::string(row.details), row.icon,
+        ui::RectTransform* rect = AddAppToggleRow(
+            stack, row.height, std::string(row.title), std::string(row.details), row.icon,
             [this, get = row.get] { return preferencesService_ && (preferencesService_.Get()->*get)(); },
             [this, set = row.set](bool on) {
                 if (preferencesService_) (preferencesService_.Get()->*set)(on);
             },
             row.cardBackground);
-        y += row.height;
-    }
-    // Dividers go on top of the rows below them.
-    float dividerY = 0;
-    for (const AppSwitchRow& row : rows) {
-        dividerY += row.height;
-        if (!row.dividerBelow.empty()) AddFullWidthDivider(container, std::string(row.dividerBelow), dividerY);
+        // On the row's bottom edge, under the next row's clear surface.
+        if (!row.dividerBelow.empty()) AddFullWidthDivider(&rect->transform(), std::string(row.dividerBelow), row.height);
     }
 }
 
@@ -108,11 +125,9 @@ constexpr Row kNotificationRows[] = {
 float Section::Build(engine::Transform* parent, float y) {
     const float h = page_.AddSectionHeader(parent, y, "Notification Settings",
                                            "Control which alerts and updates you receive from Virel Aromadesk");
-    const float top = h + 15.59375f, height = Prefs::AppSwitchRowsHeight(kNotificationRows);
-    ui::RectTransform* container =
-        Prefs::CreateRect("Notification Settings Container", parent, Prefs::ContentWidth, height, 0, top);
-    page_.AddAppSwitchRows(&container->transform(), kNotificationRows);
-    return top + height;
+    ui::RectTransform* rows = Prefs::CreateRowStack("Notification Settings Container", parent, h + Prefs::SectionRowsGap);
+    page_.AddAppSwitchRows(&rows->transform(), kNotificationRows);
+    return Prefs::PlaceRows(*rows);
 }
 
 float Prefs::AddNotificationSettingsSection(engine::Transform* parent, float y) {

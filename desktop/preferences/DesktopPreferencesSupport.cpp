@@ -25,6 +25,9 @@ namespace text = engine::text;
 namespace {
 
 constexpr float kRowHeight = 67;
+// Between the rows and what stands under them: the privacy notice, or Privacy & Data itself.
+constexpr float kSectionGap = 16;
+constexpr float kNoticeHeight = 58;
 constexpr std::string_view kSupportIdLoading = "Loading this app installation's Support ID...";
 constexpr std::string_view kSupportIdUnavailable = "Support ID is temporarily unavailable. Click to retry.";
 
@@ -55,10 +58,10 @@ void Prefs::AddRowTitleAndDetails(engine::Transform* row, const std::string& tit
           32, 36);
 }
 
-void Prefs::AddAppActionRow(engine::Transform* parent, float y, const std::string& title, const std::string& details,
-                            const std::string& actionLabel, AppPreferenceIconKind iconKind,
-                            std::function<void()> action) {
-    ui::RectTransform* row = CreateRect("App ActionRow " + title, parent, ContentWidth, kRowHeight, 0, y);
+ui::RectTransform* Prefs::AddAppActionRow(engine::Transform* parent, const std::string& title, const std::string& details,
+                                          const std::string& actionLabel, AppPreferenceIconKind iconKind,
+                                          std::function<void()> action) {
+    ui::RectTransform* row = CreateStackedRow("App ActionRow " + title, parent, kRowHeight);
     AddRowButton(*row)->onClick.Add(*this, std::move(action));
     engine::Transform* r = &row->transform();
     AddAppPreferenceIcon(r, iconKind, {0, 23}, InfoIconColor);
@@ -68,6 +71,7 @@ void Prefs::AddAppActionRow(engine::Transform* parent, float y, const std::strin
                                  ui::FontStyle::Normal, Weight::Regular);
     Place(link, 122, 16, 614, 25);
     link->alignment = ui::TextAlignment::Right;
+    return row;
 }
 
 ui::Button* Prefs::CreateSocialButton(engine::Transform* parent, std::string name, float x, float y) {
@@ -85,8 +89,8 @@ ui::Button* Prefs::CreateSocialButton(engine::Transform* parent, std::string nam
     return button;
 }
 
-void Prefs::AddSocialRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = CreateRect("App Social Row", parent, ContentWidth, kRowHeight, 0, y);
+ui::RectTransform* Prefs::AddSocialRow(engine::Transform* parent) {
+    ui::RectTransform* row = CreateStackedRow("App Social Row", parent, kRowHeight);
     AddAppPreferenceIcon(&row->transform(), AppPreferenceIconKind::Share, {0, 23}, InfoIconColor);
     AddRowTitleAndDetails(&row->transform(), "Follow Us", "Stay connected on social media");
     const std::vector<services::VirelSocialPlatform> platforms = VirelExternalLinks::GetSocialPlatforms();
@@ -98,10 +102,11 @@ void Prefs::AddSocialRow(engine::Transform* parent, float y) {
         button->onClick.Add(*this, [this, label, url] { OpenExternalUrl(label, url); });
         AddSocialIcon(&button->transform(), platforms[i], InfoIconColor);
     }
+    return row;
 }
 
-void Prefs::AddAppVersionRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = CreateRect("App Version Row", parent, ContentWidth, kRowHeight, 0, y);
+ui::RectTransform* Prefs::AddAppVersionRow(engine::Transform* parent) {
+    ui::RectTransform* row = CreateStackedRow("App Version Row", parent, kRowHeight);
     engine::Transform* r = &row->transform();
     AddAppPreferenceIcon(r, AppPreferenceIconKind::Package, {0, 23}, InfoIconColor);
     Place(CreateText("App Version Title", r, "App Version", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340,
@@ -109,10 +114,11 @@ void Prefs::AddAppVersionRow(engine::Transform* parent, float y) {
     Place(CreateText("App Version Value", r, services::VirelBuildVersion::DisplayVersion(), 12, TextSecondary,
                      ui::FontStyle::Normal, Weight::Regular),
           650, 18, 32, 36);
+    return row;
 }
 
-void Section::AddSupportIdRow(engine::Transform* parent, float y) {
-    ui::RectTransform* row = Prefs::CreateRect("Support ID Row", parent, Prefs::ContentWidth, kRowHeight, 0, y);
+ui::RectTransform* Section::AddSupportIdRow(engine::Transform* parent) {
+    ui::RectTransform* row = Prefs::CreateStackedRow("Support ID Row", parent, kRowHeight);
     AddRowButton(*row)->onClick.Add(page_, [this] { HandleCopySupportIdClicked(); });
     engine::Transform* r = &row->transform();
     Prefs::AddAppPreferenceIcon(r, AppIcon::Info, {0, 23}, Prefs::InfoIconColor);
@@ -130,36 +136,38 @@ void Section::AddSupportIdRow(engine::Transform* parent, float y) {
     Place(supportIdActionText_.Get(), 78, 18, 664, 25);
     supportIdActionText_->alignment = ui::TextAlignment::Right;
     supportIdActionText_->text = "<u>Copy</u>";
+    return row;
 }
 
 // ---- sections ----
 
 float Section::Build(engine::Transform* parent, float y) {
     const float h = page_.AddSectionHeader(parent, y, "Support & Community", "One-stop shop for information");
-    ui::RectTransform* container =
-        Prefs::CreateRect("General Settings Container", parent, Prefs::ContentWidth, 402, 0, h + 15.59375f);
-    engine::Transform* c = &container->transform();
-    page_.AddAppActionRow(c, 0, "Visit Our Website", "Learn more about Virel products and services",
+    ui::RectTransform* rows = Prefs::CreateRowStack("General Settings Container", parent, h + Prefs::SectionRowsGap);
+    engine::Transform* c = &rows->transform();
+    // A row under another carries the line that parts them on its top edge, drawn over the row.
+    auto partFromAbove = [](ui::RectTransform* row, std::string name) {
+        Prefs::AddFullWidthDivider(&row->transform(), std::move(name), 0);
+    };
+    page_.AddAppActionRow(c, "Visit Our Website", "Learn more about Virel products and services",
                           VirelExternalLinks::Current().websiteHost, AppIcon::Globe,
                           [this] { page_.OpenExternalUrl("Website", VirelExternalLinks::WebsiteUrl()); });
-    page_.AddSocialRow(c, 67);
-    page_.AddAppActionRow(c, 134, "Terms of Service", "Review our terms of service", "View", AppIcon::Document, [this] {
-        page_.OpenKnownLegalUrl("Terms of Service", VirelExternalLinks::TermsAndConditionsUrl());
-    });
-    page_.AddAppActionRow(
-        c, 201, "Health & Safety", "Review health and safety information", "View", AppIcon::Document,
-        [this] { page_.OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); });
-    page_.AddAppVersionRow(c, 268);
-    AddSupportIdRow(c, 335);
-    const std::pair<const char*, float> dividers[] = {{"Website Divider", 67},
-                                                      {"Follow Us Divider", 134},
-                                                      {"Terms of Service Divider", 201},
-                                                      {"App Version Divider", 268},
-                                                      {"Support ID Divider", 335}};
-    for (const auto& [name, at] : dividers) Prefs::AddFullWidthDivider(c, name, at);
-    page_.AddPrivacyAndDataSection(parent, h + 433.59375f);
+    partFromAbove(page_.AddSocialRow(c), "Website Divider");
+    partFromAbove(page_.AddAppActionRow(c, "Terms of Service", "Review our terms of service", "View", AppIcon::Document,
+                                        [this] {
+                                            page_.OpenKnownLegalUrl("Terms of Service",
+                                                                    VirelExternalLinks::TermsAndConditionsUrl());
+                                        }),
+                  "Follow Us Divider");
+    partFromAbove(page_.AddAppActionRow(
+                      c, "Health & Safety", "Review health and safety information", "View", AppIcon::Document,
+                      [this] { page_.OpenExternalUrl("Health & Safety", VirelExternalLinks::HealthAndSafetyUrl()); }),
+                  "Terms of Service Divider");
+    partFromAbove(page_.AddAppVersionRow(c), "App Version Divider");
+    partFromAbove(AddSupportIdRow(c), "Support ID Divider");
+    const float bottom = page_.AddPrivacyAndDataSection(parent, Prefs::PlaceRows(*rows) + kSectionGap);
     EnsureSupportIdLoaded();
-    return h + 715.75f;
+    return bottom;
 }
 
 float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
@@ -175,11 +183,11 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
          AppPreferenceIconKind::Crash, 65.78125f, false, &Service::CrashReportsEnabled,
          &Service::SetCrashReportsEnabled, ""},
     };
-    const float top = h + 15.59375f, height = AppSwitchRowsHeight(rows);
-    ui::RectTransform* container = CreateRect("Privacy Data Container", parent, ContentWidth, height, 0, top);
-    AddAppSwitchRows(&container->transform(), rows);
+    ui::RectTransform* stack = CreateRowStack("Privacy Data Container", parent, h + SectionRowsGap);
+    AddAppSwitchRows(&stack->transform(), rows);
 
-    ui::RectTransform* notice = CreateRect("Privacy Data Notice", parent, ContentWidth, 58, 0, top + height + 16);
+    const float noticeTop = PlaceRows(*stack) + kSectionGap;
+    ui::RectTransform* notice = CreateRect("Privacy Data Notice", parent, ContentWidth, kNoticeHeight, 0, noticeTop);
     ui::RoundedImage* surface = AddRoundedRectImage(notice->gameObject(), Rgb(245, 239, 255), 2, true);
     surface->outlineWidth = 1;
     surface->outlineColor = Rgb(225, 214, 255);
@@ -194,7 +202,7 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
                                  "your personal information. Read our Privacy Policy \xE2\x86\x92",
                                  11, AccentColor, ui::FontStyle::Normal, Weight::Regular);
     Place(note, 697, 34, 47, 12);
-    return h + 221.15625f;
+    return noticeTop + kNoticeHeight;
 }
 
 // ---- links ----
@@ -381,7 +389,7 @@ void Section::RefreshStatus() {
 // The page's names for the section, kept for its callers.
 
 float Prefs::AddGeneralSettingsSection(engine::Transform* parent, float y) { return support_.Build(parent, y); }
-void Prefs::AddSupportIdRow(engine::Transform* parent, float y) { support_.AddSupportIdRow(parent, y); }
+ui::RectTransform* Prefs::AddSupportIdRow(engine::Transform* parent) { return support_.AddSupportIdRow(parent); }
 void Prefs::EnsureSupportIdLoaded() { support_.EnsureSupportIdLoaded(); }
 void Prefs::RefreshSupportIdRow() { support_.RefreshSupportIdRow(); }
 void Prefs::HandleCopySupportIdClicked() { support_.HandleCopySupportIdClicked(); }

@@ -24,7 +24,7 @@ public:
 
     // Builds Support & Community with Privacy & Data inside it at y and returns the y of its bottom edge.
     float Build(engine::Transform* parent, float y);
-    void AddSupportIdRow(engine::Transform* parent, float y);
+    ui::RectTransform* AddSupportIdRow(engine::Transform* parent);
 
     void EnsureSupportIdLoaded();
     void RefreshSupportIdRow();

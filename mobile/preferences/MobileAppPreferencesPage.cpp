@@ -7,6 +7,8 @@
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/layout/Fitters.h"
+#include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/text/RichText.h"
@@ -27,7 +29,6 @@ using Entry = VirelAppReleaseInfo::AppReleaseEntry;
 using SwitchRow = View::AppSwitchRow;
 using Service = VirelPreferencesService;
 
-constexpr float kNotificationRowPitch = 61;
 constexpr SwitchRow kNotificationRows[] = {
     {"notification_bell_smooth_raster", "N", "Enable Notifications", "", View::NotificationSoftColor,
      View::NotificationIconColor, &Service::NotificationsEnabled, &Service::SetNotificationsEnabled},
@@ -41,14 +42,18 @@ constexpr SwitchRow kNotificationRows[] = {
      View::AccentColor, &Service::NewsPromotionsNotificationsEnabled, &Service::SetNewsPromotionsNotificationsEnabled},
 };
 
-// The privacy switches stand above the privacy policy link, at the link's pitch.
-constexpr float kPrivacyRowPitch = 64;
 constexpr SwitchRow kPrivacyRows[] = {
     {"app_usage_analytics", "A", "Usage Analytics", "Share usage data linked to your Support ID",
      View::PrivacySoftColor, View::PrivacyIconColor, &Service::AnalyticsEnabled, &Service::SetAnalyticsEnabled},
     {"app_crash_reporting", "C", "Crash Reporting", "Automatically send crash reports", View::DangerSoftColor,
      View::NotificationIconColor, &Service::CrashReportsEnabled, &Service::SetCrashReportsEnabled},
 };
+
+// Each section's heading stands on the top of the section, above what the section stacks.
+constexpr int kSectionHeadingHeight = 43;
+constexpr float kSwitchRowHeight = 61, kLinkRowHeight = 63, kSupportIdRowHeight = 84, kReleaseRowHeight = 61;
+// Room for the version history open, so the sections below stay put while it opens and closes.
+constexpr float kAppUpdatesSectionHeight = 355;
 
 // ---- release texts ----
 
@@ -100,7 +105,12 @@ ui::ScrollRect* View::BuildAppPreferencesPage() {
     AddPageHeader(page, "App Preferences", "App Preferences", "Manage notifications, support, privacy, and feedback");
     auto* scroll = AddScrollView(page, "App Preferences Scroll", contentLeft_, 90, contentWidth_,
                                  std::max(1.0f, viewport - 90), 0);
-    BuildAppPreferencesContent(scroll->content.Get());
+    auto* content = scroll->content.Get();
+    StackChildren(content, 0, 0, 0);
+    // As tall as what it holds: a taller content would scroll into a blank page.
+    content->gameObject().AddComponent<ui::ContentSizeFitter>()->verticalFit =
+        ui::ContentSizeFitter::FitMode::PreferredSize;
+    BuildAppPreferencesContent(content);
     return scroll;
 }
 
@@ -112,24 +122,64 @@ void View::BuildAppPreferencesContent(ui::RectTransform* content) {
     feedbackTypeTexts_.clear();
     feedbackSeverityImages_.clear();
     feedbackSeverityTexts_.clear();
-    float y = 0;
-    if (AppUpdatesUiEnabled) {
-        appPreferenceAnchors_[A::AppUpdates] = 0;
-        y = AddAppUpdatesSection(content, 0);
-    }
-    appPreferenceAnchors_[A::Notifications] = y;
-    y = AddNotificationsSection(content, y);
-    appPreferenceAnchors_[A::General] = y;
-    y = AddGeneralSection(content, y);
-    appPreferenceAnchors_[A::PrivacyData] = y;
-    y = AddPrivacySection(content, y);
-    appPreferenceAnchors_[A::SendFeedback] = y;
-    y = AddFeedbackSection(content, y);
-    appStatusText_ = AddText(content, "App Preferences Status", "", MobileTypographyWeight::Regular, 0, y + 16,
+    if (AppUpdatesUiEnabled) AddAppUpdatesSection(AddAppSection(content, "App Updates Section", A::AppUpdates));
+    AddNotificationsSection(AddAppSection(content, "Notifications Section", A::Notifications));
+    AddGeneralSection(AddAppSection(content, "Support Community Section", A::General));
+    AddPrivacySection(AddAppSection(content, "Privacy Data Section", A::PrivacyData));
+    auto* feedback = AddAppSection(content, "Send Feedback Section", A::SendFeedback);
+    SetStackedHeight(feedback, AddFeedbackSection(feedback, 0));
+    auto* footer = NewRect("App Preferences Footer", content);
+    SetTopLeft(footer, 0, 0, contentWidth_, 90);
+    KeepStackedHeight(footer);
+    appStatusText_ = AddText(footer, "App Preferences Status", "", MobileTypographyWeight::Regular, 0, 16,
                              contentWidth_, 44, 12, TextSecondaryColor);
     appStatusText_->alignment = ui::TextAlignment::Center;
-    // As tall as what it holds: a taller content would scroll into a blank page.
-    content->sizeDelta = {contentWidth_, y + 90};
+    // Laid out at once: the anchors and the scroll range are read straight after a build.
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+}
+
+ui::RectTransform* View::AddAppSection(ui::RectTransform* content, std::string name,
+                                       MobileAppPreferencesAnchor anchor) {
+    auto* section = NewRect(std::move(name), content);
+    SetTopLeft(section, 0, 0, contentWidth_, 0);
+    appPreferenceAnchors_[anchor] = section;
+    return section;
+}
+
+void View::AddStackedSectionHeading(ui::RectTransform* section, std::string_view text) const {
+    AddAppSectionLabel(section, 0, text);
+    // The heading keeps its place in the section's top padding, out of the stack.
+    auto& t = section->transform();
+    t.GetChild(t.childCount() - 1)->gameObject().AddComponent<ui::LayoutElement>()->ignore = true;
+}
+
+void View::StackChildren(ui::RectTransform* rect, int top, float spacing, int bottom) {
+    auto* group = rect->gameObject().AddComponent<ui::VerticalLayoutGroup>();
+    group->padding.top = top;
+    group->padding.bottom = bottom;
+    group->spacing = spacing;
+    // Children keep the widths they were built with; the group sets only their heights and positions.
+    group->childControlWidth = false;
+    group->childControlHeight = true;
+    group->childForceExpandWidth = false;
+    group->childForceExpandHeight = false;
+}
+
+void View::SetStackedHeight(ui::RectTransform* rect, float height) {
+    auto* element = rect->gameObject().AddComponent<ui::LayoutElement>();
+    element->minHeightValue = element->preferredHeightValue = height;
+}
+
+void View::KeepStackedHeight(ui::RectTransform* rect) { SetStackedHeight(rect, rect->sizeDelta.y); }
+
+ui::RectTransform* View::AddStackedRow(ui::RectTransform* card, std::string name, float height) {
+    const bool first = card->transform().childCount() == 0;
+    auto* row = NewRect(std::move(name), card);
+    SetTopLeft(row, 0, 0, contentWidth_, height);
+    KeepStackedHeight(row);
+    // A row under another is parted from it by a line on its top edge.
+    if (!first) AddFullWidthDivider(row, 0);
+    return row;
 }
 
 void View::RebuildAppPreferencesContentPreservingScroll() {
@@ -143,7 +193,8 @@ void View::RebuildAppPreferencesContentPreservingScroll() {
 
 float View::AppPreferenceAnchor(MobileAppPreferencesAnchor anchor) const {
     auto it = appPreferenceAnchors_.find(anchor);
-    return it == appPreferenceAnchors_.end() ? 0 : it->second;
+    const ui::RectTransform* section = it == appPreferenceAnchors_.end() ? nullptr : it->second.Get();
+    return section ? -section->anchoredPosition.y : 0;
 }
 
 void View::ScrollAppPreferencesToAnchor(MobileAppPreferencesAnchor anchor) {
@@ -167,9 +218,11 @@ void View::ScrollAppPreferencesToEnd() {
 
 // ---- App Updates ----
 
-float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {
+void View::AddAppUpdatesSection(ui::RectTransform* section) {
     const float cw = contentWidth_;
-    AddAppSectionLabel(parent, y, "APP UPDATES");
+    SetStackedHeight(section, kAppUpdatesSectionHeight);
+    StackChildren(section, kSectionHeadingHeight, 6, 0);
+    AddStackedSectionHeading(section, "APP UPDATES");
     // Green with a check only once a check said so; red with a warning for a failed one.
     struct Tone {
         Color fill, border, text;
@@ -183,7 +236,8 @@ float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {
                         *status != VirelAppUpdateCheckStatus::UpdateAvailable &&
                         *status != VirelAppUpdateCheckStatus::NotConfigured;
     const Tone& tone = status == VirelAppUpdateCheckStatus::UpToDate ? success : failed ? failure : neutral;
-    auto* banner = AddRoundedRect(parent, "App Update Banner", true, 0, y + 43, cw, 69, tone.fill, 12);
+    auto* banner = AddRoundedRect(section, "App Update Banner", true, 0, 0, cw, 69, tone.fill, 12);
+    KeepStackedHeight(banner);
     SetOutline(banner, tone.border, 1);
     AddButton(banner, [this] { HandleAppUpdateBannerPressed(); });
     const Color clear(1, 1, 1, 0);
@@ -195,7 +249,8 @@ float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {
                                          MobileTypographyWeight::Regular, 43, 37, 220, 16, 11, tone.text);
     AddImageIcon(banner, "App Update Refresh Icon", LoadPreferencesIconSprite("app_update_refresh"), Vector2(18, 18), "R",
                  std::max(0.0f, cw - 48) - 2, 24, 18, 18, clear, tone.text);
-    auto* card = AddCard(parent, "App Version History Card", 0, y + 118, cw, appVersionHistoryExpanded_ ? 237 : 48, 12);
+    auto* card = AddCard(section, "App Version History Card", 0, 0, cw, appVersionHistoryExpanded_ ? 237 : 48, 12);
+    KeepStackedHeight(card);
     AddButton(card, [this] { ToggleAppVersionHistoryExpanded(); });
     AddImageIcon(card, "App Version History Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "A",
                  16, 14, 20, 20, clear, TextSecondaryColor);
@@ -204,24 +259,27 @@ float View::AddAppUpdatesSection(ui::RectTransform* parent, float y) {
     AddDisclosureChevron(card, std::max(0.0f, cw - 48), 16, TextTertiaryColor, appVersionHistoryExpanded_);
     if (appVersionHistoryExpanded_) {
         AddFullWidthDivider(card, 48);
+        auto* releases = NewRect("App Version Releases", card);
+        SetTopLeft(releases, 0, 49, cw, 0);
+        StackChildren(releases, 0, 0, 0);
+        releases->gameObject().AddComponent<ui::ContentSizeFitter>()->verticalFit =
+            ui::ContentSizeFitter::FitMode::PreferredSize;
         const auto rows = BuildAppReleaseRows();
-        for (size_t i = 0; i < rows.size() && i < 3; ++i)
-            AddAppVersionReleaseRow(card, 49 + 61.0f * static_cast<float>(i), rows[i], i > 0);
+        for (size_t i = 0; i < rows.size() && i < 3; ++i) AddAppVersionReleaseRow(releases, rows[i]);
     }
-    return y + 355;
 }
 
-void View::AddAppVersionReleaseRow(ui::RectTransform* card, float rowY, const Entry& entry, bool divider) {
+void View::AddAppVersionReleaseRow(ui::RectTransform* releases, const Entry& entry) {
     const float a = std::max(0.0f, contentWidth_ - 102);
-    if (divider) AddFullWidthDivider(card, rowY);
     // Release texts come from the manifest or the asset: never read as markup.
     const std::string version = BuildAppReleaseVersionText(&entry);
-    AddText(card, version + " Version", ui::EscapeRichText(version), MobileTypographyWeight::Medium, 16, rowY + 11,
+    auto* row = AddStackedRow(releases, version + " Release Row", kReleaseRowHeight);
+    AddText(row, version + " Version", ui::EscapeRichText(version), MobileTypographyWeight::Medium, 16, 11,
             std::max(74.0f, a - 24), 17, 12, TextPrimaryColor);
-    AddText(card, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)), MobileTypographyWeight::Regular,
-            16, rowY + 31, std::max(150.0f, a - 24), 16, 11, TextTertiaryColor);
-    auto* date = AddText(card, version + " Date", ui::EscapeRichText(BuildAppReleaseDateText(&entry)),
-                         MobileTypographyWeight::Regular, a, rowY + 20, 86, 16, 10, TextTertiaryColor);
+    AddText(row, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)), MobileTypographyWeight::Regular,
+            16, 31, std::max(150.0f, a - 24), 16, 11, TextTertiaryColor);
+    auto* date = AddText(row, version + " Date", ui::EscapeRichText(BuildAppReleaseDateText(&entry)),
+                         MobileTypographyWeight::Regular, a, 20, 86, 16, 10, TextTertiaryColor);
     date->alignment = ui::TextAlignment::Right;
 }
 
@@ -304,10 +362,9 @@ void View::ToggleAppVersionHistoryExpanded() {
 
 void View::AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
                            std::string_view title, std::string_view detail, Ref<ui::RoundedImage>& track,
-                           Ref<ui::RectTransform>& knob, float rowY, Color iconFill, Color iconColour,
+                           Ref<ui::RectTransform>& knob, Color iconFill, Color iconColour,
                            std::function<void()> action) {
-    auto* row = NewRect(std::string(title) + " Row", card);
-    SetTopLeft(row, 0, rowY, contentWidth_, 61);
+    auto* row = AddStackedRow(card, std::string(title) + " Row", kSwitchRowHeight);
     AddButton(row, action);
     AddImageIcon(row, "Icon " + std::string(fallback), LoadPreferencesIconSprite(iconName), Vector2(20, 20), fallback, 16,
                  14.5f, 32, 32, iconFill, iconColour);
@@ -319,26 +376,21 @@ void View::AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, s
         AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16, 12,
                 TextTertiaryColor);
     CreateSwitch(row, switchX, 15, track, knob, std::move(action));
-    if (rowY > 0) AddFullWidthDivider(card, rowY);
 }
 
-float View::AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows, float pitch) {
-    float rowY = 0;
+void View::AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows) {
     for (const AppSwitchRow& row : rows) {
         AppSwitch& slot = appSwitches_.emplace_back();
         slot.get = row.get;
-        AddAppToggleRow(card, row.iconName, row.fallback, row.title, row.detail, slot.track, slot.knob, rowY,
-                        row.iconFill, row.iconColour, [this, &row] { ToggleAppSwitch(row); });
-        rowY += pitch;
+        AddAppToggleRow(card, row.iconName, row.fallback, row.title, row.detail, slot.track, slot.knob, row.iconFill,
+                        row.iconColour, [this, &row] { ToggleAppSwitch(row); });
     }
-    return rowY;
 }
 
 void View::AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
-                         std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
+                         std::string_view title, std::string_view detail, std::function<void()> action,
                          Color iconFill, Color iconColour) {
-    auto* row = NewRect(std::string(title) + " Row", card);
-    SetTopLeft(row, 0, rowY, contentWidth_, 63);
+    auto* row = AddStackedRow(card, std::string(title) + " Row", kLinkRowHeight);
     AddButton(row, std::move(action));
     AddImageIcon(row, "Icon " + std::string(fallback), LoadPreferencesIconSprite(iconName), Vector2(20, 20), fallback, 16,
                  15.5f, 32, 32, iconFill, iconColour);
@@ -349,7 +401,6 @@ void View::AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std
             TextTertiaryColor);
     AddImageIcon(row, "External Link", LoadPreferencesIconSprite("external_link"), Vector2(16, 16), ">",
                  std::max(0.0f, contentWidth_ - 48), 23.5f, 16, 16, Color(1, 1, 1, 0), TextTertiaryColor);
-    if (rowY > 0) AddFullWidthDivider(card, rowY);
 }
 
 // ---- Notifications ----
@@ -359,56 +410,55 @@ void View::ToggleAppSwitch(const AppSwitchRow& row) {
     Refresh();
 }
 
-float View::AddNotificationsSection(ui::RectTransform* parent, float y) {
-    AddAppSectionLabel(parent, y, "NOTIFICATIONS");
-    const float cardHeight = static_cast<float>(std::size(kNotificationRows)) * kNotificationRowPitch;
-    auto* card = AddCard(parent, "Notifications Card", 0, y + 43, contentWidth_, cardHeight, 12);
-    AddAppSwitchRows(card, kNotificationRows, kNotificationRowPitch);
-    return y + 43 + cardHeight;
+void View::AddNotificationsSection(ui::RectTransform* section) {
+    StackChildren(section, kSectionHeadingHeight, 0, 0);
+    AddStackedSectionHeading(section, "NOTIFICATIONS");
+    auto* card = AddCard(section, "Notifications Card", 0, 0, contentWidth_, 0, 12);
+    StackChildren(card, 0, 0, 0);
+    AddAppSwitchRows(card, kNotificationRows);
 }
 
 // ---- Support & Community ----
 
-float View::AddGeneralSection(ui::RectTransform* parent, float y) {
+void View::AddGeneralSection(ui::RectTransform* section) {
     using services::VirelExternalLinks;
-    AddAppSectionLabel(parent, y, "SUPPORT & COMMUNITY");
-    auto* card = AddCard(parent, "General Links Card", 0, y + 43, contentWidth_, 336, 12);
+    StackChildren(section, kSectionHeadingHeight, 15, 39);
+    AddStackedSectionHeading(section, "SUPPORT & COMMUNITY");
+    auto* card = AddCard(section, "General Links Card", 0, 0, contentWidth_, 0, 12);
+    StackChildren(card, 0, 0, 0);
     AddAppLinkRow(card, "app_website", "W", "Visit Website", "Learn more about Kyt Technology",
-                  [this] { OpenExternalUrl(VirelExternalLinks::WebsiteUrl(), "Website"); }, 0, InfoSoftColor,
+                  [this] { OpenExternalUrl(VirelExternalLinks::WebsiteUrl(), "Website"); }, InfoSoftColor,
                   AccentColor);
     AddAppLinkRow(card, "app_terms", "T", "Terms of Service", "Review our Terms of Service",
-                  [this] { OpenExternalUrl(VirelExternalLinks::TermsAndConditionsUrl(), "Terms of Service"); }, 63,
+                  [this] { OpenExternalUrl(VirelExternalLinks::TermsAndConditionsUrl(), "Terms of Service"); },
                   AccentSoftColor, AccentColor);
     AddAppLinkRow(card, "app_terms", "H", "Health & Safety", "Review health and safety information",
-                  [this] { OpenExternalUrl(VirelExternalLinks::HealthAndSafetyUrl(), "Health & Safety"); }, 126,
+                  [this] { OpenExternalUrl(VirelExternalLinks::HealthAndSafetyUrl(), "Health & Safety"); },
                   AccentSoftColor, AccentColor);
-    AddAppVersionRow(card, 189);
-    AddSupportIdRow(card, 252);
-    auto* follow = AddCard(parent, "Follow Us Card", 0, y + 394, contentWidth_, 111, 12);
+    AddAppVersionRow(card);
+    AddSupportIdRow(card);
+    auto* follow = AddCard(section, "Follow Us Card", 0, 0, contentWidth_, 111, 12);
+    KeepStackedHeight(follow);
     AddImageIcon(follow, "Follow Us Icon", LoadPreferencesIconSprite("app_share"), Vector2(16, 16), "S", 16, 12, 32, 32,
                  NeutralSoftColor, TextSecondaryColor);
     AddText(follow, "Follow Us Title", "Follow Us", MobileTypographyWeight::Medium, 58, 18, 180, 20, 14, TextPrimaryColor);
     AddFullWidthDivider(follow, 56);
     AddSocialIconButtons(follow, 16, 65);
     EnsureSupportIdLoaded();
-    return y + 544;
 }
 
-void View::AddAppVersionRow(ui::RectTransform* card, float rowY) {
-    auto* row = NewRect("App Version Row", card);
-    SetTopLeft(row, 0, rowY, contentWidth_, 63);
+void View::AddAppVersionRow(ui::RectTransform* card) {
+    auto* row = AddStackedRow(card, "App Version Row", kLinkRowHeight);
     AddImageIcon(row, "App Version Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "V", 16, 15.5f,
                  32, 32, InfoSoftColor, AccentColor);
     const float w = std::max(120.0f, contentWidth_ - 78);
     AddText(row, "App Version Title", "App Version", MobileTypographyWeight::Medium, 62, 11, w, 20, 14, TextPrimaryColor);
     AddText(row, "App Version Value", ui::EscapeRichText(services::VirelBuildVersion::DisplayVersion()),
             MobileTypographyWeight::Regular, 62, 33, w, 16, 12, TextTertiaryColor);
-    AddFullWidthDivider(card, rowY);
 }
 
-void View::AddSupportIdRow(ui::RectTransform* card, float rowY) {
-    auto* row = NewRect("Support ID Row", card);
-    SetTopLeft(row, 0, rowY, contentWidth_, 84);
+void View::AddSupportIdRow(ui::RectTransform* card) {
+    auto* row = AddStackedRow(card, "Support ID Row", kSupportIdRowHeight);
     AddButton(row, [this] { HandleCopySupportIdClicked(); });
     AddImageIcon(row, "Support ID Icon", LoadPreferencesIconSprite("app_privacy_info"), Vector2(20, 20), "ID", 16, 26, 32,
                  32, PrivacySoftColor, PrivacyIconColor);
@@ -425,7 +475,6 @@ void View::AddSupportIdRow(ui::RectTransform* card, float rowY) {
     supportIdValueText_->text = engine::text::IsBlank(supportId_) ? "Loading this app installation's Support ID..."
                                                                   : ui::EscapeRichText(supportId_);
     if (supportIdCopiedRoutine_) supportIdActionText_->text = "Copied";
-    AddFullWidthDivider(card, rowY);
 }
 
 void View::AddSocialIconButtons(ui::RectTransform* parent, float x, float y) {
@@ -510,15 +559,16 @@ engine::Routine View::RestoreSupportIdCopyLabelAfterDelay() {
 
 // ---- Privacy & Data ----
 
-float View::AddPrivacySection(ui::RectTransform* parent, float y) {
-    AddAppSectionLabel(parent, y, "PRIVACY & DATA");
-    const float cardHeight = static_cast<float>(std::size(kPrivacyRows) + 1) * kPrivacyRowPitch;
-    auto* card = AddCard(parent, "Privacy Data Card", 0, y + 43, contentWidth_, cardHeight, 12);
-    const float linkY = AddAppSwitchRows(card, kPrivacyRows, kPrivacyRowPitch);
+void View::AddPrivacySection(ui::RectTransform* section) {
+    StackChildren(section, kSectionHeadingHeight, 0, 0);
+    AddStackedSectionHeading(section, "PRIVACY & DATA");
+    auto* card = AddCard(section, "Privacy Data Card", 0, 0, contentWidth_, 0, 12);
+    // The privacy rows stand 3 apart, one more under the policy link.
+    StackChildren(card, 0, 3, 1);
+    AddAppSwitchRows(card, kPrivacyRows);
     AddAppLinkRow(card, "app_privacy_info", "P", "Privacy Policy", "We never sell/share your data",
-                  [this] { OpenExternalUrl(services::VirelExternalLinks::PrivacyPolicyUrl(), "Privacy Policy"); }, linkY,
+                  [this] { OpenExternalUrl(services::VirelExternalLinks::PrivacyPolicyUrl(), "Privacy Policy"); },
                   AccentSoftColor, AccentColor);
-    return y + 43 + cardHeight;
 }
 
 void View::RefreshAppPreferences(const VirelPreferencesService* p) {

@@ -324,24 +324,34 @@ private:
     void HandleLedChoice(session::VirelLedPreset preset);
 
     // ---- App Preferences ----
+    // The content stacks its sections top to bottom and is as tall as they are; each section stacks
+    // its cards under its heading and each card its rows, so no builder places a row by hand.
     void BuildAppPreferencesContent(ui::RectTransform* content);
-    float AddAppUpdatesSection(ui::RectTransform* parent, float y);
-    float AddNotificationsSection(ui::RectTransform* parent, float y);
-    float AddGeneralSection(ui::RectTransform* parent, float y);
-    float AddPrivacySection(ui::RectTransform* parent, float y);
+    // A section stacked on the content, found again by its anchor.
+    ui::RectTransform* AddAppSection(ui::RectTransform* content, std::string name, MobileAppPreferencesAnchor anchor);
+    void AddStackedSectionHeading(ui::RectTransform* section, std::string_view text) const;
+    // Stacks the rect's children from its top: `top` and `bottom` spare, `spacing` between them.
+    static void StackChildren(ui::RectTransform* rect, int top, float spacing, int bottom);
+    // The height the rect takes in the stack it stands in.
+    static void SetStackedHeight(ui::RectTransform* rect, float height);
+    static void KeepStackedHeight(ui::RectTransform* rect);
+    // A full-width row at the bottom of the card's stack.
+    ui::RectTransform* AddStackedRow(ui::RectTransform* card, std::string name, float height);
+    void AddAppUpdatesSection(ui::RectTransform* section);
+    void AddNotificationsSection(ui::RectTransform* section);
+    void AddGeneralSection(ui::RectTransform* section);
+    void AddPrivacySection(ui::RectTransform* section);
     void AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
                          std::string_view title, std::string_view detail, Ref<ui::RoundedImage>& track,
-                         Ref<ui::RectTransform>& knob, float rowY, Color iconFill, Color iconColour,
-                         std::function<void()> action);
-    // Stacks the rows from the card's top, one pitch apart; returns the y below the last.
-    float AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows, float pitch);
+                         Ref<ui::RectTransform>& knob, Color iconFill, Color iconColour, std::function<void()> action);
+    void AddAppSwitchRows(ui::RectTransform* card, std::span<const AppSwitchRow> rows);
     void AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std::string_view fallback,
-                       std::string_view title, std::string_view detail, std::function<void()> action, float rowY,
-                       Color iconFill, Color iconColour);
-    void AddAppVersionRow(ui::RectTransform* card, float rowY);
-    void AddSupportIdRow(ui::RectTransform* card, float rowY);
-    void AddAppVersionReleaseRow(ui::RectTransform* card, float rowY,
-                                 const services::VirelAppReleaseInfo::AppReleaseEntry& entry, bool divider);
+                       std::string_view title, std::string_view detail, std::function<void()> action, Color iconFill,
+                       Color iconColour);
+    void AddAppVersionRow(ui::RectTransform* card);
+    void AddSupportIdRow(ui::RectTransform* card);
+    void AddAppVersionReleaseRow(ui::RectTransform* releases,
+                                 const services::VirelAppReleaseInfo::AppReleaseEntry& entry);
     void AddSocialIconButtons(ui::RectTransform* parent, float x, float y);
     void RefreshAppPreferences(const session::VirelPreferencesService* preferences);
     void RefreshAppUpdateBanner();
@@ -406,7 +416,8 @@ private:
     std::map<int, Ref<Label>> sleepChoiceTexts_, calibrationChoiceTexts_;
 
     // App Preferences.
-    std::map<MobileAppPreferencesAnchor, float> appPreferenceAnchors_;
+    // Each anchor's section: its laid-out top in the content is where the anchor scrolls to.
+    std::map<MobileAppPreferencesAnchor, Ref<ui::RectTransform>> appPreferenceAnchors_;
     Ref<Label> appUpdateBannerTitleText_, appUpdateBannerDetailText_, appStatusText_, supportIdValueText_,
         supportIdActionText_;
     // The switches in build order, each with the preference it shows.

@@ -2,6 +2,10 @@
 // the social buttons, the Support ID row and its copy, the privacy switches and the status notice.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Application.h"
 #include "services/links/VirelExternalLinks.h"
@@ -118,6 +122,36 @@ TEST_F(DesktopPreferencesSupportTest, TheSupportIdRowCopiesAndOffersARetryWhenNo
     EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Copied</u>");
     Run(0.7);
     EXPECT_EQ(Text(page->supportSection().SupportIdActionText()), "<u>Copy</u>");
+}
+
+// The page may be rebuilt while Home shows another tab (an update check ending there), when no layout
+// pass runs: the rows and what stands under their stacks must come out as in a build on screen.
+TEST_F(DesktopPreferencesSupportTest, ARebuildWhileHiddenPlacesTheRowsAndWhatStandsUnderThem) {
+    OpenAppPreferences();
+    const std::string paths[] = {"Notification Settings Container/App ToggleRow News & Promotions",
+                                 "General Settings Container/Support ID Row",
+                                 "General Settings Container/Support ID Row/Support ID Divider",
+                                 "Privacy & Data Header",
+                                 "Privacy Data Container/App ToggleRow Crash Reporting",
+                                 "Privacy Data Notice"};
+    std::vector<engine::Vector2> shown;
+    for (const std::string& path : paths) {
+        ASSERT_NE(Find(path), nullptr) << path;
+        shown.push_back(Find(path)->anchoredPosition);
+    }
+    const float feedbackY = page->appFeedbackSectionY();
+    const int builds = page->BuildCount();
+
+    page->gameObject().SetActive(false);
+    page->RebuildLayoutPreservingScroll();
+    page->gameObject().SetActive(true);
+    Step();
+    ASSERT_EQ(page->BuildCount(), builds + 1);
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        ASSERT_NE(Find(paths[i]), nullptr) << paths[i];
+        EXPECT_EQ(Find(paths[i])->anchoredPosition, shown[i]) << paths[i];
+    }
+    EXPECT_EQ(page->appFeedbackSectionY(), feedbackY);
 }
 
 TEST_F(DesktopPreferencesSupportTest, ThePrivacySwitchesFlipTheStoredChoices) {

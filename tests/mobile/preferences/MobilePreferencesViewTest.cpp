@@ -75,8 +75,14 @@ protected:
         auto* node = MobileSceneLookup::FindDeepExact(&view->root()->transform(), name);
         return node ? ui::RectTransform::Of(node->gameObject()) : nullptr;
     }
-    // Top-left placement inside the parent, as the builders set it.
-    static float Y(const ui::RectTransform* rect) { return -rect->anchoredPosition.y; }
+    // Top edge below the top of the scroll content, through the stacks that place it.
+    float YInAppContent(const ui::RectTransform* rect) const {
+        const engine::Transform* content = &flow->preferencesView()->appScrollRect()->content->transform();
+        float y = 0;
+        for (const engine::Transform* t = &rect->transform(); t && t != content; t = t->parent())
+            y -= ui::RectTransform::Of(t->gameObject())->anchoredPosition.y;
+        return y;
+    }
 
     testing::TempAssetRoot assets_;
     MainMobileFlowController* flow = nullptr;
@@ -164,7 +170,7 @@ TEST_F(MobilePreferencesViewTest, AppPreferencesAnchorsStayPutWhileTheHistoryCar
         Frames(1);
         auto* heading = Find("NOTIFICATIONS Label");
         ASSERT_TRUE(heading);
-        EXPECT_FLOAT_EQ(Y(heading), 383) << "history open: " << expanded;
+        EXPECT_FLOAT_EQ(YInAppContent(heading), 383) << "history open: " << expanded;
         auto* card = Find("App Version History Card");
         ASSERT_TRUE(card);
         EXPECT_FLOAT_EQ(card->sizeDelta.y, expanded ? 237 : 48);
@@ -185,6 +191,24 @@ TEST_F(MobilePreferencesViewTest, AnAnchorRowScrollsAppPreferencesOnTheNextFrame
     EXPECT_EQ(flow->currentPage(), Page::AppPreferences);
     EXPECT_FLOAT_EQ(view->appScrollRect()->verticalNormalizedPosition(), 1) << "at the top until the next frame";
     Frames(2);
+    auto* scroll = view->appScrollRect();
+    const float range = scroll->content->rect().height - scroll->viewport->rect().height;
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 1421 / range, 0.01f);
+}
+
+// Rebuilt while hidden (an update check ending on another page), the page is laid out once shown:
+// the anchor row still lands on its section.
+TEST_F(MobilePreferencesViewTest, AnAnchorRowFindsItsSectionAfterARebuildWhileHidden) {
+    ASSERT_TRUE(Start());
+    View* view = Open(Page::Preferences);
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->appPage()->gameObject().activeInHierarchy());
+    view->RebuildAppPreferencesContentPreservingScroll();
+    auto* row = Find("Send Feedback Row");
+    ASSERT_TRUE(row);
+    row->gameObject().GetComponent<ui::Button>()->onClick.Raise();
+    Frames(2);
+    EXPECT_FLOAT_EQ(view->AppPreferenceAnchor(A::SendFeedback), 1421);
     auto* scroll = view->appScrollRect();
     const float range = scroll->content->rect().height - scroll->viewport->rect().height;
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 1421 / range, 0.01f);

@@ -42,6 +42,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/scene/SceneDescription.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::admin {
 
@@ -279,8 +280,9 @@ void BuildNoticePopUp(GameObject& root) {
     cr.sizeDelta = {-48, 210};
     Card(*card, kCard, 16);
     auto* notice = dim->AddComponent<NoticePopUp>();
-    notice->titleText = TextRow("NoticeTitle", *card, 20, 26, "", 18, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
-    notice->messageText = TextRow("NoticeText", *card, 54, 86, "", 14, kMuted, ui::TextAlignment::TopLeft);
+    notice->titleText =
+        TextRow("NoticeTitle", *card, 20, 26, "", ui::type::Title, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
+    notice->messageText = TextRow("NoticeText", *card, 54, 86, "", ui::type::Body, kMuted, ui::TextAlignment::TopLeft);
     GameObject* buttons = Row("NoticeButtons", *card, 154, 40);
     GameObject* cancel = Node("NoticeCancelButton", *buttons);
     auto& lr = Rect(*cancel);

@@ -17,6 +17,7 @@
 #include "admin/shell/Binding.h"
 #include "admin/widgets/OrientedLayout.h"
 #include "admin/widgets/QuorvexWidgets.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::admin {
 namespace {
@@ -39,12 +40,13 @@ void Turn(OrientedLayout& layout, GameObject* go, const RectPlacement& landscape
 
 // A caption over a value; the value's object carries the field's name.
 GameObject* Captioned(GameObject& parent, const char* name, float top, const char* caption) {
-    TextRow(std::string(name) + " Caption", parent, top, 18, caption, 12, kMuted);
+    TextRow(std::string(name) + " Caption", parent, top, 18, caption, ui::type::Detail, kMuted);
     return Row(name, parent, top + 20, 38, 16);
 }
 
 ui::Label* ValueLabel(GameObject& parent, const char* name, float top, const char* caption) {
-    return Text(*Captioned(parent, name, top, caption), "...", 16, kText, ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
+    return Text(*Captioned(parent, name, top, caption), "...", ui::type::BodyLarge, kText,
+                ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
 }
 
 ui::InputField* ValueInput(GameObject& parent, const char* name, float top, const char* caption) {
@@ -146,8 +148,8 @@ Page_* BuildValuePage(GameObject& page, const char* unit) {
         Card(*row, kCard, 8);
         auto* ui = row->AddComponent<Row_>();
         ui->tube = i;
-        TextRow("Channel", *row, 0, kRowHeight, std::to_string(i), 12, kMuted)->margin = {10, 0, 0, 0};
-        ui->scentName = TextRow("scentName", *row, 0, kRowHeight, "...", 13, kText);
+        TextRow("Channel", *row, 0, kRowHeight, std::to_string(i), ui::type::Detail, kMuted)->margin = {10, 0, 0, 0};
+        ui->scentName = TextRow("scentName", *row, 0, kRowHeight, "...", ui::type::Compact, kText);
         ui->scentName->margin = {40, 0, 0, 0};
         GameObject* value = Node("valueTF", *row);
         auto& vr = Rect(*value);
@@ -178,7 +180,7 @@ GameObject* BuildFrequency(GameObject& menu) {
     // The single-value view: only the value above, for the whole cartridge.
     GameObject* block = Row("Block", *page, 50, kRowStep * kChannels, 16);
     Card(*block, kCard, 12);
-    TextRow("Hint", *block, 16, 40, "Set all writes the value above to every channel.", 13, kMuted,
+    TextRow("Hint", *block, 16, 40, "Set all writes the value above to every channel.", ui::type::Compact, kMuted,
             ui::TextAlignment::Midline);
     block->SetActive(false);
     frequency->block = block;
@@ -224,7 +226,7 @@ GameObject* BuildScents(GameObject& menu) {
         Card(*row, kCard, 8);
         auto* ui = row->AddComponent<MfgScentName_UI>();
         ui->tube = i;
-        ui->tubeNumTF = TextRow("tubeNumTF", *row, 0, kRowHeight, "# " + std::to_string(i), 12, kMuted);
+        ui->tubeNumTF = TextRow("tubeNumTF", *row, 0, kRowHeight, "# " + std::to_string(i), ui::type::Detail, kMuted);
         ui->tubeNumTF->margin = {10, 0, 0, 0};
         GameObject* name = Node("scentNameTF", *row);
         auto& nr = Rect(*name);
@@ -243,7 +245,8 @@ GameObject* BuildScents(GameObject& menu) {
         fill->fillMethod = ui::Image::FillMethod::Horizontal;
         fill->fillAmount = 0;
         ui->fill = fill;
-        ui->burstCountTF = TextRow("burstCountTF", *row, 0, kRowHeight, "...", 12, kMuted, ui::TextAlignment::MidlineRight);
+        ui->burstCountTF = TextRow("burstCountTF", *row, 0, kRowHeight, "...", ui::type::Detail, kMuted,
+                                   ui::TextAlignment::MidlineRight);
         ui->burstCountTF->margin = {0, 0, 8, 0};
         scents->scentList.emplace_back(row);
         Turn(scents->layout, row, LandscapeRow(i));
@@ -364,7 +367,7 @@ GameObject* BuildMixer(GameObject& menu) {
     for (int i = 0; i < kChannels; ++i) {
         GameObject* r = Row(std::string(MixerRow::NamePrefix) + std::to_string(i), *rows, 18.0f * static_cast<float>(i), 17, 0);
         auto* row = r->AddComponent<MixerRow>();
-        row->scentNameTF = TextRow("scentNameTF", *r, 0, 17, "...", 11, kText);
+        row->scentNameTF = TextRow("scentNameTF", *r, 0, 17, "...", ui::type::Caption, kText);
         GameObject* barHolder = Node("Bar", *r);
         auto& br = Rect(*barHolder);
         br.anchorMin = br.anchorMax = br.pivot = {0, 0.5f};

@@ -6,6 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 
 namespace virel::notifications {
@@ -70,10 +71,10 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
     backButton->onClick.Add(*this, [this] { HideDetails(); });
     ui::RectTransform* backLabel = kit::Node("Label", back);
     kit::Fill(*backLabel);
-    kit::Text(*backLabel, "Back", 12, MobileAccentColor, 500, ui::TextAlignment::Center, false);
+    kit::Text(*backLabel, "Back", ui::type::Detail, MobileAccentColor, 500, ui::TextAlignment::Center, false);
     ui::RectTransform* title = kit::Node("Header Title", header);
     kit::PlaceTopLeft(*title, 92, 13, 216, 30);
-    kit::Text(*title, "Notification", 14, PrimaryTextColor, 500, ui::TextAlignment::Left, false);
+    kit::Text(*title, "Notification", ui::type::Body, PrimaryTextColor, 500, ui::TextAlignment::Left, false);
 
     ui::RectTransform* divider = kit::Node("Header Divider", root);
     divider->anchorMin = {0, 1};
@@ -108,8 +109,9 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
         openButton->onClick.Add(*this, [this, item] { HandleItemLinkActivated(item); });
         ui::RectTransform* label = kit::Node("Label", open);
         kit::Fill(*label);
-        kit::Text(*label, ui::EscapeRichText(ResolveDetailActionLabel(item)), mobileLayout_ ? 14.0f : 13.0f,
-                  engine::Color::white, 600, ui::TextAlignment::Center, false);
+        kit::Text(*label, ui::EscapeRichText(ResolveDetailActionLabel(item)),
+                  mobileLayout_ ? ui::type::Body : ui::type::Compact, engine::Color::white, 600,
+                  ui::TextAlignment::Center, false);
     }
 
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);

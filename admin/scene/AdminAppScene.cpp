@@ -309,7 +309,7 @@ void AttachScentDeleting(const Binder& in) {
     GameObject* library = in.Object("Scent Library");
     if (library) {
         GameObject* edit = TopRightNode("EditUserScentsButton", *library, {-20, -52}, {72, 32});
-        auto* button = ButtonOn(*edit, "Edit", kAccent, 14);
+        auto* button = ButtonOn(*edit, "Edit", kAccent, ui::type::Body);
         auto* editing = edit->AddComponent<EditUserLibraryScentsButton>();
         editing->_button = button;
         editing->label = FindNamedComponent<ui::Label>(*edit, "Label");

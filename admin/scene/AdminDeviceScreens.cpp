@@ -54,7 +54,7 @@ GameObject* Screen(std::string name, GameObject& screens, const std::string& tit
     screen->AddComponent<ui::Image>()->color = kBackground;
     TextRow("Title", *screen, 56, 36, title, 24, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
     GameObject* toggle = TopRightNode("HamburgerMenuButton", *screen, {-16, -58}, {32, 32});
-    ButtonOn(*toggle, "", kCard, 18);
+    ButtonOn(*toggle, "", kCard, ui::type::Title);
     // The menu mark: three bars.
     for (int bar = 0; bar < 3; ++bar) {
         GameObject* line = Node("Bar " + std::to_string(bar), *toggle);
@@ -174,7 +174,7 @@ void BuildOverlay(GameObject& root) {
     br.anchorMin = br.anchorMax = br.pivot = {1, 0.5f};
     br.anchoredPosition = {-8, 0};
     br.sizeDelta = {96, 34};
-    ButtonOn(*connect, "Connect", kAccent, 13);
+    ButtonOn(*connect, "Connect", kAccent, ui::type::Compact);
     row->SetActive(false);
 
     auto* logo = overlay->AddComponent<LoadingLogo>();
@@ -195,7 +195,7 @@ void BuildIntro(GameObject& screens) {
     auto* intro = screen->AddComponent<IntroAnimation>();
     screen->AddComponent<FirmwareVersion>();
     GameObject* skip = Row("Skip", *screen, 740, 40, 120);
-    intro->skipButton = ButtonOn(*skip, "Skip", kCard, 14);
+    intro->skipButton = ButtonOn(*skip, "Skip", kCard, ui::type::Body);
     skip->GetComponent<ui::Button>()->onClick.Add(*intro, [intro] { intro->SkipIntro(); });
 
     GameObject* ble = PopUp("PopUp_TurnOnBle", *screen, "Bluetooth is off", "Switch Bluetooth on to find your Virel.");
@@ -219,7 +219,7 @@ void BuildIntro(GameObject& screens) {
     layout->childForceExpandHeight = false;
     Rect(*FindNamed(*card, "Default_Button")).anchoredPosition = {0, -260};
     GameObject* rowTemplate = Row("Qim Row", *card, 0, 44, 20);
-    ButtonOn(*rowTemplate, "", kBackground, 15);
+    ButtonOn(*rowTemplate, "", kBackground, ui::type::Control);
     auto* rowButton = rowTemplate->AddComponent<PopUpQimButton>();
     rowButton->text = FindNamedComponent<ui::Label>(*rowTemplate, "Label");
     rowTemplate->SetActive(false);
@@ -298,7 +298,7 @@ void BuildMainMenu(GameObject& screens) {
                 r.sizeDelta = {-12, 52};
                 ++index;
             }
-            auto* button = ButtonOn(*b, "", kCard, 16);
+            auto* button = ButtonOn(*b, "", kCard, ui::type::BodyLarge);
             b->GetComponent<ui::RoundedImage>()->color = {1, 1, 1, 1};
             auto* label = FindNamedComponent<ui::Label>(*b, "Label");
             label->color = {0.11f, 0.1f, 0.15f, 1};
@@ -440,7 +440,9 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     auto* warnings = overlay->AddComponent<Warnings>();
     warnings->messageHolder = holder;
     warnings->warningMessageTemplate = rowTemplate;
-    ButtonOn(*Row("Close", *card, 172, 36, 16), "Close", kAccent, 14)->onClick.Add(*warnings, [warnings] { warnings->Close(); });
+    ButtonOn(*Row("Close", *card, 172, 36, 16), "Close", kAccent, ui::type::Body)->onClick.Add(*warnings, [warnings] {
+        warnings->Close();
+    });
     overlay->SetActive(false);
     if (session::DeviceStatus* status = session::DeviceStatus::instance()) status->warningsOverlay = overlay;
 }
@@ -484,14 +486,14 @@ void BuildCalibration(GameObject& screens) {
         tr.anchorMin = tr.anchorMax = tr.pivot = {1, 0.5f};
         tr.anchoredPosition = {-10, 0};
         tr.sizeDelta = {56, 27};
-        ButtonOn(*test, "Test", kAccent, 12);
+        ButtonOn(*test, "Test", kAccent, ui::type::Detail);
         test->AddComponent<CalibrateTestButton>()->calibrate = widget;
         barObject->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
         page->calibrateComponents.emplace_back(row);
     }
     GameObject* reset = Row("Reset", *screen, 686, 44);
     turning.Add(Rect(*reset), RectPlacement::Strip(0.5f, 0.88f, 50, 40, 8));
-    ButtonOn(*reset, "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
+    ButtonOn(*reset, "Reset all to 50%", kCard, ui::type::Body)->onClick.Add(*page, [page] { page->Reset(); });
 }
 
 void BuildTestData(GameObject& screens) {
@@ -510,7 +512,7 @@ void BuildTestData(GameObject& screens) {
     const auto picker = [&](const char* name, float top, const char* caption) {
         TextRow(std::string(name) + " Caption", *screen, top, 18, caption, ui::type::Detail, kMuted);
         GameObject* field = Row(name, *screen, top + 20, 44);
-        ButtonOn(*field, "", kCard, 14);
+        ButtonOn(*field, "", kCard, ui::type::Body);
         auto* selection = field->AddComponent<Quorvex_DropDown::DropDownSelection>();
         selection->selectedTF = FindNamedComponent<ui::Label>(*field, "Label");
         GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
@@ -537,7 +539,7 @@ void BuildTestData(GameObject& screens) {
         GameObject* buttonTemplate = Row("Item", *holder, 0, 28, 8);
         // The list lays its items out one under another, each at its own height.
         buttonTemplate->AddComponent<ui::LayoutElement>()->preferredHeightValue = 28;
-        ButtonOn(*buttonTemplate, "", kCard, 12);
+        ButtonOn(*buttonTemplate, "", kCard, ui::type::Detail);
         buttonTemplate->AddComponent<Quorvex_DropDown::DropDownButton>()->buttonTF =
             FindNamedComponent<ui::Label>(*buttonTemplate, "Label");
         buttonTemplate->SetActive(false);
@@ -578,7 +580,7 @@ void BuildTestData(GameObject& screens) {
     // The frame-rate read-out, shown and hidden by its button.
     GameObject* fpsButton = Row("FPS Button", *screen, 470, 36, 120);
     right(fpsButton, 262, 36, 60);
-    ButtonOn(*fpsButton, "", kCard, 13);
+    ButtonOn(*fpsButton, "", kCard, ui::type::Compact);
     auto* fps = screen->AddComponent<FPSDisplay>();
     fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
     fpsButton->AddComponent<FPSDisplayButton>();
@@ -614,7 +616,7 @@ void BuildHamburger(GameObject& root) {
                                   std::string_view("UPDATE"), std::string_view("DEBUG"), std::string_view("CLOSE")}) {
         GameObject* entry = Row(std::string(name), *buttons, top, 48, 0);
         top += 58;
-        ButtonOn(*entry, "", kBackground, 15);
+        ButtonOn(*entry, "", kBackground, ui::type::Control);
         auto* button = entry->AddComponent<HamburgerButton>();
         button->buttonName = std::string(name);
         button->text = FindNamedComponent<ui::Label>(*entry, "Label");

@@ -94,9 +94,10 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
     list.column->spacing = 10;
 
     DetailText(*content, "Title", ui::EscapeRichText(item.Title), 19, PrimaryTextColor, 600);
-    DetailText(*content, "Meta", ui::EscapeRichText(BuildItemMeta(item)), 12, MutedTextColor, 400);
+    DetailText(*content, "Meta", ui::EscapeRichText(BuildItemMeta(item)), ui::type::Detail, MutedTextColor, 400);
     // A linked item's body is shown as written; one without a link keeps its markup.
-    DetailText(*content, "Body", linked ? ui::EscapeRichText(item.Body) : item.Body, 14, SecondaryTextColor, 400);
+    DetailText(*content, "Body", linked ? ui::EscapeRichText(item.Body) : item.Body, ui::type::Body, SecondaryTextColor,
+               400);
 
     if (linked) {
         ui::RectTransform* open = kit::Node("Open Related Page Button", root);

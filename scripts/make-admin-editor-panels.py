@@ -30,12 +30,12 @@ def stretch(inset=(0, 0, 0, 0)):
     return rect([0, 0], [1, 1], [0.5, 0.5], offset_min=[left, bottom], offset_max=[-right, -top])
 
 
-def label(name, text, r, size=14, color=INK, font="Inter-Regular", align="MidlineLeft"):
+def label(name, text, r, size=palette.font_size("body"), color=INK, font="Inter-Regular", align="MidlineLeft"):
     return {"name": name, "rect": r, "components": [{"type": "UI.RichText", "text": text, "font": font, "fontSize": size,
                                                       "color": color, "alignment": align, "raycastTarget": False}]}
 
 
-def field(name, path, r, hint, size=13, content="Standard"):
+def field(name, path, r, hint, size=palette.font_size("compact"), content="Standard"):
     return {"name": name, "rect": r,
             "components": [{"type": "UI.RoundedImage", "color": FIELD, "radius": 8, "raycastTarget": True},
                            {"type": "UI.InputField", "contentType": content, "textComponent": path + "/Text",
@@ -50,7 +50,8 @@ def button(name, text, r, filled=True):
                             "raycastTarget": True},
                            {"type": "UI.Outline", "effectColor": ACCENT, "effectDistance": [1, -1]},
                            {"type": "UI.Button", "transition": "ColorTint"}],
-            "children": [label("Label", text, stretch(), 13, palette.code("surface") if filled else ACCENT, "Inter-SemiBold",
+            "children": [label("Label", text, stretch(), palette.font_size("compact"),
+                               palette.code("surface") if filled else ACCENT, "Inter-SemiBold",
                                "Midline")]}
 
 
@@ -63,15 +64,16 @@ def slider_row(k, parent):
                            {"type": "UI.Slider", "minValue": 0, "maxValue": 100, "value": 0, "transition": "None",
                             "fillRect": path + "/Fill Area/Fill"}],
             "children": [
-                label("Tube Name Text", "...", top_left(16, 70), 12, INK, "Inter-SemiBold"),
+                label("Tube Name Text", "...", top_left(16, 70), palette.font_size("detail"), INK, "Inter-SemiBold"),
                 {"name": "Track", "rect": rect([0, 0.5], [1, 0.5], [0, 0.5], [92, 0], [-252, 10]),
                  "components": [{"type": "UI.RoundedImage", "color": TRACK, "radius": 5, "raycastTarget": False}]},
                 {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0, 0.5], [92, 0], [-252, 10]),
                  "children": [{"name": "Fill", "rect": stretch(),
                                "components": [{"type": "UI.RoundedImage", "color": ACCENT, "radius": 5,
                                                "raycastTarget": False}]}]},
-                field("Intensity Input", path + "/Intensity Input", top_left(222, 38), "0", 12, "IntegerNumber"),
-                field("Note Input", path + "/Note Input", top_left(264, 60), "No Note", 11),
+                field("Intensity Input", path + "/Intensity Input", top_left(222, 38), "0", palette.font_size("detail"),
+                      "IntegerNumber"),
+                field("Note Input", path + "/Note Input", top_left(264, 60), "No Note", palette.font_size("caption")),
                 {"name": "Preview Button", "rect": top_left(330, 28),
                  "components": [{"type": "UI.RoundedImage", "color": palette.code("accent_soft"), "radius": 14, "raycastTarget": True},
                                 {"type": "UI.Button", "transition": "ColorTint"}],
@@ -83,7 +85,8 @@ def slider_row(k, parent):
 
 def name_field_with_clear():
     """The scent name field, its text clear of the round clear button at its right end."""
-    name = field("_inputField", "_inputField", rect([0, 1], [1, 1], [0.5, 1], [0, -84], [-40, 40]), "Scent name", 14)
+    name = field("_inputField", "_inputField", rect([0, 1], [1, 1], [0.5, 1], [0, -84], [-40, 40]), "Scent name",
+                 palette.font_size("body"))
     for part in name["children"]:
         part["rect"] = stretch((6, 0, 40, 0))
     name["children"].append(
@@ -103,12 +106,15 @@ def scent_creator():
         "name": "Scent Creator", "rect": stretch(),
         "components": [{"type": "UI.Image", "color": "#F6F4FB", "raycastTarget": True}],
         "children": [
-            label("Title", "Scent Creator", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
+            label("Title", "Scent Creator", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]),
+                  palette.font_size("headline"), INK, "Inter-Bold"),
             name_field_with_clear(),
             dict(label("Name Warning", "Use letters, digits, blanks and commas only",
-                       rect([0, 1], [1, 1], [0.5, 1], [0, -126], [-40, 18]), 12, "#E5487A"), active=False),
+                       rect([0, 1], [1, 1], [0.5, 1], [0, -126], [-40, 18]), palette.font_size("detail"), "#E5487A"),
+                 active=False),
             label("Rows Header", "Channel            Intensity    Note", rect([0, 1], [1, 1], [0.5, 1], [0, -146],
-                                                                        [-32, 16]), 11, MUTED),
+                                                                        [-32, 16]), palette.font_size("caption"),
+                  MUTED),
             {"name": "Slider Scroll", "rect": stretch((0, 250, 0, 166)),
              "components": [{"type": "UI.ScrollRect", "content": rows, "viewport": "Slider Scroll/Viewport",
                              "horizontal": False, "vertical": True, "movementType": "Clamped"},
@@ -125,12 +131,15 @@ def scent_creator():
             {"name": "Bottom Bar", "rect": bottom,
              "components": [{"type": "UI.Image", "color": palette.code("surface"), "raycastTarget": True}],
              "children": [
-                 label("Send Rate Label", "Send rate (s)", rect([0, 1], [0, 1], [0, 1], [20, -12], [90, 28]), 12, MUTED),
+                 label("Send Rate Label", "Send rate (s)", rect([0, 1], [0, 1], [0, 1], [20, -12], [90, 28]),
+                       palette.font_size("detail"), MUTED),
                  field("SendRateInput", "Bottom Bar/SendRateInput", rect([0, 1], [0, 1], [0, 1], [110, -12], [60, 28]),
-                       "0.95", 13, "DecimalNumber"),
-                 label("Burst Label", "Bursts", rect([0, 1], [0, 1], [0, 1], [196, -12], [60, 28]), 12, MUTED),
+                       "0.95", palette.font_size("compact"), "DecimalNumber"),
+                 label("Burst Label", "Bursts", rect([0, 1], [0, 1], [0, 1], [196, -12], [60, 28]),
+                       palette.font_size("detail"), MUTED),
                  field("PlayBurstInputField", "Bottom Bar/PlayBurstInputField",
-                       rect([0, 1], [0, 1], [0, 1], [250, -12], [60, 28]), "3", 13, "IntegerNumber"),
+                       rect([0, 1], [0, 1], [0, 1], [250, -12], [60, 28]), "3", palette.font_size("compact"),
+                       "IntegerNumber"),
                  button("backButton", "Back", rect([0, 1], [0, 1], [0, 1], [20, -52], [76, 36]), False),
                  button("zeroButton", "Zero", rect([0, 1], [0, 1], [0, 1], [104, -52], [76, 36]), False),
                  button("previewButton", "Preview", rect([0, 1], [0, 1], [0, 1], [188, -52], [80, 36]), False),
@@ -273,7 +282,8 @@ def timeline():
         "name": "Timeline", "rect": stretch(),
         "components": [{"type": "UI.Image", "color": "#F6F4FB", "raycastTarget": True}],
         "children": [
-            label("Title", "Timeline", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]), 26, INK, "Inter-Bold"),
+            label("Title", "Timeline", rect([0, 1], [1, 1], [0.5, 1], [0, -44], [-40, 34]),
+                  palette.font_size("headline"), INK, "Inter-Bold"),
             area,
             # Leave, start a new scene, save.
             button("timelineCancelButton", "Cancel", rect([0, 0], [0, 0], [0, 0], [20, 40], [96, 36]), False),
@@ -292,8 +302,10 @@ def tool_slider(name, path, y, low, high, value, unit_hint, notches=0):
                            {"type": "UI.Slider", "minValue": low, "maxValue": high, "value": value, "transition": "None",
                             "fillRect": f"{path}/Fill Area/Fill", "handleRect": f"{path}/Handle Area/Handle"}],
             "children": [
-                label("Caption", unit_hint, rect([0, 1], [0, 1], [0, 1], [0, 0], [120, 18]), 12, MUTED),
-                label("valueField", "", rect([1, 1], [1, 1], [1, 1], [0, 0], [80, 18]), 12, INK, "Inter-SemiBold",
+                label("Caption", unit_hint, rect([0, 1], [0, 1], [0, 1], [0, 0], [120, 18]),
+                      palette.font_size("detail"), MUTED),
+                label("valueField", "", rect([1, 1], [1, 1], [1, 1], [0, 0], [80, 18]), palette.font_size("detail"),
+                      INK, "Inter-SemiBold",
                       "MidlineRight"),
                 image("Track", rect([0, 0], [1, 0], [0.5, 0], [0, 8], [0, 8]), TRACK, rounded=4),
                 {"name": "Notches", "rect": rect([0, 0], [1, 0], [0.5, 0], [0, 5], [0, 14]), "children": marks},
@@ -338,15 +350,17 @@ def creator_tools():
             "components": [{"type": "UI.RoundedImage", "color": palette.code("surface"), "radius": 18, "raycastTarget": True},
                            {"type": "UI.Shadow", "effectColor": "#1D1B2622", "effectDistance": [0, 3]}],
             "children": [
-                label("scentCreatorStateLabel", "ADD SCENT", rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 24]), 16,
+                label("scentCreatorStateLabel", "ADD SCENT", rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 24]),
+                      palette.font_size("body_large"),
                       INK, "Inter-Bold"),
                 button("scentModalCancelButton", "Close", rect([1, 1], [1, 1], [1, 1], [-16, -12], [68, 30]), False),
                 {"name": "scentSelectionButton", "rect": rect([0, 1], [1, 1], [0.5, 1], [0, -52], [-40, 36]),
                  "components": [{"type": "UI.RoundedImage", "color": FIELD, "radius": 10, "raycastTarget": True}],
-                 "children": [label("selectionNameField", "SELECT SCENT", stretch((12, 0, 12, 0)), 13, INK,
+                 "children": [label("selectionNameField", "SELECT SCENT", stretch((12, 0, 12, 0)),
+                                    palette.font_size("compact"), INK,
                                     "Inter-SemiBold")]},
                 label("Selection Hint", "Choose a scent with + on a scent card", rect([0, 1], [1, 1], [0.5, 1],
-                      [0, -90], [-40, 16]), 11, MUTED),
+                      [0, -90], [-40, 16]), palette.font_size("caption"), MUTED),
                 tool_slider("scentDurationSlider", f"{base}/scentDurationSlider", -112, 3, 10, 3, "Duration", 7),
                 tool_slider("scentIntensitySlider", f"{base}/scentIntensitySlider", -166, 0, 10, 5, "Intensity"),
                 button("scentRemoveButton", "Remove", rect([0, 0], [0, 0], [0, 0], [20, 20], [100, 40]), False),
@@ -388,9 +402,11 @@ def fullscreen_playback():
                                      rounded=3),
                                {"name": "Fill Area", "rect": rect([0, 0.5], [1, 0.5], [0.5, 0.5], [0, 0], [0, 6]),
                                 "children": [image("Fill", stretch(), "#B9A8FF", rounded=3)]}]},
-                 label("currentTimeField", "00:00", rect([0, 0], [0, 0], [0, 0], [24, 118], [100, 24]), 13,
+                 label("currentTimeField", "00:00", rect([0, 0], [0, 0], [0, 0], [24, 118], [100, 24]),
+                       palette.font_size("compact"),
                        palette.code("surface"), "Inter-SemiBold"),
-                 label("timeLeftField", "00:00", rect([1, 0], [1, 0], [1, 0], [-24, 118], [100, 24]), 13,
+                 label("timeLeftField", "00:00", rect([1, 0], [1, 0], [1, 0], [-24, 118], [100, 24]),
+                       palette.font_size("compact"),
                        palette.code("surface") + "AA", "Inter-Regular", "MidlineRight"),
                  {"name": "playButton", "rect": rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [72, 72]),
                   "components": [{"type": "UI.RoundedImage", "color": palette.code("surface") + "33", "radius": 36, "raycastTarget": True},

@@ -25,7 +25,7 @@ def bottom_left(x, y, w, h):
     return rect((0, 0), (0, 0), (0, 0), (x, y), (w, h))
 
 
-def text(name, r, value, size=16, font="Inter-Regular", color=INK, align="TopLeft"):
+def text(name, r, value, size=palette.font_size("body_large"), font="Inter-Regular", color=INK, align="TopLeft"):
     return node(name, r, [{"type": "UI.RichText", "text": value, "font": font, "fontSize": size, "color": color,
                            "alignment": align, "raycastTarget": False}])
 
@@ -39,7 +39,7 @@ def button(name, r, caption, primary=True, width=None):
     fill = shape(INK, 12) if primary else {"type": "UI.RoundedImage", "color": SURFACE, "radius": 12,
                                            "outlineWidth": 1, "outlineColor": PRIMARY}
     return node(name, r, [fill, {"type": "UI.Button"}],
-                [text("Text", stretch(), caption, 16, "Inter-SemiBold", label, "Center")])
+                [text("Text", stretch(), caption, palette.font_size("body_large"), "Inter-SemiBold", label, "Center")])
 
 
 def info_icon(name, r):
@@ -59,18 +59,21 @@ texts = node("Texts", top_left(0, 0, 560, 200),
                    "computer over Bluetooth.", 17, "Inter-Regular", BODY)])
 actions_secondary = node("Actions Secondary", top_left(0, 160, 260, 44), [], [
     node("Link Secondary Assembly", top_left(0, 0, 200, 44), [shape(palette.code("accent_pressed") + "00", 10)], [
-        node("Link", stretch(), [], [text("Text Link", stretch(12, 0, 0, 0), "Assembly Guide", 16,
+        node("Link", stretch(), [], [text("Text Link", stretch(12, 0, 0, 0), "Assembly Guide",
+                                          palette.font_size("body_large"),
                                           "Inter-SemiBold", PRIMARY_DARK, "Left")])])])
 content_body = node("Content Body", top_left(0, 0, 560, 300), [], [texts, actions_secondary])
 name_input = node("fld - Name Device", bottom_left(0, 0, 300, 56),
                   [shape(SURFACE, 12),
                    {"type": "UI.InputField", "characterLimit": 6, "contentType": "Standard",
                     "textComponent": "PATH/Text", "placeholder": "PATH/Placeholder"}],
-                  [text("Text", stretch(20, 20, 0, 0), "", 20, "Inter-SemiBold", INK, "Left"),
-                   text("Placeholder", stretch(20, 20, 0, 0), "Name your Virel", 20, "Inter-Regular", palette.code("ink_muted"),
+                  [text("Text", stretch(20, 20, 0, 0), "", palette.font_size("heading"), "Inter-SemiBold", INK, "Left"),
+                   text("Placeholder", stretch(20, 20, 0, 0), "Name your Virel", palette.font_size("heading"),
+                        "Inter-Regular", palette.code("ink_muted"),
                         "Left")])
 actions_input = node("Actions Primary Input", bottom_left(0, 0, 560, 96), [], [
-    text("Label", top_left(0, 0, 300, 24), "Device name (up to 6 characters)", 14, "Inter-Medium", MUTED),
+    text("Label", top_left(0, 0, 300, 24), "Device name (up to 6 characters)", palette.font_size("body"),
+         "Inter-Medium", MUTED),
     info_icon("Icon Info Name", top_left(236, 1, 22, 22)),
     name_input,
     button("btn - Onwards", bottom_left(316, 0, 180, 56), "Onwards")])
@@ -101,8 +104,9 @@ def device_illustration():
 
 def card(name, title, body, children=(), height=220, active=True):
     return node(name, rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, height)), [shape(SURFACE, 20)], [
-        text("Text Title", top_left(28, 24, 520, 30), title, 20, "Inter-SemiBold"),
-        text("Text Body", top_left(28, 64, 520, 60), body, 15, "Inter-Regular", BODY)] + list(children),
+        text("Text Title", top_left(28, 24, 520, 30), title, palette.font_size("heading"), "Inter-SemiBold"),
+        text("Text Body", top_left(28, 64, 520, 60), body, palette.font_size("control"), "Inter-Regular",
+             BODY)] + list(children),
         active=active)
 
 
@@ -112,8 +116,10 @@ def group(name, buttons):
 
 connecting = node("Content Primary", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 200)), [shape(SURFACE, 20)], [
     node("Content Body", stretch(), [], [
-        text("Text Body", top_left(28, 26, 440, 30), "Scanning for a Virel...", 20, "Inter-SemiBold"),
-        text("Text Description", top_left(28, 66, 440, 50), "Select your Virel from the list!", 15,
+        text("Text Body", top_left(28, 26, 440, 30), "Scanning for a Virel...", palette.font_size("heading"),
+             "Inter-SemiBold"),
+        text("Text Description", top_left(28, 66, 440, 50), "Select your Virel from the list!",
+             palette.font_size("control"),
              "Inter-Regular", BODY),
         info_icon("Icon Info Bluetooth", rect((1, 1), (1, 1), (1, 1), (-28, -30), (22, 22))),
         button("btn - Secondary Cancel", bottom_left(28, 24, 140, 52), "Cancel", primary=False)])],
@@ -122,9 +128,11 @@ retry = node("Actions Primary", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 10
     node("Actions Primary", stretch(), [], [
         button("btn - Primary Retry", bottom_left(32, 24, 160, 56), "Retry")])], active=False)
 right_body = node("Content Body", rect((0, 1), (1, 1), (0.5, 1), (0, -32), (-64, 60)), [], [
-    text("Text", stretch(), "Your Virel is paired.", 16, "Inter-Medium", BODY, "Center")], active=False)
+    text("Text", stretch(), "Your Virel is paired.", palette.font_size("body_large"), "Inter-Medium", BODY,
+         "Center")], active=False)
 right_secondary = node("Content Secondary", rect((0, 1), (1, 1), (0.5, 1), (0, -96), (-64, 40)), [], [
-    text("Text", stretch(), "You can rename it any time in Preferences.", 14, "Inter-Regular", MUTED, "Center")],
+    text("Text", stretch(), "You can rename it any time in Preferences.", palette.font_size("body"), "Inter-Regular",
+         MUTED, "Center")],
     active=False)
 no_network = node("Actions Primary Connect", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 104)), [], [
     node("Actions Primary", stretch(), [], [
@@ -134,7 +142,8 @@ no_network = node("Actions Primary Connect", rect((0, 0), (1, 0), (0.5, 0), (0, 
     active=False)
 dfu_check = node("Content Primary DFU Check", rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-64, 180)),
                  [shape(SURFACE, 20)], [node("Content Body", stretch(), [], [
-                     text("Text Title", top_left(28, 26, 440, 30), "Checking for updates...", 20, "Inter-SemiBold"),
+                     text("Text Title", top_left(28, 26, 440, 30), "Checking for updates...",
+                          palette.font_size("heading"), "Inter-SemiBold"),
                      button("btn - Secondary Cancel", bottom_left(28, 24, 140, 52), "Cancel", primary=False)])],
                  active=False)
 
@@ -198,8 +207,8 @@ container_primary = node("Container Primary", stretch(64, 64, 40, 48), [], [bran
 
 def modal(name, title, body, actions_name, buttons, height=300):
     return node(name, rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (520, height)), [shape(SURFACE, 24)], [
-        text("Text Title", top_left(36, 36, 448, 34), title, 26, "Inter-Bold"),
-        text("Text Body", top_left(36, 84, 448, 90), body, 16, "Inter-Regular", BODY),
+        text("Text Title", top_left(36, 36, 448, 34), title, palette.font_size("headline"), "Inter-Bold"),
+        text("Text Body", top_left(36, 84, 448, 90), body, palette.font_size("body_large"), "Inter-Regular", BODY),
         node(actions_name, rect((0, 0), (1, 0), (0.5, 0), (0, 32), (-72, 56)), [], buttons)], active=False)
 
 
@@ -240,7 +249,8 @@ def calibration_button(name, r, caption, primary=True):
     fill = {"type": "UI.RoundedImage", "color": INK, "radius": 12} if primary else \
         {"type": "UI.RoundedImage", "color": SURFACE, "radius": 12, "outlineWidth": 1, "outlineColor": PRIMARY}
     return node(name, r, [fill, {"type": "UI.Button"}],
-                [text("Text", stretch(), caption, 15, "Inter-SemiBold", SURFACE if primary else INK, "Center")])
+                [text("Text", stretch(), caption, palette.font_size("control"), "Inter-SemiBold",
+                      SURFACE if primary else INK, "Center")])
 
 
 def calibration_exit():
@@ -259,8 +269,9 @@ def level_card(level, x):
                                               "raycastTarget": False}], active=False),
         node("Selector", top_left(20, 20, 22, 22), [{"type": "UI.RoundedImage", "color": SURFACE, "shape": "Circle",
                                                      "outlineWidth": 2, "outlineColor": NEUTRAL}]),
-        text("Label", top_left(20, 64, 140, 28), "Level %d" % level, 18, "Inter-Regular", INK),
-        text("Hint", top_left(20, 96, 140, 44), ["A hint", "Gentle", "Noticeable", "Full strength"][level - 1], 14,
+        text("Label", top_left(20, 64, 140, 28), "Level %d" % level, palette.font_size("title"), "Inter-Regular", INK),
+        text("Hint", top_left(20, 96, 140, 44), ["A hint", "Gentle", "Noticeable", "Full strength"][level - 1],
+             palette.font_size("body"),
              "Inter-Regular", MUTED),
         node("Pips", stretch(), [], pips)])
 
@@ -272,10 +283,12 @@ calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
          "scent.", 17, "Inter-Regular", BODY),
     node("Videos", top_left(120, 260, 700, 300), [], [
         node("Video Distance", top_left(0, 0, 340, 260), [shape(LAVENDER, 16)], [
-            text("Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 24)), "Distance", 14, "Inter-SemiBold",
+            text("Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 24)), "Distance", palette.font_size("body"),
+                 "Inter-SemiBold",
                  INK, "Center")]),
         node("Video Height", top_left(360, 0, 340, 260), [shape(LAVENDER, 16)], [
-            text("Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 24)), "Height", 14, "Inter-SemiBold", INK,
+            text("Caption", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 24)), "Height", palette.font_size("body"),
+                 "Inter-SemiBold", INK,
                  "Center")])]),
     node("Flower", top_left(880, 260, 440, 300), [shape(SURFACE, 20)], [
         node("btn - Calibration Flower", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 10), (200, 200)),
@@ -286,12 +299,13 @@ calibration_positioning = node("Page Calibration Positioning", stretch(), [], [
                      [{"type": "UI.Image", "sprite": "sprites/DesktopPreferencesIcons/play_triangle", "color": SURFACE,
                        "preserveAspect": True, "raycastTarget": False}])])]),
         text("Hint", rect((0, 0), (1, 0), (0.5, 0), (0, 16), (-32, 24)), "Press the flower to release a test scent",
-             14, "Inter-Regular", MUTED, "Center")]),
+             palette.font_size("body"), "Inter-Regular", MUTED, "Center")]),
     node("Actions", top_left(120, 600, 700, 40), [], [
         calibration_button("btn - Calibration Proceed", top_left(0, 0, 122, 40), "Proceed"),
         node("btn - Calibration Assembly Guide", top_left(140, 0, 180, 40), [shape(palette.code("accent_pressed") + "00", 8),
                                                                            {"type": "UI.Button"}], [
-            text("Text", stretch(), "Assembly Guide", 15, "Inter-SemiBold", PRIMARY_DARK, "Left")])]),
+            text("Text", stretch(), "Assembly Guide", palette.font_size("control"), "Inter-SemiBold", PRIMARY_DARK,
+                 "Left")])]),
     calibration_exit()])
 calibration_intensity = node("Page Calibration Intensity", stretch(), [], [
     text("Text Title", top_left(120, 110, 800, 50), "Choose your scent strength", 36, "Inter-Bold"),

@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "services/analytics/DataAnalyticsEvents.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/errors/ErrorLookup.h"
@@ -52,7 +53,7 @@ ui::Label* TextPart(std::string name, GameObject& parent, std::string text, Colo
     ui::RectTransform* rect = Part(std::move(name), parent, {0, 0}, {1, 1});
     auto* label = rect->gameObject().AddComponent<ui::TextLabel>();
     label->text = std::move(text);
-    label->fontSize = 20;
+    label->fontSize = ui::type::Heading;
     label->color = color;
     label->alignment = ui::TextAlignment::Center;
     label->raycastTarget = false;

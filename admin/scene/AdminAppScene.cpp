@@ -42,6 +42,7 @@
 #include "platform/ui/controls/InputField.h"
 #include "platform/ui/controls/ScrollRect.h"
 #include "platform/ui/scene/SceneDescription.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::admin {
 
@@ -279,8 +280,9 @@ void BuildNoticePopUp(GameObject& root) {
     cr.sizeDelta = {-48, 210};
     Card(*card, kCard, 16);
     auto* notice = dim->AddComponent<NoticePopUp>();
-    notice->titleText = TextRow("NoticeTitle", *card, 20, 26, "", 18, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
-    notice->messageText = TextRow("NoticeText", *card, 54, 86, "", 14, kMuted, ui::TextAlignment::TopLeft);
+    notice->titleText =
+        TextRow("NoticeTitle", *card, 20, 26, "", ui::type::Title, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
+    notice->messageText = TextRow("NoticeText", *card, 54, 86, "", ui::type::Body, kMuted, ui::TextAlignment::TopLeft);
     GameObject* buttons = Row("NoticeButtons", *card, 154, 40);
     GameObject* cancel = Node("NoticeCancelButton", *buttons);
     auto& lr = Rect(*cancel);
@@ -307,7 +309,7 @@ void AttachScentDeleting(const Binder& in) {
     GameObject* library = in.Object("Scent Library");
     if (library) {
         GameObject* edit = TopRightNode("EditUserScentsButton", *library, {-20, -52}, {72, 32});
-        auto* button = ButtonOn(*edit, "Edit", kAccent, 14);
+        auto* button = ButtonOn(*edit, "Edit", kAccent, ui::type::Body);
         auto* editing = edit->AddComponent<EditUserLibraryScentsButton>();
         editing->_button = button;
         editing->label = FindNamedComponent<ui::Label>(*edit, "Label");

@@ -34,6 +34,7 @@
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/status/DeviceStatus.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -53,7 +54,7 @@ GameObject* Screen(std::string name, GameObject& screens, const std::string& tit
     screen->AddComponent<ui::Image>()->color = kBackground;
     TextRow("Title", *screen, 56, 36, title, 24, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold");
     GameObject* toggle = TopRightNode("HamburgerMenuButton", *screen, {-16, -58}, {32, 32});
-    ButtonOn(*toggle, "", kCard, 18);
+    ButtonOn(*toggle, "", kCard, ui::type::Title);
     // The menu mark: three bars.
     for (int bar = 0; bar < 3; ++bar) {
         GameObject* line = Node("Bar " + std::to_string(bar), *toggle);
@@ -78,8 +79,8 @@ GameObject* PopUp(std::string name, GameObject& parent, const std::string& title
     auto& r = Rect(*card);
     r.sizeDelta = {311, 220};
     Card(*card, kCard, 16);
-    TextRow("Title", *card, 20, 28, title, 18, kText, ui::TextAlignment::Midline, "Inter-Bold");
-    TextRow("Main_Text", *card, 56, 90, message, 14, kMuted, ui::TextAlignment::Midline);
+    TextRow("Title", *card, 20, 28, title, ui::type::Title, kText, ui::TextAlignment::Midline, "Inter-Bold");
+    TextRow("Main_Text", *card, 56, 90, message, ui::type::Body, kMuted, ui::TextAlignment::Midline);
     ButtonOn(*Row("Default_Button", *card, 160, 44, 24), ok, kAccent);
     dim->SetActive(false);
     return dim;
@@ -155,7 +156,7 @@ void BuildOverlay(GameObject& root) {
     Text(*message, "WELCOME!", 22, kText, ui::TextAlignment::Midline, "Inter-Bold");
     message->AddComponent<ui::CanvasGroup>();
     GameObject* extra = Row("Extra Message", *overlay, 540, 28, 24);
-    Text(*extra, "", 14, kMuted, ui::TextAlignment::Midline);
+    Text(*extra, "", ui::type::Body, kMuted, ui::TextAlignment::Midline);
 
     GameObject* list = Row("Device List", *overlay, 590, 200, 24);
     auto* layout = list->AddComponent<ui::VerticalLayoutGroup>();
@@ -166,13 +167,14 @@ void BuildOverlay(GameObject& root) {
     auto* outline = Card(*row, kCard, 12);
     outline->outlineColor = {0.6f, 0.5f, 1, 0.6f};
     outline->outlineWidth = 2;
-    TextRow("Name", *row, 0, 48, "Virel", 15, kText, ui::TextAlignment::MidlineLeft)->margin = {16, 0, 0, 0};
+    TextRow("Name", *row, 0, 48, "Virel", ui::type::Control, kText, ui::TextAlignment::MidlineLeft)
+        ->margin = {16, 0, 0, 0};
     GameObject* connect = Node("Connect", *row);
     auto& br = Rect(*connect);
     br.anchorMin = br.anchorMax = br.pivot = {1, 0.5f};
     br.anchoredPosition = {-8, 0};
     br.sizeDelta = {96, 34};
-    ButtonOn(*connect, "Connect", kAccent, 13);
+    ButtonOn(*connect, "Connect", kAccent, ui::type::Compact);
     row->SetActive(false);
 
     auto* logo = overlay->AddComponent<LoadingLogo>();
@@ -193,7 +195,7 @@ void BuildIntro(GameObject& screens) {
     auto* intro = screen->AddComponent<IntroAnimation>();
     screen->AddComponent<FirmwareVersion>();
     GameObject* skip = Row("Skip", *screen, 740, 40, 120);
-    intro->skipButton = ButtonOn(*skip, "Skip", kCard, 14);
+    intro->skipButton = ButtonOn(*skip, "Skip", kCard, ui::type::Body);
     skip->GetComponent<ui::Button>()->onClick.Add(*intro, [intro] { intro->SkipIntro(); });
 
     GameObject* ble = PopUp("PopUp_TurnOnBle", *screen, "Bluetooth is off", "Switch Bluetooth on to find your Virel.");
@@ -217,7 +219,7 @@ void BuildIntro(GameObject& screens) {
     layout->childForceExpandHeight = false;
     Rect(*FindNamed(*card, "Default_Button")).anchoredPosition = {0, -260};
     GameObject* rowTemplate = Row("Qim Row", *card, 0, 44, 20);
-    ButtonOn(*rowTemplate, "", kBackground, 15);
+    ButtonOn(*rowTemplate, "", kBackground, ui::type::Control);
     auto* rowButton = rowTemplate->AddComponent<PopUpQimButton>();
     rowButton->text = FindNamedComponent<ui::Label>(*rowTemplate, "Label");
     rowTemplate->SetActive(false);
@@ -234,9 +236,10 @@ void BuildIntro(GameObject& screens) {
         GameObject* f = Row(field, *wifiCard, std::string_view(field) == "Ssid" ? 60 : 106, 38, 24);
         Card(*f, kBackground, 8);
         auto* input = f->AddComponent<ui::InputField>();
-        input->textComponent = Text(*Stretched("Text", *f), "", 14, kText, ui::TextAlignment::MidlineLeft);
-        input->placeholder = Text(*Stretched("Placeholder", *f), field == std::string_view("Ssid") ? "Network" : "Password", 14,
-                                  kMuted, ui::TextAlignment::MidlineLeft);
+        input->textComponent = Text(*Stretched("Text", *f), "", ui::type::Body, kText, ui::TextAlignment::MidlineLeft);
+        input->placeholder =
+            Text(*Stretched("Placeholder", *f), field == std::string_view("Ssid") ? "Network" : "Password",
+                 ui::type::Body, kMuted, ui::TextAlignment::MidlineLeft);
         (std::string_view(field) == "Ssid" ? wifiFields->ssidText : wifiFields->pwText) = input;
     }
     FindNamedComponent<ui::Button>(*wifi, "Default_Button")->onClick.Add(*intro, [intro, wifiFields] {
@@ -260,7 +263,7 @@ void BuildIntro(GameObject& screens) {
 
 void BuildMainMenu(GameObject& screens) {
     GameObject* screen = Screen("Screen_Main_Menu", screens, "Device tools");
-    TextRow("Subtitle", *screen, 94, 20, "Your Virel, its cartridge and the test pages", 13, kMuted);
+    TextRow("Subtitle", *screen, 94, 20, "Your Virel, its cartridge and the test pages", ui::type::Compact, kMuted);
     auto* menu = screen->AddComponent<MainMenu>();
     // The link's state beside the menu toggle: the lit picture is the current one.
     auto* images = screen->AddComponent<OnOffAlpha>();
@@ -295,7 +298,7 @@ void BuildMainMenu(GameObject& screens) {
                 r.sizeDelta = {-12, 52};
                 ++index;
             }
-            auto* button = ButtonOn(*b, "", kCard, 16);
+            auto* button = ButtonOn(*b, "", kCard, ui::type::BodyLarge);
             b->GetComponent<ui::RoundedImage>()->color = {1, 1, 1, 1};
             auto* label = FindNamedComponent<ui::Label>(*b, "Label");
             label->color = {0.11f, 0.1f, 0.15f, 1};
@@ -313,14 +316,15 @@ void BuildMainMenu(GameObject& screens) {
 void BuildConnect(GameObject& screens) {
     GameObject* screen = Screen("Screen_Connect", screens, "Connect");
     screen->AddComponent<MyScreen_Connect>();
-    TextRow("Hint", *screen, 100, 44, "Keep your Virel close and switched on, then scan.", 14, kMuted);
+    TextRow("Hint", *screen, 100, 44, "Keep your Virel close and switched on, then scan.", ui::type::Body, kMuted);
     auto* connect = Row("Scan", *screen, 160, 52)->AddComponent<ConnectButton>();
     ButtonOn(connect->gameObject(), "Scan for devices", kAccent);
 }
 
 ui::Label* Value(GameObject& parent, const char* name, float top, const char* caption) {
-    TextRow(std::string(name) + " Caption", parent, top, 18, caption, 12, kMuted);
-    return TextRow(name, parent, top + 18, 24, "...", 16, kText, ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
+    TextRow(std::string(name) + " Caption", parent, top, 18, caption, ui::type::Detail, kMuted);
+    return TextRow(name, parent, top + 18, 24, "...", ui::type::BodyLarge, kText, ui::TextAlignment::MidlineLeft,
+                   "Inter-SemiBold");
 }
 
 void BuildDeviceStatus(GameObject& screens, GameObject& root) {
@@ -364,7 +368,8 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     GameObject* battery = Row("Battery", *screen, 448, 56, 16);
     page->layout.Add(Rect(*battery), RectPlacement::Strip(0.5f, 1, 104, 56, 16));
     Card(*battery, kCard, 16);
-    page->batteryText = TextRow("Battery Text", *battery, 6, 20, "BATTERY", 12, kMuted, ui::TextAlignment::MidlineLeft);
+    page->batteryText =
+        TextRow("Battery Text", *battery, 6, 20, "BATTERY", ui::type::Detail, kMuted, ui::TextAlignment::MidlineLeft);
     GameObject* track = Row("Track", *battery, 30, 14, 16);
     Card(*track, kBackground, 7);
     GameObject* fill = Stretched("Fill", *track);
@@ -413,7 +418,7 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     }
     GameObject* refreshing = Row("Refreshing", *screen, 780, 24, 16);
     page->layout.Add(Rect(*refreshing), RectPlacement::Strip(0, 0.5f, 336, 20, 16));
-    page->refreshText = Text(*refreshing, "Refreshing...", 12, kMuted, ui::TextAlignment::Midline);
+    page->refreshText = Text(*refreshing, "Refreshing...", ui::type::Detail, kMuted, ui::TextAlignment::Midline);
     refreshing->AddComponent<ui::CanvasGroup>();
     page->refreshing = refreshing;
 
@@ -422,19 +427,22 @@ void BuildDeviceStatus(GameObject& screens, GameObject& root) {
     overlay->AddComponent<ui::Image>()->color = {0, 0, 0, 0.5f};
     GameObject* card = Row("Card", *overlay, 300, 220, 24);
     Card(*card, {0.3f, 0.12f, 0.16f, 1}, 16);
-    TextRow("Title", *card, 14, 26, "Warnings", 18, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold")->margin = {16, 0, 0, 0};
+    TextRow("Title", *card, 14, 26, "Warnings", ui::type::Title, kText, ui::TextAlignment::MidlineLeft, "Inter-Bold")
+        ->margin = {16, 0, 0, 0};
     GameObject* holder = Row("Messages", *card, 48, 120, 16);
     auto* layout = holder->AddComponent<ui::VerticalLayoutGroup>();
     layout->spacing = 6;
     layout->childControlHeight = false;
     layout->childForceExpandHeight = false;
     GameObject* rowTemplate = Row("Warning Row", *card, 0, 34, 16);
-    TextRow("Text", *rowTemplate, 0, 34, "", 13, kText);
+    TextRow("Text", *rowTemplate, 0, 34, "", ui::type::Compact, kText);
     rowTemplate->SetActive(false);
     auto* warnings = overlay->AddComponent<Warnings>();
     warnings->messageHolder = holder;
     warnings->warningMessageTemplate = rowTemplate;
-    ButtonOn(*Row("Close", *card, 172, 36, 16), "Close", kAccent, 14)->onClick.Add(*warnings, [warnings] { warnings->Close(); });
+    ButtonOn(*Row("Close", *card, 172, 36, 16), "Close", kAccent, ui::type::Body)->onClick.Add(*warnings, [warnings] {
+        warnings->Close();
+    });
     overlay->SetActive(false);
     if (session::DeviceStatus* status = session::DeviceStatus::instance()) status->warningsOverlay = overlay;
 }
@@ -453,9 +461,10 @@ void BuildCalibration(GameObject& screens) {
         turning.Add(Rect(*row), RectPlacement::Strip(column, column + 0.5f, 100.0f + static_cast<float>(i % 8) * 31, 30, 16));
         Card(*row, kCard, 10);
         auto* widget = row->AddComponent<Calibrate>();
-        widget->scentText = TextRow("Scent", *row, 2, 15, std::to_string(i) + "-...", 11, kMuted);
+        widget->scentText = TextRow("Scent", *row, 2, 15, std::to_string(i) + "-...", ui::type::Caption, kMuted);
         widget->scentText->margin = {12, 0, 0, 0};
-        widget->scrollText = TextRow("Percent", *row, 2, 15, "50%", 11, kText, ui::TextAlignment::MidlineRight);
+        widget->scrollText =
+            TextRow("Percent", *row, 2, 15, "50%", ui::type::Caption, kText, ui::TextAlignment::MidlineRight);
         widget->scrollText->margin = {0, 0, 84, 0};
         GameObject* barObject = Row("Scrollbar", *row, 19, 10, 12);
         Rect(*barObject).sizeDelta = {-108, 10};
@@ -477,14 +486,14 @@ void BuildCalibration(GameObject& screens) {
         tr.anchorMin = tr.anchorMax = tr.pivot = {1, 0.5f};
         tr.anchoredPosition = {-10, 0};
         tr.sizeDelta = {56, 27};
-        ButtonOn(*test, "Test", kAccent, 12);
+        ButtonOn(*test, "Test", kAccent, ui::type::Detail);
         test->AddComponent<CalibrateTestButton>()->calibrate = widget;
         barObject->AddComponent<CalibrateSnapOnRelease>()->calibrate = widget;
         page->calibrateComponents.emplace_back(row);
     }
     GameObject* reset = Row("Reset", *screen, 686, 44);
     turning.Add(Rect(*reset), RectPlacement::Strip(0.5f, 0.88f, 50, 40, 8));
-    ButtonOn(*reset, "Reset all to 50%", kCard, 14)->onClick.Add(*page, [page] { page->Reset(); });
+    ButtonOn(*reset, "Reset all to 50%", kCard, ui::type::Body)->onClick.Add(*page, [page] { page->Reset(); });
 }
 
 void BuildTestData(GameObject& screens) {
@@ -501,9 +510,9 @@ void BuildTestData(GameObject& screens) {
     };
     std::vector<GameObject*> lists;
     const auto picker = [&](const char* name, float top, const char* caption) {
-        TextRow(std::string(name) + " Caption", *screen, top, 18, caption, 12, kMuted);
+        TextRow(std::string(name) + " Caption", *screen, top, 18, caption, ui::type::Detail, kMuted);
         GameObject* field = Row(name, *screen, top + 20, 44);
-        ButtonOn(*field, "", kCard, 14);
+        ButtonOn(*field, "", kCard, ui::type::Body);
         auto* selection = field->AddComponent<Quorvex_DropDown::DropDownSelection>();
         selection->selectedTF = FindNamedComponent<ui::Label>(*field, "Label");
         GameObject* list = Row(std::string(name) + " List", *screen, top + 66, 320);
@@ -530,7 +539,7 @@ void BuildTestData(GameObject& screens) {
         GameObject* buttonTemplate = Row("Item", *holder, 0, 28, 8);
         // The list lays its items out one under another, each at its own height.
         buttonTemplate->AddComponent<ui::LayoutElement>()->preferredHeightValue = 28;
-        ButtonOn(*buttonTemplate, "", kCard, 12);
+        ButtonOn(*buttonTemplate, "", kCard, ui::type::Detail);
         buttonTemplate->AddComponent<Quorvex_DropDown::DropDownButton>()->buttonTF =
             FindNamedComponent<ui::Label>(*buttonTemplate, "Label");
         buttonTemplate->SetActive(false);
@@ -549,27 +558,29 @@ void BuildTestData(GameObject& screens) {
     }
     left(FindNamed(*screen, "Message"), 120, 44);
     left(FindNamed(*screen, "Channel"), 190, 44);
-    left(&TextRow("Value Caption", *screen, 240, 18, "VALUE", 12, kMuted)->gameObject(), 240, 18);
+    left(&TextRow("Value Caption", *screen, 240, 18, "VALUE", ui::type::Detail, kMuted)->gameObject(), 240, 18);
     GameObject* input = Row("Value", *screen, 260, 44);
     left(input, 260, 44);
     Card(*input, kCard, 12);
     auto* field = input->AddComponent<ui::InputField>();
-    field->textComponent = Text(*Stretched("Text", *input), "", 15, kText, ui::TextAlignment::MidlineLeft);
-    field->placeholder = Text(*Stretched("Placeholder", *input), "Name or frequency", 15, kMuted, ui::TextAlignment::MidlineLeft);
+    field->textComponent =
+        Text(*Stretched("Text", *input), "", ui::type::Control, kText, ui::TextAlignment::MidlineLeft);
+    field->placeholder = Text(*Stretched("Placeholder", *input), "Name or frequency", ui::type::Control, kMuted,
+                              ui::TextAlignment::MidlineLeft);
     page->inputText = field;
     GameObject* send = Row("Send", *screen, 320, 48);
     right(send, 120, 44);
     ButtonOn(*send, "Send", kAccent)->onClick.Add(*page, [page] { page->SendTestData(); });
-    page->sentText = TextRow("Sent", *screen, 384, 20, "", 13, kMuted);
-    page->resultText = TextRow("Result", *screen, 408, 20, "", 13, kText);
-    page->readableResultText = TextRow("Readable", *screen, 432, 20, "", 13, kMuted);
+    page->sentText = TextRow("Sent", *screen, 384, 20, "", ui::type::Compact, kMuted);
+    page->resultText = TextRow("Result", *screen, 408, 20, "", ui::type::Compact, kText);
+    page->readableResultText = TextRow("Readable", *screen, 432, 20, "", ui::type::Compact, kMuted);
     right(&page->sentText->gameObject(), 176, 20);
     right(&page->resultText->gameObject(), 200, 20);
     right(&page->readableResultText->gameObject(), 224, 20);
     // The frame-rate read-out, shown and hidden by its button.
     GameObject* fpsButton = Row("FPS Button", *screen, 470, 36, 120);
     right(fpsButton, 262, 36, 60);
-    ButtonOn(*fpsButton, "", kCard, 13);
+    ButtonOn(*fpsButton, "", kCard, ui::type::Compact);
     auto* fps = screen->AddComponent<FPSDisplay>();
     fps->fpsText = FindNamedComponent<ui::Label>(*fpsButton, "Label");
     fpsButton->AddComponent<FPSDisplayButton>();
@@ -605,7 +616,7 @@ void BuildHamburger(GameObject& root) {
                                   std::string_view("UPDATE"), std::string_view("DEBUG"), std::string_view("CLOSE")}) {
         GameObject* entry = Row(std::string(name), *buttons, top, 48, 0);
         top += 58;
-        ButtonOn(*entry, "", kBackground, 15);
+        ButtonOn(*entry, "", kBackground, ui::type::Control);
         auto* button = entry->AddComponent<HamburgerButton>();
         button->buttonName = std::string(name);
         button->text = FindNamedComponent<ui::Label>(*entry, "Label");
@@ -660,7 +671,7 @@ void BuildSettingsTools(GameObject& root) {
     grid->extraTopPadding = 48;
     GameObject* footer = Node("Intensity Template", *panel);
     Card(*footer, kCard, 12);
-    TextRow("Tube Name Text", *footer, 6, 20, "", 13, kMuted)->margin = {12, 0, 0, 0};
+    TextRow("Tube Name Text", *footer, 6, 20, "", ui::type::Compact, kMuted)->margin = {12, 0, 0, 0};
     GameObject* sliderObject = Row("Slider", *footer, 36, 20, 12);
     Card(*sliderObject, kBackground, 10);
     auto* slider = sliderObject->AddComponent<ui::Slider>();

@@ -21,6 +21,7 @@
 #include "admin/shell/MainPanels.h"
 #include "admin/shell/Navigation.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/catalog/OdorCatalogDatabase.h"
 
 namespace virel::admin {
@@ -134,7 +135,7 @@ void AttachScentLibraryWay(GameObject& root, GameObject& timeline) {
         if (GameObject* add = FindNamed(*card, "addButton"))
             add->AddComponent<InstantiatedNavigationButton>()->_targetPanelName = "Timeline";
     GameObject* back = TopRightNode("ScentLibraryBackButton", *library, {-100, -52}, {72, 32});
-    ButtonOn(*back, "Back", kCard, 14);
+    ButtonOn(*back, "Back", kCard, ui::type::Body);
     auto* navigation = back->AddComponent<NavigationButton>();
     navigation->isBackButton = true;
     navigation->targetPanel = &timeline;

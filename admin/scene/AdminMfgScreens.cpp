@@ -17,6 +17,7 @@
 #include "admin/shell/Binding.h"
 #include "admin/widgets/OrientedLayout.h"
 #include "admin/widgets/QuorvexWidgets.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::admin {
 namespace {
@@ -39,17 +40,18 @@ void Turn(OrientedLayout& layout, GameObject* go, const RectPlacement& landscape
 
 // A caption over a value; the value's object carries the field's name.
 GameObject* Captioned(GameObject& parent, const char* name, float top, const char* caption) {
-    TextRow(std::string(name) + " Caption", parent, top, 18, caption, 12, kMuted);
+    TextRow(std::string(name) + " Caption", parent, top, 18, caption, ui::type::Detail, kMuted);
     return Row(name, parent, top + 20, 38, 16);
 }
 
 ui::Label* ValueLabel(GameObject& parent, const char* name, float top, const char* caption) {
-    return Text(*Captioned(parent, name, top, caption), "...", 16, kText, ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
+    return Text(*Captioned(parent, name, top, caption), "...", ui::type::BodyLarge, kText,
+                ui::TextAlignment::MidlineLeft, "Inter-SemiBold");
 }
 
 ui::InputField* ValueInput(GameObject& parent, const char* name, float top, const char* caption) {
     GameObject* row = Captioned(parent, name, top, caption);
-    ui::InputField* input = InputOn(*row, caption, 15);
+    ui::InputField* input = InputOn(*row, caption, ui::type::Control);
     auto* value = row->AddComponent<MfgGeneral_UI>();
     value->valueTF = input;
     return input;
@@ -138,7 +140,7 @@ Page_* BuildValuePage(GameObject& page, const char* unit) {
     auto& sr = Rect(*set);
     sr.anchorMin = sr.anchorMax = sr.pivot = {1, 0.5f};
     sr.sizeDelta = {110, 40};
-    ButtonOn(*set, "Set all", kCard, 13)->onClick.Add(*values, [values] { values->SetDefault(); });
+    ButtonOn(*set, "Set all", kCard, ui::type::Compact)->onClick.Add(*values, [values] { values->SetDefault(); });
     GameObject* rows = Row("Rows", page, 50, kRowStep * kChannels, 16);
     for (int i = 0; i < kChannels; ++i) {
         GameObject* row = Row(std::string(page.GetName()) + "_Row_" + std::to_string(i), *rows, kRowStep * static_cast<float>(i),
@@ -146,15 +148,15 @@ Page_* BuildValuePage(GameObject& page, const char* unit) {
         Card(*row, kCard, 8);
         auto* ui = row->AddComponent<Row_>();
         ui->tube = i;
-        TextRow("Channel", *row, 0, kRowHeight, std::to_string(i), 12, kMuted)->margin = {10, 0, 0, 0};
-        ui->scentName = TextRow("scentName", *row, 0, kRowHeight, "...", 13, kText);
+        TextRow("Channel", *row, 0, kRowHeight, std::to_string(i), ui::type::Detail, kMuted)->margin = {10, 0, 0, 0};
+        ui->scentName = TextRow("scentName", *row, 0, kRowHeight, "...", ui::type::Compact, kText);
         ui->scentName->margin = {40, 0, 0, 0};
         GameObject* value = Node("valueTF", *row);
         auto& vr = Rect(*value);
         vr.anchorMin = vr.anchorMax = vr.pivot = {1, 0.5f};
         vr.anchoredPosition = {-4, 0};
         vr.sizeDelta = {130, kRowHeight - 6};
-        ui->valueTF = InputOn(*value, unit, 13);
+        ui->valueTF = InputOn(*value, unit, ui::type::Compact);
         values->tMaxTList.emplace_back(row);
         Turn(values->layout, row, LandscapeRow(i));
         Turn(values->layout, FindNamed(*row, "Channel"), LandscapeRowText());
@@ -178,7 +180,7 @@ GameObject* BuildFrequency(GameObject& menu) {
     // The single-value view: only the value above, for the whole cartridge.
     GameObject* block = Row("Block", *page, 50, kRowStep * kChannels, 16);
     Card(*block, kCard, 12);
-    TextRow("Hint", *block, 16, 40, "Set all writes the value above to every channel.", 13, kMuted,
+    TextRow("Hint", *block, 16, 40, "Set all writes the value above to every channel.", ui::type::Compact, kMuted,
             ui::TextAlignment::Midline);
     block->SetActive(false);
     frequency->block = block;
@@ -206,7 +208,7 @@ GameObject* BuildScents(GameObject& menu) {
     pr.anchorMin = pr.anchorMax = pr.pivot = {0, 1};
     pr.anchoredPosition = {16, 0};
     pr.sizeDelta = {166, 40};
-    ButtonOn(*pick, "", kCard, 13);
+    ButtonOn(*pick, "", kCard, ui::type::Compact);
     auto* selection = pick->AddComponent<Quorvex_DropDown::DropDownSelection>();
     selection->selectedTF = FindNamedComponent<ui::Label>(*pick, "Label");
     scents->scentPackSelectButton = pick;
@@ -215,7 +217,7 @@ GameObject* BuildScents(GameObject& menu) {
     cr.anchorMin = cr.anchorMax = cr.pivot = {1, 1};
     cr.anchoredPosition = {-16, 0};
     cr.sizeDelta = {169, 40};
-    scents->customScentPackInput = InputOn(*custom, "Custom pack name", 13);
+    scents->customScentPackInput = InputOn(*custom, "Custom pack name", ui::type::Compact);
     custom->GetComponent<ui::RoundedImage>()->color = kCard;
 
     GameObject* rows = Row("Rows", *page, 50, kRowStep * kChannels, 16);
@@ -224,14 +226,14 @@ GameObject* BuildScents(GameObject& menu) {
         Card(*row, kCard, 8);
         auto* ui = row->AddComponent<MfgScentName_UI>();
         ui->tube = i;
-        ui->tubeNumTF = TextRow("tubeNumTF", *row, 0, kRowHeight, "# " + std::to_string(i), 12, kMuted);
+        ui->tubeNumTF = TextRow("tubeNumTF", *row, 0, kRowHeight, "# " + std::to_string(i), ui::type::Detail, kMuted);
         ui->tubeNumTF->margin = {10, 0, 0, 0};
         GameObject* name = Node("scentNameTF", *row);
         auto& nr = Rect(*name);
         nr.anchorMin = nr.anchorMax = nr.pivot = {0, 0.5f};
         nr.anchoredPosition = {52, 0};
         nr.sizeDelta = {142, kRowHeight - 6};
-        ui->scentNameTF = InputOn(*name, "Scent name", 13);
+        ui->scentNameTF = InputOn(*name, "Scent name", ui::type::Compact);
         GameObject* track = Node("Track", *row);
         auto& tr = Rect(*track);
         tr.anchorMin = tr.anchorMax = tr.pivot = {1, 0.5f};
@@ -243,7 +245,8 @@ GameObject* BuildScents(GameObject& menu) {
         fill->fillMethod = ui::Image::FillMethod::Horizontal;
         fill->fillAmount = 0;
         ui->fill = fill;
-        ui->burstCountTF = TextRow("burstCountTF", *row, 0, kRowHeight, "...", 12, kMuted, ui::TextAlignment::MidlineRight);
+        ui->burstCountTF = TextRow("burstCountTF", *row, 0, kRowHeight, "...", ui::type::Detail, kMuted,
+                                   ui::TextAlignment::MidlineRight);
         ui->burstCountTF->margin = {0, 0, 8, 0};
         scents->scentList.emplace_back(row);
         Turn(scents->layout, row, LandscapeRow(i));
@@ -256,7 +259,9 @@ GameObject* BuildScents(GameObject& menu) {
     auto& rr = Rect(*reset);
     rr.anchorMin = rr.anchorMax = rr.pivot = {0, 0.5f};
     rr.sizeDelta = {166, 44};
-    ButtonOn(*reset, "Reset bursts", kCard, 13)->onClick.Add(*scents, [scents] { scents->ToggleBursts(); });
+    ButtonOn(*reset, "Reset bursts", kCard, ui::type::Compact)->onClick.Add(*scents, [scents] {
+        scents->ToggleBursts();
+    });
     GameObject* submit = Node("SubmitButton", *bottom);
     auto& sr = Rect(*submit);
     sr.anchorMin = sr.anchorMax = sr.pivot = {1, 0.5f};
@@ -364,7 +369,7 @@ GameObject* BuildMixer(GameObject& menu) {
     for (int i = 0; i < kChannels; ++i) {
         GameObject* r = Row(std::string(MixerRow::NamePrefix) + std::to_string(i), *rows, 18.0f * static_cast<float>(i), 17, 0);
         auto* row = r->AddComponent<MixerRow>();
-        row->scentNameTF = TextRow("scentNameTF", *r, 0, 17, "...", 11, kText);
+        row->scentNameTF = TextRow("scentNameTF", *r, 0, 17, "...", ui::type::Caption, kText);
         GameObject* barHolder = Node("Bar", *r);
         auto& br = Rect(*barHolder);
         br.anchorMin = br.anchorMax = br.pivot = {0, 0.5f};
@@ -385,7 +390,7 @@ GameObject* BuildMixer(GameObject& menu) {
         auto& vr = Rect(*value);
         vr.anchorMin = vr.anchorMax = vr.pivot = {1, 0.5f};
         vr.sizeDelta = {70, 17};
-        row->scentValueIF = InputOn(*value, "%", 11);
+        row->scentValueIF = InputOn(*value, "%", ui::type::Caption);
         value->GetComponent<ui::RoundedImage>()->color = kCard;
         row->color = kSliceColors[i];
         mixer->scentRowArray.emplace_back(r);
@@ -406,7 +411,8 @@ GameObject* BuildMixer(GameObject& menu) {
         r.anchorMin = r.anchorMax = r.pivot = {0, 0.5f};
         r.anchoredPosition = {static_cast<float>(i) * (w + 5), 0};
         r.sizeDelta = {w, 40};
-        ButtonOn(*b, actions[i].first, i == 0 ? kAccent : kCard, 12)->onClick.Add(*pie, actions[i].second);
+        ButtonOn(*b, actions[i].first, i == 0 ? kAccent : kCard, ui::type::Detail)
+            ->onClick.Add(*pie, actions[i].second);
         Turn(mixer->layout, b, RectPlacement::TopLeft(0, 40.8f * static_cast<float>(i), 124, 36));
     }
     GameObject* multi = Node("x", *FindNamed(*buttons, "MultiButton"));
@@ -444,7 +450,7 @@ void BuildManufacturingPages(GameObject& mfgScreen) {
         r.anchoredPosition = {static_cast<float>(i) * (width + 6), 0};
         r.sizeDelta = {width, 36};
         // The tab of the page on show is the one that cannot be pressed: it reads as selected.
-        auto* button = ButtonOn(*b, std::string(names[i]), Color::white, 12);
+        auto* button = ButtonOn(*b, std::string(names[i]), Color::white, ui::type::Detail);
         button->colors.normalColor = kCard;
         button->colors.highlightedColor = button->colors.pressedColor = button->colors.selectedColor = kCard;
         button->colors.disabledColor = kAccent;

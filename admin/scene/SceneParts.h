@@ -9,6 +9,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/Label.h"
 
@@ -84,7 +85,7 @@ inline ui::RoundedImage* Card(GameObject& go, Color color, float radius = 12) {
 }
 
 // A rounded button with a centred label named "Label".
-inline ui::Button* ButtonOn(GameObject& go, const std::string& label, Color color, float size = 15) {
+inline ui::Button* ButtonOn(GameObject& go, const std::string& label, Color color, float size = ui::type::Control) {
     auto* image = Card(go, color);
     auto* button = go.AddComponent<ui::Button>();
     button->targetGraphic = image;
@@ -93,7 +94,7 @@ inline ui::Button* ButtonOn(GameObject& go, const std::string& label, Color colo
 }
 
 // A rounded input with its text and placeholder children.
-inline ui::InputField* InputOn(GameObject& go, const std::string& placeholder, float size = 14) {
+inline ui::InputField* InputOn(GameObject& go, const std::string& placeholder, float size = ui::type::Body) {
     Card(go, kBackground, 8);
     auto* input = go.AddComponent<ui::InputField>();
     ui::Label* text = Text(*Stretched("Text", go), "", size, kText, ui::TextAlignment::MidlineLeft);

@@ -14,6 +14,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 #include "views/scentlab/ViewSearch.h"
 
@@ -77,7 +78,7 @@ void DesktopHomeNotificationButtons::Convert() {
     if (label) {
         label->text = std::string(Home::TopRightNotificationsLabel);
         label->color = Home::TopRightButtonTextColor;
-        label->fontSize = 14;
+        label->fontSize = ui::type::Body;
         label->fontStyle = ui::FontStyle::Normal;
         label->enableAutoSizing = false;
         label->overflowMode = ui::TextOverflow::Overflow;

@@ -5,6 +5,7 @@
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/style/TypeScale.h"
 #include "services/build/VirelBuildVersion.h"
 #include "services/update/VirelAppUpdateService.h"
 
@@ -122,24 +123,24 @@ float Section::Build(engine::Transform* parent, float y) {
     bannerMarkerImage_ = b->Find("Notice Status Dot")->gameObject().GetComponent<ui::RoundedImage>();
     bannerSuccessIconRoot_ =
         Prefs::CreateCheckCircleIcon(b, "App Update Success Icon", {16, 24.5f}, Prefs::SuccessColor);
-    bannerTitleText_ = page_.CreateText("App Update Banner Title", b, "Check for app updates", 14, Prefs::TextPrimary,
-                                        ui::FontStyle::Normal, Weight::Medium);
+    bannerTitleText_ = page_.CreateText("App Update Banner Title", b, "Check for app updates", ui::type::Body,
+                                        Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(bannerTitleText_.Get(), 420, 20, 52, 17);
     bannerDetailsText_ =
-        page_.CreateText("App Update Banner Details", b, VirelAppReleaseInfoProvider::BuildDisplayVersionLine(), 12,
-                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+        page_.CreateText("App Update Banner Details", b, VirelAppReleaseInfoProvider::BuildDisplayVersionLine(),
+                         ui::type::Detail, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(bannerDetailsText_.Get(), 420, 18, 52, 39);
     checkButton_ = page_.CreateSmallButton(b, "Check App Updates Button", "Check for updates", 568, 16.5f, 176, 40,
                                            ButtonRole::Secondary);
     engine::Transform* button = &checkButton_->transform();
     checkButtonText_ = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    checkButtonText_->fontSize = 12;
+    checkButtonText_->fontSize = ui::type::Detail;
     checkButtonText_->alignment = ui::TextAlignment::Left;
     Place(checkButtonText_.Get(), 116, 18, 47, 11);
     checkButton_->onClick.Add(page_, [this] { HandleCheckClicked(); });
 
-    ui::Label* history = page_.CreateText("Recent App Update History Header", parent, "Latest App Update Details", 14,
-                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* history = page_.CreateText("Recent App Update History Header", parent, "Latest App Update Details",
+                                          ui::type::Body, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(history, 760, 20, 0, h + 104.59375f);
     const Release release = ResolveLatestRelease();
     AddInfoCard(parent, h + 136.1875f, &release, detailsExpanded_);
@@ -153,13 +154,13 @@ void Section::AddInfoCard(engine::Transform* parent, float y, const Release* rel
     engine::Transform* c = &card->transform();
     ui::RectTransform* badge = Prefs::CreateRect("App Update Check Badge", c, 20, 20, 16, 21);
     Prefs::AddCircleImage(badge->gameObject(), Prefs::SuccessColor, false);
-    ui::Label* version = page_.CreateText("App Update Version", c, Prefs::BuildAppUpdateVersionText(release), 14,
-                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* version = page_.CreateText("App Update Version", c, Prefs::BuildAppUpdateVersionText(release),
+                                          ui::type::Body, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(version, 185, 20, 48, 13);
-    ui::Label* title = page_.CreateText("App Update Details", c, Prefs::BuildAppUpdateTitleText(release), 12,
-                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* title = page_.CreateText("App Update Details", c, Prefs::BuildAppUpdateTitleText(release),
+                                        ui::type::Detail, Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(title, 360, 18, 48, 34);
-    ui::Label* date = page_.CreateText("App Update Date", c, Prefs::BuildAppUpdateDateText(release), 12,
+    ui::Label* date = page_.CreateText("App Update Date", c, Prefs::BuildAppUpdateDateText(release), ui::type::Detail,
                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(date, 112, 18, 604, 23);
     date->alignment = ui::TextAlignment::Left;
@@ -169,7 +170,7 @@ void Section::AddInfoCard(engine::Transform* parent, float y, const Release* rel
     button->onClick.Add(page_, [this] { page_.ToggleAppUpdateDetailsExpanded(); });
     if (!expanded) return;
     Prefs::AddFullWidthDivider(c, "App Update Details Divider", 62);
-    ui::Label* meta = page_.CreateText("App Update Meta", c, Prefs::BuildAppUpdateMetaText(release), 12,
+    ui::Label* meta = page_.CreateText("App Update Meta", c, Prefs::BuildAppUpdateMetaText(release), ui::type::Detail,
                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(meta, 520, 18, 17, 83);
     const std::vector<std::string> lines = Prefs::BuildAppUpdateBulletLines(release);
@@ -181,8 +182,8 @@ void Section::AddBullet(engine::Transform* parent, float y, const std::string& l
     ui::RectTransform* row = Prefs::CreateRect("App Update Bullet Row", parent, Prefs::ContentWidth, 18, 0, y);
     ui::RectTransform* dot = Prefs::CreateRect("App Update Bullet", &row->transform(), 5, 5, 17, 6);
     Prefs::AddCircleImage(dot->gameObject(), Prefs::AccentColor, false);
-    ui::Label* label = page_.CreateText("App Update Bullet Text", &row->transform(), line, 12, Prefs::InfoIconColor,
-                                        ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* label = page_.CreateText("App Update Bullet Text", &row->transform(), line, ui::type::Detail,
+                                        Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(label, 690, 18, 33, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::desktop {
@@ -36,8 +37,8 @@ float Section::BuildCalibration(engine::Transform* parent, float y) {
                                "Select the level and click calibrate. If you can smell every level, your Virel is "
                                "calibrated.");
     ui::RectTransform* status = page_.CreateIconNoticeCard(parent, "Calibration Status", a + 16, true);
-    statusText_ = page_.CreateText("Calibration Date", &status->transform(), BuildLastCalibrationSummary(), 12,
-                                   Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    statusText_ = page_.CreateText("Calibration Date", &status->transform(), BuildLastCalibrationSummary(),
+                                   ui::type::Detail, Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     statusText_->richText = true;
     Place(statusText_.Get(), 690, 18, 47, 19);
 
@@ -45,13 +46,13 @@ float Section::BuildCalibration(engine::Transform* parent, float y) {
                                                       Prefs::PageBackground, Prefs::ActionRowBorder);
     engine::Transform* c = &card->transform();
     Prefs::AddCalibrationHeaderIcon(c);
-    ui::Label* title = page_.CreateText("Calibration Title", c, "Scent Intensity", 14, Prefs::TextPrimary,
+    ui::Label* title = page_.CreateText("Calibration Title", c, "Scent Intensity", ui::type::Body, Prefs::TextPrimary,
                                         ui::FontStyle::Normal, Weight::Medium);
     Place(title, 560, 20, 70, 20);
     const session::VirelPreferencesService* service = page_.preferencesService();
     intensityValueText_ =
-        page_.CreateText("Calibration Body", c, service ? service->BuildCalibrationIntensitySummary() : "", 12,
-                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+        page_.CreateText("Calibration Body", c, service ? service->BuildCalibrationIntensitySummary() : "",
+                         ui::type::Detail, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(intensityValueText_.Get(), 560, 18, 70, 43);
     CreateCalibrationButton(c);
     const float xs[] = {20, 201.5f, 383, 564.5f};
@@ -70,8 +71,8 @@ float Section::BuildCalibration(engine::Transform* parent, float y) {
 
     ui::RectTransform* warning = page_.CreateIconNoticeCard(parent, "Calibration Warning", a + 265, false);
     warningText_ = page_.CreateText("Calibration Warning Text", &warning->transform(),
-                                    std::string(Prefs::CalibrationWarningDefaultDetails), 12, Prefs::InfoIconColor,
-                                    ui::FontStyle::Normal, Weight::Regular);
+                                    std::string(Prefs::CalibrationWarningDefaultDetails), ui::type::Detail,
+                                    Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(warningText_.Get(), 690, 18, 47, 19);
     return a + 319;
 }
@@ -81,7 +82,7 @@ ui::Button* Section::CreateCalibrationButton(engine::Transform* parent) {
         page_.CreateSmallButton(parent, "Calibrate Button", "Calibrate", 643.5f, 21, 95.5f, 30, ButtonRole::Secondary);
     Prefs::AddCalibrationButtonIcon(&button->transform(), DesktopButtonStyle::SecondaryLabel);
     ui::Label* label = button->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    label->fontSize = 12;
+    label->fontSize = ui::type::Detail;
     Place(label, 64, 16, 24, 6);
     button->onClick.Add(page_, [this] { HandleCalibrationClicked(); });
     return button;
@@ -99,8 +100,8 @@ ui::Button* Section::AddLevelTile(engine::Transform* parent, int level, float x,
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::None;
     Prefs::AddCalibrationLevelIcon(&rect->transform(), level, {(w - 42) / 2, 13});
-    ui::Label* label = page_.CreateText("Button Label", &rect->transform(), "Level " + std::to_string(n), 12,
-                                        Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* label = page_.CreateText("Button Label", &rect->transform(), "Level " + std::to_string(n),
+                                        ui::type::Detail, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Regular);
     Place(label, w, 18, 0, 39);
     label->alignment = ui::TextAlignment::Center;
     Prefs::ChoiceBinding binding;
@@ -247,10 +248,10 @@ ui::Label* Prefs::AddActionRow(engine::Transform* parent, float y, const std::st
     const Color iconColor = danger ? ActionRowDangerColor : InfoIconColor;
     AddActionIcon(&rect->transform(), iconKind, iconColor);
     AddExpandMoreIcon(&rect->transform(), iconColor);
-    ui::Label* title = CreateText("Button Label", &rect->transform(), label, 14,
+    ui::Label* title = CreateText("Button Label", &rect->transform(), label, ui::type::Body,
                                   danger ? ActionRowDangerColor : TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(title, 320, 20, 53, 15);
-    ui::Label* detailsText = CreateText("Button Details", &rect->transform(), details, 12, InfoIconColor,
+    ui::Label* detailsText = CreateText("Button Details", &rect->transform(), details, ui::type::Detail, InfoIconColor,
                                         ui::FontStyle::Normal, Weight::Regular);
     Place(detailsText, 620, 18, 53, 40);
     if (handler) button->onClick.Add(*this, std::move(handler));

@@ -2,6 +2,7 @@
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/ui/rect/Canvas.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::desktop {
@@ -36,8 +37,8 @@ VirelAppColorScheme Prefs::DropdownIndexToAppColorScheme(int index) {
 
 ui::Label* Section::CreateDropdownText(std::string name, engine::Transform* parent, const std::string& value,
                                        float width, float height, float x, float y) {
-    ui::Label* label =
-        page_.CreateText(std::move(name), parent, value, 14, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* label = page_.CreateText(std::move(name), parent, value, ui::type::Body, Prefs::TextPrimary,
+                                        ui::FontStyle::Normal, Weight::Medium);
     Prefs::SetTopLeft(*ui::RectTransform::Of(label->gameObject()), width, height, x, y);
     label->wordWrapping = false;
     label->overflowMode = ui::TextOverflow::Ellipsis;

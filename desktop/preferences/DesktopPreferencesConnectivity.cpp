@@ -6,6 +6,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
 #include "triggers/gamelink/VirelWebSocketBridge.h"
@@ -59,34 +60,35 @@ float Section::Build(engine::Transform* parent, float y) {
     ui::RectTransform* card = page_.CreateCard(parent, "Connected Device Container", a + 164, 132);
     engine::Transform* c = &card->transform();
     connectedDeviceDot_ = Prefs::CreateDot(c, {16, 28}, Prefs::SuccessColor);
-    connectedDeviceTitleText_ = page_.CreateText("Connected Device", c, "Connected Device", 14, Prefs::TextPrimary,
-                                                 ui::FontStyle::Normal, Weight::Medium);
+    connectedDeviceTitleText_ = page_.CreateText("Connected Device", c, "Connected Device", ui::type::Body,
+                                                 Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(connectedDeviceTitleText_.Get(), 500, 20, 40, 14);
-    connectedDeviceDetailsText_ = page_.CreateText("Connection Details", c, "No device connected", 12,
+    connectedDeviceDetailsText_ = page_.CreateText("Connection Details", c, "No device connected", ui::type::Detail,
                                                    Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(connectedDeviceDetailsText_.Get(), 560, 18, 40, 39);
     reconnectButton_ =
         page_.CreateSmallButton(c, "Reconnect Button", "Reconnect", 632, 17, 108, 31, ButtonRole::Secondary);
     reconnectButtonLabelText_ = reconnectButton_->transform().GetChild(0)->gameObject().GetComponent<ui::Label>();
     Place(reconnectButtonLabelText_.Get(), 72, 16, 31, 7);
-    reconnectButtonLabelText_->fontSize = 12;
+    reconnectButtonLabelText_->fontSize = ui::type::Detail;
     reconnectButtonLabelText_->alignment = ui::TextAlignment::Left;
     Prefs::AddConnectionActionIcon(&reconnectButton_->transform(), DesktopButtonStyle::SecondaryLabel);
     reconnectButton_->onClick.Add(page_, [this] { HandleConnectionActionClicked(); });
     page_.AddDivider(c, 66);
 
     bridgeDot_ = Prefs::CreateDot(c, {16, 94}, Prefs::TextSecondary);
-    bridgeTitleText_ = page_.CreateText("Bridge Connection", c, "Bridge - Not Connected", 14, Prefs::TextPrimary,
-                                        ui::FontStyle::Normal, Weight::Medium);
+    bridgeTitleText_ = page_.CreateText("Bridge Connection", c, "Bridge - Not Connected", ui::type::Body,
+                                        Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(bridgeTitleText_.Get(), 500, 20, 40, 80);
-    bridgeDetailsText_ = page_.CreateText("Bridge Details", c, "WebSocket - Not connected", 12, Prefs::InfoIconColor,
-                                          ui::FontStyle::Normal, Weight::Regular);
+    bridgeDetailsText_ = page_.CreateText("Bridge Details", c, "WebSocket - Not connected", ui::type::Detail,
+                                          Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(bridgeDetailsText_.Get(), 500, 18, 40, 105);
     ui::RectTransform* badge = Prefs::CreateRect("Bridge Status Badge", c, 88, 24, 654, 86);
     bridgeStatusBadgeBackground_ = Prefs::AddRoundedRectImage(badge->gameObject(), Prefs::MutedSurface, 12, false);
     bridgeStatusBadgeIconImages_ = Prefs::AddBridgeStatusIcon(&badge->transform());
-    bridgeStatusBadgeText_ = page_.CreateText("Bridge Status Badge Text", &badge->transform(), "Offline", 12,
-                                              Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Medium);
+    bridgeStatusBadgeText_ =
+        page_.CreateText("Bridge Status Badge Text", &badge->transform(), "Offline", ui::type::Detail,
+                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Medium);
     Place(bridgeStatusBadgeText_.Get(), 88, 18, 0, 4);
     bridgeStatusBadgeText_->alignment = ui::TextAlignment::Center;
 
@@ -94,7 +96,7 @@ float Section::Build(engine::Transform* parent, float y) {
     ui::Label* note = page_.CreateText("Connection Warning Text", &warning->transform(),
                                        "Fully quit the game that is linked now before connecting "
                                        "a new one.",
-                                       12, Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+                                       ui::type::Detail, Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(note, 690, 18, 47, 19);
     return a + 366;
 }
@@ -106,13 +108,13 @@ float Section::BuildPreferredConnection(engine::Transform* parent, float y) {
                                            "Choose how Virel should reconnect when the app starts.");
     ui::RectTransform* card = page_.CreateCard(parent, "Preferred Connection Container", a + 16, 110);
     engine::Transform* c = &card->transform();
-    Place(page_.CreateText("Preferred Connection Title", c, "Preferred connection", 15, Prefs::TextPrimary,
-                           ui::FontStyle::Bold, Weight::Regular),
+    Place(page_.CreateText("Preferred Connection Title", c, "Preferred connection", ui::type::Control,
+                           Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular),
           240, 20, 17, 14);
     const session::VirelPreferencesService* current = page_.preferencesService();
     preferredConnectionValueText_ =
-        page_.CreateText("Preferred Connection Value", c, current ? current->BuildPreferredConnectionSummary() : "", 13,
-                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+        page_.CreateText("Preferred Connection Value", c, current ? current->BuildPreferredConnectionSummary() : "",
+                         ui::type::Compact, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(preferredConnectionValueText_.Get(), 350, 18, 17, 39);
     // Serial is not offered: the desktop build has no serial transport, so Manual takes its place.
     const struct { const char* label; float x, width; VirelPreferredTransport transport; } pills[] = {
@@ -270,9 +272,11 @@ void Prefs::AddToggleRow(engine::Transform* parent, float y, const std::string& 
     auto* button = AddClearButton(*row, ui::Selectable::Transition::None);
     engine::Transform* r = &row->transform();
     AddToggleRowIcon(r, iconKind);
-    ui::Label* name = CreateText("Toggle Text", r, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* name =
+        CreateText("Toggle Text", r, title, ui::type::Body, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(name, 360, 20, 32, 14);
-    ui::Label* body = CreateText("Toggle Details", r, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* body = CreateText("Toggle Details", r, details, ui::type::Detail, TextSecondary, ui::FontStyle::Normal,
+                                 Weight::Regular);
     Place(body, 650, 18, 32, 39);
     body->overflowMode = ui::TextOverflow::Overflow;
     ui::RectTransform* trackRect = CreateRect("Toggle Switch", r, RowSwitchTrackWidth, RowSwitchTrackHeight, 720, 22);

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
@@ -178,12 +179,11 @@ void Prefs::BuildHeader() {
     if (!AddPreferencesIconSprite(&icon->transform(), "Preferences Header Icon", "preferences_header_icon", {24, 24},
                                   {8, 8}, HeaderIconStroke))
         CreateHeaderCogIcon(&icon->transform());
-    ui::Label* title =
-        CreateText("Desktop Header Preferences", &transform(), std::string(TitleText), 20, TextPrimary, ui::FontStyle::Bold,
-                   Weight::Regular);
+    ui::Label* title = CreateText("Desktop Header Preferences", &transform(), std::string(TitleText), ui::type::Heading,
+                                  TextPrimary, ui::FontStyle::Bold, Weight::Regular);
     SetTopLeft(*RectOf(title), 315, 27, 84, 27);
-    ui::Label* subtitle = CreateText("Preferences Header Details", &transform(), std::string(SubtitleText), 12,
-                                     TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* subtitle = CreateText("Preferences Header Details", &transform(), std::string(SubtitleText),
+                                     ui::type::Detail, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     SetTopLeft(*RectOf(subtitle), 420, 18, 84, 56);
 }
 

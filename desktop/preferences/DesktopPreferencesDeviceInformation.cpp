@@ -6,6 +6,7 @@
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "services/links/VirelExternalLinks.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -81,14 +82,15 @@ float Section::Build(engine::Transform* parent, float y) {
 void Section::CreateRenameEditor(engine::Transform* parent, float x, float y, float w, float h) {
     const float nw = w - kRenameButtonWidth - 8;
     renameDisplayRoot_ = Prefs::CreateRect("Device Name Rename Display", parent, w, h, x, y);
-    ui::Label* display = page_.CreateText("Device Name Display", &renameDisplayRoot_->transform(), "Device name", 14,
-                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* display = page_.CreateText("Device Name Display", &renameDisplayRoot_->transform(), "Device name",
+                                          ui::type::Body, Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(display, nw, 20, 0, 3);
     display->wordWrapping = false;
     deviceNameDisplayText_ = display;
     ui::Button* edit = page_.CreateSmallButton(&renameDisplayRoot_->transform(), "Rename Edit Button", "Rename", nw + 8,
                                                0, kRenameButtonWidth, h, ButtonRole::Secondary);
-    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>()) caption->fontSize = 12;
+    if (ui::Label* caption = edit->gameObject().GetComponentInChildren<ui::Label>())
+        caption->fontSize = ui::type::Detail;
     edit->onClick.Add(page_, [this] { HandleRenameEditClicked(); });
     renameEditButton_ = edit;
 
@@ -108,12 +110,13 @@ ui::Label* Section::AddRegulatoryRequestRow(engine::Transform* parent, float y) 
     ui::RectTransform* row =
         Prefs::CreateRect("InfoActionRow Regulatory & Certifications", parent, Prefs::ContentWidth, kRowHeight, 0, y);
     Prefs::AddInfoIcon(&row->transform(), InfoRowIconKind::Regulatory);
-    ui::Label* label = page_.CreateText("Info Label", &row->transform(), "Regulatory & Certifications", 14,
+    ui::Label* label = page_.CreateText("Info Label", &row->transform(), "Regulatory & Certifications", ui::type::Body,
                                         Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(label, 360, 18, 53, 5);
-    ui::Label* status = page_.CreateText("Info Action Status", &row->transform(),
-                                         "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(),
-                                         11, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* status =
+        page_.CreateText("Info Action Status", &row->transform(),
+                         "By request from " + services::VirelExternalLinks::RegulatoryEmailAddress(), ui::type::Caption,
+                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(status, 590, 16, 53, 27);
     page_.CreateInlineActionButton(&row->transform(), "Email Button", "Email", 654, 10, 72, 28,
                                    [this] { HandleRegulatoryCertificationsClicked(); });
@@ -256,9 +259,11 @@ void Prefs::AddDivider(engine::Transform* parent, float y) {
 ui::Label* Prefs::AddInfoRow(engine::Transform* parent, float y, const std::string& label, InfoRowIconKind iconKind) {
     ui::RectTransform* row = CreateRect("InfoRow " + label, parent, ContentWidth, kRowHeight, 0, y);
     AddInfoIcon(&row->transform(), iconKind);
-    ui::Label* name = CreateText("Info Label", &row->transform(), label, 14, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* name = CreateText("Info Label", &row->transform(), label, ui::type::Body, InfoIconColor,
+                                 ui::FontStyle::Normal, Weight::Regular);
     Place(name, 260, 20, 53, 14);
-    ui::Label* value = CreateText("Info Value", &row->transform(), "-", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* value = CreateText("Info Value", &row->transform(), "-", ui::type::Body, TextPrimary,
+                                  ui::FontStyle::Normal, Weight::Medium);
     Place(value, 360, 20, 366, 14);
     value->alignment = ui::TextAlignment::Right;
     return value;
@@ -278,8 +283,8 @@ ui::InputField* Prefs::CreateInputField(engine::Transform* parent, std::string n
     field->colors.normalColor = MutedSurface;
     field->colors.highlightedColor = field->colors.pressedColor = field->colors.selectedColor = Color::white;
     auto makeText = [&](std::string childName, const std::string& value, Color color) {
-        ui::Label* label = CreateText(std::move(childName), &rect->transform(), value, 13, color, ui::FontStyle::Normal,
-                                      Weight::Regular);
+        ui::Label* label = CreateText(std::move(childName), &rect->transform(), value, ui::type::Compact, color,
+                                      ui::FontStyle::Normal, Weight::Regular);
         Place(label, w - 20, h, 10, 0);
         label->alignment = ui::TextAlignment::MidlineLeft;
         label->wordWrapping = false;
@@ -294,8 +299,8 @@ ui::Button* Prefs::CreateInlineActionButton(engine::Transform* parent, std::stri
                                             float x, float y, float w, float h, std::function<void()> handler) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, w, h, x, y);
     auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
-    ui::Label* caption = CreateText("Button Label", &rect->transform(), label, 12, AccentColor, ui::FontStyle::Normal,
-                                    Weight::Regular);
+    ui::Label* caption = CreateText("Button Label", &rect->transform(), label, ui::type::Detail, AccentColor,
+                                    ui::FontStyle::Normal, Weight::Regular);
     Place(caption, std::max(w - 28, 30.0f), 16, 12, 6);
     caption->alignment = ui::TextAlignment::Center;
     AddInlineChevronRightIcon(&rect->transform(), AccentColor, {w - 14, 7});

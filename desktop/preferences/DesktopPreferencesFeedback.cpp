@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/style/Palette.h"
+#include "platform/ui/style/TypeScale.h"
 #include "services/feedback/VirelFeedbackService.h"
 #include "session/errors/VirelDeviceErrorCatalog.h"
 #include "views/widgets/ScrollRectWheelRelay.h"
@@ -91,8 +92,8 @@ ui::Button* Prefs::AddSelectablePill(engine::Transform* parent, std::string name
     if (ui::Image* icon = AddPreferencesIconSprite(&rect->transform(), "Pill Icon", iconResourceName, {14, 14},
                                                    {13, (height - 14) / 2}, TextSecondary))
         binding.IconImages.push_back(icon);
-    ui::Label* text = CreateText("Pill Label", &rect->transform(), label, 11, TextSecondary, ui::FontStyle::Normal,
-                                 Weight::Medium);
+    ui::Label* text = CreateText("Pill Label", &rect->transform(), label, ui::type::Caption, TextSecondary,
+                                 ui::FontStyle::Normal, Weight::Medium);
     if (binding.IconImages.empty()) {
         Place(text, width, height, 0, 0);
         text->alignment = ui::TextAlignment::Center;
@@ -129,8 +130,8 @@ void Section::AddSeverityCard(engine::Transform* parent, Severity severity, cons
     auto* button = rect->gameObject().AddComponent<ui::Button>();
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::ColorTint;
-    ui::Label* name = page_.CreateText("Severity Title", &rect->transform(), title, 12, Prefs::TextPrimary,
-                                       ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* name = page_.CreateText("Severity Title", &rect->transform(), title, ui::type::Detail,
+                                       Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(name, 330, 16, 14, 12);
     ui::Label* body = page_.CreateText("Severity Details", &rect->transform(), details, 10, Prefs::TextSecondary,
                                        ui::FontStyle::Normal, Weight::Regular);
@@ -154,8 +155,8 @@ void Section::AddSeverityCard(engine::Transform* parent, Severity severity, cons
 
 ui::InputField* Prefs::AddFeedbackTextArea(engine::Transform* parent, const std::string& label,
                                            const std::string& placeholder, float x, float y, float width, float height) {
-    ui::Label* caption = CreateText(label + " Label", parent, label, 12, TextSecondary, ui::FontStyle::Normal,
-                                    Weight::Regular);
+    ui::Label* caption = CreateText(label + " Label", parent, label, ui::type::Detail, TextSecondary,
+                                    ui::FontStyle::Normal, Weight::Regular);
     Place(caption, 760, 16, x, y - 24);
     ui::RectTransform* rect = CreateRect(label + " Input", parent, width, height, x, y);
     ui::RoundedImage* image = AddRoundedRectImage(rect->gameObject(), Color::white, 2, true);
@@ -166,8 +167,8 @@ ui::InputField* Prefs::AddFeedbackTextArea(engine::Transform* parent, const std:
     field->characterLimit = 0;
     field->lineType = ui::InputField::LineType::MultiLineNewline;
     auto makeText = [&](std::string name, const std::string& value, Color color) {
-        ui::Label* t = CreateText(std::move(name), &rect->transform(), value, 12, color, ui::FontStyle::Normal,
-                                  Weight::Regular);
+        ui::Label* t = CreateText(std::move(name), &rect->transform(), value, ui::type::Detail, color,
+                                  ui::FontStyle::Normal, Weight::Regular);
         Place(t, width - 24, height - 18, 12, 9);
         t->alignment = ui::TextAlignment::TopLeft;
         t->wordWrapping = true;
@@ -210,13 +211,13 @@ void Section::AddSystemInfoCheckboxRow(engine::Transform* parent, float y) {
     outline->softEdge = 0.35f;
     engine::GameObject* check = Prefs::CreateCheckboxCheckmark(&box->transform(), 16, Prefs::AccentColor);
     Prefs::SetTopLeft(*ui::RectTransform::Of(*check), 16, 16, 1, 1);
-    Place(page_.CreateText("System Info Title", r, "Include system information", 12, Prefs::TextPrimary,
+    Place(page_.CreateText("System Info Title", r, "Include system information", ui::type::Detail, Prefs::TextPrimary,
                            ui::FontStyle::Normal, Weight::Medium),
           680, 16, 39, 12);
     Place(page_.CreateText(
               "System Info Details", r,
-              "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.", 11,
-              Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular),
+              "Includes recent app logs, app/device/connection details, and your Support ID for troubleshooting.",
+              ui::type::Caption, Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular),
           690, 28, 39, 35);
     page_.bindings().Add(Prefs::SwitchBinding{nullptr, nullptr, check,
                                               [this] { return appFeedbackForm_.IncludeSystemInfo(); },
@@ -239,8 +240,9 @@ float Section::Build(engine::Transform* parent, float y) {
                                                 compliment ? 596.3515625f : 885.3515625f, 0, h + 16);
     engine::Transform* f = &form->transform();
     auto caption = [&](std::string name, const std::string& value, float at, Color color) {
-        Place(page_.CreateText(std::move(name), f, value, 12, color, ui::FontStyle::Normal, Weight::Regular), 760, 16,
-              0, at);
+        Place(page_.CreateText(std::move(name), f, value, ui::type::Detail, color, ui::FontStyle::Normal,
+                               Weight::Regular),
+              760, 16, 0, at);
     };
     caption("Feedback Type Label", "What kind of feedback is this?", 0, Prefs::TextSecondary);
     const struct {
@@ -312,7 +314,7 @@ float Section::Build(engine::Transform* parent, float y) {
     Prefs::AddPreferencesIconSprite(&send->transform(), "Send Feedback Icon", "feedback_send", {16, 16}, {24, 12},
                                     DesktopButtonStyle::PrimaryLabel);
     appFeedbackSubmitLabelText_ = send->transform().Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    appFeedbackSubmitLabelText_->fontSize = 12;
+    appFeedbackSubmitLabelText_->fontSize = ui::type::Detail;
     appFeedbackSubmitLabelText_->alignment = ui::TextAlignment::MidlineLeft;
     Place(appFeedbackSubmitLabelText_.Get(), 114, 18, 46, 11);
     send->onClick.Add(page_, [this] { HandleSendClicked(); });

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/WallClock.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -132,23 +133,23 @@ float Section::Build(engine::Transform* parent, float y) {
     updateBannerSpinnerRoot_ = Prefs::CreateSpinnerIcon(b, "Update Banner Spinner", {16, 24.5f}, Prefs::AccentColor);
     updateBannerSuccessIconRoot_ =
         Prefs::CreateCheckCircleIcon(b, "Update Banner Success Icon", {16, 24.5f}, Prefs::SuccessColor);
-    updateBannerTitleText_ =
-        page_.CreateText("Update Banner Title", b, "", 15, Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
+    updateBannerTitleText_ = page_.CreateText("Update Banner Title", b, "", ui::type::Control, Prefs::TextPrimary,
+                                              ui::FontStyle::Bold, Weight::Regular);
     Place(updateBannerTitleText_.Get(), 410, 20, 44, 14);
-    updateBannerDetailsText_ = page_.CreateText("Update Banner Details", b, "", 13, Prefs::TextSecondary,
+    updateBannerDetailsText_ = page_.CreateText("Update Banner Details", b, "", ui::type::Compact, Prefs::TextSecondary,
                                                 ui::FontStyle::Normal, Weight::Regular);
     Place(updateBannerDetailsText_.Get(), 496, 18, 44, 40);
     checkUpdatesButton_ =
         page_.CreateSmallButton(b, "Check Updates", "Check for updates", 568, 16.5f, 176, 40, ButtonRole::Secondary);
     engine::Transform* button = &checkUpdatesButton_->transform();
     checkUpdatesButtonText_ = button->Find("Button Label")->gameObject().GetComponent<ui::Label>();
-    checkUpdatesButtonText_->fontSize = 12;
+    checkUpdatesButtonText_->fontSize = ui::type::Detail;
     checkUpdatesButtonText_->alignment = ui::TextAlignment::Left;
     Place(checkUpdatesButtonText_.Get(), 116, 18, 47, 11);
     Prefs::AddRefreshIcon(button, DesktopButtonStyle::SecondaryLabel);
     checkUpdatesButton_->onClick.Add(page_, [this] { HandleActionClicked(); });
 
-    ui::Label* header = page_.CreateText("Update Status Header", parent, "Latest Firmware Details", 14,
+    ui::Label* header = page_.CreateText("Update Status Header", parent, "Latest Firmware Details", ui::type::Body,
                                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(header, 760, 22, 0, a + 104);
     AddHistoryCard(parent, "Firmware History Card", a + 136, firmwareHistoryExpanded_);
@@ -163,13 +164,13 @@ void Section::AddHistoryCard(engine::Transform* parent, std::string name, float 
     engine::Transform* c = &card->transform();
     Prefs::AddFirmwareHistoryCheckIcon(c, {16, 21}, Prefs::SuccessColor);
     latestFirmwareVersionText_ =
-        page_.CreateText("Latest Firmware Version", c, ui::EscapeRichText(BuildLatestVersionText()), 14,
+        page_.CreateText("Latest Firmware Version", c, ui::EscapeRichText(BuildLatestVersionText()), ui::type::Body,
                          Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(latestFirmwareVersionText_.Get(), 185, 20, 48, 13);
-    latestFirmwareTitleText_ = page_.CreateText("Latest Firmware Details", c, BuildLatestTitleText(), 12,
+    latestFirmwareTitleText_ = page_.CreateText("Latest Firmware Details", c, BuildLatestTitleText(), ui::type::Detail,
                                                 Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(latestFirmwareTitleText_.Get(), 360, 18, 48, 34);
-    latestFirmwareDateText_ = page_.CreateText("Latest Firmware Date", c, "--", 12, Prefs::InfoIconColor,
+    latestFirmwareDateText_ = page_.CreateText("Latest Firmware Date", c, "--", ui::type::Detail, Prefs::InfoIconColor,
                                                ui::FontStyle::Normal, Weight::Regular);
     Place(latestFirmwareDateText_.Get(), 112, 18, 604, 23);
     latestFirmwareDateText_->alignment = ui::TextAlignment::Left;
@@ -183,7 +184,7 @@ void Section::AddHistoryCard(engine::Transform* parent, std::string name, float 
         return;
     }
     Prefs::AddFullWidthDivider(c, "Firmware History Divider", 62);
-    latestFirmwareMetaText_ = page_.CreateText("Latest Firmware Meta", c, "", 12, Prefs::InfoIconColor,
+    latestFirmwareMetaText_ = page_.CreateText("Latest Firmware Meta", c, "", ui::type::Detail, Prefs::InfoIconColor,
                                                ui::FontStyle::Normal, Weight::Regular);
     Place(latestFirmwareMetaText_.Get(), 520, 18, 17, 83);
     for (float rowY : {116.0f, 140.0f, 164.0f}) latestFirmwareBulletBindings_.push_back(AddHistoryBullet(c, rowY, ""));
@@ -194,7 +195,7 @@ Section::BulletBinding Section::AddHistoryBullet(engine::Transform* parent, floa
     ui::RectTransform* row = Prefs::CreateRect("Latest Firmware Bullet Row", parent, Prefs::ContentWidth, 18, 0, y);
     Prefs::AddCircleImage(Prefs::CreateRect("Latest Firmware Bullet", &row->transform(), 5, 5, 17, 6)->gameObject(),
                           Prefs::AccentColor, false);
-    ui::Label* label = page_.CreateText("Latest Firmware Bullet Text", &row->transform(), line, 12,
+    ui::Label* label = page_.CreateText("Latest Firmware Bullet Text", &row->transform(), line, ui::type::Detail,
                                         Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(label, 690, 18, 33, 0);
     return {row, label};
@@ -270,7 +271,7 @@ void Section::RefreshBannerVisual() {
     if (ui::Button* button = checkUpdatesButton_.Get()) SetShown(&button->gameObject(), !checking);
     const bool dotShown = !checking && !success;
     if (title) {
-        title->fontSize = dotShown ? 15 : 14;
+        title->fontSize = dotShown ? ui::type::Control : ui::type::Body;
         const ui::FontStyle style = dotShown ? ui::FontStyle::Bold : ui::FontStyle::Normal;
         title->fontStyle = style;
         page_.ApplyRuntimeTypography(title, style, dotShown ? Weight::Bold : Weight::Medium);
@@ -280,7 +281,7 @@ void Section::RefreshBannerVisual() {
             Place(title, 420, 20, 52, 17);
     }
     if (details) {
-        details->fontSize = dotShown ? 13 : 12;
+        details->fontSize = dotShown ? ui::type::Compact : ui::type::Detail;
         if (dotShown)
             Place(details, 496, 18, 44, 40);
         else

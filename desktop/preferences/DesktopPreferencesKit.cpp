@@ -5,6 +5,7 @@
 #include "platform/engine/Application.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/style/Palette.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::desktop {
 
@@ -176,11 +177,12 @@ ui::RectTransform* Prefs::CreateCard(engine::Transform* parent, std::string name
 }
 
 float Prefs::AddSectionHeader(engine::Transform* parent, float y, const std::string& title, const std::string& subtitle) {
-    ui::Label* heading = CreateText(title + " Header", parent, title, 16, TextPrimary, ui::FontStyle::Normal, Weight::SemiBold);
+    ui::Label* heading = CreateText(title + " Header", parent, title, ui::type::BodyLarge, TextPrimary,
+                                    ui::FontStyle::Normal, Weight::SemiBold);
     ApplySectionHeaderTypography(heading);
     SetTopLeft(*ui::RectTransform::Of(heading->gameObject()), ContentWidth, 22, 0, y);
-    ui::Label* details =
-        CreateText(title + " Details", parent, subtitle, 12, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* details = CreateText(title + " Details", parent, subtitle, ui::type::Detail, InfoIconColor,
+                                    ui::FontStyle::Normal, Weight::Regular);
     SetTopLeft(*ui::RectTransform::Of(details->gameObject()), ContentWidth, 18, 0, y + 30);
     ui::RectTransform* divider = CreateRect("Section Header Divider", parent, ContentWidth, 1, 0, y + 60.5f);
     auto* line = divider->gameObject().AddComponent<ui::Image>();
@@ -211,8 +213,8 @@ ui::Button* Prefs::CreateSmallButton(engine::Transform* parent, std::string name
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, height, x, y);
     rect->gameObject().AddComponent<ui::RoundedImage>()->raycastTarget = true;
     auto* button = rect->gameObject().AddComponent<ui::Button>();
-    ui::Label* text = CreateText("Button Label", &rect->transform(), label, 13, TextPrimary, ui::FontStyle::Normal,
-                                 Weight::Medium);
+    ui::Label* text = CreateText("Button Label", &rect->transform(), label, ui::type::Compact, TextPrimary,
+                                 ui::FontStyle::Normal, Weight::Medium);
     SetTopLeft(*ui::RectTransform::Of(text->gameObject()), width, height, 0, 0);
     text->alignment = ui::TextAlignment::Center;
     StyleButton(button, role);
@@ -245,7 +247,7 @@ ui::Button* DesktopPreferencesController::CreateLinkButton(engine::Transform* pa
                                                            ui::TextAlignment alignment) {
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, height, x, y);
     auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
-    ui::Label* text = CreateText("Link Label", &rect->transform(), "<u>" + label + "</u>", 14, TextPrimary,
+    ui::Label* text = CreateText("Link Label", &rect->transform(), "<u>" + label + "</u>", ui::type::Body, TextPrimary,
                                  ui::FontStyle::Normal, Weight::Medium);
     ApplyAppPreferencesTypography(text, Weight::Medium);
     SetTopLeft(*ui::RectTransform::Of(text->gameObject()), width, height, 0, 1);
@@ -261,8 +263,8 @@ ui::Button* Prefs::CreateTabButton(engine::Transform* parent, std::string name, 
     ui::RectTransform* rect = CreateRect(std::move(name), parent, width, 44, x, 0);
     auto* button = AddClearButton(*rect, ui::Selectable::Transition::ColorTint);
     iconImages = CreateTabIcon(&rect->transform(), deviceTab);
-    ui::Label* text =
-        CreateText("Tab Text", &rect->transform(), label, 15, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* text = CreateText("Tab Text", &rect->transform(), label, ui::type::Control, TextSecondary,
+                                 ui::FontStyle::Normal, Weight::Regular);
     SetTopLeft(*ui::RectTransform::Of(text->gameObject()), width - 44, 22, 40, 12);
     labelText = text;
     ui::RectTransform* line = CreateRect("Tab Underline", &rect->transform(), width, 2, 0, 42);

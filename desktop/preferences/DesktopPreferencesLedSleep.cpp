@@ -4,6 +4,7 @@
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/ui/style/Palette.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::desktop {
@@ -43,11 +44,12 @@ float Section::BuildLed(engine::Transform* parent, float y) {
     engine::Transform* c = &card->transform();
     ui::RectTransform* dot = Prefs::CreateRect("LED Status Dot", c, 36, 36, 21, 22);
     ledStatusDotImage_ = Prefs::AddCircleImage(dot->gameObject(), Prefs::AccentColor, false);
-    ledModeValueText_ = page_.CreateText("LED Mode Label", c, "LED is on", 14, Prefs::TextPrimary,
+    ledModeValueText_ = page_.CreateText("LED Mode Label", c, "LED is on", ui::type::Body, Prefs::TextPrimary,
                                          ui::FontStyle::Normal, Weight::Regular);
     Place(ledModeValueText_.Get(), 260, 20, 71, 20);
-    ledBrightnessValueText_ = page_.CreateText("LED Mode Details", c, "LED brightness for low-light conditions.", 12,
-                                               Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    ledBrightnessValueText_ =
+        page_.CreateText("LED Mode Details", c, "LED brightness for low-light conditions.", ui::type::Detail,
+                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(ledBrightnessValueText_.Get(), 430, 18, 71, 45);
     ui::RectTransform* control = Prefs::CreateRect("LED Preset Segmented Control", c, 718, 44, 21, 80);
     Prefs::AddRoundedRectImage(control->gameObject(), Prefs::ActionRowBorder, 4, false);
@@ -118,11 +120,12 @@ void Section::AddSleepTimerToggleRow(engine::Transform* card) {
     auto* button = Prefs::AddClearButton(*row, ui::Selectable::Transition::None);
     engine::Transform* r = &row->transform();
     Prefs::AddSleepMoonIcon(r, "Sleep Timer Icon", {20, 16}, Prefs::AccentColor, Prefs::PageBackground);
-    ui::Label* title = page_.CreateText("Toggle Text", r, "Enable Sleep Timer", 14, Prefs::TextPrimary,
+    ui::Label* title = page_.CreateText("Toggle Text", r, "Enable Sleep Timer", ui::type::Body, Prefs::TextPrimary,
                                         ui::FontStyle::Normal, Weight::Medium);
     Place(title, 308, 20, 52, 17);
-    ui::Label* details = page_.CreateText("Toggle Details", r, "Device sleeps when no scent activity is detected", 12,
-                                          Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* details =
+        page_.CreateText("Toggle Details", r, "Device sleeps when no scent activity is detected", ui::type::Detail,
+                         Prefs::InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
     Place(details, 420, 18, 52, 39);
     details->overflowMode = ui::TextOverflow::Overflow;
     ui::RectTransform* trackRect =
@@ -154,14 +157,14 @@ void Section::AddSleepTimeoutSummaryRow(engine::Transform* card) {
     ui::RectTransform* row = Prefs::CreateRect("Sleep Timeout Summary Row", card, 718, 21, 20, 89);
     engine::Transform* r = &row->transform();
     Prefs::AddSleepClockIcon(r, "Sleep Timeout Summary Icon", {0, 2}, Prefs::InfoIconColor);
-    ui::Label* label = page_.CreateText("Sleep Timeout Label", r, "Sleep after inactivity of", 14, Prefs::TextPrimary,
-                                        ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* label = page_.CreateText("Sleep Timeout Label", r, "Sleep after inactivity of", ui::type::Body,
+                                        Prefs::TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(label, 160, 20, 24, 0);
     ui::RectTransform* badge = Prefs::CreateRect("Sleep Timeout Value Badge", r, 72, 20, 188, 0);
     Prefs::AddRoundedRectImage(badge->gameObject(), ui::HexColor(ui::palette::AccentSoft), 10, false);
     const session::VirelPreferencesService* service = page_.preferencesService();
     sleepTimerValueText_ = page_.CreateText("Sleep Timeout Value", &badge->transform(),
-                                            service ? service->BuildSleepTimeoutSummary() : "Off", 12,
+                                            service ? service->BuildSleepTimeoutSummary() : "Off", ui::type::Detail,
                                             Prefs::AccentColor, ui::FontStyle::Normal, Weight::SemiBold);
     Place(sleepTimerValueText_.Get(), 72, 18, 0, 2);
     sleepTimerValueText_->alignment = ui::TextAlignment::Center;
@@ -197,8 +200,8 @@ ui::Button* Prefs::AddSleepTimeoutChoiceTile(engine::Transform* parent, const st
     button->targetGraphic = image;
     button->transition = ui::Selectable::Transition::None;
     Images clock = AddSleepClockIcon(&rect->transform(), "Sleep Timeout Choice Icon", {(size.x - 16) / 2, 14}, InfoIconColor);
-    ui::Label* text =
-        CreateText("Button Label", &rect->transform(), label, 12, InfoIconColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* text = CreateText("Button Label", &rect->transform(), label, ui::type::Detail, InfoIconColor,
+                                 ui::FontStyle::Normal, Weight::Regular);
     Place(text, size.x, 18, 0, 39);
     text->alignment = ui::TextAlignment::Center;
     ChoiceBinding binding;
@@ -235,8 +238,8 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
     button->colors.normalColor = MutedSurface;
     button->colors.highlightedColor = Rgb(235, 237, 244);
     button->colors.pressedColor = Rgb(222, 228, 235);
-    ui::Label* text = CreateText("Button Label", &rect->transform(), label, 13, TextPrimary, ui::FontStyle::Normal,
-                                 Weight::Medium);
+    ui::Label* text = CreateText("Button Label", &rect->transform(), label, ui::type::Compact, TextPrimary,
+                                 ui::FontStyle::Normal, Weight::Medium);
     SetTopLeft(*ui::RectTransform::Of(text->gameObject()), size.x, size.y, 0, 0);
     text->alignment = ui::TextAlignment::Center;
     const bool led = ledIconKind != LedChoiceIconKind::None;
@@ -244,7 +247,7 @@ ui::Button* Prefs::AddChoiceButton(engine::Transform* parent, const std::string&
         // The label starts at the button's centre; the icon sits to its left.
         Place(text, 64, size.y, size.x / 2, 0);
         text->alignment = ui::TextAlignment::Left;
-        text->fontSize = 14;
+        text->fontSize = ui::type::Body;
     }
     Images icons = led ? AddLedChoiceIcon(&button->transform(), ledIconKind, TextSecondary) : Images{};
     auto* outline = button->gameObject().GetComponent<ui::Outline>();

@@ -16,6 +16,7 @@
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 
 namespace virel::desktop {
@@ -178,8 +179,8 @@ void DesktopAssemblyGuide::EnsureAssemblyGuideRuntimeUi() {
         if (!refs_.assemblyExitButton) {
             ui::Button* exit =
                 MakeButton("Assembly Guide Exit", &root->transform(), Flow::AssemblyGuideButtonFillColor);
-            AddLabel(*exit->gameObject().GetComponent<RectTransform>(), "Exit", 18, Flow::AssemblyGuideButtonTextColor,
-                     ResolveAssemblyGuideFont());
+            AddLabel(*exit->gameObject().GetComponent<RectTransform>(), "Exit", ui::type::Title,
+                     Flow::AssemblyGuideButtonTextColor, ResolveAssemblyGuideFont());
             SetupButtonChrome::ApplyPressFeedback(exit);
             refs_.assemblyExitButton = exit;
             PlaceAssemblyExitButton(false);
@@ -582,7 +583,7 @@ ui::TextLabel* ConfigureRecommendationText(RectTransform& rect, const std::strin
     if (!label) label = rect.gameObject().AddComponent<ui::TextLabel>();
     label->text = text;
     label->font = std::move(font);
-    label->fontSize = 16;
+    label->fontSize = ui::type::BodyLarge;
     label->fontStyle = style;
     label->lineSpacing = 45;  // a line height of 1.45 (extra spacing in percent of the size)
     label->alignment = ui::TextAlignment::TopLeft;

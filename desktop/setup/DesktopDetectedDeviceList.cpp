@@ -8,6 +8,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/Canvas.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 
 namespace virel::desktop {
@@ -56,7 +57,7 @@ void DesktopDetectedDeviceList::Build(RectTransform& content, std::shared_ptr<ui
     RectTransform* labelRect = Node("Detected Devices Label", &root->transform());
     auto* label = labelRect->gameObject().AddComponent<ui::TextLabel>();
     label->font = std::move(font);
-    label->fontSize = 14;
+    label->fontSize = ui::type::Body;
     label->alignment = ui::TextAlignment::Left;
     label->color = colors.heading;
     label->raycastTarget = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::desktop {
 
@@ -99,7 +100,7 @@ void IconInfoTooltipHover::EnsureSharedTooltip(ui::Canvas* canvas) {
     auto* label = textObject->AddComponent<ui::TextLabel>();
     label->text.clear();
     label->alignment = ui::TextAlignment::Left;
-    label->fontSize = 14;
+    label->fontSize = ui::type::Body;
     label->color = engine::Color::white;
     label->raycastTarget = false;
     label->overflowMode = ui::TextOverflow::Overflow;

@@ -13,6 +13,7 @@
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
 #include "platform/ui/style/Palette.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::mobile {
@@ -60,8 +61,8 @@ ui::Button* BuildTopNavigation(const C& c, RectTransform* root, std::string_view
     auto* nav = K::CreateUiRect("Navigation / TopNavigationMobile", root);
     K::PositionTopLeft(nav, 0, 34, c.referenceResolution.x, 72);
     K::AddRoundedRectImage(nav->gameObject(), Hex(ui::palette::SurfaceSubtle), 4, false);
-    auto* header = Text(c, nav, "Text Header", title, 16, MobileTypographyWeight::SemiBold, C::ConnectedTextPrimaryColor,
-                        ui::TextAlignment::MidlineLeft);
+    auto* header = Text(c, nav, "Text Header", title, ui::type::BodyLarge, MobileTypographyWeight::SemiBold,
+                        C::ConnectedTextPrimaryColor, ui::TextAlignment::MidlineLeft);
     header->wordWrapping = false;
     K::PositionTopLeft(Rect(header), 16, 16, 270, 40);
     auto* close = K::CreateUiRect(std::move(closeName), nav);
@@ -118,8 +119,8 @@ void BuildTarrowBubble(const C& c, RectTransform* parent, std::string_view text,
     auto* bubble = K::CreateUiRect("Bubble", bubbleRow);
     K::PositionTopLeft(bubble, 74, 0, longForm ? 269 : 177, height);
     K::AddRoundedRectImage(bubble->gameObject(), C::ConnectedInnerCardColor, 8, false);
-    auto* body = Text(c, bubble, "Text Body", text, 14, MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor,
-                      ui::TextAlignment::TopLeft);
+    auto* body = Text(c, bubble, "Text Body", text, ui::type::Body, MobileTypographyWeight::Regular,
+                      C::ConnectedTextPrimaryColor, ui::TextAlignment::TopLeft);
     K::StretchToFill(Rect(body));
     body->margin = {12, 12, 12, 12};
 }
@@ -198,7 +199,7 @@ GameObject* MobileCalibrationFlow::CreateCalibrationPositioningPage(RectTransfor
         F::ConfigureVerticalLayout(card, 0, 0, 0, 0, 0, true);
         auto* top = K::CreateUiRect("Top_Content", card);
         F::AddPreferredHeight(top, 60);
-        auto* title = Text(flow_, top, "Text Header", copy.title, 18, MobileTypographyWeight::SemiBold,
+        auto* title = Text(flow_, top, "Text Header", copy.title, ui::type::Title, MobileTypographyWeight::SemiBold,
                            C::ConnectedTextSecondaryColor, ui::TextAlignment::MidlineLeft);
         K::ApplyMontserratSemiBold(flow_.TypographySettings(), title);
         K::StretchToFill(Rect(title));
@@ -220,8 +221,9 @@ GameObject* MobileCalibrationFlow::CreateCalibrationPositioningPage(RectTransfor
             K::PositionTopLeft(device, 129, 141, 269, 141);
             auto sprite = ResolveCalibrationResourceSprite("calibration_position_device");
             AddImage(device, sprite ? sprite : flow_.ResolveClosedDeviceSprite(), Color::white, C::ConnectedButtonBorderColor, true);
-            auto* distance = Text(flow_, visual, "Text Distance", "8-10 inches", 12, MobileTypographyWeight::SemiBold,
-                                  C::ConnectedTextSecondaryColor, ui::TextAlignment::Center);
+            auto* distance =
+                Text(flow_, visual, "Text Distance", "8-10 inches", ui::type::Detail, MobileTypographyWeight::SemiBold,
+                     C::ConnectedTextSecondaryColor, ui::TextAlignment::Center);
             K::PositionTopLeft(Rect(distance), 130, 167, 80, 18);
             BuildDashedDistanceLine(visual, 130, 198, 80);
             AddCalibrationPositioningLoopVideo(visual, CalibrationPositioningDistanceVideoResource, "Video - Adjust Distance");
@@ -241,7 +243,7 @@ GameObject* MobileCalibrationFlow::CreateCalibrationPositioningPage(RectTransfor
             AddPlayOverlay(flow_, *this, visual, 64);
             K::CreateTransparentButton(visual, "btn - Calibration Flower Play");
         }
-        auto* body = Text(flow_, bottom, "Text Body", copy.body, 16, MobileTypographyWeight::Regular,
+        auto* body = Text(flow_, bottom, "Text Body", copy.body, ui::type::BodyLarge, MobileTypographyWeight::Regular,
                           C::ConnectedTextSecondaryColor, ui::TextAlignment::TopLeft);
         body->richText = true;
         F::AddPreferredHeight(Rect(body), copy.bodyHeight);
@@ -262,8 +264,8 @@ GameObject* MobileCalibrationFlow::CreateCalibrationFlowerCheckOverlay(RectTrans
     auto* popup = Centered("Pop-up", root, {343, 594});
     K::AddRoundedRectImage(popup->gameObject(), Color::white, 8, true);
     F::ConfigureVerticalLayout(popup, 32, 16, 16, 32, 32, true);
-    auto* header = Text(flow_, popup, "Text Header", "Wait!\nCan you smell the flower?", 20, MobileTypographyWeight::Medium,
-                        C::ConnectedTextPrimaryColor, ui::TextAlignment::Center);
+    auto* header = Text(flow_, popup, "Text Header", "Wait!\nCan you smell the flower?", ui::type::Heading,
+                        MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor, ui::TextAlignment::Center);
     F::AddPreferredHeight(Rect(header), 50);
     auto* picture = K::CreateUiRect("CalibrationImage", popup);
     F::AddPreferredHeight(picture, 220);
@@ -273,7 +275,8 @@ GameObject* MobileCalibrationFlow::CreateCalibrationFlowerCheckOverlay(RectTrans
     auto* body = Text(flow_, popup, "Text Body",
                       "This is what you'll be looking for, so we need to know you can actually smell it.\n\nIf not, "
                       "take a moment to adjust your setup.",
-                      16, MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor, ui::TextAlignment::TopLeft);
+                      ui::type::BodyLarge, MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor,
+                      ui::TextAlignment::TopLeft);
     F::AddPreferredHeight(Rect(body), 112);
     auto* buttons = K::CreateUiRect("Button Group", popup);
     F::AddPreferredHeight(buttons, 52);
@@ -352,8 +355,9 @@ GameObject* MobileCalibrationFlow::CreateCalibrationIntensityPage(RectTransform*
                 image->preserveAspect = true;
                 image->raycastTarget = false;
             }
-            auto* label = Text(flow_, selector, "Text Level", "Level " + std::to_string(level), 14,
-                               MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor, ui::TextAlignment::Center);
+            auto* label =
+                Text(flow_, selector, "Text Level", "Level " + std::to_string(level), ui::type::Body,
+                     MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor, ui::TextAlignment::Center);
             F::AddPreferredHeight(Rect(label), 20);
             auto* selected = K::CreateUiRect("Selected Border", card);
             K::StretchToFill(selected);

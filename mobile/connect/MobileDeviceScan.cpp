@@ -14,6 +14,7 @@
 #include "platform/engine/Text.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 #include "session/preferences/VirelPreferencesService.h"
 
@@ -321,8 +322,9 @@ RectTransform* MobileDeviceScan::BuildRuntimePairingStartScreen(engine::GameObje
     F::ConfigureVerticalLayout(content, C::OnboardingInnerVerticalPadding, 0, 0, 0, 0, true);
     auto* text = MobileUiKit::CreateUiRect("Content / Text Group", content);
     F::ConfigureVerticalLayout(text, 16, 0, 0, 0, 0, true);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Let's get you paired", 20, ui::FontStyle::Normal,
-                                                  MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Let's get you paired", ui::type::Heading,
+                                                  ui::FontStyle::Normal, MobileTypographyWeight::Medium,
+                                                  C::ConnectedTextPrimaryColor);
     header->overflowMode = ui::TextOverflow::Overflow;
     F::AddPreferredHeight(RectTransform::Of(header->gameObject()), 25);
     const struct {

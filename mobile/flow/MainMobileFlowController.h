@@ -41,6 +41,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/style/Palette.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/preferences/VirelPreferenceKeys.h"
 
 namespace virel::ui {
@@ -852,7 +853,7 @@ public:
     static constexpr float OnboardingInnerVerticalPadding = 24;
     static constexpr float OnboardingWelcomeTitleHeight = 25;
     static constexpr float OnboardingWelcomeParagraphHeight = 48;
-    static constexpr float OnboardingBodyFontSize = 16;
+    static constexpr float OnboardingBodyFontSize = ui::type::BodyLarge;
     static constexpr float OnboardingBodyLineSpacing = 29;
     static constexpr float OnboardingWelcomeEmphasisFontSize = 15.75f;
     static constexpr float OnboardingWelcomeEmphasisLineSpacing = 31.4f;

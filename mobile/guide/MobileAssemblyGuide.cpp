@@ -15,6 +15,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 #include "views/widgets/AssemblyGuideVideoPlayer.h"
 #include "views/widgets/MobileSwipeGestureController.h"
@@ -100,8 +101,8 @@ std::vector<Slide> BuildSlides() {
 
 ui::RichTextLabel* BodyText(const C& c, std::string name, RectTransform* parent, std::string_view text,
                             MobileTypographyWeight weight) {
-    auto* label = K::CreateRuntimeText(c.TypographySettings(), std::move(name), parent, text, 16, ui::FontStyle::Normal,
-                                       weight, C::ConnectedTextSecondaryColor);
+    auto* label = K::CreateRuntimeText(c.TypographySettings(), std::move(name), parent, text, ui::type::BodyLarge,
+                                       ui::FontStyle::Normal, weight, C::ConnectedTextSecondaryColor);
     label->lineSpacing = 29;
     label->overflowMode = ui::TextOverflow::Overflow;
     label->alignment = ui::TextAlignment::TopLeft;
@@ -161,7 +162,7 @@ GameObject* MobileAssemblyGuide::CreateAssemblyGuidePage(RectTransform* parent) 
     F::ConfigureVerticalLayout(main, 24, 0, 0, 0, 0, true);
     auto* header = K::CreateUiRect("Header", main);
     F::AddPreferredHeight(header, 59);
-    auto* title = K::CreateRuntimeText(s, "Text Header", header, "", 20, ui::FontStyle::Normal,
+    auto* title = K::CreateRuntimeText(s, "Text Header", header, "", ui::type::Heading, ui::FontStyle::Normal,
                                        MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
     title->overflowMode = ui::TextOverflow::Overflow;
     auto* titleRect = Rect(title);
@@ -170,7 +171,7 @@ GameObject* MobileAssemblyGuide::CreateAssemblyGuidePage(RectTransform* parent) 
     titleRect->pivot = {0, 1};
     titleRect->SetOffsetMin({0, -25});
     titleRect->SetOffsetMax({-42, 0});
-    auto* subtitle = K::CreateRuntimeText(s, "Text Subheader", header, "", 16, ui::FontStyle::Normal,
+    auto* subtitle = K::CreateRuntimeText(s, "Text Subheader", header, "", ui::type::BodyLarge, ui::FontStyle::Normal,
                                           MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
     subtitle->overflowMode = ui::TextOverflow::Overflow;
     auto* close = K::CreateUiRect("btn - Assembly Guide Close", header);
@@ -269,8 +270,9 @@ GameObject* MobileAssemblyGuide::CreateAssemblyGuidePage(RectTransform* parent) 
     auto* shadow = bubble->gameObject().AddComponent<ui::Shadow>();
     shadow->effectColor = Color(0.35f, 0.34f, 0.45f, 0.18f);
     shadow->effectDistance = {0, -3};
-    auto* tipText = K::CreateRuntimeText(s, "Text / Body / Mobile Pagination Tip (Swipe)", tip, "Swipe to go next!", 14,
-                                         ui::FontStyle::Normal, MobileTypographyWeight::Medium, C::ConnectedTextSecondaryColor);
+    auto* tipText =
+        K::CreateRuntimeText(s, "Text / Body / Mobile Pagination Tip (Swipe)", tip, "Swipe to go next!", ui::type::Body,
+                             ui::FontStyle::Normal, MobileTypographyWeight::Medium, C::ConnectedTextSecondaryColor);
     tipText->alignment = ui::TextAlignment::Center;
     tipText->overflowMode = ui::TextOverflow::Overflow;
     K::StretchToFill(Rect(tipText));

@@ -10,6 +10,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::mobile {
@@ -136,11 +137,12 @@ RectTransform* MobileOnboardingFrame::BuildOnboardingTextBlock(const MobileTypog
                                                                float titleHeight, float bodyHeight) {
     auto* block = MobileUiKit::CreateUiRect("Text Content", parent);
     ConfigureVerticalLayout(block, 16, 0, 0, 0, 0, true);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", block, title, 20, ui::FontStyle::Normal,
-                                                  MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
+    auto* header =
+        MobileUiKit::CreateRuntimeText(s, "Text Header", block, title, ui::type::Heading, ui::FontStyle::Normal,
+                                       MobileTypographyWeight::Medium, C::ConnectedTextPrimaryColor);
     header->overflowMode = ui::TextOverflow::Overflow;
     AddPreferredHeight(RectTransform::Of(header->gameObject()), titleHeight);
-    auto* text = MobileUiKit::CreateRuntimeText(s, "Text Body", block, body, 16, ui::FontStyle::Normal,
+    auto* text = MobileUiKit::CreateRuntimeText(s, "Text Body", block, body, ui::type::BodyLarge, ui::FontStyle::Normal,
                                                 MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor);
     text->lineSpacing = 0;
     text->overflowMode = ui::TextOverflow::Overflow;
@@ -169,11 +171,11 @@ RectTransform* MobileOnboardingFrame::BuildOnboardingErrorCard(const MobileTypog
     shape->outlineWidth = 1;
     shape->outlineColor = C::ErrorBorderColor;
     ConfigureVerticalLayout(card, 8, 24, 24, 24, 24, true);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", card, title, 18, ui::FontStyle::Bold,
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", card, title, ui::type::Title, ui::FontStyle::Bold,
                                                   MobileTypographyWeight::Regular, C::ErrorTextColor);
     header->overflowMode = ui::TextOverflow::Overflow;
     AddPreferredHeight(RectTransform::Of(header->gameObject()), 26);
-    auto* text = MobileUiKit::CreateRuntimeText(s, "Text Body", card, body, 16, ui::FontStyle::Normal,
+    auto* text = MobileUiKit::CreateRuntimeText(s, "Text Body", card, body, ui::type::BodyLarge, ui::FontStyle::Normal,
                                                 MobileTypographyWeight::Regular, C::ErrorTextColor);
     text->lineSpacing = 0;
     text->overflowMode = ui::TextOverflow::Overflow;
@@ -212,11 +214,11 @@ void MobileOnboardingFrame::BuildDialogText(const MobileTypographySettings& s, R
     auto* top = MobileUiKit::CreateUiRect("Top Content", parent);
     AddPreferredHeight(top, 71);
     ConfigureVerticalLayout(top, 8, 0, 0, 0, 0, true);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", top, title, 18, ui::FontStyle::Bold,
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", top, title, ui::type::Title, ui::FontStyle::Bold,
                                                   MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor);
     header->alignment = ui::TextAlignment::Center;
     AddPreferredHeight(RectTransform::Of(header->gameObject()), 24);
-    auto* text = MobileUiKit::CreateRuntimeText(s, "Text Body", top, body, 14, ui::FontStyle::Normal,
+    auto* text = MobileUiKit::CreateRuntimeText(s, "Text Body", top, body, ui::type::Body, ui::FontStyle::Normal,
                                                 MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor);
     text->alignment = ui::TextAlignment::Center;
     text->overflowMode = ui::TextOverflow::Overflow;

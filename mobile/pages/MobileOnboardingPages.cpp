@@ -10,6 +10,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 #include "views/widgets/LoopingProgressBar.h"
 
@@ -76,11 +77,11 @@ RectTransform* BuildCheckCard(const C& c, RectTransform* parent, std::string nam
     auto* text = MobileUiKit::CreateUiRect("Text", card);
     F::ConfigureVerticalLayout(text, 8, 0, 0, 0, 0, true);
     F::AddPreferredHeight(text, textHeight);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, title, 18, ui::FontStyle::Bold,
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, title, ui::type::Title, ui::FontStyle::Bold,
                                                   MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor);
     header->overflowMode = ui::TextOverflow::Overflow;
     F::AddPreferredHeight(Rect(header), 26);
-    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Body", text, body, 16, ui::FontStyle::Normal,
+    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Body", text, body, ui::type::BodyLarge, ui::FontStyle::Normal,
                                                  MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor);
     label->lineSpacing = 0;
     label->overflowMode = ui::TextOverflow::Overflow;
@@ -198,8 +199,9 @@ GameObject* MainMobileFlowController::CreateWelcomePage(RectTransform* parent) {
     if (!f.root) return nullptr;
     auto* block = MobileUiKit::CreateUiRect("Text Content", f.content);
     F::ConfigureVerticalLayout(block, 16, 0, 0, 0, 0, true);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", block, "Nice to see you!", 20, ui::FontStyle::Normal,
-                                                  MobileTypographyWeight::Medium, ConnectedTextPrimaryColor);
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", block, "Nice to see you!", ui::type::Heading,
+                                                  ui::FontStyle::Normal, MobileTypographyWeight::Medium,
+                                                  ConnectedTextPrimaryColor);
     header->overflowMode = ui::TextOverflow::Overflow;
     F::AddPreferredHeight(Rect(header), OnboardingWelcomeTitleHeight);
     auto* body = MobileUiKit::CreateUiRect("Text Body", block);
@@ -286,8 +288,9 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
     MobileVectorIcons::AddPhoneSettingIconGraphic(icon->gameObject(), bluetooth ? PhoneSettingIconKind::BluetoothOff
                                                                                 : PhoneSettingIconKind::LocationOff)
         ->color = AndroidPromptActionColor;
-    auto* prompt = MobileUiKit::CreateRuntimeText(s, "Text Prompt", dialog, message, 16, ui::FontStyle::Normal,
-                                                  MobileTypographyWeight::Regular, AndroidPromptTextColor);
+    auto* prompt =
+        MobileUiKit::CreateRuntimeText(s, "Text Prompt", dialog, message, ui::type::BodyLarge, ui::FontStyle::Normal,
+                                       MobileTypographyWeight::Regular, AndroidPromptTextColor);
     prompt->alignment = ui::TextAlignment::Center;
     prompt->overflowMode = ui::TextOverflow::Overflow;
     F::AddPreferredHeight(Rect(prompt), 74);
@@ -312,8 +315,9 @@ GameObject* MainMobileFlowController::CreatePhoneSettingRequiredPage(RectTransfo
     button->transition = ui::Selectable::Transition::ColorTint;
     button->navigation = ui::Selectable::NavigationMode::None;
     button->targetGraphic = hit;
-    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Button", action, buttonText, 12, ui::FontStyle::Bold,
-                                                 MobileTypographyWeight::SemiBold, AndroidPromptActionColor);
+    auto* label =
+        MobileUiKit::CreateRuntimeText(s, "Text Button", action, buttonText, ui::type::Detail, ui::FontStyle::Bold,
+                                       MobileTypographyWeight::SemiBold, AndroidPromptActionColor);
     label->alignment = ui::TextAlignment::Center;
     MobileUiKit::StretchToFill(Rect(label));
     return &f.root->gameObject();
@@ -342,9 +346,9 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     F::BuildOnboardingProgressBar(main, F::StepWidth(5), ConnectedProgressFillColor, ConnectedProgressTrackColor);
     auto* content = MobileUiKit::CreateUiRect("Content", main);
     F::ConfigureVerticalLayout(content, 24, 0, 0, 0, 0, true);
-    auto* intro = MobileUiKit::CreateRuntimeText(s, "Text Body Intro", content, "Say hello to your new companion!", 16,
-                                                 ui::FontStyle::Normal, MobileTypographyWeight::Regular,
-                                                 ConnectedTextSecondaryColor);
+    auto* intro = MobileUiKit::CreateRuntimeText(s, "Text Body Intro", content, "Say hello to your new companion!",
+                                                 ui::type::BodyLarge, ui::FontStyle::Normal,
+                                                 MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
     F::AddPreferredHeight(Rect(intro), 24);
     // The connected card.
     auto* card = MobileUiKit::CreateUiRect("Card Virel Connected", content);
@@ -356,12 +360,13 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     auto* text = MobileUiKit::CreateUiRect("Text", card);
     F::ConfigureVerticalLayout(text, 8, 0, 0, 0, 0, true);
     text->gameObject().AddComponent<ui::LayoutElement>()->flexibleWidthValue = 1;
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Virel connected!", 18, ui::FontStyle::Bold,
-                                                  MobileTypographyWeight::Regular, ConnectedTextPrimaryColor);
+    auto* header =
+        MobileUiKit::CreateRuntimeText(s, "Text Header", text, "Virel connected!", ui::type::Title, ui::FontStyle::Bold,
+                                       MobileTypographyWeight::Regular, ConnectedTextPrimaryColor);
     F::AddPreferredHeight(Rect(header), 26);
-    auto* body = MobileUiKit::CreateRuntimeText(s, "Text Body", text, "It's paired with this phone and ready to go.", 16,
-                                                ui::FontStyle::Normal, MobileTypographyWeight::Regular,
-                                                ConnectedTextSecondaryColor);
+    auto* body = MobileUiKit::CreateRuntimeText(s, "Text Body", text, "It's paired with this phone and ready to go.",
+                                                ui::type::BodyLarge, ui::FontStyle::Normal,
+                                                MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
     F::AddPreferredHeight(Rect(body), 48);
     auto* check = MobileUiKit::CreateUiRect("Icon check_circle_filled", card);
     F::AddPreferredSize(check, 32, 32);
@@ -375,16 +380,16 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     auto* section = MobileUiKit::CreateUiRect("Content Device Name", content);
     F::ConfigureVerticalLayout(section, 16, 0, 0, 0, 0, true);
     F::AddPreferredHeight(section, 126);
-    auto* makeYours = MobileUiKit::CreateRuntimeText(s, "Text Body Make Yours", section, "Now let's make it yours!", 16,
-                                                     ui::FontStyle::Normal, MobileTypographyWeight::Regular,
-                                                     ConnectedTextSecondaryColor);
+    auto* makeYours = MobileUiKit::CreateRuntimeText(s, "Text Body Make Yours", section, "Now let's make it yours!",
+                                                     ui::type::BodyLarge, ui::FontStyle::Normal,
+                                                     MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
     F::AddPreferredHeight(Rect(makeYours), 24);
     auto* input = MobileUiKit::CreateUiRect("Input Device Name", section);
     F::ConfigureVerticalLayout(input, 8, 0, 0, 0, 0, true);
     F::AddPreferredHeight(input, 86);
-    auto* caption = MobileUiKit::CreateRuntimeText(s, "Text Label Device Name", input, "Device name", 16,
-                                                   ui::FontStyle::Normal, MobileTypographyWeight::Regular,
-                                                   ConnectedTextTertiaryColor);
+    auto* caption = MobileUiKit::CreateRuntimeText(s, "Text Label Device Name", input, "Device name",
+                                                   ui::type::BodyLarge, ui::FontStyle::Normal,
+                                                   MobileTypographyWeight::Regular, ConnectedTextTertiaryColor);
     F::AddPreferredHeight(Rect(caption), 24);
     auto* fieldRect = MobileUiKit::CreateUiRect("fld - Mobile Name Device", input);
     F::AddPreferredHeight(fieldRect, 56);
@@ -397,11 +402,12 @@ GameObject* MainMobileFlowController::CreateMobileConnectedPage(RectTransform* p
     area->SetOffsetMax({-16, -8});
     // The fetching and nearby texts show in the placeholder, so the field's text stays what the
     // device or the user gave it.
-    auto* placeholder = MobileUiKit::CreateRuntimeText(s, "Placeholder", area, "", 16, ui::FontStyle::Normal,
-                                                       MobileTypographyWeight::Regular, ConnectedTextTertiaryColor);
+    auto* placeholder =
+        MobileUiKit::CreateRuntimeText(s, "Placeholder", area, "", ui::type::BodyLarge, ui::FontStyle::Normal,
+                                       MobileTypographyWeight::Regular, ConnectedTextTertiaryColor);
     placeholder->alignment = ui::TextAlignment::Left;
     MobileUiKit::StretchToFill(Rect(placeholder));
-    auto* fieldText = MobileUiKit::CreateRuntimeText(s, "Text", area, "", 16, ui::FontStyle::Normal,
+    auto* fieldText = MobileUiKit::CreateRuntimeText(s, "Text", area, "", ui::type::BodyLarge, ui::FontStyle::Normal,
                                                      MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
     fieldText->alignment = ui::TextAlignment::Left;
     fieldText->richText = false;
@@ -495,8 +501,8 @@ GameObject* MainMobileFlowController::CreateAlmostTherePage(RectTransform* paren
     F::AddPreferredHeight(bubble, 373);
     MobileUiKit::AddRoundedRectImage(bubble->gameObject(), ConnectedInnerCardColor, 8, false);
     F::ConfigureVerticalLayout(bubble, 14, 24, 24, 16, 16, true);
-    auto* hello = MobileUiKit::CreateRuntimeText(s, "Text Header Tarrow", bubble, "Hey there, I'm Nosko.", 18,
-                                                 ui::FontStyle::Bold, MobileTypographyWeight::Regular,
+    auto* hello = MobileUiKit::CreateRuntimeText(s, "Text Header Tarrow", bubble, "Hey there, I'm Nosko.",
+                                                 ui::type::Title, ui::FontStyle::Bold, MobileTypographyWeight::Regular,
                                                  ConnectedTextSecondaryColor);
     hello->alignment = ui::TextAlignment::TopLeft;
     hello->overflowMode = ui::TextOverflow::Overflow;
@@ -507,7 +513,7 @@ GameObject* MainMobileFlowController::CreateAlmostTherePage(RectTransform* paren
         "some fascinating science behind the impact of scents on otherwise visual experience.\n\nIf this is your "
         "first time with a Virel device, we recommend you learn how to calibrate it properly. Otherwise, just plunge "
         "ahead!",
-        16, ui::FontStyle::Normal, MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
+        ui::type::BodyLarge, ui::FontStyle::Normal, MobileTypographyWeight::Regular, ConnectedTextSecondaryColor);
     say->alignment = ui::TextAlignment::TopLeft;
     say->lineSpacing = 0;
     say->overflowMode = ui::TextOverflow::Overflow;
@@ -542,8 +548,8 @@ GameObject* MainMobileFlowController::CreateAllDonePage(RectTransform* parent) {
     F::ConfigureVerticalLayout(tip, 8, 16, 16, 16, 16, true);
     auto* tipText = MobileUiKit::CreateRuntimeText(
         s, "Text Body Tip", tip,
-        "Tip: Virel Aromadesk is the place to be if you need to troubleshoot or look into your device.", 16,
-        ui::FontStyle::Bold, MobileTypographyWeight::Regular, ConnectedTextPrimaryColor);
+        "Tip: Virel Aromadesk is the place to be if you need to troubleshoot or look into your device.",
+        ui::type::BodyLarge, ui::FontStyle::Bold, MobileTypographyWeight::Regular, ConnectedTextPrimaryColor);
     tipText->overflowMode = ui::TextOverflow::Overflow;
     F::AddPreferredHeight(Rect(tipText), 72);
     auto* visual = MobileUiKit::CreateUiRect("Visual All Done", f.content->transform().parent()
@@ -583,11 +589,11 @@ MobileUiKit::ManualLoadingBar BuildFirmwareProgressCard(const C& c, RectTransfor
     auto* text = MobileUiKit::CreateUiRect("Text", card);
     F::ConfigureVerticalLayout(text, 8, 0, 0, 0, 0, true);
     F::AddPreferredHeight(text, tall ? 104 : 58);
-    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, title, 18, ui::FontStyle::Bold,
+    auto* header = MobileUiKit::CreateRuntimeText(s, "Text Header", text, title, ui::type::Title, ui::FontStyle::Bold,
                                                   MobileTypographyWeight::Regular, C::ConnectedTextPrimaryColor);
     header->overflowMode = ui::TextOverflow::Overflow;
     F::AddPreferredHeight(Rect(header), 26);
-    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Body", text, body, 16, ui::FontStyle::Normal,
+    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Body", text, body, ui::type::BodyLarge, ui::FontStyle::Normal,
                                                  MobileTypographyWeight::Regular, C::ConnectedTextSecondaryColor);
     label->richText = true;
     label->lineSpacing = 0;

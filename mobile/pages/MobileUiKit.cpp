@@ -13,6 +13,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Font.h"
 #include "views/widgets/LoopingProgressBar.h"
 
@@ -185,8 +186,9 @@ ui::Button* MobileUiKit::CreateOnboardingButton(const MobileTypographySettings& 
     button->transition = ui::Selectable::Transition::ColorTint;
     button->navigation = ui::Selectable::NavigationMode::None;
     button->targetGraphic = shape;
-    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 14, ui::FontStyle::Normal, MobileTypographyWeight::Medium,
-                                   Color(0x1E / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1));
+    auto* text =
+        CreateRuntimeText(s, "Text Button", rect, label, ui::type::Body, ui::FontStyle::Normal,
+                          MobileTypographyWeight::Medium, Color(0x1E / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1));
     text->alignment = ui::TextAlignment::Center;
     StretchToFill(ui::RectTransform::Of(text->gameObject()));
     return button;
@@ -278,8 +280,9 @@ ui::Button* MobileUiKit::CreateDialogActionButton(const MobileTypographySettings
     button->transition = ui::Selectable::Transition::ColorTint;
     button->navigation = ui::Selectable::NavigationMode::None;
     button->targetGraphic = image;
-    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 12, ui::FontStyle::Bold, MobileTypographyWeight::SemiBold,
-                                   MainMobileFlowController::AndroidPromptActionColor);
+    auto* text =
+        CreateRuntimeText(s, "Text Button", rect, label, ui::type::Detail, ui::FontStyle::Bold,
+                          MobileTypographyWeight::SemiBold, MainMobileFlowController::AndroidPromptActionColor);
     text->alignment = ui::TextAlignment::Center;
     StretchToFill(ui::RectTransform::Of(text->gameObject()));
     return button;
@@ -318,8 +321,8 @@ ui::Button* MobileUiKit::CreateMaterialPermissionButton(const MobileTypographySe
     auto* shape = AddRoundedRectImage(rect->gameObject(), Color::white, 10, interactable);
     shape->outlineWidth = 1;
     shape->outlineColor = C::AndroidPromptOutlineColor;
-    auto* text = CreateRuntimeText(s, "Text Button", rect, label, 14, ui::FontStyle::Bold, MobileTypographyWeight::SemiBold,
-                                   C::ConnectedTextPrimaryColor);
+    auto* text = CreateRuntimeText(s, "Text Button", rect, label, ui::type::Body, ui::FontStyle::Bold,
+                                   MobileTypographyWeight::SemiBold, C::ConnectedTextPrimaryColor);
     text->alignment = ui::TextAlignment::Center;
     StretchToFill(ui::RectTransform::Of(text->gameObject()));
     if (!interactable) return nullptr;
@@ -395,8 +398,8 @@ ui::RectTransform* HelperColumn(const MobileTypographySettings& s, ui::RectTrans
     auto* track = MobileUiKit::CreateUiRect("Progress Bar", column);
     F::AddPreferredHeight(track, 12);
     MobileUiKit::AddRoundedRectImage(track->gameObject(), MainMobileFlowController::UpdateProgressTrackColor, 6, false);
-    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Progress", column, helperText, 14, ui::FontStyle::Normal,
-                                                 MobileTypographyWeight::Regular,
+    auto* label = MobileUiKit::CreateRuntimeText(s, "Text Progress", column, helperText, ui::type::Body,
+                                                 ui::FontStyle::Normal, MobileTypographyWeight::Regular,
                                                  MainMobileFlowController::ConnectedTextPrimaryColor);
     label->alignment = ui::TextAlignment::Right;
     F::AddPreferredHeight(ui::RectTransform::Of(label->gameObject()), 20);

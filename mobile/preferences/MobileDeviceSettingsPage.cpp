@@ -6,6 +6,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "session/preferences/VirelPreferencesService.h"
 #include "session/status/DeviceStatus.h"
@@ -70,10 +71,10 @@ View::Label* View::AddDeviceInfoRow(ui::RectTransform* card, float y, std::strin
                                     std::string_view value) const {
     auto* row = NewRect(std::string(label) + " Row", card);
     SetTopLeft(row, 0, y, contentWidth_, 44);
-    AddText(row, std::string(label) + " Label", label, MobileTypographyWeight::Regular, 16, 12, 140, 20, 12,
-            TextTertiaryColor);
+    AddText(row, std::string(label) + " Label", label, MobileTypographyWeight::Regular, 16, 12, 140, 20,
+            ui::type::Detail, TextTertiaryColor);
     auto* shown = AddText(row, std::string(label) + " Value", ui::EscapeRichText(value), MobileTypographyWeight::Medium,
-                          150, 12, std::max(120.0f, contentWidth_ - 166), 20, 12, TextPrimaryColor);
+                          150, 12, std::max(120.0f, contentWidth_ - 166), 20, ui::type::Detail, TextPrimaryColor);
     shown->alignment = ui::TextAlignment::Right;
     if (y > 0) AddFullWidthDivider(card, y);
     return shown;
@@ -108,7 +109,8 @@ void View::AddLedChoice(ui::RectTransform* parent, VirelLedPreset preset, std::s
                         float width, float height) {
     auto* segment = AddRoundedRect(parent, "LED " + std::string(label), true, x, y, width, height, SurfaceColor, 2);
     AddButton(segment, [this, preset] { HandleLedChoice(preset); });
-    auto* text = AddText(segment, "Text", label, MobileTypographyWeight::Medium, 0, 11, width, 18, 14, TextPrimaryColor);
+    auto* text = AddText(segment, "Text", label, MobileTypographyWeight::Medium, 0, 11, width, 18, ui::type::Body,
+                         TextPrimaryColor);
     text->alignment = ui::TextAlignment::Center;
     ledChoiceImages_[preset] = segment->gameObject().GetComponent<ui::RoundedImage>();
     ledChoiceTexts_[preset] = text;
@@ -121,7 +123,8 @@ void View::AddSleepChoice(ui::RectTransform* parent, int minutes, std::string_vi
         if (auto* preferences = VirelPreferencesService::EnsureInstance()) preferences->SetSleepTimeoutMinutes(minutes, true);
         Refresh();
     });
-    auto* text = AddText(chip, "Text", label, MobileTypographyWeight::Medium, 0, 8, width, 16, 11, TextTertiaryColor);
+    auto* text = AddText(chip, "Text", label, MobileTypographyWeight::Medium, 0, 8, width, 16, ui::type::Caption,
+                         TextTertiaryColor);
     text->alignment = ui::TextAlignment::Center;
     sleepChoiceImages_[minutes] = chip->gameObject().GetComponent<ui::RoundedImage>();
     sleepChoiceTexts_[minutes] = text;
@@ -138,7 +141,8 @@ void View::AddCalibrationLevel(ui::RectTransform* card, int level, float x, floa
     });
     AddImageIcon(button, caption + " Gauge", LoadPreferencesIconSprite("calibration_gauge"), Vector2(34, 14), "",
                  (width - 34) / 2, 8, 34, 14, Color(1, 1, 1, 0), AccentColor);
-    auto* text = AddText(button, "Text", caption, MobileTypographyWeight::Medium, 0, 27, width, 16, 11, TextPrimaryColor);
+    auto* text = AddText(button, "Text", caption, MobileTypographyWeight::Medium, 0, 27, width, 16, ui::type::Caption,
+                         TextPrimaryColor);
     text->alignment = ui::TextAlignment::Center;
     calibrationChoiceImages_[level] = button->gameObject().GetComponent<ui::RoundedImage>();
     calibrationChoiceTexts_[level] = text;
@@ -153,9 +157,10 @@ void View::AddManagementRow(ui::RectTransform* card, std::string_view iconResour
     AddImageIcon(row, "Icon " + std::string(fallbackIcon), LoadPreferencesIconSprite(iconResourceName), Vector2(20, 20),
                  fallbackIcon, 16, 16, 32, 32, iconFill, iconColour);
     const float w = std::max(120.0f, ChevronX() - 76);
-    AddText(row, std::string(label) + " Label", label, MobileTypographyWeight::Medium, 62, 13, w, 20, 14, labelColour);
-    AddText(row, std::string(label) + " Detail", detail, MobileTypographyWeight::Regular, 62, 35, w, 16, 12,
-            TextTertiaryColor);
+    AddText(row, std::string(label) + " Label", label, MobileTypographyWeight::Medium, 62, 13, w, 20, ui::type::Body,
+            labelColour);
+    AddText(row, std::string(label) + " Detail", detail, MobileTypographyWeight::Regular, 62, 35, w, 16,
+            ui::type::Detail, TextTertiaryColor);
     AddChevron(row, ChevronX(), 24, TextTertiaryColor);
     if (y > 0) AddFullWidthDivider(card, y);
 }
@@ -189,7 +194,7 @@ void View::BuildDeviceSettingsContent(ui::RectTransform* content) {
     y = AddCalibrationSection(content, y);
     y = AddDeviceManagementSection(content, y);
     deviceStatusText_ = AddText(content, "Device Settings Status", "", MobileTypographyWeight::Regular, 0, y + 26,
-                                contentWidth_, 44, 12, TextSecondaryColor);
+                                contentWidth_, 44, ui::type::Detail, TextSecondaryColor);
     deviceStatusText_->alignment = ui::TextAlignment::Center;
     // As tall as what it holds: a taller content would scroll into a blank page.
     content->sizeDelta = {contentWidth_, y + 120};
@@ -228,11 +233,11 @@ float View::AddConnectivitySection(ui::RectTransform* parent, float y) {
     auto* card = AddCard(parent, "Connectivity Card", 0, y + 49, contentWidth_, 60, 12);
     AddImageIcon(card, "Auto Reconnect Icon", LoadPreferencesIconSprite("auto_reconnect"), Vector2(20, 20), "A", 16, 14,
                  32, 32, AccentSoftColor, AccentColor);
-    AddText(card, "Auto Reconnect Title", "Auto-Reconnect", MobileTypographyWeight::Medium, 62, 11, 180, 20, 14,
-            TextPrimaryColor);
-    autoReconnectDetailText_ = AddText(card, "Auto Reconnect Detail", "Reconnect last paired Virel",
-                                       MobileTypographyWeight::Regular, 62, 33, std::max(120.0f, SwitchX() - 72), 16, 12,
-                                       TextTertiaryColor);
+    AddText(card, "Auto Reconnect Title", "Auto-Reconnect", MobileTypographyWeight::Medium, 62, 11, 180, 20,
+            ui::type::Body, TextPrimaryColor);
+    autoReconnectDetailText_ =
+        AddText(card, "Auto Reconnect Detail", "Reconnect last paired Virel", MobileTypographyWeight::Regular, 62, 33,
+                std::max(120.0f, SwitchX() - 72), 16, ui::type::Detail, TextTertiaryColor);
     CreateSwitch(card, SwitchX(), 14.5f, autoReconnectTrackImage_, autoReconnectKnobRect_, [this] {
         if (auto* preferences = VirelPreferencesService::EnsureInstance())
             preferences->SetAutoReconnectEnabled(!preferences->AutoReconnectEnabled());
@@ -245,7 +250,7 @@ float View::AddLedSection(ui::RectTransform* parent, float y) {
     const float w1 = InnerContentWidth();
     AddDeviceSectionLabel(parent, y, "LED & LIGHTING");
     auto* card = AddCard(parent, "LED Card", 0, y + 49, contentWidth_, 191, 12);
-    AddText(card, "Brightness Label", "Brightness", MobileTypographyWeight::Medium, 16, 12, 160, 20, 14,
+    AddText(card, "Brightness Label", "Brightness", MobileTypographyWeight::Medium, 16, 12, 160, 20, ui::type::Body,
             TextPrimaryColor);
     auto* control = AddRoundedRect(card, "Brightness Segmented Control", true, 16, 47, w1, 43, SurfaceColor, 4);
     SetOutline(control, BorderColor, 1);
@@ -264,8 +269,8 @@ float View::AddLedSection(ui::RectTransform* parent, float y) {
     if (icon->transform().childCount() > 0)
         if (auto* image = icon->transform().GetChild(0)->gameObject().GetComponent<ui::Image>()) ledPreviewIconImage_ = image;
     const float tw = std::max(112.0f, (w1 - 48) / 2 - 24);
-    ledSummaryText_ = AddText(preview, "LED Summary", "LED is on", MobileTypographyWeight::Medium, 16, 8, tw, 18, 11,
-                              TextPrimaryColor);
+    ledSummaryText_ = AddText(preview, "LED Summary", "LED is on", MobileTypographyWeight::Medium, 16, 8, tw, 18,
+                              ui::type::Caption, TextPrimaryColor);
     ledDetailText_ = AddText(preview, "LED Details", "Full brightness for easy visibility", MobileTypographyWeight::Regular,
                              16, 28, tw, 34, 10, TextTertiaryColor);
     return y + 240;
@@ -276,22 +281,23 @@ float View::AddSleepSection(ui::RectTransform* parent, float y) {
     auto* card = AddCard(parent, "Sleep Timer Card", 0, y + 49, contentWidth_, 208, 12);
     AddImageIcon(card, "Sleep Icon", LoadPreferencesIconSprite("sleep_timer"), Vector2(20, 20), "S", 16, 14, 32, 32,
                  AccentSoftColor, AccentColor);
-    AddText(card, "Sleep Title", "Auto Sleep", MobileTypographyWeight::Medium, 62, 11, 160, 20, 14, TextPrimaryColor);
+    AddText(card, "Sleep Title", "Auto Sleep", MobileTypographyWeight::Medium, 62, 11, 160, 20, ui::type::Body,
+            TextPrimaryColor);
     AddText(card, "Sleep Detail", "Put device to sleep when idle", MobileTypographyWeight::Regular, 62, 33,
-            std::max(120.0f, SwitchX() - 72), 16, 12, TextTertiaryColor);
+            std::max(120.0f, SwitchX() - 72), 16, ui::type::Detail, TextTertiaryColor);
     CreateSwitch(card, SwitchX(), 14.5f, sleepTimerTrackImage_, sleepTimerKnobRect_, [this] {
         if (auto* preferences = VirelPreferencesService::EnsureInstance())
             preferences->SetSleepTimer(!preferences->SleepTimerEnabled(), true);
         Refresh();
     });
-    AddText(card, "Sleep After Label", "Sleep after", MobileTypographyWeight::Regular, 16, 76, 120, 16, 11,
-            TextTertiaryColor);
+    AddText(card, "Sleep After Label", "Sleep after", MobileTypographyWeight::Regular, 16, 76, 120, 16,
+            ui::type::Caption, TextTertiaryColor);
     AddSleepChoice(card, 5, "5 min", 16, 104, 43);
     AddSleepChoice(card, 15, "15 min", 67, 104, 57);
     AddSleepChoice(card, 30, "30 min", 132, 104, 57);
     AddSleepChoice(card, 60, "1 hour", 197, 104, 58);
     sleepHelperText_ = AddText(card, "Sleep Helper", BuildSleepHelperText(VirelPreferencesService::EnsureInstance()),
-                               MobileTypographyWeight::Regular, 16, 158, InnerContentWidth(), 32, 11,
+                               MobileTypographyWeight::Regular, 16, 158, InnerContentWidth(), 32, ui::type::Caption,
                                TextTertiaryColor);
     return y + 257;
 }
@@ -302,25 +308,27 @@ float View::AddCalibrationSection(ui::RectTransform* parent, float y) {
     const float bx = std::max(0.0f, contentWidth_ - 16 - 70);
     AddDeviceSectionLabel(parent, y, "CALIBRATION");
     auto* card = AddCard(parent, "Calibration Card", 0, y + 49, contentWidth_, 254, 12);
-    AddText(card, "Scent Intensity Title", "Scent Intensity", MobileTypographyWeight::Medium, 16, 13, 180, 20, 14,
-            TextPrimaryColor);
-    calibrationIntensityDetailText_ = AddText(card, "Scent Intensity Detail", "Default intensity level is Level 4.",
-                                              MobileTypographyWeight::Regular, 16, 35, inner, 16, 12, TextTertiaryColor);
+    AddText(card, "Scent Intensity Title", "Scent Intensity", MobileTypographyWeight::Medium, 16, 13, 180, 20,
+            ui::type::Body, TextPrimaryColor);
+    calibrationIntensityDetailText_ =
+        AddText(card, "Scent Intensity Detail", "Default intensity level is Level 4.", MobileTypographyWeight::Regular,
+                16, 35, inner, 16, ui::type::Detail, TextTertiaryColor);
     for (int level = 1; level <= 4; ++level) AddCalibrationLevel(card, level, 16 + (level - 1) * (lw + 8), 66, lw);
     auto* row = AddRoundedRect(card, "Diffusion Row", false, 0, 140, contentWidth_, 64, SurfaceColor, 0);
     AddFullWidthDivider(card, 140);
     AddImageIcon(row, "Diffusion Icon", LoadPreferencesIconSprite("calibration_action"), Vector2(20, 20), "D", 16, 16,
                  32, 32, InfoSoftColor, AccentColor);
-    AddText(row, "Diffusion Title", "Diffusion", MobileTypographyWeight::Medium, 62, 13, 150, 20, 14, TextPrimaryColor);
-    lastCalibrationDetailText_ = AddText(row, "Diffusion Detail", "Last calibrated: not recorded",
-                                         MobileTypographyWeight::Regular, 62, 35, std::max(120.0f, bx - 70), 16, 12,
-                                         TextTertiaryColor);
+    AddText(row, "Diffusion Title", "Diffusion", MobileTypographyWeight::Medium, 62, 13, 150, 20, ui::type::Body,
+            TextPrimaryColor);
+    lastCalibrationDetailText_ =
+        AddText(row, "Diffusion Detail", "Last calibrated: not recorded", MobileTypographyWeight::Regular, 62, 35,
+                std::max(120.0f, bx - 70), 16, ui::type::Detail, TextTertiaryColor);
     auto* calibrate = AddRoundedRect(row, "Calibrate Button", true, bx, 20, 54, 24, AccentSoftColor, 12);
     AddButton(calibrate, [this] { Invoke(CalibrationPressed); });
     auto* text = AddText(calibrate, "Text", "Calibrate", MobileTypographyWeight::SemiBold, 0, 5, 54, 14, 10, AccentColor);
     text->alignment = ui::TextAlignment::Center;
     AddText(card, "Calibration Warning", "For best results, aim towards your nose and calibrate!",
-            MobileTypographyWeight::Regular, 16, 218, inner, 16, 11, TextTertiaryColor);
+            MobileTypographyWeight::Regular, 16, 218, inner, 16, ui::type::Caption, TextTertiaryColor);
     return y + 303;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "services/feedback/VirelFeedbackService.h"
 
 namespace virel::mobile {
@@ -48,8 +49,8 @@ float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
     Draft whatDraft = Draft::ComplimentEnjoyed;
     Draft additionalDraft = Draft::ComplimentAdditional;
     if (!compliment) {
-        auto* severity = AddText(card, "Severity Label", "Severity", MobileTypographyWeight::Regular, 16, 110, 120, 16, 12,
-                                 TextTertiaryColor);
+        auto* severity = AddText(card, "Severity Label", "Severity", MobileTypographyWeight::Regular, 16, 110, 120, 16,
+                                 ui::type::Detail, TextTertiaryColor);
         (void)severity;
         const float b = std::max(58.0f, (f - 24) * 0.25f);
         const MobileFeedbackSeverity order[] = {MobileFeedbackSeverity::Low, MobileFeedbackSeverity::Medium,
@@ -63,7 +64,8 @@ float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
         additionalDraft = Draft::Steps;
     }
     auto counter = [&](const char* name, float cy) {
-        auto* label = AddText(card, name, "0 / 1000", MobileTypographyWeight::Regular, 16, cy, f, 16, 12, TextTertiaryColor);
+        auto* label = AddText(card, name, "0 / 1000", MobileTypographyWeight::Regular, 16, cy, f, 16, ui::type::Detail,
+                              TextTertiaryColor);
         return label;
     };
     feedbackWhatHappenedInput_ = AddFeedbackTextArea(
@@ -89,8 +91,8 @@ float View::AddFeedbackSection(ui::RectTransform* parent, float y) {
     feedbackSubmitIconGraphic_.Reset();
     if (icon->transform().childCount() > 0)
         feedbackSubmitIconGraphic_ = icon->transform().GetChild(0)->gameObject().GetComponent<ui::Graphic>();
-    feedbackSubmitText_ = AddText(send, "Send Feedback Text", "Send Bug Report", MobileTypographyWeight::Medium, g + 28, 16,
-                                  136, 20, 14, TextTertiaryColor);
+    feedbackSubmitText_ = AddText(send, "Send Feedback Text", "Send Bug Report", MobileTypographyWeight::Medium, g + 28,
+                                  16, 136, 20, ui::type::Body, TextTertiaryColor);
     feedbackSubmitText_->alignment = ui::TextAlignment::MidlineLeft;
     return y + (compliment ? 706 : 775);
 }
@@ -105,8 +107,8 @@ void View::AddFeedbackTypePill(ui::RectTransform* parent, MobileFeedbackType typ
                               Color(1, 1, 1, 0), TextTertiaryColor);
     if (icon->transform().childCount() > 0)
         feedbackTypeIconGraphics_[type] = icon->transform().GetChild(0)->gameObject().GetComponent<ui::Graphic>();
-    auto* text = AddText(pill, "Text", label, MobileTypographyWeight::Medium, 33, 8, std::max(20.0f, width - 44), 16, 12,
-                         TextTertiaryColor);
+    auto* text = AddText(pill, "Text", label, MobileTypographyWeight::Medium, 33, 8, std::max(20.0f, width - 44), 16,
+                         ui::type::Detail, TextTertiaryColor);
     text->wordWrapping = false;
     text->overflowMode = ui::TextOverflow::Overflow;
     feedbackTypeTexts_[type] = text;
@@ -118,7 +120,8 @@ void View::AddFeedbackSeverityButton(ui::RectTransform* parent, MobileFeedbackSe
     SetOutline(button, ControlBorderColor, 1);
     feedbackSeverityImages_[severity] = button->gameObject().GetComponent<ui::RoundedImage>();
     AddButton(button, [this, severity] { SelectFeedbackSeverity(severity); });
-    auto* text = AddText(button, "Text", label, MobileTypographyWeight::Medium, 0, 10, width, 17, 12, TextTertiaryColor);
+    auto* text = AddText(button, "Text", label, MobileTypographyWeight::Medium, 0, 10, width, 17, ui::type::Detail,
+                         TextTertiaryColor);
     text->alignment = ui::TextAlignment::Center;
     feedbackSeverityTexts_[severity] = text;
 }
@@ -128,8 +131,8 @@ ui::InputField* View::AddFeedbackTextArea(ui::RectTransform* parent, std::string
                                           std::function<void(const std::string&)> store) {
     std::string shown(label);
     if (!shown.empty() && shown.back() == '*') shown = shown.substr(0, shown.size() - 1) + "<color=#E12D2D>*</color>";
-    auto* caption = AddText(parent, std::string(label) + " Label", shown, MobileTypographyWeight::Regular, x, y, width, 18,
-                            12, TextTertiaryColor);
+    auto* caption = AddText(parent, std::string(label) + " Label", shown, MobileTypographyWeight::Regular, x, y, width,
+                            18, ui::type::Detail, TextTertiaryColor);
     caption->richText = true;
     caption->alignment = ui::TextAlignment::TopLeft;
     const float boxHeight = std::max(58.0f, height - 23);
@@ -147,7 +150,7 @@ ui::InputField* View::AddFeedbackTextArea(ui::RectTransform* parent, std::string
                         ui::TextOverflow overflow) {
         auto* area = NewRect(areaName, viewport);
         MobileUiKit::StretchToFill(area);
-        auto* l = AddText(area, labelName, text, MobileTypographyWeight::Regular, 0, 0, 1, 1, 14, colour);
+        auto* l = AddText(area, labelName, text, MobileTypographyWeight::Regular, 0, 0, 1, 1, ui::type::Body, colour);
         MobileUiKit::StretchToFill(ui::RectTransform::Of(l->gameObject()));
         l->alignment = ui::TextAlignment::TopLeft;
         l->wordWrapping = true;
@@ -179,8 +182,10 @@ void View::AddSystemInfoCheckbox(ui::RectTransform* parent, float y, std::string
                               Color(1, 1, 1, 0), Color::white);
     feedbackSystemInfoCheckMark_ = &mark->gameObject();
     const float w = std::max(160.0f, f - 52);
-    AddText(row, "Title", "Include system information", MobileTypographyWeight::Medium, 39, 13, w, 20, 14, TextPrimaryColor);
-    auto* text = AddText(row, "Detail", detail, MobileTypographyWeight::Regular, 39, 36, w, 48, 12, TextTertiaryColor);
+    AddText(row, "Title", "Include system information", MobileTypographyWeight::Medium, 39, 13, w, 20, ui::type::Body,
+            TextPrimaryColor);
+    auto* text = AddText(row, "Detail", detail, MobileTypographyWeight::Regular, 39, 36, w, 48, ui::type::Detail,
+                         TextTertiaryColor);
     text->overflowMode = ui::TextOverflow::Overflow;
     text->maxVisibleLines = 3;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/style/TypeScale.h"
 #include "session/firmware/VirelFirmwareReleaseMetadata.h"
 
 namespace virel::mobile {
@@ -19,7 +20,7 @@ inline constexpr int FirmwareLatestNotesMaxVisibleLines = 5;
 inline constexpr float FirmwareLatestCollapsedHeight = 48;
 inline constexpr float FirmwareLatestExpandedHeight = 189;
 inline constexpr float FirmwareUpdateNoticeHeight = 319;
-inline constexpr float FirmwareBulletFontSize = 12;
+inline constexpr float FirmwareBulletFontSize = ui::type::Detail;
 inline constexpr float FirmwareBulletLineHeight = 15;
 inline constexpr float FirmwareBulletMinHeight = 18;
 inline constexpr float FirmwareBulletGap = 8;

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "session/status/DeviceStatus.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -81,9 +82,9 @@ void View::AddFirmwareStatusBanner(ui::RectTransform* parent, float y) {
     AddImageIcon(banner, "Firmware Banner Icon", LoadPreferencesIconSprite(style.iconName), std::nullopt,
                  style.fallback, 13, 19, 18, 18, Color(0, 0, 0, 0), style.icon);
     firmwareValueText_ = AddText(banner, "Firmware Banner Title", "Virel is up to date", MobileTypographyWeight::Medium,
-                                 43, 10, 220, 18, 12, style.title);
+                                 43, 10, 220, 18, ui::type::Detail, style.title);
     firmwareDetailText_ = AddText(banner, "Firmware Banner Detail", "Firmware details unavailable",
-                                  MobileTypographyWeight::Regular, 43, 30, 236, 16, 11, style.detail);
+                                  MobileTypographyWeight::Regular, 43, 30, 236, 16, ui::type::Caption, style.detail);
     AddChevron(banner, std::max(0.0f, contentWidth_ - 48) - 2, 20, TextTertiaryColor);
 }
 
@@ -94,7 +95,7 @@ float View::AddLatestFirmwareDetailsCard(ui::RectTransform* parent, float y) {
     auto* card = AddCard(parent, "Latest Firmware Details Card", 0, y, contentWidth_, height, 12);
     AddButton(card, [this] { ToggleFirmwareDetailsExpanded(); });
     AddText(card, "Latest Firmware Details Header", "Latest Firmware Details", MobileTypographyWeight::Medium, 48, 15,
-            210, 18, 12, TextPrimaryColor);
+            210, 18, ui::type::Detail, TextPrimaryColor);
     AddImageIcon(card, "Latest Firmware Details Icon", LoadPreferencesIconSprite("firmware_history"),
                  std::nullopt, "H", 16, 12, 20, 20, AccentSoftColor, AccentColor);
     AddDisclosureChevron(card, std::max(0.0f, contentWidth_ - 48), 16, TextTertiaryColor, firmwareDetailsExpanded_);
@@ -114,9 +115,9 @@ void View::AddFirmwareDetailsRow(ui::RectTransform* parent, float y, std::string
     const std::string name(title);
     FirmwareHistoryRowBinding row;
     row.versionText = AddText(parent, name + " Version", title, MobileTypographyWeight::Medium, 16, y + 9,
-                              std::max(82.0f, c), 17, 12, TextPrimaryColor);
+                              std::max(82.0f, c), 17, ui::type::Detail, TextPrimaryColor);
     auto* detailText = AddText(parent, name + " Detail", detail, MobileTypographyWeight::Regular, 16, y + 28,
-                               std::max(150.0f, c), detailHeight, 11, TextTertiaryColor);
+                               std::max(150.0f, c), detailHeight, ui::type::Caption, TextTertiaryColor);
     detailText->wordWrapping = true;
     detailText->overflowMode = ui::TextOverflow::Ellipsis;
     detailText->maxVisibleLines = std::max(1, detailLines);
@@ -138,11 +139,11 @@ void View::AddFirmwareUpdateNotice(ui::RectTransform* parent, float y, float hei
     SetOutline(notice, FirmwareUpdateBorderColor, 1);
     AddImageIcon(notice, "Firmware Update Warning Icon", LoadPreferencesIconSprite("status_warning"),
                  std::nullopt, "!", 16, 15, 18, 18, Color(0, 0, 0, 0), FirmwareUpdateBadgeTextColor);
-    AddText(notice, "Firmware Update Header", "Update available", MobileTypographyWeight::SemiBold, 44, 14, 180, 20, 14,
-            FirmwareUpdateBadgeTextColor);
-    auto* badge = AddText(notice, "Firmware Update Version Badge", ui::EscapeRichText(version),
-                          MobileTypographyWeight::Regular, std::max(0.0f, contentWidth_ - 86), 15, 54, 17, 12,
-                          FirmwareUpdateBadgeTextColor);
+    AddText(notice, "Firmware Update Header", "Update available", MobileTypographyWeight::SemiBold, 44, 14, 180, 20,
+            ui::type::Body, FirmwareUpdateBadgeTextColor);
+    auto* badge =
+        AddText(notice, "Firmware Update Version Badge", ui::EscapeRichText(version), MobileTypographyWeight::Regular,
+                std::max(0.0f, contentWidth_ - 86), 15, 54, 17, ui::type::Detail, FirmwareUpdateBadgeTextColor);
     badge->alignment = ui::TextAlignment::Right;
     auto* divider = NewRect("Firmware Update Header Divider", notice);
     SetTopLeft(divider, 0, 48, contentWidth_, 1);
@@ -150,19 +151,20 @@ void View::AddFirmwareUpdateNotice(ui::RectTransform* parent, float y, float hei
     dividerImage->color = FirmwareUpdateBorderColor;
     dividerImage->raycastTarget = false;
     AddText(notice, "Firmware Update Title", "Firmware " + ui::EscapeRichText(version), MobileTypographyWeight::Medium,
-            16, 64, 180, 20, 14, TextPrimaryColor);
-    AddText(notice, "Firmware Update Meta", ui::EscapeRichText(BuildFirmwareUpdateSizeAndDateText(latestFirmwareRelease_)),
-            MobileTypographyWeight::Regular, 16, 86, 180, 17, 12, TextTertiaryColor);
+            16, 64, 180, 20, ui::type::Body, TextPrimaryColor);
+    AddText(notice, "Firmware Update Meta",
+            ui::EscapeRichText(BuildFirmwareUpdateSizeAndDateText(latestFirmwareRelease_)),
+            MobileTypographyWeight::Regular, 16, 86, 180, 17, ui::type::Detail, TextTertiaryColor);
     auto* from = AddText(notice, "Firmware Update From Version",
                          ui::EscapeRichText(BuildFirmwareUpdateFromVersionText(ResolveInstalledFirmwareVersion())),
-                         MobileTypographyWeight::Regular, std::max(0.0f, contentWidth_ - 102), 80, 70, 18, 12,
-                         TextTertiaryColor);
+                         MobileTypographyWeight::Regular, std::max(0.0f, contentWidth_ - 102), 80, 70, 18,
+                         ui::type::Detail, TextTertiaryColor);
     from->alignment = ui::TextAlignment::Right;
 
     auto* card = AddRoundedRect(notice, "Firmware Update Whats New Card", false, 16, 111, inner,
                                 ResolveFirmwareUpdateNotesCardHeight(notes, contentWidth_), SurfaceColor, 4);
-    AddText(card, "Firmware Update Whats New Header", "What's New", MobileTypographyWeight::Medium, 12, 12, 180, 18, 12,
-            TextPrimaryColor);
+    AddText(card, "Firmware Update Whats New Header", "What's New", MobileTypographyWeight::Medium, 12, 12, 180, 18,
+            ui::type::Detail, TextPrimaryColor);
     float bulletY = FirmwareUpdateNotesTop;
     const int count = static_cast<int>(notes.size());
     const int shown = std::min(FirmwareUpdateVisibleNoteCount, count);
@@ -173,7 +175,7 @@ void View::AddFirmwareUpdateNotice(ui::RectTransform* parent, float y, float hei
     if (count > shown) {
         auto* more = AddText(card, "More Changes Text", BuildFirmwareMoreChangesText(count - shown),
                              MobileTypographyWeight::Medium, 24, bulletY, ResolveFirmwareBulletTextWidth(contentWidth_),
-                             FirmwareMoreChangesHeight, 11, TextTertiaryColor);
+                             FirmwareMoreChangesHeight, ui::type::Caption, TextTertiaryColor);
         more->wordWrapping = false;
         more->overflowMode = ui::TextOverflow::Ellipsis;
     }
@@ -189,15 +191,15 @@ void View::AddFirmwareUpdateNotice(ui::RectTransform* parent, float y, float hei
                  "D", (contentWidth_ - 32) * 0.5f - 68, 12, 16, 16, Color(0, 0, 0, 0), Color(1, 1, 1, 1));
     auto* label = AddText(install, "Firmware Update Install Text",
                           firmwareInstallInProgress_ ? "Downloading Update..." : "Install Update",
-                          MobileTypographyWeight::Medium, 0, 12, inner, 16, 12, Color(1, 1, 1, 1));
+                          MobileTypographyWeight::Medium, 0, 12, inner, 16, ui::type::Detail, Color(1, 1, 1, 1));
     label->alignment = ui::TextAlignment::Center;
 }
 
 void View::AddFirmwareUpdateBullet(ui::RectTransform* parent, float y, std::string_view line) {
     AddRoundedRect(parent, "Bullet", false, 12, y + 7, 4, 4, FirmwareUpdateBadgeTextColor, 2);
     auto* text = AddText(parent, "Bullet Text", ui::EscapeRichText(line), MobileTypographyWeight::Regular, 24, y,
-                         ResolveFirmwareBulletTextWidth(contentWidth_), ResolveFirmwareBulletHeight(line, contentWidth_),
-                         12, TextTertiaryColor);
+                         ResolveFirmwareBulletTextWidth(contentWidth_),
+                         ResolveFirmwareBulletHeight(line, contentWidth_), ui::type::Detail, TextTertiaryColor);
     text->wordWrapping = true;
     text->overflowMode = ui::TextOverflow::Ellipsis;
     text->maxVisibleLines = FirmwareBulletMaxVisibleLines;

@@ -17,6 +17,7 @@
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "services/links/VirelExternalLinks.h"
 #include "session/preferences/VirelPreferencesService.h"
@@ -286,7 +287,7 @@ View::Label* View::AddSectionLabel(ui::RectTransform* parent, float x, float y, 
     SetTopLeft(rect, x, y, contentWidth_, 16);
     auto* label = rect->gameObject().AddComponent<Label>();
     label->text = std::string(text);
-    label->fontSize = 11;
+    label->fontSize = ui::type::Caption;
     label->fontStyle = ui::FontStyle::Bold;
     label->color = TextTertiaryColor;
     label->alignment = ui::TextAlignment::Left;
@@ -301,7 +302,7 @@ void View::AddAppSectionLabel(ui::RectTransform* parent, float y, std::string_vi
     SetTopLeft(rect, 4, y + 28, contentWidth_, 15);
     auto* label = rect->gameObject().AddComponent<Label>();
     label->text = std::string(text);
-    label->fontSize = 11;
+    label->fontSize = ui::type::Caption;
     label->color = TextTertiaryColor;
     label->alignment = ui::TextAlignment::Left;
     label->wordWrapping = false;
@@ -540,9 +541,9 @@ void View::AddPageHeader(ui::RectTransform* page, std::string_view prefix, std::
     AddButton(back, [this] { Invoke(BackPressed); });
     AddBackGlyph(back);
     ApplyTitleFont(AddText(page, std::string(prefix) + " Title", title, MobileTypographyWeight::SemiBold,
-                           contentLeft_ + 60, 23, 220, 24, 18, TextPrimaryColor));
+                           contentLeft_ + 60, 23, 220, 24, ui::type::Title, TextPrimaryColor));
     AddText(page, std::string(prefix) + " Subtitle", subtitle, MobileTypographyWeight::Regular, contentLeft_ + 60, 49,
-            std::max(180.0f, contentWidth_ - 76), 32, 12, TextTertiaryColor);
+            std::max(180.0f, contentWidth_ - 76), 32, ui::type::Detail, TextTertiaryColor);
 }
 
 ui::ScrollRect* View::BuildMainPage() {
@@ -556,23 +557,25 @@ ui::ScrollRect* View::BuildMainPage() {
     AddImageIcon(content, "Icon Preferences", LoadPreferencesIconSprite("preferences_header_icon"), std::nullopt, "P", cl,
                  33, 40, 40, AccentSoftColor, AccentColor);
     ApplyTitleFont(AddText(content, "Preferences Title", "Preferences", MobileTypographyWeight::SemiBold, cl + 60, 23,
-                           180, 24, 18, TextPrimaryColor));
+                           180, 24, ui::type::Title, TextPrimaryColor));
     AddText(content, "Preferences Subtitle", "Manage your app preferences and device configuration",
-            MobileTypographyWeight::Regular, cl + 60, 49, std::max(180.0f, cw - 76), 32, 12, TextTertiaryColor);
+            MobileTypographyWeight::Regular, cl + 60, 49, std::max(180.0f, cw - 76), 32, ui::type::Detail,
+            TextTertiaryColor);
     AddSectionLabel(content, cl, 118, "DEVICE");
     auto* card = AddCard(content, "Current Virel Card", cl, 139, cw, 80, 12);
     AddButton(card, [this] { Invoke(DeviceCardPressed); });
     AddImageIcon(card, "Device Icon Cell", LoadPreferencesIconSprite("virel_device"), Vector2(20, 20),
                  ProductName.substr(0, 1), 16, 24, 32, 32, AccentSoftColor, AccentColor);
-    mainDeviceNameText_ = AddText(card, "Device Name", ProductName, MobileTypographyWeight::Medium, 62, 13, 170, 20, 14,
-                                  TextPrimaryColor);
-    mainDeviceDetailText_ = AddText(card, "Device Detail", "Connected · Bluetooth 5.0 · Firmware --",
-                                    MobileTypographyWeight::Regular, 62, 35, std::max(140.0f, cw - 162), 32, 12,
-                                    TextTertiaryColor);
+    mainDeviceNameText_ = AddText(card, "Device Name", ProductName, MobileTypographyWeight::Medium, 62, 13, 170, 20,
+                                  ui::type::Body, TextPrimaryColor);
+    mainDeviceDetailText_ =
+        AddText(card, "Device Detail", "Connected · Bluetooth 5.0 · Firmware --", MobileTypographyWeight::Regular, 62,
+                35, std::max(140.0f, cw - 162), 32, ui::type::Detail, TextTertiaryColor);
     auto* badge = AddRoundedRect(card, "Current Badge", false, std::max(0.0f, cw - 16 - 90), 30, 55, 20,
                                  SuccessFillColor, 10);
     mainBadgeImage_ = badge->gameObject().GetComponent<ui::RoundedImage>();
-    mainBadgeText_ = AddText(badge, "Text", "Current", MobileTypographyWeight::Regular, 0, 2, 55, 16, 12, SuccessTextColor);
+    mainBadgeText_ = AddText(badge, "Text", "Current", MobileTypographyWeight::Regular, 0, 2, 55, 16, ui::type::Detail,
+                             SuccessTextColor);
     mainBadgeText_->alignment = ui::TextAlignment::Center;
     AddChevron(card, ChevronX(), 32, TextTertiaryColor);
     AddSectionLabel(content, cl, 247, "APP PREFERENCES");
@@ -586,11 +589,11 @@ ui::ScrollRect* View::BuildMainPage() {
                   PrivacySoftColor, PrivacyIconColor);
     AddMainAppRow(apps, "feedback_general", "F", "Send Feedback", "", A::SendFeedback, 195, 58, NeutralSoftColor,
                   TextSecondaryColor);
-    mainStatusText_ = AddText(content, "Preferences Placeholder Status", "", MobileTypographyWeight::Regular, cl, 524, cw,
-                              24, 12, TextSecondaryColor);
+    mainStatusText_ = AddText(content, "Preferences Placeholder Status", "", MobileTypographyWeight::Regular, cl, 524,
+                              cw, 24, ui::type::Detail, TextSecondaryColor);
     mainStatusText_->alignment = ui::TextAlignment::Center;
     auto* footer = AddText(content, "Preferences Footer", "Built with the Odorframe", MobileTypographyWeight::Regular,
-                           cl + 33, 553, std::max(220.0f, cw - 66), 33, 12, TextTertiaryColor);
+                           cl + 33, 553, std::max(220.0f, cw - 66), 33, ui::type::Detail, TextTertiaryColor);
     footer->alignment = ui::TextAlignment::Center;
     footer->raycastTarget = true;
     AddButton(ui::RectTransform::Of(footer->gameObject()),
@@ -612,13 +615,13 @@ void View::AddMainAppRow(ui::RectTransform* card, std::string_view iconResourceN
                  fallbackIcon, 16, height <= 58 ? 13 : 16, 32, 32, iconFill, iconColour);
     const float tw = std::max(120.0f, ChevronX() - 76);
     if (!detail.empty()) {
-        AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 13, tw, 20, 14,
-                TextPrimaryColor);
-        AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 35, tw, 16, 12,
-                TextTertiaryColor);
+        AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 13, tw, 20,
+                ui::type::Body, TextPrimaryColor);
+        AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 35, tw, 16,
+                ui::type::Detail, TextTertiaryColor);
     } else {
-        AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 19, tw, 20, 14,
-                TextPrimaryColor);
+        AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 19, tw, 20,
+                ui::type::Body, TextPrimaryColor);
     }
     AddChevron(row, ChevronX(), height <= 58 ? 21 : 24, TextTertiaryColor);
     if (y > 0) AddFullWidthDivider(card, y);

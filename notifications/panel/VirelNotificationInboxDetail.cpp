@@ -6,6 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 
 namespace virel::notifications {
@@ -70,10 +71,10 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
     backButton->onClick.Add(*this, [this] { HideDetails(); });
     ui::RectTransform* backLabel = kit::Node("Label", back);
     kit::Fill(*backLabel);
-    kit::Text(*backLabel, "Back", 12, MobileAccentColor, 500, ui::TextAlignment::Center, false);
+    kit::Text(*backLabel, "Back", ui::type::Detail, MobileAccentColor, 500, ui::TextAlignment::Center, false);
     ui::RectTransform* title = kit::Node("Header Title", header);
     kit::PlaceTopLeft(*title, 92, 13, 216, 30);
-    kit::Text(*title, "Notification", 14, PrimaryTextColor, 500, ui::TextAlignment::Left, false);
+    kit::Text(*title, "Notification", ui::type::Body, PrimaryTextColor, 500, ui::TextAlignment::Left, false);
 
     ui::RectTransform* divider = kit::Node("Header Divider", root);
     divider->anchorMin = {0, 1};
@@ -93,9 +94,10 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
     list.column->spacing = 10;
 
     DetailText(*content, "Title", ui::EscapeRichText(item.Title), 19, PrimaryTextColor, 600);
-    DetailText(*content, "Meta", ui::EscapeRichText(BuildItemMeta(item)), 12, MutedTextColor, 400);
+    DetailText(*content, "Meta", ui::EscapeRichText(BuildItemMeta(item)), ui::type::Detail, MutedTextColor, 400);
     // A linked item's body is shown as written; one without a link keeps its markup.
-    DetailText(*content, "Body", linked ? ui::EscapeRichText(item.Body) : item.Body, 14, SecondaryTextColor, 400);
+    DetailText(*content, "Body", linked ? ui::EscapeRichText(item.Body) : item.Body, ui::type::Body, SecondaryTextColor,
+               400);
 
     if (linked) {
         ui::RectTransform* open = kit::Node("Open Related Page Button", root);
@@ -108,8 +110,9 @@ void Overlay::BuildDetailView(const VirelNotificationInboxItem& item) {
         openButton->onClick.Add(*this, [this, item] { HandleItemLinkActivated(item); });
         ui::RectTransform* label = kit::Node("Label", open);
         kit::Fill(*label);
-        kit::Text(*label, ui::EscapeRichText(ResolveDetailActionLabel(item)), mobileLayout_ ? 14.0f : 13.0f,
-                  engine::Color::white, 600, ui::TextAlignment::Center, false);
+        kit::Text(*label, ui::EscapeRichText(ResolveDetailActionLabel(item)),
+                  mobileLayout_ ? ui::type::Body : ui::type::Compact, engine::Color::white, 600,
+                  ui::TextAlignment::Center, false);
     }
 
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);

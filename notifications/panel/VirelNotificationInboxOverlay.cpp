@@ -12,6 +12,7 @@
 #include "platform/ui/events/EventSystem.h"
 #include "platform/ui/layout/Fitters.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 
 namespace virel::notifications {
 
@@ -149,7 +150,7 @@ void VirelNotificationInboxOverlay::BuildHeader(ui::RectTransform& sheet) {
     row->childForceExpandWidth = row->childForceExpandHeight = false;
 
     ui::RectTransform* title = kit::Node("Title", header);
-    kit::Text(*title, "Notifications", 14, PrimaryTextColor, 500, ui::TextAlignment::Left, false);
+    kit::Text(*title, "Notifications", ui::type::Body, PrimaryTextColor, 500, ui::TextAlignment::Left, false);
     ui::LayoutElement* titleSize = kit::Element(*title);
     titleSize->preferredWidthValue = mobileLayout_ ? 96 : 87;
     titleSize->preferredHeightValue = 49;
@@ -161,8 +162,8 @@ void VirelNotificationInboxOverlay::BuildHeader(ui::RectTransform& sheet) {
     pillSize->preferredHeightValue = mobileLayout_ ? 20 : 18;
     ui::RectTransform* count = kit::Node("Count", pill);
     kit::Fill(*count);
-    countLabel_ = kit::Text(*count, "", mobileLayout_ ? 12 : 10, MobileAccentColor, 400, ui::TextAlignment::Center,
-                            false);
+    countLabel_ = kit::Text(*count, "", mobileLayout_ ? ui::type::Detail : 10, MobileAccentColor, 400,
+                            ui::TextAlignment::Center, false);
     countPill_ = pill;
 
     ui::RectTransform* spacer = kit::Node("Header Spacer", header);
@@ -181,7 +182,7 @@ void VirelNotificationInboxOverlay::BuildHeader(ui::RectTransform& sheet) {
     button->onClick.Add(*this, [this] { MarkAllRead(); });
     ui::RectTransform* label = kit::Node("Label", markAll);
     kit::Fill(*label);
-    kit::Text(*label, "Mark all read", 12, MobileAccentColor, 500, ui::TextAlignment::Center, false);
+    kit::Text(*label, "Mark all read", ui::type::Detail, MobileAccentColor, 500, ui::TextAlignment::Center, false);
     markAllReadButton_ = button;
 }
 

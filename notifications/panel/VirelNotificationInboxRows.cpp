@@ -9,6 +9,7 @@
 #include "notifications/panel/VirelNotificationInboxOverlay.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "session/errors/VirelDeviceErrorCatalog.h"
 
@@ -162,8 +163,8 @@ void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
     if (!sprite) {
         ui::RectTransform* letter = kit::Node("Icon Text", iconBox);
         kit::Fill(*letter);
-        kit::Text(*letter, ui::EscapeRichText(style.FallbackText), 13, style.Foreground, 700, ui::TextAlignment::Center,
-                  false);
+        kit::Text(*letter, ui::EscapeRichText(style.FallbackText), ui::type::Compact, style.Foreground, 700,
+                  ui::TextAlignment::Center, false);
     }
 
     ui::RectTransform* sheet = panelRect_.Get();
@@ -173,7 +174,7 @@ void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
     const bool twoLines = baseHeight > 96;
 
     ui::RectTransform* title = kit::Node("Title", row);
-    ui::Label* titleLabel = kit::Text(*title, ui::EscapeRichText(ResolveCompactNotificationTitle(item)), 14,
+    ui::Label* titleLabel = kit::Text(*title, ui::EscapeRichText(ResolveCompactNotificationTitle(item)), ui::type::Body,
                                       PrimaryTextColor, 500, ui::TextAlignment::TopLeft, true);
     titleLabel->maxVisibleLines = 2;
     // A title that wraps takes a second line: what is below it moves down by that line, and the row
@@ -188,7 +189,7 @@ void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
         ui::RectTransform* body = kit::Node("Body", row);
         kit::PlaceTopLeft(*body, 60, 37 + titleExtra, textWidth, twoLines ? 37 : 18);
         const bool linked = !text::IsBlank(item.DeepLink);
-        ui::RichTextLabel* label = kit::Text(*body, linked ? BuildLinkedBody(item) : item.Body, 12,
+        ui::RichTextLabel* label = kit::Text(*body, linked ? BuildLinkedBody(item) : item.Body, ui::type::Detail,
                                              MobileReadCheckColor, 400, ui::TextAlignment::TopLeft, true);
         label->maxVisibleLines = twoLines ? 2 : 1;
         if (linked) {
@@ -201,7 +202,8 @@ void Overlay::CreateCompactItemRow(const VirelNotificationInboxItem& item) {
 
     ui::RectTransform* time = kit::Node("Time", row);
     kit::PlaceTopLeft(*time, 60, height - 25, textWidth, 18);
-    kit::Text(*time, FormatRelativeTime(item), 12, MobileReadCheckColor, 400, ui::TextAlignment::TopLeft, false);
+    kit::Text(*time, FormatRelativeTime(item), ui::type::Detail, MobileReadCheckColor, 400, ui::TextAlignment::TopLeft,
+              false);
 
     if (!read) {
         ui::RectTransform* dot = kit::Node("Unread Dot", row);
@@ -254,7 +256,7 @@ void Overlay::CreateAllCaughtUp() {
     label->pivot = {0.5f, 1};
     label->anchoredPosition = {0, -52};
     label->sizeDelta = {0, 18};
-    kit::Text(*label, "All caught up", 12, MobileReadCheckColor, 400, ui::TextAlignment::Center, false);
+    kit::Text(*label, "All caught up", ui::type::Detail, MobileReadCheckColor, 400, ui::TextAlignment::Center, false);
 }
 
 void Overlay::CreateEmptyState() {
@@ -272,8 +274,8 @@ void Overlay::CreateEmptyState() {
     kit::Text(*title, "No notifications", 17, PrimaryTextColor, 700, ui::TextAlignment::Center, false);
     ui::RectTransform* details = kit::Node("Empty Details", block);
     kit::Element(*details)->preferredHeightValue = 48;
-    kit::Text(*details, "New Virel messages will appear here after they are published to the shared inbox.", 13,
-              SecondaryTextColor, 400, ui::TextAlignment::Center, true);
+    kit::Text(*details, "New Virel messages will appear here after they are published to the shared inbox.",
+              ui::type::Compact, SecondaryTextColor, 400, ui::TextAlignment::Center, true);
 }
 
 }  // namespace virel::notifications

@@ -15,6 +15,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/style/Palette.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 
 namespace virel::notifications {
@@ -227,13 +228,15 @@ void Presenter::BuildToast(ui::RectTransform& parent, const VirelNotificationInb
 
     ui::RectTransform* title = kit::Node("Title", card);
     PlaceText(*title, mobile, mobile ? 61 : 60, 15, mobile ? 25 : 264, 20);
-    kit::Text(*title, ui::EscapeRichText(item.Title), 14, kPrimaryTextColor, 500, ui::TextAlignment::TopLeft, false);
+    kit::Text(*title, ui::EscapeRichText(item.Title), ui::type::Body, kPrimaryTextColor, 500,
+              ui::TextAlignment::TopLeft, false);
     ui::RectTransform* body = kit::Node("Body", card);
     PlaceText(*body, mobile, mobile ? 61 : 60, 38, mobile ? 17 : 264, mobile ? 16 : 18);
-    kit::Text(*body, ui::EscapeRichText(item.Body), 12, kSecondaryTextColor, 400, ui::TextAlignment::TopLeft, false);
+    kit::Text(*body, ui::EscapeRichText(item.Body), ui::type::Detail, kSecondaryTextColor, 400,
+              ui::TextAlignment::TopLeft, false);
     ui::RectTransform* time = kit::Node("Time", card);
     PlaceText(*time, mobile, mobile ? 61 : 60, mobile ? 59 : 60, mobile ? 17 : 264, 16);
-    kit::Text(*time, FormatRelativeTime(item), mobile ? 12.0f : 10.0f, kSecondaryTextColor, 400,
+    kit::Text(*time, FormatRelativeTime(item), mobile ? ui::type::Detail : 10.0f, kSecondaryTextColor, 400,
               ui::TextAlignment::TopLeft, false);
 
     ui::RectTransform* dismiss = kit::Node("Dismiss Toast", card);

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/Label.h"
 
 namespace virel::views {
@@ -39,7 +40,7 @@ public:
     int contentRightPadding = 16;
     float contentSpacing = 12;
     float minimumRowHeight = 62;
-    float deviceNameFontSize = 16;
+    float deviceNameFontSize = ui::type::BodyLarge;
 
     ui::Label* DeviceNameText() const { return deviceNameText.Get(); }
     ui::Button* ConnectButton() const { return connectButton.Get(); }

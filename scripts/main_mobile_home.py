@@ -3,6 +3,7 @@ scent intensity selector, the top scents, the demo and the scent science link, t
 the cassette drawer with one gauge row per scent. Also the phone's cassette status card, a prefab the
 Home tab places three times. Imported by make-main-mobile-scene.py."""
 from main_mobile_navigation import bottom_navigation, screen_column, top_navigation
+from main_mobile_parts import BODY, CAPTION, COMPACT, CONTROL, DETAIL, HEADING  # the type scale
 from main_mobile_parts import (ACCENT_DEEP, ACCENT_PRESSED, ACCENT_TINT, BORDER, CARD_RADIUS, CASSETTE_TEXT,
                                CLEAR_WHITE, DIM, HERO_BACKDROP, INK, INK_SECONDARY, INK_TERTIARY, MUTED, PAGE,
                                STATUS_GREEN, STATUS_RED, STATUS_YELLOW, SUCCESS, SURFACE, Below, beside_icon, button,
@@ -25,14 +26,15 @@ def hero():
         node("img - Visual DeviceHero", top_band(16, 180, 60), [icon("DeviceHero", SURFACE)]),
         text("Text Head Device Name", top_band(210, 30, 20), "Virel", 24, "Inter-Bold"),
         node("Text Body Device Hint", top_band(238, 18, 20),
-             [label("Your scent device", 13, "Inter-Regular", INK_TERTIARY)], active=False),
+             [label("Your scent device", COMPACT, "Inter-Regular", INK_TERTIARY)], active=False),
         node("Container Battery", top_left(20, 256, 120, 28), [rounded(PAGE, 14)], [
             node("Icon battery", left_middle(10, 18, 18), [icon("Icon_battery", SUCCESS)]),
-            text("Text Body Battery", beside_icon(34, 6), "--%", 13, "Inter-SemiBold", INK_SECONDARY, "MidlineLeft")]),
+            text("Text Body Battery", beside_icon(34, 6), "--%", COMPACT, "Inter-SemiBold", INK_SECONDARY,
+                 "MidlineLeft")]),
         node("Container Connection Status", rect((1, 1), (1, 1), (1, 1), (-20, -256), (140, 28)),
              [rounded(ACCENT_TINT, 14)], [
             node("Status Dot", left_middle(12, 8, 8), [rounded(SUCCESS, 4)]),
-            text("Text Body Connection", beside_icon(26, 6), "Connected", 13, "Inter-SemiBold", ACCENT_DEEP,
+            text("Text Body Connection", beside_icon(26, 6), "Connected", COMPACT, "Inter-SemiBold", ACCENT_DEEP,
                  "MidlineLeft")])])
 
 
@@ -41,10 +43,10 @@ def cassette_status_card():
     good (green) card; the others override the light and the line and add their body text."""
     return node("Card Cassette Status", whole(), [panel(SURFACE, 16), shadow()], [
         node("Icon Cassette Status", top_left(16, 18, 28, 28), [circle(STATUS_GREEN, 14)]),
-        text("Text Cassette Status", top_left(54, 16, 260, 22), "Cassette looks good", 15, "Inter-SemiBold"),
+        text("Text Cassette Status", top_left(54, 16, 260, 22), "Cassette looks good", CONTROL, "Inter-SemiBold"),
         node("btn - Button See Cassette Detail", rect((0, 0), (1, 0), (0.5, 0), (0, 14), (-32, 36)),
              [panel(ACCENT_DEEP, 18), button(None)], [
-            text("Text Button See Cassette Detail", whole(), "See Cassette Detail", 13, "Inter-SemiBold", SURFACE,
+            text("Text Button See Cassette Detail", whole(), "See Cassette Detail", COMPACT, "Inter-SemiBold", SURFACE,
                  "Center")])])
 
 
@@ -55,7 +57,7 @@ def _status_card(name, color=None, line=None, body_name=None, body=None):
     if color:
         card["overrides"] = [{"path": "Icon Cassette Status", "type": "UI.RoundedImage", "color": color},
                              {"path": "Text Cassette Status", "type": "UI.RichText", "text": line}]
-        card["children"] = [text(body_name, top_left(54, 42, 270, 40), body, 12, "Inter-Regular", CASSETTE_TEXT,
+        card["children"] = [text(body_name, top_left(54, 42, 270, 40), body, DETAIL, "Inter-Regular", CASSETTE_TEXT,
                                  lineSpacing=10)]
     return card
 
@@ -87,10 +89,10 @@ def scent_intensity():
 def top_scents():
     return node("Card Mobile Top Scents", None, [
         panel(SURFACE, CARD_RADIUS), shadow(y=-2), layout(preferredHeight=196)], [
-        text("Text Top Scents Title", rect((0, 1), (1, 1), (0, 1), (16, -14), (-32, 20)), "Top scents", 15,
+        text("Text Top Scents Title", rect((0, 1), (1, 1), (0, 1), (16, -14), (-32, 20)), "Top scents", CONTROL,
              "Inter-SemiBold", align=None),
         text("Text Top Scents Help", rect((0, 1), (1, 1), (0, 1), (16, -34), (-32, 16)),
-             "A few favourites from the catalogue to try next.", 11, "Inter-Regular", MUTED, align=None),
+             "A few favourites from the catalogue to try next.", CAPTION, "Inter-Regular", MUTED, align=None),
         node("Top Scents Row", rect((0, 0), (1, 0), (0.5, 0), (0, 12), (-24, 128)), [
             component("UI.HorizontalLayoutGroup", spacing=8, childControlWidth=True, childControlHeight=True,
                       childForceExpandWidth=True, childForceExpandHeight=False)],
@@ -106,7 +108,7 @@ def play_demo():
         text("Text Head Play Demo", rect((0, 0.5), (1, 0.5), (0, 0), (72, 1), (-88, 22)), "Play the demo game", 17,
              "Inter-SemiBold", SURFACE, "BottomLeft"),
         text("Text Body Play Demo", rect((0, 0.5), (1, 0.5), (0, 1), (72, -3), (-88, 18)),
-             "Smell every scene as you play", 13, "Inter-Regular", ACCENT_PRESSED)])
+             "Smell every scene as you play", COMPACT, "Inter-Regular", ACCENT_PRESSED)])
 
 
 def home_content():
@@ -119,7 +121,7 @@ def home_content():
             top_scents(),
             play_demo(),
             node("Link Learn More about Scent Science", None, [layout(preferredHeight=28)], [
-                text("Text Link Learn More", stretch(), "Learn more about scent science", 14, "Inter-SemiBold",
+                text("Text Link Learn More", stretch(), "Learn more about scent science", BODY, "Inter-SemiBold",
                      ACCENT_DEEP, "Center", fontStyle="Underline")])])])
 
 
@@ -129,17 +131,17 @@ def device_menu():
         children = [node("Icon Row", left_middle(16, 36, 36), [rounded(ACCENT_TINT, 18)], [
                         node("Icon Glyph", centre(0, 0, 18, 18), [icon(sprite, color)])]),
                     text(caption_name, rect((0, 0.5), (1, 0.5), (0, 0.5), (64, 8 if detail else 0), (-80, 20)),
-                         caption, 15, "Inter-SemiBold", INK, "MidlineLeft")]
+                         caption, CONTROL, "Inter-SemiBold", INK, "MidlineLeft")]
         if detail:
-            children.append(text("Text Body Row", rect((0, 0.5), (1, 0.5), (0, 0.5), (64, -10), (-80, 16)), detail, 12,
-                                 "Inter-Regular", INK_TERTIARY, "MidlineLeft"))
+            children.append(text("Text Body Row", rect((0, 0.5), (1, 0.5), (0, 0.5), (64, -10), (-80, 16)), detail,
+                                 DETAIL, "Inter-Regular", INK_TERTIARY, "MidlineLeft"))
         return node(name, top_band(top, 56, 8), [
             rounded(CLEAR_WHITE, 12, hit=True), button()], children)
 
     return node("Overlay Device Selection and Add", top_left(16, 68, 260, 176), [
         rounded(SURFACE, 16, hit=True), shadow(0.16, -4),
         layout(ignoreLayout=True)], [
-        text("Text Head Devices", top_band(16, 20, 20), "YOUR DEVICES", 11, "Inter-SemiBold", INK_TERTIARY),
+        text("Text Head Devices", top_band(16, 20, 20), "YOUR DEVICES", CAPTION, "Inter-SemiBold", INK_TERTIARY),
         menu_row("btn - Button Select Device", 44, "Icon_bluetooth_connected", SUCCESS, "Button Text Vire", "Virel",
                  "Connected"),
         node("Divider", top_band(108, 1, 16), [fill(BORDER)]),
@@ -152,12 +154,12 @@ def gauge_row():
     return node("Mobile List Item Scent Details", None, [layout(minHeight=44, preferredHeight=44)], [
         node("img - Scent Graphic", left_middle(4, 30, 30),
              [{"type": "UI.Image", "color": SURFACE, "preserveAspect": True, "sprite": "sprites/ScentDisc"}]),
-        text("Text Body Scent", beside_icon(44, 106), "...", 14, "Inter-Medium", INK, "Left"),
+        text("Text Body Scent", beside_icon(44, 106), "...", BODY, "Inter-Medium", INK, "Left"),
         node("Mobile Cassette Gauge Track", right_middle(64, 40, 6), [fill(GAUGE_TRACK)]),
         node("Mobile Cassette Gauge Indicator", right_middle(64, 40, 6), [
             {"type": "UI.Image", "color": STATUS_GREEN, "imageType": "Filled", "fillMethod": "Horizontal",
              "fillOrigin": 0}]),
-        text("Text Body Percen", right_middle(4, 52, 24), "0%", 14, "Inter-SemiBold", INK, "Right")])
+        text("Text Body Percen", right_middle(4, 52, 24), "0%", BODY, "Inter-SemiBold", INK, "Right")])
 
 
 def cassette_drawer():
@@ -167,13 +169,13 @@ def cassette_drawer():
                  [panel(SURFACE, 24), shadow()], [
         node("Handle", top_centre(10, 44, 5), [panel(DRAWER_HANDLE, 2.5)]),
         text("Text Mobile Head Cassette Detail", rect((0, 1), (1, 1), (0.5, 1), (-4, -30), (-40, 30)),
-             "Cassette Details", 20, "Inter-Bold"),
+             "Cassette Details", HEADING, "Inter-Bold"),
         node("btn - Button Exit Modal", rect((1, 1), (1, 1), (1, 1), (-16, -24), (36, 36)),
              [circle(CLOSE_BUTTON, 18), button(None)], [
             node("Icon Exit", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-20, -20)),
                  [glyph("sprites/Mobile/Icon_Close", CASSETTE_TEXT)])]),
         text("Text Mobile Body Best By", rect((0, 1), (1, 1), (0.5, 1), (-4, -64), (-40, 20)),
-             "Starter Pack • Best by: --", 13, "Inter-Regular", CASSETTE_TEXT),
+             "Starter Pack • Best by: --", COMPACT, "Inter-Regular", CASSETTE_TEXT),
         node("scroll - Cassette Details", rect((0, 0), (1, 1), (0.5, 1), (0, -96), (-32, -112)), [scroll], [
             node("Viewport", whole(), [component("UI.RectMask"), tint(SURFACE + "00")], [
                 node("Content Mobile Details List of S", list_top(), [

@@ -1,6 +1,7 @@
 """The bars the phone's tab screens (Home, Scent Lab) share: the top bar with the device selector and
 the notifications button, and the bottom bar of the four tabs. Imported by the main_mobile_* screen
 modules."""
+from main_mobile_parts import CAPTION, CONTROL  # the type scale
 from main_mobile_parts import (ACCENT, ACCENT_DEEP, ACCENT_TINT, ALERT, BORDER, CLEAR_WHITE, ICON, INK, INK_TERTIARY,
                                SUCCESS, SURFACE, SURFACE_SUBTLE, beside_icon, bottom_band, button, centre, column, fill,
                                icon, layout, left_middle, node, outlined, right_middle, rounded, row, text, top_centre)
@@ -19,7 +20,7 @@ def top_navigation():
     device_selector = node("btn - Button Device Selector", None, [
         outlined(SURFACE, 20, BORDER), button(), layout(preferredWidth=148, preferredHeight=40)], [
         node("Icon bluetooth_connected", left_middle(12, 18, 18), [icon("Icon_bluetooth_connected", SUCCESS)]),
-        text("Button Text Devi", beside_icon(36, 28), "Virel", 15, "Inter-SemiBold", INK, "MidlineLeft",
+        text("Button Text Devi", beside_icon(36, 28), "Virel", CONTROL, "Inter-SemiBold", INK, "MidlineLeft",
              overflowMode="Ellipsis"),
         node("Icon keyboard_arrow_down", right_middle(10, 16, 16), [icon("Icon_keyboard_arrow_down", INK_TERTIARY)])])
     notifications = node("btn - Button Notifications", None, [
@@ -48,7 +49,7 @@ def _tab(name, caption, icon_name, sprite, selected, indicator=True):
                              active=None if selected else False))
     color = INK if selected else INK_TERTIARY
     children += [node(icon_name, top_centre(12, ICON, ICON), [icon(sprite, color)]),
-                 text("Button Text " + caption, bottom_band(10, 16), caption, 11,
+                 text("Button Text " + caption, bottom_band(10, 16), caption, CAPTION,
                       "Inter-SemiBold" if selected else "Inter-Medium", color, "Center")]
     return node(name, None, [fill(CLEAR_WHITE, hit=True), button()], children)
 

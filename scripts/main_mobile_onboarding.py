@@ -1,6 +1,7 @@
 """The phone's first-run screens drawn in the scene: the logo at start and end, the pairing start, the
 three scan pages (scanning, pairing, the device found) with their device row, the permission pages
 and the system's permission dialogs. Imported by make-main-mobile-scene.py."""
+from main_mobile_parts import BODY, BODY_LARGE, CAPTION, COMPACT, CONTROL, HEADLINE, TITLE  # the type scale
 from main_mobile_parts import (ACCENT, ACCENT_DEEP, BORDER, CLEAR, CLEAR_WHITE, HERO_BACKDROP, ICON, INK,
                                INK_SECONDARY, INK_TERTIARY, MUTED, PAGE, PILL_RADIUS, PROGRESS_TRACK, SCREEN_INSET,
                                SUCCESS, SURFACE, SURFACE_SUBTLE, bottom_band, button, centre, column, component, fill,
@@ -22,8 +23,8 @@ def logo_screen(name, tagline=None):
                 text("Text Logo Wordmark", centre(0, -30, 240, 48), "Virel", 40, "Inter-Bold", INK, "Center",
                      characterSpacing=-1)]
     if tagline:
-        children.append(text("Text Logo Tagline", centre(0, -66, 300, 24), tagline, 15, "Inter-Medium", INK_TERTIARY,
-                             "Center"))
+        children.append(text("Text Logo Tagline", centre(0, -66, 300, 24), tagline, CONTROL, "Inter-Medium",
+                             INK_TERTIARY, "Center"))
     return node(name, stretch(), [fill(SURFACE_SUBTLE)], children, active=False)
 
 
@@ -34,16 +35,18 @@ def pairing_start():
         text("Text Head Pairing Start", top_band(428, 68, 28), "Let's connect your Virel", 28, "Inter-Bold",
              wordWrapping=True),
         text("Text Body Pairing Start", top_band(504, 64, 28),
-             "Switch your Virel on and keep it close to your phone. We'll find it over Bluetooth.", 15,
+             "Switch your Virel on and keep it close to your phone. We'll find it over Bluetooth.", CONTROL,
              "Inter-Regular", INK_SECONDARY, wordWrapping=True, lineSpacing=4),
         node("btn - Button Connect Virel", bottom_band(48, 52, 24),
              [rounded(ACCENT_DEEP, PILL_RADIUS, hit=True), button()], [
-            text("Button Text Connect Vire", stretch(), "Connect Virel", 16, "Inter-SemiBold", SURFACE, "Center")])],
+            text("Button Text Connect Vire", stretch(), "Connect Virel", BODY_LARGE, "Inter-SemiBold", SURFACE,
+                 "Center")])],
         active=False)
 
 
 def page_heading(value, width=260):
-    return text("Text Head Page", top_left(SCREEN_INSET, 100, width, 64), value, 26, "Inter-Bold", wordWrapping=True)
+    return text("Text Head Page", top_left(SCREEN_INSET, 100, width, 64), value, HEADLINE, "Inter-Bold",
+                wordWrapping=True)
 
 
 def device_row(status, spinning, connected):
@@ -61,10 +64,10 @@ def device_row(status, spinning, connected):
                       childControlWidth=True, childControlHeight=True, childForceExpandWidth=False,
                       childForceExpandHeight=False)], [
             node("Text Body Virel Device Name", None, [
-                label("Virel One", 16, "Inter-SemiBold", INK, "MidlineLeft"),
+                label("Virel One", BODY_LARGE, "Inter-SemiBold", INK, "MidlineLeft"),
                 layout(preferredWidth=0, preferredHeight=24, minWidth=0, minHeight=24, flexibleWidth=1)]),
             node("Text Body Device Status", None, [
-                label(status, 11, "Inter-Medium", MUTED, "MidlineRight"),
+                label(status, CAPTION, "Inter-Medium", MUTED, "MidlineRight"),
                 layout(preferredWidth=80, preferredHeight=24, minWidth=80, minHeight=24)]),
             node("btn - Button Connect Device Add", None, [
                 tint(CLEAR_WHITE), button(None),
@@ -95,11 +98,11 @@ def scan_page(name, heading, status, list_heading, device_status, back=True, spi
              [icon("DeviceHero", SURFACE)]),
         page_heading(heading),
         node("Container Mobile BLE Scanning", top_left(SCREEN_INSET, 172, 321, 590), None, [
-            text("Text Body Scan Status", top_band(0, 40), status, 14, "Inter-Regular", INK_SECONDARY,
+            text("Text Body Scan Status", top_band(0, 40), status, BODY, "Inter-Regular", INK_SECONDARY,
                  wordWrapping=True),
             node("Container Loading", top_band(60, 6), None, [progress]),
             node("Content Mobile Detected BLE Devices", top_band(96, 280), [column(spacing=24)], [
-                node("Text Head Detected Devices", None, [label(list_heading, 13, "Inter-SemiBold", INK_TERTIARY),
+                node("Text Head Detected Devices", None, [label(list_heading, COMPACT, "Inter-SemiBold", INK_TERTIARY),
                                                           layout(preferredHeight=18)]),
                 devices])])]
     return node(name, stretch(), [fill(PAGE)], children, active=False)
@@ -113,12 +116,12 @@ def system_dialog(name, sprite, question, allow_name, dont_allow_name):
     """The system's permission dialog over the app, as the phone draws it."""
     def action(button_name, bottom, caption_name, caption):
         return node(button_name, bottom_band(bottom, 48, 16), [rounded(CLEAR, PILL_RADIUS, hit=True), button()], [
-            text(caption_name, stretch(), caption, 15, "Inter-SemiBold", DIALOG_ACTION, "Center")])
+            text(caption_name, stretch(), caption, CONTROL, "Inter-SemiBold", DIALOG_ACTION, "Center")])
 
     return node(name, stretch(), [fill(SCRIM, hit=True)], [
         node("Android Permission Dialog", centre(0, 0, 312, 244), [rounded(DIALOG, 28, hit=True)], [
             node("Icon Prompt", top_centre(24, ICON, ICON), [icon(sprite, DIALOG_ICON)]),
-            text("Text Prompt Question", top_band(64, 84, 24), question, 18, "Inter-Regular", DIALOG_TEXT, "Top",
+            text("Text Prompt Question", top_band(64, 84, 24), question, TITLE, "Inter-Regular", DIALOG_TEXT, "Top",
                  wordWrapping=True),
             action(allow_name, 64, "Text Allow", "Allow"),
             action(dont_allow_name, 12, "Text Dont Allow", "Don't allow")])], active=False)

@@ -19,6 +19,10 @@ ACCENT_PRESSED = palette.code("accent_pressed")
 ACCENT_TINT = palette.code("accent_tint")
 ALERT = palette.code("alert")
 SUCCESS = palette.code("success")
+# The type scale's sizes.
+CAPTION, DETAIL, COMPACT, BODY, CONTROL, BODY_LARGE, TITLE, HEADING, HEADLINE, DISPLAY = (
+    palette.font_size(role) for role in ("caption", "detail", "compact", "body", "control", "body_large", "title",
+                                          "heading", "headline", "display"))
 # Colours of the phone's own that the palette does not name.
 MUTED = "#6B6880"
 CASSETTE_TEXT = "#5B5E70"

@@ -1,6 +1,7 @@
 """The phone's Scent Lab tab: its heading and the rows of available scent cards. Imported by
 make-main-mobile-scene.py."""
 from main_mobile_navigation import bottom_navigation, screen_column, top_navigation
+from main_mobile_parts import BODY, CONTROL  # the type scale
 from main_mobile_parts import (DIM, INK, INK_TERTIARY, PAGE, column, component, fill, label, layout, node, scroll_view,
                                sized)
 from scene_json import stretch
@@ -27,7 +28,7 @@ def card_list():
     return node("Scent Lab Card List", None, [stacked(0), layout(preferredHeight=560)], [
         node("Text Section Available", sized(0, 28), [
             layout(minHeight=28, preferredHeight=28),
-            label("Available scents", 15, "Inter-SemiBold", INK, "MidlineLeft")]),
+            label("Available scents", CONTROL, "Inter-SemiBold", INK, "MidlineLeft")]),
         node("Container Available Scents to Sa", sized(0, 542), [layout(minHeight=542, preferredHeight=542),
                                                                  stacked(10)], rows)])
 
@@ -36,7 +37,7 @@ def scent_lab_content():
     return scroll_view("scroll - ScrollView Mobile Scent Lab", "Content Mobile Scent Lab Cards",
                        column(padding=(16, 16, 20, 24), spacing=8), [
         node("Text Head Scent Lab", None, [label("Scent Lab", 28, "Inter-Bold"), layout(preferredHeight=36)]),
-        node("Text Body Scent Lab", None, [label("Tap a scent to smell it on your Virel.", 14, "Inter-Regular",
+        node("Text Body Scent Lab", None, [label("Tap a scent to smell it on your Virel.", BODY, "Inter-Regular",
                                                  INK_TERTIARY), layout(preferredHeight=22)]),
         card_list()])
 

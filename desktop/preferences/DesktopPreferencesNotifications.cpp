@@ -1,6 +1,7 @@
 // The Notification Settings section of App Preferences and the switch row the tab's sections share.
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "platform/ui/layout/LayoutGroups.h"
+#include "platform/ui/style/TypeScale.h"
 #include "session/preferences/VirelPreferencesService.h"
 
 namespace virel::desktop {
@@ -70,9 +71,11 @@ ui::RectTransform* Prefs::AddAppToggleRow(engine::Transform* parent, float heigh
     const float b = cardBackground ? 17 : std::max(0.0f, (height - 37.78125f) / 2);
     const float c = cardBackground ? 52 : 32;
     AddAppPreferenceIcon(r, iconKind, {cardBackground ? 20.0f : 0.0f, b + 8.890625f}, InfoIconColor);
-    ui::Label* name = CreateText("Toggle Text", r, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
+    ui::Label* name =
+        CreateText("Toggle Text", r, title, ui::type::Body, TextPrimary, ui::FontStyle::Normal, Weight::Medium);
     Place(name, cardBackground ? 276.328125f : 440, 20, c, b);
-    ui::Label* body = CreateText("Toggle Details", r, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* body = CreateText("Toggle Details", r, details, ui::type::Detail, TextSecondary, ui::FontStyle::Normal,
+                                 Weight::Regular);
     Place(body, cardBackground ? 276.328125f : 620, 18, c, b + 21.59375f);
     body->overflowMode = ui::TextOverflow::Overflow;
     ui::RectTransform* trackRect = CreateRect("Toggle Switch", r, RowSwitchTrackWidth, RowSwitchTrackHeight,

@@ -4,6 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "services/build/VirelBuildVersion.h"
@@ -53,9 +54,11 @@ ui::Button* AddRowButton(ui::RectTransform& row) {
 // ---- rows ----
 
 void Prefs::AddRowTitleAndDetails(engine::Transform* row, const std::string& title, const std::string& details) {
-    Place(CreateText("Action Title", row, title, 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340, 20, 32, 14);
-    Place(CreateText("Action Details", row, details, 12, TextSecondary, ui::FontStyle::Normal, Weight::Regular), 430, 18,
-          32, 36);
+    Place(CreateText("Action Title", row, title, ui::type::Body, TextPrimary, ui::FontStyle::Normal, Weight::Medium),
+          340, 20, 32, 14);
+    Place(CreateText("Action Details", row, details, ui::type::Detail, TextSecondary, ui::FontStyle::Normal,
+                     Weight::Regular),
+          430, 18, 32, 36);
 }
 
 ui::RectTransform* Prefs::AddAppActionRow(engine::Transform* parent, const std::string& title, const std::string& details,
@@ -67,7 +70,7 @@ ui::RectTransform* Prefs::AddAppActionRow(engine::Transform* parent, const std::
     AddAppPreferenceIcon(r, iconKind, {0, 23}, InfoIconColor);
     AddRowTitleAndDetails(r, title, details);
     AddExternalLinkIcon(r, {744, 25}, TextSecondary);
-    ui::Label* link = CreateText(title + " Link", r, "<u>" + actionLabel + "</u>", 12, TextSecondary,
+    ui::Label* link = CreateText(title + " Link", r, "<u>" + actionLabel + "</u>", ui::type::Detail, TextSecondary,
                                  ui::FontStyle::Normal, Weight::Regular);
     Place(link, 122, 16, 614, 25);
     link->alignment = ui::TextAlignment::Right;
@@ -109,10 +112,11 @@ ui::RectTransform* Prefs::AddAppVersionRow(engine::Transform* parent) {
     ui::RectTransform* row = CreateStackedRow("App Version Row", parent, kRowHeight);
     engine::Transform* r = &row->transform();
     AddAppPreferenceIcon(r, AppPreferenceIconKind::Package, {0, 23}, InfoIconColor);
-    Place(CreateText("App Version Title", r, "App Version", 14, TextPrimary, ui::FontStyle::Normal, Weight::Medium), 340,
-          20, 32, 14);
-    Place(CreateText("App Version Value", r, services::VirelBuildVersion::DisplayVersion(), 12, TextSecondary,
-                     ui::FontStyle::Normal, Weight::Regular),
+    Place(CreateText("App Version Title", r, "App Version", ui::type::Body, TextPrimary, ui::FontStyle::Normal,
+                     Weight::Medium),
+          340, 20, 32, 14);
+    Place(CreateText("App Version Value", r, services::VirelBuildVersion::DisplayVersion(), ui::type::Detail,
+                     TextSecondary, ui::FontStyle::Normal, Weight::Regular),
           650, 18, 32, 36);
     return row;
 }
@@ -122,16 +126,16 @@ ui::RectTransform* Section::AddSupportIdRow(engine::Transform* parent) {
     AddRowButton(*row)->onClick.Add(page_, [this] { HandleCopySupportIdClicked(); });
     engine::Transform* r = &row->transform();
     Prefs::AddAppPreferenceIcon(r, AppIcon::Info, {0, 23}, Prefs::InfoIconColor);
-    Place(page_.CreateText("Support ID Title", r, "Support ID", 14, Prefs::TextPrimary, ui::FontStyle::Normal,
-                           Weight::Medium),
+    Place(page_.CreateText("Support ID Title", r, "Support ID", ui::type::Body, Prefs::TextPrimary,
+                           ui::FontStyle::Normal, Weight::Medium),
           340, 20, 32, 14);
-    supportIdValueText_ = page_.CreateText("Support ID Value", r, std::string(kSupportIdLoading), 11,
+    supportIdValueText_ = page_.CreateText("Support ID Value", r, std::string(kSupportIdLoading), ui::type::Caption,
                                            Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(supportIdValueText_.Get(), 570, 18, 32, 36);
     supportIdValueText_->wordWrapping = false;
     supportIdValueText_->overflowMode = ui::TextOverflow::Ellipsis;
     supportIdValueText_->maxVisibleLines = 1;
-    supportIdActionText_ = page_.CreateText("Support ID Copy Action", r, "Copy", 12, Prefs::AccentColor,
+    supportIdActionText_ = page_.CreateText("Support ID Copy Action", r, "Copy", ui::type::Detail, Prefs::AccentColor,
                                             ui::FontStyle::Normal, Weight::Medium);
     Place(supportIdActionText_.Get(), 78, 18, 664, 25);
     supportIdActionText_->alignment = ui::TextAlignment::Right;
@@ -196,11 +200,12 @@ float Prefs::AddPrivacyAndDataSection(engine::Transform* parent, float y) {
     button->transition = ui::Selectable::Transition::None;
     button->onClick.Add(*this, [this] { OpenKnownLegalUrl("Privacy Policy", VirelExternalLinks::PrivacyPolicyUrl()); });
     AddAppPreferenceIcon(&notice->transform(), AppPreferenceIconKind::Info, {17, 19}, AccentColor);
-    ui::Label* note = CreateText("Privacy Data Notice Text", &notice->transform(),
-                                 "Usage analytics are associated with a randomly generated Support ID and used solely to "
-                                 "improve Virel Aromadesk and your experience with Kyt Products. We never sell or share "
-                                 "your personal information. Read our Privacy Policy \xE2\x86\x92",
-                                 11, AccentColor, ui::FontStyle::Normal, Weight::Regular);
+    ui::Label* note =
+        CreateText("Privacy Data Notice Text", &notice->transform(),
+                   "Usage analytics are associated with a randomly generated Support ID and used solely to "
+                   "improve Virel Aromadesk and your experience with Kyt Products. We never sell or share "
+                   "your personal information. Read our Privacy Policy \xE2\x86\x92",
+                   ui::type::Caption, AccentColor, ui::FontStyle::Normal, Weight::Regular);
     Place(note, 697, 34, 47, 12);
     return noticeTop + kNoticeHeight;
 }
@@ -337,10 +342,10 @@ void Section::AddStatusNotice(engine::Transform* parent, float y) {
                        .AddComponent<ui::Image>();
     accent->color = Prefs::WarningColor;
     accent->raycastTarget = false;
-    appPreferencesStatusTitleText_ = page_.CreateText("Status Title", &card->transform(), "", 13, Prefs::TextPrimary,
-                                                      ui::FontStyle::Bold, Weight::Regular);
+    appPreferencesStatusTitleText_ = page_.CreateText("Status Title", &card->transform(), "", ui::type::Compact,
+                                                      Prefs::TextPrimary, ui::FontStyle::Bold, Weight::Regular);
     Place(appPreferencesStatusTitleText_.Get(), 710, 18, 18, 10);
-    appPreferencesStatusDetailsText_ = page_.CreateText("Status Details", &card->transform(), "", 12,
+    appPreferencesStatusDetailsText_ = page_.CreateText("Status Details", &card->transform(), "", ui::type::Detail,
                                                         Prefs::TextSecondary, ui::FontStyle::Normal, Weight::Regular);
     Place(appPreferencesStatusDetailsText_.Get(), 720, 32, 18, 32);
     appPreferencesStatusCard_ = card;

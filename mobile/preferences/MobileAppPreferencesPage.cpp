@@ -11,6 +11,7 @@
 #include "platform/ui/layout/LayoutGroups.h"
 #include "platform/ui/rect/Canvas.h"
 #include "platform/ui/rect/RectTransform.h"
+#include "platform/ui/style/TypeScale.h"
 #include "platform/ui/text/RichText.h"
 #include "services/analytics/VirelAnalyticsService.h"
 #include "services/build/VirelBuildVersion.h"
@@ -132,7 +133,7 @@ void View::BuildAppPreferencesContent(ui::RectTransform* content) {
     SetTopLeft(footer, 0, 0, contentWidth_, 90);
     KeepStackedHeight(footer);
     appStatusText_ = AddText(footer, "App Preferences Status", "", MobileTypographyWeight::Regular, 0, 16,
-                             contentWidth_, 44, 12, TextSecondaryColor);
+                             contentWidth_, 44, ui::type::Detail, TextSecondaryColor);
     appStatusText_->alignment = ui::TextAlignment::Center;
     // Laid out at once: the anchors and the scroll range are read straight after a build.
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
@@ -244,9 +245,10 @@ void View::AddAppUpdatesSection(ui::RectTransform* section) {
     AddImageIcon(banner, "App Update Status Icon", LoadPreferencesIconSprite(tone.icon), Vector2(18, 18), tone.fallback,
                  15, 24, 18, 18, clear, tone.text);
     appUpdateBannerTitleText_ = AddText(banner, "App Update Title", "Check for app updates",
-                                        MobileTypographyWeight::Medium, 43, 17, 220, 18, 12, tone.text);
-    appUpdateBannerDetailText_ = AddText(banner, "App Update Detail", VirelAppReleaseInfoProvider::BuildDisplayVersionLine(),
-                                         MobileTypographyWeight::Regular, 43, 37, 220, 16, 11, tone.text);
+                                        MobileTypographyWeight::Medium, 43, 17, 220, 18, ui::type::Detail, tone.text);
+    appUpdateBannerDetailText_ =
+        AddText(banner, "App Update Detail", VirelAppReleaseInfoProvider::BuildDisplayVersionLine(),
+                MobileTypographyWeight::Regular, 43, 37, 220, 16, ui::type::Caption, tone.text);
     AddImageIcon(banner, "App Update Refresh Icon", LoadPreferencesIconSprite("app_update_refresh"), Vector2(18, 18), "R",
                  std::max(0.0f, cw - 48) - 2, 24, 18, 18, clear, tone.text);
     auto* card = AddCard(section, "App Version History Card", 0, 0, cw, appVersionHistoryExpanded_ ? 237 : 48, 12);
@@ -255,7 +257,7 @@ void View::AddAppUpdatesSection(ui::RectTransform* section) {
     AddImageIcon(card, "App Version History Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "A",
                  16, 14, 20, 20, clear, TextSecondaryColor);
     AddText(card, "App Version History Header", "App Version History", MobileTypographyWeight::Medium, 48, 15, 210, 18,
-            12, TextPrimaryColor);
+            ui::type::Detail, TextPrimaryColor);
     AddDisclosureChevron(card, std::max(0.0f, cw - 48), 16, TextTertiaryColor, appVersionHistoryExpanded_);
     if (appVersionHistoryExpanded_) {
         AddFullWidthDivider(card, 48);
@@ -275,9 +277,10 @@ void View::AddAppVersionReleaseRow(ui::RectTransform* releases, const Entry& ent
     const std::string version = BuildAppReleaseVersionText(&entry);
     auto* row = AddStackedRow(releases, version + " Release Row", kReleaseRowHeight);
     AddText(row, version + " Version", ui::EscapeRichText(version), MobileTypographyWeight::Medium, 16, 11,
-            std::max(74.0f, a - 24), 17, 12, TextPrimaryColor);
-    AddText(row, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)), MobileTypographyWeight::Regular,
-            16, 31, std::max(150.0f, a - 24), 16, 11, TextTertiaryColor);
+            std::max(74.0f, a - 24), 17, ui::type::Detail, TextPrimaryColor);
+    AddText(row, version + " Title", ui::EscapeRichText(BuildAppReleaseTitleText(&entry)),
+            MobileTypographyWeight::Regular, 16, 31, std::max(150.0f, a - 24), 16, ui::type::Caption,
+            TextTertiaryColor);
     auto* date = AddText(row, version + " Date", ui::EscapeRichText(BuildAppReleaseDateText(&entry)),
                          MobileTypographyWeight::Regular, a, 20, 86, 16, 10, TextTertiaryColor);
     date->alignment = ui::TextAlignment::Right;
@@ -371,10 +374,10 @@ void View::AddAppToggleRow(ui::RectTransform* card, std::string_view iconName, s
     const float switchX = std::max(0.0f, contentWidth_ - 69);
     const float w = std::max(120.0f, switchX - 72);
     AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, detail.empty() ? 20 : 11, w,
-            20, 14, TextPrimaryColor);
+            20, ui::type::Body, TextPrimaryColor);
     if (!detail.empty())
-        AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16, 12,
-                TextTertiaryColor);
+        AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16,
+                ui::type::Detail, TextTertiaryColor);
     CreateSwitch(row, switchX, 15, track, knob, std::move(action));
 }
 
@@ -395,10 +398,10 @@ void View::AddAppLinkRow(ui::RectTransform* card, std::string_view iconName, std
     AddImageIcon(row, "Icon " + std::string(fallback), LoadPreferencesIconSprite(iconName), Vector2(20, 20), fallback, 16,
                  15.5f, 32, 32, iconFill, iconColour);
     const float w = std::max(120.0f, std::max(0.0f, contentWidth_ - 48) - 76);
-    AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 11, w, 20, 14,
+    AddText(row, std::string(title) + " Title", title, MobileTypographyWeight::Medium, 62, 11, w, 20, ui::type::Body,
             TextPrimaryColor);
-    AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16, 12,
-            TextTertiaryColor);
+    AddText(row, std::string(title) + " Detail", detail, MobileTypographyWeight::Regular, 62, 33, w, 16,
+            ui::type::Detail, TextTertiaryColor);
     AddImageIcon(row, "External Link", LoadPreferencesIconSprite("external_link"), Vector2(16, 16), ">",
                  std::max(0.0f, contentWidth_ - 48), 23.5f, 16, 16, Color(1, 1, 1, 0), TextTertiaryColor);
 }
@@ -441,7 +444,8 @@ void View::AddGeneralSection(ui::RectTransform* section) {
     KeepStackedHeight(follow);
     AddImageIcon(follow, "Follow Us Icon", LoadPreferencesIconSprite("app_share"), Vector2(16, 16), "S", 16, 12, 32, 32,
                  NeutralSoftColor, TextSecondaryColor);
-    AddText(follow, "Follow Us Title", "Follow Us", MobileTypographyWeight::Medium, 58, 18, 180, 20, 14, TextPrimaryColor);
+    AddText(follow, "Follow Us Title", "Follow Us", MobileTypographyWeight::Medium, 58, 18, 180, 20, ui::type::Body,
+            TextPrimaryColor);
     AddFullWidthDivider(follow, 56);
     AddSocialIconButtons(follow, 16, 65);
     EnsureSupportIdLoaded();
@@ -452,9 +456,10 @@ void View::AddAppVersionRow(ui::RectTransform* card) {
     AddImageIcon(row, "App Version Icon", LoadPreferencesIconSprite("app_update_package"), Vector2(20, 20), "V", 16, 15.5f,
                  32, 32, InfoSoftColor, AccentColor);
     const float w = std::max(120.0f, contentWidth_ - 78);
-    AddText(row, "App Version Title", "App Version", MobileTypographyWeight::Medium, 62, 11, w, 20, 14, TextPrimaryColor);
+    AddText(row, "App Version Title", "App Version", MobileTypographyWeight::Medium, 62, 11, w, 20, ui::type::Body,
+            TextPrimaryColor);
     AddText(row, "App Version Value", ui::EscapeRichText(services::VirelBuildVersion::DisplayVersion()),
-            MobileTypographyWeight::Regular, 62, 33, w, 16, 12, TextTertiaryColor);
+            MobileTypographyWeight::Regular, 62, 33, w, 16, ui::type::Detail, TextTertiaryColor);
 }
 
 void View::AddSupportIdRow(ui::RectTransform* card) {
@@ -463,14 +468,14 @@ void View::AddSupportIdRow(ui::RectTransform* card) {
     AddImageIcon(row, "Support ID Icon", LoadPreferencesIconSprite("app_privacy_info"), Vector2(20, 20), "ID", 16, 26, 32,
                  32, PrivacySoftColor, PrivacyIconColor);
     const float a = std::max(0.0f, contentWidth_ - 70);
-    AddText(row, "Support ID Title", "Support ID", MobileTypographyWeight::Medium, 62, 11, std::max(100.0f, a - 70), 20, 14,
-            TextPrimaryColor);
-    supportIdActionText_ = AddText(row, "Support ID Copy Action", "Copy", MobileTypographyWeight::Medium, a, 12, 54, 18, 12,
-                                   AccentColor);
+    AddText(row, "Support ID Title", "Support ID", MobileTypographyWeight::Medium, 62, 11, std::max(100.0f, a - 70), 20,
+            ui::type::Body, TextPrimaryColor);
+    supportIdActionText_ = AddText(row, "Support ID Copy Action", "Copy", MobileTypographyWeight::Medium, a, 12, 54, 18,
+                                   ui::type::Detail, AccentColor);
     supportIdActionText_->alignment = ui::TextAlignment::Right;
     supportIdActionText_->fontStyle = supportIdActionText_->fontStyle | ui::FontStyle::Underline;
     supportIdValueText_ = AddText(row, "Support ID Value", "", MobileTypographyWeight::Regular, 62, 35,
-                                  std::max(160.0f, contentWidth_ - 78), 39, 11, TextTertiaryColor);
+                                  std::max(160.0f, contentWidth_ - 78), 39, ui::type::Caption, TextTertiaryColor);
     supportIdValueText_->maxVisibleLines = 2;
     supportIdValueText_->text = engine::text::IsBlank(supportId_) ? "Loading this app installation's Support ID..."
                                                                   : ui::EscapeRichText(supportId_);

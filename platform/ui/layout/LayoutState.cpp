@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/ui/controls/ScrollViewLayout.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/Fitters.h"
@@ -65,6 +66,8 @@ void LayoutState::Add(const std::string& text) {
 
 void LayoutState::Gather(RectTransform& root) {
     words_.clear();
+    marks_.clear();
+    revision_ = engine::HierarchyRevision();
     comparable_ = true;
     differs_ = false;
     Walk(root);
@@ -72,26 +75,55 @@ void LayoutState::Gather(RectTransform& root) {
 
 bool LayoutState::Matches(RectTransform& root) {
     if (!comparable_) return false;
+    if (revision_ == engine::HierarchyRevision()) return ValuesMatch(root);
     matching_ = true;
     differs_ = false;
     next_ = 0;
     Walk(root);
     matching_ = false;
-    return !differs_ && next_ == words_.size();
+    const bool same = !differs_ && next_ == words_.size();
+    // The same walk reached the same items at the same places: the marks hold for this revision too.
+    if (same) revision_ = engine::HierarchyRevision();
+    return same;
+}
+
+bool LayoutState::ValuesMatch(const RectTransform& root) {
+    matching_ = true;
+    differs_ = false;
+    for (const ValueMark& mark : marks_) {
+        next_ = mark.offset;
+        switch (mark.kind) {
+            case ValueMark::Kind::RootParent:
+                RootParentValues(root);
+                break;
+            case ValueMark::Kind::Node:
+                NodeValues(*static_cast<const RectTransform*>(mark.item));
+                break;
+            case ValueMark::Kind::Component:
+                ComponentValues(*static_cast<const engine::Component*>(mark.item), mark.canvas);
+                break;
+        }
+        if (differs_) break;
+    }
+    matching_ = false;
+    return !differs_;
 }
 
 void LayoutState::Walk(RectTransform& root) {
+    Mark(ValueMark::Kind::RootParent, nullptr, nullptr);
+    RootParentValues(root);
+    Node(root, CanvasAbove(root));
+}
+
+void LayoutState::RootParentValues(const RectTransform& root) {
     // The root's rectangle follows its parent's, which no rebuild of this root changes.
     const RectTransform* parent = root.parentRect();
     const Rect parentRect = parent ? parent->rect() : Rect{};
     Add(Vector2(parentRect.x, parentRect.y));
     Add(parentRect.size());
-    Node(root, CanvasAbove(root));
 }
 
-void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
-    if (matching_ && differs_) return;  // Matches has its answer
-    Add(&node);
+void LayoutState::NodeValues(const RectTransform& node) {
     Add(node.anchorMin);
     Add(node.anchorMax);
     Add(node.pivot);
@@ -99,6 +131,13 @@ void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
     Add(node.sizeDelta);
     const engine::Vector3& scale = node.transform().localScale;
     Add(Vector2(scale.x, scale.y));
+}
+
+void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
+    if (matching_ && differs_) return;  // Matches has its answer
+    Add(&node);
+    Mark(ValueMark::Kind::Node, &node, nullptr);
+    NodeValues(node);
 
     const NodeComponents& components = NodeComponents::Of(node);
     if (components.canvas && components.canvas->isActiveAndEnabled()) canvas = components.canvas;
@@ -134,6 +173,11 @@ void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
 void LayoutState::Component(const engine::Component& c, const Canvas* canvas) {
     Add(&c);
     Add(c.isActiveAndEnabled());
+    Mark(ValueMark::Kind::Component, &c, canvas);
+    ComponentValues(c, canvas);
+}
+
+void LayoutState::ComponentValues(const engine::Component& c, const Canvas* canvas) {
     const std::string_view type = c.TypeName();
     if (type == LayoutElement::StaticTypeName) {
         const auto& e = static_cast<const LayoutElement&>(c);

@@ -129,30 +129,17 @@ void Canvas::ForceUpdateCanvases() {
         canvas->transform().localScale = {s, s, 1};
         canvas->transform().localRotation = engine::Quaternion::identity;
         LayoutRebuilder::RebuildAll(*rt);
-        rt->ForceUpdateRectTransforms();
-        NotifySizeChanges(*rt);
+        PlaceAndNotifySizeChanges(*rt);
     }
     Graphic::AdvanceFades();
 }
 
-void Canvas::NotifySizeChanges(RectTransform& root) {
-    // Collected first: handlers may change the hierarchy they are told about.
+void Canvas::PlaceAndNotifySizeChanges(RectTransform& root) {
+    // Collected first: handlers may change the hierarchy they are told about. One walk places the
+    // nodes and compares their sizes.
     std::vector<engine::Ref<RectTransform>> changed;
-    auto visit = [&](auto& self, RectTransform& node, const Rect& parentRect, bool isRoot) -> void {
-        const Rect r = isRoot ? node.rect() : node.RectIn(parentRect);
-        const Vector2 size = r.size();
-        if (!(size.x == node.notifiedSize_.x && size.y == node.notifiedSize_.y)) {
-            node.notifiedSize_ = size;
-            if (!NodeComponents::Of(node).sizeHandlers.empty()) changed.emplace_back(&node);
-        }
-        const Transform& t = node.transform();
-        for (int i = 0; i < t.childCount(); ++i) {
-            GameObject& child = t.GetChild(i)->gameObject();
-            if (!child.activeInHierarchy()) continue;
-            if (RectTransform* rect = RectTransform::Of(child)) self(self, *rect, r, false);
-        }
-    };
-    visit(visit, root, {}, true);
+    const RectTransform* parent = root.parentRect();
+    root.UpdateRectTransformsIn(parent ? parent->rect() : Rect{}, &changed);
     for (const auto& node : changed) {
         if (!node) continue;
         const auto handlers = NodeComponents::Of(*node).sizeHandlers;

@@ -149,19 +149,26 @@ Affine2D RectTransform::LocalToWorld() const {
 
 void RectTransform::ForceUpdateRectTransforms() {
     const RectTransform* parent = parentRect();
-    UpdateRectTransformsIn(parent ? parent->rect() : Rect{});
+    UpdateRectTransformsIn(parent ? parent->rect() : Rect{}, nullptr);
 }
 
-void RectTransform::UpdateRectTransformsIn(const Rect& parentRect) {
+void RectTransform::UpdateRectTransformsIn(const Rect& parentRect, std::vector<engine::Ref<RectTransform>>* resized) {
     LocalMatrixIn(parentRect);
     // Each node's rectangle is worked out once, from its parent's, rather than again up to the root.
     const Rect own = RectIn(parentRect);
+    if (resized) {
+        const Vector2 size = own.size();
+        if (!(size.x == notifiedSize_.x && size.y == notifiedSize_.y)) {
+            notifiedSize_ = size;
+            if (!NodeComponents::Of(*this).sizeHandlers.empty()) resized->emplace_back(this);
+        }
+    }
     Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i) {
         // Hidden subtrees wait: each node takes its place again as it is shown (OnEnable).
         const GameObject& object = t.GetChild(i)->gameObject();
         if (!object.activeInHierarchy()) continue;
-        if (RectTransform* child = Of(object)) child->UpdateRectTransformsIn(own);
+        if (RectTransform* child = Of(object)) child->UpdateRectTransformsIn(own, resized);
     }
 }
 

@@ -94,7 +94,9 @@ private:
     friend struct NodeComponents;
     friend class Canvas;
     Vector2 ParentSize() const;
-    void UpdateRectTransformsIn(const Rect& parentRect);
+    // Writes the positions here and below; with resized, also records the size each node has now
+    // and collects those with size handlers whose size changed since it was last recorded.
+    void UpdateRectTransformsIn(const Rect& parentRect, std::vector<engine::Ref<RectTransform>>* resized);
     // The size last reported to the node's size handlers; none yet while NaN.
     Vector2 notifiedSize_{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     mutable uint64_t nodeRevision_ = 0;  // the object's components revision the cache was built at

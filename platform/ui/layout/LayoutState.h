@@ -29,22 +29,28 @@ public:
     bool operator==(const LayoutState& other) const { return words_ == other.words_; }
 
 private:
-    // Where the values of one item of the walk start in the record.
+    // What the walk met: the root's parent, a node, or a layout component of a known kind.
+    enum class Item {
+        RootParent, Node, LayoutElement, LineGroup, GridGroup, ContentFitter, AspectFitter, Label, Image, ScrollView,
+        Unknown
+    };
+    // Where the values of one item of the walk start in the record, its kind found once.
     struct ValueMark {
-        enum class Kind { RootParent, Node, Component } kind;
-        const void* item;       // the node or the component (unused for the root's parent)
-        const Canvas* canvas;   // the canvas above a component
+        Item item;
+        const void* of;        // the node or the component (unused for the root's parent)
+        const Canvas* canvas;  // the canvas above a component
         size_t offset;
     };
+    static Item ItemOf(const engine::Component& component);
     void Node(RectTransform& node, const Canvas* canvas);
     void Component(const engine::Component& component, const Canvas* canvas);
     void Walk(RectTransform& root);
-    void Mark(ValueMark::Kind kind, const void* item, const Canvas* canvas) {
-        if (!matching_) marks_.push_back({kind, item, canvas, words_.size()});
+    void Mark(Item item, const void* of, const Canvas* canvas) {
+        if (!matching_) marks_.push_back({item, of, canvas, words_.size()});
     }
     void RootParentValues(const RectTransform& root);
     void NodeValues(const RectTransform& node);
-    void ComponentValues(const engine::Component& component, const Canvas* canvas);
+    void ComponentValues(Item item, const engine::Component& component, const Canvas* canvas);
     bool ValuesMatch(const RectTransform& root);
     void Add(uint32_t word) {
         if (!matching_)

@@ -2,11 +2,58 @@
 #include "platform/ui/rect/RectTransform.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "platform/engine/HierarchyRevision.h"
+#include "platform/engine/StaticReset.h"
 
 namespace virel::ui {
 
 using engine::GameObject;
 using engine::Transform;
+
+namespace {
+
+// The nodes a placement reaches, each after its parent (by index into the list; -1 for the first).
+using PlacementOrder = std::vector<std::pair<RectTransform*, int>>;
+
+void CollectPlacementOrder(RectTransform& node, int parent, PlacementOrder& order) {
+    const int index = static_cast<int>(order.size());
+    order.emplace_back(&node, parent);
+    Transform& t = node.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        // Hidden subtrees wait: each node takes its place again as it is shown (OnEnable).
+        const GameObject& object = t.GetChild(i)->gameObject();
+        if (!object.activeInHierarchy()) continue;
+        if (RectTransform* child = RectTransform::Of(object)) CollectPlacementOrder(*child, index, order);
+    }
+}
+
+// The order below each root the canvas update places, taken again only when the hierarchy changed:
+// which nodes it reaches depends on nothing but the tree, its activity and its components.
+struct CachedOrder {
+    engine::Ref<RectTransform> root;  // a root destroyed and another made at its address is not it
+    uint64_t revision = 0;
+    PlacementOrder order;
+};
+std::unordered_map<const RectTransform*, CachedOrder> g_orders;
+std::vector<Rect> g_placedRects;  // scratch: the rectangle of each node of the order being placed
+
+[[maybe_unused]] const bool kOrdersReset = engine::StaticReset::Register([] { g_orders.clear(); });
+
+const PlacementOrder& CachedPlacementOrder(RectTransform& root) {
+    const uint64_t revision = engine::HierarchyRevision();
+    CachedOrder& cached = g_orders[&root];
+    if (cached.root == &root && cached.revision == revision) return cached.order;
+    std::erase_if(g_orders, [&](const auto& entry) { return entry.first != &root && !entry.second.root; });
+    cached.root = &root;
+    cached.revision = revision;
+    cached.order.clear();
+    CollectPlacementOrder(root, -1, cached.order);
+    return cached.order;
+}
+
+}  // namespace
 
 RectTransform::RectTransform() = default;
 RectTransform::RectTransform(const RectTransform& other)
@@ -153,22 +200,24 @@ void RectTransform::ForceUpdateRectTransforms() {
 }
 
 void RectTransform::UpdateRectTransformsIn(const Rect& parentRect, std::vector<engine::Ref<RectTransform>>* resized) {
-    LocalMatrixIn(parentRect);
+    // The canvas update places the same nodes every frame: their order is kept between frames.
+    PlacementOrder fresh;
+    if (!resized) CollectPlacementOrder(*this, -1, fresh);
+    const PlacementOrder& order = resized ? CachedPlacementOrder(*this) : fresh;
     // Each node's rectangle is worked out once, from its parent's, rather than again up to the root.
-    const Rect own = RectIn(parentRect);
-    if (resized) {
+    g_placedRects.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto [node, parent] = order[i];
+        const Rect& within = parent < 0 ? parentRect : g_placedRects[static_cast<size_t>(parent)];
+        node->LocalMatrixIn(within);
+        const Rect own = node->RectIn(within);
+        g_placedRects[i] = own;
+        if (!resized) continue;
         const Vector2 size = own.size();
-        if (!(size.x == notifiedSize_.x && size.y == notifiedSize_.y)) {
-            notifiedSize_ = size;
-            if (!NodeComponents::Of(*this).sizeHandlers.empty()) resized->emplace_back(this);
+        if (!(size.x == node->notifiedSize_.x && size.y == node->notifiedSize_.y)) {
+            node->notifiedSize_ = size;
+            if (!NodeComponents::Of(*node).sizeHandlers.empty()) resized->emplace_back(node);
         }
-    }
-    Transform& t = transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        // Hidden subtrees wait: each node takes its place again as it is shown (OnEnable).
-        const GameObject& object = t.GetChild(i)->gameObject();
-        if (!object.activeInHierarchy()) continue;
-        if (RectTransform* child = Of(object)) child->UpdateRectTransformsIn(own, resized);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/NodeComponents.h"
+#include "platform/ui/rect/PlacementOrder.h"
 #include "platform/ui/render/Renderer.h"
 
 namespace virel::ui {
@@ -129,17 +130,22 @@ void Canvas::ForceUpdateCanvases() {
         canvas->transform().localScale = {s, s, 1};
         canvas->transform().localRotation = engine::Quaternion::identity;
         LayoutRebuilder::RebuildAll(*rt);
-        PlaceAndNotifySizeChanges(*rt);
+        rt->ForceUpdateRectTransforms();
+        NotifySizeChanges(*rt);
     }
     Graphic::AdvanceFades();
 }
 
-void Canvas::PlaceAndNotifySizeChanges(RectTransform& root) {
-    // Collected first: handlers may change the hierarchy they are told about. One walk places the
-    // nodes and compares their sizes.
+void Canvas::NotifySizeChanges(RectTransform& root) {
+    // Collected first: handlers may change the hierarchy they are told about.
     std::vector<engine::Ref<RectTransform>> changed;
     const RectTransform* parent = root.parentRect();
-    root.UpdateRectTransformsIn(parent ? parent->rect() : Rect{}, &changed);
+    ForEachPlaced(root, parent ? parent->rect() : Rect{}, [&](RectTransform& node, const Rect&, const Rect& own) {
+        const Vector2 size = own.size();
+        if (size.x == node.notifiedSize_.x && size.y == node.notifiedSize_.y) return;
+        node.notifiedSize_ = size;
+        if (!NodeComponents::Of(node).sizeHandlers.empty()) changed.emplace_back(&node);
+    });
     for (const auto& node : changed) {
         if (!node) continue;
         const auto handlers = NodeComponents::Of(*node).sizeHandlers;

@@ -62,9 +62,8 @@ protected:
     void OnDisable() override;
 
 private:
-    // Writes the positions of the nodes at and below rect, then tells the size handlers of those
-    // whose size changed since the last update.
-    static void PlaceAndNotifySizeChanges(RectTransform& rect);
+    // Tells the size handlers of every node below rect whose size changed since the last update.
+    static void NotifySizeChanges(RectTransform& rect);
     float scaleFactor_ = 1;
     uint64_t order_ = 0;
 };

@@ -2,10 +2,8 @@
 #include "platform/ui/rect/RectTransform.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "platform/engine/HierarchyRevision.h"
-#include "platform/engine/StaticReset.h"
+#include "platform/ui/rect/PlacementOrder.h"
 
 namespace virel::ui {
 
@@ -14,44 +12,9 @@ using engine::Transform;
 
 namespace {
 
-// The nodes a placement reaches, each after its parent (by index into the list; -1 for the first).
-using PlacementOrder = std::vector<std::pair<RectTransform*, int>>;
-
-void CollectPlacementOrder(RectTransform& node, int parent, PlacementOrder& order) {
-    const int index = static_cast<int>(order.size());
-    order.emplace_back(&node, parent);
-    Transform& t = node.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        // Hidden subtrees wait: each node takes its place again as it is shown (OnEnable).
-        const GameObject& object = t.GetChild(i)->gameObject();
-        if (!object.activeInHierarchy()) continue;
-        if (RectTransform* child = RectTransform::Of(object)) CollectPlacementOrder(*child, index, order);
-    }
-}
-
-// The order below each root the canvas update places, taken again only when the hierarchy changed:
-// which nodes it reaches depends on nothing but the tree, its activity and its components.
-struct CachedOrder {
-    engine::Ref<RectTransform> root;  // a root destroyed and another made at its address is not it
-    uint64_t revision = 0;
-    PlacementOrder order;
-};
-std::unordered_map<const RectTransform*, CachedOrder> g_orders;
-std::vector<Rect> g_placedRects;  // scratch: the rectangle of each node of the order being placed
-
-[[maybe_unused]] const bool kOrdersReset = engine::StaticReset::Register([] { g_orders.clear(); });
-
-const PlacementOrder& CachedPlacementOrder(RectTransform& root) {
-    const uint64_t revision = engine::HierarchyRevision();
-    CachedOrder& cached = g_orders[&root];
-    if (cached.root == &root && cached.revision == revision) return cached.order;
-    std::erase_if(g_orders, [&](const auto& entry) { return entry.first != &root && !entry.second.root; });
-    cached.root = &root;
-    cached.revision = revision;
-    cached.order.clear();
-    CollectPlacementOrder(root, -1, cached.order);
-    return cached.order;
-}
+// Scratch for LocalToWorld: the transforms from a node up to the root and their local matrices.
+std::vector<const Transform*> g_chain;
+std::vector<Affine2D> g_chainMatrices;
 
 }  // namespace
 
@@ -178,47 +141,40 @@ Affine2D RectTransform::LocalMatrixIn(const Rect& pr) const {
 }
 
 Affine2D RectTransform::LocalToWorld() const {
-    Affine2D m = LocalMatrix();
-    for (Transform* p = transform().parent(); p; p = p->parent()) {
-        if (RectTransform* rt = Of(p->gameObject())) {
-            m = rt->LocalMatrix() * m;
-        } else {
-            const Vector3 right = p->localRotation * Vector3(1, 0, 0);
-            const Vector3 up = p->localRotation * Vector3(0, 1, 0);
-            const Vector3 s = p->localScale;
-            m = Affine2D{right.x * s.x, right.y * s.x, up.x * s.y, up.y * s.y, p->localPosition.x,
-                         p->localPosition.y} *
-                m;
+    // Each local matrix needs its parent's rectangle: worked out from the root down, each once,
+    // rather than again up to the root for every ancestor. The product is then taken from here up,
+    // in the order it always was.
+    std::vector<const Transform*>& chain = g_chain;
+    std::vector<Affine2D>& locals = g_chainMatrices;
+    chain.clear();
+    for (const Transform* t = &transform(); t; t = t->parent()) chain.push_back(t);
+    locals.resize(chain.size());
+    Rect parentRect{};
+    for (size_t i = chain.size(); i-- > 0;) {
+        const Transform& t = *chain[i];
+        if (const RectTransform* rt = Of(t.gameObject())) {
+            locals[i] = rt->LocalMatrixIn(parentRect);
+            parentRect = rt->RectIn(parentRect);
+            continue;
         }
+        const Vector3 right = t.localRotation * Vector3(1, 0, 0);
+        const Vector3 up = t.localRotation * Vector3(0, 1, 0);
+        const Vector3 s = t.localScale;
+        locals[i] = {right.x * s.x, right.y * s.x, up.x * s.y, up.y * s.y, t.localPosition.x, t.localPosition.y};
+        parentRect = Rect{};  // a child's rectangle follows a parent with one only
     }
+    Affine2D m = locals[0];
+    for (size_t i = 1; i < locals.size(); ++i) m = locals[i] * m;
     return m;
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
     const RectTransform* parent = parentRect();
-    UpdateRectTransformsIn(parent ? parent->rect() : Rect{}, nullptr);
+    UpdateRectTransformsIn(parent ? parent->rect() : Rect{});
 }
 
-void RectTransform::UpdateRectTransformsIn(const Rect& parentRect, std::vector<engine::Ref<RectTransform>>* resized) {
-    // The canvas update places the same nodes every frame: their order is kept between frames.
-    PlacementOrder fresh;
-    if (!resized) CollectPlacementOrder(*this, -1, fresh);
-    const PlacementOrder& order = resized ? CachedPlacementOrder(*this) : fresh;
-    // Each node's rectangle is worked out once, from its parent's, rather than again up to the root.
-    g_placedRects.resize(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const auto [node, parent] = order[i];
-        const Rect& within = parent < 0 ? parentRect : g_placedRects[static_cast<size_t>(parent)];
-        node->LocalMatrixIn(within);
-        const Rect own = node->RectIn(within);
-        g_placedRects[i] = own;
-        if (!resized) continue;
-        const Vector2 size = own.size();
-        if (!(size.x == node->notifiedSize_.x && size.y == node->notifiedSize_.y)) {
-            node->notifiedSize_ = size;
-            if (!NodeComponents::Of(*node).sizeHandlers.empty()) resized->emplace_back(node);
-        }
-    }
+void RectTransform::UpdateRectTransformsIn(const Rect& parentRect) {
+    ForEachPlaced(*this, parentRect, [](RectTransform& node, const Rect& within, const Rect&) { node.LocalMatrixIn(within); });
 }
 
 void RectTransform::OnEnable() { LocalMatrix(); }

@@ -94,9 +94,7 @@ private:
     friend struct NodeComponents;
     friend class Canvas;
     Vector2 ParentSize() const;
-    // Writes the positions here and below; with resized, also records the size each node has now
-    // and collects those with size handlers whose size changed since it was last recorded.
-    void UpdateRectTransformsIn(const Rect& parentRect, std::vector<engine::Ref<RectTransform>>* resized);
+    void UpdateRectTransformsIn(const Rect& parentRect);
     // The size last reported to the node's size handlers; none yet while NaN.
     Vector2 notifiedSize_{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     mutable uint64_t nodeRevision_ = 0;  // the object's components revision the cache was built at

@@ -8,8 +8,8 @@
 // never taken as settled.
 //
 // While the hierarchy revision is the one the record was gathered at, the walk would reach the same
-// nodes and components in the same order: Matches then compares only their values, from where each
-// one's sit in the record, instead of walking the tree again.
+// nodes and components in the same order: Matches then compares only their values, each at the
+// place it holds in the record, instead of walking the tree again.
 #include <cstdint>
 #include <vector>
 

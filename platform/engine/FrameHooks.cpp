@@ -1,5 +1,6 @@
 #include "platform/engine/FrameHooks.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,8 +10,12 @@
 namespace virel::engine {
 namespace {
 
-std::vector<std::pair<FrameHookPoint, std::function<void()>>>& Hooks() {
-    static std::vector<std::pair<FrameHookPoint, std::function<void()>>> hooks;
+// Shared, so a running hook stays alive while it registers others or the hooks are reset, without
+// copying its function (and what it holds) every frame.
+using Hook = std::shared_ptr<const std::function<void()>>;
+
+std::vector<std::pair<FrameHookPoint, Hook>>& Hooks() {
+    static std::vector<std::pair<FrameHookPoint, Hook>> hooks;
     return hooks;
 }
 
@@ -20,7 +25,7 @@ const bool g_resetRegistered = StaticReset::Register([] { Hooks().clear(); });
 
 void FrameHooks::Register(FrameHookPoint point, std::function<void()> hook) {
     (void)g_resetRegistered;
-    Hooks().emplace_back(point, std::move(hook));
+    Hooks().emplace_back(point, std::make_shared<const std::function<void()>>(std::move(hook)));
 }
 
 void FrameHooks::Run(FrameHookPoint point) {
@@ -28,9 +33,9 @@ void FrameHooks::Run(FrameHookPoint point) {
     const size_t count = Hooks().size();
     for (size_t i = 0; i < count && i < Hooks().size(); ++i) {
         if (Hooks()[i].first != point) continue;
-        const std::function<void()> hook = Hooks()[i].second;
+        const Hook hook = Hooks()[i].second;
         try {
-            hook();
+            (*hook)();
         } catch (...) {
             Debug::LogException(std::current_exception());
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/ui/controls/ScrollViewLayout.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/layout/Fitters.h"
@@ -65,6 +66,8 @@ void LayoutState::Add(const std::string& text) {
 
 void LayoutState::Gather(RectTransform& root) {
     words_.clear();
+    marks_.clear();
+    revision_ = engine::HierarchyRevision();
     comparable_ = true;
     differs_ = false;
     Walk(root);
@@ -72,26 +75,50 @@ void LayoutState::Gather(RectTransform& root) {
 
 bool LayoutState::Matches(RectTransform& root) {
     if (!comparable_) return false;
+    if (revision_ == engine::HierarchyRevision()) return ValuesMatch(root);
     matching_ = true;
     differs_ = false;
     next_ = 0;
     Walk(root);
     matching_ = false;
-    return !differs_ && next_ == words_.size();
+    const bool same = !differs_ && next_ == words_.size();
+    // The same walk reached the same items at the same places: the marks hold for this revision too.
+    if (same) revision_ = engine::HierarchyRevision();
+    return same;
+}
+
+bool LayoutState::ValuesMatch(const RectTransform& root) {
+    matching_ = true;
+    differs_ = false;
+    for (const ValueMark& mark : marks_) {
+        next_ = mark.offset;
+        if (mark.item == Item::RootParent)
+            RootParentValues(root);
+        else if (mark.item == Item::Node)
+            NodeValues(*static_cast<const RectTransform*>(mark.of));
+        else
+            ComponentValues(mark.item, *static_cast<const engine::Component*>(mark.of), mark.canvas);
+        if (differs_) break;
+    }
+    matching_ = false;
+    return !differs_;
 }
 
 void LayoutState::Walk(RectTransform& root) {
+    Mark(Item::RootParent, nullptr, nullptr);
+    RootParentValues(root);
+    Node(root, CanvasAbove(root));
+}
+
+void LayoutState::RootParentValues(const RectTransform& root) {
     // The root's rectangle follows its parent's, which no rebuild of this root changes.
     const RectTransform* parent = root.parentRect();
     const Rect parentRect = parent ? parent->rect() : Rect{};
     Add(Vector2(parentRect.x, parentRect.y));
     Add(parentRect.size());
-    Node(root, CanvasAbove(root));
 }
 
-void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
-    if (matching_ && differs_) return;  // Matches has its answer
-    Add(&node);
+void LayoutState::NodeValues(const RectTransform& node) {
     Add(node.anchorMin);
     Add(node.anchorMax);
     Add(node.pivot);
@@ -99,6 +126,13 @@ void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
     Add(node.sizeDelta);
     const engine::Vector3& scale = node.transform().localScale;
     Add(Vector2(scale.x, scale.y));
+}
+
+void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
+    if (matching_ && differs_) return;  // Matches has its answer
+    Add(&node);
+    Mark(Item::Node, &node, nullptr);
+    NodeValues(node);
 
     const NodeComponents& components = NodeComponents::Of(node);
     if (components.canvas && components.canvas->isActiveAndEnabled()) canvas = components.canvas;
@@ -131,19 +165,33 @@ void LayoutState::Node(RectTransform& node, const Canvas* canvas) {
     }
 }
 
+LayoutState::Item LayoutState::ItemOf(const engine::Component& c) {
+    const std::string_view type = c.TypeName();
+    if (type == LayoutElement::StaticTypeName) return Item::LayoutElement;
+    if (type == HorizontalLayoutGroup::StaticTypeName || type == VerticalLayoutGroup::StaticTypeName)
+        return Item::LineGroup;
+    if (type == GridLayoutGroup::StaticTypeName) return Item::GridGroup;
+    if (type == ContentSizeFitter::StaticTypeName) return Item::ContentFitter;
+    if (type == AspectRatioFitter::StaticTypeName) return Item::AspectFitter;
+    if (type == RichTextLabel::StaticTypeName || type == TextLabel::StaticTypeName) return Item::Label;
+    if (type == Image::StaticTypeName) return Item::Image;
+    if (type == ScrollRect::StaticTypeName) return Item::ScrollView;
+    return Item::Unknown;
+}
+
 void LayoutState::Component(const engine::Component& c, const Canvas* canvas) {
     Add(&c);
     Add(c.isActiveAndEnabled());
-    const std::string_view type = c.TypeName();
-    if (type == LayoutElement::StaticTypeName) {
-        const auto& e = static_cast<const LayoutElement&>(c);
-        Add(e.ignore);
-        Add(Vector2(e.minWidthValue, e.minHeightValue));
-        Add(Vector2(e.preferredWidthValue, e.preferredHeightValue));
-        Add(Vector2(e.flexibleWidthValue, e.flexibleHeightValue));
-        Add(e.priority);
+    const Item item = ItemOf(c);
+    if (item == Item::Unknown) {
+        AddUnknown();
         return;
     }
+    Mark(item, &c, canvas);
+    ComponentValues(item, c, canvas);
+}
+
+void LayoutState::ComponentValues(Item item, const engine::Component& c, const Canvas* canvas) {
     auto addGroup = [&](const LayoutGroup& g) {
         Add(g.padding.left);
         Add(g.padding.right);
@@ -151,80 +199,94 @@ void LayoutState::Component(const engine::Component& c, const Canvas* canvas) {
         Add(g.padding.bottom);
         Add(static_cast<int>(g.childAlignment));
     };
-    if (type == HorizontalLayoutGroup::StaticTypeName || type == VerticalLayoutGroup::StaticTypeName) {
-        const auto& g = static_cast<const HorizontalOrVerticalLayoutGroup&>(c);
-        addGroup(g);
-        Add(g.spacing);
-        Add(static_cast<int>(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
-                             g.childControlHeight << 3 | g.childScaleWidth << 4 | g.childScaleHeight << 5 |
-                             g.reverseArrangement << 6));
-        return;
-    }
-    if (type == GridLayoutGroup::StaticTypeName) {
-        const auto& g = static_cast<const GridLayoutGroup&>(c);
-        addGroup(g);
-        Add(static_cast<int>(g.startCorner));
-        Add(static_cast<int>(g.startAxis));
-        Add(g.cellSize);
-        Add(g.spacing);
-        Add(static_cast<int>(g.constraint));
-        Add(g.constraintCount);
-        return;
-    }
-    if (type == ContentSizeFitter::StaticTypeName) {
-        const auto& f = static_cast<const ContentSizeFitter&>(c);
-        Add(static_cast<int>(f.horizontalFit));
-        Add(static_cast<int>(f.verticalFit));
-        return;
-    }
-    if (type == AspectRatioFitter::StaticTypeName) {
-        const auto& f = static_cast<const AspectRatioFitter&>(c);
-        Add(static_cast<int>(f.aspectMode));
-        Add(f.aspectRatio);
-        return;
-    }
-    if (type == RichTextLabel::StaticTypeName || type == TextLabel::StaticTypeName) {
-        const auto& l = static_cast<const Label&>(c);
-        Add(l.text);
-        Add(l.richText);
-        Add(l.font.get());  // null: the default font, which never changes
-        Add(l.fontSize);
-        Add(static_cast<int>(l.fontStyle));
-        Add(static_cast<int>(l.alignment));
-        Add(l.wordWrapping);
-        Add(static_cast<int>(l.overflowMode));
-        Add(l.maxVisibleLines);
-        Add(l.maxVisibleCharacters);
-        Add(Vector2(l.lineSpacing, l.paragraphSpacing));
-        Add(l.characterSpacing);
-        Add(l.margin);
-        Add(l.enableAutoSizing);
-        Add(Vector2(l.fontSizeMin, l.fontSizeMax));
-        Add(l.enableKerning);
-        Add(static_cast<uint32_t>(l.fontFeatures.size()));
-        for (const std::string& feature : l.fontFeatures) Add(feature);
-        return;
-    }
-    if (type == Image::StaticTypeName) {
-        const auto& image = static_cast<const Image&>(c);
-        Add(static_cast<int>(image.type));
-        Add(image.pixelsPerUnitMultiplier);
-        Add(canvas);
-        Add(canvas ? canvas->referencePixelsPerUnit : 0.0f);
-        const Sprite* sprite = image.activeSprite();
-        Add(sprite);
-        if (sprite) {
-            Add(sprite->rect.size());
-            Add(sprite->border);
-            Add(sprite->pixelsPerUnit);
+    switch (item) {
+        case Item::LayoutElement: {
+            const auto& e = static_cast<const LayoutElement&>(c);
+            Add(e.ignore);
+            Add(Vector2(e.minWidthValue, e.minHeightValue));
+            Add(Vector2(e.preferredWidthValue, e.preferredHeightValue));
+            Add(Vector2(e.flexibleWidthValue, e.flexibleHeightValue));
+            Add(e.priority);
+            return;
         }
-        return;
-    }
-    if (type == ScrollRect::StaticTypeName) {
-        // Its layout pass does nothing unless it expands the viewport, which reads the scrollbars
-        // and the content's layout: that one is not followed.
-        if (LaysOutViewport(static_cast<const ScrollRect&>(c))) AddUnknown();
-        return;
+        case Item::LineGroup: {
+            const auto& g = static_cast<const HorizontalOrVerticalLayoutGroup&>(c);
+            addGroup(g);
+            Add(g.spacing);
+            Add(static_cast<int>(g.childForceExpandWidth | g.childForceExpandHeight << 1 | g.childControlWidth << 2 |
+                                 g.childControlHeight << 3 | g.childScaleWidth << 4 | g.childScaleHeight << 5 |
+                                 g.reverseArrangement << 6));
+            return;
+        }
+        case Item::GridGroup: {
+            const auto& g = static_cast<const GridLayoutGroup&>(c);
+            addGroup(g);
+            Add(static_cast<int>(g.startCorner));
+            Add(static_cast<int>(g.startAxis));
+            Add(g.cellSize);
+            Add(g.spacing);
+            Add(static_cast<int>(g.constraint));
+            Add(g.constraintCount);
+            return;
+        }
+        case Item::ContentFitter: {
+            const auto& f = static_cast<const ContentSizeFitter&>(c);
+            Add(static_cast<int>(f.horizontalFit));
+            Add(static_cast<int>(f.verticalFit));
+            return;
+        }
+        case Item::AspectFitter: {
+            const auto& f = static_cast<const AspectRatioFitter&>(c);
+            Add(static_cast<int>(f.aspectMode));
+            Add(f.aspectRatio);
+            return;
+        }
+        case Item::Label: {
+            const auto& l = static_cast<const Label&>(c);
+            Add(l.text);
+            Add(l.richText);
+            Add(l.font.get());  // null: the default font, which never changes
+            Add(l.fontSize);
+            Add(static_cast<int>(l.fontStyle));
+            Add(static_cast<int>(l.alignment));
+            Add(l.wordWrapping);
+            Add(static_cast<int>(l.overflowMode));
+            Add(l.maxVisibleLines);
+            Add(l.maxVisibleCharacters);
+            Add(Vector2(l.lineSpacing, l.paragraphSpacing));
+            Add(l.characterSpacing);
+            Add(l.margin);
+            Add(l.enableAutoSizing);
+            Add(Vector2(l.fontSizeMin, l.fontSizeMax));
+            Add(l.enableKerning);
+            Add(static_cast<uint32_t>(l.fontFeatures.size()));
+            for (const std::string& feature : l.fontFeatures) Add(feature);
+            return;
+        }
+        case Item::Image: {
+            const auto& image = static_cast<const Image&>(c);
+            Add(static_cast<int>(image.type));
+            Add(image.pixelsPerUnitMultiplier);
+            Add(canvas);
+            Add(canvas ? canvas->referencePixelsPerUnit : 0.0f);
+            const Sprite* sprite = image.activeSprite();
+            Add(sprite);
+            if (sprite) {
+                Add(sprite->rect.size());
+                Add(sprite->border);
+                Add(sprite->pixelsPerUnit);
+            }
+            return;
+        }
+        case Item::ScrollView:
+            // Its layout pass does nothing unless it expands the viewport, which reads the
+            // scrollbars and the content's layout: that one is not followed.
+            if (LaysOutViewport(static_cast<const ScrollRect&>(c))) AddUnknown();
+            return;
+        case Item::RootParent:
+        case Item::Node:
+        case Item::Unknown:
+            break;
     }
     AddUnknown();
 }

@@ -6,6 +6,10 @@
 //
 // Only the layout components of this library are known; a root that reaches any other kind is
 // never taken as settled.
+//
+// While the hierarchy revision is the one the record was gathered at, the walk would reach the same
+// nodes and components in the same order: Matches then compares only their values, each at the
+// place it holds in the record, instead of walking the tree again.
 #include <cstdint>
 #include <vector>
 
@@ -25,9 +29,29 @@ public:
     bool operator==(const LayoutState& other) const { return words_ == other.words_; }
 
 private:
+    // What the walk met: the root's parent, a node, or a layout component of a known kind.
+    enum class Item {
+        RootParent, Node, LayoutElement, LineGroup, GridGroup, ContentFitter, AspectFitter, Label, Image, ScrollView,
+        Unknown
+    };
+    // Where the values of one item of the walk start in the record, its kind found once.
+    struct ValueMark {
+        Item item;
+        const void* of;        // the node or the component (unused for the root's parent)
+        const Canvas* canvas;  // the canvas above a component
+        size_t offset;
+    };
+    static Item ItemOf(const engine::Component& component);
     void Node(RectTransform& node, const Canvas* canvas);
     void Component(const engine::Component& component, const Canvas* canvas);
     void Walk(RectTransform& root);
+    void Mark(Item item, const void* of, const Canvas* canvas) {
+        if (!matching_) marks_.push_back({item, of, canvas, words_.size()});
+    }
+    void RootParentValues(const RectTransform& root);
+    void NodeValues(const RectTransform& node);
+    void ComponentValues(Item item, const engine::Component& component, const Canvas* canvas);
+    bool ValuesMatch(const RectTransform& root);
     void Add(uint32_t word) {
         if (!matching_)
             words_.push_back(word);
@@ -59,6 +83,8 @@ private:
     void Add(const std::string& text);
 
     std::vector<uint32_t> words_;
+    std::vector<ValueMark> marks_;
+    uint64_t revision_ = 0;  // the hierarchy revision the walk in the record was taken at
     bool comparable_ = true;
     bool matching_ = false, differs_ = false;  // while Matches walks
     size_t next_ = 0;                          // the next word Matches compares

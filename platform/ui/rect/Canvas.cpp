@@ -12,6 +12,7 @@
 #include "platform/ui/graphics/Graphic.h"
 #include "platform/ui/layout/Layout.h"
 #include "platform/ui/rect/NodeComponents.h"
+#include "platform/ui/rect/PlacementOrder.h"
 #include "platform/ui/render/Renderer.h"
 
 namespace virel::ui {
@@ -138,21 +139,13 @@ void Canvas::ForceUpdateCanvases() {
 void Canvas::NotifySizeChanges(RectTransform& root) {
     // Collected first: handlers may change the hierarchy they are told about.
     std::vector<engine::Ref<RectTransform>> changed;
-    auto visit = [&](auto& self, RectTransform& node, const Rect& parentRect, bool isRoot) -> void {
-        const Rect r = isRoot ? node.rect() : node.RectIn(parentRect);
-        const Vector2 size = r.size();
-        if (!(size.x == node.notifiedSize_.x && size.y == node.notifiedSize_.y)) {
-            node.notifiedSize_ = size;
-            if (!NodeComponents::Of(node).sizeHandlers.empty()) changed.emplace_back(&node);
-        }
-        const Transform& t = node.transform();
-        for (int i = 0; i < t.childCount(); ++i) {
-            GameObject& child = t.GetChild(i)->gameObject();
-            if (!child.activeInHierarchy()) continue;
-            if (RectTransform* rect = RectTransform::Of(child)) self(self, *rect, r, false);
-        }
-    };
-    visit(visit, root, {}, true);
+    const RectTransform* parent = root.parentRect();
+    ForEachPlaced(root, parent ? parent->rect() : Rect{}, [&](RectTransform& node, const Rect&, const Rect& own) {
+        const Vector2 size = own.size();
+        if (size.x == node.notifiedSize_.x && size.y == node.notifiedSize_.y) return;
+        node.notifiedSize_ = size;
+        if (!NodeComponents::Of(node).sizeHandlers.empty()) changed.emplace_back(&node);
+    });
     for (const auto& node : changed) {
         if (!node) continue;
         const auto handlers = NodeComponents::Of(*node).sizeHandlers;

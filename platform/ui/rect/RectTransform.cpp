@@ -3,10 +3,20 @@
 
 #include <algorithm>
 
+#include "platform/ui/rect/PlacementOrder.h"
+
 namespace virel::ui {
 
 using engine::GameObject;
 using engine::Transform;
+
+namespace {
+
+// Scratch for LocalToWorld: the transforms from a node up to the root and their local matrices.
+std::vector<const Transform*> g_chain;
+std::vector<Affine2D> g_chainMatrices;
+
+}  // namespace
 
 RectTransform::RectTransform() = default;
 RectTransform::RectTransform(const RectTransform& other)
@@ -131,19 +141,30 @@ Affine2D RectTransform::LocalMatrixIn(const Rect& pr) const {
 }
 
 Affine2D RectTransform::LocalToWorld() const {
-    Affine2D m = LocalMatrix();
-    for (Transform* p = transform().parent(); p; p = p->parent()) {
-        if (RectTransform* rt = Of(p->gameObject())) {
-            m = rt->LocalMatrix() * m;
-        } else {
-            const Vector3 right = p->localRotation * Vector3(1, 0, 0);
-            const Vector3 up = p->localRotation * Vector3(0, 1, 0);
-            const Vector3 s = p->localScale;
-            m = Affine2D{right.x * s.x, right.y * s.x, up.x * s.y, up.y * s.y, p->localPosition.x,
-                         p->localPosition.y} *
-                m;
+    // Each local matrix needs its parent's rectangle: worked out from the root down, each once,
+    // rather than again up to the root for every ancestor. The product is then taken from here up,
+    // in the order it always was.
+    std::vector<const Transform*>& chain = g_chain;
+    std::vector<Affine2D>& locals = g_chainMatrices;
+    chain.clear();
+    for (const Transform* t = &transform(); t; t = t->parent()) chain.push_back(t);
+    locals.resize(chain.size());
+    Rect parentRect{};
+    for (size_t i = chain.size(); i-- > 0;) {
+        const Transform& t = *chain[i];
+        if (const RectTransform* rt = Of(t.gameObject())) {
+            locals[i] = rt->LocalMatrixIn(parentRect);
+            parentRect = rt->RectIn(parentRect);
+            continue;
         }
+        const Vector3 right = t.localRotation * Vector3(1, 0, 0);
+        const Vector3 up = t.localRotation * Vector3(0, 1, 0);
+        const Vector3 s = t.localScale;
+        locals[i] = {right.x * s.x, right.y * s.x, up.x * s.y, up.y * s.y, t.localPosition.x, t.localPosition.y};
+        parentRect = Rect{};  // a child's rectangle follows a parent with one only
     }
+    Affine2D m = locals[0];
+    for (size_t i = 1; i < locals.size(); ++i) m = locals[i] * m;
     return m;
 }
 
@@ -153,16 +174,7 @@ void RectTransform::ForceUpdateRectTransforms() {
 }
 
 void RectTransform::UpdateRectTransformsIn(const Rect& parentRect) {
-    LocalMatrixIn(parentRect);
-    // Each node's rectangle is worked out once, from its parent's, rather than again up to the root.
-    const Rect own = RectIn(parentRect);
-    Transform& t = transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        // Hidden subtrees wait: each node takes its place again as it is shown (OnEnable).
-        const GameObject& object = t.GetChild(i)->gameObject();
-        if (!object.activeInHierarchy()) continue;
-        if (RectTransform* child = Of(object)) child->UpdateRectTransformsIn(own);
-    }
+    ForEachPlaced(*this, parentRect, [](RectTransform& node, const Rect& within, const Rect&) { node.LocalMatrixIn(within); });
 }
 
 void RectTransform::OnEnable() { LocalMatrix(); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/ui/rect/Canvas.h"
 #include "tests/platform/ui/UiTest.h"
@@ -68,6 +69,53 @@ TEST_F(RectTransformTest, ANodeMovedWhileHiddenIsInPlaceAsItIsShown) {
     EXPECT_NEAR(panel->transform().localPosition.y, 340, 1e-3);
     EXPECT_NEAR(child->transform().position().x, 80, 1e-3);
     EXPECT_NEAR(child->transform().position().y, 700, 1e-3);
+}
+
+// The canvas update keeps which nodes it places from one update to the next: a node that joined,
+// moved to another parent or was shown since is placed in its new parent by the updates after.
+TEST_F(RectTransformTest, TheCanvasUpdatePlacesNodesThatJoinedMovedOrWereShown) {
+    struct Case {
+        const char* name;
+        bool startsHidden;
+        // Changes the tree after the first update; returns the node to follow.
+        std::function<RectTransform*(RectTransform& first, RectTransform& second, RectTransform& node)> change;
+        Vector2 expected;  // the node's top-left on screen once placed 30 right, 40 down in its parent
+    };
+    const Case cases[] = {
+        {"added", false,
+         [this](RectTransform& first, RectTransform&, RectTransform&) { return Node("added", &first); }, {30, 760}},
+        {"moved to another parent", false,
+         [](RectTransform&, RectTransform& second, RectTransform& node) {
+             node.transform().SetParent(&second.transform());
+             return &node;
+         },
+         {130, 460}},
+        {"shown", true,
+         [](RectTransform&, RectTransform&, RectTransform& node) {
+             node.gameObject().SetActive(true);
+             return &node;
+         },
+         {30, 760}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* first = Node("first");
+        SetTopLeft(first, 0, 0, 200, 200);
+        RectTransform* second = Node("second");
+        SetTopLeft(second, 100, 300, 300, 100);
+        RectTransform* node = Node("node", first);
+        SetTopLeft(node, 10, 10, 20, 20);
+        node->gameObject().SetActive(!c.startsHidden);
+        Canvas::ForceUpdateCanvases();
+        RectTransform* followed = c.change(*first, *second, *node);
+        Canvas::ForceUpdateCanvases();
+        SetTopLeft(followed, 30, 40, 20, 20);
+        Canvas::ForceUpdateCanvases();
+        EXPECT_NEAR(followed->transform().position().x, c.expected.x, 1e-3);
+        EXPECT_NEAR(followed->transform().position().y, c.expected.y, 1e-3);
+        engine::DestroyImmediate(&first->gameObject());
+        engine::DestroyImmediate(&second->gameObject());
+    }
 }
 
 TEST_F(RectTransformTest, OffsetsMoveOneCornerOnly) {

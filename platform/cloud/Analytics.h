@@ -8,6 +8,7 @@
 // rotated at MaxEventsFileBytes into analytics-events.1.jsonl, which keeps the one previous file.
 // Main thread only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,10 +25,12 @@ using AnalyticsValue = std::variant<std::string, bool, std::int32_t, std::int64_
 class AnalyticsEvent {
 public:
     explicit AnalyticsEvent(std::string name) : name_(std::move(name)) {}
+    // Room for that many parameters without growing.
+    void Reserve(std::size_t parameterCount) { parameters_.reserve(parameterCount); }
 
     const std::string& Name() const { return name_; }
     // A later set of the same name replaces the value and keeps its place.
-    void SetParameter(std::string_view name, AnalyticsValue value);
+    void SetParameter(std::string name, AnalyticsValue value);
     const std::vector<std::pair<std::string, AnalyticsValue>>& Parameters() const { return parameters_; }
 
 private:

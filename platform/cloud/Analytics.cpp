@@ -211,6 +211,8 @@ void Analytics::WriteBatch() {
     }
 }
 
+std::size_t Analytics::BatchBytes() { return detail::State().eventBatchBytes; }
+
 void Analytics::Flush() {
     detail::RequireInitialized("Flushing analytics");
     WriteBatch();

@@ -226,9 +226,9 @@ std::string VirelAnalyticsService::BuildConnectionStyle(Kyt::API::DeviceState st
 std::string VirelAnalyticsService::ResolveCurrentSurface() {
     const std::string& name = engine::SceneManager::GetActiveScene().name;
     if (IsBlank(name)) return "unknown";
-    if (ContainsIgnoreCase(name, "Mobile")) return "mobile";
-    if (ContainsIgnoreCase(name, "Desktop")) return "desktop";
-    if (ContainsIgnoreCase(name, "Minigame")) return "minigame";
+    const std::string lowerName = engine::text::ToLowerInvariant(name);
+    for (const std::string_view surface : {"mobile", "desktop", "minigame"})
+        if (lowerName.find(surface) != std::string::npos) return std::string(surface);
     return NormalizeCode(name);
 }
 

@@ -255,7 +255,7 @@ private:
                                         const std::vector<TrackedOdorCommand>& commands, bool dispatched,
                                         std::string_view reason);
     std::string ResolveTelemetryOdorKey(std::string_view odorNameOrKey);
-    static std::string ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link);
+    static std::string_view ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link);
 
     static constexpr std::string_view ConnectionManagerNotFound = "ConnectionManager instance not found.";
 

@@ -110,11 +110,14 @@ bool IsScentFrame(const Entry& e) {
     return e.kind == EntryKind::Request && (e.frame[1] == kOdorantCommand || e.frame[1] == kOdorantCommands);
 }
 
-// A scent may go before what only reads the device (a request answered by the next type up) and
-// before end-of-batch markers, which wait for nothing themselves.
+// A scent may go before what only reads the device (a request waiting for the reply its type gives
+// by default: the next type up, or the cartridge scent colour request's own type) and before
+// end-of-batch markers, which wait for nothing themselves.
 bool ScentMayPass(const Entry& e) {
     if (e.kind == EntryKind::EndMarker) return true;
-    return e.kind == EntryKind::Request && !IsScentFrame(e) && ReplyFor(e.frame, PeekMarks(e.frame)) == e.frame[1] + 1;
+    if (e.kind != EntryKind::Request || IsScentFrame(e)) return false;
+    const int reply = ReplyFor(e.frame, PeekMarks(e.frame));
+    return reply >= 0 && reply == ReplyFor(e.frame, Marks{});
 }
 
 // Where Add puts an odor command (19, 20). A scent is felt at once or not at all: it goes ahead of

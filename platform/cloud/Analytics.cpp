@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -21,8 +24,58 @@ namespace {
 constexpr std::string_view kEventsFile = "analytics-events.jsonl";
 constexpr std::string_view kPreviousEventsFile = "analytics-events.1.jsonl";
 
-nlohmann::json ToJson(const AnalyticsValue& value) {
-    return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+// Event lines are written straight into their text, as the JSON library would write them: building
+// a document and dumping it cost more than everything else an event does.
+void AppendJson(std::string& out, const nlohmann::json& value) {
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    // Printable ASCII without quote or backslash needs no escape; the rest (control characters,
+    // UTF-8, invalid bytes to replace) is left to the library.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    });
+    if (!plain) return AppendJson(out, std::string(text));
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void AppendValue(std::string& out, const AnalyticsValue& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                AppendString(out, v);
+            else if constexpr (std::is_same_v<T, bool>)
+                out += v ? "true" : "false";
+            else if constexpr (std::is_integral_v<T>)
+                AppendInteger(out, v);
+            else
+                AppendJson(out, v);  // the library's shortest form of floats
+        },
+        value);
+}
+
+// "key": with the separator before it unless it opens its object.
+void AppendKey(std::string& out, std::string_view key) {
+    if (out.back() != '{') out += ',';
+    AppendString(out, key);
+    out += ':';
+}
+
+void AppendMember(std::string& out, std::string_view key, std::string_view text) {
+    AppendKey(out, key);
+    AppendString(out, text);
 }
 
 [[noreturn]] void FailOn(const std::string& what, const std::filesystem::path& file, int error) {
@@ -101,14 +154,14 @@ void AppendedFile::Close() {
 
 }  // namespace detail
 
-void AnalyticsEvent::SetParameter(std::string_view name, AnalyticsValue value) {
+void AnalyticsEvent::SetParameter(std::string name, AnalyticsValue value) {
     for (auto& [key, existing] : parameters_) {
         if (key == name) {
             existing = std::move(value);
             return;
         }
     }
-    parameters_.emplace_back(std::string(name), std::move(value));
+    parameters_.emplace_back(std::move(name), std::move(value));
 }
 
 std::string Analytics::UserId() {
@@ -121,18 +174,23 @@ void Analytics::RecordEvent(const AnalyticsEvent& event) {
     auto& state = detail::State();
     if (state.consent.analytics != ConsentStatus::Granted) return;
 
-    nlohmann::ordered_json line;
-    line["eventname"] = event.Name();
-    line["eventid"] = detail::UniqueHex(16);
-    line["eventtimestamp"] = engine::WallClock::UtcNow().ToString("o");
-    line["platform"] = engine::RuntimePlatformName(engine::Application::Platform());
-    line["sessionid"] = state.sessionId;
-    line["installationid"] = state.installationId;
-    if (state.signedIn) line["playerid"] = state.playerId;
-    line["userid"] = state.installationId;
-    auto& parameters = line["parameters"] = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : event.Parameters()) parameters[name] = ToJson(value);
-    auto text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    std::string text = "{";
+    text.reserve(1024);
+    AppendMember(text, "eventname", event.Name());
+    AppendMember(text, "eventid", detail::UniqueHex(16));
+    AppendMember(text, "eventtimestamp", engine::WallClock::UtcNow().ToString("o"));
+    AppendMember(text, "platform", engine::RuntimePlatformName(engine::Application::Platform()));
+    AppendMember(text, "sessionid", state.sessionId);
+    AppendMember(text, "installationid", state.installationId);
+    if (state.signedIn) AppendMember(text, "playerid", state.playerId);
+    AppendMember(text, "userid", state.installationId);
+    AppendKey(text, "parameters");
+    text += '{';
+    for (const auto& [name, value] : event.Parameters()) {
+        AppendKey(text, name);
+        AppendValue(text, value);
+    }
+    text += "}}\n";
     state.eventBatchBytes += text.size();
     state.eventBatch.push_back(std::move(text));
     // Only while writes fail (or nothing writes) can the batch grow this far: it keeps the newest.
@@ -152,6 +210,8 @@ void Analytics::WriteBatch() {
         if (error) FailOn("Could not rotate", path, error.value());
     }
 }
+
+std::size_t Analytics::BatchBytes() { return detail::State().eventBatchBytes; }
 
 void Analytics::Flush() {
     detail::RequireInitialized("Flushing analytics");

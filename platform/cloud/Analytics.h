@@ -4,10 +4,12 @@
 //   {"eventname":"vad_app_launch","eventid":"…","eventtimestamp":"2026-01-02T03:04:05.0000000Z",
 //    "platform":"Android","sessionid":"…","installationid":"…","userid":"…","parameters":{…}}
 // ("playerid" follows "installationid" once signed in). Like an upload buffer, the store is bounded:
-// recorded events wait in a batch that the app writes once per frame (WriteBatch), and the file is
-// rotated at MaxEventsFileBytes into analytics-events.1.jsonl, which keeps the one previous file.
+// recorded events wait in a batch that the app writes at the end of frames (WriteBatch), and the
+// file is rotated at MaxEventsFileBytes into analytics-events.1.jsonl, which keeps the one previous
+// file.
 // Main thread only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,10 +26,12 @@ using AnalyticsValue = std::variant<std::string, bool, std::int32_t, std::int64_
 class AnalyticsEvent {
 public:
     explicit AnalyticsEvent(std::string name) : name_(std::move(name)) {}
+    // Room for that many parameters without growing.
+    void Reserve(std::size_t parameterCount) { parameters_.reserve(parameterCount); }
 
     const std::string& Name() const { return name_; }
     // A later set of the same name replaces the value and keeps its place.
-    void SetParameter(std::string_view name, AnalyticsValue value);
+    void SetParameter(std::string name, AnalyticsValue value);
     const std::vector<std::pair<std::string, AnalyticsValue>>& Parameters() const { return parameters_; }
 
 private:
@@ -56,6 +60,8 @@ public:
     // Throws CloudServicesError when a write fails; what was not written stays in the batch for the
     // next call, which keeps at most MaxEventsFileBytes of the newest lines while writes fail.
     static void WriteBatch();
+    // The bytes of the lines waiting in the batch.
+    static std::size_t BatchBytes();
     // Writes the batch and makes the events durable (the local stand-in for an upload). Throws
     // CloudServicesError unless the services are initialised, or when that fails.
     static void Flush();

@@ -114,8 +114,9 @@ void VirelAnalyticsService::Start() {
 }
 
 void VirelAnalyticsService::LateUpdate() {
-    // After every Update and routine of the frame: one write for all the events they sent.
-    if (Instance() == this) WriteSentEvents();
+    // After every Update and routine of the frame: one write for all the events they sent, paced.
+    if (Instance() == this && writePacer_.ShouldWrite(cloud::Analytics::BatchBytes(), engine::Time::Realtime()))
+        WriteSentEvents();
 }
 
 void VirelAnalyticsService::OnApplicationPause(bool paused) {
@@ -292,6 +293,7 @@ void VirelAnalyticsService::FlushAnalyticsIfAvailable(std::string_view context) 
 void VirelAnalyticsService::WriteSentEvents() {
     try {
         cloud::Analytics::WriteBatch();
+        writePacer_.Wrote();
         batchWriteFailureLogged_ = false;
     } catch (const std::exception& e) {
         if (batchWriteFailureLogged_) return;

@@ -2,9 +2,9 @@
 // The app's usage-analytics recorder. Every analytics event passes through it: it checks the event
 // against the local schema, adds the fifteen common parameters of the moment of sending and hands it
 // to the cloud services' analytics. It honours the analytics preference through the end-user consent,
-// keeps up to 64 events while the cloud services start, writes the sent events out once per frame
-// (and at quit and shutdown), flushes when the app pauses and closes the analytics session when the
-// app quits. It also owns the cloud services' start-up for the whole app
+// keeps up to 64 events while the cloud services start, writes the sent events out at the end of a
+// frame, a few times a second at most under a stream of events (and at quit and shutdown), flushes
+// when the app pauses and closes the analytics session when the app quits. It also owns the cloud services' start-up for the whole app
 // and gives out the support id.
 //
 // One component that lives for the whole run; callers use the static operations.
@@ -25,6 +25,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Task.h"
 #include "services/analytics/VirelAnalyticsValue.h"
+#include "services/analytics/VirelAnalyticsWritePacer.h"
 
 namespace Kyt {
 class ConnectionManager;
@@ -233,6 +234,7 @@ private:
     // Hands the events sent since the last call to the file in one batch; a failure warns once
     // until a write succeeds again.
     void WriteSentEvents();
+    VirelAnalyticsWritePacer writePacer_;
     void FinalizeAnalyticsSession();
 
     // Recorded on the current surface.

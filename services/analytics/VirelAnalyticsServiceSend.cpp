@@ -17,6 +17,7 @@ namespace virel::services {
 namespace {
 
 constexpr int kMaxTextParameterLength = 128;
+constexpr std::size_t kCommonParameterCount = 15;
 
 }  // namespace
 
@@ -30,6 +31,7 @@ bool VirelAnalyticsService::RecordNow(std::string_view eventName, const VirelAna
     }
     try {
         cloud::AnalyticsEvent event{std::string(eventName)};
+        event.Reserve(kCommonParameterCount + (parameters ? parameters->size() : 0));
         AddCommonParameters(event, surface);
         // Set after the common ones, so an event's own value of a common name wins.
         if (parameters)
@@ -66,19 +68,21 @@ void VirelAnalyticsService::AddCommonParameters(cloud::AnalyticsEvent& event, st
 void VirelAnalyticsService::AddParameter(cloud::AnalyticsEvent& event, std::string_view key,
                                          const VirelAnalyticsValue& value) {
     if (value.IsMissing()) return;
-    const std::string name = NormalizeParameterKey(key);
+    std::string name = NormalizeParameterKey(key);
     if (name.empty() || VirelAnalyticsSchemaCatalog::IsPlexoManagedParameter(name)) return;
     using Kind = VirelAnalyticsValue::Kind;
     switch (value.kind()) {
-        case Kind::Boolean: event.SetParameter(name, value.BoolValue()); return;
-        case Kind::Int32: event.SetParameter(name, value.Int32Value()); return;
-        case Kind::Int64: event.SetParameter(name, value.Int64Value()); return;
-        case Kind::Single: event.SetParameter(name, value.SingleValue()); return;
-        case Kind::Double: event.SetParameter(name, value.DoubleValue()); return;
-        case Kind::Enumeration: event.SetParameter(name, NormalizeCode(value.Text())); return;
+        case Kind::Boolean: event.SetParameter(std::move(name), value.BoolValue()); return;
+        case Kind::Int32: event.SetParameter(std::move(name), value.Int32Value()); return;
+        case Kind::Int64: event.SetParameter(std::move(name), value.Int64Value()); return;
+        case Kind::Single: event.SetParameter(std::move(name), value.SingleValue()); return;
+        case Kind::Double: event.SetParameter(std::move(name), value.DoubleValue()); return;
+        case Kind::Enumeration: event.SetParameter(std::move(name), NormalizeCode(value.Text())); return;
         case Kind::Text:
         case Kind::Other:
-        case Kind::Missing: event.SetParameter(name, Truncate(value.Text(), kMaxTextParameterLength)); return;
+        case Kind::Missing:
+            event.SetParameter(std::move(name), Truncate(value.Text(), kMaxTextParameterLength));
+            return;
     }
 }
 

@@ -97,10 +97,35 @@ std::string CutCodePoints(std::string_view text, std::size_t maxLength) {
     return std::string(text.substr(0, i));
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// NormalizeCode of a text without other than ASCII characters (every key and almost every value),
+// without decoding it: each byte is its own code point.
+std::string AsciiCode(std::string_view text) {
+    std::string code;
+    code.reserve(std::min(text.size(), kMaxCodeLength));
+    bool separatorDue = false;
+    for (const char c : text) {
+        if (IsLetterOrDigit(static_cast<unsigned char>(c))) {
+            // Separators before the first letter or digit and after the last are dropped.
+            if (separatorDue && !code.empty()) code += '_';
+            separatorDue = false;
+            code += static_cast<char>(ToLower(static_cast<unsigned char>(c)));
+        } else {
+            separatorDue = true;
+        }
+    }
+    if (code.size() > kMaxCodeLength) code.resize(kMaxCodeLength);
+    return code;
+}
+
 }  // namespace
 
 std::string VirelAnalyticsService::NormalizeCode(std::string_view text) {
     if (IsBlank(text)) return {};
+    if (IsAscii(text)) return AsciiCode(text);
     std::u32string code;
     bool lastWasOther = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -158,11 +183,15 @@ std::string VirelAnalyticsService::NormalizeTransport(std::string_view text) {
 }
 
 std::string VirelAnalyticsService::NormalizeParameterKey(std::string_view key) {
-    return NormalizeCode(engine::text::ToLowerInvariant(key));
+    // Lower case first changes nothing: the code lower-cases the same letters itself.
+    return NormalizeCode(key);
 }
 
 std::string VirelAnalyticsService::Truncate(std::string_view text, int maxLength) {
-    return CutCodePoints(text, static_cast<std::size_t>(std::max(maxLength, 0)));
+    const auto limit = static_cast<std::size_t>(std::max(maxLength, 0));
+    // No more bytes than the limit: no more code points either.
+    if (text.size() <= limit) return std::string(text);
+    return CutCodePoints(text, limit);
 }
 
 std::string VirelAnalyticsService::BuildIntensityBucket(float intensity) {
@@ -197,9 +226,9 @@ std::string VirelAnalyticsService::BuildConnectionStyle(Kyt::API::DeviceState st
 std::string VirelAnalyticsService::ResolveCurrentSurface() {
     const std::string& name = engine::SceneManager::GetActiveScene().name;
     if (IsBlank(name)) return "unknown";
-    if (ContainsIgnoreCase(name, "Mobile")) return "mobile";
-    if (ContainsIgnoreCase(name, "Desktop")) return "desktop";
-    if (ContainsIgnoreCase(name, "Minigame")) return "minigame";
+    const std::string lowerName = engine::text::ToLowerInvariant(name);
+    for (const std::string_view surface : {"mobile", "desktop", "minigame"})
+        if (lowerName.find(surface) != std::string::npos) return std::string(surface);
     return NormalizeCode(name);
 }
 

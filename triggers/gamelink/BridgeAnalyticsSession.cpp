@@ -39,6 +39,8 @@ BridgeAnalyticsSession BridgeAnalyticsSession::Begin(double nowRealtime) {
 }
 
 void BridgeAnalyticsSession::UpdateIdentity(std::string_view path, std::string_view role, int protocolVersion) {
+    // Each message of a client names the identity it already has: nothing to change.
+    if (path == ClientPath && role == ClientRole && protocolVersion <= 0) return;
     if (!IsBlankOrUnknown(path)) ClientPath = std::string(path);
     if (!IsBlankOrUnknown(role)) {
         const bool generic = text::EqualsIgnoreCase(text::Trim(role), "typed_client");

@@ -96,14 +96,12 @@ int ConvertToDeviceIntensity(float intensity) {
     return static_cast<int>(rounded);
 }
 
-ParsedOdorCommand TryParseCommand(std::string_view payload) {
+ParsedOdorCommand TryParseCommand(std::string_view payload) { return ReadOdorCommand(payload, TryGetTypedEnvelope(payload)); }
+
+ParsedOdorCommand ReadOdorCommand(std::string_view payload, const TypedEnvelope& envelope) {
     if (IsBlank(payload)) return {std::nullopt, "JSON payload is empty."};
-    Json root;
-    try {
-        root = engine::ParseBoundedJson<Json>(payload);
-    } catch (const Json::exception& e) {
-        return {std::nullopt, std::string("Invalid JSON: ") + e.what()};
-    }
+    if (!envelope.parseError.empty()) return {std::nullopt, "Invalid JSON: " + envelope.parseError};
+    const Json& root = envelope.root;
     if (!root.is_object()) return {std::nullopt, "Unable to parse payload."};
     OdorCommandMessage command;
     if (auto it = root.find("odor"); it != root.end() && it->is_string()) command.odor = it->get<std::string>();
@@ -176,6 +174,7 @@ TypedEnvelope TryGetTypedEnvelope(std::string_view payload) {
     try {
         envelope.root = engine::ParseBoundedJson<Json>(payload);
     } catch (const Json::exception& e) {
+        envelope.parseError = e.what();
         if (!LooksLikeTypedMessage(payload)) return envelope;
         envelope.isTyped = true;
         if (const auto id = TryExtractMalformedRequestId(payload)) envelope.id = EchoableId(*id);

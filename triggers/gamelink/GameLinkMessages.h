@@ -63,8 +63,12 @@ struct TypedEnvelope {
     std::string type;            // trimmed
     std::optional<Json> id;      // never a JSON null; a long string id is cut, another long id dropped
     std::string error;           // set when typed but unusable
+    std::string parseError;      // the JSON reader's message when the text did not parse
 };
 TypedEnvelope TryGetTypedEnvelope(std::string_view text);
+// The legacy command of a text that TryGetTypedEnvelope read as not typed, from what it parsed, so
+// a message is parsed once; the same result as TryParseCommand(text).
+ParsedOdorCommand ReadOdorCommand(std::string_view text, const TypedEnvelope& envelope);
 
 // Whether the raw text holds a quoted "type" key followed by a colon.
 bool LooksLikeTypedMessage(std::string_view text);

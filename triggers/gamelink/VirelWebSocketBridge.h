@@ -199,9 +199,11 @@ private:
 
     // --- Protocol (VirelWebSocketBridgeProtocol.cpp) ---
     void HandleClientData(int connectionId, const std::string& data);
-    // repeatsRefusal: the text is the one the client's refusal burst began with (its RX line is
-    // held back until the outcome differs).
-    void HandleLegacyOdorCommand(int connectionId, std::string_view text, bool repeatsRefusal);
+    // parsed: what the text reads as (a copy: the burst it may come from can end while it is
+    // handled). repeatsRefusal: the text is the one the client's refusal burst began with (its RX
+    // line is held back until the outcome differs).
+    void HandleLegacyOdorCommand(int connectionId, std::string_view text, ParsedOdorCommand parsed,
+                                 bool repeatsRefusal);
     void RefuseLegacyMessage(int connectionId, std::string_view text, const ParsedOdorCommand& parsed,
                              bool repeatsRefusal, const TrackedOdorCommand& command, std::string_view reason,
                              std::string_view error);
@@ -226,7 +228,7 @@ private:
     void SendTypedError(int connectionId, const std::optional<Json>& id, std::string_view error);
     void SendTypedResult(int connectionId, std::string_view replyType, const std::optional<Json>& id, bool ok,
                          std::string_view error);
-    void SendText(int connectionId, const std::string& json);
+    void SendText(int connectionId, std::string json);
 
     // --- Subscriptions (VirelWebSocketBridgeSubscriptions.cpp) ---
     void AddGattSubscription(const std::string& characteristic, int connectionId);
@@ -253,7 +255,7 @@ private:
                                         const std::vector<TrackedOdorCommand>& commands, bool dispatched,
                                         std::string_view reason);
     std::string ResolveTelemetryOdorKey(std::string_view odorNameOrKey);
-    static std::string ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link);
+    static std::string_view ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link);
 
     static constexpr std::string_view ConnectionManagerNotFound = "ConnectionManager instance not found.";
 

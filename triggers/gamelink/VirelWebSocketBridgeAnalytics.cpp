@@ -113,7 +113,7 @@ std::string VirelWebSocketBridge::ResolveTelemetryOdorKey(std::string_view odorN
     return "unknown";
 }
 
-std::string VirelWebSocketBridge::ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link) {
+std::string_view VirelWebSocketBridge::ResolvePlayOdorFailureReason(const Kyt::ConnectionManager* link) {
     if (!link) return "connection_manager_missing";
     if (!link->isConnected) return "device_disconnected";
     return link->CanAcceptNextOdorCommand() ? "dispatch_rejected" : "device_not_ready";

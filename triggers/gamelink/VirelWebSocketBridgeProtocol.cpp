@@ -38,10 +38,11 @@ bool IsFirmwareUpdateTarget(std::string_view service, std::string_view character
 
 // --- Sending ---
 
-void VirelWebSocketBridge::SendText(int connectionId, const std::string& json) {
+void VirelWebSocketBridge::SendText(int connectionId, std::string json) {
     if (!server) return;
-    Log("TX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(json));
-    server->Send(connectionId, json, true);
+    // Formatted only when shown: a flood sends a reply for every message.
+    if (verboseLogs) Log("TX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(json));
+    server->Send(connectionId, std::move(json), true);
 }
 
 void VirelWebSocketBridge::SendJson(int connectionId, const BridgeResponseMessage& reply) {
@@ -104,12 +105,12 @@ void VirelWebSocketBridge::HandleClientData(int connectionId, const std::string&
     }
     const auto burst = refusalBurstsByClientId.find(connectionId);
     // The same text reads the same way, so a repeat is a legacy message and needs no parsing again.
-    const bool repeatsRefusal = burst != refusalBurstsByClientId.end() && burst->second.message == data;
-    if (repeatsRefusal) return HandleLegacyOdorCommand(connectionId, data, true);
+    if (burst != refusalBurstsByClientId.end() && burst->second.message == data)
+        return HandleLegacyOdorCommand(connectionId, data, burst->second.parsed, true);
     LogReceived(connectionId, data);
     const TypedEnvelope envelope = TryGetTypedEnvelope(data);
     if (!envelope.isTyped) {
-        HandleLegacyOdorCommand(connectionId, data, false);
+        HandleLegacyOdorCommand(connectionId, data, ReadOdorCommand(data, envelope), false);
     } else if (!envelope.error.empty()) {
         SendTypedError(connectionId, envelope.id, envelope.error);
     } else {
@@ -118,13 +119,12 @@ void VirelWebSocketBridge::HandleClientData(int connectionId, const std::string&
 }
 
 void VirelWebSocketBridge::LogReceived(int connectionId, std::string_view data) const {
-    Log("RX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(data));
+    if (verboseLogs) Log("RX id=" + std::to_string(connectionId) + ": " + engine::LogSafe(data));
 }
 
-void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string_view payload, bool repeatsRefusal) {
+void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string_view payload,
+                                                   ParsedOdorCommand parsed, bool repeatsRefusal) {
     UpdateBridgeAnalyticsIdentity(connectionId, "legacy_odor_json", "legacy_client", 0);
-    const ParsedOdorCommand parsed =
-        repeatsRefusal ? refusalBurstsByClientId.at(connectionId).parsed : TryParseCommand(payload);
     const auto refuse = [&](const TrackedOdorCommand& command, std::string_view reason, std::string_view error) {
         RefuseLegacyMessage(connectionId, payload, parsed, repeatsRefusal, command, reason, error);
     };
@@ -157,8 +157,9 @@ void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string
     reply.deviceIntensity = deviceIntensity;
     reply.message = "Odor command dispatched.";
     SendJson(connectionId, reply);
-    Log("Played odor='" + engine::LogSafe(command.odor) + "' client=" + std::to_string(connectionId) +
-        " deviceIntensity=" + std::to_string(deviceIntensity));
+    if (verboseLogs)
+        Log("Played odor='" + engine::LogSafe(command.odor) + "' client=" + std::to_string(connectionId) +
+            " deviceIntensity=" + std::to_string(deviceIntensity));
 }
 
 bool VirelWebSocketBridge::RepeatsRefusal(int connectionId, const TrackedOdorCommand& command, std::string_view reason,

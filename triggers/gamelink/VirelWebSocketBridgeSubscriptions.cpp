@@ -142,6 +142,8 @@ void VirelWebSocketBridge::RemoveConnectionFromGattSubscriptions(int connectionI
 
 void VirelWebSocketBridge::HandleRawCharacteristicNotification(const std::string& characteristicUuid,
                                                                const Kyt::Bytes& bytes) {
+    // Every notification of the device comes here: without a subscriber there is nothing to key.
+    if (gattSubscriptionsByCharacteristic.empty()) return;
     const std::string key = NormalizeUuidKey(characteristicUuid);
     if (key.empty() || bytes.empty()) return;
     auto it = gattSubscriptionsByCharacteristic.find(key);

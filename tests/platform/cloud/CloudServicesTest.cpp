@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -124,6 +128,46 @@ TEST_F(CloudServicesTest, RecordedEventsAreAppendedAsJsonLinesOnlyUnderGrantedCo
     EXPECT_EQ(line["parameters"].dump(),
               R"({"surface":"desktop","ready":true,"channel_index":3,"burst_count":40000,"level":0.5})");
     EXPECT_EQ(lines[1]["parameters"], nlohmann::ordered_json::object());
+}
+
+TEST_F(CloudServicesTest, AnEventLineIsTheTextTheJsonLibraryWritesForIt) {
+    // Lines are written without building a document: every value must come out as the library
+    // would write it, escapes, replaced invalid UTF-8 and float forms included.
+    Start();
+    Grant();
+    AnalyticsEvent event("vad_mod_scent_command");
+    const std::vector<std::pair<std::string, AnalyticsValue>> values = {
+        {"plain", std::string("odor_not_found")},
+        {"quoted", std::string("say \"hi\" \\ back/slash")},
+        {"control", std::string("line\nfeed\ttab\x01\x1f\x7f")},
+        {"utf8", std::string("Cr\xC3\xA8me \xE2\x82\xAC")},
+        {"invalid", std::string("a\xFF\xFE" "b\xC3")},
+        {"", std::string("")},
+        {"k\xC3\xA9y \"q\"", true},
+        {"no", false},
+        {"negative", std::int32_t{-2147483647 - 1}},
+        {"large", std::int64_t{9223372036854775807}},
+        {"tenth", 0.1f},
+        {"huge", 1e20f},
+        {"whole", 1.0},
+        {"small", 1.5e-7},
+        {"nan", std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const auto& [name, value] : values) event.SetParameter(name, value);
+    Analytics::RecordEvent(event);
+    Analytics::WriteBatch();
+
+    std::ifstream in(Analytics::EventsFilePath());
+    std::string written;
+    ASSERT_TRUE(std::getline(in, written));
+    const auto line = nlohmann::ordered_json::parse(written);
+    nlohmann::ordered_json expected;
+    for (const char* field : {"eventname", "eventid", "eventtimestamp", "platform", "sessionid", "installationid", "userid"})
+        expected[field] = line[field];
+    auto& parameters = expected["parameters"] = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : values)
+        parameters[name] = std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
+    EXPECT_EQ(written, expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 TEST_F(CloudServicesTest, EventIdsAreThirtyTwoHexDigitsAndNeverRepeat) {

@@ -1,7 +1,9 @@
-// The recorder's sent events on disk: written once per frame and at quit and shutdown, in a store
-// bounded by the cloud backend's file rotation, with a failed write warned about once.
+// The recorder's sent events on disk: written at the end of a frame (a few times a second under a
+// stream of events) and at quit and shutdown, in a store bounded by the cloud backend's file
+// rotation, with a failed write warned about once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +73,34 @@ TEST_F(RecorderTest, EventsSentInAFrameReachTheFileAtItsEndAndTheLastOnesAtShutd
     ASSERT_TRUE(Service::Record("vad_firmware_update_choice", nullptr, "desktop"));
     Engine::Shutdown();
     EXPECT_EQ(WrittenNames().back(), "vad_firmware_update_choice");
+}
+
+TEST_F(RecorderTest, EventsEveryFrameAreAppendedAFewTimesASecondEachWithinAQuarterSecondAndAllAtShutdown) {
+    Service::Bootstrap();
+    Engine::Step();
+    std::size_t written = WrittenNames().size();
+    int appends = 0, longestWaitFrames = 0, oldestWaiting = -1;
+    constexpr int kFrames = 120;  // two seconds
+    for (int frame = 0; frame < kFrames; ++frame) {
+        RecordCommand(frame);
+        if (oldestWaiting < 0) oldestWaiting = frame;
+        Engine::Step();
+        if (const std::size_t now = WrittenNames().size(); now != written) {
+            ++appends;
+            longestWaitFrames = std::max(longestWaitFrames, frame - oldestWaiting);
+            oldestWaiting = -1;
+            written = now;
+        }
+    }
+    // The launch's write took one of the burst's four; then four a second.
+    EXPECT_GE(appends, 8);
+    EXPECT_LE(appends, 12);
+    EXPECT_LE(longestWaitFrames, 15);
+
+    Engine::Shutdown();
+    const auto lines = ReadLines(Analytics::EventsFilePath());
+    ASSERT_EQ(lines.size(), 2u + kFrames);
+    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(CommandNumber(lines[2 + i]), i);
 }
 
 TEST_F(RecorderTest, AFloodOfCommandsLeavesAGapFreeTailWithinTwoFilesOfTheBoundAndTheSessionEndLast) {

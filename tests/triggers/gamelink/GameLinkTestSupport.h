@@ -32,7 +32,7 @@ namespace virel::triggers::testing {
 
 using virel::testing::FreePort;
 
-// The mod-bridge events the analytics recorder wrote, one line each: "started|path|role|version",
+// The mod-bridge events the analytics recorder sent, one line each: "started|path|role|version",
 // "command|key|bucket|dispatched|reason", "ended|path|role|version|received|dispatched|failed|reason".
 struct BridgeEvents {
     std::vector<std::string> lines;
@@ -42,6 +42,7 @@ struct BridgeEvents {
 
 inline BridgeEvents ReadBridgeEvents() {
     BridgeEvents events;
+    cloud::Analytics::WriteBatch();  // those the recorder has not written yet too
     std::ifstream in(cloud::Analytics::EventsFilePath());
     for (std::string text; std::getline(in, text);) {
         const auto line = nlohmann::json::parse(text);

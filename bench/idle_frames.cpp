@@ -66,16 +66,23 @@ IdleRun RunIdle(app::RunOptions options, double settle, double measure, const st
     double cpuAtStart = 0;
     size_t layoutsAtStart = 0;
     Clock::time_point wallAtStart;
+    double firstFrameAt = -1;  // app time counts from the run's first frame: a virtual clock starts well above 0
     engine::FrameHooks::Register(engine::FrameHookPoint::FrameStart, [&] {
         const auto now = Clock::now();
-        const double cpuUs = ThreadCpuMicroseconds();
+        if (firstFrameAt < 0) firstFrameAt = engine::Time::UnscaledNow();
+        // The bench's own clock reads are kept out of the share of a core it measures: the thread's
+        // CPU time is read each frame only on the virtual clock, the process's twice a second.
+        const double cpuUs = options.virtualClock ? ThreadCpuMicroseconds() : 0;
         if (measuring) {
             run.frameUs.push_back(bench::Microseconds(now - last));
             run.frameCpuUs.push_back(cpuUs - lastCpuUs);
-            run.cpuSeconds = CpuSeconds() - cpuAtStart;
-            run.wallSeconds = std::chrono::duration<double>(now - wallAtStart).count();
             run.layoutsBuilt = ui::TextLayoutsBuilt() - layoutsAtStart;
-        } else if (engine::Time::UnscaledNow() >= settle && idle()) {
+            if (const double wall = std::chrono::duration<double>(now - wallAtStart).count();
+                wall - run.wallSeconds >= 0.5) {
+                run.cpuSeconds = CpuSeconds() - cpuAtStart;
+                run.wallSeconds = wall;
+            }
+        } else if (engine::Time::UnscaledNow() - firstFrameAt >= settle && idle()) {
             measuring = true;
             cpuAtStart = CpuSeconds();
             layoutsAtStart = ui::TextLayoutsBuilt();

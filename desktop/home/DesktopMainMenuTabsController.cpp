@@ -1,10 +1,12 @@
 #include "desktop/home/DesktopMainMenuTabsController.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "desktop/preferences/DesktopPreferencesController.h"
 #include "notifications/flows/VirelNotificationFlowHosts.h"
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/rect/RectTransform.h"
@@ -31,11 +33,26 @@ public:
         Tabs* tabs = First();
         return tabs && tabs->TryOpenDesktopNotificationRoute(route);
     }
-    static Tabs* First() {
+
+private:
+    // The toast presenter asks four times a second; the scene is searched again only when its shape
+    // changed or the tabs found are on their way out.
+    Tabs* First() const {
+        Tabs* cached = first_.Get();
+        if (searchedAt_ == engine::HierarchyRevision() && (!cached || !cached->gameObject().destroyPending()))
+            return cached;
+        first_ = nullptr;
         for (Tabs* tabs : engine::FindObjectsOfType<Tabs>(true))
-            if (!tabs->gameObject().destroyPending()) return tabs;
-        return nullptr;
+            if (!tabs->gameObject().destroyPending()) {
+                first_ = tabs;
+                break;
+            }
+        searchedAt_ = engine::HierarchyRevision();
+        return first_.Get();
     }
+
+    mutable engine::Ref<Tabs> first_;
+    mutable uint64_t searchedAt_ = ~uint64_t{0};
 };
 
 GameObject* DirectChild(GameObject& parent, std::string_view name) {

@@ -272,5 +272,28 @@ TEST_F(DesktopTabsBuiltTest, WithoutACandidateInTheNavigationTheFirstCandidateIs
     EXPECT_EQ(tabs->preferencesButton.Get(), first);
 }
 
+
+TEST_F(DesktopTabsBuiltTest, TheNotificationHostFollowsTheFirstTabsOfTheSceneAsTheyComeAndGo) {
+    auto* first = Make("First Tabs", Make("Canvas", nullptr))->gameObject().AddComponent<Tabs>();
+    notifications::VirelDesktopNotificationHost* host = notifications::VirelNotificationFlowHosts::Desktop();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());
+
+    auto* second = Make("Second Tabs", Make("Canvas", nullptr))->gameObject().AddComponent<Tabs>();
+    second->gameObject().SetActive(false);
+    first->gameObject().SetActive(false);
+    EXPECT_FALSE(host->IsActiveAndEnabledInHierarchy());  // the first one, now hidden, still answers
+    second->gameObject().SetActive(true);
+    EXPECT_FALSE(host->IsActiveAndEnabledInHierarchy());
+
+    engine::Destroy(&first->gameObject());
+    EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());  // the first is on its way out: the second answers
+    engine::Engine::Step();
+    EXPECT_EQ(notifications::VirelNotificationFlowHosts::Desktop(), host);
+    EXPECT_TRUE(host->IsActiveAndEnabledInHierarchy());
+    second->SetEnabled(false);
+    EXPECT_FALSE(host->IsActiveAndEnabledInHierarchy());
+}
+
 }  // namespace
 }  // namespace virel::desktop::testing

@@ -161,8 +161,8 @@ TEST_F(AdminImportRunTest, AnArchiveWithItsOwnClipShowsItsOwnCardAndPlaysItsCues
             if (import) {
                 run.Do(R"({"op":"click","target":{"name":"AddSceneButton"}})");
                 // The card comes once the worker has extracted the archive.
-                EXPECT_TRUE(run.AdvanceUntil(R"({"op":"get_element","target":{"name":"sceneTitle"}})", kWorkerBound))
-                    << "no card after the import";
+                const auto card = run.AdvanceUntil(R"({"op":"get_element","target":{"name":"sceneTitle"}})", kWorkerBound);
+                EXPECT_TRUE(testing::Succeeded(card)) << "no card after the import";
             }
             for (const auto& name : cardTexts) {
                 const auto answer = run.Do(R"({"op":"get_element","target":{"name":")" + name + R"("}})");

@@ -71,14 +71,15 @@ public:
         return answer;
     }
     // Advances `step` seconds at a time until the probe command succeeds, at most `bound` seconds of
-    // app time; returns whether it did.
-    bool AdvanceUntil(const std::string& probe, double bound, double step = 0.1) {
+    // app time; returns the probe's last answer.
+    nlohmann::json AdvanceUntil(const std::string& probe, double bound, double step = 0.1) {
         const std::string advance = R"({"op":"advance","seconds":)" + engine::text::ToInvariantString(step) + "}";
         for (double waited = 0; waited < bound; waited += step) {
-            if (Succeeded(Ask(probe))) return true;
+            nlohmann::json answer = Ask(probe);
+            if (Succeeded(answer)) return answer;
             Do(advance);
         }
-        return Succeeded(Ask(probe));
+        return Ask(probe);
     }
     // Ends the script and waits for the run; its exit code (the first call's on later calls).
     int Finish() {

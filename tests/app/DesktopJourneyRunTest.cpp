@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Script = std::vector<std::string>;
+using testing::Until;
 
 const std::string kSample = std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin";
 
@@ -51,13 +52,9 @@ std::string Element(const std::string& name) {
 std::string ElementText(const std::string& text) {
     return R"({"op":"get_element","target":{"text":")" + text + R"(","includeInactive":true}})";
 }
-// A step the test runs itself: frames until the probe succeeds, within `seconds` of app time. For
-// what a real thread brings (a loopback answer, a download, a game's connection), which keeps no
-// pace with the virtual clock.
-std::string Until(const std::string& probe, double seconds) {
-    return nlohmann::json{{"until", nlohmann::json::parse(probe)}, {"seconds", seconds}}.dump();
-}
-// Room for a loopback request or a game's connection, far more than they take on a loaded machine.
+// What a real thread brings (a loopback answer, a download, a game's connection) keeps no pace with
+// the virtual clock: scripts advance until it shows, within this much app time, far more than it
+// takes on a loaded machine.
 constexpr double kRealThreadBound = 60;
 
 const std::string kLabSubtitle = "Preview each scent of your cassette and set how strong it plays.";
@@ -137,9 +134,7 @@ protected:
         {
             testing::LiveQaScript run(options, dir, tag);
             for (const std::string& command : script) {
-                const auto step = nlohmann::json::parse(command);
-                answers.push_back(step.contains("until") ? run.AdvanceUntil(step["until"].dump(), step["seconds"])
-                                                         : run.Ask(command));
+                answers.push_back(run.Step(command));
                 EXPECT_TRUE(testing::Succeeded(answers.back())) << tag << ": " << command << " -> " << answers.back().dump();
             }
             answers.push_back(run.Do(Advance(0.5)));

@@ -27,6 +27,12 @@ namespace virel::app::testing {
 
 inline bool Succeeded(const nlohmann::json& answer) { return answer.is_object() && answer.value("success", false); }
 
+// A script line the test runs itself (LiveQaScript::Step): frames until the probe command succeeds,
+// within `seconds` of app time.
+inline std::string Until(const std::string& probe, double seconds) {
+    return nlohmann::json{{"until", nlohmann::json::parse(probe)}, {"seconds", seconds}}.dump();
+}
+
 class LiveQaScript {
 public:
     // Starts the run; its script and answers are dir/<name>.fifo and dir/<name>-answers.jsonl.
@@ -80,6 +86,11 @@ public:
             Do(advance);
         }
         return Ask(probe);
+    }
+    // Runs a script line, an Until or a command; returns its answer.
+    nlohmann::json Step(const std::string& line) {
+        const auto step = nlohmann::json::parse(line);
+        return step.contains("until") ? AdvanceUntil(step["until"].dump(), step["seconds"]) : Ask(line);
     }
     // Ends the script and waits for the run; its exit code (the first call's on later calls).
     int Finish() {

@@ -16,6 +16,7 @@
 #include "platform/engine/Text.h"
 #include "tests/app/AdminSceneRecords.h"
 #include "tests/app/DeviceLogFrames.h"
+#include "tests/app/LiveQaScript.h"
 #include "tests/app/PairedScreenRunTest.h"
 
 namespace virel::app {
@@ -23,6 +24,9 @@ namespace {
 
 class AdminImportRunTest : public testing::PairedScreenRunTest {
 protected:
+    // App time given to an archive's extraction worker, far more than it takes on a loaded machine.
+    static constexpr double kWorkerBound = 60;
+
     void SetUp() override {
         PairedScreenRunTest::SetUp();
         options.pairFirst = false;
@@ -35,41 +39,31 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    // Taps the panel's import button once per picked file, reading the notice after each.
-    // A scene archive is extracted on a worker thread whose real time does not follow the virtual
-    // clock: noticeAfterWorker runs enough frames for a loaded machine's worker to finish first.
+    // Taps the panel's import button once per picked file, reading the notice after each. A scene
+    // archive is extracted on a worker thread whose real time does not follow the virtual clock:
+    // noticeAfterWorker advances frames until its notice shows (within a bound) before reading it.
     std::vector<nlohmann::json> Import(const std::string& tab, const std::string& button,
                                        const std::vector<std::filesystem::path>& files, bool noticeAfterWorker = false) {
-        std::vector<std::string> lines = {R"({"op":"advance","seconds":1})",
-                                          R"({"op":"click","target":{"name":")" + tab + R"("}})",
-                                          R"({"op":"advance","seconds":1})"};
-        for (const auto& file : files) {
-            options.pickFiles.push_back(file.string());
-            lines.push_back(R"({"op":"click","target":{"name":")" + button + R"("}})");
-            lines.push_back(noticeAfterWorker
-                                ? R"({"op":"advance","seconds":3})"
-                                : R"({"op":"advance","seconds":0.5})");
-            lines.push_back(R"({"op":"get_element","target":{"name":"NoticeText"}})");
-            lines.push_back(R"({"op":"click","target":{"name":"NoticeOkButton"}})");
-        }
-        const auto script = dir / "import.jsonl";
-        std::ofstream out(script);
-        for (const auto& line : lines) out << line << "\n";
-        out.close();
-        options.qaScript = script.string();
-        options.qaOut = (dir / "import-answers.jsonl").string();
+        for (const auto& file : files) options.pickFiles.push_back(file.string());
+        testing::LiveQaScript run(options, dir, "import");
+        run.Do(R"({"op":"advance","seconds":1})");
+        run.Do(R"({"op":"click","target":{"name":")" + tab + R"("}})");
+        run.Do(R"({"op":"advance","seconds":1})");
+        constexpr auto kNoticeText = R"({"op":"get_element","target":{"name":"NoticeText"}})";
         std::vector<nlohmann::json> notices;
-        if (RunApp(options) != 0) return notices;
-        const auto answers = engine::text::Split(engine::ReadFile(options.qaOut).value_or(""), "\n", true);
-        for (size_t i = 0; i < files.size(); ++i) {
-            const size_t at = 3 + 4 * i;
-            if (at + 3 >= answers.size()) break;
-            EXPECT_NE(answers[at].find(R"("success":true)"), std::string::npos) << answers[at];
+        for ([[maybe_unused]] const auto& file : files) {
+            run.Do(R"({"op":"click","target":{"name":")" + button + R"("}})");
+            if (noticeAfterWorker) {
+                run.AdvanceUntil(kNoticeText, kWorkerBound);
+            } else {
+                run.Do(R"({"op":"advance","seconds":0.5})");
+            }
+            const auto element = run.Ask(kNoticeText);
             // The notice's text when it shows; null when the import went through.
-            const auto element = nlohmann::json::parse(answers[at + 2]);
-            const bool shown = answers[at + 3].find(R"("success":true)") != std::string::npos;
+            const bool shown = testing::Succeeded(run.Ask(R"({"op":"click","target":{"name":"NoticeOkButton"}})"));
             notices.push_back(shown ? element["element"]["text"] : nlohmann::json());
         }
+        EXPECT_EQ(run.Finish(), 0);
         return notices;
     }
     // A zip archive of these entries (name, bytes), entries at its root.
@@ -157,21 +151,27 @@ TEST_F(AdminImportRunTest, AnArchiveWithItsOwnClipShowsItsOwnCardAndPlaysItsCues
     // Opens My Scenes (importing the archive when asked), reads the first card and plays it.
     const auto walk = [&](bool import, const std::string& log) {
         options.deviceLog = (dir / log).string();
-        std::vector<std::string> lines = {R"({"op":"advance","seconds":8})", R"({"op":"click","target":{"name":"Nav My Scenes"}})",
-                                          R"({"op":"advance","seconds":1})"};
-        if (import) {
-            options.pickFiles = {archive.string()};
-            lines.push_back(R"({"op":"click","target":{"name":"AddSceneButton"}})");
-            lines.push_back(R"({"op":"advance","seconds":1})");
-        }
-        const size_t first = lines.size();
-        for (const auto& name : cardTexts) lines.push_back(R"({"op":"get_element","target":{"name":")" + name + R"("}})");
-        lines.push_back(R"({"op":"click","target":{"name":"previewMediaButton"}})");
-        lines.push_back(R"({"op":"advance","seconds":6})");
-        const auto answers = RunScript(lines);
+        if (import) options.pickFiles = {archive.string()};
         std::vector<std::string> texts;
-        for (size_t i = first; i < first + cardTexts.size() && i < answers.size(); ++i)
-            texts.push_back(answers[i]["element"].is_object() ? answers[i]["element"].value("text", "") : "");
+        {
+            testing::LiveQaScript run(options, dir, import ? "import-script" : "restart-script");
+            run.Do(R"({"op":"advance","seconds":8})");
+            run.Do(R"({"op":"click","target":{"name":"Nav My Scenes"}})");
+            run.Do(R"({"op":"advance","seconds":1})");
+            if (import) {
+                run.Do(R"({"op":"click","target":{"name":"AddSceneButton"}})");
+                // The card comes once the worker has extracted the archive.
+                const auto card = run.AdvanceUntil(R"({"op":"get_element","target":{"name":"sceneTitle"}})", kWorkerBound);
+                EXPECT_TRUE(testing::Succeeded(card)) << "no card after the import";
+            }
+            for (const auto& name : cardTexts) {
+                const auto answer = run.Do(R"({"op":"get_element","target":{"name":")" + name + R"("}})");
+                texts.push_back(answer["element"].is_object() ? answer["element"].value("text", "") : "");
+            }
+            run.Do(R"({"op":"click","target":{"name":"previewMediaButton"}})");
+            run.Do(R"({"op":"advance","seconds":6})");
+            EXPECT_EQ(run.Finish(), 0);
+        }
         EXPECT_EQ(texts, expectedTexts) << (import ? "after the import" : "after a restart");
         EXPECT_EQ(testing::DistinctOdorRuns(testing::ReceivedOdorFrames(options.deviceLog)), expectedRuns)
             << (import ? "after the import" : "after a restart");

@@ -18,6 +18,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/net/WebSocketClient.h"
+#include "tests/app/LiveQaScript.h"
 #include "tests/firmware/support/ReleaseHost.h"
 #include "tests/platform/net/NetTestSupport.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Script = std::vector<std::string>;
+using testing::Until;
 
 const std::string kSample = std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin";
 
@@ -50,6 +52,10 @@ std::string Element(const std::string& name) {
 std::string ElementText(const std::string& text) {
     return R"({"op":"get_element","target":{"text":")" + text + R"(","includeInactive":true}})";
 }
+// What a real thread brings (a loopback answer, a download, a game's connection) keeps no pace with
+// the virtual clock: scripts advance until it shows, within this much app time, far more than it
+// takes on a loaded machine.
+constexpr double kRealThreadBound = 60;
 
 const std::string kLabSubtitle = "Preview each scent of your cassette and set how strong it plays.";
 Script operator+(Script a, const Script& b) {
@@ -77,7 +83,7 @@ const Script kPairAndSkipPermissions = {
 
 // The offer declined, calibration skipped: Home.
 const Script kLaterToHome = {
-    Visible("Content Firmware Update Available"),
+    Until(Visible("Content Firmware Update Available"), kRealThreadBound),
     Click("btn - Button Secondary Maybe Lat"),
     Advance(2),
     VisibleText("Almost there!"),
@@ -89,7 +95,7 @@ const Script kLaterToHome = {
 
 // The offer taken: download, install, the device's restart and its version checked.
 const Script kUpdate = {
-    Visible("Content Firmware Update Available"),
+    Until(Visible("Content Firmware Update Available"), kRealThreadBound),
     Click("btn - Button Primary Update"),
     Advance(60),
     Advance(60),
@@ -114,16 +120,9 @@ protected:
     // `virel run` as typed, with the script; `extra` are further options of the command line.
     void Run(const Script& script, const std::string& tag, std::vector<std::string> extra = {},
              const std::string& platform = "windows") {
-        const fs::path scriptPath = dir / (tag + ".jsonl"), out = dir / (tag + ".out");
-        {
-            std::ofstream file(scriptPath);
-            for (const std::string& line : script) file << line << '\n';
-            file << Advance(0.5) << '\n';
-        }
         capture = (dir / (tag + ".png")).string();
         std::vector<std::string> args = {"run", "--virtual-clock", "--platform", platform,
-                                         "--data-dir", (dir / "data").string(), "--qa-script", scriptPath.string(),
-                                         "--qa-out", out.string(), "--capture", capture};
+                                         "--data-dir", (dir / "data").string(), "--capture", capture};
         if (std::find(extra.begin(), extra.end(), "--game-link-port") == extra.end()) args.push_back("--no-game-link");
         args.insert(args.end(), extra.begin(), extra.end());
         const ParsedCommand parsed = ParseCommandLine(args);
@@ -131,19 +130,20 @@ protected:
         RunOptions options = parsed.options;
         options.logOff = true;  // the console of the test; the capture below sees every line
         engine::ScopedLogCapture log;
-        ASSERT_EQ(RunApp(options), 0);
+        answers.clear();
+        {
+            testing::LiveQaScript run(options, dir, tag);
+            for (const std::string& command : script) {
+                answers.push_back(run.Step(command));
+                EXPECT_TRUE(testing::Succeeded(answers.back())) << tag << ": " << command << " -> " << answers.back().dump();
+            }
+            answers.push_back(run.Do(Advance(0.5)));
+            ASSERT_EQ(run.Finish(), 0);
+        }
         for (const std::string& line : log->Messages(engine::LogType::Error)) ADD_FAILURE() << tag << ": " << line;
         EXPECT_FALSE(log->Contains("not found in the scene")) << tag;
         EXPECT_FALSE(log->Contains("[MainDesktop] Missing")) << tag;
         messages = log->Messages();
-        std::ifstream lines(out);
-        answers.clear();
-        for (std::string line; std::getline(lines, line);) {
-            const std::string& command = answers.size() < script.size() ? script[answers.size()] : "";
-            EXPECT_NE(line.find("\"success\":true"), std::string::npos) << tag << ": " << command << " -> " << line;
-            answers.push_back(nlohmann::json::parse(line));
-        }
-        EXPECT_EQ(answers.size(), script.size() + 1) << tag;
     }
 
     bool Logged(const std::string& fragment) const {
@@ -161,7 +161,7 @@ protected:
 
 TEST_F(DesktopJourneyRunTest, SetupInstallsTheOfferedFirmwareAndVerifiesTheDeviceCameBackOnIt) {
     PublishRelease();
-    Run(kPairAndSkipPermissions + kUpdate + Script{VisibleText("Almost there!")}, "setup",
+    Run(kPairAndSkipPermissions + kUpdate + Script{Until(VisibleText("Almost there!"), kRealThreadBound)}, "setup",
         {"--firmware-release-api", host.Origin()});
     EXPECT_TRUE(Logged("[DesktopSetupFlowController] Firmware restart reconnect is ready. firmwareVersion='3.5.0'."));
     EXPECT_TRUE(Logged("[virel] Device session loaded. device='Virel-7F3A' firmware=3.5.0"));
@@ -174,11 +174,12 @@ TEST_F(DesktopJourneyRunTest, PreferencesInstallsTheUpdateAndReturnsWithTheVerif
         Advance(3),
         Click("Check Updates"),
         Advance(5),
+        Until(VisibleText("Install Update"), kRealThreadBound),
         ClickText("Install Update"),
         Advance(2),
     };
     Run(kPairAndSkipPermissions + kLaterToHome + preferences + kUpdate +
-            Script{VisibleText("Firmware update installed and verified."),
+            Script{Until(VisibleText("Firmware update installed and verified."), kRealThreadBound),
                    VisibleText("3.5.0")},
         "preferences", {"--firmware-release-api", host.Origin()});
     EXPECT_TRUE(Logged("[VirelFirmwareRestartRecoverySession] Reconnected device is ready for ownership handoff. "
@@ -395,7 +396,7 @@ TEST_F(DesktopJourneyRunTest, TheHeaderShowsWhenAGameIsLinked) {
     });
     const Script header = {
         Visible("Text Game Link Status"),
-        R"({"op":"wait_until_visible","target":{"text":"Game Link Live"},"timeoutSeconds":60})",
+        Until(VisibleText("Game Link Live"), kRealThreadBound),
     };
     PublishRelease();
     Run(kPairAndSkipPermissions + kLaterToHome + header, "gamelink",

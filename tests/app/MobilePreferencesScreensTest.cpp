@@ -5,7 +5,6 @@
 // looking at it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -13,41 +12,44 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "tests/app/GoldenFrame.h"
+#include "tests/app/LiveQaScript.h"
 #include "tests/app/PairedScreenRunTest.h"
 #include "tests/firmware/support/ReleaseHost.h"
 
 namespace virel::app {
 namespace {
 
+// The Preferences check's answer comes from a loopback release host on the HTTP client's thread,
+// which keeps no pace with the virtual clock: frames go on until the notice shows, within a bound
+// far above what the answer takes on a loaded machine.
+std::string UntilTheUpdateNoticeShows() {
+    return testing::Until(R"({"op":"assert_visible","target":{"name":"Firmware Update Install Button"}})", 60);
+}
+
 class MobilePreferencesScreensTest : public testing::PairedScreenRunTest {
 protected:
-    // Runs the clicks after pairing (then, when asked, scrolls that view to its top); every answer
-    // must be a success.
+    // Runs the clicks after pairing (then, when asked, scrolls that view to its top), then the further
+    // script lines; every answer must be a success.
     void RunClicks(const std::vector<std::string>& targets, const std::string& scrollToTop = {},
-                   bool firmwareCheck = false, double settleSeconds = 0, const std::vector<std::string>& then = {}) {
-        const auto script = dir / "prefs.jsonl";
-        std::ofstream out(script);
-        out << R"({"op":"advance","seconds":8})" << '\n';
-        for (const auto& target : targets)
-            out << R"({"op":"click","target":{"name":")" << target << R"("}})" << '\n'
-                << R"({"op":"advance","seconds":1})" << '\n';
-        if (settleSeconds > 0) out << R"({"op":"advance","seconds":)" << settleSeconds << "}\n";
-        if (!scrollToTop.empty())
-            out << R"({"op":"scroll","target":{"name":")" << scrollToTop << R"("},"amount":-1})" << '\n'
-                << R"({"op":"advance","seconds":0.5})" << '\n';
-        for (const auto& command : then) out << command << '\n';
-        out.close();
-        options.qaScript = script.string();
-        options.qaOut = (dir / "qa.out").string();
+                   bool firmwareCheck = false, const std::vector<std::string>& then = {}) {
+        std::vector<std::string> script = {R"({"op":"advance","seconds":8})"};
+        for (const auto& target : targets) {
+            script.push_back(R"({"op":"click","target":{"name":")" + target + R"("}})");
+            script.push_back(R"({"op":"advance","seconds":1})");
+        }
+        if (!scrollToTop.empty()) {
+            script.push_back(R"({"op":"scroll","target":{"name":")" + scrollToTop + R"("},"amount":-1})");
+            script.push_back(R"({"op":"advance","seconds":0.5})");
+        }
+        script.insert(script.end(), then.begin(), then.end());
         options.gameLinkPort.reset();
         if (!firmwareCheck) options.mobileSettings.emplace_back("skipMobileFirmwareUpdateCheck", "true");
-        ASSERT_EQ(RunApp(options), 0);
-        std::ifstream answers(options.qaOut);
-        int answered = 0;
-        for (std::string line; std::getline(answers, line); ++answered)
-            EXPECT_NE(line.find("\"success\":true"), std::string::npos) << line;
-        EXPECT_EQ(answered, 1 + 2 * static_cast<int>(targets.size()) + (scrollToTop.empty() ? 0 : 2) +
-                                (settleSeconds > 0 ? 1 : 0) + static_cast<int>(then.size()));
+        testing::LiveQaScript run(options, dir, "prefs");
+        for (const auto& line : script) {
+            const auto answer = run.Step(line);
+            EXPECT_TRUE(testing::Succeeded(answer)) << line << " -> " << answer.dump();
+        }
+        ASSERT_EQ(run.Finish(), 0);
     }
 };
 
@@ -83,8 +85,7 @@ TEST_F(MobilePreferencesScreensTest, ANewerReleaseShowsTheUpdateNotice) {
            {"size", 1'572'864}}}}};
     host.Answer("/repos/KytTechnology/QimX-Firmware/releases/latest", {200, release.dump()});
     options.firmwareReleaseApi = host.Origin();
-    // Room for the loopback answer: app time runs far ahead of it on the virtual clock.
-    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"}, {}, true);
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"}, {}, true, {UntilTheUpdateNoticeShows()});
     testing::ExpectMatchesGolden(options.capturePath, "MobileDeviceSettingsFirmwareUpdate", 1080, 2340);
 }
 
@@ -108,9 +109,14 @@ TEST_F(MobilePreferencesScreensTest, InstallUpdateSendsTheReleaseToTheDeviceWhic
     options.firmwareReleaseApi = host.Origin();
     options.logOff = false;
     engine::ScopedLogCapture log;
+    // The download is on the HTTP client's thread too: frames go on until the section says the
+    // device is up to date, then for the reads of the restarted device, which follow the clock.
     // Device Info still names the serial once the restarted device is read again.
-    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card", "Firmware Update Install Button"}, {}, true,
-              60, {R"({"op":"assert_visible","target":{"text":"Serial Number"}})"});
+    RunClicks({"btn - Button Navigate to App Pre", "Current Virel Card"}, {}, true,
+              {UntilTheUpdateNoticeShows(), R"({"op":"click","target":{"name":"Firmware Update Install Button"}})",
+               R"({"op":"advance","seconds":1})",
+               testing::Until(R"({"op":"assert_visible","target":{"name":"Firmware Banner Title","text":"Virel is up to date"}})", 120),
+               R"({"op":"advance","seconds":60})", R"({"op":"assert_visible","target":{"text":"Serial Number"}})"});
     EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size(), 1u) << "one download";
     EXPECT_TRUE(log->Contains("[MainMobileFlowController] Phone battery transfer gate passed."));
     EXPECT_FALSE(log->Contains("[MainMobileFlowController] Mobile firmware update failed"));

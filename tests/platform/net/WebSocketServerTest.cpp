@@ -321,6 +321,8 @@ TEST_F(WebSocketServerTest, AcceptKeepsGoingAfterTheProcessRanOutOfFiles) {
     log->Clear();
 
     std::unique_ptr<ChildProcess> burst;
+    // The client taken after the burst; it stays connected until the connections are counted.
+    std::unique_ptr<RawSocket> late;
     {
         // Room for the burst's two pipes and two of its connections.
         FileLimit limit(baseline + 6);
@@ -335,7 +337,6 @@ TEST_F(WebSocketServerTest, AcceptKeepsGoingAfterTheProcessRanOutOfFiles) {
 
         // Once the burst's sockets close, a new client is taken again, the limit still low.
         burst.reset();
-        std::unique_ptr<RawSocket> late;
         EXPECT_TRUE(PollUntil([&] {
             if (!late || !late->Connected()) {
                 late = std::make_unique<RawSocket>(server_->Port());

@@ -62,10 +62,12 @@ public:
             return nullptr;
         }
         ++sent_;
-        std::vector<std::string> lines;
         // A generous bound for the app thread's frames on a loaded machine; reached only by a hang.
-        if (!virel::testing::PollUntil([&] { return (lines = Answers()).size() >= sent_; }, std::chrono::seconds(60))) {
-            ADD_FAILURE() << "no answer to " << command;
+        const bool waited = virel::testing::PollUntil([&] { return RunEnded() || Answers().size() >= sent_; },
+                                                      std::chrono::seconds(60));
+        const auto lines = Answers();
+        if (lines.size() < sent_) {
+            ADD_FAILURE() << (waited ? "the run ended without answering " : "no answer to ") << command;
             return nullptr;
         }
         return nlohmann::json::parse(lines[sent_ - 1]);
@@ -103,6 +105,7 @@ public:
     }
 
 private:
+    bool RunEnded() const { return run_.valid() && run_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
     // The answers written so far, whole lines only.
     std::vector<std::string> Answers() const {
         const std::string text = engine::ReadFile(answers_).value_or("");

@@ -467,11 +467,13 @@ void WebSocketServer::Impl::Remove(int id) {
 
 void WebSocketServer::Impl::ReleaseHeldSends() {
     if (heldSends.empty()) return;
+    const size_t count = heldSends.size();
     // A session that closed meanwhile drops its sends, as it drops one posted on its own.
     asio::post(io, [sends = std::move(heldSends)]() mutable {
         for (HeldSend& send : sends) send.session->Send(std::move(send.data), send.binary);
     });
     heldSends.clear();
+    heldSends.reserve(count);  // the next frame's replies are likely as many
 }
 
 void WebSocketServer::Impl::Accept() {

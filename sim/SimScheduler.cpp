@@ -19,7 +19,7 @@ struct SimScheduler::Lane {
     std::mutex mutex;
     std::condition_variable cv;
     Job job;
-    bool busy = false;
+    uint64_t pump = 0;  // of the job
     bool stop = false;
 };
 
@@ -34,22 +34,18 @@ SimScheduler::LaneId SimScheduler::AddLane(std::string name) {
     Lane* raw = lane.get();
     raw->thread = std::thread([this, raw] {
         t_laneOwner = this;
-        std::unique_lock lock(raw->mutex);
         for (;;) {
-            raw->cv.wait(lock, [raw] { return raw->stop || raw->job; });
-            if (raw->stop) return;
-            Job job = std::move(raw->job);
-            raw->job = nullptr;
-            lock.unlock();
-            try {
-                job();
-            } catch (...) {
-                engine::Debug::LogException(std::current_exception());
+            Job job;
+            uint64_t pump = 0;
+            {
+                std::unique_lock lock(raw->mutex);
+                raw->cv.wait(lock, [raw] { return raw->stop || raw->job; });
+                if (raw->stop) return;
+                job = std::move(raw->job);
+                raw->job = nullptr;
+                pump = raw->pump;
             }
-            job = nullptr;
-            lock.lock();
-            raw->busy = false;
-            raw->cv.notify_all();
+            RunPumpJobs(*raw, std::move(job), pump);
         }
     });
     std::lock_guard lock(mutex_);
@@ -87,36 +83,79 @@ std::thread::id SimScheduler::LaneThread(LaneId lane) const {
     return lane < lanes_.size() ? lanes_[lane]->thread.get_id() : std::thread::id();
 }
 
-bool SimScheduler::RunOnLane(Lane& lane, Job job) {
-    std::unique_lock lock(lane.mutex);
-    lane.job = std::move(job);
-    lane.busy = true;
+SimScheduler::Lane* SimScheduler::TakeDueLocked(uint64_t pump, Job& job) {
+    if (stopped_ || pump != pump_ || !pumpUntil_ || queue_.empty() ||
+        queue_.begin()->first.first > *pumpUntil_ + engine::kTimeEpsilon)
+        return nullptr;
+    auto first = queue_.begin();
+    if (first->first.first > current_) current_ = first->first.first;
+    Lane* lane = lanes_[first->second.lane].get();
+    job = std::move(first->second.job);
+    queue_.erase(first);
+    ++pumpRan_;
+    pumpLane_ = lane;
+    return lane;
+}
+
+void SimScheduler::Hand(Lane& lane, Job job, uint64_t pump) {
+    {
+        std::lock_guard lock(lane.mutex);
+        lane.job = std::move(job);
+        lane.pump = pump;
+    }
     lane.cv.notify_all();
-    if (lane.cv.wait_for(lock, kJobLimit, [&] { return !lane.busy; })) return true;
-    engine::Debug::LogError("[SimScheduler] A job on lane " + lane.name + " did not finish; the pump stops.");
-    return false;
+}
+
+void SimScheduler::RunPumpJobs(Lane& lane, Job job, uint64_t pump) {
+    for (;;) {
+        try {
+            job();
+        } catch (...) {
+            engine::Debug::LogException(std::current_exception());
+        }
+        job = nullptr;
+        Lane* next = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            next = TakeDueLocked(pump, job);
+            if (!next && pump == pump_) pumpLane_ = nullptr;
+        }
+        if (next == &lane) continue;
+        if (next) return Hand(*next, std::move(job), pump);
+        pumpBack_.notify_all();
+        return;
+    }
 }
 
 size_t SimScheduler::RunDue(double now) {
-    size_t ran = 0;
-    for (;;) {
-        Lane* lane = nullptr;
-        Job job;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopped_ || queue_.empty() || queue_.begin()->first.first > now + engine::kTimeEpsilon) break;
-            auto first = queue_.begin();
-            if (first->first.first > current_) current_ = first->first.first;
-            lane = lanes_[first->second.lane].get();
-            job = std::move(first->second.job);
-            queue_.erase(first);
+    std::unique_lock lock(mutex_);
+    const uint64_t pump = ++pump_;
+    pumpUntil_ = now;
+    pumpRan_ = 0;
+    Job job;
+    // Jobs scheduled from elsewhere while the pump was out are taken up again.
+    while (Lane* lane = TakeDueLocked(pump, job)) {
+        lock.unlock();
+        Hand(*lane, std::move(job), pump);
+        lock.lock();
+        // Stuck when no job of the pump finished for that long (a bug): the pump stops.
+        for (size_t ran = pumpRan_; pumpLane_;) {
+            if (pumpBack_.wait_for(lock, kJobLimit, [&] { return !pumpLane_ || pumpRan_ != ran; })) {
+                ran = pumpRan_;
+                continue;
+            }
+            const std::string name = pumpLane_->name;
+            pumpUntil_.reset();
+            pumpLane_ = nullptr;
+            const size_t taken = pumpRan_;
+            lock.unlock();
+            engine::Debug::LogError("[SimScheduler] A job on lane " + name + " did not finish; the pump stops.");
+            return taken;
         }
-        ++ran;
-        if (!RunOnLane(*lane, std::move(job))) return ran;
     }
-    std::lock_guard lock(mutex_);
+    pumpUntil_.reset();
     if (now > current_) current_ = now;
-    return ran;
+    return pumpRan_;
 }
 
 void SimScheduler::Stop() {

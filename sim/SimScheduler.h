@@ -51,7 +51,12 @@ private:
         LaneId lane;
         Job job;
     };
-    bool RunOnLane(Lane& lane, Job job);
+    // The next job of the pump under way when it is due (the caller holds mutex_).
+    Lane* TakeDueLocked(uint64_t pump, Job& job);
+    static void Hand(Lane& lane, Job job, uint64_t pump);
+    // On a lane: runs the job, then the pump's next due jobs while they are its own; hands the next
+    // one to its lane, or gives the pump back to the main thread when none is due.
+    void RunPumpJobs(Lane& lane, Job job, uint64_t pump);
 
     std::function<double()> clock_;
     std::vector<std::unique_ptr<Lane>> lanes_;
@@ -60,6 +65,13 @@ private:
     uint64_t nextSequence_ = 0;
     double current_ = 0;  // time of the running job, or of the last pump
     bool stopped_ = false;
+    // The pump under way: the jobs due by pumpUntil_ pass from lane to lane, one at a time, without
+    // a round trip through the main thread, which waits until the last of them gives the pump back.
+    uint64_t pump_ = 0;
+    std::optional<double> pumpUntil_;
+    size_t pumpRan_ = 0;
+    Lane* pumpLane_ = nullptr;  // running the pump's job; null once the pump is given back
+    std::condition_variable pumpBack_;
 };
 
 }  // namespace virel::sim

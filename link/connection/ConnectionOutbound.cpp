@@ -110,11 +110,13 @@ bool ConnectionManager::PlayOdorByteInternal(const OdorAsset* odorToPlay, std::u
         return false;
     }
     if (!bIsDeviceReady || !bIsDeviceReadyLocal) {
-        KytLog::Warning(Category::Connection,
-                        std::string("PlayOdor attempted when device is not yet ready to play an odor. ") +
-                            "globalReady=" + Bool(bIsDeviceReady) + ", localReady=" + Bool(bIsDeviceReadyLocal) +
-                            ", effectiveReady=" + Bool(CanAcceptNextOdorCommand()),
-                        this);
+        // Formatted only when shown: a client may send many commands while the device is busy.
+        if (KytLog::IsEnabled(KytLog::Level::Warning, Category::Connection))
+            KytLog::Warning(Category::Connection,
+                            std::string("PlayOdor attempted when device is not yet ready to play an odor. ") +
+                                "globalReady=" + Bool(bIsDeviceReady) + ", localReady=" + Bool(bIsDeviceReadyLocal) +
+                                ", effectiveReady=" + Bool(CanAcceptNextOdorCommand()),
+                            this);
         return false;
     }
     // Nothing may be reported as played that cannot be sent.
@@ -135,11 +137,12 @@ bool ConnectionManager::PlayOdorByteInternal(const OdorAsset* odorToPlay, std::u
 void ConnectionManager::MarkOdorCommandDispatchStarted(std::string_view source) {
     const bool before = CanAcceptNextOdorCommand();
     bIsDeviceReadyLocal = false;
-    KytLog::Info(Category::Connection,
-                 std::string(source) + " dispatched odor command. " + "effectiveReady " + Bool(before) + "->" +
-                     Bool(false) + ", " + "globalReady=" + Bool(bIsDeviceReady) +
-                     ", localReady=" + Bool(bIsDeviceReadyLocal),
-                 this);
+    if (KytLog::IsEnabled(KytLog::Level::Info, Category::Connection))
+        KytLog::Info(Category::Connection,
+                     std::string(source) + " dispatched odor command. " + "effectiveReady " + Bool(before) + "->" +
+                         Bool(false) + ", " + "globalReady=" + Bool(bIsDeviceReady) +
+                         ", localReady=" + Bool(bIsDeviceReadyLocal),
+                     this);
     if (before) OnDeviceReadyStateChanged.Raise(false);
 }
 

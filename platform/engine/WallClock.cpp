@@ -133,6 +133,38 @@ void AppendOffset(std::string& out, std::int64_t offsetTicks, int count) {
     }
 }
 
+// Exactly `width` digits of a value known to fit them.
+void AppendFixedDigits(std::string& out, std::int64_t value, int width) {
+    char digits[8];
+    for (int k = width - 1; k >= 0; --k, value /= 10) digits[k] = static_cast<char>('0' + value % 10);
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+// The round-trip form ("o"), written without reading its pattern: every analytics event stamps it.
+std::string RoundTripText(const DateTime& value) {
+    const Civil c = CivilFromTicks(value.Ticks());
+    std::string out;
+    out.reserve(33);
+    AppendFixedDigits(out, c.year, 4);
+    out += '-';
+    AppendFixedDigits(out, c.month, 2);
+    out += '-';
+    AppendFixedDigits(out, c.day, 2);
+    out += 'T';
+    AppendFixedDigits(out, value.Hour(), 2);
+    out += ':';
+    AppendFixedDigits(out, value.Minute(), 2);
+    out += ':';
+    AppendFixedDigits(out, value.Second(), 2);
+    out += '.';
+    AppendFixedDigits(out, value.Ticks() % TimeSpan::TicksPerSecond, 7);
+    if (value.Kind() == DateTimeKind::Utc)
+        out += 'Z';
+    else if (value.Kind() == DateTimeKind::Local)
+        AppendOffset(out, WallClock::LocalOffsetAt(value.ToUniversalTime()).Ticks(), 3);
+    return out;
+}
+
 std::string_view StandardPattern(char letter) {
     switch (letter) {
         case 'o':
@@ -280,6 +312,7 @@ std::string DateTime::ToString() const { return ToString("G"); }
 
 std::string DateTime::ToString(std::string_view format) const {
     if (format.empty()) format = "G";
+    if (format == "o" || format == "O") return RoundTripText(*this);
     if (format.size() == 1) {
         const std::string_view pattern = StandardPattern(format[0]);
         if (!pattern.empty()) format = pattern;

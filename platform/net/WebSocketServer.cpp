@@ -129,6 +129,16 @@ struct WebSocketServer::Impl {
     bool delivering = true;                                             // guarded by mutex
     std::unordered_map<int, std::shared_ptr<ServerSession>> sessions;  // guarded by mutex
 
+    // Sends made while ProcessEvents hands out events wait until it returns: the replies of a
+    // frame's messages then cost the socket thread one wake, not one each. Main thread only.
+    struct HeldSend {
+        std::shared_ptr<ServerSession> session;
+        std::string data;
+        bool binary = false;
+    };
+    std::vector<HeldSend> heldSends;
+    int handingOutEvents = 0;  // ProcessEvents calls under way
+
     // Queues an event of its connection. False when the connection's queue or the whole queue is
     // full: its session must stop reading, and is resumed once the owner has taken half of it.
     bool Push(WebSocketServerEvent event) {
@@ -172,6 +182,14 @@ struct WebSocketServer::Impl {
         return it == sessions.end() ? nullptr : it->second;
     }
     void Remove(int id);
+    // Main thread: posts work to the socket thread after the sends held back before it.
+    template <class Work>
+    void PostAfterHeldSends(Work&& work) {
+        ReleaseHeldSends();
+        asio::post(io, std::forward<Work>(work));
+    }
+    // Main thread: the held sends go to the socket thread in one post, in the order they were made.
+    void ReleaseHeldSends();
     void Accept();
     void AcceptFailed(const beast::error_code& ec);
     void Refuse(tcp::socket socket);
@@ -447,6 +465,17 @@ void WebSocketServer::Impl::Remove(int id) {
     if (stopping && last) io.stop();
 }
 
+void WebSocketServer::Impl::ReleaseHeldSends() {
+    if (heldSends.empty()) return;
+    const size_t count = heldSends.size();
+    // A session that closed meanwhile drops its sends, as it drops one posted on its own.
+    asio::post(io, [sends = std::move(heldSends)]() mutable {
+        for (HeldSend& send : sends) send.session->Send(std::move(send.data), send.binary);
+    });
+    heldSends.clear();
+    heldSends.reserve(count);  // the next frame's replies are likely as many
+}
+
 void WebSocketServer::Impl::Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (stopping) return;
@@ -586,7 +615,7 @@ void WebSocketServer::Stop() {
         impl_->paused.clear();
     }
     Impl* raw = impl_.get();
-    asio::post(impl_->io, [raw] { raw->BeginStop(); });
+    impl_->PostAfterHeldSends([raw] { raw->BeginStop(); });
     impl_->thread.join();
     {
         std::lock_guard lock(impl_->mutex);
@@ -604,6 +633,13 @@ size_t WebSocketServer::ProcessEvents(const std::function<void(const WebSocketSe
     // A handler may stop or destroy the server; this copy keeps the queue alive until we return.
     const std::shared_ptr<Impl> impl = impl_;
     if (!impl) return 0;
+    struct HoldingSends {
+        Impl& impl;
+        explicit HoldingSends(Impl& i) : impl(i) { ++impl.handingOutEvents; }
+        ~HoldingSends() {
+            if (--impl.handingOutEvents == 0) impl.ReleaseHeldSends();
+        }
+    } holding(*impl);
     size_t handled = 0;
     while (handled < impl->options.maxEventsPerFrame) {
         if (stop && stop()) break;
@@ -625,6 +661,10 @@ bool WebSocketServer::Send(int connectionId, std::string data, bool binary) {
     if (!impl_) return false;
     auto session = impl_->Find(connectionId);
     if (!session || !session->open) return false;
+    if (impl_->handingOutEvents > 0) {
+        impl_->heldSends.push_back({std::move(session), std::move(data), binary});
+        return true;
+    }
     asio::post(impl_->io, [session, data = std::move(data), binary]() mutable { session->Send(std::move(data), binary); });
     return true;
 }
@@ -639,7 +679,7 @@ bool WebSocketServer::Kick(int connectionId) {
     if (!impl_) return false;
     auto session = impl_->Find(connectionId);
     if (!session || !session->open.exchange(false)) return false;
-    asio::post(impl_->io, [session] { session->Close(websocket::close_code::policy_error, "kicked"); });
+    impl_->PostAfterHeldSends([session] { session->Close(websocket::close_code::policy_error, "kicked"); });
     return true;
 }
 
@@ -647,7 +687,7 @@ void WebSocketServer::CloseAll(uint16_t code, std::string reason) {
     for (const int id : ConnectionIds()) {
         auto session = impl_->Find(id);
         if (!session || !session->open.exchange(false)) continue;
-        asio::post(impl_->io, [session, code, reason] { session->Close(code, reason); });
+        impl_->PostAfterHeldSends([session, code, reason] { session->Close(code, reason); });
     }
 }
 

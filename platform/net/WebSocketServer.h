@@ -8,7 +8,9 @@
 // by all connections reach maxQueuedBytesTotal, each connection that queues more pauses the same
 // way. A peer that leaves more than maxUnsentBytesPerConnection of what we send unread is closed
 // with 1008, and connections beyond maxConnections are answered 503. Sends, kicks and closes may be called from the main thread at any time; they are carried
-// out on the socket thread in call order per connection. After Stop no event is delivered.
+// out on the socket thread in call order per connection. Sends made while ProcessEvents runs (the
+// replies its handler makes) go to the socket thread together when it returns, or before a kick,
+// close or stop that follows them. After Stop no event is delivered.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

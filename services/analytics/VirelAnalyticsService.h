@@ -229,6 +229,10 @@ private:
     bool RecordNow(std::string_view eventName, const VirelAnalyticsParameters* parameters, std::string_view surface);
     void AddCommonParameters(cloud::AnalyticsEvent& event, std::string_view surface) const;
     static void AddParameter(cloud::AnalyticsEvent& event, std::string_view key, const VirelAnalyticsValue& value);
+    // ResolveCurrentSurface of a scene name; that keeps the last one it worked out.
+    static std::string SurfaceOfScene(const std::string& sceneName);
+    // The value as the cloud services take it, under a name already normalised and allowed.
+    static void SetParameter(cloud::AnalyticsEvent& event, std::string name, const VirelAnalyticsValue& value);
 
     void FlushAnalyticsIfAvailable(std::string_view context);
     // Hands the events sent since the last call to the file in one batch; a failure warns once

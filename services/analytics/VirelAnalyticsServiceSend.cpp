@@ -1,6 +1,8 @@
 // Sending one event: the schema check, the common parameters of the moment of sending and the
 // conversion of parameter values for the cloud services.
+#include <array>
 #include <exception>
+#include <optional>
 
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Application.h"
@@ -17,7 +19,31 @@ namespace virel::services {
 namespace {
 
 constexpr int kMaxTextParameterLength = 128;
-constexpr std::size_t kCommonParameterCount = 15;
+
+enum CommonParameter : std::size_t {
+    kSessionId,
+    kAppVersion,
+    kBuildNumber,
+    kOs,
+    kScene,
+    kSurface,
+    kTransport,
+    kConnectionStyle,
+    kConnectionState,
+    kBleSupported,
+    kSerialSupported,
+    kWebSocketSupported,
+    kFirmwareVersion,
+    kScentPack,
+    kOnboardingComplete,
+    kCommonParameterCount
+};
+
+constexpr std::array<std::string_view, kCommonParameterCount> kCommonParameterKeys = {
+    "session_id",       "app_version",      "build_number",  "os",
+    "scene",            "surface",          "transport",     "connection_style",
+    "connection_state", "ble_supported",    "serial_supported", "websocket_supported",
+    "firmware_version", "scent_pack",       "onboarding_complete"};
 
 }  // namespace
 
@@ -46,23 +72,36 @@ bool VirelAnalyticsService::RecordNow(std::string_view eventName, const VirelAna
 }
 
 void VirelAnalyticsService::AddCommonParameters(cloud::AnalyticsEvent& event, std::string_view surface) const {
+    // The keys' names as AddParameter makes them, worked out once: every event carries them all.
+    static const std::array<std::optional<std::string>, kCommonParameterCount> names = [] {
+        std::array<std::optional<std::string>, kCommonParameterCount> result;
+        for (std::size_t i = 0; i < kCommonParameterCount; ++i) {
+            std::string name = NormalizeParameterKey(kCommonParameterKeys[i]);
+            if (!name.empty() && !VirelAnalyticsSchemaCatalog::IsPlexoManagedParameter(name))
+                result[i] = std::move(name);
+        }
+        return result;
+    }();
+    const auto add = [&](CommonParameter key, const VirelAnalyticsValue& value) {
+        if (names[key] && !value.IsMissing()) SetParameter(event, *names[key], value);
+    };
     const bool blankSurface = engine::text::Trim(surface).empty();
     const session::VirelPreferencesService* preferences = preferencesService_.Get();
-    AddParameter(event, "session_id", sessionId_);
-    AddParameter(event, "app_version", VirelBuildVersion::MarketingVersion());
-    AddParameter(event, "build_number", VirelBuildVersion::DiagnosticBuildIdentity());
-    AddParameter(event, "os", engine::SystemInfo::OperatingSystem());
-    AddParameter(event, "scene", engine::SceneManager::GetActiveScene().name);
-    AddParameter(event, "surface", blankSurface ? ResolveCurrentSurface() : std::string(surface));
-    AddParameter(event, "transport", ResolveTransport());
-    AddParameter(event, "connection_style", ResolveConnectionStyle());
-    AddParameter(event, "connection_state", ResolveConnectionState());
-    AddParameter(event, "ble_supported", IsBleSupportedByPlatform());
-    AddParameter(event, "serial_supported", false);
-    AddParameter(event, "websocket_supported", IsWebSocketSupportedByPlatform());
-    AddParameter(event, "firmware_version", ResolveFirmwareVersion());
-    AddParameter(event, "scent_pack", ResolveScentPack());
-    AddParameter(event, "onboarding_complete", preferences && preferences->OnboardingComplete());
+    add(kSessionId, sessionId_);
+    add(kAppVersion, VirelBuildVersion::MarketingVersion());
+    add(kBuildNumber, VirelBuildVersion::DiagnosticBuildIdentity());
+    add(kOs, engine::SystemInfo::OperatingSystem());
+    add(kScene, engine::SceneManager::GetActiveScene().name);
+    add(kSurface, blankSurface ? ResolveCurrentSurface() : std::string(surface));
+    add(kTransport, ResolveTransport());
+    add(kConnectionStyle, ResolveConnectionStyle());
+    add(kConnectionState, ResolveConnectionState());
+    add(kBleSupported, IsBleSupportedByPlatform());
+    add(kSerialSupported, false);
+    add(kWebSocketSupported, IsWebSocketSupportedByPlatform());
+    add(kFirmwareVersion, ResolveFirmwareVersion());
+    add(kScentPack, ResolveScentPack());
+    add(kOnboardingComplete, preferences && preferences->OnboardingComplete());
 }
 
 void VirelAnalyticsService::AddParameter(cloud::AnalyticsEvent& event, std::string_view key,
@@ -70,6 +109,11 @@ void VirelAnalyticsService::AddParameter(cloud::AnalyticsEvent& event, std::stri
     if (value.IsMissing()) return;
     std::string name = NormalizeParameterKey(key);
     if (name.empty() || VirelAnalyticsSchemaCatalog::IsPlexoManagedParameter(name)) return;
+    SetParameter(event, std::move(name), value);
+}
+
+void VirelAnalyticsService::SetParameter(cloud::AnalyticsEvent& event, std::string name,
+                                         const VirelAnalyticsValue& value) {
     using Kind = VirelAnalyticsValue::Kind;
     switch (value.kind()) {
         case Kind::Boolean: event.SetParameter(std::move(name), value.BoolValue()); return;

@@ -225,6 +225,15 @@ std::string VirelAnalyticsService::BuildConnectionStyle(Kyt::API::DeviceState st
 
 std::string VirelAnalyticsService::ResolveCurrentSurface() {
     const std::string& name = engine::SceneManager::GetActiveScene().name;
+    // Device events ask for it at every change of the device's readiness; the scene rarely changes.
+    static std::string lastName, lastSurface;
+    if (!lastSurface.empty() && name == lastName) return lastSurface;
+    lastSurface = SurfaceOfScene(name);
+    lastName = name;
+    return lastSurface;
+}
+
+std::string VirelAnalyticsService::SurfaceOfScene(const std::string& name) {
     if (IsBlank(name)) return "unknown";
     const std::string lowerName = engine::text::ToLowerInvariant(name);
     for (const std::string_view surface : {"mobile", "desktop", "minigame"})

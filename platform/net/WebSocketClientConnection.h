@@ -79,7 +79,7 @@ private:
         beast::get_lowest_layer(ws_).async_connect(
             results, [self = this->shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
                 if (ec || self->aborted_) return self->Finish(ec, "connect");
-                // A message sent while an earlier one is unacknowledged goes out at once, not after the peer's delayed ACK.
+                // Small messages go out at once, not when the peer's delayed ACK of the last one comes.
                 beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ec);
                 if constexpr (kTls) {
                     self->StartTls();

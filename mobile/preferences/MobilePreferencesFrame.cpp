@@ -80,17 +80,20 @@ ui::Canvas* CanvasAbove(const ui::RectTransform* rect) {
 }  // namespace
 
 float View::ResolveFullScreenLocalWidth(const ui::RectTransform* rect) {
-    float width = 0;
-    if (rect && rect->rect().width > 1) {
-        width = rect->rect().width;
-    } else if (auto* parent = rect && rect->transform().parent() ? ui::RectTransform::Of(rect->transform().parent()->gameObject())
-                                                               : nullptr;
-               parent && parent->rect().width > 1) {
-        width = parent->rect().width;
-    } else {
-        auto* canvas = CanvasAbove(rect);
-        width = !canvas || canvas->scaleFactor() <= FLT_MIN ? PageWidth
-                                                             : static_cast<float>(engine::Screen::Width()) / canvas->scaleFactor();
+    // Asked every frame: each rectangle is worked out once (each asks its parents for theirs).
+    float width = rect ? rect->rect().width : 0;
+    if (!(width > 1)) {
+        const auto* parent =
+            rect && rect->transform().parent() ? ui::RectTransform::Of(rect->transform().parent()->gameObject()) : nullptr;
+        const float parentWidth = parent ? parent->rect().width : 0;
+        if (parentWidth > 1) {
+            width = parentWidth;
+        } else {
+            auto* canvas = CanvasAbove(rect);
+            width = !canvas || canvas->scaleFactor() <= FLT_MIN
+                        ? PageWidth
+                        : static_cast<float>(engine::Screen::Width()) / canvas->scaleFactor();
+        }
     }
     return std::max(width, PageWidth);
 }

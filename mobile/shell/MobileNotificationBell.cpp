@@ -1,5 +1,6 @@
 // The notification bell: the top bars' bell button, its unread dot and the notification routes.
 #include <algorithm>
+#include <array>
 
 #include "mobile/shell/MobileNotificationBell.h"
 
@@ -7,6 +8,7 @@
 #include "mobile/pages/MobileUiKit.h"
 #include "mobile/preferences/MobilePreferencesRuntimeView.h"
 #include "notifications/flows/VirelNotificationFlowHosts.h"
+#include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/controls/Selectable.h"
 #include "platform/ui/graphics/Image.h"
@@ -171,9 +173,18 @@ ui::RectTransform* MobileNotificationBell::AttachMobileNotificationUnreadIndicat
     return IsLikelyMobileNotificationButton(rect) ? AttachMobileNotificationUnreadIndicator(rect) : nullptr;
 }
 
-void MobileNotificationBell::RefreshMobileNotificationUnreadIndicators() {
-    for (auto* root : {flow_.homeRoot.Get(), flow_.scentLabRoot.Get()})
+void MobileNotificationBell::CollectUnreadIndicatorsOfPagesIfChanged() {
+    // A dot is new to the pages only with a new object or a move, each a change of the scene's shape.
+    const std::array<GameObject*, 2> roots = {flow_.homeRoot.Get(), flow_.scentLabRoot.Get()};
+    if (collectedAt_ == engine::HierarchyRevision() && collectedRoots_ == roots) return;
+    for (GameObject* root : roots)
         if (root) CollectExistingMobileNotificationUnreadIndicators(&root->transform());
+    collectedAt_ = engine::HierarchyRevision();
+    collectedRoots_ = roots;
+}
+
+void MobileNotificationBell::RefreshMobileNotificationUnreadIndicators() {
+    CollectUnreadIndicatorsOfPagesIfChanged();
     RefreshMobileTopNavigationNotificationButtonLayout(flow_.topNavigationRightButtonRect.Get());
     RefreshMobileTopNavigationNotificationButtonLayout(flow_.scentLabTopNavigationRightButtonRect.Get());
     bool show = flow_.ShouldShowMobileNotificationUnreadIndicator();

@@ -2,6 +2,8 @@
 // The notification bell on the right of Home's and Scent Lab's top bars: the designed button rebuilt
 // as a bell over a rounded fill, the red unread dot on every bell (shown while the inbox wants
 // attention), and the notification routes that open a page of the flow. The phone flow owns one.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +58,13 @@ private:
     // Makes the background and icon under an undesigned button; returns the background.
     static ui::RectTransform* BuildBell(ui::RectTransform& button);
     void RememberUnreadIndicator(ui::RectTransform* dot);
+    // Searches Home and Scent Lab for dots unless neither they nor the scene's shape changed since.
+    void CollectUnreadIndicatorsOfPagesIfChanged();
 
     MainMobileFlowController& flow_;
     std::vector<engine::Ref<ui::RectTransform>> mobileNotificationUnreadIndicators_;
+    uint64_t collectedAt_ = ~uint64_t{0};  // the hierarchy revision of the last search of the pages
+    std::array<engine::GameObject*, 2> collectedRoots_{};
 };
 
 }  // namespace virel::mobile

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "link/android/BleDevice.h"
 #include "mobile/flow/MainMobileFlowBootstrap.h"
 #include "mobile/flow/MainMobileFlowController.h"
@@ -330,6 +332,39 @@ TEST_F(MainMobileFlowTest, AnUnreadDotGoesOnlyOnButtonsThatLookLikeABell) {
         EXPECT_EQ(dot->anchoredPosition, engine::Vector2(14, 14));
         EXPECT_EQ(flow->AttachMobileNotificationUnreadIndicatorIfNotificationButton(button), dot) << "reused, not doubled";
         EXPECT_EQ(flow->mobileNotificationUnreadIndicators().size(), before + 1);
+    }
+}
+
+// The pages are searched for dots again only once the scene changed shape: a dot that comes to
+// Home or moves into Scent Lab after a refresh is found by the next one, and hidden with the rest.
+TEST_F(MainMobileFlowTest, ADotThatComesToThePagesIsFoundByTheNextRefresh) {
+    auto* flow = Start();
+    ASSERT_TRUE(flow);
+    ASSERT_TRUE(flow->homeRoot && flow->scentLabRoot);
+    auto* outside = Node("Elsewhere", nullptr);
+    const struct {
+        const char* name;
+        std::function<RectTransform*()> addDot;
+    } cases[] = {
+        {"made under Home", [&] { return Node("Unread Notification Indicator", RectTransform::Of(*flow->homeRoot)); }},
+        {"moved into Scent Lab",
+         [&] {
+             auto* dot = Node("Unread Notification Indicator", outside);
+             flow->RefreshMobileNotificationUnreadIndicators();
+             dot->transform().SetParent(&flow->scentLabRoot->transform());
+             return dot;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        flow->RefreshMobileNotificationUnreadIndicators();
+        const size_t before = flow->mobileNotificationUnreadIndicators().size();
+        RectTransform* dot = c.addDot();
+        ASSERT_TRUE(dot->gameObject().activeSelf());
+        flow->RefreshMobileNotificationUnreadIndicators();
+        ASSERT_EQ(flow->mobileNotificationUnreadIndicators().size(), before + 1);
+        EXPECT_EQ(flow->mobileNotificationUnreadIndicators().back().Get(), dot);
+        EXPECT_FALSE(dot->gameObject().activeSelf()) << "nothing unread";
     }
 }
 

@@ -7,9 +7,12 @@
 // Only the layout components of this library are known; a root that reaches any other kind is
 // never taken as settled.
 //
-// While the hierarchy revision is the one the record was gathered at, the walk would reach the same
-// nodes and components in the same order: Matches then compares only their values, each at the
-// place it holds in the record, instead of walking the tree again.
+// The record keeps apart what the walk reached (the shape: nodes, children, components, whether
+// each is active) and the values it read there. While the hierarchy revision is the one the record
+// was gathered at, the walk would reach the same nodes and components in the same order: Matches
+// then reads only the values, item by item from a compact list, against the values kept in one
+// run, instead of walking the tree again. A settled canvas is checked every frame after the caches
+// went cold, so what the check touches is kept small.
 #include <cstdint>
 #include <vector>
 
@@ -26,68 +29,35 @@ public:
     bool Matches(RectTransform& root);
     // False when a layout component of an unknown kind took part.
     bool comparable() const { return comparable_; }
-    bool operator==(const LayoutState& other) const { return words_ == other.words_; }
+    bool operator==(const LayoutState& other) const { return shape_ == other.shape_ && values_ == other.values_; }
 
 private:
-    // What the walk met: the root's parent, a node, or a layout component of a known kind.
-    enum class Item {
-        RootParent, Node, LayoutElement, LineGroup, GridGroup, ContentFitter, AspectFitter, Label, Image, ScrollView,
-        Unknown
+    // What the walk met: the root's parent, a node, the canvas above an image, or a layout
+    // component of a known kind.
+    enum class Item : uint8_t {
+        RootParent, Node, CanvasAbove, LayoutElement, LineGroup, GridGroup, ContentFitter, AspectFitter, Label,
+        Image, ScrollView, Unknown
     };
-    // Where the values of one item of the walk start in the record, its kind found once.
+    // An item whose values follow those of the item before it in the record.
     struct ValueMark {
+        const void* of;  // the node, the canvas (may be null) or the component; unused for the root's parent
         Item item;
-        const void* of;        // the node or the component (unused for the root's parent)
-        const Canvas* canvas;  // the canvas above a component
-        size_t offset;
     };
     static Item ItemOf(const engine::Component& component);
-    void Node(RectTransform& node, const Canvas* canvas);
-    void Component(const engine::Component& component, const Canvas* canvas);
-    void Walk(RectTransform& root);
-    void Mark(Item item, const void* of, const Canvas* canvas) {
-        if (!matching_) marks_.push_back({item, of, canvas, words_.size()});
-    }
-    void RootParentValues(const RectTransform& root);
-    void NodeValues(const RectTransform& node);
-    void ComponentValues(Item item, const engine::Component& component, const Canvas* canvas);
-    bool ValuesMatch(const RectTransform& root);
-    void Add(uint32_t word) {
-        if (!matching_)
-            words_.push_back(word);
-        else if (next_ < words_.size() && words_[next_] == word)
-            ++next_;
-        else
-            differs_ = true;
-    }
-    void AddUnknown() {
-        if (matching_)
-            differs_ = true;
-        else
-            comparable_ = false;
-    }
-    void Add(int value) { Add(static_cast<uint32_t>(value)); }
-    void Add(bool value) { Add(static_cast<uint32_t>(value)); }
-    void Add(float value);
-    void Add(Vector2 value) {
-        Add(value.x);
-        Add(value.y);
-    }
-    void Add(Vector4 value) {
-        Add(value.x);
-        Add(value.y);
-        Add(value.z);
-        Add(value.w);
-    }
-    void Add(const void* pointer);
-    void Add(const std::string& text);
+    // Reads the values of one item into a writer or a comparer of words.
+    template <class Values>
+    static void ItemValues(const ValueMark& mark, const RectTransform& root, Values& values);
+    bool ValuesMatch(const RectTransform& root) const;
+    // The walk over the tree, writing the record or comparing with it (Shape and Values are each a
+    // writer or a comparer of words).
+    template <class Shape, class Values>
+    struct Walk;
 
-    std::vector<uint32_t> words_;
+    std::vector<uint32_t> shape_;
+    std::vector<uint32_t> values_;
     std::vector<ValueMark> marks_;
     uint64_t revision_ = 0;  // the hierarchy revision the walk in the record was taken at
     bool comparable_ = true;
-    bool matching_ = false, differs_ = false;  // while Matches walks
-    size_t next_ = 0;                          // the next word Matches compares
 };
 
 }  // namespace virel::ui

@@ -37,18 +37,16 @@ VirelPreferencesService* VirelSharedAutoReconnect::Service() { return VirelPrefe
 
 // --- The service's life cycle ---
 
-void VirelSharedAutoReconnect::OnServiceEnabled() {
-    HookConnectionManager();
-    EnsureCurrentConnectionSessionHandled();
-}
+void VirelSharedAutoReconnect::OnServiceEnabled() { FollowLiveLink(); }
 
 void VirelSharedAutoReconnect::OnServiceFrame() {
-    HookConnectionManager();
-    EnsureCurrentConnectionSessionHandled();
+    // Installed while the service was already enabled: it follows the link from its first frame.
+    if (!instanceSubscription_) FollowLiveLink();
     TryBeginQueuedAutoReconnect();
 }
 
 void VirelSharedAutoReconnect::OnServiceDisabled() {
+    instanceSubscription_.Reset();
     UnhookConnectionManager();
     handled_.Reset();
     handledSessionId_ = 0;
@@ -218,29 +216,34 @@ bool VirelSharedAutoReconnect::TryBeginSerialAutoConnection(ConnectionManager* l
 
 // --- The link's events ---
 
+void VirelSharedAutoReconnect::FollowLiveLink() {
+    // The link's events follow its live instance; a session it connected before they were hooked
+    // is handled as they are.
+    instanceSubscription_ = ConnectionManager::InstanceChanged.Subscribe([this](ConnectionManager*) {
+        HookConnectionManager();
+        EnsureCurrentConnectionSessionHandled();
+    });
+    HookConnectionManager();
+    EnsureCurrentConnectionSessionHandled();
+}
+
 void VirelSharedAutoReconnect::HookConnectionManager() {
     ConnectionManager* link = ConnectionManager::instance();
     if (!link || hooked_ == link) return;
     UnhookConnectionManager();
     hooked_ = link;
-    connectedId_ = link->OnBLEConnected.Add([this] { HandleConnected(); });
-    disconnectedId_ = link->OnBLEDisconnected.Add([this] { HandleDisconnected(); });
-    failedId_ = link->OnBLEConnectionAttemptFailed.Add(
-        [this](const std::string& reason) { HandleConnectionAttemptFailed(reason); });
-    serialFailedId_ = link->OnSerialAutoConnectFailed.Add(
-        [this](const std::string& reason) { HandleSerialConnectionAttemptFailed(reason); });
+    linkSubscriptions_.Add(link->OnBLEConnected.Subscribe([this] { HandleConnected(); }));
+    linkSubscriptions_.Add(link->OnBLEDisconnected.Subscribe([this] { HandleDisconnected(); }));
+    linkSubscriptions_.Add(link->OnBLEConnectionAttemptFailed.Subscribe(
+        [this](const std::string& reason) { HandleConnectionAttemptFailed(reason); }));
+    linkSubscriptions_.Add(link->OnSerialAutoConnectFailed.Subscribe(
+        [this](const std::string& reason) { HandleSerialConnectionAttemptFailed(reason); }));
     QueueAutoReconnectIfPossible(AutoReconnectStartupDelaySeconds);
 }
 
 void VirelSharedAutoReconnect::UnhookConnectionManager() {
-    if (ConnectionManager* link = hooked_.Get()) {
-        link->OnBLEConnected.Remove(connectedId_);
-        link->OnBLEDisconnected.Remove(disconnectedId_);
-        link->OnBLEConnectionAttemptFailed.Remove(failedId_);
-        link->OnSerialAutoConnectFailed.Remove(serialFailedId_);
-    }
+    linkSubscriptions_.Clear();
     hooked_.Reset();
-    connectedId_ = disconnectedId_ = failedId_ = serialFailedId_ = 0;
 }
 
 void VirelSharedAutoReconnect::EnsureCurrentConnectionSessionHandled() {

@@ -58,6 +58,8 @@ public:
     bool TryBeginSerialAutoConnection(Kyt::ConnectionManager* link);
     const std::string& LastConnectionActionFailureReason() const { return lastConnectionActionFailureReason_; }
 
+    // Hooks the live link now and each time another becomes live, until the service is disabled.
+    void FollowLiveLink();
     void HookConnectionManager();
     void UnhookConnectionManager();
     void EnsureCurrentConnectionSessionHandled();
@@ -76,8 +78,9 @@ private:
     void ClearQueue() { notBeforeRealtime_ = -1; }
     void StopBleReconnectAttemptForDisabledAutoReconnect();
 
+    engine::Subscription instanceSubscription_;  // while the service is enabled
     engine::Ref<Kyt::ConnectionManager> hooked_;
-    engine::ListenerId connectedId_{}, disconnectedId_{}, failedId_{}, serialFailedId_{};
+    engine::SubscriptionGroup linkSubscriptions_;  // to hooked_'s events
     engine::Ref<Kyt::ConnectionManager> handled_;
     std::uint32_t handledSessionId_ = 0;
     std::string lastConnectionActionFailureReason_;

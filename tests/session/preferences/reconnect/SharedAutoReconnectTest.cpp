@@ -25,6 +25,25 @@ TEST_F(SharedReconnectTest, SavedDeviceIsReconnectedOnceAfterTheStartupDelay) {
     EXPECT_EQ(attempts.size(), 1u);
 }
 
+// The live link is followed as it changes, not looked for each frame: one that comes or replaces
+// another while the service runs is hooked (and its start-up attempt queued) before any frame.
+TEST_F(SharedReconnectTest, ALinkThatBecomesLiveIsHookedAsItComes) {
+    StoreDefaultDevice();
+    Service::EnsureInstance();
+    Step();
+    EXPECT_LT(Reconnect().AutoReconnectNotBeforeRealtime(), 0) << "nothing queued without a link";
+    for (const char* which : {"the first link", "a successor"}) {
+        SCOPED_TRACE(which);
+        Reconnect().ForgetRetries();
+        if (link) engine::DestroyImmediate(&link->gameObject());
+        CreateLink();
+        EXPECT_NEAR(Reconnect().AutoReconnectNotBeforeRealtime() - Now(), 0.75, 1e-9);
+    }
+    EXPECT_EQ(Service::Instance()->LastConnectedUtcTicks(), 0);
+    ASSERT_TRUE(RunUntil([&] { return link->CanAcceptNextOdorCommand(); }));
+    EXPECT_GT(Service::Instance()->LastConnectedUtcTicks(), 0) << "the successor's connection was handled";
+}
+
 TEST_F(SharedReconnectTest, OwnerDefersUntilItLetsGoAndADestroyedOwnerNoLongerHolds) {
     StoreDefaultDevice();
     Start();

@@ -9,12 +9,6 @@ namespace {
 
 using virel::engine::LogType;
 
-std::shared_ptr<OdorAsset> Rose() {
-    auto asset = std::make_shared<OdorAsset>("Rose");
-    asset->odorName = "Rose";
-    return asset;
-}
-
 const Bytes kRoseFrame = {0xE3, 0x14, 0x07, 0x00, 0x04, 0xFF, 0x52, 0x6F, 0x73, 0x65, 0x0A};
 
 TEST_F(ConnectionTest, FirstLinkIsSessionOneAndEachNewLinkAdvancesIt) {

@@ -11,12 +11,6 @@ namespace {
 
 using virel::engine::Time;
 
-std::shared_ptr<OdorAsset> Rose() {
-    auto asset = std::make_shared<OdorAsset>("Rose");
-    asset->odorName = "Rose";
-    return asset;
-}
-
 // Plays a scent from its Update as soon as the gate is open, as the Game Link does with a message
 // it handles. It updates after the link's components, being added after them.
 class PlayWhenReady final : public virel::engine::Component {

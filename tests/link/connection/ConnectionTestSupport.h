@@ -34,6 +34,13 @@ struct OdorPacket {
 inline std::ostream& operator<<(std::ostream& out, const OdorPacket& p) { return out << p.name << "@" << p.intensity; }
 
 // The first packet of each odor frame the device received since its records were cleared.
+// A catalogue entry for the rose scent, as the device names it.
+inline std::shared_ptr<OdorAsset> Rose() {
+    auto asset = std::make_shared<OdorAsset>("Rose");
+    asset->odorName = "Rose";
+    return asset;
+}
+
 inline std::vector<OdorPacket> ReceivedOdorPackets(const virel::sim::SimulatedDevice& device) {
     constexpr int kOdorantCommands = 20;
     std::vector<OdorPacket> packets;

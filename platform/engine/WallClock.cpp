@@ -1,8 +1,10 @@
 #include "platform/engine/WallClock.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -117,10 +119,13 @@ constexpr const char* kMonthNames[] = {"January", "February", "March",     "Apri
                                        "July",    "August",   "September", "October", "November", "December"};
 constexpr const char* kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
+// At least `width` digits, zeros in front. Written without a temporary string: every analytics
+// event stamps a date.
 void AppendPadded(std::string& out, std::int64_t value, int width) {
-    const std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-    out += digits;
+    char digits[24];
+    const std::size_t size = static_cast<std::size_t>(std::to_chars(digits, std::end(digits), value).ptr - digits);
+    if (size < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - size, '0');
+    out.append(digits, size);
 }
 
 void AppendOffset(std::string& out, std::int64_t offsetTicks, int count) {
@@ -133,31 +138,24 @@ void AppendOffset(std::string& out, std::int64_t offsetTicks, int count) {
     }
 }
 
-// Exactly `width` digits of a value known to fit them.
-void AppendFixedDigits(std::string& out, std::int64_t value, int width) {
-    char digits[8];
-    for (int k = width - 1; k >= 0; --k, value /= 10) digits[k] = static_cast<char>('0' + value % 10);
-    out.append(digits, static_cast<std::size_t>(width));
-}
-
 // The round-trip form ("o"), written without reading its pattern: every analytics event stamps it.
 std::string RoundTripText(const DateTime& value) {
     const Civil c = CivilFromTicks(value.Ticks());
     std::string out;
     out.reserve(33);
-    AppendFixedDigits(out, c.year, 4);
+    AppendPadded(out, c.year, 4);
     out += '-';
-    AppendFixedDigits(out, c.month, 2);
+    AppendPadded(out, c.month, 2);
     out += '-';
-    AppendFixedDigits(out, c.day, 2);
+    AppendPadded(out, c.day, 2);
     out += 'T';
-    AppendFixedDigits(out, value.Hour(), 2);
+    AppendPadded(out, value.Hour(), 2);
     out += ':';
-    AppendFixedDigits(out, value.Minute(), 2);
+    AppendPadded(out, value.Minute(), 2);
     out += ':';
-    AppendFixedDigits(out, value.Second(), 2);
+    AppendPadded(out, value.Second(), 2);
     out += '.';
-    AppendFixedDigits(out, value.Ticks() % TimeSpan::TicksPerSecond, 7);
+    AppendPadded(out, value.Ticks() % TimeSpan::TicksPerSecond, 7);
     if (value.Kind() == DateTimeKind::Utc)
         out += 'Z';
     else if (value.Kind() == DateTimeKind::Local)

@@ -5,8 +5,12 @@
 // GameLinkLegacyFlood/N: one client sends N legacy odor messages a frame. Measures, for each odor
 // command that was dispatched, the time from the client's send to the odor frame reaching the
 // device; for each refused message, the time from the send to the client receiving the reply; the
-// messages handled per second; the share refused by the readiness gate; and how many odor frames
-// ever waited in the link's request queue.
+// messages handled per second; the share refused by the readiness gate; how many odor frames ever
+// waited in the link's request queue; and the main thread's CPU per handled message above an idle
+// frame's. That CPU is split into the simulated device's pumps (the main thread waiting for the
+// device's threads, which a real radio does not cost), the scents played (the link's writes and
+// the device's answers, their analytics: the same for a scent however it is asked for, measured by
+// playing scents without messages before the flood) and what is left, handling the messages.
 //
 // GameLinkBystanderWhileFlooding: one client floods legacy messages as fast as its socket takes them
 // while another, on a thread of its own, says hello 20 ms after each reply. Measures the
@@ -126,7 +130,7 @@ public:
 
         auto* object = engine::GameObject::Create("Game Link");
         object->SetActive(false);
-        auto* catalog = object->AddComponent<session::OdorCatalogDatabase>();
+        catalog = object->AddComponent<session::OdorCatalogDatabase>();
         bridge = object->AddComponent<triggers::VirelWebSocketBridge>();
         bridge->port = FreePort();
         bridge->verboseLogs = false;
@@ -149,6 +153,8 @@ public:
     }
     bool Ready() const { return ready_; }
     void Step() { PacedStep(next); }
+    // The main thread's CPU in the simulated device's pumps so far: the device's stand-in, not the app.
+    double DevicePumpCpuMs() const { return radio_->Scheduler()->PumpCpuSeconds() * 1000; }
     // Steady time = engine real time + this, to place the device's records on the clients' clock.
     double EngineToSteady() const {
         return std::chrono::duration<double>(Clock::now().time_since_epoch()).count() - engine::Time::Realtime();
@@ -156,6 +162,7 @@ public:
 
     std::shared_ptr<sim::SimulatedDevice> device;
     Kyt::ConnectionManager* link = nullptr;
+    session::OdorCatalogDatabase* catalog = nullptr;
     triggers::VirelWebSocketBridge* bridge = nullptr;
     Clock::time_point next;
 
@@ -173,26 +180,53 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     net::WebSocketClient client;
     client.Connect(app.bridge->WebSocketUrl());
     while (client.State() != net::WebSocketState::Open) app.Step();
+
+    // The app's main-thread CPU of a frame, without the simulated device's pumps; wallMs gets its time.
+    const auto appFrameCpuMs = [&](const std::function<void()>& frame, double* wallMs = nullptr) {
+        const auto began = Clock::now();
+        const double cpuBegan = ThreadCpuMs() - app.DevicePumpCpuMs();
+        frame();
+        const double cpuMs = ThreadCpuMs() - app.DevicePumpCpuMs() - cpuBegan;
+        if (wallMs) *wallMs = Milliseconds(Clock::now() - began);
+        app.next = std::max(app.next + kFrame, Clock::now());
+        std::this_thread::sleep_until(app.next);
+        return cpuMs;
+    };
+    // Playing a scent costs the app the same whoever asks for it (the link's queue and writes, the
+    // device's notifications and their analytics). Scents played straight, as often as the device
+    // takes them, give that share of the flood, which is the scents' and not the messages'.
+    session::OdorAssetPtr asset;
+    app.catalog->TryGetOdorAsset("Sweet", asset);
+    double scentFramesCpuMs = 0;
+    size_t scentsPlayed = 0;
+    constexpr int kScentFrames = 240;
+    for (int i = 0; i < kScentFrames; ++i)
+        scentFramesCpuMs += appFrameCpuMs([&] {
+            if (asset && app.link->CanAcceptNextOdorCommand() && app.link->PlayOdor(asset.get(), 128)) ++scentsPlayed;
+            engine::Engine::Step();
+        });
+    while (!app.link->CanAcceptNextOdorCommand()) app.Step();
+    for (int i = 0; i < 30; ++i) app.Step();
     app.device->ClearRecords();
 
     // The frames' own work without messages, to take off the flood's frames.
     double idleFrameMs = 0, idleFrameCpuMs = 0;
     constexpr int kIdleFrames = 120;
     for (int i = 0; i < kIdleFrames; ++i) {
-        const auto stepBegan = Clock::now();
-        const double cpuBegan = ThreadCpuMs();
-        engine::Engine::Step();
-        idleFrameCpuMs += (ThreadCpuMs() - cpuBegan) / kIdleFrames;
-        idleFrameMs += Milliseconds(Clock::now() - stepBegan) / kIdleFrames;
-        app.next = std::max(app.next + kFrame, Clock::now());
-        std::this_thread::sleep_until(app.next);
+        double wallMs = 0;
+        idleFrameCpuMs += appFrameCpuMs([] { engine::Engine::Step(); }, &wallMs) / kIdleFrames;
+        idleFrameMs += wallMs / kIdleFrames;
     }
+    const double scentCpuMs = scentsPlayed ? std::max(0.0, scentFramesCpuMs - idleFrameCpuMs * kScentFrames) /
+                                                 static_cast<double>(scentsPlayed)
+                                           : 0;
     const double offset = app.EngineToSteady();
     std::vector<Clock::time_point> sendTimes;
     std::vector<size_t> dispatchedMessages;
     size_t replies = 0, framesSeen = 0, maxOdorFramesQueued = 0, maxQueueDepth = 0;
     std::vector<double> latenciesMs, refusedReplyMs, frameMs;
     double measuredSeconds = 0, frameCpuMs = 0;
+    const double devicePumpCpuBeganMs = app.DevicePumpCpuMs();
 
     for (auto _ : state) {
         const auto began = Clock::now();
@@ -257,19 +291,36 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     const double messageMs = frameMsTotal - idleFrameMs * static_cast<double>(frameMs.size());
     const double usPerMessage = replies ? std::max(0.0, messageMs) * 1000 / static_cast<double>(replies) : 0;
     state.counters["main_thread_us_per_message"] = usPerMessage;
+    // The simulated device's pumps wait on the main thread for its lanes; a real radio's threads
+    // do not, so they are shown apart and the target is the app's own share.
+    const double devicePumpCpuMs = app.DevicePumpCpuMs() - devicePumpCpuBeganMs;
     const double messageCpuMs = frameCpuMs - idleFrameCpuMs * static_cast<double>(frameMs.size());
-    const double cpuUsPerMessage = replies ? std::max(0.0, messageCpuMs) * 1000 / static_cast<double>(replies) : 0;
+    const auto perMessageUs = [&](double ms) {
+        return replies ? std::max(0.0, ms) * 1000 / static_cast<double>(replies) : 0;
+    };
+    const double scentsCpuMs = scentCpuMs * static_cast<double>(dispatchedMessages.size());
+    const double cpuUsPerMessage = perMessageUs(messageCpuMs);
+    const double devicePumpUsPerMessage = perMessageUs(devicePumpCpuMs);
+    const double appCpuUsPerMessage = perMessageUs(messageCpuMs - devicePumpCpuMs);
+    const double scentsUsPerMessage = perMessageUs(scentsCpuMs);
+    const double handlingUsPerMessage = perMessageUs(messageCpuMs - devicePumpCpuMs - scentsCpuMs);
     state.counters["main_thread_cpu_us_per_message"] = cpuUsPerMessage;
+    state.counters["device_pump_cpu_us_per_message"] = devicePumpUsPerMessage;
+    state.counters["app_cpu_us_per_message"] = appCpuUsPerMessage;
+    state.counters["scent_cpu_us"] = scentCpuMs * 1000;
+    state.counters["handling_cpu_us_per_message"] = handlingUsPerMessage;
     std::printf(
         "game_link flood %d msgs/frame, analytics on: sent %zu, handled %zu (%.0f/s), dispatched %zu (reached the "
         "device %zu), refused %.4f, socket-to-device p50 %.2f ms p99 %.2f ms (target p99 < %.1f ms), refused reply "
         "p99 %.2f ms, max queue depth %zu, max odor frames waiting %zu, frame work p50 %.2f ms p99 %.2f ms (target "
-        "p99 <= %.1f ms), main thread per handled message %.2f us wall, %.2f us CPU (target < 5; idle frame %.3f ms "
-        "wall, %.3f ms CPU taken off)\n",
+        "p99 <= %.1f ms), main thread per handled message %.2f us wall, %.2f us CPU (idle frame %.3f ms wall, %.3f ms "
+        "CPU taken off), of which the simulated device's pumps %.2f us and the app %.2f us: the scents it played "
+        "%.2f us (%.1f us a scent, played without messages) and handling the messages %.2f us (target < 5)\n",
         messagesPerFrame, sendTimes.size(), replies, perSecond, dispatchedMessages.size(), latenciesMs.size(),
         refusedShare, p50, p99, kFrameMs + 20, refusedP99, maxQueueDepth, maxOdorFramesQueued,
-        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), kFrameMs, usPerMessage, cpuUsPerMessage, idleFrameMs,
-        idleFrameCpuMs);
+        Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), kFrameMs, usPerMessage, cpuUsPerMessage,
+        idleFrameMs, idleFrameCpuMs, devicePumpUsPerMessage, appCpuUsPerMessage, scentsUsPerMessage,
+        scentCpuMs * 1000, handlingUsPerMessage);
     client.Close(1000, "done");
 }
 BENCHMARK(GameLinkLegacyFlood)->Arg(10)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

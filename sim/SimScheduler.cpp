@@ -1,5 +1,7 @@
 #include "sim/SimScheduler.h"
 
+#include <time.h>
+
 #include <chrono>
 
 #include "platform/engine/Log.h"
@@ -11,6 +13,12 @@ namespace {
 thread_local const SimScheduler* t_laneOwner = nullptr;
 // A job that has not finished by then is stuck (a bug); the pump gives up on it.
 constexpr auto kJobLimit = std::chrono::seconds(10);
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 }  // namespace
 
 struct SimScheduler::Lane {
@@ -133,8 +141,11 @@ size_t SimScheduler::RunDue(double now) {
     pumpUntil_ = now;
     pumpRan_ = 0;
     Job job;
+    // The clock is read only once a job is due: an idle frame does not pay for it.
+    std::optional<double> cpuBegan;
     // Jobs scheduled from elsewhere while the pump was out are taken up again.
     while (Lane* lane = TakeDueLocked(pump, job)) {
+        if (!cpuBegan) cpuBegan = ThreadCpuSeconds();
         lock.unlock();
         Hand(*lane, std::move(job), pump);
         lock.lock();
@@ -148,6 +159,7 @@ size_t SimScheduler::RunDue(double now) {
             pumpUntil_.reset();
             pumpLane_ = nullptr;
             const size_t taken = pumpRan_;
+            pumpCpuSeconds_ += ThreadCpuSeconds() - *cpuBegan;
             lock.unlock();
             engine::Debug::LogError("[SimScheduler] A job on lane " + name + " did not finish; the pump stops.");
             return taken;
@@ -155,7 +167,13 @@ size_t SimScheduler::RunDue(double now) {
     }
     pumpUntil_.reset();
     if (now > current_) current_ = now;
+    if (cpuBegan) pumpCpuSeconds_ += ThreadCpuSeconds() - *cpuBegan;
     return pumpRan_;
+}
+
+double SimScheduler::PumpCpuSeconds() const {
+    std::lock_guard lock(mutex_);
+    return pumpCpuSeconds_;
 }
 
 void SimScheduler::Stop() {

@@ -42,6 +42,9 @@ public:
 
     // Main thread: runs what is due at now; returns how many jobs ran.
     size_t RunDue(double now);
+    // The main thread's CPU time (seconds) spent in pumps that ran jobs: handing them to the lanes
+    // and waiting for them. A real radio's threads cost the app nothing of the kind.
+    double PumpCpuSeconds() const;
     // Stops the threads and drops every job still waiting.
     void Stop();
 
@@ -72,6 +75,7 @@ private:
     size_t pumpRan_ = 0;
     Lane* pumpLane_ = nullptr;  // running the pump's job; null once the pump is given back
     std::condition_variable pumpBack_;
+    double pumpCpuSeconds_ = 0;
 };
 
 }  // namespace virel::sim

@@ -26,20 +26,13 @@ bool ConsumeSuffix(std::string_view& text, std::string_view suffix) {
     return true;
 }
 
-std::string_view TrimView(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A sign at one end; the currency symbol may sit on either side of it.
 bool TakeSign(std::string_view& text, bool atEnd, bool& negative, bool& signSeen) {
     auto take = atEnd ? ConsumeSuffix : ConsumePrefix;
     if (take(text, "-")) negative = true;
     else if (!take(text, "+")) return false;
     signSeen = true;
-    text = TrimView(text);
+    text = text::TrimView(text);
     return true;
 }
 
@@ -59,13 +52,13 @@ Culture Culture::Current() { return g_current; }
 void Culture::SetCurrent(Culture culture) { g_current = std::move(culture); }
 
 bool TryParseNumber(std::string_view text, const Culture& culture, NumberStyles styles, double& value) {
-    text = TrimView(text);
+    text = text::TrimView(text);
     bool negative = false, signSeen = false, currencySeen = false;
     auto takeCurrency = [&](bool atEnd) {
         if (!styles.currencySymbol || currencySeen) return;
         if ((atEnd ? ConsumeSuffix : ConsumePrefix)(text, culture.currencySymbol)) {
             currencySeen = true;
-            text = TrimView(text);
+            text = text::TrimView(text);
         }
     };
     takeCurrency(false);

@@ -411,8 +411,7 @@ namespace {
 // Trimmed text with a leading '+' removed; a '-' stays for from_chars. Empty when the text has a
 // sign but nothing after it.
 std::string_view PrepareNumber(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    text = TrimView(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') return {};
@@ -468,10 +467,12 @@ std::string FirstCodePoints(std::string_view text, int count) {
     return std::string(text.substr(0, end));
 }
 
-std::string Trim(std::string_view text) {
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string_view TrimView(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return std::string(text);
+    return text;
 }
 
 bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsSpace); }

@@ -78,6 +78,8 @@ bool TryParseDouble(std::string_view text, double& value);
 // --- Strings (case folding is ASCII-only and ordinal) ---
 
 std::string Trim(std::string_view text);
+// The same part of the text, without a copy.
+std::string_view TrimView(std::string_view text);
 // The first count code points of UTF-8 text (all of it when shorter).
 std::string FirstCodePoints(std::string_view text, int count);
 // Empty or only white space.

@@ -1,6 +1,8 @@
 #include "services/analytics/VirelAnalyticsSchemaCatalog.h"
 
 #include <initializer_list>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Text.h"
@@ -33,12 +35,29 @@ NameSet ModBridgeSessionEndedParameters() {
                 {"elapsed_seconds", "commands_received", "commands_dispatched", "commands_failed", "reason"});
 }
 
+// Each parameter an event may carry, with its type when the schema gives one: what a check asks of
+// the sets and maps above, in one lookup. Views into the schema's own names, which live as long.
+using AllowedParameters = std::unordered_map<std::string_view, std::optional<Type>>;
+
 struct Schema {
     NameSet managed;
     NameSet common;
     std::map<std::string, Type, std::less<>> types;
     std::map<std::string, NameSet, std::less<>> events;
+    std::unordered_map<std::string_view, AllowedParameters> allowedByEvent;
 };
+
+void IndexAllowedParameters(Schema& schema) {
+    const auto typeOf = [&](std::string_view name) -> std::optional<Type> {
+        const auto type = schema.types.find(name);
+        return type == schema.types.end() ? std::nullopt : std::optional(type->second);
+    };
+    for (const auto& [event, own] : schema.events) {
+        AllowedParameters& allowed = schema.allowedByEvent[event];
+        for (const std::string& name : schema.common) allowed.emplace(name, typeOf(name));
+        for (const std::string& name : own) allowed.emplace(name, typeOf(name));
+    }
+}
 
 Schema BuildSchema() {
     Schema schema;
@@ -105,6 +124,7 @@ Schema BuildSchema() {
     addEvents({"vad_mod_bridge_session_started"}, ModBridgeIdentityParameters());
     addEvents({"vad_mod_scent_command"}, ModScentCommandParameters());
     addEvents({"vad_mod_bridge_session_ended"}, ModBridgeSessionEndedParameters());
+    IndexAllowedParameters(schema);
     return schema;
 }
 
@@ -140,19 +160,19 @@ bool VirelAnalyticsSchemaCatalog::TryValidateEvent(std::string_view eventName,
                                                    std::string& failureReason) {
     failureReason.clear();
     const auto& schema = TheSchema();
-    const auto event = IsBlank(eventName) ? schema.events.end() : schema.events.find(eventName);
-    if (event == schema.events.end()) {
+    const auto event = IsBlank(eventName) ? schema.allowedByEvent.end() : schema.allowedByEvent.find(eventName);
+    if (event == schema.allowedByEvent.end()) {
         failureReason = "unknown_event";
         return false;
     }
     if (!parameters) return true;
     for (const auto& [key, value] : *parameters) {
-        if (IsBlank(key) || (!schema.common.contains(key) && !event->second.contains(key))) {
+        const auto allowed = IsBlank(key) ? event->second.end() : event->second.find(key);
+        if (allowed == event->second.end()) {
             failureReason = "unknown_parameter:" + key;
             return false;
         }
-        const auto type = schema.types.find(key);
-        if (type == schema.types.end() || !ValueMatchesType(value, type->second)) {
+        if (!allowed->second || !ValueMatchesType(value, *allowed->second)) {
             failureReason = "parameter_type_mismatch:" + key;
             return false;
         }

@@ -10,9 +10,7 @@ namespace {
 using engine::text::Trim;
 
 // Blank gives the empty text, anything else is trimmed.
-std::string NormalizeKey(std::string_view key) { return Trim(key); }
-
-std::string LookupKey(std::string_view normalizedKey) { return engine::text::ToLowerInvariant(normalizedKey); }
+std::string_view NormalizeKey(std::string_view key) { return engine::text::TrimView(key); }
 
 bool HasCatalogEntries(const std::shared_ptr<const OdorCatalogData>& catalog) {
     return catalog && !catalog->Entries().empty();
@@ -62,10 +60,10 @@ void OdorCatalogDatabase::RebuildLookup() {
     for (std::size_t index = 0; index < active.entries.size(); ++index) {
         const EntryPtr& entry = active.entries[index];
         if (!entry) continue;
-        const std::string key = NormalizeKey(entry->odorKey);
+        const std::string_view key = NormalizeKey(entry->odorKey);
         RegisterKey(key, entry, index, "odorKey");
         if (active.includeOdorAssetNameAlias && entry->odorAsset) {
-            const std::string alias = NormalizeKey(entry->odorAsset->odorName);
+            const std::string_view alias = NormalizeKey(entry->odorAsset->odorName);
             if (!alias.empty() && !engine::text::EqualsIgnoreCase(alias, key))
                 RegisterKey(alias, entry, index, "odorAssetName");
         }
@@ -74,24 +72,38 @@ void OdorCatalogDatabase::RebuildLookup() {
 
 void OdorCatalogDatabase::RegisterKey(std::string_view key, const EntryPtr& entry, std::size_t index,
                                       std::string_view sourceField) {
-    const std::string normalized = NormalizeKey(key);
+    const std::string_view normalized = NormalizeKey(key);
     if (normalized.empty()) return;
-    const auto [slot, added] = entriesByKey_.try_emplace(LookupKey(normalized), entry);
+    const auto [slot, added] = entriesByKey_.try_emplace(engine::text::ToLowerInvariant(normalized), entry);
     if (added || slot->second == entry) return;
-    engine::Debug::LogWarning("[" + std::string(StaticTypeName) + "] Duplicate odor key '" + normalized + "' from " +
-                                  std::string(sourceField) + " at index " + std::to_string(index) + " on " +
-                                  gameObject().name() + ". Keeping the first entry.",
+    engine::Debug::LogWarning("[" + std::string(StaticTypeName) + "] Duplicate odor key '" + std::string(normalized) +
+                                  "' from " + std::string(sourceField) + " at index " + std::to_string(index) +
+                                  " on " + gameObject().name() + ". Keeping the first entry.",
                               this);
 }
 
 bool OdorCatalogDatabase::TryGetEntry(std::string_view odorKey, EntryPtr& entry) const {
     entry = nullptr;
-    const std::string key = NormalizeKey(odorKey);
+    const std::string_view key = NormalizeKey(odorKey);
     if (key.empty()) return false;
-    const auto found = entriesByKey_.find(LookupKey(key));
+    const auto found = entriesByKey_.find(key);
     if (found == entriesByKey_.end()) return false;
     entry = found->second;
     return true;
+}
+
+std::size_t OdorCatalogDatabase::KeyHash::operator()(std::string_view key) const {
+    // FNV-1a over the lower-cased bytes, so that keys equal without case hash alike.
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : key) {
+        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool OdorCatalogDatabase::KeyEqual::operator()(std::string_view a, std::string_view b) const {
+    return engine::text::EqualsIgnoreCase(a, b);
 }
 
 bool OdorCatalogDatabase::TryGetOdorAsset(std::string_view odorKey, OdorAssetPtr& odorAsset) const {

@@ -87,8 +87,16 @@ private:
     ActiveEntries GetActiveEntries() const;
     void RegisterKey(std::string_view key, const EntryPtr& entry, std::size_t index, std::string_view sourceField);
 
-    // Lower-cased key to entry.
-    std::unordered_map<std::string, EntryPtr> entriesByKey_;
+    // Keys are found whatever their (ASCII) case, without a lower-cased copy of the key asked for.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string, EntryPtr, KeyHash, KeyEqual> entriesByKey_;
 };
 
 // One catalogue as a data asset; the built-in ones are JSON assets.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +66,29 @@ TEST(SimSchedulerTest, AThrowingJobIsLoggedAndTheNextOnesRun) {
     scheduler.At(lane, 0, [&] { ++runs; });
     EXPECT_EQ(scheduler.RunDue(0), 2u);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(SimSchedulerTest, OnlyPumpsThatRunJobsCountTheMainThreadsTime) {
+    SimScheduler scheduler([] { return 0.0; });
+    auto lane = scheduler.AddLane("x");
+    for (int i = 0; i < 100; ++i) scheduler.RunDue(0);
+    EXPECT_EQ(scheduler.PumpCpuSeconds(), 0) << "a pump with nothing due reads no clock";
+
+    // The lane works for 5 ms while the main thread waits for it.
+    std::atomic<bool> done{false};
+    scheduler.At(lane, 0, [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        done = true;
+    });
+    EXPECT_EQ(scheduler.RunDue(0), 1u);
+    EXPECT_TRUE(done);
+    const double afterJob = scheduler.PumpCpuSeconds();
+    EXPECT_GT(afterJob, 0);
+    EXPECT_LT(afterJob, 0.004) << "the lane's own time is not the main thread's";
+    scheduler.RunDue(0);
+    EXPECT_EQ(scheduler.PumpCpuSeconds(), afterJob);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void VirelWebSocketBridge::RecordBridgeScentCommand(int connectionId, const Trac
     BridgeAnalyticsSession& session = it->second;
     ++session.CommandsReceived;
     ++(dispatched ? session.CommandsDispatched : session.CommandsFailed);
-    const std::string key = engine::text::Trim(command.OdorKey).empty() ? std::string("unknown") : command.OdorKey;
+    const std::string key = engine::text::IsBlank(command.OdorKey) ? std::string("unknown") : command.OdorKey;
     TryRecordBridgeAnalytics([&] {
         VirelAnalyticsService::RecordModScentCommand(session.SessionId, session.ClientPath, session.ClientRole, session.ProtocolVersion,
                                    key, command.Intensity, dispatched, dispatched ? std::string_view{} : reason);
@@ -106,9 +106,8 @@ void VirelWebSocketBridge::RecordTypedBridgeScentCommands(int connectionId, bool
 std::string VirelWebSocketBridge::ResolveTelemetryOdorKey(std::string_view odorNameOrKey) {
     session::OdorCatalogDatabase::EntryPtr entry;
     if (auto* catalog = ResolveOdorCatalog(); catalog && catalog->TryGetEntry(odorNameOrKey, entry) && entry) {
-        if (!engine::text::Trim(entry->odorKey).empty()) return entry->odorKey;
-        if (entry->odorAsset && !engine::text::Trim(entry->odorAsset->odorName).empty())
-            return entry->odorAsset->odorName;
+        if (!engine::text::IsBlank(entry->odorKey)) return entry->odorKey;
+        if (entry->odorAsset && !engine::text::IsBlank(entry->odorAsset->odorName)) return entry->odorAsset->odorName;
     }
     return "unknown";
 }

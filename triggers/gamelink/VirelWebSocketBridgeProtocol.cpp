@@ -141,9 +141,11 @@ void VirelWebSocketBridge::HandleLegacyOdorCommand(int connectionId, std::string
     if (!link) return refuse(tracked, "connection_manager_missing", ConnectionManagerNotFound);
     // PlayOdor refuses whenever the link cannot take a command; a repeat is refused without asking
     // it again, so that it does not log its refusal once more.
-    if (repeatsRefusal && !link->CanAcceptNextOdorCommand() &&
-        RepeatsRefusal(connectionId, tracked, ResolvePlayOdorFailureReason(link), PlayOdorNotDispatched))
-        return refuse(tracked, ResolvePlayOdorFailureReason(link), PlayOdorNotDispatched);
+    if (repeatsRefusal && !link->CanAcceptNextOdorCommand()) {
+        const std::string_view reason = ResolvePlayOdorFailureReason(link);
+        if (RepeatsRefusal(connectionId, tracked, reason, PlayOdorNotDispatched))
+            return refuse(tracked, reason, PlayOdorNotDispatched);
+    }
     const int deviceIntensity = ConvertToDeviceIntensity(command.intensity);
     if (!link->PlayOdor(asset.get(), static_cast<float>(deviceIntensity)))
         return refuse(tracked, ResolvePlayOdorFailureReason(link), PlayOdorNotDispatched);

@@ -66,6 +66,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/StaticReset.h"
 #include "platform/engine/Time.h"
 #include "platform/net/WebSocketClient.h"
 #include "platform/net/WebSocketServer.h"
@@ -148,6 +149,9 @@ public:
         engine::Engine::Shutdown();
         plugin_.reset();
         radio_.reset();
+        // The cloud services would keep this case's data folder for the next one, whose every
+        // frame would then try and fail to write the analytics batch there.
+        engine::StaticReset::RunAll();
         std::error_code error;
         std::filesystem::remove_all(dataDir_, error);
     }

@@ -296,6 +296,7 @@ void VirelAnalyticsService::WriteSentEvents() {
         writePacer_.Wrote();
         batchWriteFailureLogged_ = false;
     } catch (const std::exception& e) {
+        writePacer_.Failed(engine::Time::Realtime());
         if (batchWriteFailureLogged_) return;
         batchWriteFailureLogged_ = true;
         Warn(std::string("Failed to write analytics events. ") + e.what());

@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "services/analytics/VirelAnalyticsService.h"
+#include "services/analytics/VirelAnalyticsWritePacer.h"
 #include "tests/services/analytics/RecorderTestSupport.h"
 
 namespace virel::services::testing {
@@ -137,31 +138,39 @@ TEST_F(RecorderTest, AFloodOfCommandsLeavesAGapFreeTailWithinTwoFilesOfTheBoundA
     EXPECT_EQ(CommandNumber(lines.back()), kCommands - 1);
 }
 
-TEST_F(RecorderTest, AFailingWriteWarnsOnceAndTheKeptEventsAreWrittenInOrderOnceItWorksAgain) {
+TEST_F(RecorderTest, AFailingWriteWarnsOnceIsTriedAgainAQuarterSecondLaterAndItsEventsAreKeptInOrder) {
     Service::Bootstrap();
     Engine::Step();
     // A folder where the events file should be: every write fails.
     fs::remove(Analytics::EventsFilePath());
     fs::create_directories(Analytics::EventsFilePath());
     engine::ScopedLogCapture log;
-    for (int frame = 0; frame < 10; ++frame) {
-        RecordCommand(frame);
+    // More than a prompt write's worth at once: a failed write still waits before it is tried again.
+    int recorded = 0;
+    while (Analytics::BatchBytes() < VirelAnalyticsWritePacer::PromptBatchBytes) RecordCommand(recorded++);
+    for (int frame = 0; frame < 40; ++frame) {
+        RecordCommand(recorded++);
         Engine::Step();
     }
     EXPECT_EQ(log->CountContaining(kWriteFailed), 1u);
     EXPECT_TRUE(log->Contains(std::string(kWriteFailed) + "Could not open analytics-events.jsonl: Is a directory"));
 
     fs::remove(Analytics::EventsFilePath());
-    RecordCommand(10);
-    Engine::Step();
+    int frames = 0;
+    while (!fs::exists(Analytics::EventsFilePath()) && frames < 60) {
+        Engine::Step();
+        ++frames;
+    }
+    EXPECT_GT(frames, 1) << "the failed write was tried again every frame";
+    EXPECT_LE(frames, 15) << "not tried again within a quarter second";
     const auto lines = ReadLines(Analytics::EventsFilePath());
-    ASSERT_EQ(lines.size(), 11u);
-    for (int i = 0; i <= 10; ++i) EXPECT_EQ(CommandNumber(lines[i]), i);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(recorded));
+    for (int i = 0; i < recorded; ++i) EXPECT_EQ(CommandNumber(lines[i]), i);
 
     // Failing again after a write that worked is a new failure.
     fs::remove(Analytics::EventsFilePath());
     fs::create_directories(Analytics::EventsFilePath());
-    RecordCommand(11);
+    RecordCommand(recorded);
     Engine::Step();
     EXPECT_EQ(log->CountContaining(kWriteFailed), 2u);
 }

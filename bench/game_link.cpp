@@ -203,7 +203,7 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     app.catalog->TryGetOdorAsset("Sweet", asset);
     double scentFramesCpuMs = 0;
     size_t scentsPlayed = 0;
-    constexpr int kScentFrames = 240;
+    constexpr int kScentFrames = 480;
     for (int i = 0; i < kScentFrames; ++i)
         scentFramesCpuMs += appFrameCpuMs([&] {
             if (asset && app.link->CanAcceptNextOdorCommand() && app.link->PlayOdor(asset.get(), 128)) ++scentsPlayed;

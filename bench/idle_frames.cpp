@@ -73,6 +73,8 @@ IdleRun RunIdle(app::RunOptions options, double settle, double measure, const st
         // The bench's own clock reads are kept out of the share of a core it measures: the thread's
         // CPU time is read each frame only on the virtual clock, the process's twice a second.
         const double cpuUs = options.virtualClock ? ThreadCpuMicroseconds() : 0;
+        // On the steady clock the scene is checked when the CPU time is read, not every frame.
+        bool check = options.virtualClock;
         if (measuring) {
             run.frameUs.push_back(bench::Microseconds(now - last));
             run.frameCpuUs.push_back(cpuUs - lastCpuUs);
@@ -81,6 +83,7 @@ IdleRun RunIdle(app::RunOptions options, double settle, double measure, const st
                 wall - run.wallSeconds >= 0.5) {
                 run.cpuSeconds = CpuSeconds() - cpuAtStart;
                 run.wallSeconds = wall;
+                check = true;
             }
         } else if (engine::Time::UnscaledNow() - firstFrameAt >= settle && idle()) {
             measuring = true;
@@ -88,7 +91,7 @@ IdleRun RunIdle(app::RunOptions options, double settle, double measure, const st
             layoutsAtStart = ui::TextLayoutsBuilt();
             wallAtStart = now;
         }
-        if (measuring && !idle()) {
+        if (measuring && check && !idle()) {
             std::fprintf(stderr, "idle_frames: %s left its idle screen while measured\n", options.firstScene.c_str());
             measuring = false;
         }

@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/host/AppHost.h"
+#include "app/host/HostFirmwareUpdate.h"
+#include "tests/app/LiveQaScript.h"
 #include "tests/app/RunFolder.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -32,6 +34,11 @@ using firmware::testing::ReleaseHost;
 
 const std::string kSample = std::string(VIREL_SOURCE_ASSETS_DIR) + "/test/sample-firmware-3.5.0.bin";
 const std::string kReleasePath = "/repos/KytTechnology/QimX-Firmware/releases/latest";
+// The check and the download are requests on real threads, which keep no pace with the virtual
+// clock: a run advances a step at a time until the job's outcome shows, within this much app time.
+// The job's own waits take far less (60 s at most for the session, 75 s for the device's return);
+// the rest is for the requests, each step costing a round trip to the run's thread.
+constexpr double kJobBound = 300;
 
 TEST(FirmwareReleaseOptionsTest, ParsesTheReleaseHostUpdatePicksAndExportFolder) {
     auto parsed = ParseCommandLine({"run", "--firmware-release-api", "http://127.0.0.1:9", "--firmware-update",
@@ -59,8 +66,6 @@ protected:
         RunOptions options;
         options.virtualClock = true;
         options.pairFirst = true;
-        // App time runs far ahead of the loopback requests on a virtual clock: room for a loaded machine.
-        options.forSeconds = 120;
         options.dataDir = (dir / "data").string();
         options.deviceLog = (dir / "device.jsonl").string();
         options.firstScene = "FirmwareReleaseRunTest";
@@ -74,6 +79,31 @@ protected:
         const std::string image = engine::ReadFile(kSample).value_or("");
         ASSERT_FALSE(image.empty());
         host.PublishLatestRelease(image, std::move(digest), tag);
+    }
+    // How the release job ended, as its run shows it.
+    struct Outcome {
+        bool succeeded;     // what a run without a script gives as its exit code
+        std::string panel;  // the progress panel's title and status line, or "hidden"
+    };
+    // Runs the release job on a live script until `line` is logged, then a few seconds more, in
+    // which a job that wrongly went on would show it.
+    Outcome RunUntilLogged(const std::string& line, const engine::CaptureLogSink& log) {
+        testing::LiveQaScript run(Options(), dir, "release");
+        EXPECT_TRUE(run.AdvanceUntil([&] { return log.Contains(line); }, kJobBound)) << "never logged: " << line;
+        run.Do(R"({"op":"advance","seconds":5})");
+        const auto shown = [&run](const std::string& label) {
+            const nlohmann::json get{{"op", "get_element"},
+                                     {"target",
+                                      {{"path", "Firmware Update Progress/OTA Progress Screen/Panel/" + label},
+                                       {"includeInactive", true}}}};
+            const nlohmann::json element = run.Do(get.dump())["element"];
+            return element.is_object() ? element : nlohmann::json::object();  // a missing one has failed the Do
+        };
+        const nlohmann::json title = shown("Text Title"), status = shown("Text Progress");
+        EXPECT_EQ(run.Finish(), 0);
+        return {HostFirmwareUpdateSucceeded(), title.value("activeInHierarchy", false)
+                                                   ? title.value("text", "") + " / " + status.value("text", "")
+                                                   : "hidden"};
     }
     size_t SmpWrites() const {
         const auto text = engine::ReadFile(dir / "device.jsonl");
@@ -93,7 +123,10 @@ protected:
 TEST_F(FirmwareReleaseRunTest, InstallsTheServedReleaseAndTheDeviceComesBackOnItsVersion) {
     Publish();
     engine::ScopedLogCapture log;
-    ASSERT_EQ(RunApp(Options()), 0);
+    const Outcome outcome =
+        RunUntilLogged("[FirmwareUpdate] Virel-7F3A is back with firmware 3.5.0; expected 3.5.0: verified.", *log);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.panel, "Firmware Update Complete / Firmware Update Complete");
     EXPECT_TRUE(log->Contains(
         "[FirmwareUpdate] Latest release 3.5.0 (VIREL_Firmware_3.5.0.bin) is newer than the device's 3.4.0."));
     for (int percent : {25, 50, 75, 100})
@@ -101,24 +134,27 @@ TEST_F(FirmwareReleaseRunTest, InstallsTheServedReleaseAndTheDeviceComesBackOnIt
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] Installing VIREL_Firmware_3.5.0.bin (24000 bytes, image version 3.5.0) "
                               "on Virel-7F3A (firmware 3.4.0)."));
     EXPECT_TRUE(log->Contains("[FirmwareUpdate] Install finished."));
-    EXPECT_TRUE(log->Contains("[FirmwareUpdate] Virel-7F3A is back with firmware 3.5.0; expected 3.5.0: verified."));
     EXPECT_GT(SmpWrites(), 100u);
     EXPECT_EQ(host.RequestsTo(kReleasePath).size(), 1u);
     // The record was cached in the data folder.
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "virel_latest_firmware_release_cache.json"));
 }
 
-// A refused release writes nothing to the device, and the run fails.
+// A refused release writes nothing to the device, and the job fails.
 TEST_F(FirmwareReleaseRunTest, ARefusedReleaseWritesNothingToTheDevice) {
     const struct {
         const char* name;
         std::string digest, tag, line;
         size_t downloads;
+        std::string panel;
     } cases[] = {
         {"an image that does not match its digest", "sha256:" + std::string(64, 'b'), "v3.5.0",
-         "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset.", 1},
+         "[FirmwareUpdate] FirmwareIntegrity: SHA-256 digest does not match the published release asset.", 1,
+         "Firmware Update Failed / Download failed"},
+        // Refused by the check, before the panel shows.
         {"a tag that disagrees with its asset", "", "3.3.0",
-         "[FirmwareUpdate] Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions.", 0},
+         "[FirmwareUpdate] Release v3.3.0 and its asset VIREL_Firmware_3.5.0.bin name different versions.", 0,
+         "hidden"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,8 +163,9 @@ TEST_F(FirmwareReleaseRunTest, ARefusedReleaseWritesNothingToTheDevice) {
         const size_t downloadsBefore = host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size();
         Publish(c.digest, c.tag);
         engine::ScopedLogCapture log;
-        EXPECT_EQ(RunApp(Options()), 1);
-        EXPECT_TRUE(log->Contains(c.line));
+        const Outcome outcome = RunUntilLogged(c.line, *log);
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.panel, c.panel);
         EXPECT_FALSE(log->Contains("[FirmwareUpdate] Installing"));
         EXPECT_EQ(host.RequestsTo("/download/VIREL_Firmware_3.5.0.bin").size() - downloadsBefore, c.downloads);
         EXPECT_EQ(SmpWrites(), 0u);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -81,13 +82,19 @@ public:
     // Advances `step` seconds at a time until the probe command succeeds, at most `bound` seconds of
     // app time; returns the probe's last answer.
     nlohmann::json AdvanceUntil(const std::string& probe, double bound, double step = 0.1) {
+        nlohmann::json answer;
+        AdvanceUntil([&] { return Succeeded(answer = Ask(probe)); }, bound, step);
+        return answer;
+    }
+    // The same for what the test sees itself between steps (a logged line, a request the host
+    // received); whether it showed.
+    bool AdvanceUntil(const std::function<bool()>& shown, double bound, double step = 0.1) {
         const std::string advance = R"({"op":"advance","seconds":)" + engine::text::ToInvariantString(step) + "}";
         for (double waited = 0; waited < bound; waited += step) {
-            nlohmann::json answer = Ask(probe);
-            if (Succeeded(answer)) return answer;
+            if (shown()) return true;
             Do(advance);
         }
-        return Ask(probe);
+        return shown();
     }
     // Runs a script line, an Until or a command; returns its answer.
     nlohmann::json Step(const std::string& line) {

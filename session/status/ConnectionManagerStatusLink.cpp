@@ -18,7 +18,14 @@ std::vector<std::unique_ptr<ConnectionManagerStatusLink>>& Adapters() {
     return adapters;
 }
 
-[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] { Adapters().clear(); });
+// The adapter installed last. While it is still the installed one and follows the live link there is
+// nothing to do, which the model checks every frame: that check needs no cast.
+ConnectionManagerStatusLink* g_lastInstalled = nullptr;
+
+[[maybe_unused]] const bool kResetRegistered = engine::StaticReset::Register([] {
+    Adapters().clear();
+    g_lastInstalled = nullptr;
+});
 
 }  // namespace
 
@@ -28,6 +35,7 @@ void ConnectionManagerStatusLink::EnsureInstalled() {
     ConnectionManager* live = ConnectionManager::instance();
     if (!live) return;
     DeviceStatusLink* installed = DeviceStatusLink::Current();
+    if (installed && installed == g_lastInstalled && g_lastInstalled->Manager() == live) return;
     auto* current = dynamic_cast<ConnectionManagerStatusLink*>(installed);
     // A link that another part installed over its own transport (or a test's probe) stays.
     if (installed && !current) return;
@@ -38,6 +46,7 @@ void ConnectionManagerStatusLink::EnsureInstalled() {
         if (a->Manager() == live) adapter = a.get();
     if (!adapter) adapter = adapters.emplace_back(std::make_unique<ConnectionManagerStatusLink>(*live)).get();
     DeviceStatusLink::Install(adapter, live);
+    g_lastInstalled = adapter;
 }
 
 bool ConnectionManagerStatusLink::IsConnected() const {

@@ -38,6 +38,14 @@ Canvas* EnabledCanvasOn(const GameObject& object) {
     return canvas && canvas->isActiveAndEnabled() ? canvas : nullptr;
 }
 
+// The object's first scaler; compares type names rather than casting, as every canvas update asks
+// (the class is final).
+const CanvasScaler* ScalerOn(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->TypeName() == CanvasScaler::StaticTypeName) return static_cast<const CanvasScaler*>(c.get());
+    return nullptr;
+}
+
 }  // namespace
 
 void Canvas::Awake() {
@@ -119,7 +127,7 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 void Canvas::ForceUpdateCanvases() {
     const Vector2 screen(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
     for (Canvas* canvas : RootCanvases()) {
-        if (auto* scaler = canvas->gameObject().GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+        if (const CanvasScaler* scaler = ScalerOn(canvas->gameObject()); scaler && scaler->isActiveAndEnabled())
             canvas->SetScaleFactor(scaler->ComputeScaleFactor(screen));
         RectTransform* rt = canvas->rectTransform();
         const float s = canvas->scaleFactor_;

@@ -1,6 +1,7 @@
 #include "platform/ui/rect/PlacementOrder.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "platform/engine/HierarchyRevision.h"
 #include "platform/engine/StaticReset.h"
@@ -27,8 +28,12 @@ struct KeptOrder {
     std::vector<PlacedNode> order;
 };
 std::unordered_map<const RectTransform*, KeptOrder> g_orders;
+std::vector<Rect> g_rects;
 
-[[maybe_unused]] const bool kReset = engine::StaticReset::Register([] { g_orders.clear(); });
+[[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
+    g_orders.clear();
+    g_rects = {};
+});
 
 }  // namespace
 
@@ -42,6 +47,12 @@ const std::vector<PlacedNode>& PlacementOrderOf(RectTransform& root) {
     kept.order.clear();
     Collect(root, -1, kept.order);
     return kept.order;
+}
+
+std::vector<Rect> TakePlacementRects() { return std::exchange(g_rects, {}); }
+
+void ReturnPlacementRects(std::vector<Rect> rects) {
+    if (rects.capacity() > g_rects.capacity()) g_rects = std::move(rects);
 }
 
 }  // namespace virel::ui

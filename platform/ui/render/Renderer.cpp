@@ -292,7 +292,9 @@ void DrawSources::Unregister(DrawSource* source) { std::erase(g_sources, source)
 std::vector<DrawSource*> DrawSources::InOrder() {
     std::vector<DrawSource*> out{&g_canvasSource};
     out.insert(out.end(), g_sources.begin(), g_sources.end());
-    std::stable_sort(out.begin(), out.end(), [](DrawSource* a, DrawSource* b) { return a->SortOrder() < b->SortOrder(); });
+    const auto bySortOrder = [](DrawSource* a, DrawSource* b) { return a->SortOrder() < b->SortOrder(); };
+    // Asked for every frame, and the orders rarely change: a sorted list is left as it is.
+    if (!std::is_sorted(out.begin(), out.end(), bySortOrder)) std::stable_sort(out.begin(), out.end(), bySortOrder);
     return out;
 }
 

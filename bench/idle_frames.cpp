@@ -5,7 +5,9 @@
 // Beside each frame's wall time the bench keeps the time the main thread spent on the CPU in it:
 // where the two part at the p99, the slow frames were waits for a core (a loaded machine), not work.
 // Targets (release build): an idle Home frame under 50 us on the phone and on the desktop,
-// AdminApp under 80 us, Minigames under 500 us; idle Home under 1 % of a core.
+// AdminApp under 80 us, Minigames under 500 us; idle Home under 1 % of a core. Beside that share
+// the bench prints the share of a loop that only sleeps until each frame: what the machine itself
+// charges for waking a thread 60 times a second.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/host/AppHost.h"
@@ -139,6 +142,21 @@ void Report(benchmark::State& state, const char* name, const IdleRun& run, doubl
                 static_cast<double>(run.layoutsBuilt) / static_cast<double>(run.frameUs.size()));
 }
 
+// The share of a core that a loop costs which only sleeps until its next frame at 60 fps: what
+// this machine charges for waking a thread 60 times a second, whatever the thread then does.
+double BareFrameLoopShare() {
+    constexpr int kFrames = 300;
+    const double cpuBegan = CpuSeconds();
+    const auto began = Clock::now();
+    auto next = began;
+    for (int i = 0; i < kFrames; ++i) {
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - began).count();
+    return 100 * (CpuSeconds() - cpuBegan) / wall;
+}
+
 void IdleFrames(benchmark::State& state) {
     for (auto _ : state) {
         Report(state, "phone Home", RunIdle(Options("MainMobile", true, true), 25, 20, PhoneOnHome), 50);
@@ -156,9 +174,11 @@ void IdleFrames(benchmark::State& state) {
         }
         const double share = 100 * steady.cpuSeconds / steady.wallSeconds;
         state.counters["phone_home_cpu_percent"] = share;
+        const double bare = BareFrameLoopShare();
+        state.counters["bare_frame_loop_cpu_percent"] = bare;
         std::printf("idle_frames: phone Home on the steady clock: %.2f %% of a core over %.1f s and %zu frames "
-                    "(target < 1 %%)\n",
-                    share, steady.wallSeconds, steady.frameUs.size());
+                    "(target < 1 %%); a loop that only sleeps until each frame takes %.2f %% here\n",
+                    share, steady.wallSeconds, steady.frameUs.size(), bare);
     }
 }
 

@@ -24,10 +24,21 @@ namespace {
 
 uint64_t g_nextCanvasOrder = 1;
 std::vector<Canvas*> g_canvases;
+uint64_t g_canvasesChanged = 0;  // counts changes to g_canvases
+
+// The enabled canvases with no enabled canvas above them, in the order they were enabled: asked
+// for by every canvas update and pointer event, and found again only when the hierarchy or the
+// list of enabled canvases changed (a canvas enables after the hierarchy counted the change).
+struct FoundRootCanvases {
+    uint64_t revision = 0, canvasesChanged = 0;  // before any object: no canvas, no root
+    std::vector<Canvas*> roots;
+};
+FoundRootCanvases g_rootCanvases;
 
 [[maybe_unused]] const bool kReset = engine::StaticReset::Register([] {
     g_nextCanvasOrder = 1;
     g_canvases.clear();
+    g_rootCanvases = {};
 });
 
 // The enabled canvas on an object, or null; a UI node's comes from its cached components, as this
@@ -55,11 +66,15 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     g_canvases.push_back(this);
+    ++g_canvasesChanged;
     // The engine's render phase runs the canvas update from here on.
     InstallScreenRenderer();
 }
 
-void Canvas::OnDisable() { std::erase(g_canvases, this); }
+void Canvas::OnDisable() {
+    std::erase(g_canvases, this);
+    ++g_canvasesChanged;
+}
 
 const std::vector<Canvas*>& Canvas::EnabledCanvases() { return g_canvases; }
 
@@ -114,9 +129,17 @@ Canvas* Canvas::CreateOverlay(std::string name, int sortingOrder, Vector2 refere
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : g_canvases)
-        if (c->isRootCanvas()) roots.push_back(c);
+    FoundRootCanvases& found = g_rootCanvases;
+    const uint64_t revision = engine::HierarchyRevision();
+    if (found.revision != revision || found.canvasesChanged != g_canvasesChanged) {
+        found.roots.clear();
+        for (Canvas* c : g_canvases)
+            if (c->isRootCanvas()) found.roots.push_back(c);
+        found.revision = revision;
+        found.canvasesChanged = g_canvasesChanged;
+    }
+    // Sorted on every call: sorting orders are plain fields.
+    std::vector<Canvas*> roots = found.roots;
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->renderOrder() < b->renderOrder();

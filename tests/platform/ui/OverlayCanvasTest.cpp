@@ -15,6 +15,13 @@ namespace {
 
 class OverlayCanvasTest : public virel::testing::EngineTest {};
 
+// Asks for the root canvases as it is enabled, before a canvas after it on its object is.
+class AsksForRootCanvases final : public engine::Component {
+    VIREL_COMPONENT("Test.AsksForRootCanvases")
+protected:
+    void OnEnable() override { Canvas::RootCanvases(); }
+};
+
 TEST_F(OverlayCanvasTest, CanvasesComeBySortingOrderWithEqualOrdersAsEnabled) {
     Canvas* high = Canvas::CreateOverlay("High", 7, {375, 812}, 0, false);
     Canvas* low = Canvas::CreateOverlay("Low", -2, {375, 812}, 0, false);
@@ -22,6 +29,30 @@ TEST_F(OverlayCanvasTest, CanvasesComeBySortingOrderWithEqualOrdersAsEnabled) {
     Canvas* off = Canvas::CreateOverlay("Off", 99, {375, 812}, 0, false);
     off->gameObject().SetActive(false);
     EXPECT_EQ(Canvas::ActiveCanvasesBySortingOrder(), (std::vector<Canvas*>{low, high, highToo}));
+}
+
+TEST_F(OverlayCanvasTest, RootCanvasesFollowTheHierarchyAndTheirSortingOrders) {
+    Canvas* outer = Canvas::CreateOverlay("Outer", 0, {375, 812}, 0, false);
+    RectTransform* nested = RectTransform::Create("Nested", outer->rectTransform());
+    Canvas* inner = nested->gameObject().AddComponent<Canvas>();
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{outer}));
+    outer->SetEnabled(false);
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{inner})) << "nothing enabled above it";
+    outer->SetEnabled(true);
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{outer}));
+    nested->transform().SetParent(nullptr);
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{outer, inner})) << "moved out, then made later";
+    inner->sortingOrder = -1;
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{inner, outer}));
+    nested->gameObject().SetActive(false);
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{outer}));
+
+    RectTransform* late = RectTransform::Create("Late");
+    late->gameObject().SetActive(false);
+    late->gameObject().AddComponent<AsksForRootCanvases>();
+    Canvas* lateCanvas = late->gameObject().AddComponent<Canvas>();
+    late->gameObject().SetActive(true);
+    EXPECT_EQ(Canvas::RootCanvases(), (std::vector<Canvas*>{outer, lateCanvas})) << "enabled after it was asked";
 }
 
 TEST_F(OverlayCanvasTest, AnOverlayCanvasScalesWithTheScreenAndCatchesRays) {

@@ -292,16 +292,16 @@ void GameLinkLegacyFlood(benchmark::State& state) {
     state.counters["max_odor_frames_waiting"] = static_cast<double>(maxOdorFramesQueued);
     double frameMsTotal = 0;
     for (const double ms : frameMs) frameMsTotal += ms;
-    const double messageMs = frameMsTotal - idleFrameMs * static_cast<double>(frameMs.size());
-    const double usPerMessage = replies ? std::max(0.0, messageMs) * 1000 / static_cast<double>(replies) : 0;
-    state.counters["main_thread_us_per_message"] = usPerMessage;
-    // The simulated device's pumps wait on the main thread for its lanes; a real radio's threads
-    // do not, so they are shown apart and the target is the app's own share.
-    const double devicePumpCpuMs = app.DevicePumpCpuMs() - devicePumpCpuBeganMs;
-    const double messageCpuMs = frameCpuMs - idleFrameCpuMs * static_cast<double>(frameMs.size());
     const auto perMessageUs = [&](double ms) {
         return replies ? std::max(0.0, ms) * 1000 / static_cast<double>(replies) : 0;
     };
+    const double usPerMessage = perMessageUs(frameMsTotal - idleFrameMs * static_cast<double>(frameMs.size()));
+    state.counters["main_thread_us_per_message"] = usPerMessage;
+    // The simulated device's pumps wait on the main thread for its lanes, which a real radio's
+    // threads do not, and the scents cost what they cost however they are asked for: both are shown
+    // apart, and the target is what is left, handling the messages.
+    const double devicePumpCpuMs = app.DevicePumpCpuMs() - devicePumpCpuBeganMs;
+    const double messageCpuMs = frameCpuMs - idleFrameCpuMs * static_cast<double>(frameMs.size());
     const double scentsCpuMs = scentCpuMs * static_cast<double>(dispatchedMessages.size());
     const double cpuUsPerMessage = perMessageUs(messageCpuMs);
     const double devicePumpUsPerMessage = perMessageUs(devicePumpCpuMs);

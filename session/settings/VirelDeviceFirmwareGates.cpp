@@ -8,22 +8,27 @@
 namespace virel::session {
 namespace text = engine::text;
 
+// Read every frame by the views that gate on the firmware: works on the text in place.
 std::optional<VirelFirmwareVersion> VirelFirmwareVersion::TryParse(std::string_view raw) {
-    const std::string trimmed = text::Trim(raw);
-    const std::vector<std::string> pieces = text::Split(trimmed, ".");
-    if (pieces.size() < 2 || pieces.size() > 4) return std::nullopt;
+    std::string_view rest = text::TrimView(raw);
     VirelFirmwareVersion version;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const std::string& piece = pieces[i];
+    size_t count = 0;
+    while (true) {
+        const size_t dot = rest.find('.');
+        const std::string_view piece = rest.substr(0, dot);
+        if (count == version.parts.size()) return std::nullopt;
         // TryParseInt alone would take signs and blanks.
-        if (piece.empty() || piece.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-        if (!text::TryParseInt(piece, version.parts[i])) return std::nullopt;
+        if (piece.empty() || piece.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+        if (!text::TryParseInt(piece, version.parts[count++])) return std::nullopt;
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
     }
+    if (count < 2) return std::nullopt;
     return version;
 }
 
 bool VirelDeviceFirmwareGates::IsValidFirmwareVersion(std::string_view firmwareVersion) {
-    return !text::Trim(firmwareVersion).empty() && !text::EqualsIgnoreCase(firmwareVersion, "ERROR");
+    return !text::IsBlank(firmwareVersion) && !text::EqualsIgnoreCase(firmwareVersion, "ERROR");
 }
 
 std::optional<VirelFirmwareVersion> VirelDeviceFirmwareGates::ConnectedFirmwareVersion() {

@@ -1,6 +1,7 @@
 // The scent-lab cards' on/off choice, the device channel a card stands for, and the class's
 // start-up hook.
 #include <memory>
+#include <string_view>
 
 #include "link/connection/ConnectionManager.h"
 #include "platform/engine/StaticReset.h"
@@ -67,11 +68,11 @@ void ScentLabScentCardController::SetScentEnabled(std::string_view scentName, bo
 
 int ScentLabScentCardController::ChannelIndex() const {
     const session::DeviceStatus* status = session::DeviceStatus::instance();
-    const std::string name = engine::text::Trim(scentName);
+    const std::string_view name = engine::text::TrimView(scentName);
     if (!status || !status->IsBoundToCurrentConnectionSession() || status->channelData.empty() || name.empty())
         return channelIndex;
     const auto& channels = status->channelData;
-    auto matches = [&](int i) { return engine::text::EqualsIgnoreCase(engine::text::Trim(channels[i].name), name); };
+    auto matches = [&](int i) { return engine::text::EqualsIgnoreCase(engine::text::TrimView(channels[i].name), name); };
     if (channelIndex >= 0 && channelIndex < static_cast<int>(channels.size()) && matches(channelIndex))
         return channelIndex;
     const int count = std::min(session::DeviceStatus::ActiveChannelCount(), static_cast<int>(channels.size()));

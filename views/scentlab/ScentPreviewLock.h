@@ -80,10 +80,11 @@ public:
         for (Card* card : cards)
             if (card && card->isActiveAndEnabled()) visit(*card);
     }
+    // Asked every frame: reads the list in place (ForEachLive copies it, for visitors that change it).
     bool GuardApplies() const {
-        bool applies = false;
-        ForEachLive([&](Card& card) { applies = applies || card.useDeviceReadyGuard; });
-        return applies;
+        return std::any_of(activeInstances.begin(), activeInstances.end(), [](const Card* card) {
+            return card && card->isActiveAndEnabled() && card->useDeviceReadyGuard;
+        });
     }
     float GuardTimeout() const {
         for (Card* card : activeInstances)

@@ -1,4 +1,5 @@
 // The firmware gates over the connected device's firmware text, and the version order they use.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,16 @@ TEST_F(FirmwareGatesTest, MissingComponentsCountBelowZero) {
     EXPECT_LT(v("3.9.0"), v("3.10.0"));
     EXPECT_EQ(Service::DeviceChannelVolumeMinFirmwareVersion, v("3.4.0"));
     EXPECT_EQ(Service::DeviceSettingsReadbackMinFirmwareVersion, v("3.2.0"));
+}
+
+TEST_F(FirmwareGatesTest, OnlyTwoToFourDotSeparatedRunsOfDigitsParse) {
+    for (const char* text : {"", "3", "3.", ".3", "3..4", "1.2.3.4.5", "3.-4", "3.+4", "3. 4", "v3.4", "3.4a",
+                             "99999999999.1"})
+        EXPECT_FALSE(VirelFirmwareVersion::TryParse(text).has_value()) << '"' << text << '"';
+    const auto four = VirelFirmwareVersion::TryParse(" 1.20.3.4\t");
+    ASSERT_TRUE(four.has_value());
+    EXPECT_EQ((std::array<int, 4>{1, 20, 3, 4}), four->parts);
+    EXPECT_EQ((std::array<int, 4>{7, 0, -1, -1}), VirelFirmwareVersion::TryParse("7.0")->parts);
 }
 
 TEST_F(FirmwareGatesTest, ValidFirmwareTextIsNeitherBlankNorError) {

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/ObjectMemory.h"
 #include "platform/engine/Values.h"
 
 namespace virel::engine {
@@ -36,6 +37,14 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
+    // Objects and components come from memory of their own, laid out in the order they are made.
+    static void* operator new(std::size_t size) { return detail::AllocateObjectMemory(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept { detail::FreeObjectMemory(memory, size); }
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept {
+        ::operator delete(memory, size, alignment);
+    }
+
     virtual std::string GetName() const = 0;
     // Unique among the objects and components of one run; never reused.
     int GetInstanceID() const { return instanceId_; }
@@ -49,7 +58,7 @@ protected:
 private:
     friend class World;
     static int NextInstanceId();
-    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
+    std::shared_ptr<const void> alive_ = std::allocate_shared<int>(detail::ObjectMemoryAllocator<int>(), 0);
     int instanceId_ = NextInstanceId();
 };
 

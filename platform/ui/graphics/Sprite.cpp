@@ -9,6 +9,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/MainThread.h"
+#include "platform/engine/ObjectMemory.h"
 #include "platform/engine/StaticReset.h"
 #include "platform/ui/graphics/Resources.h"
 
@@ -118,7 +119,8 @@ void Texture2D::SetPixels32(std::vector<Color32> pixels) {
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
                                        Vector4 border) {
     if (!texture) return nullptr;
-    auto sprite = std::make_shared<Sprite>();
+    // Beside the scene objects made with it: the layout reads an image's sprite every frame.
+    auto sprite = std::allocate_shared<Sprite>(engine::detail::ObjectMemoryAllocator<Sprite>());
     sprite->name = texture->name;
     sprite->texture = std::move(texture);
     sprite->rect = rect;
